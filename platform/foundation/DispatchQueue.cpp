@@ -1,0 +1,132 @@
+#include "platform/foundation/DispatchQueue.h"
+
+#include <set>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+namespace {
+
+std::mutex& registryMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<DispatchQueue*>& registry() {
+  static std::set<DispatchQueue*> queues;
+  return queues;
+}
+thread_local const DispatchQueue* tCurrentQueue = nullptr;
+
+}  // namespace
+
+DispatchQueue::DispatchQueue(std::string label) : label_(std::move(label)) {
+  worker_ = std::thread([this] { work(); });
+  std::lock_guard lock(registryMutex());
+  registry().insert(this);
+}
+
+DispatchQueue::DispatchQueue(MainTag) : label_("main"), isMain_(true) {}
+
+DispatchQueue::~DispatchQueue() {
+  if (isMain_) return;
+  {
+    std::lock_guard lock(registryMutex());
+    registry().erase(this);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+DispatchQueue& DispatchQueue::main() {
+  static DispatchQueue queue{MainTag{}};
+  return queue;
+}
+
+void DispatchQueue::async(Task task) {
+  if (isMain_) {
+    RunLoop::main().post(std::move(task));
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_all();
+}
+
+void DispatchQueue::sync(const Task& task) {
+  if (isCurrent()) {
+    task();
+    return;
+  }
+  std::mutex doneMutex;
+  std::condition_variable doneCv;
+  bool done = false;
+  async([&] {
+    task();
+    std::lock_guard lock(doneMutex);
+    done = true;
+    doneCv.notify_all();
+  });
+  std::unique_lock lock(doneMutex);
+  doneCv.wait(lock, [&] { return done; });
+}
+
+void DispatchQueue::drain() {
+  if (isMain_ || isCurrent()) return;
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [&] { return tasks_.empty() && !busy_; });
+}
+
+bool DispatchQueue::isCurrent() const {
+  if (isMain_) return RunLoop::main().isLoopThread();
+  return tCurrentQueue == this;
+}
+
+void DispatchQueue::drainAll() {
+  // A task on one queue may feed another, so go round until a full pass finds all idle.
+  for (;;) {
+    std::set<DispatchQueue*> queues;
+    {
+      std::lock_guard lock(registryMutex());
+      queues = registry();
+    }
+    bool allIdle = true;
+    for (auto* q : queues) {
+      std::unique_lock lock(q->mutex_);
+      if (!q->tasks_.empty() || q->busy_) {
+        allIdle = false;
+        lock.unlock();
+        q->drain();
+      }
+    }
+    if (allIdle) return;
+  }
+}
+
+void DispatchQueue::work() {
+  tCurrentQueue = this;
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+    if (tasks_.empty()) {
+      if (stopping_) return;
+      continue;
+    }
+    Task task = std::move(tasks_.front());
+    tasks_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    task();
+    task = nullptr;
+    lock.lock();
+    busy_ = false;
+    if (tasks_.empty()) idle_.notify_all();
+  }
+}
+
+}  // namespace platform

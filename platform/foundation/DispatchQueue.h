@@ -1,0 +1,52 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+// A serial queue: background queues own one worker thread; the main queue runs on RunLoop::main().
+class DispatchQueue {
+ public:
+  using Task = std::function<void()>;
+
+  explicit DispatchQueue(std::string label);
+  ~DispatchQueue();  // runs what is queued, then joins
+  DispatchQueue(const DispatchQueue&) = delete;
+  DispatchQueue& operator=(const DispatchQueue&) = delete;
+
+  static DispatchQueue& main();
+
+  const std::string& label() const { return label_; }
+  void async(Task task);
+  // Runs the task on the queue and waits for it; inline when already on this queue.
+  void sync(const Task& task);
+  // Waits until every task queued before the call has finished. Not for the main queue.
+  void drain();
+  bool isCurrent() const;
+  bool isMain() const { return isMain_; }
+
+  // Waits until every live background queue is idle (tests settle on this).
+  static void drainAll();
+
+ private:
+  struct MainTag {};
+  explicit DispatchQueue(MainTag);
+  void work();
+
+  std::string label_;
+  bool isMain_ = false;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<Task> tasks_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace platform

@@ -1,0 +1,201 @@
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+
+namespace platform {
+
+struct Timer::State {
+  RunLoop::Task task;
+  Duration interval{};
+  bool repeats = false;
+  std::atomic<bool> valid{true};
+};
+
+void Timer::invalidate() {
+  if (state_) state_->valid = false;
+}
+
+bool Timer::isValid() const { return state_ && state_->valid; }
+
+RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
+RunLoop& RunLoop::main() {
+  static RunLoop loop;
+  return loop;
+}
+
+void RunLoop::reset(std::shared_ptr<Clock> clock) {
+  std::deque<Task> dropped;
+  std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Timer::State>> droppedTimers;
+  {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+    dropped.swap(posted_);
+    droppedTimers.swap(timers_);
+    stopped_ = false;
+    thread_ = std::this_thread::get_id();
+  }
+  for (auto& [key, state] : droppedTimers) state->valid = false;
+  // Destroyed outside the lock: a task's captures may post or schedule on destruction.
+}
+
+void RunLoop::post(Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(task));
+  }
+  wake_.notify_all();
+}
+
+Timer RunLoop::schedule(Duration delay, Task task, bool repeats) {
+  auto state = std::make_shared<Timer::State>();
+  state->task = std::move(task);
+  state->interval = delay;
+  state->repeats = repeats;
+  {
+    std::lock_guard lock(mutex_);
+    auto due = std::chrono::time_point_cast<TimePoint::duration>(clock_->now() + delay);
+    timers_.emplace(std::make_pair(due, sequence_++), state);
+  }
+  wake_.notify_all();
+  return Timer(state);
+}
+
+std::deque<RunLoop::Task> RunLoop::takePosted() {
+  std::lock_guard lock(mutex_);
+  std::deque<Task> tasks;
+  tasks.swap(posted_);
+  return tasks;
+}
+
+std::optional<TimePoint> RunLoop::nextDue() const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, state] : timers_) {
+    if (state->valid) return key.first;
+  }
+  return std::nullopt;
+}
+
+std::size_t RunLoop::pendingTimerCount() const {
+  std::lock_guard lock(mutex_);
+  std::size_t n = 0;
+  for (const auto& [key, state] : timers_) n += state->valid ? 1 : 0;
+  return n;
+}
+
+bool RunLoop::fireOneDueTimer(TimePoint upTo) {
+  std::shared_ptr<Timer::State> state;
+  {
+    std::lock_guard lock(mutex_);
+    while (!timers_.empty()) {
+      auto it = timers_.begin();
+      if (!it->second->valid) {
+        timers_.erase(it);
+        continue;
+      }
+      if (it->first.first > upTo) return false;
+      state = it->second;
+      auto due = it->first.first;
+      timers_.erase(it);
+      if (state->repeats) {
+        auto step = std::max(std::chrono::duration_cast<TimePoint::duration>(state->interval), TimePoint::duration(1));
+        timers_.emplace(std::make_pair(due + step, sequence_++), state);
+      }
+      break;
+    }
+  }
+  if (!state) return false;
+  if (!state->repeats) state->valid = false;
+  state->task();
+  return true;
+}
+
+std::size_t RunLoop::runPending() {
+  std::size_t count = 0;
+  auto tasks = takePosted();
+  for (auto& task : tasks) {
+    task();
+    ++count;
+  }
+  // Only timers due now; a repeating timer due again is left for the next turn.
+  const TimePoint now = clock_->now();
+  std::size_t budget = pendingTimerCount();
+  while (budget-- > 0 && fireOneDueTimer(now)) ++count;
+  return count;
+}
+
+void RunLoop::advance(Duration by) {
+  auto* manual = dynamic_cast<ManualClock*>(clock_.get());
+  if (!manual) throw std::logic_error("RunLoop::advance needs a manual clock");
+  const TimePoint target = std::chrono::time_point_cast<TimePoint::duration>(manual->now() + by);
+  for (;;) {
+    for (auto& task : takePosted()) task();
+    auto due = nextDue();
+    if (!due || *due > target) break;
+    if (*due > manual->now()) manual->set(*due);
+    fireOneDueTimer(*due);
+  }
+  manual->set(target);
+  runPending();
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + realTimeout;
+  for (;;) {
+    runPending();
+    if (done()) return true;
+    std::unique_lock lock(mutex_);
+    if (!posted_.empty()) continue;
+    auto wakeAt = deadline;
+    if (!clock_->isManual()) {
+      for (const auto& [key, state] : timers_) {
+        if (!state->valid) continue;
+        auto untilDue = key.first - clock_->now();
+        wakeAt = std::min(wakeAt, std::chrono::steady_clock::now() +
+                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(untilDue));
+        break;
+      }
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    wake_.wait_until(lock, wakeAt, [&] { return !posted_.empty(); });
+  }
+}
+
+void RunLoop::run() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = false;
+    thread_ = std::this_thread::get_id();
+  }
+  for (;;) {
+    runPending();
+    std::unique_lock lock(mutex_);
+    if (stopped_) return;
+    if (!posted_.empty()) continue;
+    std::optional<TimePoint> due;
+    for (const auto& [key, state] : timers_) {
+      if (state->valid) {
+        due = key.first;
+        break;
+      }
+    }
+    auto pred = [&] { return stopped_ || !posted_.empty(); };
+    if (due && !clock_->isManual()) {
+      wake_.wait_for(lock, std::max(Duration::zero(), *due - clock_->now()), pred);
+    } else {
+      wake_.wait(lock, pred);
+    }
+  }
+}
+
+void RunLoop::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  wake_.notify_all();
+}
+
+}  // namespace platform

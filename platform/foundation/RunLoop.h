@@ -1,0 +1,85 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/foundation/Clock.h"
+
+namespace platform {
+
+// A scheduled task on a run loop. Copies share one timer; invalidate() stops it.
+class Timer {
+ public:
+  Timer() = default;
+  void invalidate();
+  bool isValid() const;
+
+ private:
+  friend class RunLoop;
+  struct State;
+  explicit Timer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  std::shared_ptr<State> state_;
+};
+
+// The main thread's loop: tasks posted from any thread plus timers on an injectable clock.
+// The program runs it for real; tests drive it with a manual clock and advance().
+class RunLoop {
+ public:
+  using Task = std::function<void()>;
+
+  explicit RunLoop(std::shared_ptr<Clock> clock = std::make_shared<SystemClock>());
+  RunLoop(const RunLoop&) = delete;
+  RunLoop& operator=(const RunLoop&) = delete;
+
+  // The application's main loop. Its thread is the one that last ran or reset it.
+  static RunLoop& main();
+  // Drops every task and timer, installs a clock and binds the loop to the calling thread.
+  void reset(std::shared_ptr<Clock> clock);
+
+  Clock& clock() const { return *clock_; }
+  std::shared_ptr<Clock> sharedClock() const { return clock_; }
+  TimePoint now() const { return clock_->now(); }
+
+  // Thread-safe; the task runs on the loop's thread in posting order.
+  void post(Task task);
+  // Thread-safe. A repeating timer fires every `interval` until invalidated.
+  Timer schedule(Duration delay, Task task, bool repeats = false);
+
+  // Runs the tasks posted so far and the timers that are due; answers how many ran.
+  std::size_t runPending();
+  // Manual clocks only: moves time forward, firing each due timer at its own time, in order.
+  void advance(Duration by);
+  // Runs posted work until `done` answers true or `realTimeout` of wall time passes; for tests
+  // that wait on real I/O threads. Timers fire too when the clock is the system's.
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout);
+  // Runs until stop(); waits for posts and timers in between.
+  void run();
+  void stop();
+
+  bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
+  std::size_t pendingTimerCount() const;
+
+ private:
+  struct Entry;
+  bool fireOneDueTimer(TimePoint upTo);
+  std::deque<Task> takePosted();
+  std::optional<TimePoint> nextDue() const;
+
+  std::shared_ptr<Clock> clock_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Task> posted_;
+  std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Timer::State>> timers_;
+  std::uint64_t sequence_ = 0;
+  bool stopped_ = false;
+  std::thread::id thread_ = std::this_thread::get_id();
+};
+
+}  // namespace platform

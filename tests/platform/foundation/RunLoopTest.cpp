@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace std::chrono_literals;
+using platform::RunLoop;
+
+TEST(RunLoop, TimersFireAtTheirOwnTimeInOrder) {
+  auto& loop = RunLoop::main();
+  const auto start = loop.now();
+  std::vector<std::pair<std::string, std::chrono::milliseconds>> fired;
+  auto record = [&](std::string name) {
+    return [&, name] { fired.emplace_back(name, std::chrono::duration_cast<std::chrono::milliseconds>(loop.now() - start)); };
+  };
+  loop.schedule(3s, record("c"));
+  loop.schedule(1s, record("a"));
+  loop.schedule(2s, record("b"));
+  loop.advance(1500ms);
+  ASSERT_EQ(fired.size(), 1u);
+  loop.advance(10s);
+  ASSERT_EQ(fired.size(), 3u);
+  EXPECT_EQ(fired[0], std::make_pair(std::string("a"), std::chrono::milliseconds(1000)));
+  EXPECT_EQ(fired[1], std::make_pair(std::string("b"), std::chrono::milliseconds(2000)));
+  EXPECT_EQ(fired[2], std::make_pair(std::string("c"), std::chrono::milliseconds(3000)));
+  EXPECT_EQ(loop.now() - start, 11500ms);
+}
+
+TEST(RunLoop, RepeatingTimerFiresEveryIntervalUntilInvalidated) {
+  auto& loop = RunLoop::main();
+  int beats = 0;
+  auto timer = loop.schedule(5s, [&] { ++beats; }, true);
+  loop.advance(4999ms);
+  EXPECT_EQ(beats, 0);
+  loop.advance(1ms);
+  EXPECT_EQ(beats, 1);
+  loop.advance(20s);
+  EXPECT_EQ(beats, 5);
+  timer.invalidate();
+  loop.advance(60s);
+  EXPECT_EQ(beats, 5);
+  EXPECT_FALSE(timer.isValid());
+}
+
+TEST(RunLoop, TimerScheduledByATimerInsideTheStepStillFires) {
+  auto& loop = RunLoop::main();
+  int second = 0;
+  loop.schedule(1s, [&] { loop.schedule(1s, [&] { ++second; }); });
+  loop.advance(2s);
+  EXPECT_EQ(second, 1);
+}
+
+TEST(RunLoop, PostsFromOtherThreadsRunOnTheLoopInOrder) {
+  auto& loop = RunLoop::main();
+  std::vector<int> seen;
+  std::thread worker([&] {
+    for (int i = 0; i < 100; ++i) loop.post([&seen, i] { seen.push_back(i); });
+  });
+  worker.join();
+  loop.runPending();
+  ASSERT_EQ(seen.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+}
+
+TEST(RunLoop, RunUntilWaitsForWorkFromAnotherThread) {
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    std::this_thread::sleep_for(20ms);
+    RunLoop::main().post([&] { done = true; });
+  });
+  EXPECT_TRUE(mztest::runUntil([&] { return done.load(); }, 5s));
+  worker.join();
+}
+
+TEST(RunLoop, RealClockRunStopsOnRequest) {
+  RunLoop loop(std::make_shared<platform::SystemClock>());
+  int ticks = 0;
+  loop.schedule(1ms, [&] {
+    if (++ticks == 3) loop.stop();
+  }, true);
+  loop.run();
+  EXPECT_EQ(ticks, 3);
+}
+
+TEST(DispatchQueue, SerialOrderAndSyncAndDrain) {
+  platform::DispatchQueue queue("test.serial");
+  std::vector<int> order;
+  for (int i = 0; i < 50; ++i) queue.async([&order, i] { order.push_back(i); });
+  int fromSync = -1;
+  queue.sync([&] { fromSync = static_cast<int>(order.size()); });
+  EXPECT_EQ(fromSync, 50);
+  EXPECT_FALSE(queue.isCurrent());
+  bool inside = false;
+  queue.sync([&] { queue.sync([&] { inside = queue.isCurrent(); }); });
+  EXPECT_TRUE(inside);
+  queue.async([&] { order.push_back(99); });
+  queue.drain();
+  EXPECT_EQ(order.back(), 99);
+}
+
+TEST(DispatchQueue, MainQueueRunsOnTheMainLoop) {
+  platform::DispatchQueue background("test.hop");
+  bool ranOnMain = false;
+  background.async([&] {
+    platform::DispatchQueue::main().async([&] { ranOnMain = platform::DispatchQueue::main().isCurrent(); });
+  });
+  mztest::settle();
+  EXPECT_TRUE(ranOnMain);
+}
