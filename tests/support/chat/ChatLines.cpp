@@ -1,0 +1,37 @@
+#include "tests/support/chat/ChatLines.h"
+
+namespace mztest::chatline {
+
+std::string line(const nlohmann::json& object) { return object.dump() + "\r\n"; }
+
+std::string accessReply(int status, const std::string& reqId) {
+  return line({{"reqType", 7}, {"status", status}, {"reqId", reqId}, {"body", "{}"}});
+}
+
+std::string heartbeatReply(int status, std::int64_t userMid) {
+  return line({{"reqType", 1}, {"status", status}, {"body", nlohmann::json{{"user_mid", userMid}}.dump()}});
+}
+
+std::string push(std::int64_t userMid, const nlohmann::json& body, int status) {
+  return line({{"reqType", 5}, {"status", status}, {"user_mid", userMid}, {"body", body.dump()}});
+}
+
+std::string resend(const std::string& reqId, std::int64_t userMid, const nlohmann::json& body, int status) {
+  nlohmann::json withId = body.is_object() ? body : nlohmann::json::object();
+  withId["user_mid"] = userMid;
+  return line({{"reqType", 11}, {"status", status}, {"reqId", reqId}, {"user_mid", userMid}, {"body", withId.dump()}});
+}
+
+std::string maintenance() { return line({{"reqType", 6}, {"status", 0}, {"body", "{}"}}); }
+
+std::string serverClose() { return line({{"reqType", 9}, {"status", 0}, {"body", "{}"}}); }
+
+nlohmann::json bodyOf(const nlohmann::json& l) {
+  if (!l.is_object()) return nullptr;
+  auto it = l.find("body");
+  if (it == l.end() || !it->is_string()) return nullptr;
+  auto parsed = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
+  return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
+}
+
+}  // namespace mztest::chatline
