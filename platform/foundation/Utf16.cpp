@@ -1,0 +1,67 @@
+#include "platform/foundation/Utf16.h"
+
+#include <algorithm>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+namespace platform {
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view utf8) {
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& s) {
+  std::string out;
+  s.toUTF8String(out);
+  return out;
+}
+
+// Moves a boundary that falls between the halves of a surrogate pair back to the pair's start.
+std::size_t snap(const std::u16string& s, std::size_t at) {
+  at = std::min(at, s.size());
+  if (at > 0 && at < s.size() && (s[at] & 0xFC00) == 0xDC00 && (s[at - 1] & 0xFC00) == 0xD800) --at;
+  return at;
+}
+
+}  // namespace
+
+std::size_t utf16Length(std::string_view utf8) { return static_cast<std::size_t>(fromUtf8(utf8).length()); }
+
+std::u16string toUtf16(std::string_view utf8) {
+  auto s = fromUtf8(utf8);
+  return std::u16string(reinterpret_cast<const char16_t*>(s.getBuffer()), static_cast<std::size_t>(s.length()));
+}
+
+std::string fromUtf16(std::u16string_view utf16) {
+  return toUtf8(icu::UnicodeString(utf16.data(), static_cast<int32_t>(utf16.size())));
+}
+
+std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length) {
+  auto s = toUtf16(utf8);
+  std::size_t begin = snap(s, location);
+  std::size_t end = snap(s, length > s.size() - std::min(location, s.size()) ? s.size() : location + length);
+  if (end < begin) end = begin;
+  return fromUtf16(std::u16string_view(s).substr(begin, end - begin));
+}
+
+std::string utf16Prefix(std::string_view utf8, std::size_t units) { return utf16Substring(utf8, 0, units); }
+
+std::string utf16Replace(std::string_view utf8, Utf16Range range, std::string_view replacement) {
+  auto s = toUtf16(utf8);
+  std::size_t begin = snap(s, range.location);
+  std::size_t end =
+      snap(s, range.length > s.size() - std::min(range.location, s.size()) ? s.size() : range.location + range.length);
+  if (end < begin) end = begin;
+  std::u16string out = s.substr(0, begin) + toUtf16(replacement) + s.substr(end);
+  return fromUtf16(out);
+}
+
+std::string toLowerCase(std::string_view utf8) {
+  auto s = fromUtf8(utf8);
+  s.toLower(icu::Locale::getRoot());
+  return toUtf8(s);
+}
+
+}  // namespace platform
