@@ -1,0 +1,72 @@
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreValue.h"
+
+namespace platform {
+
+class ManagedObjectContext;
+
+// A row's identity: its entity and primary key. Objects not saved yet carry a negative,
+// temporary key that the save replaces.
+struct ObjectID {
+  std::string entity;
+  std::int64_t pk = 0;
+  bool isTemporary() const { return pk < 0; }
+  friend auto operator<=>(const ObjectID&, const ObjectID&) = default;
+};
+
+// One row as a context sees it: its stored values plus the context's unsaved changes. Belongs to
+// one context and is used on that context's queue only.
+class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
+ public:
+  ManagedObject(const EntityDescription& entity, ObjectID id, std::weak_ptr<ManagedObjectContext> context);
+
+  const EntityDescription& entity() const { return *entity_; }
+  const ObjectID& objectID() const { return id_; }
+  std::shared_ptr<ManagedObjectContext> managedObjectContext() const { return context_.lock(); }
+
+  // Null when unset; an unknown key is an error of the caller.
+  Result<StoreValue> valueForKey(const std::string& key) const;
+  // The value, or null for a key that is not an attribute (for predicates and sorts).
+  StoreValue value(const std::string& key) const;
+  Result<void> setValue(const std::string& key, const StoreValue& value);
+  // All pairs or none: a key that is not an attribute, or a value of the wrong type, changes nothing.
+  Result<void> setValues(const StoreDictionary& values);
+  const StoreDictionary& values() const { return values_; }
+
+  // To-one relationships hold the related object's identity; to-many ones are read through the
+  // context (ManagedObjectContext::relatedObjects).
+  Result<std::optional<ObjectID>> linkForKey(const std::string& relationship) const;
+  Result<void> setRelated(const std::string& relationship, const std::shared_ptr<ManagedObject>& destination);
+
+  bool isInserted() const { return state_ == State::Inserted; }
+  bool isUpdated() const { return state_ == State::Updated; }
+  bool isDeleted() const { return state_ == State::Deleted || state_ == State::Gone; }
+  bool hasChanges() const { return state_ == State::Inserted || state_ == State::Updated || state_ == State::Deleted; }
+
+ private:
+  friend class ManagedObjectContext;
+  enum class State { Clean, Inserted, Updated, Deleted, Gone };
+  void markChanged(const std::string& key);
+
+  const EntityDescription* entity_;
+  ObjectID id_;
+  std::weak_ptr<ManagedObjectContext> context_;
+  StoreDictionary values_;
+  std::map<std::string, std::optional<ObjectID>> links_;
+  std::set<std::string> changedKeys_;
+  State state_ = State::Clean;
+};
+
+}  // namespace platform

@@ -1,0 +1,440 @@
+#include "platform/store/ManagedObjectContext.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// Private contexts come and go with every store operation; their queues are kept and handed to
+// the next context rather than starting a thread per call. A queue serves one context at a time.
+class QueuePool {
+ public:
+  std::shared_ptr<DispatchQueue> take() {
+    std::unique_ptr<DispatchQueue> q;
+    {
+      std::lock_guard lock(mutex_);
+      if (!idle_.empty()) {
+        q = std::move(idle_.back());
+        idle_.pop_back();
+      }
+    }
+    if (!q) q = std::make_unique<DispatchQueue>("store.context." + std::to_string(++created_));
+    return std::shared_ptr<DispatchQueue>(q.release(), [this](DispatchQueue* done) {
+      std::lock_guard lock(mutex_);
+      idle_.emplace_back(done);
+    });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<DispatchQueue>> idle_;
+  std::atomic<int> created_{0};
+};
+
+QueuePool& queuePool() {
+  // Never destroyed: queues may still be handed back while the process exits.
+  static QueuePool* pool = new QueuePool;
+  return *pool;
+}
+
+std::atomic<std::int64_t> gNextTemporaryKey{-1};
+
+std::size_t hashValue(const StoreValue& v) {
+  if (isNull(v)) return 0;
+  if (isNumber(v)) {
+    const double d = numberOf(v);
+    return std::hash<double>{}(d == 0 ? 0.0 : d);
+  }
+  if (auto s = std::get_if<std::string>(&v)) return std::hash<std::string>{}(*s);
+  const auto& bytes = std::get<Blob>(v).bytes;
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// Below this many unsaved inserts a scan is cheaper than an index.
+constexpr std::size_t kIndexThreshold = 32;
+
+}  // namespace
+
+std::shared_ptr<ManagedObjectContext> ManagedObjectContext::create(ConcurrencyType type,
+                                                                   std::shared_ptr<PersistentStoreCoordinator> coordinator) {
+  return std::shared_ptr<ManagedObjectContext>(new ManagedObjectContext(type, std::move(coordinator)));
+}
+
+ManagedObjectContext::ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator)
+    : type_(type), coordinator_(std::move(coordinator)) {
+  if (type == ConcurrencyType::MainQueue) {
+    queue_ = std::shared_ptr<DispatchQueue>(&DispatchQueue::main(), [](DispatchQueue*) {});
+  } else {
+    queue_ = queuePool().take();
+  }
+}
+
+ManagedObjectContext::~ManagedObjectContext() = default;
+
+void ManagedObjectContext::perform(std::function<void()> work) {
+  queue_->async([self = shared_from_this(), work = std::move(work)] { work(); });
+}
+
+void ManagedObjectContext::performAndWait(const std::function<void()>& work) { queue_->sync(work); }
+
+const EntityDescription* ManagedObjectContext::entityNamed(const std::string& name) const {
+  return coordinator_->managedObjectModel().entity(name);
+}
+
+Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(const std::string& entityName) {
+  const auto* entity = entityNamed(entityName);
+  if (!entity) return Error(kStoreErrorDomain, 7, "no entity \"" + entityName + "\" in the model");
+  auto object = std::make_shared<ManagedObject>(*entity, ObjectID{entityName, gNextTemporaryKey.fetch_sub(1)}, weak_from_this());
+  object->state_ = ManagedObject::State::Inserted;
+  for (const auto& a : entity->attributes) object->values_.emplace(a.name, a.defaultValue);
+  inserted_[entityName].push_back(object);
+  for (auto& [key, index] : insertIndex_) {
+    if (key.first == entityName) index.emplace(hashValue(object->value(key.second)), object.get());
+  }
+  return object;
+}
+
+std::shared_ptr<ManagedObject> ManagedObjectContext::registerRow(const EntityDescription& entity, PersistentStoreCoordinator::Row row) {
+  auto& slot = registered_[entity.name][row.pk];
+  if (auto known = slot.lock()) return known;
+  auto object = std::make_shared<ManagedObject>(entity, ObjectID{entity.name, row.pk}, weak_from_this());
+  object->values_ = std::move(row.values);
+  object->links_ = std::move(row.links);
+  slot = object;
+  return object;
+}
+
+void ManagedObjectContext::objectChanged(ManagedObject& object, const std::string& key, const StoreValue& before) {
+  if (object.state_ == ManagedObject::State::Clean) {
+    auto& slot = registered_[object.id_.entity][object.id_.pk];
+    if (auto self = slot.lock()) {
+      object.state_ = ManagedObject::State::Updated;
+      updated_[object.id_] = std::move(self);
+    }
+  } else if (object.state_ == ManagedObject::State::Inserted && object.entity_->attribute(key)) {
+    auto it = insertIndex_.find({object.id_.entity, key});
+    if (it != insertIndex_.end()) {
+      auto range = it->second.equal_range(hashValue(before));
+      for (auto i = range.first; i != range.second; ++i) {
+        if (i->second == &object) {
+          it->second.erase(i);
+          break;
+        }
+      }
+      it->second.emplace(hashValue(object.value(key)), &object);
+    }
+  }
+}
+
+std::vector<ManagedObject*> ManagedObjectContext::insertedCandidates(const std::string& entity, const Predicate& resolved) {
+  std::vector<ManagedObject*> out;
+  auto list = inserted_.find(entity);
+  if (list == inserted_.end() || list->second.empty()) return out;
+  const auto equalities = resolved.requiredEqualities();
+  if (equalities.empty() || list->second.size() < kIndexThreshold) {
+    for (const auto& o : list->second) out.push_back(o.get());
+    return out;
+  }
+  const auto& [key, value] = equalities.front();
+  auto [it, built] = insertIndex_.try_emplace({entity, key});
+  if (built) {
+    for (const auto& o : list->second) it->second.emplace(hashValue(o->value(key)), o.get());
+  }
+  auto range = it->second.equal_range(hashValue(value));
+  for (auto i = range.first; i != range.second; ++i) out.push_back(i->second);
+  // Keep insertion order, as a scan would give.
+  std::sort(out.begin(), out.end(), [](ManagedObject* a, ManagedObject* b) { return a->id_.pk > b->id_.pk; });
+  return out;
+}
+
+Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execute(const FetchRequest& request) {
+  const auto* entity = entityNamed(request.entityName);
+  if (!entity) return Error(kStoreErrorDomain, 7, "no entity \"" + request.entityName + "\" in the model");
+  MZ_TRY(Predicate resolved, request.predicate.value_or(Predicate()).resolve(*entity));
+  for (const auto& s : request.sortDescriptors) {
+    if (!entity->attribute(s.key)) return Error(kStoreErrorDomain, 4, "cannot sort by \"" + s.key + "\": not an attribute of \"" + entity->name + "\"");
+  }
+  const ObjectID first{entity->name, INT64_MIN};
+  auto changedOf = [&](const std::map<ObjectID, std::shared_ptr<ManagedObject>>& m) {
+    auto it = m.lower_bound(first);
+    return it != m.end() && it->first.entity == entity->name ? it : m.end();
+  };
+  const bool pending = (inserted_.count(entity->name) && !inserted_[entity->name].empty()) || changedOf(updated_) != updated_.end() ||
+                       changedOf(deleted_) != deleted_.end();
+
+  MZ_TRY(auto rows, coordinator_->fetchRows(*entity, resolved, request.sortDescriptors, pending ? std::nullopt : request.fetchLimit));
+  std::vector<std::shared_ptr<ManagedObject>> out;
+  out.reserve(rows.size());
+  for (auto& row : rows) {
+    const ObjectID id{entity->name, row.pk};
+    if (deleted_.count(id) || updated_.count(id)) continue;  // updated ones are judged on their new values below
+    out.push_back(registerRow(*entity, std::move(row)));
+  }
+  if (!pending) return out;
+
+  auto test = [&](const ManagedObject& o) { return resolved.evaluate([&](const std::string& k) { return o.value(k); }); };
+  for (auto it = changedOf(updated_); it != updated_.end() && it->first.entity == entity->name; ++it) {
+    if (test(*it->second)) out.push_back(it->second);
+  }
+  for (auto* o : insertedCandidates(entity->name, resolved)) {
+    if (test(*o)) out.push_back(o->shared_from_this());
+  }
+  if (!request.sortDescriptors.empty()) {
+    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
+      for (const auto& s : request.sortDescriptors) {
+        const int c = compareStoreValues(a->value(s.key), b->value(s.key));
+        if (c != 0) return s.ascending ? c < 0 : c > 0;
+      }
+      return false;
+    });
+  }
+  if (request.fetchLimit && out.size() > *request.fetchLimit) out.resize(*request.fetchLimit);
+  return out;
+}
+
+Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::existingObject(const ObjectID& id) {
+  const auto* entity = entityNamed(id.entity);
+  if (!entity) return Error(kStoreErrorDomain, 7, "no entity \"" + id.entity + "\" in the model");
+  if (id.isTemporary()) {
+    for (const auto& o : inserted_[id.entity]) {
+      if (o->id_ == id) return o;
+    }
+    return Error(kStoreErrorDomain, 8, "no unsaved object " + id.entity + " " + std::to_string(id.pk) + " in this context");
+  }
+  if (auto it = deleted_.find(id); it != deleted_.end()) return it->second;
+  if (auto known = registered_[id.entity][id.pk].lock()) return known;
+  MZ_TRY(auto row, coordinator_->fetchRow(*entity, id.pk));
+  if (!row) return Error(kStoreErrorDomain, 8, "no row " + id.entity + " " + std::to_string(id.pk));
+  return registerRow(*entity, std::move(*row));
+}
+
+Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::relatedObjects(const std::shared_ptr<ManagedObject>& object,
+                                                                                        const std::string& relationship) {
+  const auto* r = object->entity().relationship(relationship);
+  if (!r || !r->toMany) return Error(kStoreErrorDomain, 5, "\"" + relationship + "\" is not a to-many relationship of \"" + object->entity().name + "\"");
+  const auto* destination = entityNamed(r->destination);
+  std::vector<std::shared_ptr<ManagedObject>> out;
+  auto pointsHere = [&](const ManagedObject& o) {
+    auto it = o.links_.find(r->inverse);
+    return !o.isDeleted() && it != o.links_.end() && it->second == object->objectID();
+  };
+  if (!object->objectID().isTemporary()) {
+    MZ_TRY(auto keys, coordinator_->fetchLinkedKeys(*destination, r->inverse, object->objectID().pk));
+    for (auto pk : keys) {
+      auto o = existingObject({r->destination, pk});
+      if (o && pointsHere(**o)) out.push_back(*o);
+    }
+  }
+  auto add = [&](const std::shared_ptr<ManagedObject>& o) {
+    if (pointsHere(*o) && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+  };
+  for (const auto& [id, o] : updated_) {
+    if (id.entity == r->destination) add(o);
+  }
+  for (const auto& o : inserted_[r->destination]) add(o);
+  return out;
+}
+
+void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& object) {
+  if (!object || object->isDeleted() || object->context_.lock().get() != this) return;
+  if (object->state_ == ManagedObject::State::Inserted) {
+    auto& list = inserted_[object->id_.entity];
+    std::erase(list, object);
+    for (auto& [key, index] : insertIndex_) {
+      if (key.first != object->id_.entity) continue;
+      std::erase_if(index, [&](const auto& entry) { return entry.second == object.get(); });
+    }
+    object->state_ = ManagedObject::State::Gone;
+    return;
+  }
+  updated_.erase(object->id_);
+  object->state_ = ManagedObject::State::Deleted;
+  deleted_[object->id_] = object;
+}
+
+bool ManagedObjectContext::hasChanges() const {
+  if (!updated_.empty() || !deleted_.empty()) return true;
+  return std::any_of(inserted_.begin(), inserted_.end(), [](const auto& e) { return !e.second.empty(); });
+}
+
+Result<void> ManagedObjectContext::applyDeleteRules() {
+  std::vector<std::shared_ptr<ManagedObject>> work;
+  for (const auto& [id, o] : deleted_) work.push_back(o);
+  while (!work.empty()) {
+    auto object = std::move(work.back());
+    work.pop_back();
+    for (const auto& r : object->entity().relationships) {
+      if (r.deleteRule == DeleteRule::NoAction) continue;
+      std::vector<std::shared_ptr<ManagedObject>> others;
+      if (r.toMany) {
+        MZ_TRY(auto related, relatedObjects(object, r.name));
+        others = std::move(related);
+      } else if (auto link = object->links_[r.name]; link) {
+        auto o = existingObject(*link);
+        if (o && !(*o)->isDeleted()) others.push_back(*o);
+      }
+      if (others.empty()) continue;
+      switch (r.deleteRule) {
+        case DeleteRule::Deny:
+          return Error(kStoreErrorDomain, 21, "cannot delete \"" + object->entity().name + "\": \"" + r.name + "\" is not empty");
+        case DeleteRule::Cascade:
+          for (auto& o : others) {
+            deleteObject(o);
+            work.push_back(o);
+          }
+          break;
+        case DeleteRule::Nullify:
+          if (r.toMany) {
+            for (auto& o : others) MZ_TRY_VOID(o->setRelated(r.inverse, nullptr));
+          }
+          break;
+        case DeleteRule::NoAction: break;
+      }
+    }
+  }
+  return success();
+}
+
+Result<void> ManagedObjectContext::save() {
+  if (!hasChanges()) return success();
+  if (!coordinator_->hasStore()) return Error(kStoreErrorDomain, 10, "the store is not open");
+  MZ_TRY_VOID(applyDeleteRules());
+
+  auto checkRequired = [](const ManagedObject& o) -> Result<void> {
+    for (const auto& a : o.entity().attributes) {
+      if (!a.optional && isNull(o.value(a.name))) {
+        return Error(kStoreErrorDomain, 20, "\"" + o.entity().name + "." + a.name + "\" is required");
+      }
+    }
+    return success();
+  };
+  PersistentStoreCoordinator::ChangeSet changes;
+  for (const auto& [entity, list] : inserted_) {
+    for (const auto& o : list) {
+      MZ_TRY_VOID(checkRequired(*o));
+      changes.inserted.push_back({o->entity_, o->id_.pk, o->values_, o->links_});
+    }
+  }
+  for (const auto& [id, o] : updated_) {
+    MZ_TRY_VOID(checkRequired(*o));
+    PersistentStoreCoordinator::Change c{o->entity_, id.pk, {}, {}};
+    for (const auto& key : o->changedKeys_) {
+      if (o->entity_->attribute(key)) {
+        c.values[key] = o->value(key);
+      } else {
+        c.links[key] = o->links_[key];
+      }
+    }
+    changes.updated.push_back(std::move(c));
+  }
+  for (const auto& [id, o] : deleted_) changes.deleted.push_back(id);
+
+  MZ_TRY(auto permanent, coordinator_->write(changes));
+
+  auto remapLinks = [&](ManagedObject& o) {
+    for (auto& [name, link] : o.links_) {
+      if (link && link->isTemporary()) {
+        auto it = permanent.find(link->pk);
+        link = it == permanent.end() ? std::nullopt : std::optional<ObjectID>(ObjectID{link->entity, it->second});
+      }
+    }
+  };
+  auto saved = std::make_shared<ContextDidSave>();
+  saved->context = this;
+  saved->coordinator = coordinator_;
+  for (auto& [entity, list] : inserted_) {
+    for (auto& o : list) {
+      o->id_.pk = permanent.at(o->id_.pk);
+      remapLinks(*o);
+      o->state_ = ManagedObject::State::Clean;
+      o->changedKeys_.clear();
+      registered_[entity][o->id_.pk] = o;
+      saved->inserted.push_back({o->id_, o->values_, o->links_});
+    }
+  }
+  for (auto& [id, o] : updated_) {
+    remapLinks(*o);
+    o->state_ = ManagedObject::State::Clean;
+    o->changedKeys_.clear();
+    saved->updated.push_back({o->id_, o->values_, o->links_});
+  }
+  for (auto& [id, o] : deleted_) {
+    o->state_ = ManagedObject::State::Gone;
+    registered_[id.entity].erase(id.pk);
+    saved->deleted.push_back(id);
+  }
+  inserted_.clear();
+  updated_.clear();
+  deleted_.clear();
+  insertIndex_.clear();
+
+  Notification n;
+  n.name = kManagedObjectContextDidSaveNotification;
+  n.sender = this;
+  n.object = std::shared_ptr<const ContextDidSave>(std::move(saved));
+  NotificationCenter::defaultCenter().post(n);
+  return success();
+}
+
+void ManagedObjectContext::rollback() {
+  for (auto& [entity, list] : inserted_) {
+    for (auto& o : list) o->state_ = ManagedObject::State::Gone;
+  }
+  auto reload = [&](const std::shared_ptr<ManagedObject>& o) {
+    o->changedKeys_.clear();
+    o->state_ = ManagedObject::State::Clean;
+    auto row = coordinator_->fetchRow(*o->entity_, o->id_.pk);
+    if (row && *row) {
+      o->values_ = std::move((*row)->values);
+      o->links_ = std::move((*row)->links);
+    }
+  };
+  for (auto& [id, o] : updated_) reload(o);
+  for (auto& [id, o] : deleted_) reload(o);
+  inserted_.clear();
+  updated_.clear();
+  deleted_.clear();
+  insertIndex_.clear();
+}
+
+void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& saved) {
+  if (saved.context == this || saved.coordinator != coordinator_) return;
+  auto refresh = [&](const SavedObject& s) {
+    auto entity = registered_.find(s.id.entity);
+    if (entity == registered_.end()) return;
+    auto it = entity->second.find(s.id.pk);
+    if (it == entity->second.end()) return;
+    auto o = it->second.lock();
+    if (!o) {
+      entity->second.erase(it);
+      return;
+    }
+    // Our own unsaved changes win over the merged values.
+    for (const auto& [k, v] : s.values) {
+      if (!o->changedKeys_.count(k)) o->values_[k] = v;
+    }
+    for (const auto& [k, v] : s.links) {
+      if (!o->changedKeys_.count(k)) o->links_[k] = v;
+    }
+  };
+  for (const auto& s : saved.updated) refresh(s);
+  for (const auto& s : saved.inserted) refresh(s);
+  for (const auto& id : saved.deleted) {
+    auto entity = registered_.find(id.entity);
+    if (entity != registered_.end()) {
+      if (auto it = entity->second.find(id.pk); it != entity->second.end()) {
+        if (auto o = it->second.lock()) o->state_ = ManagedObject::State::Gone;
+        entity->second.erase(it);
+      }
+    }
+    if (auto it = updated_.find(id); it != updated_.end()) {
+      it->second->state_ = ManagedObject::State::Gone;
+      updated_.erase(it);
+    }
+    deleted_.erase(id);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
+#include "platform/store/FetchRequest.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/PersistentStoreCoordinator.h"
+
+namespace platform {
+
+class ManagedObjectContext;
+
+// Posted through NotificationCenter::defaultCenter() after every save that wrote something, on the
+// saving context's queue. The sender is the saving context; the object a ContextDidSave.
+inline constexpr const char* kManagedObjectContextDidSaveNotification = "ManagedObjectContextDidSaveNotification";
+
+struct SavedObject {
+  ObjectID id;
+  StoreDictionary values;
+  std::map<std::string, std::optional<ObjectID>> links;
+};
+
+struct ContextDidSave {
+  const ManagedObjectContext* context = nullptr;
+  std::shared_ptr<PersistentStoreCoordinator> coordinator;
+  // Objects as saved, with every attribute and to-one link, so a merge needs no read.
+  std::vector<SavedObject> inserted;
+  std::vector<SavedObject> updated;
+  std::vector<ObjectID> deleted;
+};
+
+// A scratch pad of objects over the store. The main context belongs to the main loop; each
+// private context runs its work on a serial queue of its own. A context is used on its queue only.
+class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectContext> {
+ public:
+  enum class ConcurrencyType { MainQueue, PrivateQueue };
+
+  static std::shared_ptr<ManagedObjectContext> create(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator);
+  ~ManagedObjectContext();
+  ManagedObjectContext(const ManagedObjectContext&) = delete;
+  ManagedObjectContext& operator=(const ManagedObjectContext&) = delete;
+
+  ConcurrencyType concurrencyType() const { return type_; }
+  const std::shared_ptr<PersistentStoreCoordinator>& persistentStoreCoordinator() const { return coordinator_; }
+  DispatchQueue& queue() const { return *queue_; }
+  // Queues work on the context's queue; the context stays alive until it has run.
+  void perform(std::function<void()> work);
+  void performAndWait(const std::function<void()>& work);
+
+  Result<std::shared_ptr<ManagedObject>> insertNewObject(const std::string& entityName);
+  // Stored rows merged with this context's unsaved inserts, changes and deletions.
+  Result<std::vector<std::shared_ptr<ManagedObject>>> execute(const FetchRequest& request);
+  Result<std::shared_ptr<ManagedObject>> existingObject(const ObjectID& id);
+  // The objects whose to-one inverse points at `object`.
+  Result<std::vector<std::shared_ptr<ManagedObject>>> relatedObjects(const std::shared_ptr<ManagedObject>& object,
+                                                                     const std::string& relationship);
+  void deleteObject(const std::shared_ptr<ManagedObject>& object);
+
+  bool hasChanges() const;
+  // Writes every change in one transaction and posts the did-save notification. On failure the
+  // changes stay pending and nothing is written.
+  Result<void> save();
+  // Drops every unsaved change.
+  void rollback();
+  // Takes in another context's save: known objects get the saved values, deleted ones go.
+  void mergeChangesFromContextDidSave(const ContextDidSave& saved);
+
+ private:
+  friend class ManagedObject;
+  ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator);
+  const EntityDescription* entityNamed(const std::string& name) const;
+  std::shared_ptr<ManagedObject> registerRow(const EntityDescription& entity, PersistentStoreCoordinator::Row row);
+  void objectChanged(ManagedObject& object, const std::string& key, const StoreValue& before);
+  void indexInsert(ManagedObject& object, const std::string& key, const StoreValue& value);
+  void indexErase(ManagedObject& object, const std::string& key, const StoreValue& value);
+  std::vector<ManagedObject*> insertedCandidates(const std::string& entity, const Predicate& resolved);
+  Result<void> applyDeleteRules();
+
+  ConcurrencyType type_;
+  std::shared_ptr<PersistentStoreCoordinator> coordinator_;
+  std::shared_ptr<DispatchQueue> queue_;
+
+  // The identity map: one object per row per context. Unchanged objects are held weakly.
+  std::map<std::string, std::unordered_map<std::int64_t, std::weak_ptr<ManagedObject>>> registered_;
+  std::map<std::string, std::vector<std::shared_ptr<ManagedObject>>> inserted_;
+  std::map<ObjectID, std::shared_ptr<ManagedObject>> updated_;
+  std::map<ObjectID, std::shared_ptr<ManagedObject>> deleted_;
+  // Unsaved inserts by (entity, attribute, value hash), built on the first equality fetch that
+  // can use it, so list saves that match each row against the ones before stay linear.
+  std::map<std::pair<std::string, std::string>, std::unordered_multimap<std::size_t, ManagedObject*>> insertIndex_;
+};
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/store/StoreValue.h"
+
+namespace platform {
+
+enum class AttributeType { Integer16, Integer32, Integer64, Float, Double, Boolean, String, Date, Binary };
+
+struct AttributeDescription {
+  std::string name;
+  AttributeType type = AttributeType::String;
+  bool optional = true;
+  // Adds an index so equality fetches on it do not scan the table.
+  bool indexed = false;
+  StoreValue defaultValue;
+};
+
+enum class DeleteRule { Nullify, Cascade, Deny, NoAction };
+
+struct RelationshipDescription {
+  std::string name;
+  std::string destination;
+  bool toMany = false;
+  // Every relationship names its inverse on the destination entity.
+  std::string inverse;
+  DeleteRule deleteRule = DeleteRule::Nullify;
+};
+
+struct EntityDescription {
+  std::string name;
+  std::vector<AttributeDescription> attributes;
+  std::vector<RelationshipDescription> relationships;
+
+  const AttributeDescription* attribute(const std::string& n) const;
+  const RelationshipDescription* relationship(const std::string& n) const;
+};
+
+// Converts a value to what an attribute of this type stores, or says why it cannot.
+Result<StoreValue> coerceToAttribute(const AttributeDescription& attribute, const StoreValue& value);
+
+// The entities of one store, declared in code. Each feature adds its own entities to the shared
+// model by name (ManagedObjectModel::registerEntity) before the store that uses it is opened.
+class ManagedObjectModel {
+ public:
+  ManagedObjectModel() = default;
+  explicit ManagedObjectModel(std::string name) : name_(std::move(name)) {}
+
+  const std::string& name() const { return name_; }
+  // Refuses a name that is not a plain identifier, a second entity of one name, attributes of
+  // one name, and relationships whose destination or inverse is missing or does not match.
+  Result<void> addEntity(EntityDescription entity);
+  const EntityDescription* entity(const std::string& name) const;
+  const std::map<std::string, EntityDescription>& entities() const { return entities_; }
+  // Checks the relationships across entities (a destination may be added after its source).
+  Result<void> validate() const;
+  // Changes whenever the declared schema changes; the store records it to skip needless checks.
+  std::uint32_t schemaHash() const;
+
+  // The process-wide model of this name. An entity registered twice with the same declaration is
+  // kept once; a different declaration under a known name is refused.
+  static Result<void> registerEntity(const std::string& modelName, EntityDescription entity);
+  static ManagedObjectModel named(const std::string& modelName);
+
+ private:
+  std::string name_;
+  std::map<std::string, EntityDescription> entities_;
+};
+
+bool operator==(const AttributeDescription& a, const AttributeDescription& b);
+bool operator==(const RelationshipDescription& a, const RelationshipDescription& b);
+bool operator==(const EntityDescription& a, const EntityDescription& b);
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/store/Database.h"
+#include "platform/store/ManagedObject.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/Predicate.h"
+
+namespace platform {
+
+// The one SQLite store under a model. Contexts of any queue share it; it serialises their reads
+// and writes on its one connection.
+class PersistentStoreCoordinator {
+ public:
+  // Refuses a model whose relationships do not fit together.
+  static Result<std::shared_ptr<PersistentStoreCoordinator>> create(ManagedObjectModel model);
+
+  const ManagedObjectModel& managedObjectModel() const { return model_; }
+
+  // Opens the SQLite file (creating it when missing) and brings its tables up to the model: new
+  // entities get tables, new attributes get columns (filled with their default). A file that is
+  // not a database, or whose tables differ in a way that cannot be added to (a changed type, a new
+  // required attribute without default), is refused and left untouched.
+  Result<void> addPersistentStore(const std::filesystem::path& path);
+  bool hasStore() const;
+  std::filesystem::path storePath() const;
+  // Closes the store (e.g. before its file is removed).
+  void removePersistentStore();
+
+  // Row access for contexts.
+  struct Row {
+    std::int64_t pk = 0;
+    StoreDictionary values;
+    std::map<std::string, std::optional<ObjectID>> links;
+  };
+  Result<std::vector<Row>> fetchRows(const EntityDescription& entity, const Predicate& resolved,
+                                     const std::vector<SortDescriptor>& sorts, std::optional<std::size_t> limit);
+  Result<std::vector<std::int64_t>> fetchLinkedKeys(const EntityDescription& entity, const std::string& link, std::int64_t pk);
+  Result<std::optional<Row>> fetchRow(const EntityDescription& entity, std::int64_t pk);
+
+  struct Change {
+    const EntityDescription* entity = nullptr;
+    std::int64_t pk = 0;  // temporary for inserts
+    StoreDictionary values;
+    std::map<std::string, std::optional<ObjectID>> links;
+  };
+  struct ChangeSet {
+    std::vector<Change> inserted;
+    std::vector<Change> updated;  // only the changed keys
+    std::vector<ObjectID> deleted;
+  };
+  // Writes everything in one transaction; answers each temporary key's permanent one.
+  Result<std::map<std::int64_t, std::int64_t>> write(const ChangeSet& changes);
+
+ private:
+  explicit PersistentStoreCoordinator(ManagedObjectModel model) : model_(std::move(model)) {}
+  Result<void> migrate(Database& db);
+  Row readRow(const EntityDescription& entity, Statement& s) const;
+
+  ManagedObjectModel model_;
+  mutable std::mutex mutex_;
+  std::optional<Database> db_;
+  std::filesystem::path path_;
+};
+
+}  // namespace platform
