@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/DateFormat.h"
+#include "service/MZDateParser.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+// Seconds since 1970 of a Shanghai wall-clock text "yyyy-MM-dd HH:mm:ss".
+std::int64_t shanghai(const char* text) {
+  auto f = platform::DateFormatter::make("yyyy-MM-dd HH:mm:ss", "Asia/Shanghai");
+  auto t = (*f)->parse(text);
+  EXPECT_TRUE(t.has_value()) << text;
+  return std::chrono::duration_cast<std::chrono::seconds>(t.value_or(platform::TimePoint{}).time_since_epoch()).count();
+}
+
+void setNow(const char* text) {
+  mztest::TestEnvironment::clock().set(platform::TimePoint(std::chrono::seconds(shanghai(text))));
+}
+
+TEST(MZDateParser, RelativeTextsAgainstAFixedClock) {
+  struct Case {
+    const char* now;
+    const char* time;  // nullptr: time 0
+    const char* shortText;
+    const char* longText;
+  };
+  std::vector<Case> cases = {
+      {"2026-03-15 10:30:00", nullptr, "", ""},
+      {"2026-03-15 10:30:00", "2026-03-15 10:28:00", "今天10:28", "今天10:28"},
+      {"2026-03-15 10:30:00", "2026-03-15 00:00:00", "今天00:00", "今天00:00"},
+      {"2026-03-15 10:30:00", "2026-03-15 23:00:00", "今天23:00", "今天23:00"},  // later today
+      {"2026-03-15 10:30:00", "2026-03-14 23:59:00", "昨天", "昨天 23:59"},
+      {"2026-03-15 10:30:00", "2026-03-14 00:01:00", "昨天", "昨天 00:01"},
+      {"2026-03-15 10:30:00", "2026-03-13 09:05:00", "26-03-13", "26-03-13 09:05"},
+      {"2026-03-15 10:30:00", "2026-03-16 08:00:00", "26-03-16", "26-03-16 08:00"},  // tomorrow
+      {"2026-03-15 10:30:00", "2025-12-31 18:00:00", "25-12-31", "25-12-31 18:00"},
+      {"2026-03-15 00:10:00", "2026-03-14 23:00:00", "昨天", "昨天 23:00"},  // just after midnight
+      {"2026-01-01 00:00:30", "2025-12-31 23:59:59", "昨天", "昨天 23:59"},  // across the year
+      {"2026-03-15 10:30:00", "1969-12-31 23:00:00", "69-12-31", "69-12-31 23:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.now) + " / " + (c.time ? c.time : "0"));
+    setNow(c.now);
+    std::int64_t t = c.time ? shanghai(c.time) : 0;
+    auto& parser = MZDateParser::sharedInstance();
+    EXPECT_EQ(parser.getRelevantDateString(t, true), c.shortText);
+    EXPECT_EQ(parser.getRelevantDateString(t, false), c.longText);
+  }
+}
+
+TEST(MZDateParser, TodayTestAndDateTexts) {
+  setNow("2026-03-15 10:30:00");
+  auto& parser = MZDateParser::sharedInstance();
+  EXPECT_TRUE(parser.isToday(shanghai("2026-03-15 00:00:00")));
+  EXPECT_TRUE(parser.isToday(shanghai("2026-03-15 23:59:59")));
+  EXPECT_FALSE(parser.isToday(shanghai("2026-03-14 23:59:59")));
+  EXPECT_FALSE(parser.isToday(0));
+
+  EXPECT_EQ(parser.getRelevantDateFromString("2026-03-15 09:05:00"), "今天09:05");
+  EXPECT_EQ(parser.getRelevantDateFromString("2026-03-14 09:05:00"), "昨天");
+  for (const char* bad : {"", "2026-03-15", "15/03/2026 09:05:00", "garbage", "2026-03-15 09:05:00.5"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(parser.getRelevantDateFromString(bad), "");
+  }
+
+  mztest::LogCapture log;
+  parser.datatest();
+  EXPECT_TRUE(log.contains("26-03-15:10:30"));
+}
+
+TEST(MZDateParser, UsesTheDeviceZoneAndAnInjectedClock) {
+  // 2026-03-15 01:00 UTC is 09:00 in Shanghai: today there, and still today in UTC.
+  platform::TimeZones::setCurrent("UTC");
+  auto clock = std::make_shared<platform::ManualClock>(platform::TimePoint(std::chrono::seconds(shanghai("2026-03-15 09:00:00"))));
+  MZDateParser utc(clock);
+  EXPECT_EQ(utc.getRelevantDateString(shanghai("2026-03-15 08:30:00"), true), "今天00:30");
+  // 07:30 Shanghai on the 15th is 23:30 UTC on the 14th: yesterday in UTC.
+  EXPECT_EQ(utc.getRelevantDateString(shanghai("2026-03-15 07:30:00"), false), "昨天 23:30");
+  EXPECT_EQ(utc.dfm()->timeZone(), "UTC");
+  EXPECT_EQ(utc.dfm()->pattern(), "yy-MM-dd HH:mm");
+  EXPECT_EQ(utc.dfm_string()->pattern(), "yyyy-MM-dd HH:mm:ss");
+
+  // A zone the database does not know falls back to Shanghai instead of leaving no formatter.
+  platform::TimeZones::setCurrent("Nowhere/Zone");
+  mztest::LogCapture log;
+  MZDateParser fallback(clock);
+  EXPECT_EQ(fallback.dfm()->timeZone(), "Asia/Shanghai");
+  EXPECT_TRUE(log.contains("unknown time zone"));
+}
+
+TEST(MZDateParser, HugeTimesFormatInsteadOfOverflowing) {
+  setNow("2026-03-15 10:30:00");
+  // Milliseconds passed as seconds: a date tens of thousands of years ahead, not a crash.
+  EXPECT_FALSE(MZDateParser::sharedInstance().getRelevantDateString(1773541800000LL, true).empty());
+  EXPECT_FALSE(MZDateParser::sharedInstance().isToday(1773541800000LL));
+}
+
+}  // namespace
