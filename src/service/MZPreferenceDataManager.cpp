@@ -1,0 +1,175 @@
+#include "service/MZPreferenceDataManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <mutex>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/MZServiceEnvironment.h"
+
+namespace {
+
+const nlohmann::json& firstRunTable() {
+  static const nlohmann::json table = {{"online", "1"}, {"auto", "1"},     {"vibrate", "1"},  {"sound", "0"},
+                                       {"showall", "0"}, {"newfan", "1"}, {"order", "1"}, {"reception", "0"}};
+  return table;
+}
+
+// A value stored by hand or by an older build may be a number; it reads by its text.
+std::string valueText(const nlohmann::json& v) {
+  if (v.is_string()) return v.get<std::string>();
+  if (v.is_number_integer()) return std::to_string(v.get<std::int64_t>());
+  if (v.is_boolean()) return v.get<bool>() ? "1" : "0";
+  return {};
+}
+
+nlohmann::json storedPreferences() {
+  auto stored = platform::UserDefaults::standard().object(MZPreferenceDataManager::kPreferenceKey);
+  if (stored.is_null() || stored.is_object()) return stored;
+  platform::logWarning(std::string(MZPreferenceDataManager::kPreferenceKey) + " holds " + stored.type_name() +
+                       ", not a dictionary; it reads as unset");
+  return nullptr;
+}
+
+// The team id read as an integer the way a text's integer value reads: leading digits with an
+// optional sign, 0 when there are none, clamped to 32 bits.
+int teamNumber(const std::string& text) {
+  std::size_t i = text.find_first_not_of(" \t\n");
+  if (i == std::string::npos) return 0;
+  bool negative = false;
+  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
+  long long n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    n = n * 10 + (text[i] - '0');
+    if (n > static_cast<long long>(INT_MAX) + 1) break;
+  }
+  if (negative) n = -n;
+  if (n > INT_MAX) return INT_MAX;
+  if (n < INT_MIN) return INT_MIN;
+  return static_cast<int>(n);
+}
+
+struct Instance {
+  std::mutex mutex;
+  std::unique_ptr<MZPreferenceDataManager> manager;
+};
+
+Instance& instance() {
+  static Instance* s = [] {
+    auto* created = new Instance;
+    platform::registerResetHook([created] {
+      std::lock_guard lock(created->mutex);
+      created->manager.reset();
+    });
+    return created;
+  }();
+  return *s;
+}
+
+}  // namespace
+
+MZPreferenceDataManager& MZPreferenceDataManager::sharedInstance() {
+  auto& s = instance();
+  std::lock_guard lock(s.mutex);
+  if (!s.manager) s.manager = std::make_unique<MZPreferenceDataManager>();
+  return *s.manager;
+}
+
+MZPreferenceDataManager::MZPreferenceDataManager() {
+  auto prefs = preferencesForReading();
+  auto online = prefs.find("online");
+  if (online != prefs.end() && valueText(*online) == "4") store("online", "1");
+}
+
+std::string MZPreferenceDataManager::keyForItem(const std::string& item) {
+  static const std::pair<const char*, const char*> kKeys[] = {
+      {"1", "sound"},   {"2", "auto"},  {"3", "showall"},    {"4", "online"},  {"5", "vibrate"},
+      {"7", "newfan"}, {"9", "order"}, {"10", "reception"}, {"11", "receive"},
+  };
+  for (const auto& [id, key] : kKeys) {
+    if (item == id) return key;
+  }
+  return "";
+}
+
+nlohmann::json MZPreferenceDataManager::preferencesForReading() {
+  auto prefs = storedPreferences();
+  if (prefs.is_null()) {
+    prefs = firstRunTable();
+    platform::UserDefaults::standard().set(kPreferenceKey, prefs);
+  }
+  return prefs;
+}
+
+void MZPreferenceDataManager::store(const std::string& key, const std::string& value) {
+  auto prefs = storedPreferences();
+  if (prefs.is_null()) prefs = nlohmann::json::object();
+  prefs[key] = value;
+  platform::UserDefaults::standard().set(kPreferenceKey, prefs);
+}
+
+std::string MZPreferenceDataManager::statusFromUserInfo() {
+  auto prefs = preferencesForReading();
+  auto it = prefs.find("online");
+  return it == prefs.end() ? "1" : valueText(*it);
+}
+
+void MZPreferenceDataManager::setStatusWithStatus(const std::string& status) { store("online", status); }
+
+bool MZPreferenceDataManager::isOnFromUserInfoWithItem(const std::string& item) {
+  auto prefs = preferencesForReading();
+  auto key = keyForItem(item);
+  auto it = prefs.find(key);
+  if (it != prefs.end()) return valueText(*it) == "1";
+  return key == "online" || key == "receive";
+}
+
+void MZPreferenceDataManager::setUserInfoWithItem(const std::string& item, bool isOn) {
+  store(keyForItem(item), isOn ? "1" : "0");
+}
+
+std::string MZPreferenceDataManager::getNewUserPreference() const {
+  auto session = MZServiceEnvironment::session();
+  auto team = session ? session->teamId() : std::nullopt;
+  return kNewUserKeyPrefix + std::to_string(teamNumber(team.value_or("")));
+}
+
+nlohmann::json MZPreferenceDataManager::newUsers() const {
+  auto key = getNewUserPreference();
+  auto list = platform::UserDefaults::standard().object(key);
+  if (list.is_array()) return list;
+  if (!list.is_null()) platform::logWarning(key + " holds " + list.type_name() + ", not a list; it reads as empty");
+  return nlohmann::json::array();
+}
+
+void MZPreferenceDataManager::addNewUserWithId(const nlohmann::json& userId) {
+  if (userId.is_null()) {
+    platform::logWarning("new fan without an id ignored");
+    return;
+  }
+  auto list = newUsers();
+  for (const auto& id : list) {
+    if (id == userId) return;
+  }
+  list.push_back(userId);
+  platform::UserDefaults::standard().set(getNewUserPreference(), list);
+}
+
+bool MZPreferenceDataManager::hasNewUserWithId(const nlohmann::json& userId) const {
+  for (const auto& id : newUsers()) {
+    if (id == userId) return true;
+  }
+  return false;
+}
+
+bool MZPreferenceDataManager::hasAnyNewUser() const { return !newUsers().empty(); }
+
+void MZPreferenceDataManager::removeNewUserWithId(const nlohmann::json& userId) {
+  auto list = newUsers();
+  auto before = list.size();
+  list.erase(std::remove(list.begin(), list.end(), userId), list.end());
+  if (list.size() != before) platform::UserDefaults::standard().set(getNewUserPreference(), list);
+}
