@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -34,7 +35,8 @@
 //   nlohmann::json back = platform::toJson(*notice);
 //
 // Member types: std::string, bool, every integer type, float, double, nlohmann::json, another model,
-// std::vector of any of these, and std::optional of any of these. A JSON null counts as a missing key.
+// std::vector of any of these, std::optional of any of these, and std::shared_ptr of a model (so a
+// model may hold one of its own kind). A JSON null counts as a missing key.
 // Conversion is lenient the way the servers need it: numbers from numeric text, text from numbers,
 // bools from numbers and from "true"/"false"/"yes"/"no". What cannot be converted is an error in
 // kJsonMappingDomain that names the model and the key path; keys the model does not declare are ignored.
@@ -199,10 +201,26 @@ struct Value<std::optional<T>> {
   static std::string text(const std::optional<T>& v) { return v ? Value<T>::text(*v) : kMissingText; }
 };
 
+// Shared models: what the replies nest by reference, and the one way a model can hold itself.
+template <class T>
+struct Value<std::shared_ptr<T>> {
+  static bool read(const nlohmann::json& in, std::shared_ptr<T>& out, Failure& f) {
+    auto v = std::make_shared<T>();
+    if (!Value<T>::read(in, *v, f)) return false;
+    out = std::move(v);
+    return true;
+  }
+  static nlohmann::json write(const std::shared_ptr<T>& v) { return v ? Value<T>::write(*v) : nlohmann::json(); }
+  static std::string text(const std::shared_ptr<T>& v) { return v ? Value<T>::text(*v) : kMissingText; }
+};
+
+// Members that can hold nothing; nothing is written as a missing key.
 template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsOptional<std::shared_ptr<T>> : std::true_type {};
 
 }  // namespace json_detail
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 
@@ -18,4 +19,13 @@ class MZTextVerify {
   // ahead in a field that takes an amount with `decimal` fraction digits.
   static bool shouldChangeCharactersWithTextField(std::string_view text, platform::Utf16Range range,
                                                   std::string_view replacement, std::int64_t decimal);
+  // The same, reading the text of a field (anything with text()).
+  template <class Field>
+    requires requires(const Field& f) {
+      { f.text() } -> std::convertible_to<std::string_view>;
+    }
+  static bool shouldChangeCharactersWithTextField(const Field& textField, platform::Utf16Range range,
+                                                  std::string_view replacement, std::int64_t decimal) {
+    return shouldChangeCharactersWithTextField(std::string_view(textField.text()), range, replacement, decimal);
+  }
 };

@@ -57,6 +57,14 @@ TEST(MZTextVerify, AmountKeystrokeFilter) {
   }
   EXPECT_TRUE(MZTextVerify::shouldChangeCharactersWithTextField("12.3", {4, 0}, "4", 3));
   EXPECT_FALSE(MZTextVerify::shouldChangeCharactersWithTextField("1.", {2, 0}, "3", 0));
+
+  // A field is read through its text.
+  struct Field {
+    std::string value;
+    const std::string& text() const { return value; }
+  };
+  EXPECT_FALSE(MZTextVerify::shouldChangeCharactersWithTextField(Field{"0"}, {1, 0}, "5", 2));
+  EXPECT_TRUE(MZTextVerify::shouldChangeCharactersWithTextField(Field{"0"}, {1, 0}, ".", 2));
 }
 
 }  // namespace

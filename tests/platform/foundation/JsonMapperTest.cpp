@@ -270,4 +270,35 @@ TEST(JsonMapper, InheritedFieldsMapButAreNotOwnValues) {
   EXPECT_EQ(missing.error().message, "cannot map Derived.id: required key \"id\" of Derived is missing");
 }
 
+struct Category {
+  std::string name;
+  std::shared_ptr<Category> parent;
+  std::vector<Category> children;
+  static const JsonModel<Category>& jsonModel() {
+    static const auto model = JsonModel<Category>("Category")
+                                  .required("name", &Category::name)
+                                  .optional("parent", &Category::parent)
+                                  .optional("children", &Category::children);
+    return model;
+  }
+};
+
+TEST(JsonMapper, ModelsHoldTheirOwnKindThroughSharedPointersAndLists) {
+  auto in = json::parse(R"({"name": "鞋", "parent": {"name": "服饰", "parent": null},
+                            "children": [{"name": "运动鞋"}]})");
+  auto c = platform::fromJson<Category>(in);
+  ASSERT_TRUE(c.ok()) << c.error();
+  ASSERT_NE(c->parent, nullptr);
+  EXPECT_EQ(c->parent->name, "服饰");
+  EXPECT_EQ(c->parent->parent, nullptr);
+  ASSERT_EQ(c->children.size(), 1u);
+  EXPECT_EQ(platform::toJson(*c), json::parse(R"({"name": "鞋", "parent": {"name": "服饰", "children": []},
+                                                  "children": [{"name": "运动鞋", "children": []}]})"));
+  EXPECT_EQ(Category::jsonModel().valueString(*c), "鞋,{服饰,(null),(),},({运动鞋,(null),(),}),");
+
+  auto bad = platform::fromJson<Category>(json::parse(R"({"name": "a", "parent": {"parent": {"name": 1}}})"));
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error().message, "cannot map Category.parent.name: required key \"name\" of Category is missing");
+}
+
 }  // namespace
