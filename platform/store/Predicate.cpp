@@ -200,7 +200,7 @@ bool Predicate::evaluate(const std::function<StoreValue(const std::string&)>& va
     return v;
   };
   const StoreValue actual = fold(valueOf(n.key));
-  const StoreValue wanted = fold(n.values[0]);
+  const StoreValue wanted = n.values.empty() ? StoreValue() : fold(n.values[0]);  // IN may have no values
   const bool bothKnown = !isNull(actual) && !isNull(wanted);
   switch (n.op) {
     case Op::Equal: return storeValuesEqual(actual, wanted);
