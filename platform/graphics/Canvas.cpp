@@ -1,0 +1,154 @@
+#include "platform/graphics/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/FontMetrics.h"
+
+namespace platform {
+
+bool insideRoundedRect(const Rect& r, double radius, double x, double y) {
+  if (x < r.minX() || x >= r.maxX() || y < r.minY() || y >= r.maxY()) return false;
+  const double rad = std::min({radius, r.width() * 0.5, r.height() * 0.5});
+  if (rad <= 0) return true;
+  const double cx = std::clamp(x, r.minX() + rad, r.maxX() - rad);
+  const double cy = std::clamp(y, r.minY() + rad, r.maxY() - rad);
+  const double dx = x - cx, dy = y - cy;
+  return dx * dx + dy * dy <= rad * rad;
+}
+
+Canvas::Canvas(Image& target) : target_(target) {}
+
+void Canvas::save() { saved_.push_back(state_); }
+
+void Canvas::restore() {
+  if (saved_.empty()) return;
+  state_ = std::move(saved_.back());
+  saved_.pop_back();
+}
+
+void Canvas::translate(double dx, double dy) {
+  state_.tx += dx;
+  state_.ty += dy;
+}
+
+void Canvas::clip(const Rect& rect, double cornerRadius) {
+  state_.clips.push_back({rect.offsetBy(state_.tx, state_.ty), cornerRadius});
+}
+
+void Canvas::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
+
+void Canvas::setShadow(Point offset, double blur, Color color) { state_.shadow = Shadow{offset, blur, color}; }
+
+bool Canvas::clipped(double x, double y) const {
+  for (const auto& c : state_.clips) {
+    if (!insideRoundedRect(c.rect, c.radius, x, y)) return true;
+  }
+  return false;
+}
+
+void Canvas::blend(std::uint8_t* dst, Color src) const {
+  const double sa = std::clamp(src.alpha * state_.alpha, 0.0, 1.0);
+  const double da = dst[3] / 255.0;
+  const double sc[3] = {src.red, src.green, src.blue};
+  double outA = 0;
+  double out[3] = {0, 0, 0};
+  switch (state_.blend) {
+    case BlendMode::Normal:
+      outA = sa + da * (1 - sa);
+      for (int i = 0; i < 3; ++i) out[i] = outA > 0 ? (sc[i] * sa + dst[i] / 255.0 * da * (1 - sa)) / outA : 0;
+      break;
+    case BlendMode::SourceIn:
+      outA = sa * da;
+      for (int i = 0; i < 3; ++i) out[i] = sc[i];
+      break;
+    case BlendMode::Copy:
+      outA = sa;
+      for (int i = 0; i < 3; ++i) out[i] = sc[i];
+      break;
+  }
+  Color c{out[0], out[1], out[2], outA};
+  dst[0] = c.red8();
+  dst[1] = c.green8();
+  dst[2] = c.blue8();
+  dst[3] = c.alpha8();
+}
+
+template <class Covers>
+void Canvas::paint(const Rect& bounds, Covers covers) {
+  const double s = target_.scale();
+  const Rect dev = bounds.offsetBy(state_.tx, state_.ty);
+  const int px0 = std::max(0, static_cast<int>(std::floor(dev.minX() * s)));
+  const int py0 = std::max(0, static_cast<int>(std::floor(dev.minY() * s)));
+  const int px1 = std::min(target_.pixelWidth(), static_cast<int>(std::ceil(dev.maxX() * s)));
+  const int py1 = std::min(target_.pixelHeight(), static_cast<int>(std::ceil(dev.maxY() * s)));
+  for (int py = py0; py < py1; ++py) {
+    for (int px = px0; px < px1; ++px) {
+      const double x = (px + 0.5) / s, y = (py + 0.5) / s;
+      if (clipped(x, y)) continue;
+      const auto c = covers(x - state_.tx, y - state_.ty);
+      if (c) blend(target_.pixelBytes(px, py), *c);
+    }
+  }
+}
+
+void Canvas::fill(Color color) {
+  const Rect all(-state_.tx, -state_.ty, target_.size().width, target_.size().height);
+  fillRect(all, color);
+}
+
+void Canvas::fillRect(const Rect& rect, Color color) { fillRoundedRect(rect, 0, color); }
+
+void Canvas::fillRoundedRect(const Rect& rect, double radius, Color color) {
+  if (state_.shadow) {
+    const auto sh = *state_.shadow;
+    const Rect r = rect.offsetBy(sh.offset.x, sh.offset.y);
+    paint(r, [&](double x, double y) { return insideRoundedRect(r, radius, x, y) ? std::optional(sh.color) : std::nullopt; });
+  }
+  paint(rect, [&](double x, double y) { return insideRoundedRect(rect, radius, x, y) ? std::optional(color) : std::nullopt; });
+}
+
+void Canvas::strokeRoundedRect(const Rect& rect, double radius, double lineWidth, Color color) {
+  if (lineWidth <= 0) return;
+  const double h = lineWidth * 0.5;
+  const Rect outer(rect.x() - h, rect.y() - h, rect.width() + lineWidth, rect.height() + lineWidth);
+  const Rect inner(rect.x() + h, rect.y() + h, rect.width() - lineWidth, rect.height() - lineWidth);
+  paint(outer,
+        [&](double x, double y) {
+          const bool in = insideRoundedRect(outer, radius + h, x, y) &&
+                          !(inner.width() > 0 && inner.height() > 0 && insideRoundedRect(inner, std::max(0.0, radius - h), x, y));
+          return in ? std::optional(color) : std::nullopt;
+        });
+}
+
+void Canvas::drawImage(const Image& image, const Rect& rect) {
+  if (image.isEmpty() || rect.isEmpty()) return;
+  paint(rect,
+        [&](double x, double y) -> std::optional<Color> {
+          if (!rect.contains({x, y})) return std::nullopt;
+          const int sx = std::clamp(static_cast<int>((x - rect.x()) / rect.width() * image.pixelWidth()), 0, image.pixelWidth() - 1);
+          const int sy = std::clamp(static_cast<int>((y - rect.y()) / rect.height() * image.pixelHeight()), 0, image.pixelHeight() - 1);
+          return image.pixel(sx, sy);
+        });
+}
+
+void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font, Color color, TextAlignment alignment,
+                      int maxLines) {
+  const auto layout = FontMetrics::layout(text, font, rect.width(), maxLines);
+  const double lh = FontMetrics::lineHeight(font);
+  for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+    const double lineTop = rect.y() + static_cast<double>(i) * lh;
+    double x = rect.x();
+    if (alignment == TextAlignment::Center) x += (rect.width() - layout.widths[i]) * 0.5;
+    if (alignment == TextAlignment::Right) x += rect.width() - layout.widths[i];
+    for (char32_t c : FontMetrics::decode(layout.lines[i])) {
+      const double a = FontMetrics::advance(c, font);
+      if (FontMetrics::classify(c) != FontMetrics::CharClass::Space) {
+        fillRect(Rect(x + a * 0.125, lineTop + font.pointSize * 0.25, a * 0.75, font.pointSize * 0.75), color);
+      }
+      x += a;
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Font.h"
+#include "platform/graphics/Geometry.h"
+#include "platform/graphics/Image.h"
+
+namespace platform {
+
+enum class BlendMode {
+  Normal,    // source over destination
+  SourceIn,  // source where the destination is opaque, keeping the destination's alpha
+  Copy,      // source replaces destination
+};
+
+enum class TextAlignment { Left, Center, Right, Natural, Justified };
+
+// Draws into an image in points. No anti-aliasing: a pixel is covered when its centre lies inside
+// the shape, so what a test reads back is exact. Text is drawn with the font-metrics model, one
+// solid box per visible character (the middle three quarters of its advance, cap height high),
+// which shows where text lies and in which colour without carrying real glyphs.
+class Canvas {
+ public:
+  explicit Canvas(Image& target);
+
+  Image& target() { return target_; }
+
+  void save();
+  void restore();
+  void translate(double dx, double dy);
+  // Narrows drawing to a rectangle of the current coordinates (and, with a radius, its rounded form).
+  void clip(const Rect& rect, double cornerRadius = 0);
+  void setAlpha(double alpha);
+  double alpha() const { return state_.alpha; }
+  void setBlendMode(BlendMode mode) { state_.blend = mode; }
+  // A hard shadow: every fill is first drawn again, offset, in the shadow colour (blur is kept
+  // only as a value, the headless drawing does not spread it).
+  void setShadow(Point offset, double blur, Color color);
+  void clearShadow() { state_.shadow.reset(); }
+
+  void fill(Color color);
+  void fillRect(const Rect& rect, Color color);
+  void fillRoundedRect(const Rect& rect, double radius, Color color);
+  // The line is centred on the rounded rectangle's outline.
+  void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, Color color);
+  void drawImage(const Image& image, const Rect& rect);
+  void drawText(std::string_view text, const Rect& rect, const Font& font, Color color,
+                TextAlignment alignment = TextAlignment::Left, int maxLines = 0);
+
+ private:
+  struct Shadow {
+    Point offset;
+    double blur;
+    Color color;
+  };
+  struct ClipRect {
+    Rect rect;
+    double radius;
+  };
+  struct State {
+    double tx = 0, ty = 0;
+    double alpha = 1;
+    BlendMode blend = BlendMode::Normal;
+    std::optional<Shadow> shadow;
+    std::vector<ClipRect> clips;
+  };
+
+  template <class Covers>
+  void paint(const Rect& bounds, Covers covers);
+  void blend(std::uint8_t* dst, Color src) const;
+  bool clipped(double x, double y) const;
+
+  Image& target_;
+  State state_;
+  std::vector<State> saved_;
+};
+
+// Whether point (x, y) lies inside a rectangle with rounded corners.
+bool insideRoundedRect(const Rect& rect, double radius, double x, double y);
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/graphics/ImageCodec.h"
+
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
+
+#include <png.h>
+#include <turbojpeg.h>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+
+namespace platform {
+namespace {
+
+Error imageError(int code, std::string message) { return Error(kImageErrorDomain, code, std::move(message)); }
+
+struct TjHandle {
+  tjhandle h;
+  explicit TjHandle(tjhandle handle) : h(handle) {}
+  ~TjHandle() {
+    if (h) tjDestroy(h);
+  }
+  TjHandle(const TjHandle&) = delete;
+  TjHandle& operator=(const TjHandle&) = delete;
+};
+
+struct TjBuffer {
+  unsigned char* p = nullptr;
+  ~TjBuffer() {
+    if (p) tjFree(p);
+  }
+};
+
+}  // namespace
+
+ImageCodec::Format ImageCodec::sniff(std::string_view b) {
+  if (b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
+      static_cast<unsigned char>(b[2]) == 0xFF)
+    return Format::JPEG;
+  if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0) return Format::PNG;
+  return Format::Unknown;
+}
+
+Result<Image> ImageCodec::decode(std::string_view bytes, double scale) {
+  switch (sniff(bytes)) {
+    case Format::JPEG: return decodeJPEG(bytes, scale);
+    case Format::PNG: return decodePNG(bytes, scale);
+    case Format::Unknown: break;
+  }
+  return imageError(10, "not a JPEG or PNG picture");
+}
+
+Result<Image> ImageCodec::decodeJPEG(std::string_view bytes, double scale) {
+  TjHandle tj(tjInitDecompress());
+  if (!tj.h) return imageError(11, "JPEG decoder unavailable");
+  int w = 0, h = 0, sub = 0, space = 0;
+  auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (tjDecompressHeader3(tj.h, src, static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &space) != 0)
+    return imageError(12, std::string("damaged JPEG: ") + tjGetErrorStr2(tj.h));
+  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) return imageError(13, "JPEG picture too large");
+  Image out(w, h, scale);
+  if (tjDecompress2(tj.h, src, static_cast<unsigned long>(bytes.size()), out.pixels().data(), w, 0, h, TJPF_RGBA,
+                    TJFLAG_ACCURATEDCT) != 0) {
+    // A truncated file still decodes with a warning; only a real error is refused.
+    if (tjGetErrorCode(tj.h) == TJERR_FATAL) return imageError(12, std::string("damaged JPEG: ") + tjGetErrorStr2(tj.h));
+  }
+  return out;
+}
+
+Result<Image> ImageCodec::decodePNG(std::string_view bytes, double scale) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()))
+    return imageError(14, std::string("damaged PNG: ") + img.message);
+  if (img.width == 0 || img.height == 0 || static_cast<long long>(img.width) * img.height > kMaxPixels) {
+    png_image_free(&img);
+    return imageError(13, "PNG picture too large");
+  }
+  img.format = PNG_FORMAT_RGBA;
+  Image out(static_cast<int>(img.width), static_cast<int>(img.height), scale);
+  if (!png_image_finish_read(&img, nullptr, out.pixels().data(), 0, nullptr)) {
+    std::string message = img.message;
+    png_image_free(&img);
+    return imageError(14, "damaged PNG: " + message);
+  }
+  return out;
+}
+
+Result<std::string> ImageCodec::encodeJPEG(const Image& image, double quality) {
+  if (image.isEmpty()) return imageError(15, "cannot encode an empty image");
+  TjHandle tj(tjInitCompress());
+  if (!tj.h) return imageError(11, "JPEG encoder unavailable");
+  const int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
+  // JPEG has no alpha: flatten onto white, as the phone does when it writes a JPEG.
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(image.pixelWidth()) * image.pixelHeight() * 3);
+  const auto& px = image.pixels();
+  for (std::size_t i = 0, j = 0; i < px.size(); i += 4, j += 3) {
+    const unsigned a = px[i + 3];
+    for (int c = 0; c < 3; ++c) rgb[j + c] = static_cast<unsigned char>((px[i + c] * a + 255 * (255 - a) + 127) / 255);
+  }
+  TjBuffer buf;
+  unsigned long size = 0;
+  if (tjCompress2(tj.h, rgb.data(), image.pixelWidth(), 0, image.pixelHeight(), TJPF_RGB, &buf.p, &size, TJSAMP_420, q,
+                  TJFLAG_ACCURATEDCT) != 0)
+    return imageError(16, std::string("JPEG encoding failed: ") + tjGetErrorStr2(tj.h));
+  return std::string(reinterpret_cast<const char*>(buf.p), size);
+}
+
+Result<std::string> ImageCodec::encodePNG(const Image& image) {
+  if (image.isEmpty()) return imageError(15, "cannot encode an empty image");
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(image.pixelWidth());
+  img.height = static_cast<png_uint_32>(image.pixelHeight());
+  img.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&img, nullptr, &size, 0, image.pixels().data(), 0, nullptr))
+    return imageError(17, std::string("PNG encoding failed: ") + img.message);
+  std::string out(size, '\0');
+  if (!png_image_write_to_memory(&img, out.data(), &size, 0, image.pixels().data(), 0, nullptr))
+    return imageError(17, std::string("PNG encoding failed: ") + img.message);
+  out.resize(size);
+  return out;
+}
+
+Result<Image> ImageCodec::readFile(const std::filesystem::path& path, double scale) {
+  auto bytes = platform::readFile(path);
+  if (!bytes) return std::move(bytes).error().addContext("read picture " + path.string());
+  auto image = decode(*bytes, scale);
+  if (!image) return std::move(image).error().addContext("decode picture " + path.string());
+  return image;
+}
+
+Result<std::shared_ptr<Image>> ImageCodec::named(const std::string& name) {
+  if (name.empty()) return imageError(18, "no picture name");
+  const std::filesystem::path given(name);
+  std::string stem = given.has_extension() ? given.stem().string() : name;
+  std::vector<std::pair<std::filesystem::path, double>> candidates;
+  if (given.has_extension()) {
+    candidates.push_back({Bundle::resourcePath("images/" + stem + "@2x" + given.extension().string()), 2});
+    candidates.push_back({Bundle::resourcePath("images/" + name), 1});
+  } else {
+    candidates.push_back({Bundle::resourcePath("images/" + name + "@2x.png"), 2});
+    candidates.push_back({Bundle::resourcePath("images/" + name + ".png"), 1});
+  }
+  for (const auto& [path, scale] : candidates) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) continue;
+    auto image = readFile(path, scale);
+    if (!image) return std::move(image).error();
+    auto shared = std::make_shared<Image>(std::move(image).value());
+    shared->setName(stem);
+    return shared;
+  }
+  return imageError(19, "no bundle picture named " + name);
+}
+
+}  // namespace platform

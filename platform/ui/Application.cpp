@@ -1,0 +1,105 @@
+#include "platform/ui/Application.h"
+
+#include <cstdlib>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+Application& Application::shared() {
+  static Application* app = [] {
+    auto* a = new Application();
+    registerResetHook([a] { a->reset(); });
+    return a;
+  }();
+  return *app;
+}
+
+void Application::reset() {
+  delegateWindow_.reset();
+  keyWindow_.reset();
+  windows_.clear();
+  firstResponder_.reset();
+  keyboardVisible_ = false;
+  switchingResponder_ = false;
+  unavailableSchemes_.clear();
+  openedURLs_.clear();
+  badge_ = 0;
+  networkActivity_ = false;
+  statusBarHidden_ = false;
+  statusBarStyle_ = 0;
+  systemVersion_ = "8.0";
+  language_ = "zh-Hans";
+}
+
+std::vector<std::shared_ptr<Window>> Application::windows() const {
+  std::vector<std::shared_ptr<Window>> out;
+  for (const auto& w : windows_) {
+    if (auto s = w.lock()) out.push_back(s);
+  }
+  return out;
+}
+
+void Application::windowBecameKey(const std::shared_ptr<Window>& window) {
+  bool known = false;
+  for (const auto& w : windows_) known = known || w.lock() == window;
+  if (!known) windows_.push_back(window);
+  keyWindow_ = window;
+}
+
+double Application::systemVersionNumber() const { return std::strtod(systemVersion_.c_str(), nullptr); }
+
+bool Application::canOpenURL(const std::string& url) const {
+  const auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  return !unavailableSchemes_.count(url.substr(0, colon));
+}
+
+bool Application::openURL(const std::string& url) {
+  if (!canOpenURL(url)) return false;
+  openedURLs_.push_back(url);
+  return true;
+}
+
+void Application::postKeyboard(bool show) {
+  const Rect up = Screen::main().keyboardFrame();
+  const Rect down = up.offsetBy(0, up.height());
+  nlohmann::json info = {{Keyboard::kFrameBeginKey, Keyboard::rectToJson(show ? down : up)},
+                         {Keyboard::kFrameEndKey, Keyboard::rectToJson(show ? up : down)},
+                         {Keyboard::kDurationKey, Keyboard::kAnimationDuration}};
+  auto& center = NotificationCenter::defaultCenter();
+  keyboardVisible_ = show;
+  center.post(show ? Keyboard::kWillShowNotification : Keyboard::kWillHideNotification, nullptr, info);
+  center.post(show ? Keyboard::kDidShowNotification : Keyboard::kDidHideNotification, nullptr, info);
+}
+
+bool Application::makeFirstResponder(std::shared_ptr<View> view) {
+  auto old = firstResponder_.lock();
+  if (old == view) return true;
+  if (old) {
+    switchingResponder_ = true;
+    const bool gaveUp = old->resignFirstResponder();
+    switchingResponder_ = false;
+    if (!gaveUp || firstResponder_.lock() == old) return false;
+  }
+  firstResponder_ = view;
+  if (view->usesKeyboard() != keyboardVisible_) postKeyboard(view->usesKeyboard());
+  return true;
+}
+
+void Application::responderResigned(View& view) {
+  if (firstResponder_.lock().get() != &view) return;
+  firstResponder_.reset();
+  if (!switchingResponder_ && keyboardVisible_) postKeyboard(false);
+}
+
+void Application::endEditing() {
+  if (auto fr = firstResponder()) fr->resignFirstResponder();
+}
+
+}  // namespace platform

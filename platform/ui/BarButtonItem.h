@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/graphics/Color.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/View.h"
+
+namespace platform {
+
+// An item of a navigation bar or toolbar: a title, an image or a custom view, and an action.
+class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
+ public:
+  enum class Style { Plain, Bordered, Done };
+  using Action = std::function<void(BarButtonItem&)>;
+
+  BarButtonItem() = default;
+  BarButtonItem(std::string title, Style style, Action action) : title_(std::move(title)), style_(style), action_(std::move(action)) {}
+  BarButtonItem(std::shared_ptr<Image> image, Style style, Action action)
+      : image_(std::move(image)), style_(style), action_(std::move(action)) {}
+  explicit BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
+  virtual ~BarButtonItem() = default;
+
+  const std::string& title() const { return title_; }
+  void setTitle(std::string t) { title_ = std::move(t); }
+  std::shared_ptr<Image> image() const { return image_; }
+  void setImage(std::shared_ptr<Image> i) { image_ = std::move(i); }
+  Style style() const { return style_; }
+  void setStyle(Style s) { style_ = s; }
+  std::shared_ptr<View> customView() const { return customView_; }
+  void setCustomView(std::shared_ptr<View> v) { customView_ = std::move(v); }
+  const Action& action() const { return action_; }
+  void setAction(Action a) { action_ = std::move(a); }
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool e) { enabled_ = e; }
+  long tag() const { return tag_; }
+  void setTag(long t) { tag_ = t; }
+  std::optional<Color> tintColor() const { return tint_; }
+  void setTintColor(std::optional<Color> c) { tint_ = c; }
+  EdgeInsets imageInsets() const { return imageInsets_; }
+  void setImageInsets(EdgeInsets i) { imageInsets_ = i; }
+  double width() const { return width_; }
+  void setWidth(double w) { width_ = w; }
+
+  // A person's tap: a custom view that is a control is tapped, otherwise the action runs.
+  // Answers false when the item is disabled or has nothing to run.
+  bool tap();
+
+ private:
+  std::string title_;
+  std::shared_ptr<Image> image_;
+  Style style_ = Style::Plain;
+  std::shared_ptr<View> customView_;
+  Action action_;
+  bool enabled_ = true;
+  long tag_ = 0;
+  std::optional<Color> tint_;
+  EdgeInsets imageInsets_;
+  double width_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+
+#include "platform/graphics/FontMetrics.h"
+
+namespace platform {
+
+template <class T>
+std::optional<T> Button::lookup(const std::map<std::uint32_t, T>& m, std::uint32_t state) {
+  if (auto it = m.find(state); it != m.end()) return it->second;
+  // Highlighted or disabled over selected falls back to selected, then to normal.
+  if (state & kStateSelected) {
+    if (auto it = m.find(kStateSelected); it != m.end()) return it->second;
+  }
+  if (auto it = m.find(kStateNormal); it != m.end()) return it->second;
+  return std::nullopt;
+}
+
+void Button::ensureParts() {
+  if (partsAttached_ || weak_from_this().expired()) return;
+  partsAttached_ = true;
+  titleLabel_->setFont(Font::system(type_ == ButtonType::System ? 15 : 18));
+  addSubview(imageView_);
+  addSubview(titleLabel_);
+}
+
+std::shared_ptr<Label> Button::titleLabel() {
+  ensureParts();
+  refresh();
+  // Callers read the label's frame right away, so lay out now.
+  layoutSubviews();
+  return titleLabel_;
+}
+
+std::shared_ptr<ImageView> Button::imageView() {
+  ensureParts();
+  refresh();
+  layoutSubviews();
+  return imageView_;
+}
+
+void Button::setTitle(std::optional<std::string> title, std::uint32_t state) {
+  if (title) titles_[state] = std::move(*title);
+  else titles_.erase(state);
+  refresh();
+}
+
+std::optional<std::string> Button::titleForState(std::uint32_t state) const {
+  if (auto a = lookup(attributedTitles_, state)) return plainText(*a);
+  return lookup(titles_, state);
+}
+
+void Button::setAttributedTitle(std::optional<AttributedText> title, std::uint32_t state) {
+  if (title) attributedTitles_[state] = std::move(*title);
+  else attributedTitles_.erase(state);
+  refresh();
+}
+
+void Button::setTitleColor(std::optional<Color> color, std::uint32_t state) {
+  if (color) titleColors_[state] = *color;
+  else titleColors_.erase(state);
+  refresh();
+}
+
+std::optional<Color> Button::titleColorForState(std::uint32_t state) const { return lookup(titleColors_, state); }
+
+void Button::setImage(std::shared_ptr<Image> image, std::uint32_t state) {
+  if (image) images_[state] = std::move(image);
+  else images_.erase(state);
+  refresh();
+}
+
+std::shared_ptr<Image> Button::imageForState(std::uint32_t state) const { return lookup(images_, state).value_or(nullptr); }
+
+void Button::setBackgroundImage(std::shared_ptr<Image> image, std::uint32_t state) {
+  if (image) backgrounds_[state] = std::move(image);
+  else backgrounds_.erase(state);
+}
+
+std::shared_ptr<Image> Button::backgroundImageForState(std::uint32_t state) const {
+  return lookup(backgrounds_, state).value_or(nullptr);
+}
+
+std::string Button::currentTitle() const { return titleForState(state()).value_or(""); }
+
+Color Button::currentTitleColor() const {
+  if (auto c = titleColorForState(state())) return *c;
+  if (type_ == ButtonType::System) {
+    const Color tint = tintColor().value_or(Color::systemBlue());
+    return isEnabled() ? tint : Color::white(0.5, 0.5);
+  }
+  return Color::whiteColor();
+}
+
+void Button::setEnabled(bool e) {
+  Control::setEnabled(e);
+  refresh();
+}
+
+void Button::setSelected(bool s) {
+  Control::setSelected(s);
+  refresh();
+}
+
+void Button::setHighlighted(bool h) {
+  Control::setHighlighted(h);
+  refresh();
+}
+
+void Button::refresh() {
+  ensureParts();
+  if (auto a = lookup(attributedTitles_, state())) titleLabel_->setAttributedText(*a);
+  else titleLabel_->setText(currentTitle());
+  titleLabel_->setTextColor(currentTitleColor());
+  imageView_->setImage(currentImage());
+  setNeedsLayout();
+}
+
+Size Button::sizeThatFits(Size) const {
+  const auto title = currentTitle();
+  const Size ts = title.empty() ? Size{0, 0} : FontMetrics::size(title, titleLabel_->font());
+  const auto img = currentImage();
+  const Size is = img ? img->size() : Size{0, 0};
+  return {ts.width + is.width + contentInsets_.left + contentInsets_.right,
+          std::max(ts.height, is.height) + contentInsets_.top + contentInsets_.bottom};
+}
+
+void Button::layoutSubviews() {
+  ensureParts();
+  const Rect content = bounds().inset(contentInsets_);
+  const auto img = currentImage();
+  const Size is = img ? img->size() : Size{0, 0};
+  const auto title = titleLabel_->text();
+  Size ts = title.empty() ? Size{0, 0} : titleLabel_->sizeThatFits({0, 0});
+  ts.width = std::min(ts.width, std::max(0.0, content.width() - is.width));
+  const double total = is.width + ts.width;
+  double x = content.x() + (content.width() - total) * 0.5;
+  if (alignment_ == HorizontalAlignment::Left || alignment_ == HorizontalAlignment::Fill) x = content.x();
+  if (alignment_ == HorizontalAlignment::Right) x = content.maxX() - total;
+  auto shifted = [](Rect r, const EdgeInsets& i) {
+    return r.offsetBy((i.left - i.right) * 0.5, (i.top - i.bottom) * 0.5);
+  };
+  imageView_->setFrame(shifted(Rect(x, content.midY() - is.height * 0.5, is.width, is.height), imageInsets_));
+  titleLabel_->setFrame(shifted(Rect(x + is.width, content.midY() - ts.height * 0.5, ts.width, ts.height), titleInsets_));
+}
+
+void Button::draw(Canvas& canvas) const {
+  if (auto bg = currentBackgroundImage()) canvas.drawImage(*bg, bounds());
+}
+
+}  // namespace platform

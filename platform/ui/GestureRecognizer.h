@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/Geometry.h"
+
+namespace platform {
+
+class GestureRecognizer;
+class View;
+
+class GestureRecognizerDelegate {
+ public:
+  virtual ~GestureRecognizerDelegate() = default;
+  virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+  // `touched` is the deepest view under the finger.
+  virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, View& touched) {
+    (void)touched;
+    return true;
+  }
+  virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) { return false; }
+};
+
+// Recognises a gesture on its view and reports it to its actions. A test (or the driver) plays
+// the gesture with perform(); the recogniser asks its delegate as the phone does.
+class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+ public:
+  enum class State { Possible, Began, Changed, Ended, Cancelled, Failed };
+  using Action = std::function<void(GestureRecognizer&)>;
+
+  virtual ~GestureRecognizer() = default;
+
+  void addAction(Action action) { actions_.push_back(std::move(action)); }
+  State state() const { return state_; }
+  bool isEnabled() const { return enabled_; }
+  void setEnabled(bool e) { enabled_ = e; }
+  bool cancelsTouchesInView() const { return cancelsTouches_; }
+  void setCancelsTouchesInView(bool c) { cancelsTouches_ = c; }
+  std::shared_ptr<View> view() const { return view_.lock(); }
+  void setView(std::weak_ptr<View> v) { view_ = std::move(v); }
+  std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<GestureRecognizerDelegate> d) { delegate_ = std::move(d); }
+  // Where the gesture happened, in the coordinates of `in` (null: the window's).
+  Point locationInView(const View* in) const;
+
+  // Plays the gesture at a point of the recogniser's view; answers whether it was recognised.
+  // `touched` defaults to the recogniser's own view.
+  bool perform(Point location, std::shared_ptr<View> touched = nullptr);
+
+ protected:
+  // Each kind reports its own sequence of states.
+  virtual std::vector<State> recognisedStates() const { return {State::Ended}; }
+
+ private:
+  std::vector<Action> actions_;
+  State state_ = State::Possible;
+  bool enabled_ = true;
+  bool cancelsTouches_ = true;
+  std::weak_ptr<View> view_;
+  std::weak_ptr<GestureRecognizerDelegate> delegate_;
+  Point location_;
+};
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/ui/NavigationBar.h"
+
+#include "platform/graphics/FontMetrics.h"
+
+namespace platform {
+
+std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
+  if (auto custom = item->customView()) return custom;
+  auto b = std::make_shared<Button>(ButtonType::System);
+  b->setTitle(item->title());
+  if (item->image()) b->setImage(item->image());
+  b->setImageEdgeInsets(item->imageInsets());
+  b->setEnabled(item->isEnabled());
+  b->setTag(item->tag());
+  std::weak_ptr<BarButtonItem> weakItem = item;
+  b->addAction(kTouchUpInside, [weakItem](Control&) {
+    if (auto i = weakItem.lock(); i && i->action()) i->action()(*i);
+  });
+  b->sizeToFit();
+  return b;
+}
+
+void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::function<void()> onBack) {
+  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews())) s->removeFromSuperview();
+  backButton_.reset();
+  titleLabel_.reset();
+  titleView_.reset();
+  left_.clear();
+  right_.clear();
+  if (!top) return;
+  const bool hasLeft = !top->leftBarButtonItems().empty();
+  if (below && !top->hidesBackButton() && (!hasLeft || top->leftItemsSupplementBackButton())) {
+    std::string title = kDefaultBackTitle;
+    if (below->backBarButtonItem()) title = below->backBarButtonItem()->title();
+    else if (below->title()) title = *below->title();
+    backButton_ = std::make_shared<Button>(ButtonType::System);
+    backButton_->setTitle(title);
+    backButton_->addAction(kTouchUpInside, [onBack = std::move(onBack)](Control&) {
+      if (onBack) onBack();
+    });
+    backButton_->sizeToFit();
+    addSubview(backButton_);
+  }
+  for (const auto& item : top->leftBarButtonItems()) left_.push_back(viewForItem(item));
+  for (const auto& item : top->rightBarButtonItems()) right_.push_back(viewForItem(item));
+  for (const auto& v : left_) addSubview(v);
+  for (const auto& v : right_) addSubview(v);
+  if (auto tv = top->titleView()) {
+    titleView_ = tv;
+    addSubview(tv);
+  } else {
+    titleLabel_ = std::make_shared<Label>();
+    titleLabel_->setText(top->title().value_or(""));
+    titleLabel_->setFont(titleFont_.value_or(Font::boldSystem(17)));
+    titleLabel_->setTextColor(titleColor_.value_or(Color::black()));
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+    addSubview(titleLabel_);
+  }
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void NavigationBar::layoutSubviews() {
+  const Rect b = bounds();
+  double x = 8;
+  auto placeLeft = [&](const std::shared_ptr<View>& v) {
+    const Rect f = v->frame();
+    v->setFrame(Rect(x, (b.height() - f.height()) * 0.5, f.width(), f.height()));
+    x += f.width() + 8;
+  };
+  if (backButton_) placeLeft(backButton_);
+  for (const auto& v : left_) placeLeft(v);
+  double rx = b.width() - 8;
+  for (const auto& v : right_) {
+    const Rect f = v->frame();
+    rx -= f.width();
+    v->setFrame(Rect(rx, (b.height() - f.height()) * 0.5, f.width(), f.height()));
+    rx -= 8;
+  }
+  if (titleView_) {
+    const Rect f = titleView_->frame();
+    titleView_->setFrame(Rect((b.width() - f.width()) * 0.5, (b.height() - f.height()) * 0.5, f.width(), f.height()));
+  } else if (titleLabel_) {
+    const Size s = titleLabel_->sizeThatFits({0, 0});
+    const double w = std::min(s.width, std::max(0.0, b.width() - 2 * std::max(x, b.width() - rx)));
+    titleLabel_->setFrame(Rect((b.width() - w) * 0.5, (b.height() - s.height) * 0.5, w, s.height));
+  }
+}
+
+void NavigationBar::draw(Canvas& canvas) const {
+  if (background_) canvas.drawImage(*background_, bounds());
+  else canvas.fillRect(bounds(), barTint_.value_or(Color::white(0.97)));
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+
+// A stack of screens under a navigation bar. The stack is the controller's children in order;
+// the top one's view fills the navigation controller's view, under the bar.
+class NavigationController : public ViewController {
+ public:
+  static std::shared_ptr<NavigationController> make(std::shared_ptr<ViewController> root);
+
+  std::vector<std::shared_ptr<ViewController>> viewControllers() const { return childViewControllers(); }
+  void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated = false);
+  std::shared_ptr<ViewController> topViewController() const;
+  // The presented controller when there is one, else the top.
+  std::shared_ptr<ViewController> visibleViewController() const;
+
+  void pushViewController(std::shared_ptr<ViewController> controller, bool animated);
+  // Null when only the root is left.
+  std::shared_ptr<ViewController> popViewController(bool animated);
+  std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+  // Empty when `controller` is not on the stack.
+  std::vector<std::shared_ptr<ViewController>> popToViewController(const std::shared_ptr<ViewController>& controller,
+                                                                   bool animated);
+  // A person's tap on the back button: the top screen may keep itself (navigationShouldPopOnBackButton).
+  bool tapBackButton();
+
+  std::shared_ptr<NavigationBar> navigationBar();
+  bool isNavigationBarHidden() const { return barHidden_; }
+  void setNavigationBarHidden(bool hidden, bool animated = false);
+  void updateNavigationBar();
+
+  void loadView() override;
+
+ protected:
+  std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;
+
+ private:
+  void showTop(const std::shared_ptr<ViewController>& from, bool animated);
+  std::vector<std::shared_ptr<ViewController>> popTo(std::size_t index, bool animated);
+
+  std::shared_ptr<NavigationBar> bar_;
+  bool barHidden_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "platform/ui/TextField.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/FontMetrics.h"
+
+namespace platform {
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder()) return false;
+  if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+  if (!Control::becomeFirstResponder()) return false;
+  if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  sendActions(kEditingDidBegin);
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
+  Control::resignFirstResponder();
+  if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  sendActions(kEditingDidEnd);
+  return true;
+}
+
+bool TextField::change(TextRange range, const std::string& replacement) {
+  if (auto d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement)) return false;
+  text_ = TextInput::replace(text_, range, replacement);
+  sendActions(kEditingChanged);
+  NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
+  return true;
+}
+
+bool TextField::insertText(const std::string& text) {
+  return change({TextInput::utf16Length(text_), 0}, text);
+}
+
+bool TextField::deleteBackward() {
+  if (text_.empty()) return false;
+  const auto all = TextInput::utf16Length(text_);
+  const auto rest = TextInput::utf16Length(TextInput::dropLast(text_));
+  return change({rest, all - rest}, "");
+}
+
+bool TextField::clear() {
+  if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return false;
+  text_.clear();
+  sendActions(kEditingChanged);
+  NotificationCenter::defaultCenter().post(kTextDidChangeNotification, this);
+  return true;
+}
+
+bool TextField::pressReturn() {
+  if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) return false;
+  sendActions(kEditingDidEndOnExit);
+  return true;
+}
+
+std::string TextField::displayedText() const {
+  if (text_.empty()) return placeholder_;
+  if (!secure_) return text_;
+  std::string dots;
+  for (std::size_t i = 0; i < TextInput::utf16Length(text_); ++i) dots += "\xE2\x80\xA2";
+  return dots;
+}
+
+void TextField::draw(Canvas& canvas) const {
+  const Rect b = bounds();
+  if (borderStyle_ == TextBorderStyle::Line || borderStyle_ == TextBorderStyle::Bezel) {
+    canvas.strokeRoundedRect(Rect(b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1), 0, 1, Color::black());
+  } else if (borderStyle_ == TextBorderStyle::RoundedRect) {
+    canvas.strokeRoundedRect(Rect(b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1), 5, 1, Color::white(0.8));
+  }
+  const bool showingPlaceholder = text_.empty();
+  const std::string shown = displayedText();
+  const double lh = FontMetrics::lineHeight(font_);
+  const Color color = showingPlaceholder ? Color::white(0.7) : textColor_;
+  canvas.drawText(shown, Rect(b.x(), b.y() + (b.height() - lh) * 0.5, b.width(), lh), font_, color, alignment_, 1);
+}
+
+}  // namespace platform

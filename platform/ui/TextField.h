@@ -1,0 +1,121 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/TextRun.h"
+
+namespace platform {
+
+class TextField;
+
+// Questions and reports of a text field; every answer defaults to yes.
+class TextFieldDelegate {
+ public:
+  virtual ~TextFieldDelegate() = default;
+  virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+  virtual void textFieldDidBeginEditing(TextField&) {}
+  virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+  virtual void textFieldDidEndEditing(TextField&) {}
+  virtual bool textFieldShouldChangeCharacters(TextField&, TextRange, const std::string&) { return true; }
+  virtual bool textFieldShouldClear(TextField&) { return true; }
+  virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class ViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+// One line of editable text. Typing goes through insertText/deleteBackward, which ask the
+// delegate first, as keystrokes do; setText() is the program's own change and asks nothing.
+class TextField : public Control {
+ public:
+  static constexpr const char* kTextDidChangeNotification = "platform.textField.textDidChange";
+
+  using Control::Control;
+
+  const std::string& text() const { return text_; }
+  void setText(std::string t) { text_ = std::move(t); }
+  const std::string& placeholder() const { return placeholder_; }
+  void setPlaceholder(std::string p) { placeholder_ = std::move(p); }
+  const AttributedText& attributedPlaceholder() const { return attributedPlaceholder_; }
+  void setAttributedPlaceholder(AttributedText p) {
+    placeholder_ = plainText(p);
+    attributedPlaceholder_ = std::move(p);
+  }
+  const Font& font() const { return font_; }
+  void setFont(Font f) { font_ = std::move(f); }
+  Color textColor() const { return textColor_; }
+  void setTextColor(Color c) { textColor_ = c; }
+  TextAlignment textAlignment() const { return alignment_; }
+  void setTextAlignment(TextAlignment a) { alignment_ = a; }
+  bool isSecureTextEntry() const { return secure_; }
+  void setSecureTextEntry(bool s) { secure_ = s; }
+  KeyboardType keyboardType() const { return keyboardType_; }
+  void setKeyboardType(KeyboardType k) { keyboardType_ = k; }
+  ReturnKeyType returnKeyType() const { return returnKey_; }
+  void setReturnKeyType(ReturnKeyType r) { returnKey_ = r; }
+  TextBorderStyle borderStyle() const { return borderStyle_; }
+  void setBorderStyle(TextBorderStyle s) { borderStyle_ = s; }
+  ViewMode clearButtonMode() const { return clearMode_; }
+  void setClearButtonMode(ViewMode m) { clearMode_ = m; }
+  std::shared_ptr<View> leftView() const { return leftView_; }
+  void setLeftView(std::shared_ptr<View> v) { leftView_ = std::move(v); }
+  ViewMode leftViewMode() const { return leftMode_; }
+  void setLeftViewMode(ViewMode m) { leftMode_ = m; }
+  std::shared_ptr<View> rightView() const { return rightView_; }
+  void setRightView(std::shared_ptr<View> v) { rightView_ = std::move(v); }
+  ViewMode rightViewMode() const { return rightMode_; }
+  void setRightViewMode(ViewMode m) { rightMode_ = m; }
+  std::shared_ptr<View> inputAccessoryView() const { return accessory_; }
+  void setInputAccessoryView(std::shared_ptr<View> v) { accessory_ = std::move(v); }
+  std::shared_ptr<View> inputView() const { return inputView_; }
+  void setInputView(std::shared_ptr<View> v) { inputView_ = std::move(v); }
+
+  std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<TextFieldDelegate> d) { delegate_ = std::move(d); }
+
+  bool isEditing() const { return isFirstResponder(); }
+  bool canBecomeFirstResponder() const override { return isEnabled(); }
+  bool becomeFirstResponder() override;
+  bool resignFirstResponder() override;
+  bool usesKeyboard() const override { return true; }
+
+  // A keystroke at the end of the text: asks the delegate, then changes the text and reports it.
+  bool insertText(const std::string& text);
+  bool deleteBackward();
+  // The clear button.
+  bool clear();
+  // The return key: asks the delegate, then reports "did end on exit".
+  bool pressReturn();
+
+  void draw(Canvas& canvas) const override;
+  std::string displayedText() const override;
+
+ private:
+  bool change(TextRange range, const std::string& replacement);
+
+  std::string text_;
+  std::string placeholder_;
+  AttributedText attributedPlaceholder_;
+  Font font_ = Font::system(17);
+  Color textColor_ = Color::black();
+  TextAlignment alignment_ = TextAlignment::Left;
+  bool secure_ = false;
+  KeyboardType keyboardType_ = KeyboardType::Default;
+  ReturnKeyType returnKey_ = ReturnKeyType::Default;
+  TextBorderStyle borderStyle_ = TextBorderStyle::None;
+  ViewMode clearMode_ = ViewMode::Never;
+  std::shared_ptr<View> leftView_;
+  ViewMode leftMode_ = ViewMode::Never;
+  std::shared_ptr<View> rightView_;
+  ViewMode rightMode_ = ViewMode::Never;
+  std::shared_ptr<View> accessory_;
+  std::shared_ptr<View> inputView_;
+  std::weak_ptr<TextFieldDelegate> delegate_;
+};
+
+}  // namespace platform

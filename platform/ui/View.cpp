@@ -1,0 +1,327 @@
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/GestureRecognizer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+void View::setFrame(Rect frame) {
+  if (frame.size != frame_.size) needsLayout_ = true;
+  frame_ = frame;
+}
+
+void View::setBounds(Rect bounds) {
+  const bool moved = bounds.origin != boundsOrigin_;
+  if (bounds.size != frame_.size) {
+    // The centre stays where it is when the bounds change size.
+    const Point c = center();
+    frame_ = Rect(c.x - bounds.width() * 0.5, c.y - bounds.height() * 0.5, bounds.width(), bounds.height());
+    needsLayout_ = true;
+  }
+  boundsOrigin_ = bounds.origin;
+  if (moved) boundsOriginDidChange();
+}
+
+std::size_t View::indexOf(const View& v) const {
+  for (std::size_t i = 0; i < subviews_.size(); ++i) {
+    if (subviews_[i].get() == &v) return i;
+  }
+  return subviews_.size();
+}
+
+void View::attach(std::shared_ptr<View> view, std::size_t index) {
+  if (!view || view.get() == this || isDescendantOf(*view)) return;
+  auto oldParent = view->superview();
+  Window* newWindow = nullptr;
+  if (auto w = window()) newWindow = w.get();
+  else if (auto self = dynamic_cast<Window*>(this)) newWindow = self;
+  const bool windowChanges = view->window().get() != newWindow;
+  if (oldParent.get() == this) {
+    // Re-inserting a subview only moves it in the order.
+    subviews_.erase(subviews_.begin() + static_cast<long>(indexOf(*view)));
+    subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
+    return;
+  }
+  view->willMoveToSuperview(this);
+  if (windowChanges) view->notifyWindowChange(newWindow, true);
+  if (oldParent) {
+    oldParent->willRemoveSubview(*view);
+    auto& list = oldParent->subviews_;
+    list.erase(list.begin() + static_cast<long>(oldParent->indexOf(*view)));
+  }
+  view->superview_ = weak_from_this();
+  subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
+  if (windowChanges) view->notifyWindowChange(newWindow, false);
+  view->didMoveToSuperview();
+  didAddSubview(*view);
+  needsLayout_ = true;
+}
+
+void View::notifyWindowChange(Window* newWindow, bool before) {
+  if (before) {
+    // A first responder that leaves the window gives up the keyboard.
+    if (isFirstResponder() && !newWindow) resignFirstResponder();
+    willMoveToWindow(newWindow);
+  } else {
+    didMoveToWindow();
+  }
+  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->notifyWindowChange(newWindow, before);
+}
+
+void View::addSubview(std::shared_ptr<View> view) { attach(std::move(view), subviews_.size()); }
+
+void View::insertSubview(std::shared_ptr<View> view, std::size_t index) { attach(std::move(view), index); }
+
+void View::insertSubviewBelow(std::shared_ptr<View> view, const View& sibling) {
+  const auto i = indexOf(sibling);
+  attach(std::move(view), i);
+}
+
+void View::insertSubviewAbove(std::shared_ptr<View> view, const View& sibling) {
+  const auto i = indexOf(sibling);
+  if (view && view->superview().get() == this && indexOf(*view) < i) {
+    attach(std::move(view), i);
+  } else {
+    attach(std::move(view), i == subviews_.size() ? i : i + 1);
+  }
+}
+
+void View::bringSubviewToFront(const View& view) {
+  const auto i = indexOf(view);
+  if (i == subviews_.size()) return;
+  auto v = subviews_[i];
+  subviews_.erase(subviews_.begin() + static_cast<long>(i));
+  subviews_.push_back(std::move(v));
+}
+
+void View::sendSubviewToBack(const View& view) {
+  const auto i = indexOf(view);
+  if (i == subviews_.size()) return;
+  auto v = subviews_[i];
+  subviews_.erase(subviews_.begin() + static_cast<long>(i));
+  subviews_.insert(subviews_.begin(), std::move(v));
+}
+
+void View::removeFromSuperview() {
+  auto parent = superview();
+  if (!parent) return;
+  auto keep = shared_from_this();
+  const bool hadWindow = window() != nullptr;
+  willMoveToSuperview(nullptr);
+  if (hadWindow) notifyWindowChange(nullptr, true);
+  parent->willRemoveSubview(*this);
+  auto& list = parent->subviews_;
+  const auto i = parent->indexOf(*this);
+  if (i < list.size()) list.erase(list.begin() + static_cast<long>(i));
+  superview_.reset();
+  if (hadWindow) notifyWindowChange(nullptr, false);
+  didMoveToSuperview();
+}
+
+bool View::isDescendantOf(const View& ancestor) const {
+  for (const View* v = this; v; v = v->superview_.lock().get()) {
+    if (v == &ancestor) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<View> View::viewWithTag(long tag) {
+  if (tag_ == tag) return shared_from_this();
+  for (const auto& s : subviews_) {
+    if (auto found = s->viewWithTag(tag)) return found;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Window> View::window() const {
+  const View* cur = this;
+  std::shared_ptr<View> root;
+  while (auto parent = cur->superview_.lock()) {
+    root = parent;
+    cur = root.get();
+  }
+  if (!root) {
+    if (!dynamic_cast<const Window*>(this)) return nullptr;
+    root = std::const_pointer_cast<View>(shared_from_this());
+  }
+  return std::dynamic_pointer_cast<Window>(root);
+}
+
+std::optional<Color> View::tintColor() const {
+  for (const View* v = this; v; v = v->superview_.lock().get()) {
+    if (v->tintColor_) return v->tintColor_;
+  }
+  return Color::systemBlue();
+}
+
+bool View::isVisibleInTree() const {
+  for (const View* v = this; v; v = v->superview_.lock().get()) {
+    if (v->hidden_ || v->alpha_ <= 0.01) return false;
+  }
+  return true;
+}
+
+void View::layoutIfNeeded() {
+  if (needsLayout_) {
+    needsLayout_ = false;
+    layoutSubviews();
+  }
+  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->layoutIfNeeded();
+}
+
+void View::sizeToFit() {
+  const Size s = sizeThatFits(frame_.size);
+  setFrame(Rect(frame_.origin, s));
+}
+
+Point View::convertPoint(Point p, const View* other) const {
+  const Rect r = convertRect(Rect(p, {0, 0}), other);
+  return r.origin;
+}
+
+Rect View::convertRect(Rect rect, const View* other) const {
+  auto toRoot = [](const View* v, Point p) {
+    while (auto parent = v->superview_.lock()) {
+      p.x += v->frame_.x() - v->boundsOrigin_.x;
+      p.y += v->frame_.y() - v->boundsOrigin_.y;
+      v = parent.get();
+    }
+    // The root (a window) keeps its own coordinates.
+    p.x -= v->boundsOrigin_.x;
+    p.y -= v->boundsOrigin_.y;
+    return p;
+  };
+  Point p = toRoot(this, rect.origin);
+  if (other) {
+    const Point o = toRoot(other, {0, 0});
+    p.x -= o.x;
+    p.y -= o.y;
+  }
+  return Rect(p, rect.size);
+}
+
+std::shared_ptr<View> View::hitTest(Point p) {
+  if (hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_) return nullptr;
+  if (!bounds().contains(p)) return nullptr;
+  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+    const auto& s = *it;
+    const Point q{p.x - s->frame_.x() + s->boundsOrigin_.x, p.y - s->frame_.y() + s->boundsOrigin_.y};
+    if (auto hit = s->hitTest(q)) return hit;
+  }
+  return shared_from_this();
+}
+
+bool View::becomeFirstResponder() {
+  if (!canBecomeFirstResponder()) return false;
+  return Application::shared().makeFirstResponder(shared_from_this());
+}
+
+bool View::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  Application::shared().responderResigned(*this);
+  return true;
+}
+
+bool View::isFirstResponder() const { return Application::shared().firstResponder().get() == this; }
+
+bool View::endEditing(bool force) {
+  (void)force;
+  auto fr = Application::shared().firstResponder();
+  if (!fr || !fr->isDescendantOf(*this)) return false;
+  return fr->resignFirstResponder();
+}
+
+void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+  if (!recognizer) return;
+  if (auto old = recognizer->view(); old && old.get() != this) old->removeGestureRecognizer(*recognizer);
+  recognizer->setView(weak_from_this());
+  gestures_.push_back(std::move(recognizer));
+}
+
+void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
+  gestures_.erase(std::remove_if(gestures_.begin(), gestures_.end(), [&](const auto& g) { return g.get() == &recognizer; }),
+                  gestures_.end());
+}
+
+void View::draw(Canvas&) const {}
+
+namespace {
+void drawLayerTree(Canvas& canvas, const Layer& layer) {
+  if (layer.isHidden()) return;
+  canvas.save();
+  canvas.setAlpha(canvas.alpha() * layer.opacity());
+  const Rect f = layer.frame();
+  if (layer.backgroundColor()) canvas.fillRoundedRect(f, layer.cornerRadius(), *layer.backgroundColor());
+  if (layer.contents()) canvas.drawImage(*layer.contents(), f);
+  if (layer.borderWidth() > 0) {
+    const double w = layer.borderWidth();
+    canvas.strokeRoundedRect(Rect(f.x() + w / 2, f.y() + w / 2, f.width() - w, f.height() - w),
+                             std::max(0.0, layer.cornerRadius() - w / 2), w, layer.borderColor());
+  }
+  canvas.translate(f.x(), f.y());
+  for (const auto& s : layer.sublayers()) drawLayerTree(canvas, *s);
+  canvas.restore();
+}
+}  // namespace
+
+void View::renderInto(Canvas& canvas) const {
+  if (hidden_ || alpha_ <= 0) return;
+  canvas.save();
+  canvas.setAlpha(canvas.alpha() * alpha_);
+  const Rect b = bounds();
+  const double radius = layer_->cornerRadius();
+  if (layer_->shadowColor() && layer_->shadowOpacity() > 0) {
+    const auto sc = *layer_->shadowColor();
+    canvas.fillRoundedRect(b.offsetBy(layer_->shadowOffset().width, layer_->shadowOffset().height), radius,
+                           sc.withAlpha(sc.alpha * layer_->shadowOpacity()));
+  }
+  if (const auto& mask = layer_->mask()) canvas.clip(mask->frame().offsetBy(b.x(), b.y()), mask->cornerRadius());
+  if (clipsToBounds()) canvas.clip(b, radius);
+  if (backgroundColor_) canvas.fillRoundedRect(b, radius, *backgroundColor_);
+  if (layer_->contents()) canvas.drawImage(*layer_->contents(), b);
+  draw(canvas);
+  {
+    canvas.save();
+    canvas.translate(b.x(), b.y());
+    for (const auto& s : layer_->sublayers()) drawLayerTree(canvas, *s);
+    canvas.restore();
+  }
+  for (const auto& s : subviews_) {
+    canvas.save();
+    canvas.translate(s->frame_.x() - s->boundsOrigin_.x, s->frame_.y() - s->boundsOrigin_.y);
+    s->renderInto(canvas);
+    canvas.restore();
+  }
+  if (layer_->borderWidth() > 0) {
+    const double w = layer_->borderWidth();
+    canvas.strokeRoundedRect(Rect(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w), std::max(0.0, radius - w / 2), w,
+                             layer_->borderColor());
+  }
+  canvas.restore();
+}
+
+std::shared_ptr<Image> View::renderImage(double scale) const {
+  const double s = scale > 0 ? scale : Screen::main().scale();
+  auto image = std::make_shared<Image>(static_cast<int>(std::ceil(frame_.width() * s)),
+                                       static_cast<int>(std::ceil(frame_.height() * s)), s);
+  Canvas canvas(*image);
+  canvas.translate(-boundsOrigin_.x, -boundsOrigin_.y);
+  renderInto(canvas);
+  return image;
+}
+
+void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion,
+                   double delay) {
+  if (animations) animations();
+  if (!completion) return;
+  const auto total = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(std::max(0.0, duration + delay)));
+  RunLoop::main().schedule(total, [completion = std::move(completion)] { completion(true); });
+}
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include "platform/ui/Window.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+
+Window::Window() : View(Screen::main().bounds()) {}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  if (controller == root_) return;
+  auto old = root_;
+  if (old && visible_) old->beginAppearanceTransition(false, false);
+  if (old && old->isViewLoaded()) old->view()->removeFromSuperview();
+  root_ = std::move(controller);
+  if (root_) {
+    auto v = root_->view();
+    v->setFrame(bounds());
+    insertSubview(v, 0);
+    if (visible_) root_->beginAppearanceTransition(true, false);
+  }
+  if (old && visible_) old->endAppearanceTransition();
+  if (root_ && visible_) {
+    root_->layoutViewIfNeeded();
+    root_->endAppearanceTransition();
+  }
+}
+
+void Window::makeKeyAndVisible() {
+  Application::shared().windowBecameKey(std::static_pointer_cast<Window>(shared_from_this()));
+  if (visible_) return;
+  visible_ = true;
+  if (root_) {
+    root_->beginAppearanceTransition(true, false);
+    root_->layoutViewIfNeeded();
+    root_->endAppearanceTransition();
+  }
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+
+void Window::layoutSubviews() {
+  if (root_ && root_->isViewLoaded()) root_->view()->setFrame(bounds());
+}
+
+}  // namespace platform
