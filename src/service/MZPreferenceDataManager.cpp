@@ -84,15 +84,40 @@ MZPreferenceDataManager::MZPreferenceDataManager() {
   if (online != prefs.end() && valueText(*online) == "4") store("online", "1");
 }
 
-std::string MZPreferenceDataManager::keyForItem(const std::string& item) {
-  static const std::pair<const char*, const char*> kKeys[] = {
-      {"1", "sound"},   {"2", "auto"},  {"3", "showall"},    {"4", "online"},  {"5", "vibrate"},
-      {"7", "newfan"}, {"9", "order"}, {"10", "reception"}, {"11", "receive"},
-  };
-  for (const auto& [id, key] : kKeys) {
-    if (item == id) return key;
+namespace {
+
+struct Item {
+  const char* id;
+  const char* title;
+  const char* key;
+};
+
+constexpr Item kItems[] = {
+    {"1", "声音", "sound"},          {"2", "显示自动回复消息", "auto"}, {"3", "显示客户操作记录", "showall"},
+    {"4", "上班接客", "online"},     {"5", "振动", "vibrate"},          {"7", "新粉丝提醒", "newfan"},
+    {"9", "新订单提醒", "order"},    {"10", "未接待消息通知", "reception"}, {"11", "手机接收通知", "receive"},
+};
+
+const Item* findItem(const std::string& id) {
+  for (const auto& item : kItems) {
+    if (id == item.id) return &item;
   }
-  return "";
+  return nullptr;
+}
+
+}  // namespace
+
+std::string MZPreferenceDataManager::keyForItem(const std::string& item) {
+  const auto* found = findItem(item);
+  return found ? found->key : "";
+}
+
+nlohmann::json MZPreferenceDataManager::itemDescriptor(const std::string& item) {
+  const auto* found = findItem(item);
+  if (!found) return nullptr;
+  nlohmann::json descriptor = {{"title", found->title}, {"id", found->id}};
+  if (item != "11") descriptor["isOnLB"] = "0";
+  return descriptor;
 }
 
 nlohmann::json MZPreferenceDataManager::preferencesForReading() {

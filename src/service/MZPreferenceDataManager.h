@@ -33,6 +33,9 @@ class MZPreferenceDataManager {
 
   // The storage key of an item id; "" for ids outside the table.
   static std::string keyForItem(const std::string& item);
+  // How the preference screens describe an item: "title", "id" and "isOnLB" "0" (item "11" has no
+  // "isOnLB"); null for ids outside the table.
+  static nlohmann::json itemDescriptor(const std::string& item);
 
  private:
   // The stored dictionary, storing the first-run table first when there is none.

@@ -159,6 +159,25 @@ TEST(MZPreferenceDataManager, NewFanListsArePerShopUniqueAndOrdered) {
   EXPECT_EQ(UserDefaults::standard().object("preference_newuserinfo12"), json::array({7}));
 }
 
+TEST(MZPreferenceDataManager, ItemDescriptorsOfTheTable) {
+  struct Case {
+    const char* item;
+    json descriptor;
+  };
+  std::vector<Case> cases = {
+      {"1", {{"title", "声音"}, {"id", "1"}, {"isOnLB", "0"}}},
+      {"4", {{"title", "上班接客"}, {"id", "4"}, {"isOnLB", "0"}}},
+      {"10", {{"title", "未接待消息通知"}, {"id", "10"}, {"isOnLB", "0"}}},
+      {"11", {{"title", "手机接收通知"}, {"id", "11"}}},
+      {"6", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(MZPreferenceDataManager::itemDescriptor(c.item), c.descriptor);
+  }
+}
+
 TEST(MZPreferenceDataManager, NewFanKeyReadsTheTeamIdAsAnInteger) {
   struct Case {
     std::optional<std::string> team;
