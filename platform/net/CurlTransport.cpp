@@ -1,0 +1,470 @@
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/HttpSession.h"
+
+namespace platform {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A reply body held in memory may not grow beyond this; downloads go to a file instead.
+constexpr std::size_t kMaximumBodySize = 64u << 20;
+constexpr std::int64_t kDataLengthExceedsMaximum = -1103;
+constexpr std::int64_t kCannotFindHost = -1003;
+constexpr std::int64_t kUnsupportedURL = -1002;
+constexpr std::int64_t kTooManyRedirects = -1007;
+constexpr std::int64_t kSecureConnectionFailed = -1200;
+constexpr std::int64_t kServerCertificateUntrusted = -1202;
+constexpr std::int64_t kFileDoesNotExist = -1100;
+constexpr std::int64_t kCannotCreateFile = -3000;
+constexpr std::int64_t kCannotWriteToFile = -3003;
+
+Error urlError(std::int64_t code, std::string message, const std::string& detail = {}) {
+  Error e(Error::kURLDomain, code, std::move(message));
+  if (!detail.empty()) e.addContext(detail);
+  return e;
+}
+
+Error errorForCurl(CURLcode code, const char* detail) {
+  std::string d = detail && *detail ? detail : curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return urlError(Error::kTimedOut, "The request timed out.", d);
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return urlError(kCannotFindHost, "A server with the specified hostname could not be found.", d);
+    case CURLE_COULDNT_CONNECT:
+      return urlError(Error::kCannotConnect, "Could not connect to the server.", d);
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+      return urlError(Error::kNetworkConnectionLost, "The network connection was lost.", d);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return urlError(kUnsupportedURL, "unsupported URL", d);
+    case CURLE_URL_MALFORMAT:
+      return urlError(-1000, "bad URL", d);
+    case CURLE_TOO_MANY_REDIRECTS:
+      return urlError(kTooManyRedirects, "too many HTTP redirects", d);
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return urlError(kServerCertificateUntrusted, "The certificate for this server is invalid.", d);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+      return urlError(kSecureConnectionFailed, "An SSL error has occurred.", d);
+    case CURLE_BAD_CONTENT_ENCODING:
+      return urlError(Error::kCannotDecodeContent, "cannot decode raw data", d);
+    default:
+      return urlError(Error::kUnknown, "unknown error", d);
+  }
+}
+
+std::filesystem::path temporaryDownloadPath() {
+  static thread_local std::mt19937_64 rng{std::random_device{}()};
+  return AppPaths::tmp() / ("download-" + std::to_string(rng()) + ".part");
+}
+
+struct Transfer {
+  std::shared_ptr<HttpTask> task;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  curl_mime* mime = nullptr;
+  std::string body;  // the request body curl reads from (kept alive here)
+  std::FILE* bodyFile = nullptr;
+  std::FILE* downloadFile = nullptr;
+  std::filesystem::path downloadPath;
+  std::int64_t resumeOffset = 0;
+  HttpResponse response;
+  std::string replyBody;
+  std::optional<Error> failure;  // set by a callback that stopped the transfer
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  SteadyClock::time_point lastActivity = SteadyClock::now();
+  std::chrono::milliseconds timeout{30000};
+  curl_off_t lastUp = -1, lastDown = -1;
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (headerList) curl_slist_free_all(headerList);
+    if (mime) curl_mime_free(mime);
+    if (bodyFile) std::fclose(bodyFile);
+    if (downloadFile) std::fclose(downloadFile);
+  }
+};
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  t->lastActivity = SteadyClock::now();
+  std::string line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  if (line.rfind("HTTP/", 0) == 0) {
+    // A new status line (after a redirect or "100 Continue") starts a new set of headers.
+    t->response.headers.clear();
+  } else if (auto colon = line.find(':'); colon != std::string::npos) {
+    std::string value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(" \t"));
+    t->response.headers.emplace_back(line.substr(0, colon), value);
+  }
+  return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  t->lastActivity = SteadyClock::now();
+  const size_t n = size * count;
+  if (t->task->kind() == HttpTaskKind::Download) {
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    if (t->resumeOffset > 0 && status == 200 && std::ftell(t->downloadFile) == t->resumeOffset) {
+      // The server ignored the range and sends the whole file again.
+      if (std::fseek(t->downloadFile, 0, SEEK_SET) != 0 || ::ftruncate(fileno(t->downloadFile), 0) != 0) {
+        t->failure = urlError(kCannotWriteToFile, "cannot write the download", t->downloadPath.string());
+        return CURL_WRITEFUNC_ERROR;
+      }
+      t->resumeOffset = 0;
+    }
+    if (std::fwrite(data, 1, n, t->downloadFile) != n) {
+      t->failure = urlError(kCannotWriteToFile, "cannot write the download", t->downloadPath.string());
+      return CURL_WRITEFUNC_ERROR;
+    }
+    return n;
+  }
+  if (t->replyBody.size() + n > kMaximumBodySize) {
+    t->failure = urlError(kDataLengthExceedsMaximum, "The reply is too large.");
+    return CURL_WRITEFUNC_ERROR;
+  }
+  t->replyBody.append(data, n);
+  return n;
+}
+
+size_t onReadFile(char* buffer, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  t->lastActivity = SteadyClock::now();
+  size_t n = std::fread(buffer, 1, size * count, t->bodyFile);
+  if (n == 0 && std::ferror(t->bodyFile)) return CURL_READFUNC_ABORT;
+  return n;
+}
+
+int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+  auto* t = static_cast<Transfer*>(user);
+  if (dlNow != t->lastDown || ulNow != t->lastUp) {
+    t->lastActivity = SteadyClock::now();
+    t->lastDown = dlNow;
+    t->lastUp = ulNow;
+    if (ulTotal > 0) t->task->uploadProgress()->update(ulNow, ulTotal);
+    if (dlTotal > 0 || dlNow > 0) {
+      t->task->downloadProgress()->update(t->resumeOffset + dlNow, dlTotal > 0 ? t->resumeOffset + dlTotal : -1);
+    }
+  }
+  return 0;
+}
+
+// libcurl's multi interface on one I/O thread. Requests to one host share one connection and are
+// carried one after another.
+class CurlTransport final : public HttpTransport {
+ public:
+  CurlTransport() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, HttpSession::kMaximumConnectionsPerHost);
+    thread_ = std::thread([this] { loop(); });
+  }
+
+  ~CurlTransport() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    thread_.join();
+    for (auto& [easy, transfer] : active_) {
+      curl_multi_remove_handle(multi_, easy);
+      transfer->task->abandon();
+    }
+    active_.clear();
+    curl_multi_cleanup(multi_);
+  }
+
+  void start(const std::shared_ptr<HttpTask>& task) override {
+    {
+      std::lock_guard lock(mutex_);
+      commands_.push_back({task, Command::Start, false});
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void cancel(const std::shared_ptr<HttpTask>& task, bool produceResumeData) override {
+    {
+      std::lock_guard lock(mutex_);
+      commands_.push_back({task, Command::Cancel, produceResumeData});
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+ private:
+  struct Command {
+    std::shared_ptr<HttpTask> task;
+    enum Kind { Start, Cancel } kind;
+    bool resumeData;
+  };
+
+  void loop() {
+    while (true) {
+      std::deque<Command> commands;
+      {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        commands.swap(commands_);
+      }
+      for (auto& c : commands) {
+        if (c.kind == Command::Start) {
+          begin(c.task);
+        } else {
+          end(c.task, c.resumeData);
+        }
+      }
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
+      }
+      checkTimeouts();
+      curl_multi_poll(multi_, nullptr, 0, pollMilliseconds(), nullptr);
+    }
+  }
+
+  int pollMilliseconds() const {
+    auto wait = std::chrono::milliseconds(200);
+    auto now = SteadyClock::now();
+    for (const auto& [easy, t] : active_) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t->lastActivity + t->timeout - now);
+      wait = std::max(std::chrono::milliseconds(1), std::min(wait, left + std::chrono::milliseconds(1)));
+    }
+    return static_cast<int>(wait.count());
+  }
+
+  void checkTimeouts() {
+    auto now = SteadyClock::now();
+    std::vector<CURL*> expired;
+    for (const auto& [easy, t] : active_) {
+      if (now - t->lastActivity >= t->timeout) expired.push_back(easy);
+    }
+    for (CURL* easy : expired) {
+      auto t = take(easy);
+      TransportResult result;
+      result.error = urlError(Error::kTimedOut, "The request timed out.");
+      complete(std::move(t), std::move(result));
+    }
+  }
+
+  std::unique_ptr<Transfer> take(CURL* easy) {
+    auto it = active_.find(easy);
+    if (it == active_.end()) return nullptr;
+    auto t = std::move(it->second);
+    active_.erase(it);
+    curl_multi_remove_handle(multi_, easy);
+    return t;
+  }
+
+  void complete(std::unique_ptr<Transfer> t, TransportResult result) {
+    if (t->downloadFile) {
+      std::fclose(t->downloadFile);
+      t->downloadFile = nullptr;
+      if (!result.error) result.downloadedFile = t->downloadPath;
+      else if (result.resumeData.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(t->downloadPath, ec);
+      }
+    }
+    auto task = std::move(t->task);
+    t.reset();
+    task->transportFinished(std::move(result));
+  }
+
+  void fail(const std::shared_ptr<HttpTask>& task, Error error) {
+    TransportResult result;
+    result.error = std::move(error);
+    task->transportFinished(std::move(result));
+  }
+
+  void begin(const std::shared_ptr<HttpTask>& task) {
+    if (task->state() == HttpTask::State::Canceling) {
+      fail(task, urlError(Error::kCancelled, "cancelled"));
+      return;
+    }
+    const HttpRequest& r = task->originalRequest();
+    auto t = std::make_unique<Transfer>();
+    t->task = task;
+    t->timeout = r.timeout.count() > 0 ? r.timeout : std::chrono::milliseconds(30000);
+    t->easy = curl_easy_init();
+    if (!t->easy) return fail(task, urlError(Error::kUnknown, "cannot create a transfer"));
+    CURL* e = t->easy;
+    curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+
+    for (const auto& [name, value] : r.headers) {
+      t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
+    }
+    // No "Expect: 100-continue" round trip before larger bodies.
+    t->headerList = curl_slist_append(t->headerList, "Expect:");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+
+    if (r.method == "GET") {
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (r.method == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (r.multipart) {
+      t->mime = curl_mime_init(e);
+      for (const auto& part : r.multipart->parts()) {
+        curl_mimepart* p = curl_mime_addpart(t->mime);
+        curl_mime_name(p, part.name.c_str());
+        curl_mime_data(p, part.data->data(), part.data->size());
+        if (part.fileName) curl_mime_filename(p, part.fileName->c_str());
+        if (!part.mimeType.empty()) curl_mime_type(p, part.mimeType.c_str());
+      }
+      curl_easy_setopt(e, CURLOPT_MIMEPOST, t->mime);
+    } else if (r.bodyFile) {
+      t->bodyFile = std::fopen(r.bodyFile->c_str(), "rb");
+      std::error_code ec;
+      auto size = std::filesystem::file_size(*r.bodyFile, ec);
+      if (!t->bodyFile || ec) {
+        return fail(task, urlError(kFileDoesNotExist, "The file does not exist.", r.bodyFile->string()));
+      }
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_READFUNCTION, onReadFile);
+      curl_easy_setopt(e, CURLOPT_READDATA, t.get());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    } else {
+      t->body = r.body;
+      curl_easy_setopt(e, CURLOPT_POST, 1L);
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+    }
+    if (r.method != "GET" && r.method != "HEAD" && r.method != "POST") {
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    }
+
+    if (task->kind() == HttpTaskKind::Download) {
+      std::error_code ec;
+      std::filesystem::create_directories(AppPaths::tmp(), ec);
+      if (auto resume = task->resumeFrom()) {
+        t->downloadPath = resume->first;
+        t->downloadFile = std::fopen(t->downloadPath.c_str(), "r+b");
+        if (t->downloadFile && std::fseek(t->downloadFile, resume->second, SEEK_SET) == 0 &&
+            ::ftruncate(fileno(t->downloadFile), resume->second) == 0) {
+          t->resumeOffset = resume->second;
+          curl_easy_setopt(e, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(resume->second));
+        }
+      } else {
+        t->downloadPath = temporaryDownloadPath();
+        t->downloadFile = std::fopen(t->downloadPath.c_str(), "wb");
+      }
+      if (!t->downloadFile) {
+        return fail(task, urlError(kCannotCreateFile, "cannot create the download file", t->downloadPath.string()));
+      }
+    }
+
+    t->lastActivity = SteadyClock::now();
+    CURL* key = t->easy;
+    active_.emplace(key, std::move(t));
+    curl_multi_add_handle(multi_, key);
+  }
+
+  void end(const std::shared_ptr<HttpTask>& task, bool produceResumeData) {
+    for (auto& [easy, t] : active_) {
+      if (t->task != task) continue;
+      auto taken = take(easy);
+      TransportResult result;
+      result.error = urlError(Error::kCancelled, "cancelled");
+      if (produceResumeData && taken->downloadFile) {
+        std::fflush(taken->downloadFile);
+        const auto& r = task->originalRequest();
+        nlohmann::json headers = nlohmann::json::array();
+        for (const auto& [name, value] : r.headers) headers.push_back({name, value});
+        result.resumeData = nlohmann::json{{"url", r.url},
+                                           {"method", r.method},
+                                           {"headers", headers},
+                                           {"body", r.body},
+                                           {"timeoutMs", r.timeout.count()},
+                                           {"partialFile", taken->downloadPath.string()},
+                                           {"received", static_cast<std::int64_t>(std::ftell(taken->downloadFile))}}
+                                .dump();
+      }
+      complete(std::move(taken), std::move(result));
+      return;
+    }
+    // Not started yet or already finished: a start still queued meets the Canceling state.
+  }
+
+  void finish(CURL* easy, CURLcode code) {
+    auto t = take(easy);
+    if (!t) return;
+    TransportResult result;
+    if (t->failure) {
+      result.error = *t->failure;
+    } else if (code != CURLE_OK) {
+      result.error = errorForCurl(code, t->errorBuffer);
+    } else {
+      long status = 0;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+      char* url = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+      t->response.statusCode = static_cast<int>(status);
+      t->response.url = url ? url : "";
+      result.response = t->response;
+      result.body = std::move(t->replyBody);
+      if (t->downloadFile && std::fflush(t->downloadFile) != 0) {
+        result.error = urlError(kCannotWriteToFile, "cannot write the download", t->downloadPath.string());
+      }
+    }
+    complete(std::move(t), std::move(result));
+  }
+
+  CURLM* multi_ = nullptr;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::deque<Command> commands_;
+  bool stopping_ = false;
+  std::map<CURL*, std::unique_ptr<Transfer>> active_;
+};
+
+}  // namespace
+
+std::shared_ptr<HttpTransport> makeCurlTransport() { return std::make_shared<CurlTransport>(); }
+
+}  // namespace platform

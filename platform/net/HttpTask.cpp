@@ -1,0 +1,163 @@
+#include "platform/net/HttpTask.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace platform {
+namespace {
+
+std::atomic<std::uint64_t> gNextIdentifier{1};
+
+Error cancelledError() { return Error(Error::kURLDomain, Error::kCancelled, "cancelled"); }
+
+// Moves a finished download into place, replacing what was there.
+bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::remove(to, ec);
+  std::filesystem::rename(from, to, ec);
+  if (!ec) return true;
+  // Another file system: copy, then drop the temporary file.
+  ec.clear();
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  std::error_code ignored;
+  std::filesystem::remove(from, ignored);
+  if (ec) {
+    std::filesystem::remove(to, ignored);
+    logWarning("cannot place download at " + to.string() + ": " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+HttpTask::HttpTask(HttpTaskKind kind, HttpRequest request, std::shared_ptr<HttpTransport> transport,
+                   HttpTaskCompletion completion)
+    : identifier_(gNextIdentifier++),
+      kind_(kind),
+      request_(std::move(request)),
+      transport_(std::move(transport)),
+      completion_(std::move(completion), "HTTP task " + request_.method + " " + request_.url) {}
+
+HttpTask::State HttpTask::state() const {
+  std::lock_guard lock(mutex_);
+  return state_;
+}
+
+void HttpTask::setResumeFrom(std::filesystem::path partialFile, std::int64_t offset) {
+  resumeFrom_ = std::make_pair(std::move(partialFile), offset);
+}
+
+void HttpTask::resume() {
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Suspended) return;
+    state_ = State::Running;
+  }
+  transport_->start(shared_from_this());
+}
+
+void HttpTask::cancel() {
+  State was;
+  {
+    std::lock_guard lock(mutex_);
+    was = state_;
+    if (was == State::Suspended || was == State::Running) state_ = State::Canceling;
+  }
+  if (was == State::Running) {
+    transport_->cancel(shared_from_this(), false);
+  } else if (was == State::Suspended) {
+    TransportResult result;
+    result.error = cancelledError();
+    transportFinished(std::move(result));
+  }
+}
+
+void HttpTask::cancelByProducingResumeData(std::function<void(const std::string&)> done) {
+  State was;
+  {
+    std::lock_guard lock(mutex_);
+    was = state_;
+    if (was == State::Suspended || was == State::Running) state_ = State::Canceling;
+    resumeDataHandler_ = std::move(done);
+  }
+  if (was == State::Running && kind_ == HttpTaskKind::Download) {
+    transport_->cancel(shared_from_this(), true);
+  } else if (was == State::Running) {
+    transport_->cancel(shared_from_this(), false);
+  } else if (was == State::Suspended) {
+    TransportResult result;
+    result.error = cancelledError();
+    transportFinished(std::move(result));
+  }
+}
+
+void HttpTask::abandon() {
+  completion_.abandon();
+  cancel();
+}
+
+void HttpTask::transportFinished(TransportResult result) {
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_) return;
+    finished_ = true;
+  }
+  auto self = shared_from_this();
+  RunLoop::main().post([self, result = std::move(result)]() mutable { self->deliver(std::move(result)); });
+}
+
+void HttpTask::deliver(TransportResult result) {
+  std::function<void(const std::string&)> resumeHandler;
+  {
+    std::lock_guard lock(mutex_);
+    state_ = State::Completed;
+    resumeHandler = std::move(resumeDataHandler_);
+  }
+  HttpTaskResult out;
+  out.response = result.response;
+  if (result.error) {
+    out.error = result.error;
+    if (result.downloadedFile && result.resumeData.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(*result.downloadedFile, ec);
+    }
+  } else if (kind_ == HttpTaskKind::Download) {
+    out = finishDownload(result);
+  } else if (!result.response) {
+    out.error = Error(Error::kURLDomain, Error::kBadServerResponse, "Request failed: no reply");
+  } else {
+    JsonReplyDecoder decoder = decoder_.value_or(JsonReplyDecoder{});
+    auto decoded = decoder.decode(*result.response, result.body);
+    if (decoded) {
+      out.object = std::move(decoded).value();
+    } else {
+      out.error = std::move(decoded).error();
+    }
+  }
+  if (resumeHandler) resumeHandler(result.resumeData);
+  completion_(shared_from_this(), out);
+}
+
+HttpTaskResult HttpTask::finishDownload(TransportResult& result) {
+  HttpTaskResult out;
+  out.response = result.response;
+  std::error_code ec;
+  const int status = result.response ? result.response->statusCode : 0;
+  // A refused download is an error, and the error page it brought is not kept as the file.
+  if (status < 200 || status > 299) {
+    if (result.downloadedFile) std::filesystem::remove(*result.downloadedFile, ec);
+    out.error = Error(Error::kURLDomain, Error::kBadServerResponse, "Request failed: status " + std::to_string(status));
+    return out;
+  }
+  std::optional<std::filesystem::path> target = destination_ ? destination_(*result.response) : std::nullopt;
+  if (!result.downloadedFile) return out;
+  if (target && moveFile(*result.downloadedFile, *target)) {
+    out.location = *target;
+  } else {
+    std::filesystem::remove(*result.downloadedFile, ec);
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Error.h"
+#include "platform/net/HttpRequest.h"
+
+namespace platform {
+
+class HttpTask;
+
+// What one exchange produced: the reply head and body (or the downloaded file), or the transport's
+// error. A reply with any status is not an error here; the decoder judges it.
+struct TransportResult {
+  std::optional<HttpResponse> response;
+  std::string body;
+  std::optional<std::filesystem::path> downloadedFile;  // a temporary file the session moves or removes
+  std::optional<Error> error;
+  // Set when a download stopped early and can be resumed: our own resume description.
+  std::string resumeData;
+};
+
+// The seam between the session and the wire: libcurl in the program, a script in unit tests.
+class HttpTransport {
+ public:
+  virtual ~HttpTransport() = default;
+  // Begins the exchange for a resumed task; ends it with exactly one task->transportFinished(...),
+  // from any thread.
+  virtual void start(const std::shared_ptr<HttpTask>& task) = 0;
+  // Ends the exchange early with the -999 error. `produceResumeData` keeps a download's partial
+  // file and describes it in the result's resumeData.
+  virtual void cancel(const std::shared_ptr<HttpTask>& task, bool produceResumeData) = 0;
+};
+
+}  // namespace platform

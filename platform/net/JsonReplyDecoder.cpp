@@ -1,0 +1,28 @@
+#include "platform/net/JsonReplyDecoder.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+Result<nlohmann::json> JsonReplyDecoder::decode(const HttpResponse& response, std::string_view body) const {
+  if (response.statusCode < minimumStatus || response.statusCode > maximumStatus) {
+    return Error(Error::kURLDomain, Error::kBadServerResponse,
+                 "Request failed: status " + std::to_string(response.statusCode));
+  }
+  const std::string type = response.mimeType();
+  if (!acceptableContentTypes.count(type)) {
+    return Error(Error::kURLDomain, Error::kCannotDecodeContent,
+                 "Request failed: unacceptable content-type: " + (type.empty() ? std::string("(none)") : type));
+  }
+  if (std::all_of(body.begin(), body.end(), [](unsigned char c) { return std::isspace(c); })) {
+    return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is empty");
+  }
+  auto value = nlohmann::json::parse(body, nullptr, false);
+  if (value.is_discarded()) {
+    return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is not valid JSON");
+  }
+  return value;
+}
+
+}  // namespace platform

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/FormRequestBuilder.h"
+#include "platform/net/HttpSession.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/http/TestPlatformServer.h"
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Outcome {
+  int calls = 0;
+  HttpTaskResult result;
+};
+
+class CurlTransportTest : public testing::Test {
+ protected:
+  std::shared_ptr<HttpTask> run(HttpTaskKind kind, HttpRequest request, Outcome& out, DownloadDestination dest = {}) {
+    auto done = [&out](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
+      ++out.calls;
+      out.result = r;
+    };
+    auto& s = HttpSession::shared();
+    auto task = kind == HttpTaskKind::Download ? s.downloadTaskWithRequest(std::move(request), dest, done)
+                : kind == HttpTaskKind::Upload ? s.uploadTaskWithRequest(std::move(request), done)
+                                               : s.dataTaskWithRequest(std::move(request), done);
+    task->resume();
+    return task;
+  }
+  void wait(Outcome& out) { ASSERT_TRUE(mztest::runUntil([&] { return out.calls > 0; }, 10s)); }
+
+  HttpRequest post(const std::string& path, nlohmann::json params = nlohmann::json::object()) {
+    return FormRequestBuilder::requestWithMethod("POST", server.baseUrl() + path, params).value();
+  }
+
+  mztest::TestPlatformServer server;
+};
+
+}  // namespace
+
+TEST_F(CurlTransportTest, FormBodyAndQueryReachTheServer) {
+  Outcome posted, got;
+  run(HttpTaskKind::Data, post("/gw/oauthentry/a.b/1.0.0/get", {{"access_token", "tok"}, {"name", "店 铺&="}}), posted);
+  run(HttpTaskKind::Data,
+      FormRequestBuilder::requestWithMethod("GET", server.baseUrl() + "/mobile/api/x", {{"page", 2}}).value(), got);
+  wait(posted);
+  wait(got);
+  ASSERT_FALSE(posted.result.error) << *posted.result.error;
+  EXPECT_EQ(posted.result.object["response"]["echo"]["name"], "店 铺&=");
+  EXPECT_EQ(posted.result.response->statusCode, 200);
+  ASSERT_FALSE(got.result.error);
+  EXPECT_EQ(got.result.object["data"]["echo"]["page"], "2");
+  auto seen = server.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_EQ(seen[0].headers.at("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_NE(seen[0].headers.at("User-Agent").find("mzv/"), std::string::npos);
+  EXPECT_EQ(seen[1].method, "GET");
+}
+
+TEST_F(CurlTransportTest, MultipartAndFileBodies) {
+  auto multipart = FormRequestBuilder::multipartFormRequestWithMethod(
+      "POST", server.baseUrl() + "/mobile/api/upload", {{"kind", "avatar"}}, [](MultipartForm& f) {
+        f.appendPartWithFileData(std::string("\xff\xd8jpeg\0bytes", 12), "file", "a.jpg", "image/jpeg");
+      });
+  Outcome up;
+  auto task = run(HttpTaskKind::Upload, multipart.value(), up);
+  wait(up);
+  ASSERT_FALSE(up.result.error) << *up.result.error;
+  auto seen = server.requests().at(0);
+  EXPECT_EQ(seen.param("kind"), "avatar");
+  ASSERT_EQ(seen.files.size(), 2u);
+  const auto& file = seen.files[0].name == "file" ? seen.files[0] : seen.files[1];
+  EXPECT_EQ(file.fileName, "a.jpg");
+  EXPECT_EQ(file.contentType, "image/jpeg");
+  EXPECT_EQ(file.content, std::string("\xff\xd8jpeg\0bytes", 12));
+  EXPECT_GT(task->uploadProgress()->completedUnitCount(), 0);
+
+  auto path = AppPaths::tmp() / "body.bin";
+  ASSERT_TRUE(writeFileAtomically(path, "raw body bytes").ok());
+  auto fromFile = post("/gw/entry/raw");
+  fromFile.body.clear();
+  fromFile.setHeader("Content-Type", "application/octet-stream");
+  fromFile.bodyFile = path;
+  Outcome raw;
+  run(HttpTaskKind::Upload, fromFile, raw);
+  wait(raw);
+  EXPECT_EQ(server.requests().at(1).body, "raw body bytes");
+
+  fromFile.bodyFile = AppPaths::tmp() / "gone.bin";
+  Outcome gone;
+  run(HttpTaskKind::Upload, fromFile, gone);
+  wait(gone);
+  ASSERT_TRUE(gone.result.error);
+  EXPECT_EQ(gone.result.error->code, -1100);
+}
+
+TEST_F(CurlTransportTest, StalledServerTimesOut) {
+  server.stall("/gw/oauthentry/stall");
+  auto request = post("/gw/oauthentry/stall");
+  request.timeout = 300ms;
+  Outcome out;
+  auto started = std::chrono::steady_clock::now();
+  run(HttpTaskKind::Data, request, out);
+  wait(out);
+  ASSERT_TRUE(out.result.error);
+  EXPECT_EQ(out.result.error->code, Error::kTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+// One connection per host: a request queued behind a stalled one waits its turn, and its quiet
+// time counts from when it was started.
+TEST_F(CurlTransportTest, RequestsToOneHostShareOneConnection) {
+  server.stall("/gw/oauthentry/stall");
+  Outcome stalled, queued;
+  auto first = run(HttpTaskKind::Data, post("/gw/oauthentry/stall"), stalled);
+  ASSERT_TRUE(server.waitForRequests(1));
+  run(HttpTaskKind::Data, post("/gw/oauthentry/next", {{"access_token", "t"}}), queued);
+  EXPECT_FALSE(server.waitForRequests(2, 200ms));
+  EXPECT_EQ(server.requests().size(), 1u) << "the second request may not open a second connection";
+  first->cancel();
+  wait(queued);
+  EXPECT_FALSE(queued.result.error);
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+TEST_F(CurlTransportTest, BadServersGiveClearErrors) {
+  server.closeConnection("/gw/oauthentry/close");
+  server.replyRaw("/gw/oauthentry/html", 200, "text/html", "<html>maintenance</html>");
+  server.replyRaw("/gw/oauthentry/500", 500, "application/json", R"({"error":"boom"})");
+  server.replyRaw("/gw/oauthentry/empty", 200, "application/json", "");
+  // A port nobody listens on.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  ::close(fd);
+  const std::string closedPort = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+
+  struct Case {
+    std::string name, url;
+    std::int64_t code;
+  };
+  std::vector<Case> cases = {
+      {"close", server.baseUrl() + "/gw/oauthentry/close", Error::kNetworkConnectionLost},
+      {"html", server.baseUrl() + "/gw/oauthentry/html", Error::kCannotDecodeContent},
+      {"500", server.baseUrl() + "/gw/oauthentry/500", Error::kBadServerResponse},
+      {"empty", server.baseUrl() + "/gw/oauthentry/empty", Error::kCannotDecodeContent},
+      {"nobody listens", closedPort + "/x", Error::kCannotConnect},
+  };
+  std::vector<Outcome> outs(cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    auto request = FormRequestBuilder::requestWithMethod("POST", cases[i].url, {{"access_token", "t"}}).value();
+    run(HttpTaskKind::Data, request, outs[i]);
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    wait(outs[i]);
+    EXPECT_EQ(outs[i].calls, 1);
+    ASSERT_TRUE(outs[i].result.error);
+    EXPECT_EQ(outs[i].result.error->domain, Error::kURLDomain);
+    EXPECT_EQ(outs[i].result.error->code, cases[i].code) << *outs[i].result.error;
+  }
+}
+
+TEST_F(CurlTransportTest, CancelEndsAStalledRequest) {
+  server.stall("/gw/oauthentry/stall");
+  Outcome out;
+  auto task = run(HttpTaskKind::Data, post("/gw/oauthentry/stall"), out);
+  ASSERT_TRUE(server.waitForRequests(1));
+  task->cancel();
+  wait(out);
+  ASSERT_TRUE(out.result.error);
+  EXPECT_EQ(out.result.error->code, Error::kCancelled);
+}
+
+TEST_F(CurlTransportTest, DownloadsAndResumes) {
+  std::string content(200000, 'd');
+  for (std::size_t i = 0; i < content.size(); i += 97) content[i] = static_cast<char>('a' + i % 26);
+  server.replyRaw("/files/big.bin", 200, "application/octet-stream", content);
+  ASSERT_TRUE(createDirectories(AppPaths::caches()).ok());
+  auto dest = AppPaths::caches() / "big.bin";
+  Outcome out;
+  auto get = FormRequestBuilder::requestWithMethod("GET", server.baseUrl() + "/files/big.bin", {}).value();
+  auto task = run(HttpTaskKind::Download, get, out, [&](const HttpResponse&) { return dest; });
+  wait(out);
+  ASSERT_FALSE(out.result.error) << *out.result.error;
+  EXPECT_EQ(out.result.location, dest);
+  EXPECT_TRUE(readFile(dest).valueOr("") == content);
+  EXPECT_EQ(task->downloadProgress()->completedUnitCount(), static_cast<std::int64_t>(content.size()));
+
+  // Resume data written by hand for a half-finished file: the rest arrives (or the whole, if the
+  // server ignores the range) and the result is the full file.
+  auto partial = AppPaths::tmp() / "half.part";
+  ASSERT_TRUE(writeFileAtomically(partial, content.substr(0, 1000)).ok());
+  nlohmann::json resume = {{"url", get.url}, {"method", "GET"}, {"headers", nlohmann::json::array()},
+                           {"partialFile", partial.string()}, {"received", 1000}};
+  auto resumedDest = AppPaths::caches() / "resumed.bin";
+  Outcome resumed;
+  HttpSession::shared()
+      .downloadTaskWithResumeData(resume.dump(), [&](const HttpResponse&) { return resumedDest; },
+                                  [&](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
+                                    ++resumed.calls;
+                                    resumed.result = r;
+                                  })
+      ->resume();
+  wait(resumed);
+  ASSERT_FALSE(resumed.result.error) << *resumed.result.error;
+  auto whole = readFile(resumedDest).valueOr("");
+  EXPECT_EQ(whole.size(), content.size()) << resumed.result.response->statusCode << " " << server.requests().back().headers["Range"];
+  EXPECT_TRUE(whole == content);
+}

@@ -1,0 +1,139 @@
+#include "tests/support/http/TestPlatformServer.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+#include "platform/foundation/RunLoop.h"
+
+namespace mztest {
+
+std::string ServerRequest::param(const std::string& name) const {
+  auto it = params.find(name);
+  if (it != params.end()) return it->second;
+  for (const auto& f : files) {
+    if (f.name == name && f.fileName.empty()) return f.content;
+  }
+  return {};
+}
+
+TestPlatformServer::TestPlatformServer() : server_(std::make_unique<httplib::Server>()) {
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) { handle(&req, &res); };
+  server_->Get(".*", handler);
+  server_->Post(".*", handler);
+  server_->Put(".*", handler);
+  server_->Delete(".*", handler);
+  // Idle keep-alive connections close at once, so stopping the server never waits on them.
+  server_->set_keep_alive_timeout(0);
+  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port_ <= 0) throw std::runtime_error("the loopback server cannot bind a port");
+  // The socket already listens, so clients may connect before the accept loop runs.
+  thread_ = std::thread([this] { server_->listen_after_bind(); });
+}
+
+TestPlatformServer::~TestPlatformServer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  stopping_.notify_all();
+  server_->stop();
+  thread_.join();
+}
+
+std::string TestPlatformServer::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void TestPlatformServer::replyJson(const std::string& path, nlohmann::json body, int status) {
+  replyRaw(path, status, "application/json", body.dump());
+}
+
+void TestPlatformServer::replyRaw(const std::string& path, int status, std::string contentType, std::string body) {
+  std::lock_guard lock(mutex_);
+  scripts_[path] = Script{Script::Reply, status, std::move(contentType), std::move(body)};
+}
+
+void TestPlatformServer::stall(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  scripts_[path] = Script{Script::Stall, 0, {}, {}};
+}
+
+void TestPlatformServer::closeConnection(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  scripts_[path] = Script{Script::Close, 200, "application/json", {}};
+}
+
+std::vector<ServerRequest> TestPlatformServer::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+bool TestPlatformServer::waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+  // The server's threads post nothing to the main loop, so look again every few milliseconds.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  auto enough = [&] { return requests().size() >= count; };
+  while (!enough()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    platform::RunLoop::main().runUntil(enough, std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+void TestPlatformServer::handle(const void* rawRequest, void* rawResponse) {
+  const auto& req = *static_cast<const httplib::Request*>(rawRequest);
+  auto& res = *static_cast<httplib::Response*>(rawResponse);
+  ServerRequest seen;
+  seen.method = req.method;
+  seen.path = req.path;
+  seen.body = req.body;
+  for (const auto& [k, v] : req.params) seen.params.emplace(k, v);
+  for (const auto& [k, v] : req.headers) seen.headers[k] = v;
+  for (const auto& [k, f] : req.files) seen.files.push_back({f.name, f.filename, f.content_type, f.content});
+
+  std::optional<Script> script;
+  {
+    std::unique_lock lock(mutex_);
+    requests_.push_back(seen);
+    if (auto it = scripts_.find(req.path); it != scripts_.end()) script = it->second;
+    if (script && script->kind == Script::Stall) {
+      stopping_.wait(lock, [this] { return stopped_; });
+      return;
+    }
+  }
+  if (script && script->kind == Script::Close) {
+    res.set_content_provider(
+        1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+    return;
+  }
+  if (script) {
+    // Left unset, a 200 becomes 206 when the client asked for a range.
+    if (script->status != 200) res.status = script->status;
+    res.set_content(script->body, script->contentType.c_str());
+    return;
+  }
+
+  nlohmann::json echo = nlohmann::json::object();
+  for (const auto& [k, v] : seen.params) echo[k] = v;
+  for (const auto& f : seen.files) {
+    echo[f.name] = f.fileName.empty() ? nlohmann::json(f.content)
+                                      : nlohmann::json{{"file", f.fileName}, {"size", f.content.size()}};
+  }
+  nlohmann::json reply;
+  if (req.path.rfind("/gw/oauthentry/", 0) == 0) {
+    reply = seen.param("access_token").empty()
+                ? nlohmann::json{{"error_response", {{"code", 40009}, {"msg", "access_token is missing"}}}}
+                : nlohmann::json{{"response", {{"echo", echo}}}};
+  } else if (req.path.rfind("/gw/entry/", 0) == 0) {
+    reply = seen.param("sign").empty()
+                ? nlohmann::json{{"error_response", {{"code", 40001}, {"msg", "sign is missing"}}}}
+                : nlohmann::json{{"response", {{"echo", echo}}}};
+  } else if (req.path.rfind("/mobile/api/", 0) == 0) {
+    reply = {{"code", 0}, {"msg", "ok"}, {"data", {{"echo", echo}}}};
+  } else {
+    res.status = 404;
+    res.set_content("not found", "text/plain");
+    return;
+  }
+  res.set_content(reply.dump(), "application/json");
+}
+
+}  // namespace mztest

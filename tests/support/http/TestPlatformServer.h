@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace httplib {
+class Server;
+}
+
+namespace mztest {
+
+// A request as the loopback server received it.
+struct ServerRequest {
+  std::string method;
+  std::string path;
+  std::multimap<std::string, std::string> params;  // query and form body
+  struct File {
+    std::string name, fileName, contentType, content;
+  };
+  std::vector<File> files;  // multipart parts
+  std::map<std::string, std::string> headers;
+  std::string body;
+  std::string param(const std::string& name) const;
+};
+
+// The platform's servers on 127.0.0.1 with a free port, for tests that take the real libcurl road:
+// the gateway's token entry (/gw/oauthentry/...), its signed entry (/gw/entry/...) and the chat back
+// end (/mobile/api/...). Unscripted paths get canned replies: the token entry refuses a request
+// without "access_token" with 40009, the signed entry one without "sign" with 40001, and otherwise
+// each echoes the parameters it received.
+class TestPlatformServer {
+ public:
+  TestPlatformServer();
+  ~TestPlatformServer();
+  TestPlatformServer(const TestPlatformServer&) = delete;
+  TestPlatformServer& operator=(const TestPlatformServer&) = delete;
+
+  int port() const { return port_; }
+  std::string baseUrl() const;
+
+  void replyJson(const std::string& path, nlohmann::json body, int status = 200);
+  void replyRaw(const std::string& path, int status, std::string contentType, std::string body);
+  // Never answers; the request hangs until the client gives up or the server stops.
+  void stall(const std::string& path);
+  // Sends the head of a reply, then drops the connection.
+  void closeConnection(const std::string& path);
+
+  std::vector<ServerRequest> requests() const;
+  // Runs the main loop until the server has received `count` requests (bounded real time).
+  bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+ private:
+  struct Script {
+    enum Kind { Reply, Stall, Close } kind = Reply;
+    int status = 200;
+    std::string contentType, body;
+  };
+  void handle(const void* request, void* response);
+
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable stopping_;
+  bool stopped_ = false;
+  std::map<std::string, Script> scripts_;
+  std::vector<ServerRequest> requests_;
+};
+
+}  // namespace mztest
