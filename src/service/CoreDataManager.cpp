@@ -1,0 +1,113 @@
+#include "service/CoreDataManager.h"
+
+#include <mutex>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singletons.h"
+
+namespace {
+
+std::mutex& instanceMutex() {
+  static std::mutex m;
+  return m;
+}
+std::shared_ptr<CoreDataManager>& instance() {
+  static std::shared_ptr<CoreDataManager> shared;
+  return shared;
+}
+
+std::string userInfo(const platform::Error& e) {
+  nlohmann::json info = {{"domain", e.domain}, {"code", e.code}, {"context", e.context}};
+  return info.dump();
+}
+
+}  // namespace
+
+std::shared_ptr<CoreDataManager> CoreDataManager::sharedInstance() {
+  static std::once_flag hook;
+  std::call_once(hook, [] {
+    platform::registerResetHook([] {
+      std::lock_guard lock(instanceMutex());
+      instance().reset();
+    });
+  });
+  std::lock_guard lock(instanceMutex());
+  if (!instance()) {
+    auto created = std::shared_ptr<CoreDataManager>(new CoreDataManager());
+    // Saves arrive on any queue; a weak hold lets a save race the manager's end safely.
+    std::weak_ptr<CoreDataManager> weak = created;
+    created->didSaveObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::kManagedObjectContextDidSaveNotification, [weak](const platform::Notification& n) {
+          if (auto manager = weak.lock()) manager->mocDidSaveNotification(n);
+        });
+    instance() = std::move(created);
+  }
+  return instance();
+}
+
+platform::Result<void> CoreDataManager::registerEntity(platform::EntityDescription entity) {
+  return platform::ManagedObjectModel::registerEntity(kModelName, std::move(entity));
+}
+
+CoreDataManager::CoreDataManager() { setupCoreDataStack(); }
+
+CoreDataManager::~CoreDataManager() = default;  // the observer token stops the observation
+
+const platform::ManagedObjectModel& CoreDataManager::managedObjectModel() const { return coordinator_->managedObjectModel(); }
+
+std::filesystem::path CoreDataManager::applicationDocumentsDirectory() const { return platform::AppPaths::documents(); }
+
+void CoreDataManager::setupCoreDataStack() {
+  auto coordinator = platform::PersistentStoreCoordinator::create(platform::ManagedObjectModel::named(kModelName));
+  if (!coordinator) {
+    // A model whose relationships do not fit is a programming fault; run without entities.
+    platform::logError("Unresolved error " + coordinator.error().describe() + ", " + userInfo(coordinator.error()));
+    coordinator = platform::PersistentStoreCoordinator::create(platform::ManagedObjectModel(kModelName));
+  }
+  coordinator_ = std::move(coordinator).value();
+
+  const auto storeURL = applicationDocumentsDirectory() / kStoreFileName;
+  if (auto added = coordinator_->addPersistentStore(storeURL); !added) {
+    platform::logError("Unresolved error " + added.error().describe() + ", " + userInfo(added.error()));
+    // The journal files belong to the removed file; left behind they could be replayed into the new one.
+    std::error_code ec;
+    if (std::filesystem::exists(storeURL, ec)) std::filesystem::remove(storeURL, ec);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      std::filesystem::remove(storeURL.string() + suffix, ec);
+    }
+    if (auto again = coordinator_->addPersistentStore(storeURL); !again) {
+      platform::logError("Error: " + again.error().describe() + "," + userInfo(again.error()));
+    }
+  }
+
+  managedObjectContext_ = platform::ManagedObjectContext::create(platform::ManagedObjectContext::ConcurrencyType::MainQueue, coordinator_);
+  // The did-save observation is added by sharedInstance, once the manager can be held weakly.
+}
+
+CoreDataManager::ContextPtr CoreDataManager::backgroundManagedObjectContext() const {
+  return platform::ManagedObjectContext::create(platform::ManagedObjectContext::ConcurrencyType::PrivateQueue, coordinator_);
+}
+
+void CoreDataManager::mocDidSaveNotification(const platform::Notification& notification) {
+  const auto* saved = std::any_cast<std::shared_ptr<const platform::ContextDidSave>>(&notification.object);
+  if (!saved || !*saved) return;
+  if (notification.sender == managedObjectContext_.get()) return;
+  if ((*saved)->coordinator != coordinator_) return;
+  platform::DispatchQueue::main().async([context = managedObjectContext_, changes = *saved] {
+    context->mergeChangesFromContextDidSave(*changes);
+  });
+}
+
+void CoreDataManager::deleteAllObjects(const std::string& entityName) {
+  auto context = backgroundManagedObjectContext();
+  context->perform([context, entityName] {
+    auto objects = context->execute(platform::FetchRequest{entityName, std::nullopt, {}, std::nullopt});
+    if (!objects || objects->empty()) return;
+    for (const auto& o : *objects) context->deleteObject(o);
+    if (auto saved = context->save(); !saved) {
+      platform::logError("Unresolved error " + saved.error().describe() + ", " + userInfo(saved.error()));
+    }
+  });
+}

@@ -1,0 +1,317 @@
+// The store operations that features drive by entity name and plain dictionaries.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include "platform/foundation/Completion.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "service/CoreDataManager.h"
+
+namespace {
+
+using platform::Completion;
+using platform::Predicate;
+using platform::StoreDictionary;
+
+platform::FetchRequest requestFor(const std::string& entityName, std::optional<Predicate> predicate,
+                                  const std::optional<platform::SortDescriptor>& sort) {
+  platform::FetchRequest request;
+  request.entityName = entityName;
+  request.predicate = std::move(predicate);
+  if (sort) request.sortDescriptors.push_back(*sort);
+  return request;
+}
+
+void onMain(std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); }
+
+}  // namespace
+
+platform::Result<std::vector<StoreDictionary>> CoreDataManager::checkedRows(const std::vector<nlohmann::json>& rows,
+                                                                            const std::string& entityName) const {
+  const auto* entity = managedObjectModel().entity(entityName);
+  if (!entity) return platform::Error(platform::kStoreErrorDomain, 7, "no entity \"" + entityName + "\" in the model");
+  std::vector<StoreDictionary> out;
+  out.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto fail = [&](const std::string& why) {
+      return platform::Error(platform::kStoreErrorDomain, 9, entityName + " row " + std::to_string(i) + ": " + why);
+    };
+    auto row = platform::storeDictionaryFromJson(rows[i]);
+    if (!row) return fail(row.error().message);
+    // An empty dictionary would match any row at all.
+    if (row->empty()) return fail("row has no keys");
+    for (auto& [key, value] : *row) {
+      const auto* attribute = entity->attribute(key);
+      if (!attribute) return fail("\"" + key + "\" is not an attribute of \"" + entityName + "\"");
+      auto coerced = platform::coerceToAttribute(*attribute, value);
+      if (!coerced) return fail(coerced.error().message);
+      value = std::move(coerced).value();
+    }
+    out.push_back(std::move(*row));
+  }
+  return out;
+}
+
+std::optional<CoreDataManager::Objects> CoreDataManager::fetchAllInfoWithEntity(const std::string& entityName,
+                                                                                const std::optional<platform::SortDescriptor>& sort,
+                                                                                const ContextPtr& context) {
+  const auto& c = context ? context : managedObjectContext_;
+  auto found = c->execute(requestFor(entityName, std::nullopt, sort));
+  if (!found) {
+    platform::logWarning("fetch " + entityName + ": " + found.error().describe());
+    return std::nullopt;
+  }
+  return std::move(found).value();
+}
+
+std::optional<CoreDataManager::Objects> CoreDataManager::fetchAllInfoWithEntity(const std::string& entityName, const ContextPtr& context) {
+  return fetchAllInfoWithEntity(entityName, std::nullopt, context);
+}
+
+std::optional<CoreDataManager::Objects> CoreDataManager::fetchEntityWithName(const std::string& entityName, const Predicate& predicate,
+                                                                             const ContextPtr& context) {
+  const auto& c = context ? context : managedObjectContext_;
+  auto found = c->execute(requestFor(entityName, predicate, std::nullopt));
+  if (!found) {
+    platform::logWarning("fetch " + entityName + " where " + predicate.describe() + ": " + found.error().describe());
+    return std::nullopt;
+  }
+  return std::move(found).value();
+}
+
+void CoreDataManager::fetchEntityWithName(const std::string& entityName, const Predicate& predicate,
+                                          const std::optional<platform::SortDescriptor>& sort, FetchHandler completeBlock) {
+  Completion<std::optional<Objects>> done(std::move(completeBlock), "fetch " + entityName);
+  auto context = backgroundManagedObjectContext();
+  auto main = managedObjectContext_;
+  context->perform([context, main, entityName, predicate, sort, done] {
+    auto found = context->execute(requestFor(entityName, predicate, sort));
+    if (!found) {
+      platform::logWarning("fetch " + entityName + " where " + predicate.describe() + ": " + found.error().describe());
+      onMain([done] { done(std::nullopt); });
+      return;
+    }
+    // Objects of a private context are not for the main loop: hand over identities and give
+    // the main context's objects for them, in the same order.
+    std::vector<platform::ObjectID> ids;
+    for (const auto& o : *found) ids.push_back(o->objectID());
+    onMain([main, ids = std::move(ids), done] {
+      Objects objects;
+      for (const auto& id : ids) {
+        if (auto o = main->existingObject(id)) objects.push_back(std::move(o).value());
+      }
+      done(std::move(objects));
+    });
+  });
+}
+
+void CoreDataManager::fetchEntityWithName(const std::string& entityName, const Predicate& predicate, FetchHandler completeBlock) {
+  fetchEntityWithName(entityName, predicate, std::nullopt, std::move(completeBlock));
+}
+
+void CoreDataManager::saveEntity(const nlohmann::json& row, const std::string& entityName) {
+  auto checked = checkedRows({row}, entityName);
+  if (!checked) {
+    platform::logError("saveEntity refused: " + checked.error().describe());
+    return;
+  }
+  auto context = backgroundManagedObjectContext();
+  context->perform([self = shared_from_this(), context, entityName, values = std::move(checked->front())] {
+    auto matches = self->fetchEntityWithName(entityName, Predicate::matching(values), context);
+    if (matches && !matches->empty()) return;
+    auto object = context->insertNewObject(entityName);
+    if (object) (void)(*object)->setValues(values);
+    if (auto saved = context->save(); !saved) {
+      platform::logError("Error: " + saved.error().describe() + "," + nlohmann::json(saved.error().context).dump());
+    }
+  });
+}
+
+void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, const std::string& entityName, bool needResult,
+                                   bool needSync, ListHandler completeBlock) {
+  Completion<std::optional<Objects>, bool, std::optional<std::string>> done(std::move(completeBlock), "saveEntities " + entityName);
+  auto context = backgroundManagedObjectContext();
+  auto checked = checkedRows(rows, entityName);
+  if (!checked) {
+    platform::logError("saveEntities refused: " + checked.error().describe());
+    auto report = [done, message = checked.error().describe()] { done(std::nullopt, true, message); };
+    needSync ? context->perform(report) : onMain(report);
+    return;
+  }
+  context->perform([self = shared_from_this(), context, entityName, needResult, needSync, done, values = std::move(checked).value()] {
+    Objects result;
+    for (const auto& row : values) {
+      ObjectPtr object;
+      auto matches = self->fetchEntityWithName(entityName, Predicate::matching(row), context);
+      if (matches && !matches->empty()) {
+        object = matches->front();
+      } else if (auto inserted = context->insertNewObject(entityName)) {
+        object = std::move(inserted).value();
+        (void)object->setValues(row);
+      }
+      if (needResult && object) result.push_back(std::move(object));
+    }
+    std::optional<Objects> list = std::move(result);
+    std::optional<std::string> message;
+    bool failed = false;
+    if (auto saved = context->save(); !saved) {
+      failed = true;
+      list.reset();
+      message = saved.error().describe();
+    }
+    if (needSync) {
+      done(std::move(list), failed, std::move(message));
+    } else {
+      onMain([done, list = std::move(list), failed, message = std::move(message)] { done(list, failed, message); });
+    }
+  });
+}
+
+void CoreDataManager::deleteAllEntitiesWithEntityName(const std::string& entityName) { deleteAllObjects(entityName); }
+
+void CoreDataManager::deleteAllEntitiesWithEntityName(const std::string& entityName, ListHandler completeBlock) {
+  Completion<std::optional<Objects>, bool, std::optional<std::string>> done(std::move(completeBlock), "deleteAllEntities " + entityName);
+  auto context = backgroundManagedObjectContext();
+  context->perform([self = shared_from_this(), context, entityName, done] {
+    auto objects = self->fetchAllInfoWithEntity(entityName, context);
+    if (!objects || objects->empty()) {
+      onMain([done] { done(std::nullopt, false, std::nullopt); });
+      return;
+    }
+    for (const auto& o : *objects) context->deleteObject(o);
+    auto saved = context->save();
+    if (!saved) platform::logError("deleteAllEntities " + entityName + ": " + saved.error().describe());
+    onMain([done, failed = !saved.ok()] { done(std::nullopt, failed, failed ? std::optional<std::string>("delete failed") : std::nullopt); });
+  });
+}
+
+void CoreDataManager::deleteEntities(const std::vector<nlohmann::json>& elements, const std::string& entityName,
+                                     const std::string& primaryKey, WriteHandler block) {
+  Completion<bool, std::optional<std::string>> done(std::move(block), "deleteEntities " + entityName);
+  const auto* entity = managedObjectModel().entity(entityName);
+  if (!entity || !entity->attribute(primaryKey)) {
+    const std::string message = "deleteEntities refused: \"" + primaryKey + "\" is not an attribute of \"" + entityName + "\"";
+    platform::logError(message);
+    onMain([done, message] { done(true, message); });
+    return;
+  }
+  auto context = backgroundManagedObjectContext();
+  context->perform([self = shared_from_this(), context, elements, entityName, primaryKey, done] {
+    for (const auto& element : elements) {
+      // An element without the key would match the rows whose key is empty: delete nothing.
+      if (!element.is_object() || !element.contains(primaryKey)) {
+        platform::logWarning("deleteEntities " + entityName + ": element without \"" + primaryKey + "\" skipped");
+        continue;
+      }
+      auto key = platform::storeDictionaryFromJson(nlohmann::json{{primaryKey, element.at(primaryKey)}});
+      if (!key) {
+        platform::logWarning("deleteEntities " + entityName + ": " + key.error().message);
+        continue;
+      }
+      auto matches = self->fetchEntityWithName(entityName, Predicate::matching(*key), context);
+      if (matches && !matches->empty()) context->deleteObject(matches->front());
+    }
+    auto saved = context->save();
+    onMain([done, failed = !saved.ok(), message = saved.ok() ? std::optional<std::string>() : saved.error().describe()] {
+      done(failed, message);
+    });
+  });
+}
+
+void CoreDataManager::updateAndSaveEntities(const std::vector<nlohmann::json>& rows, const std::string& entityName,
+                                            const std::string& primaryKey, WriteHandler block) {
+  Completion<bool, std::optional<std::string>> done(std::move(block), "updateAndSaveEntities " + entityName);
+  auto checked = checkedRows(rows, entityName);
+  if (checked) {
+    for (std::size_t i = 0; i < checked->size(); ++i) {
+      if (!(*checked)[i].count(primaryKey)) {
+        checked = platform::Error(platform::kStoreErrorDomain, 9, entityName + " row " + std::to_string(i) + ": no \"" + primaryKey + "\"");
+        break;
+      }
+    }
+  }
+  if (!checked) {
+    platform::logError("updateAndSaveEntities refused: " + checked.error().describe());
+    onMain([done, message = checked.error().describe()] { done(true, message); });
+    return;
+  }
+  auto context = backgroundManagedObjectContext();
+  context->perform([self = shared_from_this(), context, rows, entityName, primaryKey, done, values = std::move(checked).value()] {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const auto& row = values[i];
+      auto matches = self->fetchEntityWithName(entityName, Predicate::equal(primaryKey, row.at(primaryKey)), context);
+      if (matches && !matches->empty()) {
+        StoreDictionary changes = row;
+        changes.erase(primaryKey);
+        (void)matches->front()->setValues(changes);
+      } else {
+        // A separate insert with its own context and save, as callers have always had it.
+        self->saveEntity(rows[i], entityName);
+      }
+    }
+    auto saved = context->save();
+    onMain([done, failed = !saved.ok(), message = saved.ok() ? std::optional<std::string>() : saved.error().describe()] {
+      done(failed, message);
+    });
+  });
+}
+
+void CoreDataManager::updateEntity(const std::string& entityName, const nlohmann::json& set, const nlohmann::json& where,
+                                   WriteHandler response) {
+  Completion<bool, std::optional<std::string>> done(std::move(response), "updateEntity " + entityName);
+  auto values = checkedRows({set}, entityName);
+  auto match = checkedRows({where}, entityName);
+  if (!values || !match) {
+    const std::string message = !values ? "set: " + values.error().describe() : "where: " + match.error().describe();
+    platform::logError("updateEntity refused: " + message);
+    onMain([done, message] { done(true, message); });
+    return;
+  }
+  auto context = backgroundManagedObjectContext();
+  context->perform([self = shared_from_this(), context, entityName, done, values = std::move(values->front()),
+                    match = std::move(match->front())] {
+    auto matches = self->fetchEntityWithName(entityName, Predicate::matching(match), context);
+    if (matches && !matches->empty()) (void)matches->front()->setValues(values);
+    auto saved = context->save();
+    onMain([done, failed = !saved.ok(), message = saved.ok() ? std::optional<std::string>() : saved.error().describe()] {
+      done(failed, message);
+    });
+  });
+}
+
+std::optional<CoreDataManager::StoredNumber> CoreDataManager::operateOriginValue(const StoredNumber& origin, const StoredNumber& operand,
+                                                                                 const std::string& operation) const {
+  if (operation != "+" && operation != "-") return std::nullopt;
+  const bool add = operation == "+";
+  std::optional<double> operandValue = std::visit(
+      [](const auto& v) -> std::optional<double> {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_arithmetic_v<T>) return static_cast<double>(v);
+        return std::nullopt;
+      },
+      operand);
+  if (!operandValue) return std::nullopt;
+  auto apply = [&](auto stored) -> StoredNumber {
+    using T = decltype(stored);
+    // Read in the stored type; an integer operand outside its range saturates rather than overflow.
+    double raw = *operandValue;
+    if constexpr (std::is_integral_v<T>) {
+      raw = std::isnan(raw) ? 0.0 : std::clamp(raw, static_cast<double>(std::numeric_limits<T>::min()), static_cast<double>(std::numeric_limits<T>::max()));
+    }
+    const T other = static_cast<T>(raw);
+    // Integer wrap-around as the 32-bit storage has it, without signed overflow.
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+      const auto u = add ? static_cast<std::uint32_t>(stored) + static_cast<std::uint32_t>(other)
+                         : static_cast<std::uint32_t>(stored) - static_cast<std::uint32_t>(other);
+      return static_cast<std::int32_t>(u);
+    } else {
+      return static_cast<T>(add ? stored + other : stored - other);
+    }
+  };
+  if (auto i = std::get_if<std::int32_t>(&origin)) return apply(*i);
+  if (auto f = std::get_if<float>(&origin)) return apply(*f);
+  if (auto d = std::get_if<double>(&origin)) return apply(*d);
+  return std::nullopt;
+}

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/service/CoreDataTestEntities.h"
+#include "tests/support/TestEnvironment.h"
+
+using namespace coredatatest;
+using platform::Predicate;
+using platform::StoreValue;
+using nlohmann::json;
+
+namespace {
+
+struct ListReply {
+  bool called = false;
+  std::optional<CoreDataManager::Objects> list;
+  bool failed = false;
+  std::optional<std::string> message;
+  bool onMain = false;
+};
+
+struct WriteReply {
+  bool called = false;
+  bool failed = false;
+  std::optional<std::string> message;
+  bool onMain = false;
+};
+
+class CoreDataManagerHelperTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    registerTestEntities();
+    manager = CoreDataManager::sharedInstance();
+    saves = platform::NotificationCenter::defaultCenter().addObserver(platform::kManagedObjectContextDidSaveNotification,
+                                                                      [this](const platform::Notification&) { ++saveCount; });
+  }
+
+  CoreDataManager::ListHandler listInto(ListReply& r) {
+    return [&r](std::optional<CoreDataManager::Objects> list, bool failed, std::optional<std::string> message) {
+      r = {true, std::move(list), failed, std::move(message), platform::RunLoop::main().isLoopThread()};
+    };
+  }
+  CoreDataManager::WriteHandler writeInto(WriteReply& r) {
+    return [&r](bool failed, std::optional<std::string> message) {
+      r = {true, failed, std::move(message), platform::RunLoop::main().isLoopThread()};
+    };
+  }
+  ListReply saveAll(const std::vector<json>& rows, const std::string& entity = "TestMessage") {
+    ListReply r;
+    manager->saveEntities(rows, entity, true, false, listInto(r));
+    mztest::settle();
+    EXPECT_TRUE(r.called);
+    return r;
+  }
+
+  std::shared_ptr<CoreDataManager> manager;
+  std::atomic<int> saveCount{0};
+  platform::ObserverToken saves;
+};
+
+}  // namespace
+
+TEST_F(CoreDataManagerHelperTest, SaveEntityInsertsOnlyWhatIsNotThereYet) {
+  manager->saveEntity({{"uid", "1"}, {"seq", 1}}, "TestMessage");
+  mztest::settle();
+  EXPECT_EQ(saveCount, 1);
+  manager->saveEntity({{"uid", "1"}, {"seq", 1}}, "TestMessage");
+  mztest::settle();
+  EXPECT_EQ(saveCount, 1) << "an equal row: no save";
+  manager->saveEntity({{"uid", "1"}, {"seq", 2}}, "TestMessage");
+  mztest::settle();
+  EXPECT_EQ(storedRows("TestMessage", "seq"), (std::vector<json>{{{"uid", "1"}, {"seq", 1}}, {{"uid", "1"}, {"seq", 2}}}));
+}
+
+TEST_F(CoreDataManagerHelperTest, RowsWithUnknownKeysOrWrongTypesAreRefusedWithNothingWritten) {
+  const std::vector<std::pair<const char*, json>> bad = {
+      {"unknown key", {{"uid", "1"}, {"nickname", "x"}}},
+      {"text for a number", {{"uid", "1"}, {"seq", "twelve"}}},
+      {"number for text", {{"uid", 1}}},
+      {"nested object", {{"uid", "1"}, {"body", {{"a", 1}}}}},
+      {"not a dictionary", json::array({1, 2})},
+      {"no keys", json::object()},
+  };
+  for (const auto& [name, row] : bad) {
+    SCOPED_TRACE(name);
+    mztest::LogCapture log;
+    manager->saveEntity(row, "TestMessage");
+    ListReply r;
+    manager->saveEntities({{{"uid", "ok"}}, row}, "TestMessage", true, false, listInto(r));
+    mztest::settle();
+    EXPECT_TRUE(log.contains("refused")) << "logged";
+    ASSERT_TRUE(r.called);
+    EXPECT_TRUE(r.failed);
+    EXPECT_FALSE(r.list.has_value());
+    EXPECT_NE(r.message.value_or("").find("row 1"), std::string::npos) << r.message.value_or("");
+  }
+  EXPECT_EQ(saveCount, 0);
+  EXPECT_TRUE(storedRows("TestMessage", "uid").empty());
+  ListReply unknownEntity;
+  manager->saveEntities({{{"uid", "1"}}}, "NoSuchEntity", false, false, listInto(unknownEntity));
+  mztest::settle();
+  EXPECT_TRUE(unknownEntity.failed);
+}
+
+TEST_F(CoreDataManagerHelperTest, SaveEntitiesGivesOneRowPerDistinctDictionaryAndOneResultPerInput) {
+  saveAll({{{"uid", "old"}, {"seq", 0}}});
+  const std::vector<json> rows = {{{"uid", "a"}, {"seq", 1}}, {{"uid", "old"}, {"seq", 0}}, {{"uid", "a"}, {"seq", 1}}, {{"uid", "b"}}};
+  auto r = saveAll(rows);
+  EXPECT_FALSE(r.failed);
+  EXPECT_FALSE(r.message.has_value());
+  EXPECT_TRUE(r.onMain);
+  ASSERT_TRUE(r.list.has_value());
+  ASSERT_EQ(r.list->size(), rows.size());
+  EXPECT_EQ((*r.list)[0], (*r.list)[2]) << "two equal dictionaries, one row";
+  EXPECT_EQ(std::get<std::string>((*r.list)[1]->value("uid")), "old");
+  EXPECT_EQ(storedRows("TestMessage", "uid").size(), 3u);
+  EXPECT_EQ(saveCount, 2) << "one save per call";
+}
+
+TEST_F(CoreDataManagerHelperTest, NeedSyncCompletesOnTheOperationsOwnQueue) {
+  bool called = false;
+  manager->saveEntities({{{"uid", "a"}}}, "TestMessage", true, true, [&](auto list, bool failed, auto) {
+    called = true;
+    EXPECT_FALSE(platform::RunLoop::main().isLoopThread());
+    ASSERT_TRUE(list && list->size() == 1u);
+    auto context = (*list)[0]->managedObjectContext();
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(context->queue().isCurrent()) << "the objects' own context queue";
+    EXPECT_FALSE((*list)[0]->objectID().isTemporary()) << "already saved";
+    EXPECT_FALSE(failed);
+  });
+  platform::DispatchQueue::drainAll();
+  EXPECT_TRUE(called) << "without running the main loop";
+  mztest::settle();
+}
+
+TEST_F(CoreDataManagerHelperTest, WithoutNeedResultTheListIsEmptyNotNothing) {
+  ListReply r;
+  manager->saveEntities({{{"uid", "a"}}}, "TestMessage", false, false, listInto(r));
+  mztest::settle();
+  ASSERT_TRUE(r.list.has_value());
+  EXPECT_TRUE(r.list->empty());
+}
+
+TEST_F(CoreDataManagerHelperTest, FailedListSaveGivesNothingTrueAndTheErrorsDescription) {
+  auto r = saveAll({{{"mzv_id", 1}}}, "TestTeam");  // the name is required
+  EXPECT_TRUE(r.failed);
+  EXPECT_FALSE(r.list.has_value());
+  EXPECT_NE(r.message.value_or("").find("TestTeam.name"), std::string::npos);
+  EXPECT_TRUE(storedRows("TestTeam", "mzv_id").empty());
+}
+
+TEST_F(CoreDataManagerHelperTest, DeleteAllEntitiesReportsAsSpecified) {
+  ListReply empty;
+  manager->deleteAllEntitiesWithEntityName("TestMessage", listInto(empty));
+  mztest::settle();
+  EXPECT_TRUE(empty.called && empty.onMain);
+  EXPECT_FALSE(empty.list.has_value());
+  EXPECT_FALSE(empty.failed);
+  EXPECT_FALSE(empty.message.has_value());
+  EXPECT_EQ(saveCount, 0);
+
+  saveAll({{{"uid", "a"}}, {{"uid", "b"}}});
+  ListReply wiped;
+  manager->deleteAllEntitiesWithEntityName("TestMessage", listInto(wiped));
+  mztest::settle();
+  EXPECT_FALSE(wiped.failed);
+  EXPECT_TRUE(storedRows("TestMessage", "uid").empty());
+
+  // A folder that still holds an item may not be deleted: the save fails.
+  manager->managedObjectContext()->performAndWait([&] {
+    auto& c = *manager->managedObjectContext();
+    auto folder = *c.insertNewObject("TestFolder");
+    ASSERT_TRUE((*c.insertNewObject("TestItem"))->setRelated("folder", folder));
+    ASSERT_TRUE(c.save());
+  });
+  ListReply denied;
+  manager->deleteAllEntitiesWithEntityName("TestFolder", listInto(denied));
+  mztest::settle();
+  EXPECT_TRUE(denied.failed);
+  EXPECT_EQ(denied.message, std::optional<std::string>("delete failed"));
+  EXPECT_FALSE(denied.list.has_value());
+}
+
+TEST_F(CoreDataManagerHelperTest, DeleteEntitiesRemovesOneRowPerElement) {
+  saveAll({{{"uid", "x"}, {"seq", 1}}, {{"uid", "x"}, {"seq", 2}}, {{"uid", "y"}, {"seq", 3}}});
+  WriteReply r;
+  manager->deleteEntities({{{"uid", "x"}}, {{"seq", 3}}, {{"uid", "missing"}}}, "TestMessage", "uid", writeInto(r));
+  mztest::settle();
+  ASSERT_TRUE(r.called);
+  EXPECT_TRUE(r.onMain);
+  EXPECT_FALSE(r.failed);
+  auto left = storedRows("TestMessage", "seq");
+  ASSERT_EQ(left.size(), 2u) << "one of the two x rows, and no row for an element without the key";
+  EXPECT_EQ(left[0]["uid"], "x");
+  EXPECT_EQ(left[1]["uid"], "y");
+
+  WriteReply bad;
+  manager->deleteEntities({{{"nope", 1}}}, "TestMessage", "nope", writeInto(bad));
+  mztest::settle();
+  EXPECT_TRUE(bad.failed);
+  EXPECT_EQ(storedRows("TestMessage", "seq").size(), 2u);
+}
+
+TEST_F(CoreDataManagerHelperTest, UpdateAndSaveEntitiesUpdatesByKeyAndInsertsTheRestSeparately) {
+  saveAll({{{"uid", "a"}, {"seq", 1}, {"body", "old"}}});
+  const int savesBefore = saveCount;
+  WriteReply r;
+  manager->updateAndSaveEntities({{{"uid", "a"}, {"seq", 5}}, {{"uid", "b"}, {"seq", 6}}}, "TestMessage", "uid", writeInto(r));
+  mztest::settle();
+  ASSERT_TRUE(r.called);
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(saveCount - savesBefore, 2) << "the update's save and the insert's own";
+  EXPECT_EQ(storedRows("TestMessage", "uid"),
+            (std::vector<json>{{{"uid", "a"}, {"seq", 5}, {"body", "old"}}, {{"uid", "b"}, {"seq", 6}}}));
+
+  WriteReply bad;
+  manager->updateAndSaveEntities({{{"seq", 9}}}, "TestMessage", "uid", writeInto(bad));
+  mztest::settle();
+  EXPECT_TRUE(bad.failed) << "a row without its key";
+  EXPECT_EQ(storedRows("TestMessage", "uid").size(), 2u);
+}
+
+TEST_F(CoreDataManagerHelperTest, UpdateEntityChangesAtMostTheFirstMatch) {
+  saveAll({{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 2}}});
+  struct Case {
+    const char* name;
+    json set, where;
+    bool failed;
+    std::vector<std::string> bodies;
+  };
+  const std::vector<Case> cases = {
+      {"no match still completes", {{"body", "x"}}, {{"uid", "zzz"}}, false, {"", ""}},
+      {"several keys", {{"body", "hit"}}, {{"uid", "a"}, {"seq", 2}}, false, {"", "hit"}},
+      {"unknown key in set", {{"nope", 1}}, {{"uid", "a"}}, true, {"", "hit"}},
+      {"unknown key in where", {{"body", "x"}}, {{"nope", 1}}, true, {"", "hit"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteReply r;
+    manager->updateEntity("TestMessage", c.set, c.where, writeInto(r));
+    mztest::settle();
+    ASSERT_TRUE(r.called);
+    EXPECT_EQ(r.failed, c.failed);
+    EXPECT_EQ(r.message.has_value(), c.failed);
+    std::vector<std::string> bodies;
+    for (const auto& row : storedRows("TestMessage", "seq")) bodies.push_back(row.value("body", ""));
+    EXPECT_EQ(bodies, c.bodies);
+  }
+}
+
+TEST_F(CoreDataManagerHelperTest, SynchronousAndQueuedFetches) {
+  saveAll({{{"uid", "b"}, {"seq", 2}}, {{"uid", "a"}, {"seq", 1}}, {{"uid", "c"}, {"seq", 3}}});
+  auto sorted = manager->fetchAllInfoWithEntity("TestMessage", platform::SortDescriptor{"seq", false}, nullptr);
+  ASSERT_TRUE(sorted);
+  ASSERT_EQ(sorted->size(), 3u);
+  EXPECT_EQ((*sorted)[0]->value("uid"), StoreValue(std::string("c")));
+  EXPECT_EQ((*sorted)[0]->managedObjectContext(), manager->managedObjectContext()) << "no context: the main one";
+  EXPECT_FALSE(manager->fetchAllInfoWithEntity("NoSuchEntity", nullptr).has_value());
+  EXPECT_FALSE(manager->fetchEntityWithName("TestMessage", Predicate::equal("nope", std::int64_t{1}), nullptr).has_value());
+
+  std::optional<CoreDataManager::Objects> found;
+  bool onMain = false;
+  manager->fetchEntityWithName("TestMessage", Predicate::compare("seq", Predicate::Op::GreaterOrEqual, std::int64_t{2}),
+                               platform::SortDescriptor{"seq", true}, [&](auto objects) {
+                                 found = std::move(objects);
+                                 onMain = platform::RunLoop::main().isLoopThread();
+                               });
+  mztest::settle();
+  EXPECT_TRUE(onMain);
+  ASSERT_TRUE(found && found->size() == 2u);
+  EXPECT_EQ((*found)[0]->value("uid"), StoreValue(std::string("b")));
+  EXPECT_EQ((*found)[0]->managedObjectContext(), manager->managedObjectContext()) << "handed over as main-context objects";
+
+  bool failedFetch = false;
+  manager->fetchEntityWithName("TestMessage", Predicate::equal("nope", std::int64_t{1}), [&](auto objects) { failedFetch = !objects; });
+  mztest::settle();
+  EXPECT_TRUE(failedFetch);
+}
+
+TEST_F(CoreDataManagerHelperTest, OperateOriginValue) {
+  using N = CoreDataManager::StoredNumber;
+  struct Case {
+    const char* name;
+    N origin, operand;
+    const char* op;
+    std::optional<N> expected;
+  };
+  const std::vector<Case> cases = {
+      {"32-bit minus", std::int32_t{5}, std::int32_t{2}, "-", N(std::int32_t{3})},
+      {"32-bit plus, double operand read as integer", std::int32_t{5}, 2.9, "+", N(std::int32_t{7})},
+      {"float", 1.5f, 1.0, "+", N(2.5f)},
+      {"double", 1.5, 0.25, "-", N(1.25)},
+      {"other operation", std::int32_t{5}, std::int32_t{2}, "*", std::nullopt},
+      {"stored text", std::string("5"), std::int32_t{2}, "+", std::nullopt},
+      {"64-bit storage", std::int64_t{5}, std::int32_t{2}, "+", std::nullopt},
+      {"16-bit storage", std::int16_t{5}, std::int32_t{2}, "+", std::nullopt},
+      {"text operand", std::int32_t{5}, std::string("2"), "+", std::nullopt},
+      {"wraps like 32-bit storage", std::int32_t{INT32_MAX}, std::int32_t{1}, "+", N(std::int32_t{INT32_MIN})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(manager->operateOriginValue(c.origin, c.operand, c.op), c.expected);
+  }
+}
