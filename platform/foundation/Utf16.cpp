@@ -18,11 +18,23 @@ std::string toUtf8(const icu::UnicodeString& s) {
   return out;
 }
 
-// Moves a boundary that falls between the halves of a surrogate pair back to the pair's start.
-std::size_t snap(const std::u16string& s, std::size_t at) {
+bool insidePair(const std::u16string& s, std::size_t at) {
+  return at > 0 && at < s.size() && (s[at] & 0xFC00) == 0xDC00 && (s[at - 1] & 0xFC00) == 0xD800;
+}
+
+// A boundary between the halves of a surrogate pair moves to the pair's start (down) or end (up).
+std::size_t snapDown(const std::u16string& s, std::size_t at) {
   at = std::min(at, s.size());
-  if (at > 0 && at < s.size() && (s[at] & 0xFC00) == 0xDC00 && (s[at - 1] & 0xFC00) == 0xD800) --at;
-  return at;
+  return insidePair(s, at) ? at - 1 : at;
+}
+std::size_t snapUp(const std::u16string& s, std::size_t at) {
+  at = std::min(at, s.size());
+  return insidePair(s, at) ? at + 1 : at;
+}
+
+// The end of [location, location + length) clamped to the text, without overflowing.
+std::size_t rangeEnd(const std::u16string& s, std::size_t location, std::size_t length) {
+  return length > s.size() - std::min(location, s.size()) ? s.size() : location + length;
 }
 
 }  // namespace
@@ -40,9 +52,9 @@ std::string fromUtf16(std::u16string_view utf16) {
 
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length) {
   auto s = toUtf16(utf8);
-  std::size_t begin = snap(s, location);
-  std::size_t end = snap(s, length > s.size() - std::min(location, s.size()) ? s.size() : location + length);
-  if (end < begin) end = begin;
+  // Shrinks to the whole characters inside the range, so the cut is never longer than asked.
+  std::size_t begin = snapUp(s, location);
+  std::size_t end = std::max(begin, snapDown(s, rangeEnd(s, location, length)));
   return fromUtf16(std::u16string_view(s).substr(begin, end - begin));
 }
 
@@ -50,10 +62,9 @@ std::string utf16Prefix(std::string_view utf8, std::size_t units) { return utf16
 
 std::string utf16Replace(std::string_view utf8, Utf16Range range, std::string_view replacement) {
   auto s = toUtf16(utf8);
-  std::size_t begin = snap(s, range.location);
-  std::size_t end =
-      snap(s, range.length > s.size() - std::min(range.location, s.size()) ? s.size() : range.location + range.length);
-  if (end < begin) end = begin;
+  // Grows to the whole characters the range touches: replacing half an emoji replaces all of it.
+  std::size_t begin = snapDown(s, range.location);
+  std::size_t end = std::max(begin, snapUp(s, rangeEnd(s, range.location, range.length)));
   std::u16string out = s.substr(0, begin) + toUtf16(replacement) + s.substr(end);
   return fromUtf16(out);
 }

@@ -19,10 +19,11 @@ std::u16string toUtf16(std::string_view utf8);
 std::string fromUtf16(std::u16string_view utf16);
 
 // The units [location, location + length), clamped to the text. A cut never splits a surrogate
-// pair: a boundary inside a pair moves to the pair's start, so no half character is produced.
+// pair: it keeps the whole characters inside the range, so it is never longer than asked and never
+// holds half a character.
 std::string utf16Substring(std::string_view utf8, std::size_t location, std::size_t length);
 std::string utf16Prefix(std::string_view utf8, std::size_t units);
-// The text with `range` (clamped, snapped like a cut) replaced by `replacement`.
+// The text with `range` (clamped, widened to the whole characters it touches) replaced.
 std::string utf16Replace(std::string_view utf8, Utf16Range range, std::string_view replacement);
 
 // Locale-independent (root) lower case of the whole text.

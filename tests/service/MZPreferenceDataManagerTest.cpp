@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/MZPreferenceDataManager.h"
@@ -157,6 +161,43 @@ TEST(MZPreferenceDataManager, NewFanListsArePerShopUniqueAndOrdered) {
   again.addNewUserWithId(nullptr);
   EXPECT_TRUE(log.contains("without an id"));
   EXPECT_EQ(UserDefaults::standard().object("preference_newuserinfo12"), json::array({7}));
+}
+
+TEST(MZPreferenceDataManager, NewFanListsMatchAReferenceUnderRandomOperations) {
+  const auto seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::map<std::string, std::vector<json>> reference;
+  const std::vector<std::string> shops = {"1", "2", "30"};
+  const std::vector<json> ids = {"a", "b", 3, "3", 4};
+  std::string shop = shops[0];
+  signInToShop(shop);
+  auto& prefs = MZPreferenceDataManager::sharedInstance();
+  for (int step = 0; step < 300; ++step) {
+    const auto& id = ids[random() % ids.size()];
+    auto& list = reference[shop];
+    switch (random() % 4) {
+      case 0:
+        prefs.addNewUserWithId(id);
+        if (std::find(list.begin(), list.end(), id) == list.end()) list.push_back(id);
+        break;
+      case 1:
+        prefs.removeNewUserWithId(id);
+        list.erase(std::remove(list.begin(), list.end(), id), list.end());
+        break;
+      case 2:
+        shop = shops[random() % shops.size()];
+        signInToShop(shop);
+        break;
+      default:
+        ASSERT_EQ(prefs.hasNewUserWithId(id), std::find(list.begin(), list.end(), id) != list.end()) << step;
+    }
+    ASSERT_EQ(prefs.hasAnyNewUser(), !reference[shop].empty()) << step;
+  }
+  for (const auto& [team, list] : reference) {
+    auto stored = UserDefaults::standard().object("preference_newuserinfo" + team);
+    EXPECT_EQ(stored.is_null() ? json::array() : stored, json(list)) << team;
+  }
 }
 
 TEST(MZPreferenceDataManager, ItemDescriptorsOfTheTable) {
