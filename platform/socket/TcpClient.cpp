@@ -235,7 +235,9 @@ void TcpClient::onClosed(Error error) {
 void TcpClient::serveReads() {
   if (serving_) return;
   serving_ = true;
-  while (state_ == State::Connected && !reads_.empty() && splitter_.hasLine()) {
+  // The running task holds one reference; when that is the last, the owner let go inside a callback.
+  auto abandoned = [this] { return weak_from_this().use_count() <= 1; };
+  while (state_ == State::Connected && !reads_.empty() && splitter_.hasLine() && !abandoned()) {
     Read read = std::move(reads_.front());
     reads_.pop_front();
     read.timer.invalidate();

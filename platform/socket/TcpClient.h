@@ -65,6 +65,9 @@ class TcpClient : public std::enable_shared_from_this<TcpClient> {
   State state() const { return state_; }
   bool isConnected() const { return state_ == State::Connected; }
   std::size_t queuedReads() const { return reads_.size(); }
+  // Whole lines, and bytes in all, received but not read yet.
+  std::size_t bufferedLineCount() const { return splitter_.lineCount(); }
+  std::size_t bufferedBytes() const { return splitter_.completeBytes() + splitter_.partialBytes(); }
   const std::string& host() const { return host_; }
   std::uint16_t port() const { return port_; }
   const TcpClientOptions& options() const { return options_; }

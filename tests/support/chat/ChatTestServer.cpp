@@ -11,6 +11,7 @@
 #include <asio.hpp>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/socket/LineSplitter.h"
 #include "tests/support/chat/ChatLines.h"
 
@@ -84,6 +85,7 @@ struct ChatTestServer::Impl {
         p->index = connections++;
         connected = true;
       }
+      wakeTest();
       readFrom(p);
       accept();
     });
@@ -117,6 +119,7 @@ struct ChatTestServer::Impl {
     {
       std::lock_guard lock(mutex);
       received.push_back({p->index, line, json});
+      wakeTest();
       if (stalled || !json.is_object()) return;
       const auto type = json.value("reqType", nlohmann::json()).is_number_integer() ? json["reqType"].get<int>() : 0;
       if (auto it = onceAnswers.find(type); it != onceAnswers.end() && !it->second.empty()) {
@@ -195,10 +198,17 @@ struct ChatTestServer::Impl {
     p->socket.close(ignored);
     if (peer == p) {
       peer.reset();
-      std::lock_guard lock(mutex);
-      connected = false;
+      {
+        std::lock_guard lock(mutex);
+        connected = false;
+      }
+      wakeTest();
     }
   }
+
+  // A test waiting in runUntil() sleeps until the main loop gets work; what the server saw is
+  // news for it too.
+  static void wakeTest() { platform::RunLoop::main().post([] {}); }
 
   asio::io_context context;
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
