@@ -61,7 +61,10 @@ struct DateFormatter::Impl {
 };
 
 DateFormatter::DateFormatter(std::unique_ptr<Impl> impl, std::string pattern, std::string timeZone, std::string locale)
-    : impl_(std::move(impl)), pattern_(std::move(pattern)), timeZone_(std::move(timeZone)), locale_(std::move(locale)) {}
+    : impl_(std::move(impl)),
+      pattern_(std::move(pattern)),
+      timeZone_(std::move(timeZone)),
+      locale_(std::move(locale)) {}
 
 DateFormatter::~DateFormatter() = default;
 

@@ -32,7 +32,7 @@ class DateFormatter {
   // Fails on a zone the database does not know. Patterns are taken as they stand: letters that name
   // no field print nothing, as the platform's formatter does.
   static Result<std::shared_ptr<DateFormatter>> make(std::string pattern, std::string timeZone = TimeZones::current(),
-                                                      std::string locale = TimeZones::kDefaultLocale);
+                                                     std::string locale = TimeZones::kDefaultLocale);
   ~DateFormatter();
   DateFormatter(const DateFormatter&) = delete;
   DateFormatter& operator=(const DateFormatter&) = delete;

@@ -36,14 +36,22 @@ bool isNullWord(const std::string& lower) {
 
 std::string typeName(const nlohmann::json& v) {
   switch (v.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::array: return "a list";
-    case nlohmann::json::value_t::string: return "text";
-    case nlohmann::json::value_t::boolean: return "a bool";
-    case nlohmann::json::value_t::binary: return "binary data";
-    case nlohmann::json::value_t::discarded: return "nothing";
-    default: return "a number";
+    case nlohmann::json::value_t::null:
+      return "null";
+    case nlohmann::json::value_t::object:
+      return "an object";
+    case nlohmann::json::value_t::array:
+      return "a list";
+    case nlohmann::json::value_t::string:
+      return "text";
+    case nlohmann::json::value_t::boolean:
+      return "a bool";
+    case nlohmann::json::value_t::binary:
+      return "binary data";
+    case nlohmann::json::value_t::discarded:
+      return "nothing";
+    default:
+      return "a number";
   }
 }
 
@@ -91,7 +99,8 @@ Error makeError(const std::string& rootModel, const Failure& f) {
   if (f.code == kJsonNotAnObject && f.path.empty()) {
     message += f.problem;
   } else {
-    message += (f.code == kJsonMissingKey ? "required key \"" : "key \"") + f.key + "\" of " + f.model + " " + f.problem;
+    message +=
+        (f.code == kJsonMissingKey ? "required key \"" : "key \"") + f.key + "\" of " + f.model + " " + f.problem;
   }
   Error e(kJsonMappingDomain, f.code, message);
   return e;
@@ -197,9 +206,10 @@ bool readInteger(const nlohmann::json& in, long double lo, long double hi, std::
     return false;
   }
   if (!exact) asSigned = static_cast<std::int64_t>(value);
-  if (wantUnsigned) asUnsigned = value > static_cast<long double>(std::numeric_limits<std::int64_t>::max())
-                                     ? static_cast<std::uint64_t>(value)
-                                     : static_cast<std::uint64_t>(asSigned);
+  if (wantUnsigned)
+    asUnsigned = value > static_cast<long double>(std::numeric_limits<std::int64_t>::max())
+                     ? static_cast<std::uint64_t>(value)
+                     : static_cast<std::uint64_t>(asSigned);
   return true;
 }
 
@@ -217,9 +227,14 @@ bool readFloating(const nlohmann::json& in, double& out, Failure& f) {
     std::int64_t i = 0;
     bool isInt = false;
     switch (parseNumberText(in.get<std::string>(), d, i, isInt)) {
-      case TextNumber::Number: out = d; return true;
-      case TextNumber::Missing: out = 0; return true;
-      case TextNumber::NotANumber: break;
+      case TextNumber::Number:
+        out = d;
+        return true;
+      case TextNumber::Missing:
+        out = 0;
+        return true;
+      case TextNumber::NotANumber:
+        break;
     }
     f.problem = "is the text \"" + in.get<std::string>() + "\", not a number";
     return false;

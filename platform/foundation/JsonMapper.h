@@ -64,10 +64,10 @@ namespace json_detail {
 // Why one value could not be read; the caller adds where it was.
 struct Failure {
   JsonMappingCode code = kJsonWrongType;
-  std::string path;       // "data[2].url", from the outermost model down
-  std::string model;      // the innermost model that declared the key
-  std::string key;        // the key as that model declares it
-  std::string problem;    // "is an object, not a number"
+  std::string path;     // "data[2].url", from the outermost model down
+  std::string model;    // the innermost model that declared the key
+  std::string key;      // the key as that model declares it
+  std::string problem;  // "is an object, not a number"
 };
 
 std::string typeName(const nlohmann::json& v);

@@ -13,8 +13,8 @@
 namespace {
 
 const nlohmann::json& firstRunTable() {
-  static const nlohmann::json table = {{"online", "1"}, {"auto", "1"},     {"vibrate", "1"},  {"sound", "0"},
-                                       {"showall", "0"}, {"newfan", "1"}, {"order", "1"}, {"reception", "0"}};
+  static const nlohmann::json table = {{"online", "1"},  {"auto", "1"},   {"vibrate", "1"}, {"sound", "0"},
+                                       {"showall", "0"}, {"newfan", "1"}, {"order", "1"},   {"reception", "0"}};
   return table;
 }
 
@@ -93,9 +93,15 @@ struct Item {
 };
 
 constexpr Item kItems[] = {
-    {"1", "声音", "sound"},          {"2", "显示自动回复消息", "auto"}, {"3", "显示客户操作记录", "showall"},
-    {"4", "上班接客", "online"},     {"5", "振动", "vibrate"},          {"7", "新粉丝提醒", "newfan"},
-    {"9", "新订单提醒", "order"},    {"10", "未接待消息通知", "reception"}, {"11", "手机接收通知", "receive"},
+    {"1", "声音", "sound"},
+    {"2", "显示自动回复消息", "auto"},
+    {"3", "显示客户操作记录", "showall"},
+    {"4", "上班接客", "online"},
+    {"5", "振动", "vibrate"},
+    {"7", "新粉丝提醒", "newfan"},
+    {"9", "新订单提醒", "order"},
+    {"10", "未接待消息通知", "reception"},
+    {"11", "手机接收通知", "receive"},
 };
 
 const Item* findItem(const std::string& id) {

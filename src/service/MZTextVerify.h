@@ -21,9 +21,9 @@ class MZTextVerify {
                                                   std::string_view replacement, std::int64_t decimal);
   // The same, reading the text of a field (anything with text()).
   template <class Field>
-    requires requires(const Field& f) {
-      { f.text() } -> std::convertible_to<std::string_view>;
-    }
+  requires requires(const Field& f) {
+    { f.text() } -> std::convertible_to<std::string_view>;
+  }
   static bool shouldChangeCharactersWithTextField(const Field& textField, platform::Utf16Range range,
                                                   std::string_view replacement, std::int64_t decimal) {
     return shouldChangeCharactersWithTextField(std::string_view(textField.text()), range, replacement, decimal);

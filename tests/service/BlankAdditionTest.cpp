@@ -10,8 +10,8 @@ TEST(BlankAddition, EmptyOrSpacesAndTabsOnly) {
     bool blank;
   };
   std::vector<Case> cases = {
-      {"", true},     {"   ", true},    {"\t", true},  {" \t ", true}, {"\xE3\x80\x80", true},  // ideographic space
-      {"\n", false},  {" \n ", false},  {"a", false},  {"  a  ", false}, {"中", false},
+      {"", true},    {"   ", true},   {"\t", true}, {" \t ", true},   {"\xE3\x80\x80", true},  // ideographic space
+      {"\n", false}, {" \n ", false}, {"a", false}, {"  a  ", false}, {"中", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -72,7 +72,8 @@ TEST(MZDateParser, TodayTestAndDateTexts) {
 TEST(MZDateParser, UsesTheDeviceZoneAndAnInjectedClock) {
   // 2026-03-15 01:00 UTC is 09:00 in Shanghai: today there, and still today in UTC.
   platform::TimeZones::setCurrent("UTC");
-  auto clock = std::make_shared<platform::ManualClock>(platform::TimePoint(std::chrono::seconds(shanghai("2026-03-15 09:00:00"))));
+  auto clock = std::make_shared<platform::ManualClock>(
+      platform::TimePoint(std::chrono::seconds(shanghai("2026-03-15 09:00:00"))));
   MZDateParser utc(clock);
   EXPECT_EQ(utc.getRelevantDateString(shanghai("2026-03-15 08:30:00"), true), "今天00:30");
   // 07:30 Shanghai on the 15th is 23:30 UTC on the 14th: yesterday in UTC.

@@ -27,7 +27,8 @@ struct TagForm {
 struct TaggedForm : TagForm {
   std::string color;
   static const JsonModel<TaggedForm>& jsonModel() {
-    static const auto model = JsonModel<TaggedForm>("TaggedForm").inherits<TagForm>().optional("color", &TaggedForm::color);
+    static const auto model =
+        JsonModel<TaggedForm>("TaggedForm").inherits<TagForm>().optional("color", &TaggedForm::color);
     return model;
   }
 };

@@ -40,7 +40,7 @@ MZPreferenceDataManager& relaunch() {
   return MZPreferenceDataManager::sharedInstance();
 }
 
-const json kFirstRun = {{"online", "1"}, {"auto", "1"},   {"vibrate", "1"}, {"sound", "0"},
+const json kFirstRun = {{"online", "1"},  {"auto", "1"},   {"vibrate", "1"}, {"sound", "0"},
                         {"showall", "0"}, {"newfan", "1"}, {"order", "1"},   {"reception", "0"}};
 
 TEST(MZPreferenceDataManager, NewInstallationStartsFromTheFirstRunTable) {
@@ -52,7 +52,7 @@ TEST(MZPreferenceDataManager, NewInstallationStartsFromTheFirstRunTable) {
     const char* item;
     bool on;
   };
-  std::vector<Case> cases = {{"1", false}, {"2", true},  {"3", false}, {"4", true},  {"5", true}, {"6", false},
+  std::vector<Case> cases = {{"1", false}, {"2", true},  {"3", false}, {"4", true},   {"5", true}, {"6", false},
                              {"7", true},  {"8", false}, {"9", true},  {"10", false}, {"11", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
@@ -225,9 +225,9 @@ TEST(MZPreferenceDataManager, NewFanKeyReadsTheTeamIdAsAnInteger) {
     const char* key;
   };
   std::vector<Case> cases = {
-      {"12", "preference_newuserinfo12"},    {std::nullopt, "preference_newuserinfo0"},
-      {"abc", "preference_newuserinfo0"},    {"42abc", "preference_newuserinfo42"},
-      {" -3", "preference_newuserinfo-3"},   {"99999999999", "preference_newuserinfo2147483647"},
+      {"12", "preference_newuserinfo12"},  {std::nullopt, "preference_newuserinfo0"},
+      {"abc", "preference_newuserinfo0"},  {"42abc", "preference_newuserinfo42"},
+      {" -3", "preference_newuserinfo-3"}, {"99999999999", "preference_newuserinfo2147483647"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);

@@ -10,10 +10,20 @@ TEST(MZTextVerify, PasswordNeedsALetterAndADigit) {
     bool expected;
   };
   std::vector<Case> cases = {
-      {"abc123", true},  {"ABC123", true},    {"Abc1", true},   {"123abc", true}, {"123456", false},
-      {"abcdef", false}, {"", false},         {"中文a1", true}, {"中文12", false}, {"!@#a$%1", true},
+      {"abc123", true},
+      {"ABC123", true},
+      {"Abc1", true},
+      {"123abc", true},
+      {"123456", false},
+      {"abcdef", false},
+      {"", false},
+      {"中文a1", true},
+      {"中文12", false},
+      {"!@#a$%1", true},
       {"１２３abc", false},  // full-width digits are no ASCII digits
-      {"\xE2\x84\xAA" "1", true},  // the Kelvin sign lower-cases to k
+      {"\xE2\x84\xAA"
+       "1",
+       true},  // the Kelvin sign lower-cases to k
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.password);
@@ -31,24 +41,16 @@ TEST(MZTextVerify, AmountKeystrokeFilter) {
     bool allowed;
   };
   std::vector<Case> cases = {
-      {"", 0, 0, ".", false},       // no point in front
-      {"", 0, 0, "0", true},
-      {"0", 1, 0, "5", false},      // no digit after a leading zero
-      {"0", 1, 0, "0", false},
-      {"0", 1, 0, ".", true},
-      {"5", 1, 0, "5", true},
-      {"12", 2, 0, ".", true},
-      {"12.34", 5, 0, "5", false},  // fraction full
+      {"", 0, 0, ".", false},                                // no point in front
+      {"", 0, 0, "0", true},       {"0", 1, 0, "5", false},  // no digit after a leading zero
+      {"0", 1, 0, "0", false},     {"0", 1, 0, ".", true},       {"5", 1, 0, "5", true},
+      {"12", 2, 0, ".", true},     {"12.34", 5, 0, "5", false},  // fraction full
       {"12.34", 0, 0, "9", false},  // full fraction refuses typing in front of the point too
-      {"12.34", 2, 0, "9", false},
-      {"12.34", 5, 0, ".", false},  // one point only
-      {"12.34", 4, 1, "", true},    // deleting is always allowed
-      {"12.34", 0, 5, "", true},
-      {"12.3", 4, 0, "4", true},
-      {"12.3", 0, 0, "1", true},
-      {"1.", 2, 0, ".", false},
-      {"12.345", 6, 0, "6", false}, // a fraction longer than allowed is full as well
-      {"0.5", 1, 0, "9", false},    // location 1 after a leading zero
+      {"12.34", 2, 0, "9", false}, {"12.34", 5, 0, ".", false},  // one point only
+      {"12.34", 4, 1, "", true},                                 // deleting is always allowed
+      {"12.34", 0, 5, "", true},   {"12.3", 4, 0, "4", true},    {"12.3", 0, 0, "1", true},
+      {"1.", 2, 0, ".", false},    {"12.345", 6, 0, "6", false},  // a fraction longer than allowed is full as well
+      {"0.5", 1, 0, "9", false},                                  // location 1 after a leading zero
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.location) + " <- " + c.replacement);

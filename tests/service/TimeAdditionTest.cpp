@@ -16,11 +16,11 @@ TEST(TimeAddition, FormatsByPatternAndZone) {
     std::string expected;
   };
   std::vector<Case> cases = {
-      {0, std::nullopt, std::nullopt, "1767225600"},                      // now, as digits
-      {-5, std::nullopt, std::nullopt, "1767225600"},                     // not after 1970: now
-      {1500000000.9, std::nullopt, std::nullopt, "1500000000"},           // fraction dropped
-      {1500000000.9, std::nullopt, "Asia/Tokyo", "1500000000"},           // zone has no say without pattern
-      {kStart, "yyyy/MM/dd HH:mm", std::nullopt, "2026/01/01 08:00"},     // device zone
+      {0, std::nullopt, std::nullopt, "1767225600"},                   // now, as digits
+      {-5, std::nullopt, std::nullopt, "1767225600"},                  // not after 1970: now
+      {1500000000.9, std::nullopt, std::nullopt, "1500000000"},        // fraction dropped
+      {1500000000.9, std::nullopt, "Asia/Tokyo", "1500000000"},        // zone has no say without pattern
+      {kStart, "yyyy/MM/dd HH:mm", std::nullopt, "2026/01/01 08:00"},  // device zone
       {kStart, "yyyy/MM/dd HH:mm", "Asia/Tokyo", "2026/01/01 09:00"},
       {kStart, "HH:mm", "UTC", "00:00"},
       {0, "yyyy-MM-dd", "UTC", "2026-01-01"},

@@ -31,8 +31,8 @@ TEST(DateFormat, ParsesWholeTextsOnly) {
   auto t = (*f)->parse("2026-01-01 08:00:00");
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(t->time_since_epoch()).count(), kNewYearUtc);
-  for (const char* bad : {"", "2026-01-01", "2026-01-01 08:00:00 extra", "2026-13-01 08:00:00", "tomorrow",
-                          "2026-02-30 08:00:00"}) {
+  for (const char* bad :
+       {"", "2026-01-01", "2026-01-01 08:00:00 extra", "2026-13-01 08:00:00", "tomorrow", "2026-02-30 08:00:00"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE((*f)->parse(bad).has_value());
   }

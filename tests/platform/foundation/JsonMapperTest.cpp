@@ -190,15 +190,19 @@ TEST(JsonMapper, RequiredKeysMissingOrNullFailWithTheirPath) {
     const char* message;
   };
   std::vector<Case> cases = {
-      {{{"teams", json::array()}}, "cannot map Company.company_name: required key \"company_name\" of Company is missing"},
+      {{{"teams", json::array()}},
+       "cannot map Company.company_name: required key \"company_name\" of Company is missing"},
       {{{"company_name", nullptr}, {"teams", json::array()}},
        "cannot map Company.company_name: required key \"company_name\" of Company is null"},
       {json::parse(R"({"company_name": "c", "teams": [{"mzv_id": "1", "team_name": "a"}, {"mzv_id": "2"}]})"),
        "cannot map Company.teams[1].team_name: required key \"team_name\" of Shop is missing"},
-      {json::parse(R"({"company_name": "c", "teams": [null]})"), "cannot map Company.teams[0]: key \"teams\" of Company is null"},
-      {json::parse(R"({"company_name": "c", "teams": [], "main": {"mzv_id": "1", "team_name": "a", "tags": ["x", null]}})"),
+      {json::parse(R"({"company_name": "c", "teams": [null]})"),
+       "cannot map Company.teams[0]: key \"teams\" of Company is null"},
+      {json::parse(
+           R"({"company_name": "c", "teams": [], "main": {"mzv_id": "1", "team_name": "a", "tags": ["x", null]}})"),
        "cannot map Company.main.tags[1]: key \"tags\" of Shop is null"},
-      {{{"company_name", "c"}, {"teams", "none"}}, "cannot map Company.teams: key \"teams\" of Company is text, not a list"},
+      {{{"company_name", "c"}, {"teams", "none"}},
+       "cannot map Company.teams: key \"teams\" of Company is text, not a list"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in.dump());
@@ -253,8 +257,7 @@ struct Base {
 struct Derived : Base {
   std::string title;
   static const JsonModel<Derived>& jsonModel() {
-    static const auto model =
-        JsonModel<Derived>("Derived").inherits<Base>().optional("title", &Derived::title);
+    static const auto model = JsonModel<Derived>("Derived").inherits<Base>().optional("title", &Derived::title);
     return model;
   }
 };

@@ -5,7 +5,9 @@
 namespace {
 
 // "a", a Han character (one unit), an emoji outside the basic plane (two units), "b".
-const std::string kMixed = "a中\xF0\x9F\x98\x80" "b";
+const std::string kMixed =
+    "a中\xF0\x9F\x98\x80"
+    "b";
 
 TEST(Utf16, CountsUnitsNotBytesOrCodePoints) {
   struct Case {
@@ -13,9 +15,16 @@ TEST(Utf16, CountsUnitsNotBytesOrCodePoints) {
     std::size_t units;
   };
   std::vector<Case> cases = {
-      {"", 0}, {"abc", 3}, {"中文", 2}, {kMixed, 5}, {"\xF0\x9F\x98\x80", 2},
+      {"", 0},
+      {"abc", 3},
+      {"中文", 2},
+      {kMixed, 5},
+      {"\xF0\x9F\x98\x80", 2},
       // Malformed bytes count as one replacement character each sequence, never overrun.
-      {"a\xFF" "b", 3}, {"\xE4\xB8", 1},
+      {"a\xFF"
+       "b",
+       3},
+      {"\xE4\xB8", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -31,9 +40,9 @@ TEST(Utf16, CutsByUnitsWithoutSplittingAPair) {
   std::vector<Case> cases = {
       {0, 2, "a中"},
       {1, 1, "中"},
-      {0, 3, "a中"},                     // the end would fall inside the emoji: it moves before it
+      {0, 3, "a中"},  // the end would fall inside the emoji: it moves before it
       {0, 4, "a中\xF0\x9F\x98\x80"},
-      {3, 2, "b"},                       // the start inside the emoji moves past it
+      {3, 2, "b"},  // the start inside the emoji moves past it
       {4, 100, "b"},
       {9, 2, ""},
       {2, 0, ""},
@@ -46,7 +55,10 @@ TEST(Utf16, CutsByUnitsWithoutSplittingAPair) {
 }
 
 TEST(Utf16, EveryCutIsWholeCharactersWithinTheRange) {
-  const std::string text = "\xF0\x9F\x98\x80" "x中\xF0\x9F\x91\x8D\xF0\x9F\x91\x8D" "y";
+  const std::string text =
+      "\xF0\x9F\x98\x80"
+      "x中\xF0\x9F\x91\x8D\xF0\x9F\x91\x8D"
+      "y";
   const auto units = platform::utf16Length(text);
   for (std::size_t location = 0; location <= units + 1; ++location) {
     for (std::size_t length = 0; length <= units + 1; ++length) {
@@ -64,7 +76,9 @@ TEST(Utf16, EveryCutIsWholeCharactersWithinTheRange) {
 
 TEST(Utf16, ReplacesARangeOfUnits) {
   EXPECT_EQ(platform::utf16Replace("12.3", {4, 0}, "4"), "12.34");
-  EXPECT_EQ(platform::utf16Replace(kMixed, {1, 1}, "文"), "a文\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(platform::utf16Replace(kMixed, {1, 1}, "文"),
+            "a文\xF0\x9F\x98\x80"
+            "b");
   EXPECT_EQ(platform::utf16Replace(kMixed, {2, 2}, ""), "a中b");
   EXPECT_EQ(platform::utf16Replace("abc", {10, 5}, "d"), "abcd");
   // Touching half of the emoji replaces all of it.
