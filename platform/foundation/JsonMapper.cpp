@@ -205,11 +205,14 @@ bool readInteger(const nlohmann::json& in, long double lo, long double hi, std::
     f.problem = "is " + in.dump() + ", out of range";
     return false;
   }
+  // Only values inside the member's range get here; above the signed range only unsigned members remain.
+  if (value > static_cast<long double>(std::numeric_limits<std::int64_t>::max())) {
+    asUnsigned = static_cast<std::uint64_t>(value);
+    asSigned = 0;
+    return true;
+  }
   if (!exact) asSigned = static_cast<std::int64_t>(value);
-  if (wantUnsigned)
-    asUnsigned = value > static_cast<long double>(std::numeric_limits<std::int64_t>::max())
-                     ? static_cast<std::uint64_t>(value)
-                     : static_cast<std::uint64_t>(asSigned);
+  if (wantUnsigned) asUnsigned = static_cast<std::uint64_t>(asSigned);
   return true;
 }
 

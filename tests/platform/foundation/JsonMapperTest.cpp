@@ -49,6 +49,7 @@ struct Numbers {
   std::int32_t i32 = 0;
   std::uint32_t u32 = 0;
   std::int64_t i64 = 0;
+  std::uint64_t u64 = 0;
   double d = 0;
   float f = 0;
   bool b = false;
@@ -59,6 +60,7 @@ struct Numbers {
                                   .optional("i32", &Numbers::i32)
                                   .optional("u32", &Numbers::u32)
                                   .optional("i64", &Numbers::i64)
+                                  .optional("u64", &Numbers::u64)
                                   .optional("d", &Numbers::d)
                                   .optional("f", &Numbers::f)
                                   .optional("b", &Numbers::b)
@@ -122,6 +124,8 @@ TEST(JsonMapper, ConvertsLenientlyBetweenNumbersTextAndFlags) {
       {{{"i32", "null"}}, n([](Numbers&) {}), "null word is zero"},
       {{{"i64", "9007199254740993"}}, n([](Numbers& v) { v.i64 = 9007199254740993LL; }), "large integer text exact"},
       {{{"u32", 4294967295u}}, n([](Numbers& v) { v.u32 = 4294967295u; }), "largest unsigned"},
+      {{{"u64", 1.5e19}}, n([](Numbers& v) { v.u64 = 15000000000000000000u; }), "unsigned above the signed range"},
+      {{{"u32", "4294967295.5"}}, n([](Numbers& v) { v.u32 = 4294967295u; }), "largest unsigned text"},
       {{{"d", "3.25"}}, n([](Numbers& v) { v.d = 3.25; }), "double from text"},
       {{{"d", 2}}, n([](Numbers& v) { v.d = 2; }), "double from integer"},
       {{{"f", "0.5"}}, n([](Numbers& v) { v.f = 0.5f; }), "float from text"},
@@ -144,6 +148,7 @@ TEST(JsonMapper, ConvertsLenientlyBetweenNumbersTextAndFlags) {
     EXPECT_EQ(got->i32, c.expected.i32);
     EXPECT_EQ(got->u32, c.expected.u32);
     EXPECT_EQ(got->i64, c.expected.i64);
+    EXPECT_EQ(got->u64, c.expected.u64);
     EXPECT_DOUBLE_EQ(got->d, c.expected.d);
     EXPECT_FLOAT_EQ(got->f, c.expected.f);
     EXPECT_EQ(got->b, c.expected.b);
