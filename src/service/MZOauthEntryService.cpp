@@ -1,0 +1,10 @@
+#include "service/MZOauthEntryService.h"
+
+#include "service/MZServerConfig.h"
+
+MZOauthEntryService& MZOauthEntryService::klass() {
+  static MZOauthEntryService instance;
+  return instance;
+}
+
+std::string MZOauthEntryService::baseURL() const { return MZServerConfig::current().gatewayBase + "/gw/oauthentry"; }

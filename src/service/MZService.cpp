@@ -1,0 +1,73 @@
+#include "service/MZService.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "service/MZServerConfig.h"
+#include "service/MZServiceEnvironment.h"
+#include "service/PLServiceError.h"
+
+MZService& MZService::klass() {
+  static MZService instance;
+  return instance;
+}
+
+std::string MZService::baseURL() const { return MZServerConfig::current().openApiBase + "/api/oauthentry"; }
+
+std::string MZService::token() const {
+  auto session = MZServiceEnvironment::session();
+  return session ? session->token() : std::string();
+}
+
+std::optional<std::vector<std::string>> MZService::cacheRootFolder() const {
+  auto session = MZServiceEnvironment::session();
+  if (!session) return std::nullopt;
+  std::string user = session->userName();
+  if (user.empty()) return std::nullopt;
+  return std::vector<std::string>{user, session->teamId().value_or("(null)")};
+}
+
+PLGeneralErrorHandler MZService::generalErrorHandlingBlock() const {
+  const MZService* service = this;
+  return [service](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse&,
+                   const std::optional<platform::Error>& error) {
+    service->checkTokenError(error ? error->code : 0);
+    return true;
+  };
+}
+
+bool MZService::isTokenError(std::int64_t code) const { return code == 40009 || code == 40010; }
+
+bool MZService::checkTokenError(std::int64_t code) const {
+  if (!isTokenError(code)) return false;
+  if (auto session = MZServiceEnvironment::session()) session->setAndCheckTokenError(true);
+  return true;
+}
+
+void MZService::showNotificationwithError(const std::optional<platform::Error>& error,
+                                          const std::optional<std::string>& defaultMsg) {
+  if (error && PLServiceError::isServerResponseError(*error) && !error->message.empty()) {
+    MZServiceEnvironment::showToast(error->message);
+  } else {
+    MZServiceEnvironment::showToast(defaultMsg.value_or(PLServiceError::kServerRequestErrorText));
+  }
+}
+
+bool MZService::isSuccess(const nlohmann::json& response) {
+  if (!response.is_object()) return false;
+  const nlohmann::json* holder = &response;
+  if (auto it = response.find("response"); it != response.end() && !it->is_null()) {
+    if (!it->is_object()) return false;
+    holder = &*it;
+  }
+  auto flag = holder->find("is_success");
+  if (flag == holder->end()) return false;
+  if (flag->is_boolean()) return flag->get<bool>();
+  if (flag->is_number()) return flag->get<double>() != 0;
+  if (flag->is_string()) {
+    std::string text = flag->get<std::string>();
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text == "true" || text == "yes" || text == "1";
+  }
+  return false;
+}

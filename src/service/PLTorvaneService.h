@@ -1,0 +1,197 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Result.h"
+#include "platform/net/HttpSession.h"
+#include "platform/net/JsonReplyDecoder.h"
+#include "platform/net/MultipartForm.h"
+#include "platform/net/Progress.h"
+#include "service/PLServiceResponse.h"
+#include "service/PLTorvaneCache.h"
+
+// (task or nothing, reply or cache record or file or nothing, error or nothing), on the main loop.
+using PLServiceCompletion = std::function<void(const std::shared_ptr<platform::HttpTask>& task,
+                                               const PLServiceResponse& response,
+                                               const std::optional<platform::Error>& error)>;
+using PLMultipartBodyBlock = std::function<void(platform::MultipartForm& formData)>;
+// Runs after the reply check for every reply; false keeps the caller's completion from running.
+using PLGeneralErrorHandler = std::function<bool(const std::shared_ptr<platform::HttpTask>& task,
+                                                 const PLServiceResponse& response,
+                                                 const std::optional<platform::Error>& error)>;
+using PLCacheTransform = std::function<platform::Result<std::string>(const std::string& bytes)>;
+
+// The cache policy of a data task, a set of bits.
+using PLTorvaneCachePolicy = std::uint64_t;
+namespace PLCachePolicy {
+inline constexpr PLTorvaneCachePolicy kNetworkOnly = 0;
+inline constexpr PLTorvaneCachePolicy kDeliverAnyStored = 1;
+inline constexpr PLTorvaneCachePolicy kDeliverUnexpiredStored = 2;
+inline constexpr PLTorvaneCachePolicy kStoreReply = 4;
+inline constexpr PLTorvaneCachePolicy kNoNetwork = 8;
+}  // namespace PLCachePolicy
+
+// A hook every concrete service must override was left alone: a programming fault.
+class PLNeedsOverriding : public std::logic_error {
+ public:
+  explicit PLNeedsOverriding(const std::string& operation)
+      : std::logic_error("Method " + operation + " must be overrided to provide concrete implementaion.") {}
+  static constexpr const char* kName = "Needs Overriding";
+};
+
+// The request base of every HTTP service. A service class is a subclass whose one shared instance
+// (klass()) carries the class-level hooks as virtual members; the operations run on the instance
+// they are called on, so a subclass's hooks take effect in every inherited operation.
+class PLTorvaneService {
+ public:
+  static PLTorvaneService& klass();
+  PLTorvaneService() = default;
+  virtual ~PLTorvaneService() = default;
+  PLTorvaneService(const PLTorvaneService&) = delete;
+  PLTorvaneService& operator=(const PLTorvaneService&) = delete;
+
+  // ---- Class-level hooks ----
+  virtual std::string baseURL() const;
+  virtual std::string token() const;
+  virtual std::string tokenParameterKey() const { return "access_token"; }
+  virtual bool needsToken() const { return true; }
+  virtual std::string parameterMethod() const { return {}; }
+  virtual nlohmann::json basicParameters() const;
+  virtual std::string defaultHTTPMethod() const { return "POST"; }
+  virtual std::string defaultApiPath() const { return {}; }
+  virtual double timeOutInterval() const { return 30; }
+  virtual platform::JsonReplyDecoder responseSerializer() const { return {}; }
+  virtual PLGeneralErrorHandler generalErrorHandlingBlock() const { return nullptr; }
+  virtual std::optional<platform::Error> checkServerResponse(const PLServiceResponse& response,
+                                                             const std::shared_ptr<platform::HttpTask>& task) const;
+  virtual bool shouldCacheResponse(const nlohmann::json& response,
+                                   const std::shared_ptr<platform::HttpTask>& task) const;
+  // Reply cache configuration.
+  virtual std::filesystem::path serviceCacheDirectory() const;
+  // Folder levels below the common root; none by default.
+  virtual std::optional<std::vector<std::string>> cacheRootFolder() const { return std::nullopt; }
+  virtual std::vector<std::string> primaryParameterKeys() const { return {}; }
+  virtual double cacheExpirationTime(const PLTorvaneCache& record) const;
+  virtual PLCacheTransform encryptionBlock() const { return nullptr; }
+  virtual PLCacheTransform decryptionBlock() const { return nullptr; }
+  static std::string md5(const std::string& text);
+
+  // ---- Data tasks ----
+  std::shared_ptr<platform::HttpTask> startDataTaskWithParameters(const nlohmann::json& parameters,
+                                                                  PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startDataTaskWithParameters(const nlohmann::json& parameters,
+                                                                  const std::string& apiPath,
+                                                                  PLTorvaneCachePolicy cachePolicy,
+                                                                  PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startDataTaskWithParameters(const nlohmann::json& parameters,
+                                                                  const std::string& apiPath,
+                                                                  const std::string& HTTPMethod,
+                                                                  PLTorvaneCachePolicy cachePolicy,
+                                                                  PLServiceCompletion completionBlock) const;
+
+  // ---- Upload tasks (never cached) ----
+  // A multipart form: the parameters as fields, then the parts `constructingBodyWithBlock` adds;
+  // always sent with POST.
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(
+      const nlohmann::json& parameters, PLMultipartBodyBlock constructingBodyWithBlock,
+      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(
+      const nlohmann::json& parameters, const std::string& apiPath, PLMultipartBodyBlock constructingBodyWithBlock,
+      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(
+      const nlohmann::json& parameters, const std::string& apiPath, const std::string& HTTPMethod,
+      PLMultipartBodyBlock constructingBodyWithBlock, std::shared_ptr<platform::Progress>* progress,
+      PLServiceCompletion completionBlock) const;
+  // The bytes are the body; parameters travel only where the method puts them into the URL.
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromData(
+      const nlohmann::json& parameters, const std::optional<std::string>& fromData,
+      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromData(
+      const nlohmann::json& parameters, const std::string& apiPath, const std::optional<std::string>& fromData,
+      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromData(
+      const nlohmann::json& parameters, const std::string& apiPath, const std::string& HTTPMethod,
+      const std::optional<std::string>& fromData, std::shared_ptr<platform::Progress>* progress,
+      PLServiceCompletion completionBlock) const;
+  // The file's contents are the body.
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromFile(
+      const nlohmann::json& parameters, const std::optional<std::filesystem::path>& fromFile,
+      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromFile(
+      const nlohmann::json& parameters, const std::string& apiPath, const std::optional<std::filesystem::path>& fromFile,
+      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromFile(
+      const nlohmann::json& parameters, const std::string& apiPath, const std::string& HTTPMethod,
+      const std::optional<std::filesystem::path>& fromFile, std::shared_ptr<platform::Progress>* progress,
+      PLServiceCompletion completionBlock) const;
+
+  // ---- Download tasks: the file is saved at the request's cache path ----
+  std::shared_ptr<platform::HttpTask> startDownloadTaskWithParameters(const nlohmann::json& parameters,
+                                                                      std::shared_ptr<platform::Progress>* progress,
+                                                                      PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startDownloadTaskWithParameters(const nlohmann::json& parameters,
+                                                                      const std::string& apiPath,
+                                                                      std::shared_ptr<platform::Progress>* progress,
+                                                                      PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startDownloadTaskWithParameters(const nlohmann::json& parameters,
+                                                                      const std::string& apiPath,
+                                                                      const std::string& HTTPMethod,
+                                                                      std::shared_ptr<platform::Progress>* progress,
+                                                                      PLServiceCompletion completionBlock) const;
+  // Neither the reply check nor the general error handler runs for a resumed download.
+  std::shared_ptr<platform::HttpTask> startDownloadTaskWithResumeData(const std::string& resumeData,
+                                                                      std::shared_ptr<platform::Progress>* progress,
+                                                                      PLServiceCompletion completionBlock) const;
+
+  // ---- Request builders ----
+  platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters) const;
+  platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters,
+                                                                const std::string& HTTPMethod) const;
+  platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters,
+                                                                const std::string& HTTPMethod,
+                                                                const PLMultipartBodyBlock& constructingBodyWithBlock) const;
+  platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters,
+                                                                const std::string& apiPath,
+                                                                const std::string& HTTPMethod) const;
+  platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters,
+                                                                const std::string& apiPath,
+                                                                const std::string& HTTPMethod,
+                                                                const PLMultipartBodyBlock& constructingBodyWithBlock) const;
+
+  // ---- Others ----
+  platform::HttpSession& sharedManager() const;
+  static bool isDownloadTask(const std::shared_ptr<platform::HttpTask>& task);
+
+  // ---- Reply cache ----
+  std::filesystem::path cachePathForRequest(const platform::HttpRequest& request) const;
+  std::shared_ptr<PLTorvaneCache> cacheForRequest(const platform::HttpRequest& request) const;
+  std::optional<std::string> cachedDataForRequest(const platform::HttpRequest& request) const;
+  std::optional<nlohmann::json> cachedResponseForRequest(const platform::HttpRequest& request) const;
+  platform::Result<void> cacheResponse(const nlohmann::json& response, const platform::HttpRequest& request) const;
+  platform::Result<void> cacheData(const std::string& data, const platform::HttpRequest& request) const;
+  static platform::Result<void> prepareDirectoryForFile(const std::filesystem::path& file);
+  static std::map<std::string, std::string> dictionaryFromQuery(std::string_view query);
+  std::uintmax_t sizeOfAllCaches() const;
+  static std::uintmax_t directorySize(const std::filesystem::path& folder, bool recursive);
+  platform::Result<void> clearCaches() const;
+
+ protected:
+  enum class TaskCreation { Data, Upload, Download };
+  // Creates the task on the shared session with the completion pipeline; unstarted.
+  std::shared_ptr<platform::HttpTask> taskWithRequest(const platform::HttpRequest& request, TaskCreation creation,
+                                                      PLServiceCompletion completionBlock, bool cacheResponse) const;
+
+ private:
+  std::filesystem::path cacheRootPath() const;
+};
