@@ -1,0 +1,114 @@
+#include "platform/ui/AlertController.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+namespace platform {
+
+AlertController::AlertController(std::optional<std::string> title, std::optional<std::string> message, Style style)
+    : title_(std::move(title)), message_(std::move(message)), style_(style) {
+  setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+}
+
+bool AlertController::addAction(std::shared_ptr<AlertAction> action) {
+  if (!action) return false;
+  if (action->style() == AlertAction::Style::Cancel) {
+    for (const auto& a : actions_) {
+      if (a->style() == AlertAction::Style::Cancel) {
+        logError("alert: only one cancel action is allowed; \"" + action->title() + "\" is not added");
+        return false;
+      }
+    }
+  }
+  actions_.push_back(std::move(action));
+  return true;
+}
+
+std::vector<std::shared_ptr<AlertAction>> AlertController::displayedActions() const {
+  std::vector<std::shared_ptr<AlertAction>> others, cancel;
+  for (const auto& a : actions_) (a->style() == AlertAction::Style::Cancel ? cancel : others).push_back(a);
+  if (style_ == Style::Alert && actions_.size() == 2) {
+    cancel.insert(cancel.end(), others.begin(), others.end());
+    return cancel;
+  }
+  others.insert(others.end(), cancel.begin(), cancel.end());
+  return others;
+}
+
+bool AlertController::addTextField(const std::function<void(TextField&)>& configure) {
+  if (style_ != Style::Alert) {
+    logError("alert: text fields belong to alerts, not action sheets");
+    return false;
+  }
+  auto field = std::make_shared<TextField>(Rect(0, 0, 240, 24));
+  field->setBorderStyle(TextBorderStyle::Line);
+  textFields_.push_back(field);
+  if (configure) configure(*field);
+  return true;
+}
+
+bool AlertController::tapButton(const std::string& title) {
+  for (const auto& a : actions_) {
+    if (a->title() == title) return tapAction(a);
+  }
+  return false;
+}
+
+bool AlertController::tapAction(const std::shared_ptr<AlertAction>& action) {
+  if (!action || !action->isEnabled()) return false;
+  auto keep = shared_from_this();
+  if (presentingViewController()) dismissViewController(false);
+  if (action->handler()) action->handler()(*action);
+  return true;
+}
+
+void AlertController::loadView() {
+  const Rect screen = Screen::main().bounds();
+  auto v = std::make_shared<View>(screen);
+  v->setBackgroundColor(Color::white(0, 0.4));
+  const double w = style_ == Style::Alert ? 270 : screen.width() - 20;
+  auto box = std::make_shared<View>(Rect((screen.width() - w) * 0.5, 0, w, 0));
+  box->setBackgroundColor(Color::white(0.97));
+  box->layer().setCornerRadius(12);
+  double y = 16;
+  auto addLabel = [&](const std::string& text, const Font& font) {
+    auto l = std::make_shared<Label>();
+    l->setText(text);
+    l->setFont(font);
+    l->setNumberOfLines(0);
+    l->setTextAlignment(TextAlignment::Center);
+    const Size s = l->sizeThatFits({w - 32, 0});
+    l->setFrame(Rect(16, y, w - 32, s.height));
+    box->addSubview(l);
+    y += s.height + 4;
+  };
+  if (title_ && !title_->empty()) addLabel(*title_, Font::boldSystem(17));
+  if (message_ && !message_->empty()) addLabel(*message_, Font::system(13));
+  for (const auto& f : textFields_) {
+    f->setFrame(Rect(16, y + 4, w - 32, 24));
+    box->addSubview(f);
+    y += 32;
+  }
+  y += 12;
+  std::weak_ptr<ViewController> weakSelf = weak_from_this();
+  for (const auto& a : displayedActions()) {
+    auto b = std::make_shared<Button>(ButtonType::System, Rect(0, y, w, 44));
+    b->setTitle(a->title());
+    if (a->style() == AlertAction::Style::Destructive) b->setTitleColor(Color::systemRed());
+    b->setEnabled(a->isEnabled());
+    std::weak_ptr<AlertAction> weakAction = a;
+    b->addAction(kTouchUpInside, [weakSelf, weakAction](Control&) {
+      auto self = std::static_pointer_cast<AlertController>(weakSelf.lock());
+      if (self) self->tapAction(weakAction.lock());
+    });
+    box->addSubview(b);
+    y += 44;
+  }
+  box->setFrame(Rect(box->frame().x(), style_ == Style::Alert ? (screen.height() - y) * 0.5 : screen.height() - y - 10, w, y));
+  v->addSubview(box);
+  setView(v);
+}
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class PickerView;
+
+class PickerViewDataSource {
+ public:
+  virtual ~PickerViewDataSource() = default;
+  virtual long numberOfComponents(PickerView&) = 0;
+  virtual long numberOfRows(PickerView&, long component) = 0;
+};
+
+class PickerViewDelegate {
+ public:
+  virtual ~PickerViewDelegate() = default;
+  virtual std::optional<std::string> titleForRow(PickerView&, long row, long component) {
+    (void)row;
+    (void)component;
+    return std::nullopt;
+  }
+  virtual void didSelectRow(PickerView&, long row, long component) {
+    (void)row;
+    (void)component;
+  }
+  virtual std::optional<double> widthForComponent(PickerView&, long component) {
+    (void)component;
+    return std::nullopt;
+  }
+  virtual std::optional<double> rowHeightForComponent(PickerView&, long component) {
+    (void)component;
+    return std::nullopt;
+  }
+};
+
+// Wheels of rows. The program's selectRow() reports nothing; a person's spin (spinToRow)
+// reports the row to the delegate. Selections are clamped to the rows there are.
+class PickerView : public View {
+ public:
+  explicit PickerView(Rect frame = Rect(0, 0, 320, 216)) : View(frame) {}
+
+  std::shared_ptr<PickerViewDataSource> dataSource() const { return dataSource_.lock(); }
+  void setDataSource(std::weak_ptr<PickerViewDataSource> d) { dataSource_ = std::move(d); }
+  std::shared_ptr<PickerViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<PickerViewDelegate> d) { delegate_ = std::move(d); }
+
+  long numberOfComponents() const;
+  long numberOfRows(long component) const;
+  std::optional<std::string> titleForRow(long row, long component) const;
+  void reloadAllComponents();
+  void reloadComponent(long component);
+  void selectRow(long row, long component, bool animated = false);
+  // -1 when the component has no rows.
+  long selectedRow(long component) const;
+  bool spinToRow(long row, long component);
+
+ private:
+  std::weak_ptr<PickerViewDataSource> dataSource_;
+  std::weak_ptr<PickerViewDelegate> delegate_;
+  std::vector<long> selected_;
+};
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/TableView.h"
+
+namespace platform {
+
+class SearchDisplayController;
+class ViewController;
+
+class SearchDisplayDelegate {
+ public:
+  virtual ~SearchDisplayDelegate() = default;
+  virtual void searchDisplayControllerWillBeginSearch(SearchDisplayController&) {}
+  virtual void searchDisplayControllerDidBeginSearch(SearchDisplayController&) {}
+  virtual void searchDisplayControllerWillEndSearch(SearchDisplayController&) {}
+  virtual void searchDisplayControllerDidEndSearch(SearchDisplayController&) {}
+  virtual void searchDisplayControllerWillShowResultsTable(SearchDisplayController&, TableView&) {}
+  virtual void searchDisplayControllerDidShowResultsTable(SearchDisplayController&, TableView&) {}
+  virtual void searchDisplayControllerWillHideResultsTable(SearchDisplayController&, TableView&) {}
+  virtual void searchDisplayControllerDidHideResultsTable(SearchDisplayController&, TableView&) {}
+  virtual bool searchDisplayControllerShouldReloadForSearchString(SearchDisplayController&, const std::string& text) {
+    (void)text;
+    return true;
+  }
+};
+
+// Works a search bar over a contents screen: editing the bar makes the search active; a
+// non-empty text shows the results table over the contents view (loaded when it shows, and
+// reloaded on each change the delegate allows); an empty text hides it; cancel ends the search.
+// The results table carries the system's no-result label, "无结果" (or "No Results" for an
+// English system), shown whenever a load leaves the table without rows.
+class SearchDisplayController : public std::enable_shared_from_this<SearchDisplayController> {
+ public:
+  static constexpr const char* kNoResultsChinese = "无结果";
+  static constexpr const char* kNoResultsEnglish = "No Results";
+
+  // Also becomes the contents controller's search display controller.
+  static std::shared_ptr<SearchDisplayController> make(std::shared_ptr<SearchBar> bar,
+                                                       const std::shared_ptr<ViewController>& contents);
+
+  std::shared_ptr<SearchBar> searchBar() const { return bar_; }
+  std::shared_ptr<ViewController> searchContentsController() const { return contents_.lock(); }
+  std::shared_ptr<TableView> searchResultsTableView();
+  std::shared_ptr<Label> noResultsLabel();
+  void setSearchResultsDataSource(std::weak_ptr<TableViewDataSource> d) { searchResultsTableView()->setDataSource(std::move(d)); }
+  void setSearchResultsDelegate(std::weak_ptr<TableViewDelegate> d) { searchResultsTableView()->setDelegate(std::move(d)); }
+  std::shared_ptr<SearchDisplayDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(std::weak_ptr<SearchDisplayDelegate> d) { delegate_ = std::move(d); }
+
+  bool isActive() const { return active_; }
+  void setActive(bool active, bool animated = false);
+  bool isShowingResults() const { return showing_; }
+
+  // Reports from the bar.
+  void barDidBeginEditing();
+  void barTextDidChange(const std::string& text);
+  void barCancel();
+
+ private:
+  SearchDisplayController() = default;
+  void showResults();
+  void hideResults();
+  void reloadResults();
+
+  std::shared_ptr<SearchBar> bar_;
+  std::weak_ptr<ViewController> contents_;
+  std::shared_ptr<TableView> results_;
+  std::shared_ptr<Label> noResults_;
+  std::weak_ptr<SearchDisplayDelegate> delegate_;
+  bool active_ = false;
+  bool showing_ = false;
+};
+
+}  // namespace platform

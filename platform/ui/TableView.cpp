@@ -1,0 +1,516 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
+
+namespace platform {
+
+void TableView::registerCell(const std::string& identifier, CellFactory factory) { factories_[identifier] = std::move(factory); }
+
+void TableView::registerCell(const std::string& identifier, CellStyle style) {
+  registerCell(identifier, [style](const std::string& id) { return std::make_shared<TableViewCell>(style, id); });
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+  auto& pool = pool_[identifier];
+  if (!pool.empty()) {
+    auto cell = pool.back();
+    pool.pop_back();
+    cell->setSelected(false);
+    cell->setHighlighted(false);
+    cell->prepareForReuse();
+    return cell;
+  }
+  if (auto it = factories_.find(identifier); it != factories_.end() && it->second) return it->second(identifier);
+  return nullptr;
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier, IndexPath indexPath) {
+  if (auto cell = dequeueReusableCell(identifier)) return cell;
+  logError("table: no cell registered for identifier \"" + identifier + "\" (row [" + std::to_string(indexPath.section) +
+           ", " + std::to_string(indexPath.row) + "])");
+  return std::make_shared<TableViewCell>(CellStyle::Default, identifier);
+}
+
+void TableView::registerHeaderFooter(const std::string& identifier, HeaderFooterFactory factory) {
+  headerFactories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<View> TableView::dequeueReusableHeaderFooterView(const std::string& identifier) {
+  if (auto it = headerFactories_.find(identifier); it != headerFactories_.end() && it->second) return it->second(identifier);
+  return nullptr;
+}
+
+long TableView::numberOfRows(long section) const {
+  if (section < 0 || section >= numberOfSections()) return 0;
+  return static_cast<long>(sections_[static_cast<std::size_t>(section)].rows.size());
+}
+
+bool TableView::valid(IndexPath ip) const { return ip.section >= 0 && ip.row >= 0 && ip.row < numberOfRows(ip.section); }
+
+void TableView::computeLayout() {
+  sections_.clear();
+  auto ds = dataSource();
+  auto dg = delegate();
+  double y = tableHeader_ ? tableHeader_->frame().height() : 0;
+  const long n = ds ? std::max(0L, ds->numberOfSections(*this)) : 0;
+  for (long s = 0; s < n; ++s) {
+    SectionLayout sec;
+    sec.top = y;
+    auto headerHeight = dg ? dg->heightForHeader(*this, s) : std::nullopt;
+    sec.header = headerHeight ? *headerHeight : (ds->titleForHeader(*this, s) ? sectionHeaderHeight_ : 0);
+    const long rows = std::max(0L, ds->numberOfRows(*this, s));
+    for (long r = 0; r < rows; ++r) {
+      auto h = dg ? dg->heightForRow(*this, {s, r}) : std::nullopt;
+      sec.rows.push_back(h ? *h : rowHeight_);
+    }
+    auto footerHeight = dg ? dg->heightForFooter(*this, s) : std::nullopt;
+    sec.footer = footerHeight ? *footerHeight : (ds->titleForFooter(*this, s) ? sectionFooterHeight_ : 0);
+    y += sec.header + std::accumulate(sec.rows.begin(), sec.rows.end(), 0.0) + sec.footer;
+    sections_.push_back(std::move(sec));
+  }
+  if (tableFooter_) {
+    const Rect f = tableFooter_->frame();
+    tableFooter_->setFrame(Rect(0, y, bounds().width(), f.height()));
+    y += f.height();
+  }
+  setContentSize({bounds().width(), y});
+}
+
+Rect TableView::rectForRow(IndexPath ip) const {
+  if (!valid(ip)) return Rect();
+  const auto& sec = sections_[static_cast<std::size_t>(ip.section)];
+  double y = sec.top + sec.header;
+  for (long r = 0; r < ip.row; ++r) y += sec.rows[static_cast<std::size_t>(r)];
+  return Rect(0, y, bounds().width(), sec.rows[static_cast<std::size_t>(ip.row)]);
+}
+
+Rect TableView::rectForHeader(long s) const {
+  if (s < 0 || s >= numberOfSections()) return Rect();
+  const auto& sec = sections_[static_cast<std::size_t>(s)];
+  return Rect(0, sec.top, bounds().width(), sec.header);
+}
+
+Rect TableView::rectForFooter(long s) const {
+  if (s < 0 || s >= numberOfSections()) return Rect();
+  const auto& sec = sections_[static_cast<std::size_t>(s)];
+  const double rows = std::accumulate(sec.rows.begin(), sec.rows.end(), 0.0);
+  return Rect(0, sec.top + sec.header + rows, bounds().width(), sec.footer);
+}
+
+Rect TableView::rectForSection(long s) const {
+  if (s < 0 || s >= numberOfSections()) return Rect();
+  const auto& sec = sections_[static_cast<std::size_t>(s)];
+  const double rows = std::accumulate(sec.rows.begin(), sec.rows.end(), 0.0);
+  return Rect(0, sec.top, bounds().width(), sec.header + rows + sec.footer);
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
+  std::vector<IndexPath> out;
+  const double top = contentOffset().y, bottom = top + bounds().height();
+  if (bounds().height() <= 0) return out;
+  for (long s = 0; s < numberOfSections(); ++s) {
+    const auto& sec = sections_[static_cast<std::size_t>(s)];
+    double y = sec.top + sec.header;
+    for (long r = 0; r < static_cast<long>(sec.rows.size()); ++r) {
+      const double h = sec.rows[static_cast<std::size_t>(r)];
+      if (h > 0 && y < bottom && y + h > top) out.push_back({s, r});
+      y += h;
+      if (y >= bottom) break;
+    }
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
+  std::vector<std::shared_ptr<TableViewCell>> out;
+  for (const auto& [ip, cell] : visible_) out.push_back(cell);
+  return out;
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRow(IndexPath ip) const {
+  auto it = visible_.find(ip);
+  return it == visible_.end() ? nullptr : it->second;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const {
+  for (const auto& [ip, c] : visible_) {
+    if (c.get() == &cell) return ip;
+  }
+  return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
+  for (long s = 0; s < numberOfSections(); ++s) {
+    for (long r = 0; r < numberOfRows(s); ++r) {
+      if (rectForRow({s, r}).contains(p)) return IndexPath{s, r};
+    }
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<View> TableView::headerViewForSection(long section) const {
+  auto it = headers_.find(section);
+  return it == headers_.end() ? nullptr : it->second;
+}
+
+void TableView::recycle(IndexPath ip, const std::shared_ptr<TableViewCell>& cell) {
+  cell->removeFromSuperview();
+  if (auto dg = delegate()) dg->didEndDisplayingCell(*this, *cell, ip);
+  if (!cell->reuseIdentifier().empty()) pool_[cell->reuseIdentifier()].push_back(cell);
+}
+
+std::shared_ptr<TableViewCell> TableView::makeCell(IndexPath ip) {
+  auto ds = dataSource();
+  auto cell = ds ? ds->cellForRow(*this, ip) : nullptr;
+  if (!cell) {
+    logError("table: the data source gave no cell for row [" + std::to_string(ip.section) + ", " + std::to_string(ip.row) + "]");
+    cell = std::make_shared<TableViewCell>();
+  }
+  return cell;
+}
+
+namespace {
+std::shared_ptr<View> titleView(const std::string& title, double width, double height) {
+  auto v = std::make_shared<View>(Rect(0, 0, width, height));
+  v->setBackgroundColor(Color::white(0.97));
+  auto l = std::make_shared<Label>(Rect(15, 0, std::max(0.0, width - 30), height));
+  l->setText(title);
+  l->setFont(Font::boldSystem(14));
+  l->setTextColor(Color::white(0.43));
+  v->addSubview(l);
+  return v;
+}
+}  // namespace
+
+void TableView::placeHeaderFooters() {
+  auto ds = dataSource();
+  auto dg = delegate();
+  const double top = contentOffset().y, bottom = top + bounds().height();
+  auto place = [&](std::map<long, std::shared_ptr<View>>& slot, long s, Rect r, bool header) {
+    const bool show = r.height() > 0 && r.y() < bottom && r.maxY() > top;
+    auto it = slot.find(s);
+    if (!show) {
+      if (it != slot.end()) {
+        it->second->removeFromSuperview();
+        slot.erase(it);
+      }
+      return;
+    }
+    if (it == slot.end()) {
+      std::shared_ptr<View> v = dg ? (header ? dg->viewForHeader(*this, s) : dg->viewForFooter(*this, s)) : nullptr;
+      if (!v && ds) {
+        auto t = header ? ds->titleForHeader(*this, s) : ds->titleForFooter(*this, s);
+        if (t) v = titleView(*t, r.width(), r.height());
+      }
+      if (!v) return;
+      it = slot.emplace(s, v).first;
+      addSubview(v);
+    }
+    it->second->setFrame(r);
+  };
+  for (long s = 0; s < numberOfSections(); ++s) {
+    place(headers_, s, rectForHeader(s), true);
+    place(footers_, s, rectForFooter(s), false);
+  }
+  for (auto& slot : {&headers_, &footers_}) {
+    for (auto it = slot->begin(); it != slot->end();) {
+      if (it->first >= numberOfSections()) {
+        it->second->removeFromSuperview();
+        it = slot->erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+void TableView::updateVisible() {
+  if (updating_) return;
+  updating_ = true;
+  auto keep = shared_from_this();
+  const auto rows = indexPathsForVisibleRows();
+  for (auto it = visible_.begin(); it != visible_.end();) {
+    if (!std::binary_search(rows.begin(), rows.end(), it->first)) {
+      auto [ip, cell] = *it;
+      it = visible_.erase(it);
+      recycle(ip, cell);
+    } else {
+      ++it;
+    }
+  }
+  for (const auto& ip : rows) {
+    auto it = visible_.find(ip);
+    if (it != visible_.end()) {
+      it->second->setFrame(rectForRow(ip));
+      it->second->layoutIfNeeded();
+      continue;
+    }
+    auto cell = makeCell(ip);
+    cell->setFrame(rectForRow(ip));
+    cell->setSelected(selected_ == ip);
+    insertSubview(cell, backgroundView_ ? 1 : 0);
+    visible_[ip] = cell;
+    cell->layoutIfNeeded();
+    if (auto dg = delegate()) dg->willDisplayCell(*this, *cell, ip);
+  }
+  placeHeaderFooters();
+  updating_ = false;
+}
+
+void TableView::relayout() {
+  computeLayout();
+  updateVisible();
+}
+
+void TableView::reloadData() {
+  loaded_ = true;
+  for (auto& [ip, cell] : std::map(visible_)) recycle(ip, cell);
+  visible_.clear();
+  for (auto& slot : {&headers_, &footers_}) {
+    for (auto& [s, v] : *slot) v->removeFromSuperview();
+    slot->clear();
+  }
+  relayout();
+}
+
+void TableView::reloadRows(const std::vector<IndexPath>& rows, TableRowAnimation) {
+  if (!loaded_) return reloadData();
+  computeLayout();
+  for (const auto& ip : rows) {
+    auto it = visible_.find(ip);
+    if (it == visible_.end()) continue;
+    auto cell = it->second;
+    visible_.erase(it);
+    recycle(ip, cell);
+  }
+  updateVisible();
+}
+
+void TableView::reloadSections(const std::set<long>& sections, TableRowAnimation) {
+  if (!loaded_) return reloadData();
+  computeLayout();
+  for (auto it = visible_.begin(); it != visible_.end();) {
+    if (sections.count(it->first.section)) {
+      auto [ip, cell] = *it;
+      it = visible_.erase(it);
+      recycle(ip, cell);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& slot : {&headers_, &footers_}) {
+    for (long s : sections) {
+      if (auto it = slot->find(s); it != slot->end()) {
+        it->second->removeFromSuperview();
+        slot->erase(it);
+      }
+    }
+  }
+  updateVisible();
+}
+
+void TableView::insertRows(const std::vector<IndexPath>& rowsIn, TableRowAnimation) {
+  if (!loaded_) return reloadData();
+  auto rows = rowsIn;
+  std::sort(rows.begin(), rows.end());
+  std::vector<long> before;
+  for (const auto& s : sections_) before.push_back(static_cast<long>(s.rows.size()));
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
+  for (auto& [ip, cell] : visible_) {
+    IndexPath n = ip;
+    for (const auto& ins : rows) {
+      if (ins.section == n.section && ins.row <= n.row) ++n.row;
+    }
+    moved[n] = cell;
+  }
+  visible_ = std::move(moved);
+  if (selected_) {
+    for (const auto& ins : rows) {
+      if (ins.section == selected_->section && ins.row <= selected_->row) ++selected_->row;
+    }
+  }
+  computeLayout();
+  for (std::size_t s = 0; s < before.size() && s < sections_.size(); ++s) {
+    const long added = std::count_if(rows.begin(), rows.end(), [&](const IndexPath& p) { return p.section == static_cast<long>(s); });
+    if (static_cast<long>(sections_[s].rows.size()) != before[s] + added) {
+      logError("table: section " + std::to_string(s) + " has " + std::to_string(sections_[s].rows.size()) +
+               " rows after inserting " + std::to_string(added) + " into " + std::to_string(before[s]) + "; reloading all");
+      return reloadData();
+    }
+  }
+  updateVisible();
+}
+
+void TableView::deleteRows(const std::vector<IndexPath>& rowsIn, TableRowAnimation) {
+  if (!loaded_) return reloadData();
+  auto rows = rowsIn;
+  std::sort(rows.begin(), rows.end());
+  std::vector<long> before;
+  for (const auto& s : sections_) before.push_back(static_cast<long>(s.rows.size()));
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
+  for (auto& [ip, cell] : std::map(visible_)) {
+    if (std::binary_search(rows.begin(), rows.end(), ip)) {
+      recycle(ip, cell);
+      continue;
+    }
+    IndexPath n = ip;
+    n.row -= std::count_if(rows.begin(), rows.end(), [&](const IndexPath& p) { return p.section == ip.section && p.row < ip.row; });
+    moved[n] = cell;
+  }
+  visible_ = std::move(moved);
+  if (selected_ && std::binary_search(rows.begin(), rows.end(), *selected_)) selected_.reset();
+  computeLayout();
+  for (std::size_t s = 0; s < before.size() && s < sections_.size(); ++s) {
+    const long removed = std::count_if(rows.begin(), rows.end(), [&](const IndexPath& p) { return p.section == static_cast<long>(s); });
+    if (static_cast<long>(sections_[s].rows.size()) != before[s] - removed) {
+      logError("table: section " + std::to_string(s) + " has " + std::to_string(sections_[s].rows.size()) +
+               " rows after deleting " + std::to_string(removed) + " of " + std::to_string(before[s]) + "; reloading all");
+      return reloadData();
+    }
+  }
+  updateVisible();
+}
+
+void TableView::insertSections(const std::set<long>&, TableRowAnimation) { reloadData(); }
+
+void TableView::deleteSections(const std::set<long>&, TableRowAnimation) { reloadData(); }
+
+void TableView::scrollToRow(IndexPath ip, TableScrollPosition position, bool animated) {
+  if (!valid(ip)) return;
+  const Rect r = rectForRow(ip);
+  const double h = bounds().height();
+  double y = contentOffset().y;
+  switch (position) {
+    case TableScrollPosition::Top: y = r.y(); break;
+    case TableScrollPosition::Middle: y = r.midY() - h * 0.5; break;
+    case TableScrollPosition::Bottom: y = r.maxY() - h; break;
+    case TableScrollPosition::None:
+      if (r.y() < y) y = r.y();
+      else if (r.maxY() > y + h) y = r.maxY() - h;
+      break;
+  }
+  const double minY = -contentInset().top;
+  const double maxY = std::max(minY, contentSize().height + contentInset().bottom - h);
+  y = std::clamp(y, minY, maxY);
+  if (y != contentOffset().y) setContentOffset({contentOffset().x, y}, animated);
+}
+
+void TableView::selectRow(std::optional<IndexPath> ip, bool, TableScrollPosition position) {
+  if (selected_) {
+    if (auto c = cellForRow(*selected_)) c->setSelected(false);
+  }
+  selected_ = ip && valid(*ip) ? ip : std::nullopt;
+  if (!selected_) return;
+  if (position != TableScrollPosition::None) scrollToRow(*selected_, position);
+  if (auto c = cellForRow(*selected_)) c->setSelected(true);
+}
+
+void TableView::deselectRow(IndexPath ip, bool) {
+  if (selected_ != ip) return;
+  selected_.reset();
+  if (auto c = cellForRow(ip)) c->setSelected(false);
+}
+
+void TableView::setEditing(bool editing, bool) { editing_ = editing; }
+
+bool TableView::tapRow(IndexPath ip) {
+  if (!allowsSelection_ || !valid(ip) || !isVisibleInTree() || !isUserInteractionEnabled()) return false;
+  auto keep = shared_from_this();
+  scrollToRow(ip, TableScrollPosition::None);
+  const auto old = selected_;
+  if (old && *old != ip) {
+    deselectRow(*old);
+    if (auto dg = delegate()) dg->didDeselectRow(*this, *old);
+  }
+  selectRow(ip);
+  if (auto dg = delegate()) dg->didSelectRow(*this, ip);
+  return true;
+}
+
+std::string TableView::deleteButtonTitle(IndexPath ip) {
+  if (auto dg = delegate()) {
+    if (auto t = dg->titleForDeleteConfirmation(*this, ip)) return *t;
+  }
+  return Application::shared().prefersChinese() ? "删除" : "Delete";
+}
+
+std::vector<TableViewRowAction> TableView::swipeActions(IndexPath ip) {
+  auto ds = dataSource();
+  if (!valid(ip) || !ds || !ds->canEditRow(*this, ip)) return {};
+  auto dg = delegate();
+  if (dg) {
+    auto actions = dg->editActionsForRow(*this, ip);
+    if (!actions.empty()) return actions;
+  }
+  const auto style = (dg ? dg->editingStyleForRow(*this, ip) : std::nullopt).value_or(CellEditingStyle::Delete);
+  if (style != CellEditingStyle::Delete) return {};
+  std::weak_ptr<View> weakSelf = weak_from_this();
+  TableViewRowAction del;
+  del.style = TableViewRowAction::Style::Destructive;
+  del.title = deleteButtonTitle(ip);
+  del.handler = [weakSelf](const TableViewRowAction&, IndexPath at) {
+    auto self = std::static_pointer_cast<TableView>(weakSelf.lock());
+    if (!self) return;
+    if (auto ds = self->dataSource()) ds->commitEditingStyle(*self, CellEditingStyle::Delete, at);
+  };
+  return {del};
+}
+
+bool TableView::tapSwipeAction(IndexPath ip, const std::string& title) {
+  for (const auto& a : swipeActions(ip)) {
+    if (a.title == title) {
+      auto keep = shared_from_this();
+      if (a.handler) a.handler(a, ip);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> v) {
+  if (tableHeader_) tableHeader_->removeFromSuperview();
+  tableHeader_ = std::move(v);
+  if (tableHeader_) {
+    tableHeader_->setFrame(Rect(0, 0, bounds().width(), tableHeader_->frame().height()));
+    addSubview(tableHeader_);
+  }
+  if (loaded_) relayout();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> v) {
+  if (tableFooter_) tableFooter_->removeFromSuperview();
+  tableFooter_ = std::move(v);
+  if (tableFooter_) addSubview(tableFooter_);
+  if (loaded_) relayout();
+}
+
+void TableView::setBackgroundView(std::shared_ptr<View> v) {
+  if (backgroundView_) backgroundView_->removeFromSuperview();
+  backgroundView_ = std::move(v);
+  if (backgroundView_) {
+    backgroundView_->setFrame(Rect(Point{}, bounds().size));
+    insertSubview(backgroundView_, 0);
+  }
+}
+
+void TableView::setFrame(Rect frame) {
+  ScrollView::setFrame(frame);
+  if (loaded_) relayout();
+}
+
+void TableView::layoutSubviews() {
+  if (!loaded_) reloadData();
+  else updateVisible();
+}
+
+void TableView::boundsOriginDidChange() {
+  ScrollView::boundsOriginDidChange();
+  if (loaded_) updateVisible();
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/ui/TableViewCell.h"
+
+#include <algorithm>
+
+namespace platform {
+
+TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
+    : View(Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
+  if (style_ != CellStyle::Default) {
+    detailLabel_ = std::make_shared<Label>();
+    if (style_ == CellStyle::Subtitle) {
+      detailLabel_->setFont(Font::system(12));
+      detailLabel_->setTextColor(Color::black());
+    } else {
+      detailLabel_->setFont(Font::system(17));
+      detailLabel_->setTextColor(Color::rgb(0.56, 0.56, 0.58));
+    }
+  }
+  if (style_ == CellStyle::Value2) {
+    textLabel_->setFont(Font::boldSystem(15));
+    textLabel_->setTextAlignment(TextAlignment::Right);
+  }
+  setBackgroundColor(Color::whiteColor());
+}
+
+void TableViewCell::ensureParts() {
+  if (partsAttached_ || weak_from_this().expired()) return;
+  partsAttached_ = true;
+  addSubview(contentView_);
+  contentView_->addSubview(imageView_);
+  contentView_->addSubview(textLabel_);
+  if (detailLabel_) contentView_->addSubview(detailLabel_);
+}
+
+std::shared_ptr<View> TableViewCell::contentView() {
+  ensureParts();
+  return contentView_;
+}
+
+std::shared_ptr<Label> TableViewCell::textLabel() {
+  ensureParts();
+  setNeedsLayout();
+  return textLabel_;
+}
+
+std::shared_ptr<Label> TableViewCell::detailTextLabel() {
+  ensureParts();
+  setNeedsLayout();
+  return detailLabel_;
+}
+
+std::shared_ptr<ImageView> TableViewCell::imageView() {
+  ensureParts();
+  setNeedsLayout();
+  return imageView_;
+}
+
+void TableViewCell::setAccessoryView(std::shared_ptr<View> v) {
+  if (accessoryView_) accessoryView_->removeFromSuperview();
+  accessoryView_ = std::move(v);
+  if (accessoryView_) addSubview(accessoryView_);
+  setNeedsLayout();
+}
+
+void TableViewCell::setSelected(bool selected, bool) { selected_ = selected; }
+
+void TableViewCell::setHighlighted(bool highlighted, bool) { highlighted_ = highlighted; }
+
+double TableViewCell::accessoryWidth() const {
+  if (accessoryView_) return accessoryView_->frame().width() + kMargin;
+  switch (accessory_) {
+    case CellAccessory::None: return 0;
+    case CellAccessory::DisclosureIndicator:
+    case CellAccessory::Checkmark: return 33;
+    case CellAccessory::DetailButton: return 47;
+    case CellAccessory::DetailDisclosureButton: return 67;
+  }
+  return 0;
+}
+
+void TableViewCell::layoutSubviews() {
+  ensureParts();
+  const Rect b = bounds();
+  const double cw = std::max(0.0, b.width() - accessoryWidth());
+  const double h = b.height();
+  contentView_->setFrame(Rect(0, 0, cw, h));
+  if (accessoryView_) {
+    const Rect f = accessoryView_->frame();
+    accessoryView_->setFrame(Rect(b.width() - kMargin - f.width(), (h - f.height()) * 0.5, f.width(), f.height()));
+  }
+  const auto img = imageView_->image();
+  double textX = kMargin;
+  if (img) {
+    const Size is = img->size();
+    imageView_->setFrame(Rect(kMargin, (h - is.height) * 0.5, is.width, is.height));
+    textX = kMargin + is.width + kMargin;
+  } else {
+    imageView_->setFrame(Rect(kMargin, h * 0.5, 0, 0));
+  }
+  const double right = cw - kMargin;
+  const Size ts = textLabel_->sizeThatFits({0, 0});
+  switch (style_) {
+    case CellStyle::Default:
+      textLabel_->setFrame(Rect(textX, (h - ts.height) * 0.5, std::max(0.0, right - textX), ts.height));
+      break;
+    case CellStyle::Value1: {
+      const Size ds = detailLabel_->sizeThatFits({0, 0});
+      const double dw = std::min(ds.width, std::max(0.0, right - textX));
+      const double dx = right - dw;
+      detailLabel_->setFrame(Rect(dx, (h - ds.height) * 0.5, dw, ds.height));
+      textLabel_->setFrame(Rect(textX, (h - ts.height) * 0.5, std::max(0.0, std::min(ts.width, dx - 8 - textX)), ts.height));
+      break;
+    }
+    case CellStyle::Value2: {
+      const Size ds = detailLabel_->sizeThatFits({0, 0});
+      textLabel_->setFrame(Rect(kMargin, (h - ts.height) * 0.5, 67, ts.height));
+      const double dx = kMargin + 67 + 6;
+      detailLabel_->setFrame(Rect(dx, (h - ds.height) * 0.5, std::max(0.0, right - dx), ds.height));
+      break;
+    }
+    case CellStyle::Subtitle: {
+      const Size ds = detailLabel_->sizeThatFits({0, 0});
+      const double top = (h - ts.height - ds.height) * 0.5;
+      const double w = std::max(0.0, right - textX);
+      textLabel_->setFrame(Rect(textX, top, w, ts.height));
+      detailLabel_->setFrame(Rect(textX, top + ts.height, w, ds.height));
+      break;
+    }
+  }
+}
+
+void TableViewCell::draw(Canvas& canvas) const {
+  const Rect b = bounds();
+  if ((selected_ || highlighted_) && selectionStyle_ != CellSelectionStyle::None) canvas.fillRect(b, Color::white(0.85));
+  if (accessory_ == CellAccessory::DisclosureIndicator || accessory_ == CellAccessory::DetailDisclosureButton) {
+    canvas.fillRect(Rect(b.maxX() - kMargin - 8, b.midY() - 6.5, 8, 13), Color::white(0.78));
+  } else if (accessory_ == CellAccessory::Checkmark) {
+    canvas.fillRect(Rect(b.maxX() - kMargin - 14, b.midY() - 5.5, 14, 11), tintColor().value_or(Color::systemBlue()));
+  }
+}
+
+}  // namespace platform
