@@ -112,31 +112,41 @@ struct ChatTestServer::Impl {
     });
   }
 
+  // A line is recorded once its answer is queued, so a test that saw the request recorded knows
+  // the answer was already made from what the server held at that time.
   void handleLine(const std::shared_ptr<Peer>& p, const std::string& line) {
     auto json = nlohmann::json::parse(line, nullptr, false);
     if (json.is_discarded()) json = nullptr;
     Responder responder;
     {
       std::lock_guard lock(mutex);
-      received.push_back({p->index, line, json});
-      wakeTest();
-      if (stalled || !json.is_object()) return;
-      const auto type = json.value("reqType", nlohmann::json()).is_number_integer() ? json["reqType"].get<int>() : 0;
-      if (auto it = onceAnswers.find(type); it != onceAnswers.end() && !it->second.empty()) {
-        responder = std::move(it->second.front());
-        it->second.pop_front();
-      } else if (auto standing = answers.find(type); standing != answers.end()) {
-        responder = standing->second;
-      } else {
-        responder = [this, type](const nlohmann::json& request) { return builtInAnswer(type, request); };
+      if (!stalled && json.is_object()) {
+        const auto typeIt = json.find("reqType");
+        const int type = typeIt != json.end() && typeIt->is_number_integer() ? typeIt->get<int>() : 0;
+        if (auto it = onceAnswers.find(type); it != onceAnswers.end() && !it->second.empty()) {
+          responder = std::move(it->second.front());
+          it->second.pop_front();
+        } else if (auto standing = answers.find(type); standing != answers.end()) {
+          responder = standing->second;
+        } else {
+          responder = [this, type](const nlohmann::json& request) { return builtInAnswer(type, request); };
+        }
       }
     }
     // Outside the lock: a responder may read the server.
-    for (auto& out : responder(json)) sendTo(p, std::move(out));
+    if (responder) {
+      for (auto& out : responder(json)) sendTo(p, std::move(out));
+    }
+    {
+      std::lock_guard lock(mutex);
+      received.push_back({p->index, line, std::move(json)});
+    }
+    wakeTest();
   }
 
   std::vector<std::string> builtInAnswer(int type, const nlohmann::json& request) {
-    const std::string reqId = request.value("reqId", nlohmann::json("")).is_string() ? request["reqId"].get<std::string>() : "";
+    const auto idIt = request.find("reqId");
+    const std::string reqId = idIt != request.end() && idIt->is_string() ? idIt->get<std::string>() : "";
     std::lock_guard lock(mutex);
     switch (type) {
       case 7:
