@@ -129,8 +129,8 @@ TEST(ChatTestServer, RecordsEveryLinePerConnectionBrokenOnesIncluded) {
   ASSERT_TRUE(mztest::runUntil([&] { return first.recorder->disconnected.has_value(); }))
       << "one client at a time: the newer connection replaces the older";
 
+  ASSERT_TRUE(mztest::runUntil([&] { return server.receivedCount() == 3; }));
   auto received = server.received();
-  ASSERT_EQ(received.size(), 3u);
   EXPECT_EQ(received[0].connection, 0u);
   EXPECT_EQ(received[0].line, "not json");
   EXPECT_TRUE(received[0].json.is_null());
