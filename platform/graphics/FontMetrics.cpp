@@ -102,9 +102,9 @@ FontMetrics::Layout FontMetrics::layout(std::string_view utf8, const Font& font,
   double breakWidth = 0;
   bool any = false;
 
-  auto pushLine = [&](Line line) {
+  auto pushLine = [&](Line line, bool wrapped) {
     // Spaces at the end of a wrapped line take no room.
-    while (!line.chars.empty() && classify(line.chars.back()) == CharClass::Space) {
+    while (wrapped && !line.chars.empty() && classify(line.chars.back()) == CharClass::Space) {
       line.width -= advance(line.chars.back(), font);
       line.chars.pop_back();
     }
@@ -114,7 +114,7 @@ FontMetrics::Layout FontMetrics::layout(std::string_view utf8, const Font& font,
   for (char32_t c : chars) {
     any = true;
     if (c == U'\n') {
-      pushLine(std::move(cur));
+      pushLine(std::move(cur), false);
       cur = Line{};
       breakAt = 0;
       breakWidth = 0;
@@ -131,17 +131,17 @@ FontMetrics::Layout FontMetrics::layout(std::string_view utf8, const Font& font,
         Line tail;
         tail.chars.assign(cur.chars.begin() + static_cast<long>(breakAt), cur.chars.end());
         tail.width = cur.width - breakWidth;
-        pushLine(std::move(head));
+        pushLine(std::move(head), true);
         cur = std::move(tail);
       } else {
-        pushLine(std::move(cur));
+        pushLine(std::move(cur), true);
         cur = Line{};
       }
       breakAt = 0;
       breakWidth = 0;
       // The rest of a word may itself still be too wide: cut it by characters.
       while (!cur.chars.empty() && cur.width + a > limit) {
-        pushLine(std::move(cur));
+        pushLine(std::move(cur), true);
         cur = Line{};
       }
     }
@@ -152,7 +152,7 @@ FontMetrics::Layout FontMetrics::layout(std::string_view utf8, const Font& font,
       breakWidth = cur.width;
     }
   }
-  if (any) pushLine(std::move(cur));
+  if (any) pushLine(std::move(cur), false);
 
   Layout out;
   if (maxLines > 0 && static_cast<int>(lines.size()) > maxLines) {

@@ -58,7 +58,8 @@ Result<Image> ImageCodec::decodeJPEG(std::string_view bytes, double scale) {
   auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
   if (tjDecompressHeader3(tj.h, src, static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &space) != 0)
     return imageError(12, std::string("damaged JPEG: ") + tjGetErrorStr2(tj.h));
-  if (w <= 0 || h <= 0 || static_cast<long long>(w) * h > kMaxPixels) return imageError(13, "JPEG picture too large");
+  if (w <= 0 || h <= 0) return imageError(12, "damaged JPEG: no picture size");
+  if (static_cast<long long>(w) * h > kMaxPixels) return imageError(13, "JPEG picture too large");
   Image out(w, h, scale);
   if (tjDecompress2(tj.h, src, static_cast<unsigned long>(bytes.size()), out.pixels().data(), w, 0, h, TJPF_RGBA,
                     TJFLAG_ACCURATEDCT) != 0) {
@@ -74,7 +75,7 @@ Result<Image> ImageCodec::decodePNG(std::string_view bytes, double scale) {
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()))
     return imageError(14, std::string("damaged PNG: ") + img.message);
-  if (img.width == 0 || img.height == 0 || static_cast<long long>(img.width) * img.height > kMaxPixels) {
+  if (static_cast<long long>(img.width) * img.height > kMaxPixels) {
     png_image_free(&img);
     return imageError(13, "PNG picture too large");
   }

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/FontMetrics.h"
+
+using platform::Canvas;
+using platform::Color;
+using platform::Image;
+using platform::Rect;
+
+TEST(CanvasTest, FillsMapPointsToPixelsByTheScale) {
+  Image img(8, 8, 2);
+  Canvas c(img);
+  c.fillRect(Rect(1, 1, 2, 1), Color::black());
+  EXPECT_EQ(img.pixel(2, 2).alpha8(), 255);
+  EXPECT_EQ(img.pixel(5, 3).alpha8(), 255);
+  EXPECT_EQ(img.pixel(1, 2).alpha8(), 0);
+  EXPECT_EQ(img.pixel(2, 4).alpha8(), 0);
+}
+
+TEST(CanvasTest, RoundedCornersStrokesAndClips) {
+  Image img(20, 20, 1);
+  Canvas c(img);
+  c.fillRoundedRect(Rect(0, 0, 20, 20), 10, Color::black());
+  EXPECT_EQ(img.pixel(0, 0).alpha8(), 0);
+  EXPECT_EQ(img.pixel(10, 10).alpha8(), 255);
+  EXPECT_EQ(img.pixel(10, 0).alpha8(), 255);
+
+  Image ring(20, 20, 1);
+  Canvas r(ring);
+  r.strokeRoundedRect(Rect(1, 1, 18, 18), 0, 2, Color::redColor());
+  EXPECT_EQ(ring.pixel(0, 10), Color::redColor());
+  EXPECT_EQ(ring.pixel(1, 10), Color::redColor());
+  EXPECT_EQ(ring.pixel(2, 10).alpha8(), 0);
+  EXPECT_EQ(ring.pixel(10, 10).alpha8(), 0);
+
+  Image clipped(10, 10, 1);
+  Canvas k(clipped);
+  k.translate(2, 2);
+  k.clip(Rect(0, 0, 3, 3));
+  k.fill(Color::black());
+  EXPECT_EQ(clipped.pixel(2, 2).alpha8(), 255);
+  EXPECT_EQ(clipped.pixel(4, 4).alpha8(), 255);
+  EXPECT_EQ(clipped.pixel(5, 5).alpha8(), 0);
+  EXPECT_EQ(clipped.pixel(1, 1).alpha8(), 0);
+}
+
+TEST(CanvasTest, BlendModesAndAlpha) {
+  Image img(2, 1, 1, Color::whiteColor());
+  Canvas c(img);
+  c.setAlpha(0.5);
+  c.fillRect(Rect(0, 0, 1, 1), Color::black());
+  EXPECT_NEAR(img.pixel(0, 0).red8(), 128, 1);
+  EXPECT_EQ(img.pixel(0, 0).alpha8(), 255);
+
+  // Source-in recolours what is opaque and keeps what is transparent: tinting.
+  Image shape(2, 1, 1);
+  shape.setPixel(0, 0, Color::black());
+  Canvas t(shape);
+  t.setBlendMode(platform::BlendMode::SourceIn);
+  t.fill(Color::rgb255(255, 102, 0));
+  EXPECT_EQ(shape.pixel(0, 0), Color::rgb255(255, 102, 0));
+  EXPECT_EQ(shape.pixel(1, 0).alpha8(), 0);
+}
+
+TEST(CanvasTest, ShadowIsDrawnUnderTheFill) {
+  Image img(10, 10, 1);
+  Canvas c(img);
+  c.setShadow({2, 2}, 5, Color::lightGray());
+  c.fillRect(Rect(0, 0, 4, 4), Color::black());
+  EXPECT_EQ(img.pixel(1, 1), Color::black());
+  EXPECT_EQ(img.pixel(5, 5), Color::lightGray());
+  EXPECT_EQ(img.pixel(7, 7).alpha8(), 0);
+}
+
+TEST(CanvasTest, TextIsDrawnWhereTheFontModelPutsIt) {
+  // "ab" at 16 pt is 16 wide; centred in 48 it starts at 16.
+  Image img(48, 20, 1);
+  Canvas c(img);
+  c.drawText("ab", Rect(0, 0, 48, 20), platform::Font::system(16), Color::black(), platform::TextAlignment::Center);
+  EXPECT_EQ(img.pixel(14, 10).alpha8(), 0);
+  EXPECT_EQ(img.pixel(18, 10).alpha8(), 255);
+  EXPECT_EQ(img.pixel(26, 10).alpha8(), 255);
+  EXPECT_EQ(img.pixel(34, 10).alpha8(), 0);
+}

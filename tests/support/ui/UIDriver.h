@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+// Works screens as a person would and reads what is on screen. Actions answer whether they
+// happened (a disabled button or a refusing delegate answers false); lookups by title or text
+// that find nothing fail the running test and list what there was instead.
+namespace mztest::ui {
+
+// Makes a screen-sized window with `root`, the application's main and key window.
+std::shared_ptr<platform::Window> showInWindow(std::shared_ptr<platform::ViewController> root);
+std::shared_ptr<platform::Window> keyWindow();
+
+// --- acting
+// Puts the keyboard on the field, then types the text one character at a time.
+bool type(platform::TextField& field, const std::string& text);
+bool type(platform::TextView& view, const std::string& text);
+// Deletes every character with the delete key.
+bool eraseText(platform::TextField& field);
+bool pressReturn(platform::TextField& field);
+bool tap(platform::Control& control);
+bool tap(platform::BarButtonItem& item);
+// Taps the first visible button whose title is `title` under `root` (the key window if null).
+bool tapButton(const std::string& title, const std::shared_ptr<platform::View>& root = nullptr);
+// Plays the view's tap (or long-press) gesture recogniser, the nearest one up the tree.
+bool tapView(platform::View& view);
+bool longPress(platform::View& view);
+bool tapBack(platform::NavigationController& navigation);
+bool selectRow(platform::TableView& table, platform::IndexPath indexPath);
+// Presses a button of the visible alert, alert view or action sheet.
+bool pressAlertButton(const std::string& title);
+// Moves the manual clock, firing timers and animations' completions.
+void advance(double seconds);
+
+// --- reading
+struct AlertInfo {
+  std::string title;
+  std::string message;
+  std::vector<std::string> buttons;  // in the order a person sees them
+};
+std::optional<AlertInfo> visibleAlert();
+std::shared_ptr<platform::View> findByTag(const std::shared_ptr<platform::View>& root, long tag);
+// The first view whose displayed text is exactly `text`.
+std::shared_ptr<platform::View> findByText(const std::shared_ptr<platform::View>& root, const std::string& text);
+template <class T>
+std::shared_ptr<T> findFirst(const std::shared_ptr<platform::View>& root) {
+  auto all = platform::findViews<T>(root);
+  return all.empty() ? nullptr : all.front();
+}
+// Texts of every visible view in the tree, depth first.
+std::vector<std::string> visibleTexts(const std::shared_ptr<platform::View>& root);
+// The controller a person is looking at: through presentations, tabs and navigation stacks.
+std::shared_ptr<platform::ViewController> topViewController();
+// Titles of the stack, root first.
+std::vector<std::string> navigationStack(const platform::NavigationController& navigation);
+// Texts of what lies directly in the key window above the screens (toasts, banners, HUDs).
+std::vector<std::string> windowOverlayTexts();
+
+}  // namespace mztest::ui
