@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/Window.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+
+TEST(LabelTest, SizeThatFitsUsesTheFontModelAndTheLineLimit) {
+  struct Case {
+    const char* text;
+    int lines;
+    double maxWidth;
+    Size expected;
+  };
+  const std::vector<Case> cases = {
+      {"没有任何管理员", 1, 0, {112, 20}},
+      {"没有任何管理员", 0, 50, {48, 60}},
+      {"没有任何管理员", 2, 50, {48, 40}},
+      {"", 1, 0, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto l = std::make_shared<Label>();
+    l->setFont(Font::system(16));
+    l->setNumberOfLines(c.lines);
+    l->setText(c.text);
+    EXPECT_EQ(l->sizeThatFits({c.maxWidth, 0}), c.expected);
+  }
+  auto runs = std::make_shared<Label>();
+  runs->setAttributedText({{"¥", Font::system(10), std::nullopt}, {"88", Font::system(20), Color::redColor()}});
+  EXPECT_EQ(runs->text(), "¥88");
+  EXPECT_DOUBLE_EQ(runs->sizeThatFits({0, 0}).width, 3.125 + 22.5);
+  EXPECT_DOUBLE_EQ(runs->sizeThatFits({0, 0}).height, 25);
+}
+
+TEST(ButtonTest, StatesFallBackToNormalAndSelected) {
+  auto b = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 100, 40));
+  b->setTitle("normal");
+  b->setTitle("selected", kStateSelected);
+  b->setTitleColor(Color::redColor());
+  struct Case {
+    bool enabled, selected, highlighted;
+    const char* title;
+  };
+  const std::vector<Case> cases = {
+      {true, false, false, "normal"},
+      {false, false, false, "normal"},
+      {true, true, false, "selected"},
+      {true, true, true, "selected"},
+      {false, true, false, "selected"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    b->setEnabled(c.enabled);
+    b->setSelected(c.selected);
+    b->setHighlighted(c.highlighted);
+    EXPECT_EQ(b->currentTitle(), c.title);
+    EXPECT_EQ(b->titleLabel()->text(), c.title);
+    EXPECT_EQ(b->currentTitleColor(), Color::redColor());
+  }
+  auto system = std::make_shared<Button>(ButtonType::System);
+  EXPECT_EQ(system->currentTitleColor(), Color::systemBlue());
+  EXPECT_EQ(std::make_shared<Button>()->currentTitleColor(), Color::whiteColor());
+}
+
+TEST(ButtonTest, InsetsShiftTitleAndImageByHalfTheirDifference) {
+  // Image right of the title: the title moves left by the image width, the image right by the
+  // title width and 4.
+  auto b = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 100, 30));
+  b->setImage(Image::withColor(Color::black(), {10, 10}));
+  b->setTitle("abcd");
+  b->titleLabel()->setFont(Font::system(10));
+  const double tw = b->titleLabel()->frame().width();
+  const double iw = b->imageView()->frame().width();
+  ASSERT_DOUBLE_EQ(tw, 20);
+  ASSERT_DOUBLE_EQ(iw, 10);
+  const double titleX = b->titleLabel()->frame().x(), imageX = b->imageView()->frame().x();
+  EXPECT_DOUBLE_EQ(imageX, 35);
+  b->setTitleEdgeInsets({0, -iw, 0, iw});
+  b->setImageEdgeInsets({0, tw + 4, 0, -4 - tw});
+  b->layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(b->titleLabel()->frame().x(), titleX - iw);
+  EXPECT_DOUBLE_EQ(b->imageView()->frame().x(), imageX + tw + 4);
+}
+
+TEST(ButtonTest, TapsReachActionsOnlyWhenAPersonCouldTap) {
+  auto window = std::make_shared<Window>();
+  auto b = std::make_shared<Button>(ButtonType::System, Rect(0, 0, 50, 30));
+  window->addSubview(b);
+  std::vector<std::string> seen;
+  b->addAction(kTouchDown, [&](Control&) { seen.push_back("down"); });
+  const auto id = b->addAction(kTouchUpInside, [&](Control&) { seen.push_back("up"); });
+  EXPECT_TRUE(mztest::ui::tap(*b));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down", "up"}));
+  struct Case {
+    const char* name;
+    std::function<void()> spoil, mend;
+  };
+  const std::vector<Case> cases = {
+      {"disabled", [&] { b->setEnabled(false); }, [&] { b->setEnabled(true); }},
+      {"hidden parent", [&] { window->setHidden(true); }, [&] { window->setHidden(false); }},
+      {"inert parent", [&] { window->setUserInteractionEnabled(false); }, [&] { window->setUserInteractionEnabled(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    c.spoil();
+    EXPECT_FALSE(mztest::ui::tap(*b));
+    EXPECT_TRUE(seen.empty());
+    c.mend();
+  }
+  b->removeAction(id);
+  seen.clear();
+  EXPECT_TRUE(mztest::ui::tap(*b));
+  EXPECT_EQ(seen, (std::vector<std::string>{"down"}));
+}
+
+namespace {
+
+class FieldDelegate : public TextFieldDelegate {
+ public:
+  std::vector<std::string> log;
+  bool allowBegin = true;
+  std::size_t maxLength = 100;
+  bool textFieldShouldBeginEditing(TextField&) override { return allowBegin; }
+  void textFieldDidBeginEditing(TextField&) override { log.push_back("begin"); }
+  void textFieldDidEndEditing(TextField&) override { log.push_back("end"); }
+  bool textFieldShouldChangeCharacters(TextField& f, TextRange r, const std::string& s) override {
+    log.push_back(std::to_string(r.location) + "+" + std::to_string(r.length) + ":" + s);
+    return TextInput::utf16Length(f.text()) - r.length + TextInput::utf16Length(s) <= maxLength;
+  }
+  bool textFieldShouldReturn(TextField&) override {
+    log.push_back("return");
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(TextFieldTest, KeystrokesAskTheDelegateWithUtf16Ranges) {
+  auto field = std::make_shared<TextField>(Rect(0, 0, 200, 30));
+  auto delegate = std::make_shared<FieldDelegate>();
+  field->setDelegate(delegate);
+  delegate->maxLength = 4;
+  EXPECT_FALSE(mztest::ui::type(*field, "中\xF0\x9F\x98\x80x!"));
+  // The emoji takes two UTF-16 units; the last keystroke would make five and is refused.
+  EXPECT_EQ(field->text(), "中\xF0\x9F\x98\x80x");
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"begin", "0+0:中", "1+0:\xF0\x9F\x98\x80", "3+0:x", "4+0:!"}));
+  delegate->log.clear();
+  EXPECT_TRUE(field->deleteBackward());
+  EXPECT_TRUE(field->deleteBackward());
+  EXPECT_EQ(delegate->log, (std::vector<std::string>{"3+1:", "1+2:"}));
+  EXPECT_EQ(field->text(), "中");
+  EXPECT_TRUE(mztest::ui::pressReturn(*field));
+  EXPECT_EQ(delegate->log.back(), "return");
+  field->setSecureTextEntry(true);
+  EXPECT_EQ(field->displayedText(), "\xE2\x80\xA2");
+
+  auto refused = std::make_shared<TextField>();
+  auto no = std::make_shared<FieldDelegate>();
+  no->allowBegin = false;
+  refused->setDelegate(no);
+  EXPECT_FALSE(mztest::ui::type(*refused, "a"));
+  EXPECT_EQ(refused->text(), "");
+  EXPECT_FALSE(refused->isFirstResponder());
+}
+
+TEST(TextFieldTest, TheKeyboardShowsOnceAcrossFieldsAndHidesAtTheEnd) {
+  std::vector<std::pair<std::string, Rect>> seen;
+  auto token = NotificationCenter::defaultCenter().addObserver("", [&](const Notification& n) {
+    if (n.name.rfind("platform.keyboard.", 0) == 0) seen.push_back({n.name, Keyboard::endFrame(n.userInfo)});
+  });
+  auto window = std::make_shared<Window>();
+  auto a = std::make_shared<TextField>(Rect(0, 0, 100, 30));
+  auto b = std::make_shared<TextField>(Rect(0, 40, 100, 30));
+  window->addSubview(a);
+  window->addSubview(b);
+  auto da = std::make_shared<FieldDelegate>();
+  a->setDelegate(da);
+  EXPECT_TRUE(a->becomeFirstResponder());
+  EXPECT_TRUE(b->becomeFirstResponder());
+  EXPECT_EQ(da->log, (std::vector<std::string>{"begin", "end"}));
+  EXPECT_TRUE(window->endEditing());
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].first, Keyboard::kWillShowNotification);
+  EXPECT_EQ(seen[0].second, Rect(0, 352, 320, 216));
+  EXPECT_EQ(seen[2].first, Keyboard::kWillHideNotification);
+  EXPECT_EQ(seen[2].second, Rect(0, 568, 320, 216));
+  EXPECT_FALSE(Application::shared().isKeyboardVisible());
+
+  // A field that leaves the window gives the keyboard up.
+  EXPECT_TRUE(a->becomeFirstResponder());
+  a->removeFromSuperview();
+  EXPECT_EQ(Application::shared().firstResponder(), nullptr);
+  EXPECT_FALSE(Application::shared().isKeyboardVisible());
+  EXPECT_EQ(Keyboard::endFrame(nlohmann::json{{"frameEnd", "bad"}}), Rect());
+}
+
+TEST(TextViewTest, TypingAsksTheDelegateAndReportsChanges) {
+  struct Delegate : TextViewDelegate {
+    int changes = 0;
+    bool textViewShouldChangeText(TextView&, TextRange, const std::string& s) override { return s != "\n"; }
+    void textViewDidChange(TextView&) override { ++changes; }
+  };
+  auto view = std::make_shared<TextView>(Rect(0, 0, 200, 100));
+  auto d = std::make_shared<Delegate>();
+  view->setDelegate(d);
+  EXPECT_FALSE(mztest::ui::type(*view, "ab\nc"));
+  EXPECT_EQ(view->text(), "abc");
+  EXPECT_EQ(d->changes, 3);
+  view->setEditable(false);
+  EXPECT_FALSE(view->insertText("x"));
+}
+
+TEST(SmallControlsTest, SwitchSegmentsPagesSpinnerPickerAndDates) {
+  auto window = std::make_shared<Window>();
+  auto sw = std::make_shared<Switch>();
+  auto seg = std::make_shared<SegmentedControl>(std::vector<std::string>{"全部", "已付款"});
+  window->addSubview(sw);
+  window->addSubview(seg);
+  int changes = 0;
+  sw->addAction(kValueChanged, [&](Control&) { ++changes; });
+  seg->addAction(kValueChanged, [&](Control&) { ++changes; });
+  EXPECT_TRUE(mztest::ui::tap(*sw));
+  EXPECT_TRUE(sw->isOn());
+  sw->setOn(false);
+  EXPECT_TRUE(seg->tapSegment(1));
+  EXPECT_TRUE(seg->tapSegment(1));
+  seg->setSelectedSegmentIndex(0);
+  EXPECT_FALSE(seg->tapSegment(5));
+  EXPECT_EQ(changes, 2);
+  seg->insertSegment("新", 0);
+  EXPECT_EQ(seg->selectedSegmentIndex(), 1);
+
+  PageControl pages;
+  pages.setNumberOfPages(1);
+  pages.setHidesForSinglePage(true);
+  EXPECT_FALSE(pages.showsDots());
+  pages.setNumberOfPages(3);
+  pages.setCurrentPage(7);
+  EXPECT_EQ(pages.currentPage(), 2);
+
+  ActivityIndicatorView spinner(ActivityIndicatorView::Style::Gray);
+  EXPECT_TRUE(spinner.isHidden());
+  spinner.startAnimating();
+  EXPECT_FALSE(spinner.isHidden());
+  spinner.stopAnimating();
+  EXPECT_TRUE(spinner.isHidden());
+
+  struct Wheels : PickerViewDataSource, PickerViewDelegate {
+    std::vector<std::pair<long, long>> picked;
+    long numberOfComponents(PickerView&) override { return 2; }
+    long numberOfRows(PickerView&, long c) override { return c == 0 ? 3 : 0; }
+    std::optional<std::string> titleForRow(PickerView&, long row, long) override { return std::to_string(row) + "时"; }
+    void didSelectRow(PickerView&, long row, long c) override { picked.push_back({row, c}); }
+  };
+  auto wheels = std::make_shared<Wheels>();
+  auto picker = std::make_shared<PickerView>();
+  window->addSubview(picker);
+  picker->setDataSource(wheels);
+  picker->setDelegate(wheels);
+  picker->reloadAllComponents();
+  picker->selectRow(9, 0);
+  EXPECT_EQ(picker->selectedRow(0), 2);
+  EXPECT_EQ(picker->selectedRow(1), -1);
+  EXPECT_EQ(picker->titleForRow(1, 0), "1时");
+  EXPECT_TRUE(wheels->picked.empty());
+  EXPECT_TRUE(picker->spinToRow(1, 0));
+  EXPECT_FALSE(picker->spinToRow(0, 1));
+  EXPECT_EQ(wheels->picked, (std::vector<std::pair<long, long>>{{1, 0}}));
+
+  auto date = std::make_shared<DatePicker>();
+  window->addSubview(date);
+  date->setMinimumDate(fromUnixSeconds(1000));
+  date->setDate(fromUnixSeconds(10));
+  EXPECT_EQ(date->date(), fromUnixSeconds(1000));
+  int dateChanges = 0;
+  date->addAction(kValueChanged, [&](Control&) { ++dateChanges; });
+  EXPECT_TRUE(date->pickDate(fromUnixSeconds(5000)));
+  EXPECT_EQ(dateChanges, 1);
+}

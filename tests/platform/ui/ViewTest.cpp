@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+
+namespace {
+
+// Records the moments a view is moved in and out of trees.
+class Probe : public View {
+ public:
+  using View::View;
+  std::vector<std::string> log;
+
+ protected:
+  void willMoveToSuperview(View* s) override { log.push_back(s ? "willMoveTo" : "willMoveToNothing"); }
+  void didMoveToSuperview() override { log.push_back("didMove"); }
+  void willMoveToWindow(Window* w) override { log.push_back(w ? "willEnterWindow" : "willLeaveWindow"); }
+};
+
+std::vector<long> tags(const View& v) {
+  std::vector<long> out;
+  for (const auto& s : v.subviews()) out.push_back(s->tag());
+  return out;
+}
+
+std::shared_ptr<View> tagged(long tag, Rect frame = Rect(0, 0, 10, 10)) {
+  auto v = std::make_shared<View>(frame);
+  v->setTag(tag);
+  return v;
+}
+
+}  // namespace
+
+TEST(ViewTest, SubviewOrderFollowsAddInsertFrontAndBack) {
+  auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+  auto a = tagged(1), b = tagged(2), c = tagged(3);
+  root->addSubview(a);
+  root->addSubview(b);
+  root->insertSubview(c, 0);
+  EXPECT_EQ(tags(*root), (std::vector<long>{3, 1, 2}));
+  root->bringSubviewToFront(*c);
+  EXPECT_EQ(tags(*root), (std::vector<long>{1, 2, 3}));
+  root->sendSubviewToBack(*b);
+  EXPECT_EQ(tags(*root), (std::vector<long>{2, 1, 3}));
+  root->insertSubviewAbove(b, *c);
+  EXPECT_EQ(tags(*root), (std::vector<long>{1, 3, 2}));
+  root->insertSubviewBelow(b, *a);
+  EXPECT_EQ(tags(*root), (std::vector<long>{2, 1, 3}));
+  a->removeFromSuperview();
+  EXPECT_EQ(tags(*root), (std::vector<long>{2, 3}));
+  EXPECT_EQ(a->superview(), nullptr);
+
+  // Moving a view to another parent takes it out of the first; a view never holds an ancestor.
+  auto other = tagged(9);
+  other->addSubview(b);
+  EXPECT_EQ(tags(*root), (std::vector<long>{3}));
+  other->addSubview(root);
+  b->addSubview(other);
+  EXPECT_TRUE(b->subviews().empty());
+}
+
+TEST(ViewTest, TagLookupSearchesDepthFirstAndIncludesTheView) {
+  auto root = tagged(1);
+  auto child = tagged(2);
+  auto grandchild = tagged(3);
+  auto sibling = tagged(3);
+  root->addSubview(child);
+  child->addSubview(grandchild);
+  root->addSubview(sibling);
+  EXPECT_EQ(root->viewWithTag(1), root);
+  EXPECT_EQ(root->viewWithTag(3), grandchild);
+  EXPECT_EQ(root->viewWithTag(4), nullptr);
+  EXPECT_TRUE(grandchild->isDescendantOf(*root));
+  EXPECT_FALSE(root->isDescendantOf(*grandchild));
+}
+
+TEST(ViewTest, WindowMovesAreReportedToTheWholeSubtree) {
+  auto window = std::make_shared<Window>();
+  auto holder = std::make_shared<View>();
+  auto probe = std::make_shared<Probe>();
+  holder->addSubview(probe);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"willMoveTo", "didMove"}));
+  probe->log.clear();
+  window->addSubview(holder);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"willEnterWindow"}));
+  EXPECT_EQ(probe->window(), window);
+  probe->log.clear();
+  holder->removeFromSuperview();
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"willLeaveWindow"}));
+  EXPECT_EQ(probe->window(), nullptr);
+}
+
+TEST(ViewTest, RectsConvertThroughFramesAndScrollOffsets) {
+  auto window = std::make_shared<Window>();
+  auto scroll = std::make_shared<ScrollView>(Rect(0, 64, 320, 400));
+  auto row = std::make_shared<View>(Rect(10, 300, 100, 44));
+  window->addSubview(scroll);
+  scroll->addSubview(row);
+  scroll->setContentOffset({0, 100});
+  EXPECT_EQ(row->convertRectToWindow(Rect(0, 0, 100, 44)), Rect(10, 264, 100, 44));
+  EXPECT_EQ(row->convertRect(Rect(0, 0, 1, 1), scroll.get()), Rect(10, 300, 1, 1));
+  EXPECT_EQ(scroll->convertPoint({0, 0}, nullptr), (Point{0, -36}));
+  // Without a window the root's coordinates stand in.
+  auto loose = std::make_shared<View>(Rect(5, 5, 50, 50));
+  auto inner = std::make_shared<View>(Rect(7, 8, 10, 10));
+  loose->addSubview(inner);
+  EXPECT_EQ(inner->convertRectToWindow(Rect(0, 0, 1, 1)), Rect(7, 8, 1, 1));
+}
+
+TEST(ViewTest, HitTestSkipsHiddenTransparentAndInertViews) {
+  auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+  auto front = tagged(1, Rect(0, 0, 50, 50));
+  auto back = tagged(2, Rect(0, 0, 50, 50));
+  root->addSubview(back);
+  root->addSubview(front);
+  EXPECT_EQ(root->hitTest({10, 10}), front);
+  front->setHidden(true);
+  EXPECT_EQ(root->hitTest({10, 10}), back);
+  back->setUserInteractionEnabled(false);
+  EXPECT_EQ(root->hitTest({10, 10}), root);
+  EXPECT_EQ(root->hitTest({200, 10}), nullptr);
+}
+
+TEST(ViewTest, RenderingDrawsBackgroundCornersBorderClipAndSublayers) {
+  auto box = std::make_shared<View>(Rect(0, 0, 20, 20));
+  box->setBackgroundColor(Color::whiteColor());
+  box->layer().setCornerRadius(10);
+  box->layer().setBorderWidth(1);
+  box->layer().setBorderColor(Color::redColor());
+  box->setClipsToBounds(true);
+  auto overflow = std::make_shared<View>(Rect(15, 15, 20, 20));
+  overflow->setBackgroundColor(Color::black());
+  box->addSubview(overflow);
+  auto line = std::make_shared<Layer>(Rect(0, 10, 20, 1));
+  line->setBackgroundColor(Color::rgb255(0, 0, 255));
+  box->layer().addSublayer(line);
+
+  auto img = box->renderImage(1);
+  ASSERT_EQ(img->pixelWidth(), 20);
+  EXPECT_EQ(img->pixel(0, 0).alpha8(), 0);             // rounded away
+  EXPECT_EQ(img->pixel(10, 0), Color::redColor());     // border
+  EXPECT_EQ(img->pixel(10, 5), Color::whiteColor());   // background
+  EXPECT_EQ(img->pixel(5, 10), Color::rgb255(0, 0, 255));
+  EXPECT_EQ(img->pixel(15, 15), Color::black());       // subview inside the circle
+  EXPECT_EQ(img->pixel(19, 19).alpha8(), 0);            // clipped by the corner
+
+  box->setHidden(true);
+  EXPECT_TRUE(box->renderImage(1)->isFullyTransparent());
+  // The screen's scale is the default.
+  box->setHidden(false);
+  EXPECT_EQ(box->renderImage()->pixelWidth(), 40);
+}
+
+TEST(ViewTest, AnimationsSetTheFinalStateAtOnceAndCompleteOnTheClock) {
+  auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
+  int completions = 0;
+  View::animate(
+      0.3, [&] { v->setAlpha(0); }, [&](bool finished) { completions += finished ? 1 : 100; }, 0.2);
+  EXPECT_EQ(v->alpha(), 0);
+  mztest::ui::advance(0.49);
+  EXPECT_EQ(completions, 0);
+  mztest::ui::advance(0.01);
+  EXPECT_EQ(completions, 1);
+}
