@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 
 namespace platform {
@@ -39,7 +40,15 @@ std::shared_ptr<ViewController> TabBarController::selectedViewController() const
 
 void TabBarController::refreshTabBar() {
   std::vector<TabBarItem*> items;
-  for (const auto& c : childViewControllers()) items.push_back(&c->tabBarItem());
+  for (const auto& c : childViewControllers()) {
+    TabBarItem* item = &c->tabBarItem();
+    // A navigation stack without an item of its own shows its root screen's.
+    auto nav = std::dynamic_pointer_cast<NavigationController>(c);
+    if (nav && item->title().empty() && !item->image() && !nav->viewControllers().empty()) {
+      item = &nav->viewControllers().front()->tabBarItem();
+    }
+    items.push_back(item);
+  }
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   tabBar()->showItems(items, selected_, [weakSelf](std::size_t i) {
     if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->tapTab(i);

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/TableView.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+
+namespace {
+
+// Rows named "s.r", with a record of every cell asked for and every delegate report.
+class Rows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<long> counts{20};
+  std::map<long, std::string> titles;
+  std::map<IndexPath, double> heights;
+  std::vector<IndexPath> asked;
+  std::vector<std::string> reports;
+  bool editable = true;
+  std::vector<TableViewRowAction> actions;
+
+  long numberOfSections(TableView&) override { return static_cast<long>(counts.size()); }
+  long numberOfRows(TableView&, long s) override { return counts[static_cast<std::size_t>(s)]; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    asked.push_back(ip);
+    auto cell = t.dequeueReusableCell("Cell", ip);
+    cell->textLabel()->setText(std::to_string(ip.section) + "." + std::to_string(ip.row));
+    return cell;
+  }
+  std::optional<std::string> titleForHeader(TableView&, long s) override {
+    auto it = titles.find(s);
+    return it == titles.end() ? std::nullopt : std::optional(it->second);
+  }
+  bool canEditRow(TableView&, IndexPath) override { return editable; }
+  void commitEditingStyle(TableView& t, CellEditingStyle, IndexPath ip) override {
+    reports.push_back("commit " + std::to_string(ip.row));
+    --counts[static_cast<std::size_t>(ip.section)];
+    t.deleteRows({ip});
+  }
+  std::optional<double> heightForRow(TableView&, IndexPath ip) override {
+    auto it = heights.find(ip);
+    return it == heights.end() ? std::nullopt : std::optional(it->second);
+  }
+  void willDisplayCell(TableView&, TableViewCell&, IndexPath ip) override { reports.push_back("show " + std::to_string(ip.row)); }
+  void didSelectRow(TableView&, IndexPath ip) override { reports.push_back("select " + std::to_string(ip.row)); }
+  void didDeselectRow(TableView&, IndexPath ip) override { reports.push_back("deselect " + std::to_string(ip.row)); }
+  std::vector<TableViewRowAction> editActionsForRow(TableView&, IndexPath) override { return actions; }
+};
+
+struct TableFixture : ::testing::Test {
+  std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+  std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect(0, 0, 320, 440));
+  void SetUp() override {
+    table->registerCell("Cell", CellStyle::Default);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+  }
+  std::vector<std::string> visibleTexts() {
+    std::vector<std::string> out;
+    for (const auto& ip : table->indexPathsForVisibleRows()) out.push_back(table->cellForRow(ip)->textLabel()->text());
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(TableFixture, OnlyRowsInTheVisibleWindowGetCellsAndCellsAreReused) {
+  table->reloadData();
+  EXPECT_EQ(table->contentSize().height, 20 * 44);
+  EXPECT_EQ(rows->asked.size(), 10u);  // 440 / 44
+  EXPECT_EQ(table->visibleCells().size(), 10u);
+  const auto firstCell = table->cellForRow({0, 0});
+  table->setContentOffset({0, 44 * 10});
+  EXPECT_EQ(visibleTexts().front(), "0.10");
+  EXPECT_EQ(table->cellForRow({0, 0}), nullptr);
+  // Ten cells were made at first; scrolling a page reused them instead of making more.
+  std::set<TableViewCell*> distinct;
+  for (const auto& c : table->visibleCells()) distinct.insert(c.get());
+  EXPECT_TRUE(distinct.count(firstCell.get()));
+  // A half-visible row counts as visible.
+  table->setContentOffset({0, 22});
+  EXPECT_EQ(table->indexPathsForVisibleRows().size(), 11u);
+}
+
+TEST_F(TableFixture, LayoutHeightsFromTheDelegateTitlesAndDefaults) {
+  rows->counts = {2, 1};
+  rows->titles[1] = "B";
+  rows->heights[{0, 1}] = 60;
+  table->setTableHeaderView(std::make_shared<View>(Rect(0, 0, 320, 30)));
+  table->reloadData();
+  EXPECT_EQ(table->rectForRow({0, 0}), Rect(0, 30, 320, 44));
+  EXPECT_EQ(table->rectForRow({0, 1}), Rect(0, 74, 320, 60));
+  EXPECT_EQ(table->rectForHeader(0).height(), 0);
+  EXPECT_EQ(table->rectForHeader(1), Rect(0, 134, 320, 22));
+  EXPECT_EQ(table->rectForRow({1, 0}).y(), 156);
+  EXPECT_EQ(table->contentSize().height, 200);
+  ASSERT_NE(table->headerViewForSection(1), nullptr);
+  EXPECT_NE(mztest::ui::findByText(table->headerViewForSection(1), "B"), nullptr);
+  EXPECT_EQ(table->rectForRow({5, 0}), Rect());
+}
+
+TEST_F(TableFixture, ReloadingRowsAsksOnlyForThoseRows) {
+  table->reloadData();
+  rows->asked.clear();
+  table->reloadRows({{0, 2}, {0, 15}});
+  EXPECT_EQ(rows->asked, (std::vector<IndexPath>{{0, 2}}));
+  rows->asked.clear();
+  table->reloadSections({0});
+  EXPECT_EQ(rows->asked.size(), 10u);
+}
+
+TEST_F(TableFixture, DeletingARowShiftsTheCellsBelowAndAsksForTheNewlyVisibleOne) {
+  table->reloadData();
+  rows->asked.clear();
+  rows->counts[0] = 19;
+  table->deleteRows({{0, 3}});
+  EXPECT_EQ(rows->asked, (std::vector<IndexPath>{{0, 9}}));
+  const auto texts = visibleTexts();
+  EXPECT_EQ(texts[2], "0.2");
+  EXPECT_EQ(texts[3], "0.4");
+}
+
+TEST_F(TableFixture, AnUpdateThatDisagreesWithTheDataSourceIsLoggedAndReloaded) {
+  table->reloadData();
+  mztest::LogCapture log;
+  table->deleteRows({{0, 3}});  // the data source still says 20
+  EXPECT_TRUE(log.contains("after deleting 1 of 20"));
+  EXPECT_EQ(table->numberOfRows(0), 20);
+  EXPECT_EQ(visibleTexts()[3], "0.3");
+  rows->counts[0] = 22;
+  table->insertRows({{0, 0}});
+  EXPECT_TRUE(log.contains("after inserting 1 into 20"));
+  EXPECT_EQ(table->numberOfRows(0), 22);
+}
+
+TEST_F(TableFixture, ACellForAnUnregisteredIdentifierIsLoggedNotFatal) {
+  mztest::LogCapture log;
+  auto cell = table->dequeueReusableCell("Nope", IndexPath{0, 0});
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(log.contains("no cell registered for identifier \"Nope\""));
+  EXPECT_EQ(table->dequeueReusableCell("Nope"), nullptr);
+}
+
+TEST_F(TableFixture, TappingRowsSelectsScrollsAndReports) {
+  table->reloadData();
+  EXPECT_TRUE(mztest::ui::selectRow(*table, {0, 15}));
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 15}));
+  EXPECT_NE(table->cellForRow({0, 15}), nullptr);
+  EXPECT_TRUE(table->cellForRow({0, 15})->isSelected());
+  EXPECT_TRUE(mztest::ui::selectRow(*table, {0, 14}));
+  const std::vector<std::string> tail(rows->reports.end() - 3, rows->reports.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"select 15", "deselect 15", "select 14"}));
+  EXPECT_FALSE(mztest::ui::selectRow(*table, {0, 99}));
+  table->setAllowsSelection(false);
+  EXPECT_FALSE(mztest::ui::selectRow(*table, {0, 1}));
+}
+
+TEST_F(TableFixture, SwipingOffersDeleteOrTheDelegatesActions) {
+  table->reloadData();
+  auto actions = table->swipeActions({0, 1});
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].title, "删除");
+  EXPECT_TRUE(table->tapSwipeAction({0, 1}, "删除"));
+  EXPECT_EQ(rows->reports.back().rfind("show", 0), 0u);
+  EXPECT_NE(std::find(rows->reports.begin(), rows->reports.end(), "commit 1"), rows->reports.end());
+  EXPECT_EQ(table->numberOfRows(0), 19);
+
+  Application::shared().setPreferredLanguage("en");
+  EXPECT_EQ(table->deleteButtonTitle({0, 0}), "Delete");
+  int pinned = -1;
+  rows->actions = {{TableViewRowAction::Style::Normal, "置顶", std::nullopt, [&](const TableViewRowAction&, IndexPath ip) {
+                      pinned = static_cast<int>(ip.row);
+                    }}};
+  EXPECT_TRUE(table->tapSwipeAction({0, 4}, "置顶"));
+  EXPECT_EQ(pinned, 4);
+  EXPECT_FALSE(table->tapSwipeAction({0, 4}, "删除"));
+  rows->editable = false;
+  EXPECT_TRUE(table->swipeActions({0, 4}).empty());
+}
+
+TEST(TableViewCellTest, StylesPlaceTheirLabels) {
+  struct Case {
+    CellStyle style;
+    CellAccessory accessory;
+    bool image;
+    double textX;
+    double detailRight;
+  };
+  // 320 wide; text "ab" (17 pt: 17 wide); detail "cd" (17 pt in value-1, 12 pt in subtitle).
+  const std::vector<Case> cases = {
+      {CellStyle::Default, CellAccessory::None, false, 15, 0},
+      {CellStyle::Default, CellAccessory::None, true, 15 + 20 + 15, 0},
+      {CellStyle::Value1, CellAccessory::None, false, 15, 305},
+      {CellStyle::Value1, CellAccessory::DisclosureIndicator, false, 15, 320 - 33 - 15},
+      {CellStyle::Subtitle, CellAccessory::None, false, 15, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.style));
+    auto cell = std::make_shared<TableViewCell>(c.style, "x");
+    cell->setFrame(Rect(0, 0, 320, 44));
+    cell->setAccessoryType(c.accessory);
+    cell->textLabel()->setText("ab");
+    if (cell->detailTextLabel()) cell->detailTextLabel()->setText("cd");
+    if (c.image) cell->imageView()->setImage(Image::withColor(Color::black(), {20, 20}));
+    cell->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(cell->textLabel()->frame().x(), c.textX);
+    if (c.detailRight > 0) {
+      EXPECT_DOUBLE_EQ(cell->detailTextLabel()->frame().maxX(), c.detailRight);
+    }
+    if (c.style == CellStyle::Subtitle) {
+      EXPECT_DOUBLE_EQ(cell->detailTextLabel()->frame().y(), cell->textLabel()->frame().maxY());
+    }
+  }
+  EXPECT_EQ(std::make_shared<TableViewCell>()->detailTextLabel(), nullptr);
+}
