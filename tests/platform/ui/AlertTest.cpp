@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<AlertController> alertWith(std::vector<std::pair<std::string, AlertAction::Style>> buttons,
+                                           std::vector<std::string>* pressed,
+                                           AlertController::Style style = AlertController::Style::Alert) {
+  auto alert = std::make_shared<AlertController>("标题", "消息", style);
+  for (const auto& [title, s] : buttons) {
+    alert->addAction(std::make_shared<AlertAction>(title, s, [pressed](AlertAction& a) { pressed->push_back(a.title()); }));
+  }
+  return alert;
+}
+
+}  // namespace
+
+TEST(AlertControllerTest, ButtonsShowInTheSystemsOrder) {
+  using S = AlertAction::Style;
+  struct Case {
+    const char* name;
+    AlertController::Style style;
+    std::vector<std::pair<std::string, S>> buttons;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"two buttons: cancel first", AlertController::Style::Alert, {{"确定", S::Default}, {"取消", S::Cancel}}, {"取消", "确定"}},
+      {"three buttons: cancel last", AlertController::Style::Alert,
+       {{"取消", S::Cancel}, {"拍照", S::Default}, {"相册", S::Default}}, {"拍照", "相册", "取消"}},
+      {"sheet: cancel last", AlertController::Style::ActionSheet, {{"取消", S::Cancel}, {"删除", S::Destructive}}, {"删除", "取消"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> pressed;
+    auto alert = alertWith(c.buttons, &pressed, c.style);
+    std::vector<std::string> shown;
+    for (const auto& a : alert->displayedActions()) shown.push_back(a->title());
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
+TEST(AlertControllerTest, PressingAButtonDismissesThenRunsItsHandler) {
+  auto screen = std::make_shared<ViewController>();
+  mztest::ui::showInWindow(screen);
+  std::vector<std::string> pressed;
+  auto alert = alertWith({{"取消", AlertAction::Style::Cancel}, {"确定", AlertAction::Style::Default}}, &pressed);
+  ASSERT_TRUE(alert->addTextField([](TextField& f) { f.setPlaceholder("名称"); }));
+  screen->presentViewController(alert, true);
+  EXPECT_TRUE(screen->isVisible());  // an alert does not cover its presenter
+  auto seen = mztest::ui::visibleAlert();
+  ASSERT_TRUE(seen.has_value());
+  EXPECT_EQ(seen->title, "标题");
+  EXPECT_EQ(seen->buttons, (std::vector<std::string>{"取消", "确定"}));
+  EXPECT_TRUE(mztest::ui::type(*alert->textFields()[0], "新分组"));
+  EXPECT_TRUE(mztest::ui::pressAlertButton("确定"));
+  EXPECT_EQ(pressed, (std::vector<std::string>{"确定"}));
+  EXPECT_FALSE(mztest::ui::visibleAlert().has_value());
+  EXPECT_EQ(alert->textFields()[0]->text(), "新分组");
+}
+
+TEST(AlertControllerTest, RefusedAdditionsAndDisabledButtons) {
+  mztest::LogCapture log;
+  std::vector<std::string> pressed;
+  auto alert = alertWith({{"取消", AlertAction::Style::Cancel}}, &pressed);
+  EXPECT_FALSE(alert->addAction(std::make_shared<AlertAction>("关闭", AlertAction::Style::Cancel)));
+  EXPECT_TRUE(log.contains("only one cancel action"));
+  auto sheet = alertWith({}, &pressed, AlertController::Style::ActionSheet);
+  EXPECT_FALSE(sheet->addTextField());
+  auto off = std::make_shared<AlertAction>("保存", AlertAction::Style::Default, [&](AlertAction&) { pressed.push_back("保存"); });
+  off->setEnabled(false);
+  alert->addAction(off);
+  EXPECT_FALSE(alert->tapButton("保存"));
+  EXPECT_FALSE(alert->tapButton("不存在"));
+  EXPECT_TRUE(pressed.empty());
+}
+
+namespace {
+
+// Keeps the alert open for any button but cancel unless told otherwise, as input checks do.
+class GuardedAlert : public AlertView, public AlertViewDelegate {
+ public:
+  using AlertView::AlertView;
+  bool canDismiss = false;
+  std::vector<long> clicks;
+  void alertViewClickedButtonAtIndex(AlertView&, long index) override { clicks.push_back(index); }
+  void dismissWithClickedButtonIndex(long index, bool animated) override {
+    if (index == cancelButtonIndex() || canDismiss) AlertView::dismissWithClickedButtonIndex(index, animated);
+  }
+};
+
+}  // namespace
+
+TEST(AlertViewTest, IndicesDelegateAndAVetoedDismissal) {
+  auto alert = std::make_shared<GuardedAlert>("", "输入金额", "取消", std::vector<std::string>{"确定"});
+  alert->setDelegate(std::static_pointer_cast<AlertViewDelegate>(alert));
+  alert->setAlertViewStyle(AlertView::Style::LoginAndPasswordInput);
+  EXPECT_EQ(alert->cancelButtonIndex(), 0);
+  EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+  EXPECT_EQ(alert->addButtonWithTitle("更多"), 2);
+  ASSERT_NE(alert->textFieldAtIndex(1), nullptr);
+  EXPECT_TRUE(alert->textFieldAtIndex(1)->isSecureTextEntry());
+  EXPECT_EQ(alert->textFieldAtIndex(2), nullptr);
+  EXPECT_FALSE(alert->tapButton(0));  // not shown yet
+  alert->show();
+  EXPECT_TRUE(mztest::ui::pressAlertButton("确定"));
+  EXPECT_TRUE(alert->isVisible());
+  alert->canDismiss = true;
+  EXPECT_TRUE(mztest::ui::pressAlertButton("确定"));
+  EXPECT_FALSE(alert->isVisible());
+  EXPECT_EQ(alert->clicks, (std::vector<long>{1, 1}));
+}
+
+TEST(ActionSheetTest, DestructiveFirstOthersThenCancel) {
+  struct Recorder : ActionSheetDelegate {
+    std::vector<long> clicks;
+    void actionSheetClickedButtonAtIndex(ActionSheet&, long i) override { clicks.push_back(i); }
+  };
+  auto sheet = std::make_shared<ActionSheet>("头像", "取消", "删除", std::vector<std::string>{"拍照", "相册"});
+  auto rec = std::make_shared<Recorder>();
+  sheet->setDelegate(rec);
+  EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"删除", "拍照", "相册", "取消"}));
+  EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+  EXPECT_EQ(sheet->cancelButtonIndex(), 3);
+  EXPECT_EQ(sheet->firstOtherButtonIndex(), 1);
+  EXPECT_FALSE(sheet->canBecomeFirstResponder());
+  sheet->showInView(std::make_shared<View>());
+  EXPECT_EQ(mztest::ui::visibleAlert()->title, "头像");
+  EXPECT_TRUE(mztest::ui::pressAlertButton("取消"));
+  EXPECT_EQ(rec->clicks, (std::vector<long>{3}));
+  EXPECT_FALSE(sheet->isVisible());
+}

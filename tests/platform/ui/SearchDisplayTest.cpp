@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Application.h"
+#include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/ViewController.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+
+namespace {
+
+class SearchScreen : public ViewController,
+                     public SearchDisplayDelegate,
+                     public SearchBarDelegate,
+                     public TableViewDataSource {
+ public:
+  std::vector<std::string> log;
+  std::vector<std::string> results;
+  bool liveReload = true;
+  long numberOfRows(TableView&, long) override { return static_cast<long>(results.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    log.push_back("cell " + std::to_string(ip.row));
+    auto c = t.dequeueReusableCell("R", ip);
+    c->textLabel()->setText(results[static_cast<std::size_t>(ip.row)]);
+    return c;
+  }
+  void searchDisplayControllerDidBeginSearch(SearchDisplayController&) override { log.push_back("begin"); }
+  void searchDisplayControllerDidEndSearch(SearchDisplayController&) override { log.push_back("end"); }
+  void searchDisplayControllerWillShowResultsTable(SearchDisplayController&, TableView&) override { log.push_back("show"); }
+  void searchDisplayControllerDidHideResultsTable(SearchDisplayController&, TableView&) override { log.push_back("hide"); }
+  bool searchDisplayControllerShouldReloadForSearchString(SearchDisplayController&, const std::string& t) override {
+    log.push_back("ask " + t);
+    return liveReload;
+  }
+  void searchBarSearchButtonClicked(SearchBar&) override { log.push_back("search"); }
+};
+
+struct SearchFixture : ::testing::Test {
+  std::shared_ptr<SearchScreen> screen = std::make_shared<SearchScreen>();
+  std::shared_ptr<SearchBar> bar = std::make_shared<SearchBar>();
+  std::shared_ptr<SearchDisplayController> sdc;
+  void start() {
+    sdc = SearchDisplayController::make(bar, screen);
+    screen->view()->addSubview(bar);
+    bar->setDelegate(std::static_pointer_cast<SearchBarDelegate>(screen));
+    sdc->setDelegate(std::static_pointer_cast<SearchDisplayDelegate>(screen));
+    sdc->searchResultsTableView()->registerCell("R", CellStyle::Default);
+    sdc->setSearchResultsDataSource(std::static_pointer_cast<TableViewDataSource>(screen));
+    mztest::ui::showInWindow(screen);
+  }
+};
+
+}  // namespace
+
+TEST_F(SearchFixture, TheBarsFieldSitsWhereTheKitLooksForIt) {
+  start();
+  ASSERT_FALSE(bar->subviews().empty());
+  const auto& inner = bar->subviews()[0]->subviews();
+  ASSERT_GE(inner.size(), 2u);
+  EXPECT_EQ(inner[1], bar->textField());
+  EXPECT_EQ(screen->searchDisplayController(), sdc);
+}
+
+TEST_F(SearchFixture, TypingShowsTheResultsTableWithTheNoResultLabel) {
+  start();
+  EXPECT_TRUE(mztest::ui::type(*bar->textField(), "茶"));
+  EXPECT_TRUE(sdc->isActive());
+  EXPECT_TRUE(sdc->isShowingResults());
+  EXPECT_EQ(sdc->searchResultsTableView()->superview(), screen->view());
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"begin", "show", "ask 茶"}));
+  auto label = mztest::ui::findByText(sdc->searchResultsTableView(), "无结果");
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->isHidden());
+  EXPECT_NE(bar->cancelButton(), nullptr);
+
+  // The screen searches on the search button, not on every keystroke.
+  screen->liveReload = false;
+  screen->results = {"红茶", "绿茶"};
+  EXPECT_TRUE(mztest::ui::type(*bar->textField(), "叶"));
+  EXPECT_TRUE(sdc->searchResultsTableView()->visibleCells().empty());
+  EXPECT_TRUE(mztest::ui::pressReturn(*bar->textField()));
+  EXPECT_EQ(screen->log.back(), "search");
+  sdc->searchResultsTableView()->reloadData();
+  EXPECT_EQ(sdc->searchResultsTableView()->visibleCells().size(), 2u);
+
+  screen->log.clear();
+  EXPECT_TRUE(mztest::ui::eraseText(*bar->textField()));
+  EXPECT_FALSE(sdc->isShowingResults());
+  EXPECT_TRUE(bar->tapCancel());
+  EXPECT_FALSE(sdc->isActive());
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask 茶", "hide", "end"}));
+  EXPECT_EQ(bar->text(), "");
+}
+
+TEST_F(SearchFixture, TheNoResultLabelSpeaksTheSystemsLanguage) {
+  Application::shared().setPreferredLanguage("en");
+  start();
+  mztest::ui::type(*bar->textField(), "x");
+  EXPECT_NE(mztest::ui::findByText(sdc->searchResultsTableView(), "No Results"), nullptr);
+  screen->results = {"x1"};
+  mztest::ui::type(*bar->textField(), "y");
+  EXPECT_TRUE(sdc->noResultsLabel()->isHidden());
+}
