@@ -134,6 +134,7 @@ TEST_F(TcpClientTest, BrokenConnectionsEndInOneReportWithTheirReason) {
        [](auto& s) { s.send("one\r\nhalf"); },
        SocketErrorCode::ReadTimedOut, {"one"}, true},
   };
+  mztest::LogCapture quiet;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mztest::ChatTestServer fresh;
@@ -174,6 +175,7 @@ TEST_F(TcpClientTest, AnUnfinishedLineDroppedAtTheCloseIsLoggedAndNamedInTheErro
 }
 
 TEST_F(TcpClientTest, ALineOfTheDefaultCapPassesAndOneByteMoreCloses) {
+  mztest::LogCapture log;
   open();
   client->readLine(10s, 1);
   client->readLine(10s, 2);
@@ -182,6 +184,7 @@ TEST_F(TcpClientTest, ALineOfTheDefaultCapPassesAndOneByteMoreCloses) {
   ASSERT_EQ(recorder->lines.size(), 1u);
   EXPECT_EQ(recorder->lines[0].size(), 49'998u);
   EXPECT_EQ((*recorder->disconnected)->code, code(SocketErrorCode::LineTooLong));
+  EXPECT_TRUE(log.contains("longer than 50000 bytes"));
 }
 
 TEST_F(TcpClientTest, RefusedConnectionIsReportedAsAFailedConnect) {
