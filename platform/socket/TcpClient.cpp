@@ -224,8 +224,15 @@ void TcpClient::onWritten(std::int64_t tag) {
 
 void TcpClient::onClosed(Error error) {
   if (state_ != State::Connecting && state_ != State::Connected) return;
+  // Say what the close threw away, so a lost message never goes unnoticed in the logs.
+  std::string dropped;
+  if (splitter_.lineCount() > 0) dropped = std::to_string(splitter_.lineCount()) + " unread lines";
   if (splitter_.partialBytes() > 0) {
-    const std::string dropped = "dropped " + std::to_string(splitter_.partialBytes()) + " bytes of an unfinished line";
+    if (!dropped.empty()) dropped += " and ";
+    dropped += std::to_string(splitter_.partialBytes()) + " bytes of an unfinished line";
+  }
+  if (!dropped.empty()) {
+    dropped = "dropped " + dropped;
     logWarning("socket " + host_ + ":" + std::to_string(port_) + ": " + error.message + " (" + dropped + ")");
     error.addContext(dropped);
   }

@@ -18,7 +18,8 @@ class TcpClientDelegate {
   // One line without its CR LF; the bytes are passed on as they came, not checked as text.
   virtual void didReadLine(TcpClient& /*socket*/, std::string /*line*/, std::int64_t /*tag*/) {}
   virtual void didWrite(TcpClient& /*socket*/, std::int64_t /*tag*/) {}
-  // Exactly once per connect() that was accepted. No error means the owner asked for the close.
+  // Once per connect() that was accepted, unless the client is destroyed first. No error means the
+  // owner asked for the close.
   virtual void didDisconnect(TcpClient& /*socket*/, const std::optional<Error>& /*error*/) {}
 };
 

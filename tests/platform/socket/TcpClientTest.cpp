@@ -161,17 +161,41 @@ TEST_F(TcpClientTest, BrokenConnectionsEndInOneReportWithTheirReason) {
   }
 }
 
-TEST_F(TcpClientTest, AnUnfinishedLineDroppedAtTheCloseIsLoggedAndNamedInTheError) {
-  mztest::LogCapture log;
-  open();
-  client->readLine(10s);
-  server.send("{\"reqType\":5,\"bo");
-  server.drop();
-  ASSERT_TRUE(waitForClose());
-  ASSERT_TRUE(*recorder->disconnected);
-  EXPECT_NE((*recorder->disconnected)->describe().find("dropped 16 bytes of an unfinished line"), std::string::npos)
-      << (*recorder->disconnected)->describe();
-  EXPECT_TRUE(log.contains("unfinished line"));
+TEST_F(TcpClientTest, WhatABreakThrowsAwayIsLoggedAndNamedInTheError) {
+  struct Case {
+    std::string name;
+    std::string sent;
+    int reads;
+    std::string dropped;  // empty: nothing was thrown away
+  };
+  const std::vector<Case> cases = {
+      {"half line", "{\"reqType\":5,\"bo", 1, "dropped 16 bytes of an unfinished line"},
+      {"unread lines and a half line", "a\r\nb\r\nhal", 0, "dropped 2 unread lines and 3 bytes of an unfinished line"},
+      {"everything read", "a\r\n", 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::LogCapture log;
+    mztest::ChatTestServer fresh;
+    recorder = std::make_shared<Recorder>();
+    client = TcpClient::create(recorder);
+    ASSERT_TRUE(client->connect(fresh.host(), fresh.port(), 30s).ok());
+    for (int i = 0; i < c.reads; ++i) client->readLine(10s);
+    ASSERT_TRUE(mztest::runUntil([&] { return fresh.clientConnected() && recorder->connected; }));
+    fresh.send(c.sent);
+    fresh.drop();
+    ASSERT_TRUE(waitForClose());
+    ASSERT_TRUE(*recorder->disconnected);
+    const auto described = (*recorder->disconnected)->describe();
+    EXPECT_EQ((*recorder->disconnected)->code, code(SocketErrorCode::PeerClosed));
+    if (c.dropped.empty()) {
+      EXPECT_EQ(described.find("dropped"), std::string::npos) << described;
+      EXPECT_FALSE(log.contains("dropped"));
+    } else {
+      EXPECT_NE(described.find(c.dropped), std::string::npos) << described;
+      EXPECT_TRUE(log.contains(c.dropped));
+    }
+  }
 }
 
 TEST_F(TcpClientTest, ALineOfTheDefaultCapPassesAndOneByteMoreCloses) {
