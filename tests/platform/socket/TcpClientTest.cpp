@@ -267,7 +267,7 @@ TEST_F(TcpClientTest, ConnectTimesOutOnTheRunLoopClock) {
     auto filler = TcpClient::create(rec);
     ASSERT_TRUE(filler->connect("127.0.0.1", port, 0s).ok());
     fillers.emplace_back(rec, filler);
-    if (!mztest::runUntil([&] { return rec->connected; }, 300ms)) break;
+    if (!mztest::runUntil([&] { return rec->connected; }, 1s)) break;
   }
   ASSERT_FALSE(fillers.back().first->connected) << "the listen queue never filled";
 
