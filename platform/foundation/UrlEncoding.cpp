@@ -101,7 +101,10 @@ std::string formEncode(const nlohmann::json& parameters) {
   for (const auto& [name, value] : formPairs(parameters)) {
     if (!out.empty()) out.push_back('&');
     out += percentEncode(name);
-    if (value) out += "=" + percentEncode(*value);
+    if (value) {
+      out.push_back('=');
+      out += percentEncode(*value);
+    }
   }
   return out;
 }
@@ -158,7 +161,7 @@ std::optional<UrlParts> parseUrl(std::string_view url) {
   auto q = pathAndQuery.find('?');
   parts.path = std::string(pathAndQuery.substr(0, q));
   if (q != std::string_view::npos) parts.query = std::string(pathAndQuery.substr(q + 1));
-  if (parts.path.empty()) parts.path = "/";
+  if (parts.path.empty()) parts.path.push_back('/');
   for (unsigned char c : url) {
     if (c <= 0x20 || c == 0x7f) return std::nullopt;
   }

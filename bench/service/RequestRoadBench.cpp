@@ -1,0 +1,96 @@
+// The request road without the network: the cache path of a request, a stored-reply lookup, and
+// one reply through the whole pipeline on the scripted transport.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/RunLoop.h"
+#include "service/MZOauthEntryService.h"
+#include "service/MZServiceEnvironment.h"
+#include "tests/support/http/ScriptedTransport.h"
+
+namespace {
+
+class BenchSession : public MZSessionReader {
+ public:
+  std::string token() const override { return "0123456789abcdef0123456789abcdef01234567"; }
+  std::string userName() const override { return "13800000000"; }
+  std::optional<std::string> teamId() const override { return "7654321"; }
+  void setAndCheckTokenError(bool) override {}
+};
+
+// A fresh home and a manual clock for the whole program, removed at exit.
+struct World {
+  World() {
+    home = std::filesystem::temp_directory_path() / ("mz-bench-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(home);
+    platform::AppPaths::setHome(home);
+    platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
+    MZServiceEnvironment::setSession(std::make_shared<BenchSession>());
+  }
+  ~World() {
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+  }
+  std::filesystem::path home;
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+const nlohmann::json kParameters = {{"page_no", 1},          {"page_size", 20},   {"order_by", "created_time"},
+                                    {"show_sold_out", 0},    {"keyword", "连衣裙"}, {"tag_id", 1024}};
+
+nlohmann::json sampleReply() {
+  nlohmann::json items = nlohmann::json::array();
+  for (int i = 0; i < 20; ++i) {
+    items.push_back({{"item_id", 100000 + i}, {"title", "商品 " + std::to_string(i)}, {"price", "99.00"},
+                     {"quantity", 12}, {"pic_url", "https://img.example/" + std::to_string(i) + ".jpg"}});
+  }
+  return {{"response", {{"count", 20}, {"items", items}}}};
+}
+
+void CachePathOfARequest(benchmark::State& state) {
+  world();
+  auto& service = MZOauthEntryService::klass();
+  auto request = service.requestWithParameters(kParameters, "mzv.items.onsale/1.0.0/get", "POST").value();
+  for (auto _ : state) benchmark::DoNotOptimize(service.cachePathForRequest(request));
+}
+BENCHMARK(CachePathOfARequest);
+
+void StoredReplyLookup(benchmark::State& state) {
+  world();
+  auto& service = MZOauthEntryService::klass();
+  auto request = service.requestWithParameters(kParameters, "mzv.items.onsale/1.0.0/get", "POST").value();
+  if (!service.cacheResponse(sampleReply(), request).ok()) state.SkipWithError("cannot store the reply");
+  for (auto _ : state) {
+    auto record = service.cacheForRequest(request);
+    benchmark::DoNotOptimize(record->cacheDictionary());
+  }
+}
+BENCHMARK(StoredReplyLookup);
+
+void ReplyPipeline(benchmark::State& state) {
+  world();
+  auto& service = MZOauthEntryService::klass();
+  mztest::ScriptedHttp http;
+  http->on("POST", "/gw/oauthentry/mzv.items.onsale/1.0.0/get").json(sampleReply());
+  int done = 0;
+  for (auto _ : state) {
+    service.startDataTaskWithParameters(kParameters, "mzv.items.onsale/1.0.0/get",
+                                        static_cast<PLTorvaneCachePolicy>(state.range(0)),
+                                        [&](const auto&, const PLServiceResponse&, const auto& error) {
+                                          if (!error) ++done;
+                                        });
+    platform::RunLoop::main().runPending();
+  }
+  if (done != static_cast<int>(state.iterations())) state.SkipWithError("a reply went missing");
+}
+// 0: network only; 4: the reply is also stored (an atomic, flushed file write).
+BENCHMARK(ReplyPipeline)->Arg(0)->Arg(4)->UseRealTime();
+
+}  // namespace
