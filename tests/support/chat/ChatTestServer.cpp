@@ -49,14 +49,18 @@ struct ChatTestServer::Impl {
     if (thread.joinable()) thread.join();
   }
 
-  // Runs fn on the server's thread and waits for it.
+  // Runs fn on the server's thread and waits for it; what it throws is thrown here.
   void runOnServer(std::function<void()> fn) {
     std::promise<void> done;
     asio::post(context, [&] {
-      fn();
-      done.set_value();
+      try {
+        fn();
+        done.set_value();
+      } catch (...) {
+        done.set_exception(std::current_exception());
+      }
     });
-    done.get_future().wait();
+    done.get_future().get();
   }
 
   void open() {

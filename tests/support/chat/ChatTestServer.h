@@ -20,9 +20,9 @@ namespace mztest {
 // per reqType, push events, send raw or broken bytes, stall, drop or reset the connection, refuse
 // new connections, and read every line that arrived.
 //
-// Every member may be called from the test's thread. Responders run on the server's thread and may
-// only read the request and the server; they must not call the members that wait (the listening
-// switches).
+// Every member may be called from the test's thread. Responders run on the server's thread; they may
+// read the request, store messages and read the server, but must not call the members that wait
+// (the listening switches).
 class ChatTestServer {
  public:
   struct Received {
@@ -67,7 +67,7 @@ class ChatTestServer {
   // Closes the connection at once with a reset (no orderly end).
   void reset();
   // Closes or reopens the listening socket (same port); while closed, connects are refused.
-  // Both wait until the change is made.
+  // Both wait until the change is made; a port taken meanwhile throws std::system_error.
   void stopListening();
   void startListening();
 
