@@ -38,6 +38,9 @@ Result<Database> Database::open(const std::filesystem::path& path) {
   sqlite3_extended_result_codes(db.db_, 1);
   // Reading the schema makes SQLite look at the header: a damaged file fails here.
   MZ_TRY_VOID(db.exec("SELECT count(*) FROM sqlite_master"));
+  // One connection per store file in the process: holding the file lock spares a lock round
+  // trip on every statement.
+  MZ_TRY_VOID(db.exec("PRAGMA locking_mode=EXCLUSIVE"));
   MZ_TRY_VOID(db.exec("PRAGMA journal_mode=WAL"));
   MZ_TRY_VOID(db.exec("PRAGMA synchronous=NORMAL"));
   MZ_TRY_VOID(db.exec("PRAGMA foreign_keys=OFF"));

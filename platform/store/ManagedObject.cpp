@@ -36,7 +36,13 @@ Result<void> ManagedObject::setValues(const StoreDictionary& pairs) {
     MZ_TRY(StoreValue coerced, coerceToAttribute(*attribute, v));
     checked.emplace(key, std::move(coerced));
   }
-  for (const auto& [key, v] : checked) MZ_TRY_VOID(setValue(key, v));
+  if (isDeleted()) return Error(kStoreErrorDomain, 6, "the object was deleted");
+  auto context = context_.lock();
+  for (auto& [key, v] : checked) {
+    StoreValue before = std::exchange(values_[key], std::move(v));
+    markChanged(key);
+    if (context) context->objectChanged(*this, key, before);
+  }
   return success();
 }
 

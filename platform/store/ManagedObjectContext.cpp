@@ -90,8 +90,8 @@ Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(con
   object->state_ = ManagedObject::State::Inserted;
   for (const auto& a : entity->attributes) object->values_.emplace(a.name, a.defaultValue);
   inserted_[entityName].push_back(object);
-  for (auto& [key, index] : insertIndex_) {
-    if (key.first == entityName) index.emplace(hashValue(object->value(key.second)), object.get());
+  if (auto indexes = insertIndex_.find(entityName); indexes != insertIndex_.end()) {
+    for (auto& [key, index] : indexes->second) index.emplace(hashValue(object->value(key)), object.get());
   }
   return object;
 }
@@ -113,18 +113,19 @@ void ManagedObjectContext::objectChanged(ManagedObject& object, const std::strin
       object.state_ = ManagedObject::State::Updated;
       updated_[object.id_] = std::move(self);
     }
-  } else if (object.state_ == ManagedObject::State::Inserted && object.entity_->attribute(key)) {
-    auto it = insertIndex_.find({object.id_.entity, key});
-    if (it != insertIndex_.end()) {
-      auto range = it->second.equal_range(hashValue(before));
-      for (auto i = range.first; i != range.second; ++i) {
-        if (i->second == &object) {
-          it->second.erase(i);
-          break;
-        }
+  } else if (object.state_ == ManagedObject::State::Inserted) {
+    auto indexes = insertIndex_.find(object.id_.entity);
+    if (indexes == insertIndex_.end()) return;
+    auto it = indexes->second.find(key);
+    if (it == indexes->second.end()) return;
+    auto range = it->second.equal_range(hashValue(before));
+    for (auto i = range.first; i != range.second; ++i) {
+      if (i->second == &object) {
+        it->second.erase(i);
+        break;
       }
-      it->second.emplace(hashValue(object.value(key)), &object);
     }
+    it->second.emplace(hashValue(object.value(key)), &object);
   }
 }
 
@@ -132,17 +133,20 @@ std::vector<ManagedObject*> ManagedObjectContext::insertedCandidates(const std::
   std::vector<ManagedObject*> out;
   auto list = inserted_.find(entity);
   if (list == inserted_.end() || list->second.empty()) return out;
-  const auto equalities = resolved.requiredEqualities();
-  if (equalities.empty() || list->second.size() < kIndexThreshold) {
+  const auto equality = resolved.firstEquality();
+  if (!equality || list->second.size() < kIndexThreshold) {
     for (const auto& o : list->second) out.push_back(o.get());
     return out;
   }
-  const auto& [key, value] = equalities.front();
-  auto [it, built] = insertIndex_.try_emplace({entity, key});
+  const std::string& key = *equality->first;
+  auto& indexes = insertIndex_[entity];
+  auto it = indexes.find(key);
+  const bool built = it == indexes.end();
+  if (built) it = indexes.emplace(key, ValueIndex()).first;
   if (built) {
     for (const auto& o : list->second) it->second.emplace(hashValue(o->value(key)), o.get());
   }
-  auto range = it->second.equal_range(hashValue(value));
+  auto range = it->second.equal_range(hashValue(*equality->second));
   for (auto i = range.first; i != range.second; ++i) out.push_back(i->second);
   // Keep insertion order, as a scan would give.
   std::sort(out.begin(), out.end(), [](ManagedObject* a, ManagedObject* b) { return a->id_.pk > b->id_.pk; });
@@ -242,9 +246,10 @@ void ManagedObjectContext::deleteObject(const std::shared_ptr<ManagedObject>& ob
   if (object->state_ == ManagedObject::State::Inserted) {
     auto& list = inserted_[object->id_.entity];
     std::erase(list, object);
-    for (auto& [key, index] : insertIndex_) {
-      if (key.first != object->id_.entity) continue;
-      std::erase_if(index, [&](const auto& entry) { return entry.second == object.get(); });
+    if (auto indexes = insertIndex_.find(object->id_.entity); indexes != insertIndex_.end()) {
+      for (auto& [key, index] : indexes->second) {
+        std::erase_if(index, [&](const auto& entry) { return entry.second == object.get(); });
+      }
     }
     object->state_ = ManagedObject::State::Gone;
     return;
@@ -314,20 +319,23 @@ Result<void> ManagedObjectContext::save() {
   for (const auto& [entity, list] : inserted_) {
     for (const auto& o : list) {
       MZ_TRY_VOID(checkRequired(*o));
-      changes.inserted.push_back({o->entity_, o->id_.pk, o->values_, o->links_});
+      changes.inserted.push_back({o->entity_, o->id_.pk, &o->values_, &o->links_});
     }
   }
+  changes.updatedValues.reserve(updated_.size());
+  changes.updatedLinks.reserve(updated_.size());
   for (const auto& [id, o] : updated_) {
     MZ_TRY_VOID(checkRequired(*o));
-    PersistentStoreCoordinator::Change c{o->entity_, id.pk, {}, {}};
+    auto& values = changes.updatedValues.emplace_back();
+    auto& links = changes.updatedLinks.emplace_back();
     for (const auto& key : o->changedKeys_) {
       if (o->entity_->attribute(key)) {
-        c.values[key] = o->value(key);
+        values[key] = o->value(key);
       } else {
-        c.links[key] = o->links_[key];
+        links[key] = o->links_[key];
       }
     }
-    changes.updated.push_back(std::move(c));
+    changes.updated.push_back({o->entity_, id.pk, &values, &links});
   }
   for (const auto& [id, o] : deleted_) changes.deleted.push_back(id);
 
@@ -342,6 +350,7 @@ Result<void> ManagedObjectContext::save() {
     }
   };
   auto saved = std::make_shared<ContextDidSave>();
+  saved->inserted.reserve(changes.inserted.size());
   saved->context = this;
   saved->coordinator = coordinator_;
   for (auto& [entity, list] : inserted_) {
@@ -351,7 +360,7 @@ Result<void> ManagedObjectContext::save() {
       o->state_ = ManagedObject::State::Clean;
       o->changedKeys_.clear();
       registered_[entity][o->id_.pk] = o;
-      saved->inserted.push_back({o->id_, o->values_, o->links_});
+      saved->inserted.push_back(o->id_);
     }
   }
   for (auto& [id, o] : updated_) {
@@ -420,7 +429,6 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& 
     }
   };
   for (const auto& s : saved.updated) refresh(s);
-  for (const auto& s : saved.inserted) refresh(s);
   for (const auto& id : saved.deleted) {
     auto entity = registered_.find(id.entity);
     if (entity != registered_.end()) {

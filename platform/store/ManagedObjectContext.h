@@ -32,8 +32,9 @@ struct SavedObject {
 struct ContextDidSave {
   const ManagedObjectContext* context = nullptr;
   std::shared_ptr<PersistentStoreCoordinator> coordinator;
-  // Objects as saved, with every attribute and to-one link, so a merge needs no read.
-  std::vector<SavedObject> inserted;
+  // New rows by identity only: no other context can hold an object for them yet.
+  std::vector<ObjectID> inserted;
+  // Changed objects as saved, with every attribute and to-one link, so a merge needs no read.
   std::vector<SavedObject> updated;
   std::vector<ObjectID> deleted;
 };
@@ -96,7 +97,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   std::map<ObjectID, std::shared_ptr<ManagedObject>> deleted_;
   // Unsaved inserts by (entity, attribute, value hash), built on the first equality fetch that
   // can use it, so list saves that match each row against the ones before stay linear.
-  std::map<std::pair<std::string, std::string>, std::unordered_multimap<std::size_t, ManagedObject*>> insertIndex_;
+  using ValueIndex = std::unordered_multimap<std::size_t, ManagedObject*>;
+  std::map<std::string, std::map<std::string, ValueIndex, std::less<>>, std::less<>> insertIndex_;
 };
 
 }  // namespace platform

@@ -145,6 +145,29 @@ Result<void> PersistentStoreCoordinator::migrate(Database& db) {
   return tx.commit();
 }
 
+const std::string& PersistentStoreCoordinator::selectSql(const EntityDescription& e) {
+  auto [it, added] = selectSql_.try_emplace(e.name);
+  if (added) it->second = "SELECT " + selectList(e) + " FROM " + quoteIdentifier(e.name);
+  return it->second;
+}
+
+const std::string& PersistentStoreCoordinator::insertSql(const EntityDescription& e) {
+  auto [it, added] = insertSql_.try_emplace(e.name);
+  if (!added) return it->second;
+  std::string columns, marks;
+  for (const auto& a : e.attributes) {
+    columns += (columns.empty() ? "" : ", ") + quoteIdentifier(a.name);
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  for (const auto* r : toOneLinks(e)) {
+    columns += (columns.empty() ? "" : ", ") + quoteIdentifier(r->name);
+    marks += marks.empty() ? "?" : ", ?";
+  }
+  it->second = columns.empty() ? "INSERT INTO " + quoteIdentifier(e.name) + " DEFAULT VALUES"
+                               : "INSERT INTO " + quoteIdentifier(e.name) + " (" + columns + ") VALUES (" + marks + ")";
+  return it->second;
+}
+
 PersistentStoreCoordinator::Row PersistentStoreCoordinator::readRow(const EntityDescription& e, Statement& s) const {
   Row row;
   row.pk = s.columnInt(0);
@@ -180,15 +203,21 @@ Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator:
     const EntityDescription& e, const Predicate& resolved, const std::vector<SortDescriptor>& sorts,
     std::optional<std::size_t> limit) {
   std::vector<StoreValue> bindings;
-  std::string sql = "SELECT " + selectList(e) + " FROM " + quoteIdentifier(e.name) + " WHERE " + resolved.toSql(bindings) + " ORDER BY ";
-  for (const auto& s : sorts) sql += quoteIdentifier(s.key) + (s.ascending ? " ASC, " : " DESC, ");
+  std::lock_guard lock(mutex_);
+  if (!db_) return noStore();
+  std::string sql = selectSql(e);
+  sql += " WHERE ";
+  sql += resolved.toSql(bindings);
+  sql += " ORDER BY ";
+  for (const auto& s : sorts) {
+    appendQuotedIdentifier(sql, s.key);
+    sql += s.ascending ? " ASC, " : " DESC, ";
+  }
   sql += kPrimaryKey;
   if (limit) {
     sql += " LIMIT ?";
     bindings.emplace_back(static_cast<std::int64_t>(*limit));
   }
-  std::lock_guard lock(mutex_);
-  if (!db_) return noStore();
   MZ_TRY(Statement * s, db_->cached(sql));
   Statement::Use use(*s);
   for (std::size_t i = 0; i < bindings.size(); ++i) MZ_TRY_VOID(s->bind(static_cast<int>(i + 1), bindings[i]));
@@ -204,7 +233,7 @@ Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator:
 Result<std::optional<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator::fetchRow(const EntityDescription& e, std::int64_t pk) {
   std::lock_guard lock(mutex_);
   if (!db_) return noStore();
-  MZ_TRY(Statement * s, db_->cached("SELECT " + selectList(e) + " FROM " + quoteIdentifier(e.name) + " WHERE " + kPrimaryKey + " = ?"));
+  MZ_TRY(Statement * s, db_->cached(selectSql(e) + " WHERE " + kPrimaryKey + " = ?"));
   Statement::Use use(*s);
   MZ_TRY_VOID(s->bind(1, pk));
   MZ_TRY(bool found, s->step());
@@ -256,31 +285,18 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::write(c
   for (const auto& c : changes.inserted) {
     const auto& e = *c.entity;
     const auto links = toOneLinks(e);
-    std::string sql = "INSERT INTO " + quoteIdentifier(e.name) + " (";
-    std::string marks;
-    bool first = true;
-    for (const auto& a : e.attributes) {
-      sql += (first ? "" : ", ") + quoteIdentifier(a.name);
-      marks += first ? "?" : ", ?";
-      first = false;
-    }
-    for (const auto* r : links) {
-      sql += (first ? "" : ", ") + quoteIdentifier(r->name);
-      marks += first ? "?" : ", ?";
-      first = false;
-    }
-    sql = first ? "INSERT INTO " + quoteIdentifier(e.name) + " DEFAULT VALUES" : sql + ") VALUES (" + marks + ")";
-    MZ_TRY(Statement * s, db_->cached(sql));
+    MZ_TRY(Statement * s, db_->cached(insertSql(e)));
     Statement::Use use(*s);
     int p = 1;
     for (const auto& a : e.attributes) {
-      auto it = c.values.find(a.name);
-      MZ_TRY_VOID(s->bind(p++, it == c.values.end() ? StoreValue() : it->second));
+      auto it = c.values->find(a.name);
+      static const StoreValue kAbsent;
+      MZ_TRY_VOID(s->bind(p++, it == c.values->end() ? kAbsent : it->second));
     }
     bool needsFixup = false;
     for (const auto* r : links) {
-      auto it = c.links.find(r->name);
-      const std::optional<ObjectID> link = it == c.links.end() ? std::nullopt : it->second;
+      auto it = c.links->find(r->name);
+      const std::optional<ObjectID> link = it == c.links->end() ? std::nullopt : it->second;
       needsFixup |= link && link->isTemporary();
       MZ_TRY_VOID(s->bind(p++, linkValue(link)));
     }
@@ -290,7 +306,7 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::write(c
   }
   // Links between objects inserted together are known only once all have keys.
   auto writeLinks = [&](const Change& c, std::int64_t pk) -> Result<void> {
-    for (const auto& [name, link] : c.links) {
+    for (const auto& [name, link] : *c.links) {
       MZ_TRY(Statement * s, db_->cached("UPDATE " + quoteIdentifier(c.entity->name) + " SET " + quoteIdentifier(name) +
                                         " = ? WHERE " + kPrimaryKey + " = ?"));
       Statement::Use use(*s);
@@ -302,17 +318,17 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::write(c
   };
   for (const auto& f : fixups) MZ_TRY_VOID(writeLinks(*f.change, f.pk));
   for (const auto& c : changes.updated) {
-    if (!c.values.empty()) {
+    if (!c.values->empty()) {
       std::string sql = "UPDATE " + quoteIdentifier(c.entity->name) + " SET ";
       bool first = true;
-      for (const auto& [k, v] : c.values) {
+      for (const auto& [k, v] : *c.values) {
         sql += (first ? "" : ", ") + quoteIdentifier(k) + " = ?";
         first = false;
       }
       MZ_TRY(Statement * s, db_->cached(sql + " WHERE " + kPrimaryKey + " = ?"));
       Statement::Use use(*s);
       int p = 1;
-      for (const auto& [k, v] : c.values) MZ_TRY_VOID(s->bind(p++, v));
+      for (const auto& [k, v] : *c.values) MZ_TRY_VOID(s->bind(p++, v));
       MZ_TRY_VOID(s->bind(p, c.pk));
       MZ_TRY_VOID(s->run());
     }

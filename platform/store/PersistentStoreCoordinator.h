@@ -49,12 +49,15 @@ class PersistentStoreCoordinator {
   struct Change {
     const EntityDescription* entity = nullptr;
     std::int64_t pk = 0;  // temporary for inserts
-    StoreDictionary values;
-    std::map<std::string, std::optional<ObjectID>> links;
+    // Borrowed from the saving context for the length of the write.
+    const StoreDictionary* values = nullptr;
+    const std::map<std::string, std::optional<ObjectID>>* links = nullptr;
   };
   struct ChangeSet {
     std::vector<Change> inserted;
     std::vector<Change> updated;  // only the changed keys
+    std::vector<StoreDictionary> updatedValues;  // owns what updated[i].values points at
+    std::vector<std::map<std::string, std::optional<ObjectID>>> updatedLinks;
     std::vector<ObjectID> deleted;
   };
   // Writes everything in one transaction; answers each temporary key's permanent one.
@@ -65,8 +68,14 @@ class PersistentStoreCoordinator {
   Result<void> migrate(Database& db);
   Row readRow(const EntityDescription& entity, Statement& s) const;
 
+  // SQL texts that depend only on the entity, built once (under mutex_).
+  const std::string& selectSql(const EntityDescription& entity);
+  const std::string& insertSql(const EntityDescription& entity);
+
   ManagedObjectModel model_;
   mutable std::mutex mutex_;
+  std::map<std::string, std::string> selectSql_;
+  std::map<std::string, std::string> insertSql_;
   std::optional<Database> db_;
   std::filesystem::path path_;
 };

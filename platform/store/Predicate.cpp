@@ -13,13 +13,19 @@ struct Predicate::Node {
   std::vector<Predicate> parts;
 };
 
-std::string quoteIdentifier(const std::string& name) {
-  std::string out = "\"";
+void appendQuotedIdentifier(std::string& out, const std::string& name) {
+  out += '"';
   for (char c : name) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "\"";
+  out += '"';
+}
+
+std::string quoteIdentifier(const std::string& name) {
+  std::string out;
+  appendQuotedIdentifier(out, name);
+  return out;
 }
 
 namespace {
@@ -103,85 +109,158 @@ Predicate Predicate::negate(Predicate part) {
 }
 
 Result<Predicate> Predicate::resolve(const EntityDescription& entity) const {
-  auto n = std::make_shared<Node>(*node_);
-  if (n->kind == Node::Kind::Compare) {
-    const auto* attribute = entity.attribute(n->key);
+  // Nodes that need no conversion are shared, not copied: resolving is on every fetch's path.
+  std::shared_ptr<Node> copy;
+  auto writable = [&]() -> Node& {
+    if (!copy) copy = std::make_shared<Node>(*node_);
+    return *copy;
+  };
+  if (node_->kind == Node::Kind::Compare) {
+    const auto* attribute = entity.attribute(node_->key);
     if (!attribute) {
-      return Error(kStoreErrorDomain, 4, "\"" + n->key + "\" is not an attribute of \"" + entity.name + "\"");
+      return Error(kStoreErrorDomain, 4, "\"" + node_->key + "\" is not an attribute of \"" + entity.name + "\"");
     }
-    if (isTextOp(n->op) && (attribute->type != AttributeType::String || !std::holds_alternative<std::string>(n->values[0]))) {
-      return Error(kStoreErrorDomain, 4, std::string(opText(n->op)) + " needs text on both sides (\"" + n->key + "\")");
+    if (isTextOp(node_->op) && (attribute->type != AttributeType::String || !std::holds_alternative<std::string>(node_->values[0]))) {
+      return Error(kStoreErrorDomain, 4, std::string(opText(node_->op)) + " needs text on both sides (\"" + node_->key + "\")");
     }
-    for (auto& v : n->values) {
+    for (std::size_t i = 0; i < node_->values.size(); ++i) {
+      const StoreValue& v = node_->values[i];
       auto c = coerceToAttribute(*attribute, v);
       if (!c) return Error(kStoreErrorDomain, 4, "predicate on " + c.error().message);
-      v = std::move(c).value();
+      if (c->index() != v.index() || !storeValuesEqual(*c, v)) writable().values[i] = std::move(c).value();
     }
   } else {
-    for (auto& p : n->parts) {
-      MZ_TRY(Predicate r, p.resolve(entity));
-      p = std::move(r);
+    for (std::size_t i = 0; i < node_->parts.size(); ++i) {
+      MZ_TRY(Predicate r, node_->parts[i].resolve(entity));
+      if (r.node_ != node_->parts[i].node_) writable().parts[i] = std::move(r);
     }
   }
-  return Predicate(std::move(n));
+  if (!copy) return *this;
+  return Predicate(std::move(copy));
 }
 
 std::string Predicate::toSql(std::vector<StoreValue>& bindings) const {
+  std::string out;
+  out.reserve(256);
+  appendSql(out, bindings);
+  return out;
+}
+
+void Predicate::appendSql(std::string& out, std::vector<StoreValue>& bindings) const {
   const Node& n = *node_;
   switch (n.kind) {
-    case Node::Kind::True: return "1";
+    case Node::Kind::True: out += '1'; return;
     case Node::Kind::And:
     case Node::Kind::Or: {
-      if (n.parts.empty()) return n.kind == Node::Kind::And ? "1" : "0";
-      std::string out = "(";
+      if (n.parts.empty()) {
+        out += n.kind == Node::Kind::And ? '1' : '0';
+        return;
+      }
+      out += '(';
       for (std::size_t i = 0; i < n.parts.size(); ++i) {
         if (i) out += n.kind == Node::Kind::And ? " AND " : " OR ";
-        out += n.parts[i].toSql(bindings);
+        n.parts[i].appendSql(out, bindings);
       }
-      return out + ")";
+      out += ')';
+      return;
     }
-    case Node::Kind::Not: return "(NOT " + n.parts[0].toSql(bindings) + ")";
+    case Node::Kind::Not:
+      out += "(NOT ";
+      n.parts[0].appendSql(out, bindings);
+      out += ')';
+      return;
     case Node::Kind::Compare: break;
   }
-  std::string column = quoteIdentifier(n.key);
-  // Every leaf answers 0 or 1, never NULL, so NOT behaves as it does in memory.
-  auto bind = [&](const StoreValue& v) {
-    bindings.push_back(v);
-    return std::string(n.caseInsensitive ? "lower(?)" : "?");
+  auto column = [&] {
+    if (n.caseInsensitive) out += "lower(";
+    appendQuotedIdentifier(out, n.key);
+    if (n.caseInsensitive) out += ')';
   };
-  if (n.caseInsensitive) column = "lower(" + column + ")";
+  auto value = [&](const StoreValue& v) {
+    bindings.push_back(v);
+    out += n.caseInsensitive ? "lower(?)" : "?";
+  };
+  // Every leaf answers 0 or 1, never NULL, so NOT behaves as it does in memory.
+  auto ordered = [&](const char* op) {
+    out += "coalesce(";
+    column();
+    out += op;
+    value(n.values[0]);
+    out += ", 0)";
+  };
+  auto textMatch = [&](auto body) {
+    if (std::get<std::string>(n.values[0]).empty()) {
+      out += '(';
+      column();
+      out += " IS NOT NULL)";
+      return;
+    }
+    out += "coalesce(";
+    body();
+    out += ", 0)";
+  };
   switch (n.op) {
-    case Op::Equal: return "(" + column + " IS " + bind(n.values[0]) + ")";
-    case Op::NotEqual: return "(" + column + " IS NOT " + bind(n.values[0]) + ")";
-    case Op::Less: return "coalesce(" + column + " < " + bind(n.values[0]) + ", 0)";
-    case Op::LessOrEqual: return "coalesce(" + column + " <= " + bind(n.values[0]) + ", 0)";
-    case Op::Greater: return "coalesce(" + column + " > " + bind(n.values[0]) + ", 0)";
-    case Op::GreaterOrEqual: return "coalesce(" + column + " >= " + bind(n.values[0]) + ", 0)";
+    case Op::Equal:
+    case Op::NotEqual:
+      out += '(';
+      column();
+      out += n.op == Op::Equal ? " IS " : " IS NOT ";
+      value(n.values[0]);
+      out += ')';
+      return;
+    case Op::Less: ordered(" < "); return;
+    case Op::LessOrEqual: ordered(" <= "); return;
+    case Op::Greater: ordered(" > "); return;
+    case Op::GreaterOrEqual: ordered(" >= "); return;
     case Op::In: {
-      std::string list;
+      const bool any = std::any_of(n.values.begin(), n.values.end(), [](const StoreValue& v) { return !isNull(v); });
+      if (!any) {
+        out += '0';
+        return;
+      }
+      out += "coalesce(";
+      column();
+      out += " IN (";
+      bool first = true;
       for (const auto& v : n.values) {
         if (isNull(v)) continue;  // nothing equals an absent value in a list
-        if (!list.empty()) list += ", ";
-        list += bind(v);
+        if (!first) out += ", ";
+        value(v);
+        first = false;
       }
-      if (list.empty()) return "0";
-      return "coalesce(" + column + " IN (" + list + "), 0)";
+      out += "), 0)";
+      return;
     }
-    case Op::BeginsWith: {
-      if (std::get<std::string>(n.values[0]).empty()) return "(" + column + " IS NOT NULL)";
-      return "coalesce(instr(" + column + ", " + bind(n.values[0]) + ") = 1, 0)";
-    }
-    case Op::EndsWith: {
-      if (std::get<std::string>(n.values[0]).empty()) return "(" + column + " IS NOT NULL)";
-      const std::string len = "length(" + bind(n.values[0]) + ")";
-      return "coalesce(substr(" + column + ", -" + len + ") = " + bind(n.values[0]) + ", 0)";
-    }
-    case Op::Contains: {
-      if (std::get<std::string>(n.values[0]).empty()) return "(" + column + " IS NOT NULL)";
-      return "coalesce(instr(" + column + ", " + bind(n.values[0]) + ") > 0, 0)";
-    }
+    case Op::BeginsWith:
+      textMatch([&] {
+        out += "instr(";
+        column();
+        out += ", ";
+        value(n.values[0]);
+        out += ") = 1";
+      });
+      return;
+    case Op::EndsWith:
+      textMatch([&] {
+        out += "substr(";
+        column();
+        out += ", -length(";
+        value(n.values[0]);
+        out += ")) = ";
+        value(n.values[0]);
+      });
+      return;
+    case Op::Contains:
+      textMatch([&] {
+        out += "instr(";
+        column();
+        out += ", ";
+        value(n.values[0]);
+        out += ") > 0";
+      });
+      return;
   }
-  return "0";
+  out += '0';
 }
 
 bool Predicate::evaluate(const std::function<StoreValue(const std::string&)>& valueOf) const {
@@ -227,17 +306,15 @@ bool Predicate::evaluate(const std::function<StoreValue(const std::string&)>& va
   return false;
 }
 
-std::vector<std::pair<std::string, StoreValue>> Predicate::requiredEqualities() const {
+std::optional<std::pair<const std::string*, const StoreValue*>> Predicate::firstEquality() const {
   const Node& n = *node_;
-  if (n.kind == Node::Kind::Compare && n.op == Op::Equal) return {{n.key, n.values[0]}};
-  std::vector<std::pair<std::string, StoreValue>> out;
+  if (n.kind == Node::Kind::Compare && n.op == Op::Equal && !n.caseInsensitive) return std::make_pair(&n.key, &n.values[0]);
   if (n.kind == Node::Kind::And) {
     for (const auto& p : n.parts) {
-      auto more = p.requiredEqualities();
-      out.insert(out.end(), more.begin(), more.end());
+      if (auto e = p.firstEquality()) return e;
     }
   }
-  return out;
+  return std::nullopt;
 }
 
 std::string Predicate::describe() const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,15 +35,16 @@ class Predicate {
   std::string toSql(std::vector<StoreValue>& bindings) const;
   bool evaluate(const std::function<StoreValue(const std::string&)>& valueOf) const;
 
-  // For fetches that can use an equality index on unsaved objects: the (key, value) pairs that
-  // every match must have, when the predicate is a conjunction holding some.
-  std::vector<std::pair<std::string, StoreValue>> requiredEqualities() const;
+  // For fetches that can use an equality index on unsaved objects: a (key, value) pair that every
+  // match must have, when the predicate is a conjunction holding one.
+  std::optional<std::pair<const std::string*, const StoreValue*>> firstEquality() const;
 
   std::string describe() const;
 
  private:
   struct Node;
   explicit Predicate(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
+  void appendSql(std::string& out, std::vector<StoreValue>& bindings) const;
   std::shared_ptr<const Node> node_;
 };
 
@@ -52,5 +54,6 @@ struct SortDescriptor {
 };
 
 std::string quoteIdentifier(const std::string& name);
+void appendQuotedIdentifier(std::string& out, const std::string& name);
 
 }  // namespace platform

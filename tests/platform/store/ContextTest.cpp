@@ -89,7 +89,7 @@ TEST_F(ContextTest, SavePostsOneNotificationWithContextAndCoordinator) {
   EXPECT_EQ(seen[0]->context, store.main.get());
   EXPECT_EQ(seen[0]->coordinator, store.coordinator);
   ASSERT_EQ(seen[0]->inserted.size(), 1u);
-  EXPECT_FALSE(seen[0]->inserted[0].id.isTemporary());
+  EXPECT_FALSE(seen[0]->inserted[0].isTemporary());
   ASSERT_EQ(seen[0]->updated.size(), 1u);
   EXPECT_EQ(seen[0]->updated[0].values.at("body"), text("changed"));
   ASSERT_EQ(seen[0]->deleted.size(), 1u);

@@ -49,17 +49,18 @@ TEST(MigrationTest, AdditiveChangesOpenWithTheDataKept) {
                              {"priority", AttributeType::Integer16, false, false, std::int64_t{7}}},
                             {}}));
   ASSERT_TRUE(v2.addEntity({"Note", {{"text", AttributeType::String, true, false, {}}}, {}}));
-  auto store = openStore(v2);
-
-  auto rows = fetch(*store.main, "Message", std::nullopt, {{"uid", true}});
-  ASSERT_EQ(uids(rows), (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(rows[1]->value("seq"), StoreValue(std::int64_t{2}));
-  EXPECT_TRUE(platform::isNull(rows[0]->value("body")));
-  EXPECT_EQ(rows[0]->value("priority"), StoreValue(std::int64_t{7})) << "a new required attribute takes its default";
-  insert(*store.main, "Note", {{"text", std::string("new entity works")}});
-  ASSERT_TRUE(rows[0]->setValue("body", std::string("new attribute works")));
-  ASSERT_TRUE(store.main->save());
-
+  {
+    auto store = openStore(v2);
+    auto rows = fetch(*store.main, "Message", std::nullopt, {{"uid", true}});
+    ASSERT_EQ(uids(rows), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(rows[1]->value("seq"), StoreValue(std::int64_t{2}));
+    EXPECT_TRUE(platform::isNull(rows[0]->value("body")));
+    EXPECT_EQ(rows[0]->value("priority"), StoreValue(std::int64_t{7})) << "a new required attribute takes its default";
+    insert(*store.main, "Note", {{"text", std::string("new entity works")}});
+    ASSERT_TRUE(rows[0]->setValue("body", std::string("new attribute works")));
+    ASSERT_TRUE(store.main->save());
+  }
+  // The store holds its file exclusively while open.
   auto db = platform::Database::open(storeFile());
   ASSERT_TRUE(db);
   EXPECT_EQ(db->userVersion().valueOr(0), static_cast<int>(v2.schemaHash()));
