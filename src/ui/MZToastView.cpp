@@ -1,0 +1,55 @@
+#include "ui/MZToastView.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double kPictureSide = 37;
+constexpr double kPadding = 12;
+constexpr double kTextWidth = 160;
+}  // namespace
+
+std::shared_ptr<MZToastView> MZToastView::make(std::shared_ptr<platform::Image> picture, const std::string& text) {
+  std::shared_ptr<MZToastView> box(new MZToastView());
+  box->text_ = text;
+  box->picture_ = std::make_shared<platform::ImageView>(platform::Rect((kWidth - kPictureSide) * 0.5, kPadding, kPictureSide, kPictureSide));
+  box->picture_->setImage(std::move(picture));
+  box->picture_->setContentMode(platform::ContentMode::ScaleAspectFit);
+  box->label_ = std::make_shared<platform::Label>();
+  box->label_->setText(text);
+  box->label_->setFont(platform::Font::system(16));
+  box->label_->setTextColor(platform::Color::whiteColor());
+  box->label_->setTextAlignment(platform::TextAlignment::Center);
+  box->label_->setNumberOfLines(0);
+  const double textHeight = box->label_->sizeThatFits({kTextWidth, 0}).height;
+  const double textTop = kPadding + kPictureSide + 8;
+  box->label_->setFrame(platform::Rect((kWidth - kTextWidth) * 0.5, textTop, kTextWidth, textHeight));
+  box->setFrame(platform::Rect(0, 0, kWidth, std::max(kMinHeight, textTop + textHeight + kPadding)));
+  box->addSubview(box->picture_);
+  box->addSubview(box->label_);
+  box->setBackgroundOpacity(0.5);
+  return box;
+}
+
+void MZToastView::setBackgroundOpacity(double o) {
+  opacity_ = o;
+  setBackgroundColor(platform::Color::black().withAlpha(o));
+}
+
+void MZToastView::present(double duration, double speed, const std::shared_ptr<platform::View>&, std::function<void()> completion) {
+  std::weak_ptr<platform::View> weakSelf = weak_from_this();
+  auto self = std::static_pointer_cast<MZToastView>(shared_from_this());
+  platform::View::animate(
+      speed, [self] { self->setBackgroundOpacity(kRestingOpacity); },
+      [weakSelf, duration, speed, completion = std::move(completion)](bool) {
+        auto box = std::static_pointer_cast<MZToastView>(weakSelf.lock());
+        if (!box) {
+          if (completion) completion();
+          return;
+        }
+        platform::View::animate(
+            speed, [box] { box->setBackgroundOpacity(0); }, [completion](bool) {
+              if (completion) completion();
+            },
+            duration);
+      });
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+// The toast box: a picture over a wrapped text on a rounded black background whose opacity
+// animates while the picture and text stay opaque. 180 x 100 by default; taller when the text
+// needs it (the picture 37 high at the top, the text in 16-point lines 160 wide under it).
+class MZToastView : public platform::View {
+ public:
+  static constexpr double kWidth = 180;
+  static constexpr double kMinHeight = 100;
+  static constexpr double kRestingOpacity = 0.75;
+
+  static std::shared_ptr<MZToastView> make(std::shared_ptr<platform::Image> picture, const std::string& text);
+
+  const std::string& text() const { return text_; }
+  // Opacity of the black background only.
+  double backgroundOpacity() const { return opacity_; }
+  void setBackgroundOpacity(double o);
+  void setCornerRoundness(double r) { layer().setCornerRadius(r); }
+
+  // Animates the background to the resting opacity over `speed`, stays `duration`, fades to 0
+  // over `speed`, then runs `completion`, all on the main loop's clock. The box must already lie
+  // in a window; `container` does not place it.
+  void present(double duration, double speed, const std::shared_ptr<platform::View>& container, std::function<void()> completion);
+
+  std::string displayedText() const override { return text_; }
+
+ private:
+  MZToastView() = default;
+  std::string text_;
+  double opacity_ = 0.5;
+  std::shared_ptr<platform::ImageView> picture_;
+  std::shared_ptr<platform::Label> label_;
+};
