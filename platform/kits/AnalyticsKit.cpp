@@ -1,0 +1,73 @@
+#include "platform/kits/AnalyticsKit.h"
+
+#include "platform/foundation/Singletons.h"
+
+namespace platform {
+
+namespace {
+
+struct Shared {
+  std::mutex mutex;
+  std::map<AnalyticsKit::Slot, std::shared_ptr<AnalyticsKit>> kits;
+};
+
+Shared& sharedState() {
+  static Shared* state = [] {
+    auto* s = new Shared;
+    registerResetHook([s] {
+      std::lock_guard lock(s->mutex);
+      s->kits.clear();
+    });
+    return s;
+  }();
+  return *state;
+}
+
+}  // namespace
+
+void AnalyticsKit::setExceptionReportsEnabled(bool enabled) {
+  std::lock_guard lock(mutex_);
+  exceptionReports_ = enabled;
+}
+
+void AnalyticsKit::sessionStarted(const std::string& appKey, const std::string& channel) {
+  std::lock_guard lock(mutex_);
+  sessions_.emplace_back(appKey, channel);
+}
+
+void AnalyticsKit::trackEvent(const std::string& name, const std::string& label,
+                              const std::map<std::string, std::string>& parameters) {
+  std::lock_guard lock(mutex_);
+  events_.push_back({name, label, parameters});
+}
+
+std::vector<AnalyticsKit::Event> AnalyticsKit::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+bool AnalyticsKit::exceptionReportsEnabled() const {
+  std::lock_guard lock(mutex_);
+  return exceptionReports_;
+}
+
+std::vector<std::pair<std::string, std::string>> AnalyticsKit::sessions() const {
+  std::lock_guard lock(mutex_);
+  return sessions_;
+}
+
+std::shared_ptr<AnalyticsKit> AnalyticsKit::shared(Slot slot) {
+  auto& state = sharedState();
+  std::lock_guard lock(state.mutex);
+  auto& kit = state.kits[slot];
+  if (!kit) kit = std::make_shared<AnalyticsKit>();
+  return kit;
+}
+
+void AnalyticsKit::setShared(Slot slot, std::shared_ptr<AnalyticsKit> kit) {
+  auto& state = sharedState();
+  std::lock_guard lock(state.mutex);
+  state.kits[slot] = std::move(kit);
+}
+
+}  // namespace platform

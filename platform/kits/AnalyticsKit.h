@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// An outside analytics service: a session started with an application key and a channel, crash
+// reports, and named events with a label and parameters. The default implementation only records
+// the calls. The program uses two such services; each has its own slot.
+class AnalyticsKit {
+ public:
+  enum class Slot { App, Mta };
+
+  struct Event {
+    std::string name;
+    std::string label;
+    std::map<std::string, std::string> parameters;
+    friend bool operator==(const Event&, const Event&) = default;
+  };
+
+  virtual ~AnalyticsKit() = default;
+  virtual void setExceptionReportsEnabled(bool enabled);
+  virtual void sessionStarted(const std::string& appKey, const std::string& channel);
+  virtual void trackEvent(const std::string& name, const std::string& label,
+                          const std::map<std::string, std::string>& parameters);
+
+  std::vector<Event> events() const;
+  bool exceptionReportsEnabled() const;
+  // The key and channel of every session start, in order.
+  std::vector<std::pair<std::string, std::string>> sessions() const;
+
+  static std::shared_ptr<AnalyticsKit> shared(Slot slot = Slot::App);
+  static void setShared(Slot slot, std::shared_ptr<AnalyticsKit> kit);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Event> events_;
+  std::vector<std::pair<std::string, std::string>> sessions_;
+  bool exceptionReports_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Singletons.h"
+#include "platform/kits/AdTrackingKit.h"
+#include "platform/kits/AnalyticsKit.h"
+
+namespace {
+
+using platform::AdTrackingKit;
+using platform::AnalyticsKit;
+
+TEST(AdTrackingKit, RecordsEveryCallInOrder) {
+  auto kit = AdTrackingKit::shared();
+  kit->init("key", "AppStore");
+  kit->onLogin("13800000000");
+  kit->onRegister("13900000000");
+  kit->onCustEvent1();
+  const std::vector<AdTrackingKit::Call> expected = {
+      {"init", {"key", "AppStore"}}, {"onLogin", {"13800000000"}}, {"onRegister", {"13900000000"}}, {"onCustEvent1", {}}};
+  EXPECT_EQ(kit->calls(), expected);
+}
+
+TEST(AdTrackingKit, AnInstalledKitReceivesTheCallsAndAResetDropsIt) {
+  struct Counting : AdTrackingKit {
+    int logins = 0;
+    void onLogin(const std::string&) override { ++logins; }
+  };
+  auto counting = std::make_shared<Counting>();
+  AdTrackingKit::setShared(counting);
+  AdTrackingKit::shared()->onLogin("a");
+  EXPECT_EQ(counting->logins, 1);
+  platform::resetAllSingletons();
+  EXPECT_NE(AdTrackingKit::shared(), counting);
+  EXPECT_TRUE(AdTrackingKit::shared()->calls().empty());
+}
+
+TEST(AnalyticsKit, SlotsAreSeparate) {
+  AnalyticsKit::shared(AnalyticsKit::Slot::App)->trackEvent("first_launch", "", {});
+  AnalyticsKit::shared(AnalyticsKit::Slot::Mta)->trackEvent("reg", "l", {{"k", "v"}});
+  const std::vector<AnalyticsKit::Event> app = {{"first_launch", "", {}}};
+  const std::vector<AnalyticsKit::Event> mta = {{"reg", "l", {{"k", "v"}}}};
+  EXPECT_EQ(AnalyticsKit::shared(AnalyticsKit::Slot::App)->events(), app);
+  EXPECT_EQ(AnalyticsKit::shared(AnalyticsKit::Slot::Mta)->events(), mta);
+}
+
+TEST(AnalyticsKit, RecordsSessionsAndCrashReports) {
+  auto kit = AnalyticsKit::shared();
+  EXPECT_FALSE(kit->exceptionReportsEnabled());
+  kit->setExceptionReportsEnabled(true);
+  kit->sessionStarted("id", "appstore");
+  EXPECT_TRUE(kit->exceptionReportsEnabled());
+  ASSERT_EQ(kit->sessions().size(), 1u);
+  EXPECT_EQ(kit->sessions()[0], std::make_pair(std::string("id"), std::string("appstore")));
+}
+
+}  // namespace
