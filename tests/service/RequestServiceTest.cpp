@@ -338,3 +338,23 @@ TEST_F(RequestService, ResumedDownloadSkipsCheckAndHandler) {
   EXPECT_FALSE(out.last().response.fileLocation());
   EXPECT_TRUE(service.steps.empty());
 }
+
+TEST_F(RequestService, ResumedDownloadLandsAtTheOriginalCachePath) {
+  http->on("GET", "/gw/oauthentry/file").reply(200, "application/octet-stream", "whole file");
+  service.handler = [&](const auto&, const auto&, const auto&) { return true; };
+  auto original = service.requestWithParameters({{"id", 3}}, "file", "GET").value();
+  auto partial = platform::AppPaths::tmp() / "part";
+  ASSERT_TRUE(platform::writeFileAtomically(partial, "whole").ok());
+  json resume = {{"url", original.url}, {"method", "GET"}, {"partialFile", partial.string()}, {"received", 5}};
+  std::shared_ptr<platform::Progress> progress;
+  auto task = service.startDownloadTaskWithResumeData(resume.dump(), &progress, out.completion());
+  ASSERT_TRUE(task);
+  EXPECT_EQ(progress, task->downloadProgress());
+  mztest::settle();
+  ASSERT_EQ(out.calls.size(), 1u);
+  EXPECT_FALSE(out.last().error);
+  auto expected = service.cachePathForRequest(original);
+  EXPECT_EQ(out.last().response.fileLocation(), expected);
+  EXPECT_EQ(platform::readFile(expected).valueOr(""), "whole file");
+  EXPECT_TRUE(service.steps.empty());
+}

@@ -222,3 +222,48 @@ TEST_F(CurlTransportTest, DownloadsAndResumes) {
   EXPECT_EQ(whole.size(), content.size()) << resumed.result.response->statusCode << " " << server.requests().back().headers["Range"];
   EXPECT_TRUE(whole == content);
 }
+
+TEST_F(CurlTransportTest, CutOffDownloadResumesFromItsResumeData) {
+  std::string content(300000, 'r');
+  for (std::size_t i = 0; i < content.size(); i += 101) content[i] = static_cast<char>('A' + i % 26);
+  server.trickle("/files/cut.bin", "application/octet-stream", content, 120000);
+  ASSERT_TRUE(createDirectories(AppPaths::caches()).ok());
+  auto dest = AppPaths::caches() / "cut.bin";
+  auto get = FormRequestBuilder::requestWithMethod("GET", server.baseUrl() + "/files/cut.bin", {}).value();
+  Outcome first;
+  auto task = run(HttpTaskKind::Download, get, first, [&](const HttpResponse&) { return dest; });
+  // Wait (polling, bounded) until the first part has arrived.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (task->downloadProgress()->completedUnitCount() < 120000 && std::chrono::steady_clock::now() < deadline) {
+    RunLoop::main().runUntil([] { return false; }, 5ms);
+  }
+  ASSERT_EQ(task->downloadProgress()->completedUnitCount(), 120000);
+  std::string resumeData;
+  bool handed = false;
+  task->cancelByProducingResumeData([&](const std::string& data) {
+    resumeData = data;
+    handed = true;
+  });
+  wait(first);
+  ASSERT_TRUE(handed);
+  EXPECT_EQ(first.result.error->code, Error::kCancelled);
+  ASSERT_FALSE(resumeData.empty());
+  EXPECT_EQ(nlohmann::json::parse(resumeData)["received"], 120000);
+  EXPECT_FALSE(std::filesystem::exists(dest));
+
+  Outcome resumed;
+  auto again = HttpSession::shared().downloadTaskWithResumeData(
+      resumeData, [&](const HttpResponse&) { return dest; },
+      [&](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
+        ++resumed.calls;
+        resumed.result = r;
+      });
+  again->resume();
+  wait(resumed);
+  ASSERT_FALSE(resumed.result.error) << *resumed.result.error;
+  EXPECT_EQ(resumed.result.response->statusCode, 206);
+  auto whole = readFile(dest).valueOr("");
+  EXPECT_EQ(whole.size(), content.size());
+  EXPECT_TRUE(whole == content);
+  EXPECT_EQ(server.requests().back().headers["Range"], "bytes=120000-");
+}

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/foundation/RunLoop.h"
@@ -57,6 +58,12 @@ void TestPlatformServer::stall(const std::string& path) {
   scripts_[path] = Script{Script::Stall, 0, {}, {}};
 }
 
+void TestPlatformServer::trickle(const std::string& path, std::string contentType, std::string body,
+                                 std::size_t sentBytes) {
+  std::lock_guard lock(mutex_);
+  scripts_[path] = Script{Script::Trickle, 200, std::move(contentType), std::move(body), sentBytes};
+}
+
 void TestPlatformServer::closeConnection(const std::string& path) {
   std::lock_guard lock(mutex_);
   scripts_[path] = Script{Script::Close, 200, "application/json", {}};
@@ -99,9 +106,25 @@ void TestPlatformServer::handle(const void* rawRequest, void* rawResponse) {
       return;
     }
   }
+  if (script && script->kind == Script::Trickle && !req.has_header("Range")) {
+    auto body = std::make_shared<std::string>(script->body);
+    const std::size_t sent = std::min(script->sentBytes, body->size());
+    res.set_content_provider(body->size(), script->contentType.c_str(),
+                             [this, body, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset < sent) return sink.write(body->data() + offset, sent - offset);
+                               std::unique_lock lock(mutex_);
+                               stopping_.wait(lock, [this] { return stopped_; });
+                               return false;
+                             });
+    return;
+  }
   if (script && script->kind == Script::Close) {
     res.set_content_provider(
         1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+    return;
+  }
+  if (script && script->kind == Script::Trickle) {
+    res.set_content(script->body, script->contentType.c_str());
     return;
   }
   if (script) {

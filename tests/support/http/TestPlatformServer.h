@@ -50,6 +50,9 @@ class TestPlatformServer {
   void replyRaw(const std::string& path, int status, std::string contentType, std::string body);
   // Never answers; the request hangs until the client gives up or the server stops.
   void stall(const std::string& path);
+  // Sends the head of a reply announcing `body` and its first `sentBytes` bytes, then waits until
+  // the server stops (a download cut off midway). Range requests get the rest at once.
+  void trickle(const std::string& path, std::string contentType, std::string body, std::size_t sentBytes);
   // Sends the head of a reply, then drops the connection.
   void closeConnection(const std::string& path);
 
@@ -59,9 +62,10 @@ class TestPlatformServer {
 
  private:
   struct Script {
-    enum Kind { Reply, Stall, Close } kind = Reply;
+    enum Kind { Reply, Stall, Close, Trickle } kind = Reply;
     int status = 200;
     std::string contentType, body;
+    std::size_t sentBytes = 0;
   };
   void handle(const void* request, void* response);
 
