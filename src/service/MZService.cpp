@@ -24,7 +24,8 @@ std::optional<std::vector<std::string>> MZService::cacheRootFolder() const {
   if (!session) return std::nullopt;
   std::string user = session->userName();
   if (user.empty()) return std::nullopt;
-  return std::vector<std::string>{user, session->teamId().value_or("(null)")};
+  auto team = session->teamId();
+  return std::vector<std::string>{user, team && !team->empty() ? *team : std::string("(null)")};
 }
 
 PLGeneralErrorHandler MZService::generalErrorHandlingBlock() const {
