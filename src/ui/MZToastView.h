@@ -30,7 +30,6 @@ class MZToastView : public platform::View {
   // in a window; `container` does not place it.
   void present(double duration, double speed, const std::shared_ptr<platform::View>& container, std::function<void()> completion);
 
-  std::string displayedText() const override { return text_; }
 
  private:
   MZToastView() = default;
