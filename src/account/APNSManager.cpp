@@ -1,0 +1,71 @@
+#include "account/APNSManager.h"
+
+#include "account/MZKeyChainController.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singletons.h"
+#include "service/MZSimpleDataManager.h"
+
+namespace {
+constexpr const char* kButtonTitle = "知道了";
+}
+
+APNSManager& APNSManager::sharedInstance() {
+  static APNSManager* instance = [] {
+    auto* created = new APNSManager;
+    platform::registerResetHook([] { APNSManager::reset(); });
+    return created;
+  }();
+  return *instance;
+}
+
+void APNSManager::reset() {
+  APNSManager& manager = sharedInstance();
+  manager = APNSManager();
+}
+
+void APNSManager::setAlertPresenter(AlertPresenter presenter) { presenter_ = std::move(presenter); }
+void APNSManager::setRootScreen(RootScreen root) { root_ = std::move(root); }
+void APNSManager::setShareSheetCloser(std::function<void()> closer) { shareSheetCloser_ = std::move(closer); }
+
+void APNSManager::disposeApns() {
+  if (!apnsDisposable_) return;
+  auto dispose = std::move(apnsDisposable_);
+  apnsDisposable_ = nullptr;
+  dispose();
+}
+
+std::string APNSManager::getContentFromAPNS(const nlohmann::json& payload) {
+  if (!payload.is_object()) return std::string();
+  auto aps = payload.find("aps");
+  if (aps == payload.end() || !aps->is_object()) return std::string();
+  auto alert = aps->find("alert");
+  if (alert == aps->end()) return std::string();
+  if (alert->is_string()) return alert->get<std::string>();
+  if (alert->is_object()) {
+    auto body = alert->find("body");
+    if (body != alert->end() && body->is_string()) return body->get<std::string>();
+  }
+  return std::string();
+}
+
+void APNSManager::handlePNNoticeForLogoutWithMessage(const std::string& message) {
+  if (isAlertShow) return;
+  if (shareSheetCloser_) shareSheetCloser_();
+  isAlertShow = true;
+  if (!presenter_) {
+    platform::logWarning("logout alert with no presenter: " + message);
+    return;
+  }
+  presenter_(message, kButtonTitle, [] { APNSManager::sharedInstance().alertButtonTapped(); });
+}
+
+void APNSManager::handlePNNoticeForLogout() { handlePNNoticeForLogoutWithMessage("你的帐号在其他设备上登录\n请重新登录"); }
+
+void APNSManager::alertButtonTapped() {
+  isAlertShow = false;
+  if (!root_.exists || !root_.exists()) return;
+  MZSimpleDataManager::sharedInstance().teams.reset();
+  MZKeyChainController::clearCredentialForLogout();
+  MZKeyChainController::resetTokenError();
+  if (root_.dismissPresented) root_.dismissPresented();
+}

@@ -1,0 +1,439 @@
+#include "account/MZKeyChainController.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+#include <random>
+
+#include "account/APNSManager.h"
+#include "account/MZAdminService.h"
+#include "account/MZPermissionList.h"
+#include "account/MZPermissionService.h"
+#include "account/OrsinoKeyChainManager.h"
+#include "account/PLAccountEntryService.h"
+#include "account/PLBaseAccountService.h"
+#include "account/PLLoginService.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/keychain/Keychain.h"
+#include "service/MZService.h"
+#include "service/PLServiceError.h"
+
+namespace {
+
+// Values of the class rather than of the one instance.
+struct ClassState {
+  std::mutex mutex;
+  std::shared_ptr<MZKeyChainController> instance;
+  bool teamChosen = true;
+  bool tokenError = false;
+};
+
+ClassState& classState() {
+  static ClassState* state = [] {
+    auto* created = new ClassState;
+    platform::registerResetHook([created] {
+      std::lock_guard lock(created->mutex);
+      created->instance.reset();
+      created->teamChosen = true;
+      created->tokenError = false;
+    });
+    return created;
+  }();
+  return *state;
+}
+
+platform::UserDefaults& standardDefaults() { return platform::UserDefaults::standard(); }
+platform::UserDefaults& groupDefaults() { return platform::UserDefaults::suite(platform::UserDefaults::appGroupName()); }
+
+// Values written by older builds or by hand may have any type: text stays text, numbers give their digits.
+std::optional<std::string> textValue(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  if (value.is_number()) return platform::json_detail::numberText(value.get<double>());
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> numberValue(const nlohmann::json& value) {
+  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+  return PLServiceError::integerValue(value);
+}
+
+nlohmann::json member(const nlohmann::json& dictionary, const char* key) {
+  auto it = dictionary.find(key);
+  return it == dictionary.end() ? nlohmann::json() : *it;
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string serverMessage(const platform::Error& error) {
+  return PLServiceError::isServerResponseError(error) ? error.message : PLServiceError::kServerRequestErrorText;
+}
+
+std::optional<std::string> keychainText(const char* key, const char* space) {
+  return OrsinoKeyChainManager::getValueWithIdentifier(key, space, space);
+}
+
+}  // namespace
+
+// ---- Creation ----
+
+std::shared_ptr<MZKeyChainController> MZKeyChainController::sharedInstance() {
+  auto& state = classState();
+  std::lock_guard lock(state.mutex);
+  if (!state.instance) state.instance = std::make_shared<MZKeyChainController>();
+  return state.instance;
+}
+
+void MZKeyChainController::installInServiceEnvironment() {
+  MZServiceEnvironment::setSession(sharedInstance());
+  MZServiceEnvironment::setSignedEntryBuilder(
+      [](const nlohmann::json& parameters) { return PLAccountEntryService::buildParam(parameters); });
+}
+
+MZKeyChainController::MZKeyChainController() { reloadData(); }
+
+void MZKeyChainController::reloadData() {
+  if (std::string stored = PLBaseAccountService::getAccessTokenFromKeychain(); !stored.empty()) token_ = stored;
+  if (auto stamp = keychainText(kTokenDateKey, kTokenDateNamespace)) {
+    char* end = nullptr;
+    double seconds = std::strtod(stamp->c_str(), &end);
+    if (end != stamp->c_str() && *end == '\0') {
+      token_date = platform::fromUnixSeconds(seconds);
+    } else {
+      platform::logWarning("session: the stored token date is unreadable and was ignored");
+    }
+  }
+  const nlohmann::json dictionary = getUserTeamData();
+  username = textValue(member(dictionary, "prf_un"));
+  nickname = textValue(member(dictionary, "prf_nn"));
+  admin_id = numberValue(member(dictionary, "prf_ai"));
+  teamname = textValue(member(dictionary, "prf_tn"));
+  team_id = numberValue(member(dictionary, "prf_ti"));
+  team_hasrights = numberValue(member(dictionary, "prf_tr"));
+  company_id = numberValue(standardDefaults().object("company_id"));
+  companyname = textValue(standardDefaults().object("company_name"));
+}
+
+// ---- Session dictionary ----
+
+nlohmann::json MZKeyChainController::getUserTeamData() {
+  nlohmann::json stored = standardDefaults().object(kSessionKey);
+  if (!stored.is_object()) {
+    if (!stored.is_null()) platform::logWarning("session: the stored session is not a dictionary and reads as empty");
+    return nlohmann::json::object();
+  }
+  return stored;
+}
+
+void MZKeyChainController::saveUserTeamData(const nlohmann::json& dictionary) {
+  nlohmann::json value = dictionary.is_object() ? dictionary : nlohmann::json::object();
+  standardDefaults().set(kSessionKey, value);
+  if (auto flushed = standardDefaults().synchronize(); !flushed) {
+    platform::logError("session: " + flushed.error().describe());
+  }
+  groupDefaults().set(kSessionKey, value);
+  if (auto flushed = groupDefaults().synchronize(); !flushed) {
+    platform::logError("session group copy: " + flushed.error().describe());
+  }
+  sharedInstance()->reloadData();
+}
+
+void MZKeyChainController::putNickName(const std::optional<std::string>& nickName,
+                                       const std::optional<std::int64_t>& adminId) {
+  auto name = sharedInstance()->username;
+  // A half-filled session would pass for a signed-in user; callers always give all three.
+  if (!nickName || !adminId || !name) {
+    platform::logWarning("session: nickname, admin id or user name missing; nothing stored");
+    return;
+  }
+  nlohmann::json dictionary = getUserTeamData();
+  dictionary["prf_ai"] = *adminId;
+  dictionary["prf_nn"] = *nickName;
+  dictionary["prf_un"] = *name;
+  saveUserTeamData(dictionary);
+}
+
+void MZKeyChainController::putTeamWithName(const std::string& name, std::int64_t teamId, std::int64_t flag) {
+  nlohmann::json dictionary = getUserTeamData();
+  dictionary["prf_ti"] = teamId;
+  dictionary["prf_tr"] = flag;
+  dictionary["prf_tn"] = name;
+  saveUserTeamData(dictionary);
+  setTeamChoosed(true);
+}
+
+void MZKeyChainController::putAccountWithName(const std::optional<std::string>& name) {
+  if (!name || name->empty()) return;
+  nlohmann::json dictionary = getUserTeamData();
+  dictionary["prf_un"] = *name;
+  saveUserTeamData(dictionary);
+}
+
+void MZKeyChainController::putAccountWithNickName(const std::optional<std::string>& nickName) {
+  if (!nickName || nickName->empty()) return;
+  nlohmann::json dictionary = getUserTeamData();
+  dictionary["prf_nn"] = *nickName;
+  saveUserTeamData(dictionary);
+}
+
+void MZKeyChainController::updateTeamInvalid() {
+  nlohmann::json dictionary = getUserTeamData();
+  dictionary["prf_ti"] = "-1";
+  saveUserTeamData(dictionary);
+}
+
+void MZKeyChainController::setTeamChoosed(bool chosen) {
+  auto& state = classState();
+  std::lock_guard lock(state.mutex);
+  state.teamChosen = chosen;
+}
+
+bool MZKeyChainController::checkValidState() {
+  auto& state = classState();
+  std::lock_guard lock(state.mutex);
+  return state.teamChosen && !state.tokenError;
+}
+
+// ---- Plain operations ----
+
+void MZKeyChainController::cleanData() {
+  setToken("");
+  token_date.reset();
+  nickname = "";
+  admin_id.reset();
+  teamname.reset();
+  team_id.reset();
+  team_hasrights.reset();
+  isChooseTeam = false;
+}
+
+bool MZKeyChainController::checkTeamIfValid() const {
+  if (!token_ || !token_date || token_->empty()) return false;
+  const auto age = platform::RunLoop::main().now() - *token_date;
+  if (!(age < std::chrono::seconds(kExpireAfterSeconds))) return false;
+  if (!team_id || !team_hasrights) return false;
+  return *team_id >= 0;
+}
+
+std::optional<std::string> MZKeyChainController::teamId() const {
+  if (!team_id) return std::nullopt;
+  return std::to_string(*team_id);
+}
+
+void MZKeyChainController::setCompany_id(const std::optional<std::int64_t>& companyId) {
+  company_id = companyId;
+  standardDefaults().set("company_id", companyId ? nlohmann::json(*companyId) : nlohmann::json());
+}
+
+void MZKeyChainController::setCompanyname(const std::optional<std::string>& companyName) {
+  companyname = companyName;
+  standardDefaults().set("company_name", companyName ? nlohmann::json(*companyName) : nlohmann::json());
+}
+
+std::string MZKeyChainController::staticFileHostPrefix() {
+  static const std::string prefix = [] {
+    const char* host = std::getenv("MZ_STATIC_FILE_HOST");
+    return std::string("http://") + (host && *host ? host : "127.0.0.1:8083") + "/";
+  }();
+  return prefix;
+}
+
+void MZKeyChainController::saveUserAvatar(const std::optional<std::string>& url) {
+  if (!url) {
+    standardDefaults().remove("user_avatar");
+    return;
+  }
+  if (endsWith(*url, kThumbnailSuffix)) return;
+  standardDefaults().set("user_avatar", startsWith(*url, staticFileHostPrefix()) ? *url : *url + kThumbnailSuffix);
+}
+
+std::optional<std::string> MZKeyChainController::fetchUserAvatar() const {
+  return textValue(standardDefaults().object("user_avatar"));
+}
+
+void MZKeyChainController::saveTeamLogo(const std::optional<std::string>& url) {
+  if (!url) {
+    standardDefaults().remove("team_logo");
+    return;
+  }
+  const bool keep = startsWith(*url, staticFileHostPrefix()) || endsWith(*url, kThumbnailSuffix);
+  standardDefaults().set("team_logo", keep ? *url : *url + kThumbnailSuffix);
+}
+
+std::optional<std::string> MZKeyChainController::fetchTeamLogo() const {
+  return textValue(standardDefaults().object("team_logo"));
+}
+
+void MZKeyChainController::setWithdrawalState(const nlohmann::json& state, const std::string& type) {
+  standardDefaults().set(type, state);
+}
+
+nlohmann::json MZKeyChainController::fetchWithdrawalStateWithType(const std::string& type) const {
+  return standardDefaults().object(type);
+}
+
+std::int64_t MZKeyChainController::level() const { return standardDefaults().integer("UserLevel"); }
+
+void MZKeyChainController::setLevel(std::int64_t gatewayCode) {
+  standardDefaults().set("UserLevel", MZPermissionList::fetchTypeWithIndex(gatewayCode));
+}
+
+void MZKeyChainController::setIsJumpVerify(bool flag) { standardDefaults().set("is_jump_verify", flag); }
+
+bool MZKeyChainController::isJumpVerify() const { return standardDefaults().boolValue("is_jump_verify"); }
+
+bool MZKeyChainController::needShowCheckApp() const {
+  std::string stored = standardDefaults().string("appCheckTime");
+  if (stored.empty()) return true;
+  char* end = nullptr;
+  double last = std::strtod(stored.c_str(), &end);
+  // A stamp nobody can read must not stop the version check for good.
+  if (end == stored.c_str()) return true;
+  char now[64];
+  std::snprintf(now, sizeof now, "%f", platform::toUnixSeconds(platform::RunLoop::main().now()));
+  return std::strtod(now, nullptr) - last >= static_cast<double>(kCheckAppEverySeconds);
+}
+
+void MZKeyChainController::initArrearsModel() { arrears = std::make_shared<MZArrearsModel>(); }
+
+// ---- Token ----
+
+void MZKeyChainController::setToken(const std::string& token) {
+  if (token_ && *token_ == token) return;
+  token_ = token;
+  updateTokenDate();
+}
+
+void MZKeyChainController::updateTokenDate() {
+  const platform::TimePoint now = platform::RunLoop::main().now();
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", platform::toUnixSeconds(now));
+  if (!OrsinoKeyChainManager::setValue(text, kTokenDateKey, kTokenDateNamespace, kTokenDateNamespace)) {
+    platform::logError("session: the token date could not be kept in the keychain");
+  }
+  token_date = now;
+}
+
+void MZKeyChainController::updateExpireToken(CompletionBlock block) {
+  if (token_ && token_date && !token_->empty() && team_id) {
+    const auto age = platform::RunLoop::main().now() - *token_date;
+    if (age > std::chrono::seconds(kRefreshAfterSeconds) && age < std::chrono::seconds(kExpireAfterSeconds)) {
+      refreshTokenWithCompletionBlock(std::move(block));
+      return;
+    }
+  }
+  if (block) block(false, std::nullopt);
+}
+
+void MZKeyChainController::refreshTokenWithCompletionBlock(CompletionBlock block) {
+  if (!token_ || !token_date || token_->empty() || !team_id) {
+    if (block) block(true, std::string("无法刷新Token"));
+    return;
+  }
+  std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
+  PLLoginService::refreshAccessTokenWithResultBlock(
+      [weakSelf, block = std::move(block)](const std::shared_ptr<platform::HttpTask>&,
+                                           const std::optional<PLLoginDataModel>&,
+                                           const std::optional<platform::Error>& error) {
+        auto self = weakSelf.lock();
+        if (error) {
+          if (block) block(true, serverMessage(*error));
+          return;
+        }
+        if (self) {
+          self->reloadData();
+          self->updateTokenDate();
+        }
+        if (block) block(false, std::nullopt);
+      });
+}
+
+// ---- Token errors and logout ----
+
+void MZKeyChainController::setAndCheckTokenErrorFlag(bool isTokenError) {
+  bool raise = false;
+  {
+    auto& state = classState();
+    std::lock_guard lock(state.mutex);
+    if (isTokenError && !state.tokenError) {
+      state.tokenError = true;
+      raise = true;
+    }
+  }
+  if (!raise) return;
+  auto show = [] { APNSManager::sharedInstance().handlePNNoticeForLogoutWithMessage("身份验证失败,请重新登录"); };
+  // The alert is a screen: it comes up on the main loop whoever reported the error.
+  if (platform::RunLoop::main().isLoopThread()) {
+    show();
+  } else {
+    platform::RunLoop::main().post(show);
+  }
+}
+
+void MZKeyChainController::resetTokenError() {
+  auto& state = classState();
+  std::lock_guard lock(state.mutex);
+  state.tokenError = false;
+}
+
+bool MZKeyChainController::tokenErrorFlag() {
+  auto& state = classState();
+  std::lock_guard lock(state.mutex);
+  return state.tokenError;
+}
+
+void MZKeyChainController::clearCredentialForLogout() {
+  setTeamChoosed(false);
+  if (auto wiped = platform::Keychain::shared().removeAll(); !wiped) {
+    platform::logError("logout: keychain not emptied: " + wiped.error().describe());
+  }
+  // Both copies: a signed-out user's name and shop must not stay readable to the application group.
+  standardDefaults().set(kSessionKey, nlohmann::json::object());
+  groupDefaults().set(kSessionKey, nlohmann::json::object());
+  sharedInstance()->cleanData();
+  PLBaseAccountService::removeAccessTokenFromKeychain();
+  PLBaseAccountService::removeRefreshTokenFromKeychain();
+}
+
+// ---- Permissions ----
+
+void MZKeyChainController::updateAdminPermissionWithBlock(CompletionBlock block) {
+  std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
+  const std::string adminId = admin_id ? std::to_string(*admin_id) : std::string();
+  MZAdminService::getAdminWithId(adminId, [weakSelf, block = std::move(block)](
+                                              const std::optional<MZAdminModel>& admin,
+                                              const std::optional<platform::Error>& error) {
+    auto self = weakSelf.lock();
+    if (error || !admin) {
+      if (self) self->canEditAdmin = false;
+      if (block) block(true, error ? serverMessage(*error) : std::string(PLServiceError::kServerRequestErrorText));
+      return;
+    }
+    if (self) {
+      self->setLevel(admin->level);
+      self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
+    }
+    if (block) block(false, std::nullopt);
+  });
+}
+
+void MZKeyChainController::updatePermission() {
+  std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
+  MZPermissionService::getPermissionWithBlock(
+      [weakSelf](const std::optional<MZPermission>& permission, const std::optional<platform::Error>& error) {
+        if (error || !permission) {
+          MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
+          return;
+        }
+        if (auto self = weakSelf.lock()) self->permission = *permission;
+      });
+}

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "account/MZArrearsModel.h"
+#include "account/MZPermission.h"
+#include "platform/foundation/Clock.h"
+#include "service/MZServiceEnvironment.h"
+
+// Who is signed in and which shop is being worked on: the session's values, kept between launches
+// in the keychain (token date, push token) and in user defaults (the session dictionary
+// "preference_u_t" and its application-group copy, company, level, avatar, logo...).
+// Main loop only, except setAndCheckTokenError, which any thread may call.
+class MZKeyChainController : public MZSessionReader, public std::enable_shared_from_this<MZKeyChainController> {
+ public:
+  // (failed, message) of the token refresh and the permission refresh.
+  using CompletionBlock = std::function<void(bool failed, const std::optional<std::string>& message)>;
+
+  static constexpr const char* kSessionKey = "preference_u_t";
+  static constexpr const char* kTokenDateNamespace = "com.novra.mzv.ki";
+  static constexpr const char* kTokenDateKey = "cdat";  // the keychain's creation-date attribute name
+  static constexpr const char* kApnsNamespace = "com.novra.mzv.apns";
+  static constexpr const char* kApnsKey = "svce";  // the keychain's service attribute name
+  static constexpr const char* kThumbnailSuffix = "!160x160.jpg";
+  static constexpr const char* kPushClientId = "xelmaranthos";
+  static constexpr const char* kAdTrackingAppKey = "5b3e0f7c91a64d28e6f1b0c7a2d94e63";
+  static constexpr const char* kAdTrackingChannel = "AppStore";
+  static constexpr std::int64_t kRefreshAfterSeconds = 259200;  // 3 days
+  static constexpr std::int64_t kExpireAfterSeconds = 604800;   // 7 days
+  static constexpr std::int64_t kCheckAppEverySeconds = 172800; // 2 days
+
+  static std::shared_ptr<MZKeyChainController> sharedInstance();
+  // Makes the shared session the one the service bases read, and the account library the signer
+  // of the gateway's signed entry.
+  static void installInServiceEnvironment();
+
+  // ---- Session dictionary ----
+  static nlohmann::json getUserTeamData();
+  static void saveUserTeamData(const nlohmann::json& dictionary);
+  static void putNickName(const std::optional<std::string>& nickName, const std::optional<std::int64_t>& adminId);
+  static void putTeamWithName(const std::string& name, std::int64_t teamId, std::int64_t flag);
+  static void putAccountWithName(const std::optional<std::string>& name);
+  static void putAccountWithNickName(const std::optional<std::string>& nickName);
+  static void updateTeamInvalid();
+  static void setTeamChoosed(bool chosen);
+  static bool checkValidState();
+
+  // ---- Token age, refresh and forced logout ----
+  static void setAndCheckTokenErrorFlag(bool isTokenError);
+  static void resetTokenError();
+  static bool tokenErrorFlag();
+  static void clearCredentialForLogout();
+
+  // ---- Push token and tracking pings ----
+  static std::string getApnsToken();
+  static void putApnsToken(const std::string& token);
+  static void sendApnsToken(const std::string& token, bool needRecord);
+  static void cleanDeviceToken();
+  static std::string getIDFV();
+  static void setAndCheckTrackLaunch();
+  static void sendLaunchInfoWithBlock(CompletionBlock block);
+  static void sendRegisterInfoWithAdimId(std::int64_t adminId, const std::string& account);
+  static void sendAppActivit();
+  static void sendAPPShopCreateWithAccount(std::int64_t teamId);
+
+  MZKeyChainController();
+
+  void reloadData();
+  void cleanData();
+  bool checkTeamIfValid() const;
+
+  void setCompany_id(const std::optional<std::int64_t>& companyId);
+  void setCompanyname(const std::optional<std::string>& companyName);
+  void saveUserAvatar(const std::optional<std::string>& url);
+  std::optional<std::string> fetchUserAvatar() const;
+  void saveTeamLogo(const std::optional<std::string>& url);
+  std::optional<std::string> fetchTeamLogo() const;
+  void setWithdrawalState(const nlohmann::json& state, const std::string& type);
+  nlohmann::json fetchWithdrawalStateWithType(const std::string& type) const;
+  std::int64_t level() const;
+  void setLevel(std::int64_t gatewayCode);
+  void setIsJumpVerify(bool flag);
+  bool isJumpVerify() const;
+  bool needShowCheckApp() const;
+  void initArrearsModel();
+
+  void setToken(const std::string& token);
+  void updateTokenDate();
+  void updateExpireToken(CompletionBlock block);
+  void refreshTokenWithCompletionBlock(CompletionBlock block);
+  void updateAdminPermissionWithBlock(CompletionBlock block);
+  void updatePermission();
+  void statisticPushNotification(const nlohmann::json& payload, bool inBackground);
+
+  // MZSessionReader
+  std::string token() const override { return token_.value_or(std::string()); }
+  std::string userName() const override { return username.value_or(std::string()); }
+  std::optional<std::string> teamId() const override;
+  void setAndCheckTokenError(bool isTokenError) override { setAndCheckTokenErrorFlag(isTokenError); }
+
+  std::optional<std::string> username;
+  std::optional<std::string> nickname;
+  std::optional<std::int64_t> admin_id;
+  std::optional<platform::TimePoint> token_date;
+  std::optional<std::string> teamname;
+  std::optional<std::int64_t> team_id;
+  std::optional<std::int64_t> team_hasrights;
+  std::optional<std::string> companyname;
+  std::optional<std::int64_t> company_id;
+  bool canEditAdmin = false;
+  bool isChooseTeam = false;
+  std::optional<MZPermission> permission;
+  std::shared_ptr<MZArrearsModel> arrears;
+
+  // The token as held in memory; nothing before the first one.
+  const std::optional<std::string>& tokenValue() const { return token_; }
+
+  // The maker's static-file host prefix ("http://host/"); its files are used without the thumbnail suffix.
+  static std::string staticFileHostPrefix();
+
+ private:
+  std::optional<std::string> token_;
+};

@@ -1,0 +1,121 @@
+#include "account/MZTeamListCache.h"
+
+#include <algorithm>
+
+#include "account/CompanyEntity.h"
+#include "account/TeamEntity.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/store/ManagedObjectContext.h"
+#include "service/CoreDataManager.h"
+#include "service/ModelConverter.h"
+
+platform::Result<void> MZTeamListCache::registerEntities() {
+  // Both first: each names the other as its relation's destination.
+  MZ_TRY_VOID(CoreDataManager::registerEntity(TeamEntity::entityDescription()));
+  MZ_TRY_VOID(CoreDataManager::registerEntity(CompanyEntity::entityDescription()));
+  return platform::success();
+}
+
+MZTeamListCache& MZTeamListCache::sharedInstance() {
+  static MZTeamListCache* instance = [] {
+    auto* created = new MZTeamListCache;
+    platform::registerResetHook([created] {
+      created->saving_ = false;
+      created->pending_.reset();
+    });
+    return created;
+  }();
+  return *instance;
+}
+
+bool MZTeamListCache::teamOrder(const MZTeamModel& a, const MZTeamModel& b) {
+  const bool lockedA = a.is_lock != 0, lockedB = b.is_lock != 0;
+  if (lockedA != lockedB) return !lockedA;
+  return a.mzv_id < b.mzv_id;
+}
+
+void MZTeamListCache::cacheTeamlistWithTeamArray(const std::vector<std::shared_ptr<MZCompanyModel>>& companies,
+                                                 const Sections& sections, SaveDone done) {
+  Snapshot snapshot;
+  snapshot.companies = ModelConverter::toDicArrayWithoutKeys(companies, std::vector<std::string>{"team"});
+  snapshot.sections = ModelConverter::toDicArrayWithSection(sections, std::nullopt);
+  if (done) snapshot.waiting.push_back(std::move(done));
+  if (saving_) {
+    // Only the newest list matters; an older waiting one is dropped, its callers told with this one.
+    if (pending_) {
+      for (auto& w : pending_->waiting) snapshot.waiting.insert(snapshot.waiting.begin(), std::move(w));
+    }
+    pending_ = std::move(snapshot);
+    return;
+  }
+  start(std::move(snapshot));
+}
+
+void MZTeamListCache::start(Snapshot snapshot) {
+  saving_ = true;
+  auto manager = CoreDataManager::sharedInstance();
+  auto shared = std::make_shared<Snapshot>(std::move(snapshot));
+  manager->deleteAllEntitiesWithEntityName(
+      CompanyEntity::kEntityName,
+      [this, manager, shared](std::optional<CoreDataManager::Objects>, bool, std::optional<std::string>) {
+        // A failed delete does not stop the save: equal companies are matched and their shops replaced.
+        manager->saveEntities(
+            shared->companies, CompanyEntity::kEntityName, true, true,
+            [this, shared](std::optional<CoreDataManager::Objects> rows, bool failed, std::optional<std::string> message) {
+              std::optional<platform::Error> error;
+              if (failed || !rows) {
+                platform::logError("缓存公司信息出错:" + message.value_or(""));
+                error = platform::Error(platform::kStoreErrorDomain, 1, "缓存公司信息出错:" + message.value_or(""));
+              } else {
+                for (std::size_t i = 0; i < rows->size(); ++i) {
+                  // Equal companies share one row; it takes the shops of its first place.
+                  const auto first = static_cast<std::size_t>(
+                      std::find((*rows).begin(), (*rows).end(), (*rows)[i]) - (*rows).begin());
+                  if (first != i || first >= shared->sections.size()) continue;
+                  if (auto added = CompanyEntity::addTeamsWithArray((*rows)[i], shared->sections[first]); !added) {
+                    platform::logError("Unresolved error " + added.error().describe() + ", {}");
+                    if (!error) error = added.error();
+                  }
+                }
+              }
+              platform::DispatchQueue::main().async(
+                  [this, error, waiting = std::move(shared->waiting)]() mutable { finished(error, std::move(waiting)); });
+            });
+      });
+}
+
+void MZTeamListCache::finished(const std::optional<platform::Error>& error, std::vector<SaveDone> waiting) {
+  saving_ = false;
+  for (auto& w : waiting) {
+    if (w) w(error);
+  }
+  if (pending_) {
+    auto next = std::move(*pending_);
+    pending_.reset();
+    start(std::move(next));
+  }
+}
+
+MZTeamListCache::CachedList MZTeamListCache::readCachedTeamList() {
+  CachedList list;
+  auto manager = CoreDataManager::sharedInstance();
+  auto rows = manager->fetchAllInfoWithEntity(CompanyEntity::kEntityName, platform::SortDescriptor{"company_id", true},
+                                              CoreDataManager::ContextPtr());
+  if (!rows) return list;
+  const auto& context = manager->managedObjectContext();
+  for (const auto& row : *rows) {
+    list.companies.push_back(CompanyEntity::toCompanyModel(*row));
+    std::vector<std::shared_ptr<MZTeamModel>> section;
+    if (auto teams = context->relatedObjects(row, "teams")) {
+      for (const auto& team : *teams) section.push_back(TeamEntity::toTeamModel(*team));
+    } else {
+      platform::logError("cached shops unreadable: " + teams.error().describe());
+    }
+    std::sort(section.begin(), section.end(), [](const auto& a, const auto& b) { return teamOrder(*a, *b); });
+    list.total += section.size();
+    list.sections.push_back(std::move(section));
+  }
+  return list;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "account/PLAccountEntryService.h"
+#include "account/PLAccountResult.h"
+#include "account/PLRegisterModel.h"
+
+// Registration of a new account on the signed entry.
+class PLRegisterService : public PLAccountEntryService {
+ public:
+  static PLRegisterService& klass();
+  static std::shared_ptr<platform::HttpTask> registerWithMobile(const std::string& mobile, const std::string& password,
+                                                                const std::string& nickName,
+                                                                PLResultBlock<PLRegisterModel> resultBlock);
+};
