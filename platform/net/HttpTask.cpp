@@ -114,6 +114,14 @@ void HttpTask::deliver(TransportResult result) {
     state_ = State::Completed;
     resumeHandler = std::move(resumeDataHandler_);
   }
+  if (!completion_) {
+    // Abandoned: nobody waits for this exchange, so it touches nothing but its own temporary file.
+    if (result.downloadedFile && result.resumeData.empty()) {
+      std::error_code ec;
+      std::filesystem::remove(*result.downloadedFile, ec);
+    }
+    return;
+  }
   HttpTaskResult out;
   out.response = result.response;
   if (result.error) {

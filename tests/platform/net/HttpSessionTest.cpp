@@ -95,12 +95,25 @@ TEST_F(HttpSessionTest, CancelCompletesWithMinus999Once) {
 
 TEST_F(HttpSessionTest, AbandonAllSilencesUnfinishedTasks) {
   http->on("POST", "/slow").hold();
+  http->on("GET", "/file").reply(200, "application/octet-stream", "bytes");
   Outcome out;
+  bool destinationAsked = false;
   session.dataTaskWithRequest(post("/slow"), recordInto(out))->resume();
+  // Answered, but not yet delivered on the main loop when the session is torn down.
+  session
+      .downloadTaskWithRequest(FormRequestBuilder::requestWithMethod("GET", "http://gw.test/file", {}).value(),
+                               [&](const HttpResponse&) {
+                                 destinationAsked = true;
+                                 return AppPaths::caches() / "f";
+                               },
+                               recordInto(out))
+      ->resume();
   session.abandonAll();
   mztest::settle();
   EXPECT_EQ(out.calls, 0);
+  EXPECT_FALSE(destinationAsked);
   EXPECT_EQ(http->heldCount(), 0u);
+  EXPECT_TRUE(std::filesystem::is_empty(AppPaths::tmp()));
 }
 
 TEST_F(HttpSessionTest, DownloadPlacesTheFileAtTheDestination) {
