@@ -116,6 +116,28 @@ TEST(ChatTestServer, ScriptedAnswersComeBeforeBuiltInOnesAndStallingSilencesAll)
   EXPECT_EQ(peer.read(1).at(0)["reqId"], "T") << "the stalled request stays unanswered";
 }
 
+// A broken request is recorded and left unanswered; the connection carries on.
+TEST(ChatTestServer, MalformedRequestsGetNoAnswerAndKeepTheConnection) {
+  ChatTestServer server;
+  server.storeMessage(1, {{"content", "kept"}});
+  Peer peer(server);
+  const std::vector<std::pair<std::string, json>> cases = {
+      {"body not a string", {{"reqType", 5}, {"reqId", "x"}, {"body", {{"missing_msgs", {1}}}}}},
+      {"body not JSON", {{"reqType", 5}, {"reqId", "x"}, {"body", "{missing"}}},
+      {"ids not a list", {{"reqType", 5}, {"reqId", "x"}, {"body", json{{"missing_msgs", "1"}}.dump()}}},
+      {"ids of the wrong type", {{"reqType", 5}, {"reqId", "x"}, {"body", json{{"missing_msgs", {"1", 1.5}}}.dump()}}},
+      {"reqType not a number", {{"reqType", "7"}, {"reqId", "x"}}},
+      {"not an object", json::array({1, 2})},
+  };
+  for (const auto& [name, request] : cases) peer.send(request);
+  peer.send(lostRequest("after", {1}));
+  auto answer = peer.read(1).at(0);
+  EXPECT_EQ(answer["reqId"], "after") << "the first answer is the one to the sound request";
+  EXPECT_EQ(mztest::chatline::bodyOf(answer)["content"], "kept");
+  ASSERT_TRUE(mztest::runUntil([&] { return server.receivedCount() == cases.size() + 1; }));
+  EXPECT_EQ(server.connectionCount(), 1u);
+}
+
 TEST(ChatTestServer, RecordsEveryLinePerConnectionBrokenOnesIncluded) {
   ChatTestServer server;
   Peer first(server);

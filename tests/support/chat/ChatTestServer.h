@@ -31,6 +31,8 @@ class ChatTestServer {
     nlohmann::json json;         // null when the line is not JSON
   };
   // Given the parsed client line, answers the lines to send (each with its CR LF, see ChatLines.h).
+  // To push in answer to a request, return chatline::push lines, and storeMessage() them when a later
+  // lost-message request should find them.
   using Responder = std::function<std::vector<std::string>(const nlohmann::json& request)>;
 
   ChatTestServer();
