@@ -17,7 +17,7 @@ Error LineSplitter::tooLong() const {
 
 Result<void> LineSplitter::feed(std::string_view bytes) {
   if (failed_) return tooLong();
-  // A CR at the end of the previous piece may pair with an LF at the start of this one.
+  // A CR at the end of the previous chunk may pair with an LF at the start of this one.
   std::size_t scanFrom = partial_.empty() ? 0 : partial_.size() - 1;
   partial_.append(bytes);
 
@@ -42,7 +42,7 @@ Result<void> LineSplitter::feed(std::string_view bytes) {
   }
 
   // Fail as soon as the unfinished line can no longer fit, not only once its CR LF arrives: the
-  // outcome then depends only on the bytes, never on how they were cut into pieces.
+  // outcome then depends only on the bytes, never on how they were cut into chunks.
   const bool endsWithCR = !partial_.empty() && partial_.back() == '\r';
   const std::size_t smallestFinish = partial_.size() + (endsWithCR ? 1 : 2);
   if (!partial_.empty() && smallestFinish > maxLineBytes_) {

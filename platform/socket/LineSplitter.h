@@ -11,7 +11,7 @@
 namespace platform {
 
 // Cuts a byte stream into lines that end with CR LF. Bytes go in as they come off the wire, in
-// pieces of any size; whole lines come out without their terminator. A lone CR or LF is data.
+// chunks of any size; whole lines come out without their terminator. A lone CR or LF is data.
 //
 // A line may be at most `maxLineBytes` long, terminator included. As soon as the bytes seen make
 // that impossible the splitter fails, keeps the lines cut before the long one, and takes nothing

@@ -162,7 +162,7 @@ TEST(ChatTestServer, RecordsEveryLinePerConnectionBrokenOnesIncluded) {
 }
 
 // Whatever byte the server's writes are cut at, the client reads the same line.
-TEST(ChatTestServer, LineSentInPiecesArrivesWholeAtEveryCut) {
+TEST(ChatTestServer, LineSentInChunksArrivesWholeAtEveryCut) {
   ChatTestServer server;
   Peer peer(server);
   const std::string line = mztest::chatline::push(4'294'967'296, {{"info_type", "message"}, {"content", "分"}});

@@ -26,7 +26,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
   return os << " failed:" << o.failed << " partial:" << o.partial << "}";
 }
 
-Outcome feedPieces(const std::string& stream, const std::vector<std::size_t>& cuts, std::size_t cap) {
+Outcome feedChunks(const std::string& stream, const std::vector<std::size_t>& cuts, std::size_t cap) {
   LineSplitter splitter(cap);
   Outcome out;
   std::size_t from = 0;
@@ -76,18 +76,18 @@ std::vector<StreamCase> streamCases() {
 TEST(LineSplitter, SameOutcomeWhereverTheStreamIsCut) {
   for (const auto& c : streamCases()) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(feedPieces(c.stream, {}, c.cap), c.expected);
+    EXPECT_EQ(feedChunks(c.stream, {}, c.cap), c.expected);
     for (std::size_t cut = 0; cut <= c.stream.size(); ++cut) {
       SCOPED_TRACE("cut at " + std::to_string(cut));
-      EXPECT_EQ(feedPieces(c.stream, {cut}, c.cap), c.expected);
+      EXPECT_EQ(feedChunks(c.stream, {cut}, c.cap), c.expected);
     }
     std::vector<std::size_t> everyByte;
     for (std::size_t i = 1; i < c.stream.size(); ++i) everyByte.push_back(i);
-    EXPECT_EQ(feedPieces(c.stream, everyByte, c.cap), c.expected);
+    EXPECT_EQ(feedChunks(c.stream, everyByte, c.cap), c.expected);
   }
 }
 
-TEST(LineSplitter, RandomPiecesOfALongStream) {
+TEST(LineSplitter, RandomChunksOfALongStream) {
   std::string stream;
   std::vector<std::string> expected;
   for (int i = 0; i < 300; ++i) {
@@ -103,7 +103,7 @@ TEST(LineSplitter, RandomPiecesOfALongStream) {
     std::uniform_int_distribution<std::size_t> at(0, stream.size());
     for (int i = 0; i < 40; ++i) cuts.push_back(at(random));
     std::sort(cuts.begin(), cuts.end());
-    EXPECT_EQ(feedPieces(stream, cuts, 1000), (Outcome{expected, false, 0}));
+    EXPECT_EQ(feedChunks(stream, cuts, 1000), (Outcome{expected, false, 0}));
   }
 }
 
