@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "account/MZKeyChainController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/account/AccountTestSupport.h"
+
+namespace {
+
+using accounttest::AccountTest;
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+platform::UserDefaults& group() { return platform::UserDefaults::suite(platform::UserDefaults::appGroupName()); }
+
+TEST_F(AccountTest, NothingStoredReadsAsSignedOut) {
+  auto s = session();
+  EXPECT_EQ(MZKeyChainController::getUserTeamData(), json::object());
+  EXPECT_FALSE(s->username);
+  EXPECT_FALSE(s->team_id);
+  EXPECT_FALSE(s->company_id);
+  EXPECT_FALSE(s->companyname);
+  EXPECT_EQ(s->level(), 0);
+  EXPECT_TRUE(MZKeyChainController::checkValidState());
+  EXPECT_FALSE(s->checkTeamIfValid());
+  EXPECT_EQ(s->token(), "");
+  EXPECT_FALSE(s->teamId());
+}
+
+TEST_F(AccountTest, PutsWriteBothCopiesAndReloadTheSession) {
+  MZKeyChainController::putAccountWithName(std::string("13800000000"));
+  MZKeyChainController::putNickName(std::string("nick"), 42);
+  MZKeyChainController::putTeamWithName("shop", 7, 0);
+  MZKeyChainController::putAccountWithNickName(std::string("nick2"));
+  const json expected = {{"prf_un", "13800000000"}, {"prf_nn", "nick2"}, {"prf_ai", 42},
+                         {"prf_tn", "shop"},        {"prf_ti", 7},       {"prf_tr", 0}};
+  EXPECT_EQ(platform::UserDefaults::standard().object("preference_u_t"), expected);
+  EXPECT_EQ(group().object("preference_u_t"), expected);
+  auto s = session();
+  EXPECT_EQ(s->username, "13800000000");
+  EXPECT_EQ(s->nickname, "nick2");
+  EXPECT_EQ(s->admin_id, 42);
+  EXPECT_EQ(s->teamname, "shop");
+  EXPECT_EQ(s->team_id, 7);
+  EXPECT_EQ(s->teamId(), "7");
+  EXPECT_EQ(s->team_hasrights, 0);
+
+  MZKeyChainController::saveUserTeamData({{"prf_un", "other"}});
+  EXPECT_EQ(group().object("preference_u_t"), json({{"prf_un", "other"}}));
+  EXPECT_EQ(s->username, "other");
+  EXPECT_FALSE(s->team_id);
+}
+
+TEST_F(AccountTest, PutsIgnoreMissingValues) {
+  MZKeyChainController::putAccountWithName(std::string("a"));
+  MZKeyChainController::putAccountWithName(std::string(""));
+  MZKeyChainController::putAccountWithName(std::nullopt);
+  MZKeyChainController::putAccountWithNickName(std::string(""));
+  MZKeyChainController::putNickName(std::nullopt, 1);
+  EXPECT_EQ(MZKeyChainController::getUserTeamData(), json({{"prf_un", "a"}}));
+}
+
+TEST_F(AccountTest, WrongTypedSessionValuesReadLeniently) {
+  platform::UserDefaults::standard().set(
+      "preference_u_t", {{"prf_un", 13800000000}, {"prf_ai", "42"}, {"prf_ti", {{"x", 1}}}, {"prf_tr", true}, {"prf_nn", json::array()}});
+  platform::UserDefaults::standard().set("company_id", "17");
+  session()->reloadData();
+  auto s = session();
+  EXPECT_EQ(s->username, "13800000000");
+  EXPECT_EQ(s->admin_id, 42);
+  EXPECT_FALSE(s->team_id);
+  EXPECT_EQ(s->team_hasrights, 1);
+  EXPECT_FALSE(s->nickname);
+  EXPECT_EQ(s->company_id, 17);
+
+  platform::UserDefaults::standard().set("preference_u_t", "not a dictionary");
+  EXPECT_EQ(MZKeyChainController::getUserTeamData(), json::object());
+}
+
+TEST_F(AccountTest, TeamValidityRules) {
+  struct Case {
+    const char* name;
+    std::chrono::seconds age;
+    std::optional<std::int64_t> teamId;
+    json rights;
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"fresh", 0s, 7, 1, true},
+      {"one second short of 7 days", 604799s, 7, 1, true},
+      {"7 days", 604800s, 7, 1, false},
+      {"rights 0 still passes", 0s, 7, 0, true},
+      {"no rights", 0s, 7, nullptr, false},
+      {"no shop", 0s, std::nullopt, 1, false},
+      {"shop 0", 0s, 0, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = session();
+    s->setToken(std::string("t-") + c.name);
+    json dictionary = {{"prf_tr", c.rights}};
+    if (c.teamId) dictionary["prf_ti"] = *c.teamId;
+    MZKeyChainController::saveUserTeamData(dictionary);
+    mztest::TestEnvironment::advance(c.age);
+    EXPECT_EQ(s->checkTeamIfValid(), c.valid);
+  }
+}
+
+TEST_F(AccountTest, AnInvalidatedShopFailsEvenWithAFreshToken) {
+  signIn();
+  ASSERT_TRUE(session()->checkTeamIfValid());
+  MZKeyChainController::updateTeamInvalid();
+  EXPECT_EQ(session()->team_id, -1);
+  EXPECT_EQ(MZKeyChainController::getUserTeamData()["prf_ti"], "-1");
+  EXPECT_FALSE(session()->checkTeamIfValid());
+}
+
+TEST_F(AccountTest, ReloadKeepsTheHeldTokenWhenTheKeychainHasNone) {
+  session()->setToken("held");
+  session()->reloadData();
+  EXPECT_EQ(session()->token(), "held");
+}
+
+TEST_F(AccountTest, SettingTheSameTokenKeepsItsDate) {
+  auto s = session();
+  s->setToken("a");
+  const auto first = s->token_date;
+  mztest::TestEnvironment::advance(10s);
+  s->setToken("a");
+  EXPECT_EQ(s->token_date, first);
+  s->setToken("b");
+  EXPECT_EQ(*s->token_date, *first + 10s);
+  // The new date is in the keychain too.
+  s->token_date.reset();
+  s->reloadData();
+  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(*s->token_date), std::chrono::floor<std::chrono::seconds>(*first + 10s));
+}
+
+TEST_F(AccountTest, AvatarAndLogoThumbnails) {
+  const std::string host = MZKeyChainController::staticFileHostPrefix();
+  struct Case {
+    const char* name;
+    std::optional<std::string> url;
+    std::optional<std::string> avatar, logo;  // stored afterwards, starting from "before"
+  };
+  const std::vector<Case> cases = {
+      {"image host", std::string("http://img/a.png"), std::string("http://img/a.png!160x160.jpg"),
+       std::string("http://img/a.png!160x160.jpg")},
+      {"already a thumbnail", std::string("http://img/a.png!160x160.jpg"), std::string("before"),
+       std::string("http://img/a.png!160x160.jpg")},
+      {"static host", host + "a.png", host + "a.png", host + "a.png"},
+      {"missing", std::nullopt, std::nullopt, std::nullopt},
+  };
+  auto s = session();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::UserDefaults::standard().set("user_avatar", "before");
+    platform::UserDefaults::standard().set("team_logo", "before");
+    s->saveUserAvatar(c.url);
+    s->saveTeamLogo(c.url);
+    EXPECT_EQ(s->fetchUserAvatar(), c.avatar);
+    EXPECT_EQ(s->fetchTeamLogo(), c.logo);
+  }
+}
+
+TEST_F(AccountTest, VersionCheckEveryTwoDays) {
+  auto s = session();
+  EXPECT_TRUE(s->needShowCheckApp());
+  char now[64];
+  std::snprintf(now, sizeof now, "%f", platform::toUnixSeconds(platform::RunLoop::main().now()));
+  platform::UserDefaults::standard().set("appCheckTime", now);
+  mztest::TestEnvironment::advance(172799s);
+  EXPECT_FALSE(s->needShowCheckApp());
+  mztest::TestEnvironment::advance(1s);
+  EXPECT_TRUE(s->needShowCheckApp());
+  platform::UserDefaults::standard().set("appCheckTime", "garbage");
+  EXPECT_TRUE(s->needShowCheckApp());
+}
+
+TEST_F(AccountTest, PlainStoredValues) {
+  auto s = session();
+  s->setCompany_id(17);
+  s->setCompanyname(std::string("co"));
+  s->setIsJumpVerify(true);
+  s->setWithdrawalState({{"type", 1}}, "all");
+  s->initArrearsModel();
+  EXPECT_TRUE(s->arrears->is_enough);
+  EXPECT_TRUE(s->arrears->is_first_load);
+  s->company_id.reset();
+  s->reloadData();
+  EXPECT_EQ(s->company_id, 17);
+  EXPECT_EQ(s->companyname, "co");
+  EXPECT_TRUE(s->isJumpVerify());
+  EXPECT_EQ(s->fetchWithdrawalStateWithType("all"), json({{"type", 1}}));
+  EXPECT_TRUE(s->fetchWithdrawalStateWithType("none").is_null());
+}
+
+}  // namespace
