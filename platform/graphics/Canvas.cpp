@@ -78,10 +78,15 @@ template <class Covers>
 void Canvas::paint(const Rect& bounds, Covers covers) {
   const double s = target_.scale();
   const Rect dev = bounds.offsetBy(state_.tx, state_.ty);
-  const int px0 = std::max(0, static_cast<int>(std::floor(dev.minX() * s)));
-  const int py0 = std::max(0, static_cast<int>(std::floor(dev.minY() * s)));
-  const int px1 = std::min(target_.pixelWidth(), static_cast<int>(std::ceil(dev.maxX() * s)));
-  const int py1 = std::min(target_.pixelHeight(), static_cast<int>(std::ceil(dev.maxY() * s)));
+  // Clamp in floating point first: a runaway layout value must not overflow the cast.
+  auto pixelRange = [](double v, int limit) {
+    if (!std::isfinite(v)) return v > 0 ? limit : 0;
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  const int px0 = pixelRange(std::floor(dev.minX() * s), target_.pixelWidth());
+  const int py0 = pixelRange(std::floor(dev.minY() * s), target_.pixelHeight());
+  const int px1 = pixelRange(std::ceil(dev.maxX() * s), target_.pixelWidth());
+  const int py1 = pixelRange(std::ceil(dev.maxY() * s), target_.pixelHeight());
   for (int py = py0; py < py1; ++py) {
     for (int px = px0; px < px1; ++px) {
       const double x = (px + 0.5) / s, y = (py + 0.5) / s;

@@ -6,16 +6,21 @@
 namespace platform {
 
 Image::Image(int pixelWidth, int pixelHeight, double scale, Color fill)
-    : width_(std::max(0, pixelWidth)), height_(std::max(0, pixelHeight)), scale_(scale > 0 ? scale : 1) {
+    : width_(std::clamp(pixelWidth, 0, kMaxSide)), height_(std::clamp(pixelHeight, 0, kMaxSide)), scale_(scale > 0 ? scale : 1) {
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
   const std::uint8_t px[4] = {fill.red8(), fill.green8(), fill.blue8(), fill.alpha8()};
   for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.begin() + static_cast<long>(i));
 }
 
+int Image::pixelsFor(double points, double scale) {
+  const double px = std::ceil(points * (scale > 0 ? scale : 1));
+  if (!std::isfinite(px) || px <= 0) return 0;
+  return static_cast<int>(std::min(px, static_cast<double>(kMaxSide)));
+}
+
 std::shared_ptr<Image> Image::withColor(Color color, Size size, double scale) {
   const double s = scale > 0 ? scale : 1;
-  return std::make_shared<Image>(static_cast<int>(std::ceil(size.width * s)), static_cast<int>(std::ceil(size.height * s)), s,
-                                 color);
+  return std::make_shared<Image>(pixelsFor(size.width, s), pixelsFor(size.height, s), s, color);
 }
 
 Color Image::pixel(int x, int y) const {

@@ -20,6 +20,10 @@ class Image {
   Image() = default;
   Image(int pixelWidth, int pixelHeight, double scale = 1, Color fill = Color::clear());
 
+  // Sides are kept within this many pixels, whatever size is asked for.
+  static constexpr int kMaxSide = 16384;
+  // Pixels for a length in points; negative or non-finite lengths give 0.
+  static int pixelsFor(double points, double scale);
   // An image of `size` points at `scale` filled with one colour.
   static std::shared_ptr<Image> withColor(Color color, Size size = {1, 1}, double scale = 1);
 

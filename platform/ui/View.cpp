@@ -308,8 +308,7 @@ void View::renderInto(Canvas& canvas) const {
 
 std::shared_ptr<Image> View::renderImage(double scale) const {
   const double s = scale > 0 ? scale : Screen::main().scale();
-  auto image = std::make_shared<Image>(static_cast<int>(std::ceil(frame_.width() * s)),
-                                       static_cast<int>(std::ceil(frame_.height() * s)), s);
+  auto image = std::make_shared<Image>(Image::pixelsFor(frame_.width(), s), Image::pixelsFor(frame_.height(), s), s);
   Canvas canvas(*image);
   canvas.translate(-boundsOrigin_.x, -boundsOrigin_.y);
   renderInto(canvas);

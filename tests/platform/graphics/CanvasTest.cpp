@@ -3,6 +3,9 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontMetrics.h"
 
+#include <cmath>
+#include <limits>
+
 using platform::Canvas;
 using platform::Color;
 using platform::Image;
@@ -82,4 +85,16 @@ TEST(CanvasTest, TextIsDrawnWhereTheFontModelPutsIt) {
   EXPECT_EQ(img.pixel(18, 10).alpha8(), 255);
   EXPECT_EQ(img.pixel(26, 10).alpha8(), 255);
   EXPECT_EQ(img.pixel(34, 10).alpha8(), 0);
+}
+
+TEST(CanvasTest, RunawayGeometryDrawsNothingOutsideTheImage) {
+  Image img(4, 4, 1);
+  Canvas c(img);
+  const double inf = std::numeric_limits<double>::infinity();
+  c.fillRect(Rect(std::nan(""), 0, 2, 2), Color::black());
+  c.fillRect(Rect(-1e300, -1e300, 1e300, 1e300), Color::black());
+  c.fillRect(Rect(0, 0, inf, 1), Color::redColor());
+  EXPECT_EQ(img.pixel(3, 0), Color::redColor());
+  EXPECT_EQ(Image::withColor(Color::black(), {-5, std::nan("")})->pixelWidth(), 0);
+  EXPECT_EQ(Image::withColor(Color::black(), {1e12, 1}, 1)->pixelWidth(), Image::kMaxSide);
 }

@@ -93,10 +93,13 @@ TEST_F(ControllerFixture, PopToRootAndToAControllerAndSetTheStack) {
   mztest::ui::showInWindow(nav);
   nav->pushViewController(b, false);
   nav->pushViewController(c, false);
-  nav->pushViewController(c, false);  // already there: ignored
+  mztest::LogCapture log;
+  nav->pushViewController(c, false);
+  EXPECT_TRUE(log.contains("already on the stack"));
   EXPECT_EQ(nav->viewControllers().size(), 3u);
   EXPECT_EQ(nav->popToViewController(b, false), (std::vector<std::shared_ptr<ViewController>>{c}));
   EXPECT_TRUE(nav->popToViewController(std::make_shared<Screen>("X"), false).empty());
+  EXPECT_TRUE(log.contains("not on the stack"));
   nav->pushViewController(c, false);
   EXPECT_EQ(nav->popToRootViewController(false).size(), 2u);
   EXPECT_EQ(c->parentViewController(), nullptr);
