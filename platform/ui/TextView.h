@@ -59,6 +59,9 @@ class TextView : public ScrollView {
   bool resignFirstResponder() override;
   bool usesKeyboard() const override { return true; }
 
+  // Scrolls so the line holding the range's start is in view (the first line for location 0).
+  void scrollRangeToVisible(TextRange range);
+
   bool insertText(const std::string& text);
   bool deleteBackward();
 

@@ -223,6 +223,15 @@ TEST(TextViewTest, TypingAsksTheDelegateAndReportsChanges) {
   EXPECT_EQ(d->changes, 3);
   view->setEditable(false);
   EXPECT_FALSE(view->insertText("x"));
+
+  // Twenty 15-point lines in a 100-high view: the last line's start scrolls into view, 0 goes back up.
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += std::string(i ? "\n" : "") + "line";
+  view->setText(lines);
+  view->scrollRangeToVisible({TextInput::utf16Length(lines) - 4, 0});
+  EXPECT_DOUBLE_EQ(view->contentOffset().y, 20 * 15 + 8 - 100);
+  view->scrollRangeToVisible({0, 0});
+  EXPECT_DOUBLE_EQ(view->contentOffset().y, 0);
 }
 
 TEST(SmallControlsTest, SwitchSegmentsPagesSpinnerPickerAndDates) {
