@@ -29,17 +29,22 @@ Result<void> ManagedObject::setValue(const std::string& key, const StoreValue& v
 }
 
 Result<void> ManagedObject::setValues(const StoreDictionary& pairs) {
-  StoreDictionary checked;
+  // Check every pair before changing any; only values not yet in stored form are copied here.
+  std::vector<std::pair<const std::string*, StoreValue>> converted;
   for (const auto& [key, v] : pairs) {
     const auto* attribute = entity_->attribute(key);
     if (!attribute) return Error(kStoreErrorDomain, 5, "\"" + key + "\" is not an attribute of \"" + entity_->name + "\"");
-    MZ_TRY(StoreValue coerced, coerceToAttribute(*attribute, v));
-    checked.emplace(key, std::move(coerced));
+    if (isStoredForm(*attribute, v)) continue;
+    MZ_TRY(StoreValue c, coerceToAttribute(*attribute, v));
+    converted.emplace_back(&key, std::move(c));
   }
   if (isDeleted()) return Error(kStoreErrorDomain, 6, "the object was deleted");
   auto context = context_.lock();
-  for (auto& [key, v] : checked) {
-    StoreValue before = std::exchange(values_[key], std::move(v));
+  auto next = converted.begin();
+  for (const auto& [key, v] : pairs) {
+    const bool wasConverted = next != converted.end() && next->first == &key;
+    StoreValue before = std::exchange(values_[key], wasConverted ? std::move(next->second) : v);
+    if (wasConverted) ++next;
     markChanged(key);
     if (context) context->objectChanged(*this, key, before);
   }

@@ -103,6 +103,25 @@ Result<StoreValue> coerceToAttribute(const AttributeDescription& a, const StoreV
   return wrong();
 }
 
+bool isStoredForm(const AttributeDescription& a, const StoreValue& v) {
+  if (isNull(v)) return true;
+  switch (a.type) {
+    case AttributeType::Integer64: return std::holds_alternative<std::int64_t>(v);
+    case AttributeType::Double: return std::holds_alternative<double>(v);
+    case AttributeType::Boolean: return std::holds_alternative<bool>(v);
+    case AttributeType::String: return std::holds_alternative<std::string>(v);
+    case AttributeType::Binary: return std::holds_alternative<Blob>(v);
+    default: return false;  // ranges and precision need a look
+  }
+}
+
+Result<void> coerceInPlace(const AttributeDescription& a, StoreValue& v) {
+  if (isStoredForm(a, v)) return success();
+  MZ_TRY(StoreValue c, coerceToAttribute(a, v));
+  v = std::move(c);
+  return success();
+}
+
 bool operator==(const AttributeDescription& a, const AttributeDescription& b) {
   return a.name == b.name && a.type == b.type && a.optional == b.optional && a.indexed == b.indexed &&
          a.defaultValue.index() == b.defaultValue.index() && storeValuesEqual(a.defaultValue, b.defaultValue);

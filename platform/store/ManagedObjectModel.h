@@ -46,6 +46,10 @@ struct EntityDescription {
 
 // Converts a value to what an attribute of this type stores, or says why it cannot.
 Result<StoreValue> coerceToAttribute(const AttributeDescription& attribute, const StoreValue& value);
+// True when the value needs no conversion for the attribute (null included).
+bool isStoredForm(const AttributeDescription& attribute, const StoreValue& value);
+// The same in place; a value already in its stored form is left as it is, uncopied.
+Result<void> coerceInPlace(const AttributeDescription& attribute, StoreValue& value);
 
 // The entities of one store, declared in code. Each feature adds its own entities to the shared
 // model by name (ManagedObjectModel::registerEntity) before the store that uses it is opened.

@@ -63,6 +63,14 @@ std::filesystem::path PersistentStoreCoordinator::storePath() const {
 void PersistentStoreCoordinator::removePersistentStore() {
   std::lock_guard lock(mutex_);
   db_.reset();
+  transactionOpen_ = false;
+}
+
+Result<void> PersistentStoreCoordinator::openReadTransaction() {
+  if (transactionOpen_) return success();
+  MZ_TRY_VOID(db_->exec("BEGIN"));
+  transactionOpen_ = true;
+  return success();
 }
 
 Result<void> PersistentStoreCoordinator::addPersistentStore(const std::filesystem::path& path) {
@@ -76,6 +84,7 @@ Result<void> PersistentStoreCoordinator::addPersistentStore(const std::filesyste
   }
   std::lock_guard lock(mutex_);
   db_ = std::move(db);
+  transactionOpen_ = false;
   path_ = path;
   return success();
 }
@@ -214,6 +223,7 @@ Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator:
     sql += s.ascending ? " ASC, " : " DESC, ";
   }
   sql += kPrimaryKey;
+  MZ_TRY_VOID(openReadTransaction());
   if (limit) {
     sql += " LIMIT ?";
     bindings.emplace_back(static_cast<std::int64_t>(*limit));
@@ -233,6 +243,7 @@ Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator:
 Result<std::optional<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator::fetchRow(const EntityDescription& e, std::int64_t pk) {
   std::lock_guard lock(mutex_);
   if (!db_) return noStore();
+  MZ_TRY_VOID(openReadTransaction());
   MZ_TRY(Statement * s, db_->cached(selectSql(e) + " WHERE " + kPrimaryKey + " = ?"));
   Statement::Use use(*s);
   MZ_TRY_VOID(s->bind(1, pk));
@@ -245,6 +256,7 @@ Result<std::vector<std::int64_t>> PersistentStoreCoordinator::fetchLinkedKeys(co
                                                                               std::int64_t pk) {
   std::lock_guard lock(mutex_);
   if (!db_) return noStore();
+  MZ_TRY_VOID(openReadTransaction());
   MZ_TRY(Statement * s, db_->cached(std::string("SELECT ") + kPrimaryKey + " FROM " + quoteIdentifier(e.name) + " WHERE " +
                                     quoteIdentifier(link) + " = ? ORDER BY " + kPrimaryKey));
   Statement::Use use(*s);
@@ -261,6 +273,23 @@ Result<std::vector<std::int64_t>> PersistentStoreCoordinator::fetchLinkedKeys(co
 Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::write(const ChangeSet& changes) {
   std::lock_guard lock(mutex_);
   if (!db_) return noStore();
+  // The save's own transaction: the open read transaction becomes it, or a new one starts. Either
+  // way it ends here, committed or rolled back.
+  if (!transactionOpen_) MZ_TRY_VOID(db_->exec("BEGIN IMMEDIATE"));
+  transactionOpen_ = false;
+  auto written = writeInTransaction(changes);
+  if (!written) {
+    (void)db_->exec("ROLLBACK");
+    return written;
+  }
+  if (auto committed = db_->exec("COMMIT"); !committed) {
+    (void)db_->exec("ROLLBACK");
+    return std::move(committed).error();
+  }
+  return written;
+}
+
+Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeInTransaction(const ChangeSet& changes) {
   std::map<std::int64_t, std::int64_t> permanent;
   auto linkValue = [&](const std::optional<ObjectID>& link) -> StoreValue {
     if (!link) return std::monostate{};
@@ -269,7 +298,6 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::write(c
     return it == permanent.end() ? StoreValue() : StoreValue(it->second);
   };
 
-  MZ_TRY(auto tx, db_->begin());
   // Deletions first, so a row deleted and a new one inserted in one save never meet.
   for (const auto& id : changes.deleted) {
     MZ_TRY(Statement * s, db_->cached("DELETE FROM " + quoteIdentifier(id.entity) + " WHERE " + kPrimaryKey + " = ?"));
@@ -334,7 +362,6 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::write(c
     }
     MZ_TRY_VOID(writeLinks(c, c.pk));
   }
-  MZ_TRY_VOID(tx.commit());
   return permanent;
 }
 

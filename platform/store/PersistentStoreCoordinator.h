@@ -66,6 +66,7 @@ class PersistentStoreCoordinator {
  private:
   explicit PersistentStoreCoordinator(ManagedObjectModel model) : model_(std::move(model)) {}
   Result<void> migrate(Database& db);
+  Result<std::map<std::int64_t, std::int64_t>> writeInTransaction(const ChangeSet& changes);
   Row readRow(const EntityDescription& entity, Statement& s) const;
 
   // SQL texts that depend only on the entity, built once (under mutex_).
@@ -76,7 +77,11 @@ class PersistentStoreCoordinator {
   mutable std::mutex mutex_;
   std::map<std::string, std::string> selectSql_;
   std::map<std::string, std::string> insertSql_;
+  // Reads between saves share one open transaction: the file is ours alone, so it can only ever
+  // see our own commits, and statements skip starting and ending a transaction of their own.
+  Result<void> openReadTransaction();
   std::optional<Database> db_;
+  bool transactionOpen_ = false;
   std::filesystem::path path_;
 };
 

@@ -125,6 +125,7 @@ Result<Predicate> Predicate::resolve(const EntityDescription& entity) const {
     }
     for (std::size_t i = 0; i < node_->values.size(); ++i) {
       const StoreValue& v = node_->values[i];
+      if (std::holds_alternative<std::string>(v) && attribute->type == AttributeType::String) continue;  // nothing to convert
       auto c = coerceToAttribute(*attribute, v);
       if (!c) return Error(kStoreErrorDomain, 4, "predicate on " + c.error().message);
       if (c->index() != v.index() || !storeValuesEqual(*c, v)) writable().values[i] = std::move(c).value();
