@@ -1,0 +1,199 @@
+#include "ui/MZQRCodeViewController.h"
+
+#include <qrencode.h>
+
+#include <cerrno>
+#include <cmath>
+#include <mutex>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/FontMetrics.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Screen.h"
+
+using namespace platform;
+
+namespace {
+
+MZQRCodeViewController::LogoSource& logoSource() {
+  static MZQRCodeViewController::LogoSource source = [] {
+    registerResetHook([] { logoSource() = nullptr; });
+    return MZQRCodeViewController::LogoSource();
+  }();
+  return source;
+}
+
+int pixelsFor(double points, double scale) { return static_cast<int>(std::ceil(points * scale - 1e-9)); }
+
+Error qrError(std::int64_t code, std::string message) { return Error(MZQRCodeViewController::kErrorDomain, code, std::move(message)); }
+
+// The sheet's artwork is a bundle picture; without it the sheet keeps a plain background so the
+// code and the text still print.
+const Color kSheetFallbackBackground = Color::rgb255(255, 80, 80);
+
+}  // namespace
+
+MZQRCodeViewController::MZQRCodeViewController() = default;
+
+namespace {
+
+std::shared_ptr<MZQRCodeViewController>& instanceSlot() {
+  static std::shared_ptr<MZQRCodeViewController> instance = [] {
+    registerResetHook([] { instanceSlot() = std::make_shared<MZQRCodeViewController>(); });
+    return std::make_shared<MZQRCodeViewController>();
+  }();
+  return instance;
+}
+
+// Pictures larger than the image codecs accept are refused before any pixel memory is taken.
+bool drawable(double widthPoints, double heightPoints, double scale) {
+  return widthPoints > 0 && heightPoints > 0 && pixelsFor(widthPoints, scale) <= 8192 && pixelsFor(heightPoints, scale) <= 8192;
+}
+
+}  // namespace
+
+std::shared_ptr<MZQRCodeViewController> MZQRCodeViewController::shareInstance() { return instanceSlot(); }
+
+void MZQRCodeViewController::setShopLogoSource(LogoSource source) { logoSource() = std::move(source); }
+
+bool MZQRCodeViewController::p_contain(std::string_view text, std::string_view character) {
+  return !character.empty() && text.find(character) != std::string_view::npos;
+}
+
+Result<Image> MZQRCodeViewController::qrModules(std::string_view text) {
+  if (text.empty()) return qrError(1, "nothing to encode");
+  errno = 0;
+  QRcode* code = QRcode_encodeData(static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()), 0,
+                                   QR_ECLEVEL_M);
+  if (!code) {
+    return errno == ERANGE ? qrError(2, "text too long for a QR code") : qrError(3, "QR encoding failed");
+  }
+  const int n = code->width;
+  const int side = n + 2 * kQuietZoneModules;
+  Image modules(side, side, 1, Color::whiteColor());
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      if (code->data[y * n + x] & 1) modules.setPixel(x + kQuietZoneModules, y + kQuietZoneModules, Color::black());
+    }
+  }
+  QRcode_free(code);
+  return modules;
+}
+
+Result<Image> MZQRCodeViewController::p_covertCIImage2UIImage(const Image& modules, double width) {
+  if (!drawable(width, width, 1)) return qrError(4, "QR width out of range");
+  const int px = pixelsFor(width, 1);
+  Image out(px, px, 1, Color::clear());
+  Canvas canvas(out);
+  // The canvas samples the nearest source pixel, so modules stay hard-edged squares.
+  canvas.drawImage(modules, Rect(0, 0, width, width));
+  return out;
+}
+
+Result<Image> MZQRCodeViewController::p_drawQRCodeWithString(std::string_view text, double width) {
+  auto modules = qrModules(text);
+  if (!modules.ok()) return modules;
+  return p_covertCIImage2UIImage(*modules, width);
+}
+
+Image MZQRCodeViewController::p_drawImage(const Image& logo, const Image& qr, double width, double logoWidth) {
+  const double scale = Screen::main().scale();
+  const int px = pixelsFor(width, scale);
+  Image out(px, px, scale, Color::whiteColor());
+  Canvas canvas(out);
+  canvas.drawImage(qr, Rect(0, 0, width, width));
+  const double o = (width - logoWidth) / 2;
+  canvas.strokeRoundedRect(Rect(o, o, logoWidth, logoWidth), 3, 2, Color::whiteColor());
+  canvas.save();
+  const Rect inner(o + 0.5, o + 0.5, logoWidth - 1, logoWidth - 1);
+  canvas.clip(inner, 2);
+  canvas.drawImage(logo, inner);
+  canvas.restore();
+  return out;
+}
+
+Image MZQRCodeViewController::p_drawQRCodePrintWithQRCodeImage(const Image* qr, const std::string& info, double width) {
+  const double scale = Screen::main().scale();
+  const double height = width * kSheetHeight / kSheetWidth;
+  Image out(pixelsFor(width, scale), pixelsFor(height, scale), scale, Color::whiteColor());
+  Canvas canvas(out);
+  auto artwork = ImageCodec::named(kSheetArtwork);
+  if (artwork.ok() && *artwork && !(*artwork)->isEmpty()) {
+    const Size tile = (*artwork)->size();
+    for (double y = 0; y < height; y += tile.height) {
+      for (double x = 0; x < width; x += tile.width) canvas.drawImage(**artwork, Rect(x, y, tile.width, tile.height));
+    }
+  } else {
+    logWarning(std::string("QR sheet: no artwork ") + kSheetArtwork + ", plain background");
+    canvas.fill(kSheetFallbackBackground);
+  }
+  if (qr) canvas.drawImage(*qr, Rect(210, 365, 330, 330));
+  const Font font = Font::system(p_contain(info, "\xC2\xA5") ? 50 : 45);
+  const Size s = FontMetrics::boundingSize(info, font, Size{width, 0});
+  canvas.drawText(info, Rect(0, (140 - s.height) / 2 + 225, width, s.height), font, Color::whiteColor(),
+                  TextAlignment::Center);
+  return out;
+}
+
+void MZQRCodeViewController::createQRCodeImageWithQRCodeImageUrl(const std::string& text, bool hasLogoCenter,
+                                                                 ImageBlock imageBlock) {
+  createQRCodeImageWithQRCodeImageUrl(text, hasLogoCenter, 150, 30, std::move(imageBlock));
+}
+
+void MZQRCodeViewController::createQRCodeImageWithQRCodeImageUrl(const std::string& text, bool hasLogoCenter,
+                                                                 double width, double shopLogoWidth,
+                                                                 ImageBlock imageBlock) {
+  auto hand = [&imageBlock](std::shared_ptr<Image> image) {
+    if (imageBlock) imageBlock(std::move(image));
+  };
+  auto plain = p_drawQRCodeWithString(text, width);
+  if (!plain.ok()) {
+    logWarning("QR code: " + plain.error().message);
+    hand(nullptr);
+    return;
+  }
+  auto qr = std::make_shared<Image>(std::move(*plain));
+  if (!hasLogoCenter || !(shopLogoWidth > 0) || !(shopLogoWidth < width) ||
+      !drawable(width, width, Screen::main().scale())) {
+    hand(qr);
+    return;
+  }
+  const auto url = logoSource() ? logoSource()() : std::nullopt;
+  if (!url || url->empty()) {
+    hand(qr);
+    return;
+  }
+  // Each call keeps its own block, so overlapping calls on the one image view each get theirs.
+  shopLogoImageView_->setImageWithURL(
+      *url, nullptr,
+      [qr, width, shopLogoWidth, block = std::move(imageBlock)](const Result<std::shared_ptr<Image>>& logo) {
+        std::shared_ptr<Image> out = qr;
+        if (logo.ok() && *logo && !(*logo)->isEmpty()) {
+          out = std::make_shared<Image>(p_drawImage(**logo, *qr, width, shopLogoWidth));
+        }
+        if (block) block(out);
+      });
+}
+
+void MZQRCodeViewController::createQRCodePrintWithQRCodeImageUrl(const std::string& text, bool hasLogoCenter,
+                                                                 const std::string& info, double width,
+                                                                 ImageBlock imageBlock) {
+  if (!drawable(width, width * kSheetHeight / kSheetWidth, Screen::main().scale())) {
+    logWarning("QR sheet: width out of range");
+    if (imageBlock) imageBlock(nullptr);
+    return;
+  }
+  createQRCodeImageWithQRCodeImageUrl(
+      text, hasLogoCenter, width / 2, width / 10,
+      [info, width, block = std::move(imageBlock)](std::shared_ptr<Image> qr) {
+        if (!qr) {
+          // Without a code there is nothing worth printing.
+          if (block) block(nullptr);
+          return;
+        }
+        auto sheet = std::make_shared<Image>(p_drawQRCodePrintWithQRCodeImage(qr.get(), info, width));
+        if (block) block(sheet);
+      });
+}

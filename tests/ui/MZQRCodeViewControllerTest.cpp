@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Screen.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ui/FakeImageLoader.h"
+#include "ui/MZQRCodeViewController.h"
+#ifdef MZ_HAVE_QR_READER
+#include "tests/support/qr/QrReader.h"
+#endif
+
+using namespace platform;
+
+namespace {
+
+const std::string kUrl = "https://shop.example.com/v2/showcase/goods?alias=2fmb7qz8x1a";  // 60 characters
+const std::string kLogoUrl = "https://img.example.com/logo.png!160x160.jpg";
+const Color kLogoColor = Color::rgb255(0, 160, 80);
+
+struct Handed {
+  int calls = 0;
+  std::shared_ptr<Image> image;
+  MZQRCodeViewController::ImageBlock block() {
+    return [this](std::shared_ptr<Image> i) {
+      ++calls;
+      image = std::move(i);
+    };
+  }
+};
+
+// Every pixel of a plain code is pure black or pure white: nothing smoothed between modules.
+bool onlyBlackAndWhite(const Image& image) {
+  for (int y = 0; y < image.pixelHeight(); ++y) {
+    for (int x = 0; x < image.pixelWidth(); ++x) {
+      const Color c = image.pixel(x, y);
+      if (!(c == Color::black() || c == Color::whiteColor())) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> decoded(const Image& image) {
+#ifdef MZ_HAVE_QR_READER
+  return mztest::readQrCodes(image);
+#else
+  (void)image;
+  return {};
+#endif
+}
+
+bool haveReader() {
+#ifdef MZ_HAVE_QR_READER
+  return true;
+#else
+  return false;
+#endif
+}
+
+struct QRCodeFixture : ::testing::Test {
+  std::shared_ptr<MZQRCodeViewController> generator = MZQRCodeViewController::shareInstance();
+  std::shared_ptr<mztest::FakeImageLoader> loader = mztest::FakeImageLoader::install();
+};
+
+}  // namespace
+
+TEST(QRReaderTest, TheReaderIsLinked) {
+  if (!haveReader()) GTEST_SKIP() << "mz_test_qr is not linked into ui_tests: the decode checks below are skipped";
+  SUCCEED();
+}
+
+TEST_F(QRCodeFixture, APlainCodeDecodesBackToItsTextAtEveryWidthWithHardModules) {
+  ASSERT_EQ(kUrl.size(), 60u);
+  for (double width : {150.0, 270.0, 375.0, 750.0}) {
+    SCOPED_TRACE(width);
+    Handed got;
+    generator->createQRCodeImageWithQRCodeImageUrl(kUrl, false, width, 0, got.block());
+    ASSERT_EQ(got.calls, 1) << "handed before returning";
+    ASSERT_TRUE(got.image);
+    EXPECT_EQ(got.image->pixelWidth(), static_cast<int>(width));
+    EXPECT_EQ(got.image->pixelHeight(), static_cast<int>(width));
+    EXPECT_EQ(got.image->scale(), 1);
+    EXPECT_TRUE(onlyBlackAndWhite(*got.image));
+    if (haveReader()) EXPECT_EQ(decoded(*got.image), std::vector<std::string>{kUrl});
+  }
+}
+
+TEST_F(QRCodeFixture, TheModulesKeepAFourModuleQuietZoneAndTheSameTextGivesTheSameCode) {
+  auto modules = MZQRCodeViewController::qrModules(kUrl);
+  ASSERT_TRUE(modules.ok());
+  const int side = modules->pixelWidth();
+  const int q = MZQRCodeViewController::kQuietZoneModules;
+  ASSERT_EQ(q, 4);
+  // 60 bytes at level M need version 4: 33 modules, plus the quiet zone on both sides.
+  EXPECT_EQ(side, 33 + 2 * q);
+  for (int i = 0; i < side; ++i) {
+    for (int d = 0; d < q; ++d) {
+      EXPECT_EQ(modules->pixel(i, d), Color::whiteColor());
+      EXPECT_EQ(modules->pixel(d, i), Color::whiteColor());
+      EXPECT_EQ(modules->pixel(i, side - 1 - d), Color::whiteColor());
+      EXPECT_EQ(modules->pixel(side - 1 - d, i), Color::whiteColor());
+    }
+  }
+  // The finder pattern's corner starts right after the quiet zone.
+  EXPECT_EQ(modules->pixel(q, q), Color::black());
+  EXPECT_EQ(*MZQRCodeViewController::qrModules(kUrl), *modules);
+
+  // Scaled up, each module is an equal block: 41 modules into 410 points is 10 pixels each.
+  auto plain = MZQRCodeViewController::p_covertCIImage2UIImage(*modules, 410);
+  ASSERT_TRUE(plain.ok());
+  for (int y = 0; y < 410; ++y) {
+    for (int x = 0; x < 410; ++x) {
+      ASSERT_EQ(plain->pixel(x, y), modules->pixel(x / 10, y / 10)) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(QRCodeFixture, TextsThatCannotBeEncodedHandOneNullImage) {
+  struct Case {
+    const char* name;
+    std::string text;
+    double width;
+  };
+  const std::vector<Case> cases = {
+      {"empty text", "", 150},
+      {"longer than any code holds", std::string(4000, 'a'), 150},
+      {"no width", kUrl, 0},
+      {"a width no picture may have", kUrl, 100000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::LogCapture log;
+    Handed got;
+    generator->createQRCodeImageWithQRCodeImageUrl(c.text, false, c.width, 0, got.block());
+    EXPECT_EQ(got.calls, 1);
+    EXPECT_FALSE(got.image);
+    EXPECT_FALSE(log.lines().empty());
+  }
+}
+
+TEST_F(QRCodeFixture, WithoutALogoToDrawThePlainCodeIsHandedAtOnce) {
+  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  struct Case {
+    const char* name;
+    bool flag;
+    double logoWidth;
+  };
+  const std::vector<Case> cases = {
+      {"flag off", false, 30}, {"logo width 0", true, 0}, {"logo as wide as the code", true, 150},
+      {"logo wider than the code", true, 200},
+  };
+  auto plain = MZQRCodeViewController::p_drawQRCodeWithString(kUrl, 150);
+  ASSERT_TRUE(plain.ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handed got;
+    generator->createQRCodeImageWithQRCodeImageUrl(kUrl, c.flag, 150, c.logoWidth, got.block());
+    ASSERT_EQ(got.calls, 1);
+    EXPECT_EQ(*got.image, *plain);
+  }
+  EXPECT_TRUE(loader->requests().empty());
+
+  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(); });
+  Handed noUrl;
+  generator->createQRCodeImageWithQRCodeImageUrl(kUrl, true, noUrl.block());
+  ASSERT_EQ(noUrl.calls, 1);
+  EXPECT_EQ(*noUrl.image, *plain) << "the one-call form is 150 points";
+  EXPECT_TRUE(loader->requests().empty());
+}
+
+TEST_F(QRCodeFixture, TheLogoSitsFramedAtTheCentreAndTheCodeStillReads) {
+  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  Handed got;
+  generator->createQRCodeImageWithQRCodeImageUrl(kUrl, true, got.block());
+  EXPECT_EQ(got.calls, 0) << "waits for the logo";
+  ASSERT_EQ(loader->requests(), std::vector<std::string>{kLogoUrl});
+  ASSERT_TRUE(loader->finish(kLogoUrl, Image::withColor(kLogoColor, {80, 80})));
+  ASSERT_EQ(got.calls, 1);
+  const Image& img = *got.image;
+  const double scale = Screen::main().scale();
+  EXPECT_EQ(img.scale(), scale);
+  EXPECT_EQ(img.pixelWidth(), static_cast<int>(150 * scale));
+  auto at = [&](double x, double y) { return img.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+  // The 30-point frame spans 60..90; its 2-point white line runs along 59..61.
+  EXPECT_EQ(at(75, 75), kLogoColor);
+  EXPECT_EQ(at(61.5, 75), kLogoColor);
+  EXPECT_EQ(at(59.6, 75), Color::whiteColor());
+  EXPECT_EQ(at(60.2, 60.2), Color::whiteColor()) << "rounded inner corner";
+  for (int y = 0; y < img.pixelHeight(); ++y) {
+    for (int x = 0; x < img.pixelWidth(); ++x) ASSERT_EQ(img.pixel(x, y).alpha8(), 255) << "opaque";
+  }
+  if (haveReader()) EXPECT_EQ(decoded(img), std::vector<std::string>{kUrl});
+}
+
+TEST_F(QRCodeFixture, AFailedLogoGivesThePlainCodeAndOverlappingCallsEachGetOneImage) {
+  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  Handed first, second;
+  generator->createQRCodeImageWithQRCodeImageUrl(kUrl, true, 150, 30, first.block());
+  generator->createQRCodeImageWithQRCodeImageUrl("second", true, 200, 40, second.block());
+  ASSERT_TRUE(loader->fail(kLogoUrl));
+  ASSERT_EQ(first.calls, 1);
+  ASSERT_EQ(second.calls, 1);
+  EXPECT_EQ(*first.image, *MZQRCodeViewController::p_drawQRCodeWithString(kUrl, 150));
+  EXPECT_EQ(*second.image, *MZQRCodeViewController::p_drawQRCodeWithString("second", 200));
+}
+
+TEST_F(QRCodeFixture, TheSheetIsTheTemplateSizeWithTheCodeInItsSquareAndTheInfoAboveIt) {
+  struct Case {
+    const char* name;
+    std::string info;
+    double fontSize;
+  };
+  const std::vector<Case> cases = {{"amount", "\xC2\xA5 12.50", 50}, {"shop name", "小明的店", 45}};
+  const double scale = Screen::main().scale();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Handed got;
+    generator->createQRCodePrintWithQRCodeImageUrl(kUrl, false, c.info, 750, got.block());
+    ASSERT_EQ(got.calls, 1);
+    const Image& sheet = *got.image;
+    EXPECT_EQ(sheet.size(), (Size{750, 1051}));
+    EXPECT_EQ(sheet.scale(), scale);
+    // The 375-point code drawn into 330 points at (210, 365): its corners are quiet-zone white
+    // and its finder pattern starts 4 of 41 modules in.
+    auto at = [&](double x, double y) { return sheet.pixel(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+    EXPECT_EQ(at(210.5, 365.5), Color::whiteColor());
+    EXPECT_EQ(at(539.5, 694.5), Color::whiteColor());
+    EXPECT_EQ(at(210 + 330.0 * 4.5 / 41, 365 + 330.0 * 4.5 / 41), Color::black());
+    EXPECT_NE(at(209, 365.5), Color::whiteColor()) << "the background lies outside the square";
+    // The info text's boxes start a quarter of the font size below its line's top, and the line
+    // is centred in the band from 225 to 365.
+    const double lineTop = (140 - c.fontSize * 1.25) / 2 + 225;
+    const int firstRow = static_cast<int>(std::ceil((lineTop + c.fontSize * 0.25) * scale - 0.5));
+    auto rowHasWhite = [&](int row) {
+      for (int x = 0; x < sheet.pixelWidth(); ++x) {
+        if (sheet.pixel(x, row) == Color::whiteColor()) return true;
+      }
+      return false;
+    };
+    EXPECT_FALSE(rowHasWhite(firstRow - 1));
+    EXPECT_TRUE(rowHasWhite(firstRow));
+    if (haveReader()) EXPECT_EQ(decoded(sheet), std::vector<std::string>{kUrl});
+  }
+}
+
+TEST_F(QRCodeFixture, ASheetWithTheLogoWaitsForItAndASheetOfNoCodeIsNull) {
+  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  Handed got;
+  generator->createQRCodePrintWithQRCodeImageUrl(kUrl, true, "小明的店", 750, got.block());
+  EXPECT_EQ(got.calls, 0);
+  ASSERT_TRUE(loader->finish(kLogoUrl, Image::withColor(kLogoColor, {80, 80})));
+  ASSERT_EQ(got.calls, 1);
+  const double scale = Screen::main().scale();
+  // The 75-point logo of a 375-point code, drawn at 330 / 375 of its size around the square's centre.
+  EXPECT_EQ(got.image->pixel(static_cast<int>(375 * scale), static_cast<int>(530 * scale)), kLogoColor);
+  if (haveReader()) EXPECT_EQ(decoded(*got.image), std::vector<std::string>{kUrl});
+
+  Handed none;
+  generator->createQRCodePrintWithQRCodeImageUrl("", false, "小明的店", 750, none.block());
+  EXPECT_EQ(none.calls, 1);
+  EXPECT_FALSE(none.image);
+}
