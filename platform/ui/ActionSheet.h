@@ -6,18 +6,9 @@
 #include <vector>
 
 #include "platform/ui/View.h"
+#include "platform/ui/ActionSheetDelegate.h"
 
 namespace platform {
-
-class ActionSheet;
-
-class ActionSheetDelegate {
- public:
-  virtual ~ActionSheetDelegate() = default;
-  virtual void actionSheetClickedButtonAtIndex(ActionSheet&, long index) { (void)index; }
-  virtual void actionSheetWillDismiss(ActionSheet&, long index) { (void)index; }
-  virtual void actionSheetDidDismiss(ActionSheet&, long index) { (void)index; }
-};
 
 // The older action sheet: the destructive button first, then the others, the cancel button
 // last. It never takes the first responder, so the keyboard stays as it was.

@@ -7,18 +7,9 @@
 
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/AlertViewDelegate.h"
 
 namespace platform {
-
-class AlertView;
-
-class AlertViewDelegate {
- public:
-  virtual ~AlertViewDelegate() = default;
-  virtual void alertViewClickedButtonAtIndex(AlertView&, long index) { (void)index; }
-  virtual void alertViewWillDismiss(AlertView&, long index) { (void)index; }
-  virtual void alertViewDidDismiss(AlertView&, long index) { (void)index; }
-};
 
 // The older alert: buttons by index and one delegate. The cancel button given at creation has
 // index 0 and the others follow; buttons added later take the next index. A tap reports the

@@ -11,40 +11,10 @@
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/CollectionViewDataSource.h"
+#include "platform/ui/CollectionViewDelegate.h"
 
 namespace platform {
-
-class CollectionView;
-
-class CollectionViewDataSource {
- public:
-  virtual ~CollectionViewDataSource() = default;
-  virtual long numberOfSections(CollectionView&) { return 1; }
-  virtual long numberOfItems(CollectionView&, long section) = 0;
-  virtual std::shared_ptr<CollectionViewCell> cellForItem(CollectionView&, IndexPath) = 0;
-};
-
-// Selection and flow-layout questions; unanswered ones take the layout's values.
-class CollectionViewDelegate : public ScrollViewDelegate {
- public:
-  virtual bool shouldSelectItem(CollectionView&, IndexPath) { return true; }
-  virtual void didSelectItem(CollectionView&, IndexPath) {}
-  virtual void didDeselectItem(CollectionView&, IndexPath) {}
-  virtual void willDisplayCell(CollectionView&, CollectionViewCell&, IndexPath) {}
-  virtual std::optional<Size> sizeForItem(CollectionView&, IndexPath) { return std::nullopt; }
-  virtual std::optional<EdgeInsets> insetForSection(CollectionView&, long section) {
-    (void)section;
-    return std::nullopt;
-  }
-  virtual std::optional<double> minimumLineSpacing(CollectionView&, long section) {
-    (void)section;
-    return std::nullopt;
-  }
-  virtual std::optional<double> minimumInteritemSpacing(CollectionView&, long section) {
-    (void)section;
-    return std::nullopt;
-  }
-};
 
 // A grid of items laid out by a flow layout; only items in the visible window have cells.
 class CollectionView : public ScrollView {

@@ -5,23 +5,11 @@
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
 
 namespace platform {
 
-class GestureRecognizer;
 class View;
-
-class GestureRecognizerDelegate {
- public:
-  virtual ~GestureRecognizerDelegate() = default;
-  virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
-  // `touched` is the deepest view under the finger.
-  virtual bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, View& touched) {
-    (void)touched;
-    return true;
-  }
-  virtual bool gestureRecognizerShouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) { return false; }
-};
 
 // Recognises a gesture on its view and reports it to its actions. A test (or the driver) plays
 // the gesture with perform(); the recogniser asks its delegate as the phone does.

@@ -6,39 +6,10 @@
 #include <vector>
 
 #include "platform/ui/View.h"
+#include "platform/ui/PickerViewDataSource.h"
+#include "platform/ui/PickerViewDelegate.h"
 
 namespace platform {
-
-class PickerView;
-
-class PickerViewDataSource {
- public:
-  virtual ~PickerViewDataSource() = default;
-  virtual long numberOfComponents(PickerView&) = 0;
-  virtual long numberOfRows(PickerView&, long component) = 0;
-};
-
-class PickerViewDelegate {
- public:
-  virtual ~PickerViewDelegate() = default;
-  virtual std::optional<std::string> titleForRow(PickerView&, long row, long component) {
-    (void)row;
-    (void)component;
-    return std::nullopt;
-  }
-  virtual void didSelectRow(PickerView&, long row, long component) {
-    (void)row;
-    (void)component;
-  }
-  virtual std::optional<double> widthForComponent(PickerView&, long component) {
-    (void)component;
-    return std::nullopt;
-  }
-  virtual std::optional<double> rowHeightForComponent(PickerView&, long component) {
-    (void)component;
-    return std::nullopt;
-  }
-};
 
 // Wheels of rows. The program's selectRow() reports nothing; a person's spin (spinToRow)
 // reports the row to the delegate. Selections are clamped to the rows there are.

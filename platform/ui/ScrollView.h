@@ -5,22 +5,11 @@
 #include <vector>
 
 #include "platform/ui/View.h"
+#include "platform/ui/ScrollViewDelegate.h"
 
 namespace platform {
 
 class RefreshControl;
-class ScrollView;
-
-// Reports of a scroll view; tables and collections hand the same object their own questions.
-class ScrollViewDelegate {
- public:
-  virtual ~ScrollViewDelegate() = default;
-  virtual void scrollViewDidScroll(ScrollView&) {}
-  virtual void scrollViewWillBeginDragging(ScrollView&) {}
-  virtual void scrollViewDidEndDragging(ScrollView&, bool willDecelerate) { (void)willDecelerate; }
-  virtual void scrollViewDidEndDecelerating(ScrollView&) {}
-  virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
-};
 
 // A view whose bounds' origin is the content offset. A person's drag is beginDragging, dragTo
 // (any number) and endDragging; paging snaps to whole pages when the finger lifts.

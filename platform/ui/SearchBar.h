@@ -8,23 +8,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/SearchBarDelegate.h"
 
 namespace platform {
 
-class SearchBar;
 class SearchDisplayController;
-
-class SearchBarDelegate {
- public:
-  virtual ~SearchBarDelegate() = default;
-  virtual bool searchBarShouldBeginEditing(SearchBar&) { return true; }
-  virtual void searchBarTextDidBeginEditing(SearchBar&) {}
-  virtual void searchBarTextDidEndEditing(SearchBar&) {}
-  virtual bool searchBarShouldChangeText(SearchBar&, TextRange, const std::string&) { return true; }
-  virtual void searchBarTextDidChange(SearchBar&, const std::string& text) { (void)text; }
-  virtual void searchBarSearchButtonClicked(SearchBar&) {}
-  virtual void searchBarCancelButtonClicked(SearchBar&) {}
-};
 
 // A search field in a bar. Its first subview holds the background (subview 0) and the text
 // field (subview 1), then the cancel button when it shows one. Typing goes into textField().

@@ -6,28 +6,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/SearchDisplayDelegate.h"
 
 namespace platform {
 
-class SearchDisplayController;
 class ViewController;
-
-class SearchDisplayDelegate {
- public:
-  virtual ~SearchDisplayDelegate() = default;
-  virtual void searchDisplayControllerWillBeginSearch(SearchDisplayController&) {}
-  virtual void searchDisplayControllerDidBeginSearch(SearchDisplayController&) {}
-  virtual void searchDisplayControllerWillEndSearch(SearchDisplayController&) {}
-  virtual void searchDisplayControllerDidEndSearch(SearchDisplayController&) {}
-  virtual void searchDisplayControllerWillShowResultsTable(SearchDisplayController&, TableView&) {}
-  virtual void searchDisplayControllerDidShowResultsTable(SearchDisplayController&, TableView&) {}
-  virtual void searchDisplayControllerWillHideResultsTable(SearchDisplayController&, TableView&) {}
-  virtual void searchDisplayControllerDidHideResultsTable(SearchDisplayController&, TableView&) {}
-  virtual bool searchDisplayControllerShouldReloadForSearchString(SearchDisplayController&, const std::string& text) {
-    (void)text;
-    return true;
-  }
-};
 
 // Works a search bar over a contents screen: editing the bar makes the search active; a
 // non-empty text shows the results table over the contents view (loaded when it shows, and

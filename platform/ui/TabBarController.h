@@ -5,17 +5,9 @@
 
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/TabBarControllerDelegate.h"
 
 namespace platform {
-
-class TabBarController;
-
-class TabBarControllerDelegate {
- public:
-  virtual ~TabBarControllerDelegate() = default;
-  virtual bool tabBarControllerShouldSelect(TabBarController&, ViewController&) { return true; }
-  virtual void tabBarControllerDidSelect(TabBarController&, ViewController&) {}
-};
 
 // Tabs of screens; only the selected one's view is in the tree, above the tab bar's place.
 class TabBarController : public ViewController {

@@ -6,20 +6,9 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextInput.h"
+#include "platform/ui/TextViewDelegate.h"
 
 namespace platform {
-
-class TextView;
-
-class TextViewDelegate : public ScrollViewDelegate {
- public:
-  virtual bool textViewShouldBeginEditing(TextView&) { return true; }
-  virtual void textViewDidBeginEditing(TextView&) {}
-  virtual bool textViewShouldEndEditing(TextView&) { return true; }
-  virtual void textViewDidEndEditing(TextView&) {}
-  virtual bool textViewShouldChangeText(TextView&, TextRange, const std::string&) { return true; }
-  virtual void textViewDidChange(TextView&) {}
-};
 
 // Several lines of editable text; typing asks the delegate as the text field does, and the
 // return key inserts a line break (passed through the same question).

@@ -22,18 +22,20 @@ bool liesWithin(const platform::View& v, const std::shared_ptr<platform::View>& 
 }  // namespace
 
 MZViewControllerLoader& MZViewControllerLoader::sharedInstance() {
-  static MZViewControllerLoader* loader = [] {
-    auto* l = new MZViewControllerLoader();
-    platform::registerResetHook([l] {
-      // The views are made once with the screen of the time; a test starts from fresh ones.
-      for (const auto& v : {l->emptyIndicator_, l->emptyIndicatorArrow_}) v->removeFromSuperview();
-      l->loadingIndicator_->removeFromSuperview();
-      l->loadingIndicatorLarge_->removeFromSuperview();
-      *l = MZViewControllerLoader();
+  // Made on first use; a reset drops it, so the next user gets views built for the screen of its time.
+  static std::unique_ptr<MZViewControllerLoader>* slot = [] {
+    auto* p = new std::unique_ptr<MZViewControllerLoader>();
+    platform::registerResetHook([p] {
+      if (!*p) return;
+      for (const auto& v : {(*p)->emptyIndicator_, (*p)->emptyIndicatorArrow_}) v->removeFromSuperview();
+      (*p)->loadingIndicator_->removeFromSuperview();
+      (*p)->loadingIndicatorLarge_->removeFromSuperview();
+      p->reset();
     });
-    return l;
+    return p;
   }();
-  return *loader;
+  if (!*slot) slot->reset(new MZViewControllerLoader());
+  return **slot;
 }
 
 MZViewControllerLoader::MZViewControllerLoader() { initAllIndicators(); }
