@@ -1,7 +1,6 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -70,7 +69,14 @@ void TableView::computeLayout() {
     }
     auto footerHeight = dg ? dg->heightForFooter(*this, s) : std::nullopt;
     sec.footer = footerHeight ? *footerHeight : (ds->titleForFooter(*this, s) ? sectionFooterHeight_ : 0);
-    y += sec.header + std::accumulate(sec.rows.begin(), sec.rows.end(), 0.0) + sec.footer;
+    double rowY = sec.top + sec.header;
+    sec.rowTops.reserve(sec.rows.size());
+    for (double h : sec.rows) {
+      sec.rowTops.push_back(rowY);
+      rowY += h;
+    }
+    sec.rowsHeight = rowY - sec.top - sec.header;
+    y += sec.header + sec.rowsHeight + sec.footer;
     sections_.push_back(std::move(sec));
   }
   if (tableFooter_) {
@@ -84,9 +90,8 @@ void TableView::computeLayout() {
 Rect TableView::rectForRow(IndexPath ip) const {
   if (!valid(ip)) return Rect();
   const auto& sec = sections_[static_cast<std::size_t>(ip.section)];
-  double y = sec.top + sec.header;
-  for (long r = 0; r < ip.row; ++r) y += sec.rows[static_cast<std::size_t>(r)];
-  return Rect(0, y, bounds().width(), sec.rows[static_cast<std::size_t>(ip.row)]);
+  const auto r = static_cast<std::size_t>(ip.row);
+  return Rect(0, sec.rowTops[r], bounds().width(), sec.rows[r]);
 }
 
 Rect TableView::rectForHeader(long s) const {
@@ -98,15 +103,13 @@ Rect TableView::rectForHeader(long s) const {
 Rect TableView::rectForFooter(long s) const {
   if (s < 0 || s >= numberOfSections()) return Rect();
   const auto& sec = sections_[static_cast<std::size_t>(s)];
-  const double rows = std::accumulate(sec.rows.begin(), sec.rows.end(), 0.0);
-  return Rect(0, sec.top + sec.header + rows, bounds().width(), sec.footer);
+  return Rect(0, sec.top + sec.header + sec.rowsHeight, bounds().width(), sec.footer);
 }
 
 Rect TableView::rectForSection(long s) const {
   if (s < 0 || s >= numberOfSections()) return Rect();
   const auto& sec = sections_[static_cast<std::size_t>(s)];
-  const double rows = std::accumulate(sec.rows.begin(), sec.rows.end(), 0.0);
-  return Rect(0, sec.top, bounds().width(), sec.header + rows + sec.footer);
+  return Rect(0, sec.top, bounds().width(), sec.header + sec.rowsHeight + sec.footer);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
@@ -115,12 +118,15 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
   if (bounds().height() <= 0) return out;
   for (long s = 0; s < numberOfSections(); ++s) {
     const auto& sec = sections_[static_cast<std::size_t>(s)];
-    double y = sec.top + sec.header;
-    for (long r = 0; r < static_cast<long>(sec.rows.size()); ++r) {
-      const double h = sec.rows[static_cast<std::size_t>(r)];
-      if (h > 0 && y < bottom && y + h > top) out.push_back({s, r});
-      y += h;
-      if (y >= bottom) break;
+    const double rowsTop = sec.top + sec.header;
+    if (rowsTop >= bottom) break;
+    if (rowsTop + sec.rowsHeight <= top) continue;
+    // The first row whose bottom lies below the window's top.
+    auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), top);
+    std::size_t r = it == sec.rowTops.begin() ? 0 : static_cast<std::size_t>(it - sec.rowTops.begin()) - 1;
+    for (; r < sec.rows.size() && sec.rowTops[r] < bottom; ++r) {
+      const double h = sec.rows[r];
+      if (h > 0 && sec.rowTops[r] + h > top) out.push_back({s, static_cast<long>(r)});
     }
   }
   return out;
@@ -145,10 +151,13 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) const {
+  if (p.x < 0 || p.x >= bounds().width()) return std::nullopt;
   for (long s = 0; s < numberOfSections(); ++s) {
-    for (long r = 0; r < numberOfRows(s); ++r) {
-      if (rectForRow({s, r}).contains(p)) return IndexPath{s, r};
-    }
+    const auto& sec = sections_[static_cast<std::size_t>(s)];
+    auto it = std::upper_bound(sec.rowTops.begin(), sec.rowTops.end(), p.y);
+    if (it == sec.rowTops.begin()) continue;
+    const auto r = static_cast<std::size_t>(it - sec.rowTops.begin()) - 1;
+    if (p.y < sec.rowTops[r] + sec.rows[r]) return IndexPath{s, static_cast<long>(r)};
   }
   return std::nullopt;
 }

@@ -129,6 +129,9 @@ class TableView : public ScrollView {
     double header = 0;
     double footer = 0;
     std::vector<double> rows;
+    // Top of each row, so lookups by position need no sums.
+    std::vector<double> rowTops;
+    double rowsHeight = 0;
   };
   // Recomputes heights and content size, then the visible cells.
   void relayout();

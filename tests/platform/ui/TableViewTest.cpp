@@ -216,3 +216,25 @@ TEST(TableViewCellTest, StylesPlaceTheirLabels) {
   }
   EXPECT_EQ(std::make_shared<TableViewCell>()->detailTextLabel(), nullptr);
 }
+
+TEST_F(TableFixture, PositionsMapBackToRowsAcrossSectionsAndGaps) {
+  rows->counts = {3, 0, 2};
+  rows->titles[2] = "C";
+  rows->heights[{0, 1}] = 0;
+  table->reloadData();
+  struct Case {
+    double y;
+    std::optional<IndexPath> row;
+  };
+  const std::vector<Case> cases = {
+      {0, IndexPath{0, 0}}, {43.9, IndexPath{0, 0}}, {44, IndexPath{0, 2}}, {87.9, IndexPath{0, 2}},
+      {88, std::nullopt},  // the header of the third section
+      {110, IndexPath{2, 0}}, {197.9, IndexPath{2, 1}}, {198, std::nullopt}, {-1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    EXPECT_EQ(table->indexPathForRowAtPoint({10, c.y}), c.row);
+  }
+  // The zero-high row is never visible.
+  EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 0}, {0, 2}, {2, 0}, {2, 1}}));
+}
