@@ -48,7 +48,14 @@ std::shared_ptr<CoreDataManager> CoreDataManager::sharedInstance() {
 }
 
 platform::Result<void> CoreDataManager::registerEntity(platform::EntityDescription entity) {
-  return platform::ManagedObjectModel::registerEntity(kModelName, std::move(entity));
+  const std::string name = entity.name;
+  MZ_TRY_VOID(platform::ManagedObjectModel::registerEntity(kModelName, std::move(entity)));
+  std::lock_guard lock(instanceMutex());
+  if (instance() && !instance()->managedObjectModel().entity(name)) {
+    // The open store keeps the model it was opened with; the entity arrives with the next opening.
+    platform::logWarning("entity \"" + name + "\" registered after the cache store was opened");
+  }
+  return platform::success();
 }
 
 CoreDataManager::CoreDataManager() { setupCoreDataStack(); }
