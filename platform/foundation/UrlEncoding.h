@@ -37,9 +37,9 @@ std::map<std::string, std::string> parseFormText(std::string_view text);
 struct UrlParts {
   std::string scheme;  // lower case
   std::string host;
-  int port = 0;        // 0: the scheme's default
-  std::string path;    // "/" at least
-  std::string query;   // without "?"
+  int port = 0;       // 0: the scheme's default
+  std::string path;   // "/" at least
+  std::string query;  // without "?"
 };
 std::optional<UrlParts> parseUrl(std::string_view url);
 

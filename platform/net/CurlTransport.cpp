@@ -291,7 +291,8 @@ class CurlTransport final : public HttpTransport {
     if (t->downloadFile) {
       std::fclose(t->downloadFile);
       t->downloadFile = nullptr;
-      if (!result.error) result.downloadedFile = t->downloadPath;
+      if (!result.error)
+        result.downloadedFile = t->downloadPath;
       else if (result.resumeData.empty()) {
         std::error_code ec;
         std::filesystem::remove(t->downloadPath, ec);

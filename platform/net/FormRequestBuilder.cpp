@@ -33,8 +33,10 @@ std::string languageTag(std::string locale) {
 std::string acceptLanguage() {
   std::vector<std::string> tags;
   std::string list;
-  if (const char* v = std::getenv("LANGUAGE"); v && *v) list = v;
-  else if (const char* l = std::getenv("LANG"); l && *l) list = l;
+  if (const char* v = std::getenv("LANGUAGE"); v && *v)
+    list = v;
+  else if (const char* l = std::getenv("LANG"); l && *l)
+    list = l;
   std::size_t start = 0;
   while (start <= list.size() && tags.size() < 6) {
     std::size_t end = list.find(':', start);
@@ -94,7 +96,8 @@ Result<HttpRequest> FormRequestBuilder::requestWithMethod(const std::string& met
   request.headers = defaultHeaders();
   std::string query = formEncode(parameters);
   if (encodesParametersInURI(method)) {
-    if (!query.empty()) request.url += (parts.query.empty() ? (url.find('?') == std::string::npos ? "?" : "") : "&") + query;
+    if (!query.empty())
+      request.url += (parts.query.empty() ? (url.find('?') == std::string::npos ? "?" : "") : "&") + query;
   } else if (!parameters.is_null()) {
     request.setHeader("Content-Type", "application/x-www-form-urlencoded");
     request.body = std::move(query);

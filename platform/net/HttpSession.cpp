@@ -137,11 +137,11 @@ std::shared_ptr<HttpTask> HttpSession::downloadTaskWithResumeData(const std::str
     }
   }
   if (!request || !partial) {
-    auto task = std::make_shared<HttpTask>(
-        HttpTaskKind::Download, request.value_or(HttpRequest{}),
-        std::make_shared<FailingTransport>(
-            Error(Error::kURLDomain, kCannotResumeDownload, "The download cannot be resumed")),
-        std::move(completion));
+    auto task =
+        std::make_shared<HttpTask>(HttpTaskKind::Download, request.value_or(HttpRequest{}),
+                                   std::make_shared<FailingTransport>(Error(Error::kURLDomain, kCannotResumeDownload,
+                                                                            "The download cannot be resumed")),
+                                   std::move(completion));
     task->setDestination(std::move(destination));
     return task;
   }

@@ -12,8 +12,8 @@ std::string MZBaseService::baseURL() const { return MZServerConfig::current().ch
 
 bool MZBaseService::isTokenError(std::int64_t code) const { return code == 10004; }
 
-std::optional<platform::Error> MZBaseService::checkServerResponse(const PLServiceResponse& response,
-                                                                  const std::shared_ptr<platform::HttpTask>& task) const {
+std::optional<platform::Error> MZBaseService::checkServerResponse(
+    const PLServiceResponse& response, const std::shared_ptr<platform::HttpTask>& task) const {
   // Downloads are judged by the transport alone.
   if (isDownloadTask(task)) return std::nullopt;
   const platform::Error unreadable(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
@@ -26,7 +26,8 @@ std::optional<platform::Error> MZBaseService::checkServerResponse(const PLServic
   auto value = PLServiceError::integerValue(*code);
   if (!value) {
     auto error = unreadable;
-    if (auto msg = reply->find("msg"); msg != reply->end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {
+    if (auto msg = reply->find("msg");
+        msg != reply->end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {
       error.message = msg->get<std::string>();
       error.serverResponse = true;
     }

@@ -3,7 +3,8 @@
 #include <cctype>
 #include <limits>
 
-std::optional<platform::Error> PLServiceError::errorWithCode(std::int64_t code, const std::optional<std::string>& message,
+std::optional<platform::Error> PLServiceError::errorWithCode(std::int64_t code,
+                                                             const std::optional<std::string>& message,
                                                              bool isFromServerResponse) {
   if (code == 0 || !message || message->empty()) return std::nullopt;
   return platform::Error(platform::Error::kURLDomain, code, *message, isFromServerResponse);
@@ -65,7 +66,8 @@ std::optional<platform::Error> PLServiceError::errorWithResponse(const nlohmann:
     if (auto it = object->find("code"); it != object->end()) {
       if (auto n = integerValue(*it)) code = *n;
     }
-    if (auto it = object->find("msg"); it != object->end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
+    if (auto it = object->find("msg");
+        it != object->end() && it->is_string() && !it->get_ref<const std::string&>().empty()) {
       message = it->get<std::string>();
     }
   }

@@ -47,7 +47,8 @@ std::optional<Error> PLTorvaneService::checkServerResponse(const PLServiceRespon
   const nlohmann::json& inner =
       reply && reply->is_object() && reply->contains("error_response") ? (*reply)["error_response"] : *reply;
   if (inner.is_object()) {
-    if (auto msg = inner.find("msg"); msg != inner.end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {
+    if (auto msg = inner.find("msg");
+        msg != inner.end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {
       fallback.message = msg->get<std::string>();
       fallback.serverResponse = true;
     }
@@ -98,10 +99,9 @@ platform::Result<HttpRequest> PLTorvaneService::requestWithParameters(
   } else if (!parameters.is_null()) {
     return PLServiceError::argumentError("request parameters must be an object");
   }
-  auto request = constructingBodyWithBlock
-                     ? platform::FormRequestBuilder::multipartFormRequestWithMethod("POST", url, merged,
-                                                                                    constructingBodyWithBlock)
-                     : platform::FormRequestBuilder::requestWithMethod(HTTPMethod, url, merged);
+  auto request = constructingBodyWithBlock ? platform::FormRequestBuilder::multipartFormRequestWithMethod(
+                                                 "POST", url, merged, constructingBodyWithBlock)
+                                           : platform::FormRequestBuilder::requestWithMethod(HTTPMethod, url, merged);
   if (!request) return request;
   double seconds = timeOutInterval();
   if (!(seconds > 0)) seconds = 30;
@@ -250,11 +250,11 @@ std::shared_ptr<HttpTask> PLTorvaneService::startUploadTaskWithParameters(
 namespace {
 
 template <class Body, class Apply>
-std::shared_ptr<HttpTask> startBodyUpload(const PLTorvaneService& service, const nlohmann::json& parameters,
-                                          const std::string& apiPath, const std::string& HTTPMethod,
-                                          const std::optional<Body>& body, std::shared_ptr<platform::Progress>* progress,
-                                          PLServiceCompletion completionBlock, Apply apply,
-                                          const std::function<std::shared_ptr<HttpTask>(const HttpRequest&, PLServiceCompletion)>& create) {
+std::shared_ptr<HttpTask> startBodyUpload(
+    const PLTorvaneService& service, const nlohmann::json& parameters, const std::string& apiPath,
+    const std::string& HTTPMethod, const std::optional<Body>& body, std::shared_ptr<platform::Progress>* progress,
+    PLServiceCompletion completionBlock, Apply apply,
+    const std::function<std::shared_ptr<HttpTask>(const HttpRequest&, PLServiceCompletion)>& create) {
   if (!completionBlock) return nullptr;
   if (!body) {
     completionBlock(nullptr, PLServiceResponse(), PLServiceError::argumentError());
@@ -335,7 +335,8 @@ std::shared_ptr<HttpTask> PLTorvaneService::startUploadTaskWithParametersFromFil
 std::shared_ptr<HttpTask> PLTorvaneService::startDownloadTaskWithParameters(
     const nlohmann::json& parameters, std::shared_ptr<platform::Progress>* progress,
     PLServiceCompletion completionBlock) const {
-  return startDownloadTaskWithParameters(parameters, std::string(), std::string(), progress, std::move(completionBlock));
+  return startDownloadTaskWithParameters(parameters, std::string(), std::string(), progress,
+                                         std::move(completionBlock));
 }
 
 std::shared_ptr<HttpTask> PLTorvaneService::startDownloadTaskWithParameters(

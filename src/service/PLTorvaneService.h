@@ -22,14 +22,14 @@
 #include "service/PLTorvaneCache.h"
 
 // (task or nothing, reply or cache record or file or nothing, error or nothing), on the main loop.
-using PLServiceCompletion = std::function<void(const std::shared_ptr<platform::HttpTask>& task,
-                                               const PLServiceResponse& response,
-                                               const std::optional<platform::Error>& error)>;
+using PLServiceCompletion =
+    std::function<void(const std::shared_ptr<platform::HttpTask>& task, const PLServiceResponse& response,
+                       const std::optional<platform::Error>& error)>;
 using PLMultipartBodyBlock = std::function<void(platform::MultipartForm& formData)>;
 // Runs after the reply check for every reply; false keeps the caller's completion from running.
-using PLGeneralErrorHandler = std::function<bool(const std::shared_ptr<platform::HttpTask>& task,
-                                                 const PLServiceResponse& response,
-                                                 const std::optional<platform::Error>& error)>;
+using PLGeneralErrorHandler =
+    std::function<bool(const std::shared_ptr<platform::HttpTask>& task, const PLServiceResponse& response,
+                       const std::optional<platform::Error>& error)>;
 using PLCacheTransform = std::function<platform::Result<std::string>(const std::string& bytes)>;
 
 // The cache policy of a data task, a set of bits.
@@ -103,16 +103,21 @@ class PLTorvaneService {
   // ---- Upload tasks (never cached) ----
   // A multipart form: the parameters as fields, then the parts `constructingBodyWithBlock` adds;
   // always sent with POST.
-  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(
-      const nlohmann::json& parameters, PLMultipartBodyBlock constructingBodyWithBlock,
-      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
-  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(
-      const nlohmann::json& parameters, const std::string& apiPath, PLMultipartBodyBlock constructingBodyWithBlock,
-      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
-  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(
-      const nlohmann::json& parameters, const std::string& apiPath, const std::string& HTTPMethod,
-      PLMultipartBodyBlock constructingBodyWithBlock, std::shared_ptr<platform::Progress>* progress,
-      PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(const nlohmann::json& parameters,
+                                                                    PLMultipartBodyBlock constructingBodyWithBlock,
+                                                                    std::shared_ptr<platform::Progress>* progress,
+                                                                    PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(const nlohmann::json& parameters,
+                                                                    const std::string& apiPath,
+                                                                    PLMultipartBodyBlock constructingBodyWithBlock,
+                                                                    std::shared_ptr<platform::Progress>* progress,
+                                                                    PLServiceCompletion completionBlock) const;
+  std::shared_ptr<platform::HttpTask> startUploadTaskWithParameters(const nlohmann::json& parameters,
+                                                                    const std::string& apiPath,
+                                                                    const std::string& HTTPMethod,
+                                                                    PLMultipartBodyBlock constructingBodyWithBlock,
+                                                                    std::shared_ptr<platform::Progress>* progress,
+                                                                    PLServiceCompletion completionBlock) const;
   // The bytes are the body; parameters travel only where the method puts them into the URL.
   std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromData(
       const nlohmann::json& parameters, const std::optional<std::string>& fromData,
@@ -129,8 +134,9 @@ class PLTorvaneService {
       const nlohmann::json& parameters, const std::optional<std::filesystem::path>& fromFile,
       std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
   std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromFile(
-      const nlohmann::json& parameters, const std::string& apiPath, const std::optional<std::filesystem::path>& fromFile,
-      std::shared_ptr<platform::Progress>* progress, PLServiceCompletion completionBlock) const;
+      const nlohmann::json& parameters, const std::string& apiPath,
+      const std::optional<std::filesystem::path>& fromFile, std::shared_ptr<platform::Progress>* progress,
+      PLServiceCompletion completionBlock) const;
   std::shared_ptr<platform::HttpTask> startUploadTaskWithParametersFromFile(
       const nlohmann::json& parameters, const std::string& apiPath, const std::string& HTTPMethod,
       const std::optional<std::filesystem::path>& fromFile, std::shared_ptr<platform::Progress>* progress,
@@ -158,16 +164,15 @@ class PLTorvaneService {
   platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters) const;
   platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters,
                                                                 const std::string& HTTPMethod) const;
-  platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters,
-                                                                const std::string& HTTPMethod,
-                                                                const PLMultipartBodyBlock& constructingBodyWithBlock) const;
+  platform::Result<platform::HttpRequest> requestWithParameters(
+      const nlohmann::json& parameters, const std::string& HTTPMethod,
+      const PLMultipartBodyBlock& constructingBodyWithBlock) const;
   platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters,
                                                                 const std::string& apiPath,
                                                                 const std::string& HTTPMethod) const;
-  platform::Result<platform::HttpRequest> requestWithParameters(const nlohmann::json& parameters,
-                                                                const std::string& apiPath,
-                                                                const std::string& HTTPMethod,
-                                                                const PLMultipartBodyBlock& constructingBodyWithBlock) const;
+  platform::Result<platform::HttpRequest> requestWithParameters(
+      const nlohmann::json& parameters, const std::string& apiPath, const std::string& HTTPMethod,
+      const PLMultipartBodyBlock& constructingBodyWithBlock) const;
 
   // ---- Others ----
   platform::HttpSession& sharedManager() const;

@@ -1,6 +1,6 @@
 // The reply cache of PLTorvaneService: where a request's reply is stored, and how it is read back.
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -27,9 +27,12 @@ std::string folderLevel(std::string_view text) {
   }
   std::string out;
   for (char c : text) {
-    if (c == '/') out += "%2F";
-    else if (c == '\0') out += "%00";
-    else out.push_back(c);
+    if (c == '/')
+      out += "%2F";
+    else if (c == '\0')
+      out += "%00";
+    else
+      out.push_back(c);
   }
   return out;
 }
@@ -39,11 +42,16 @@ bool isValidUtf8(std::string_view s) {
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     std::size_t follow;
-    if (c < 0x80) follow = 0;
-    else if ((c >> 5) == 0x6) follow = 1;
-    else if ((c >> 4) == 0xE) follow = 2;
-    else if ((c >> 3) == 0x1E) follow = 3;
-    else return false;
+    if (c < 0x80)
+      follow = 0;
+    else if ((c >> 5) == 0x6)
+      follow = 1;
+    else if ((c >> 4) == 0xE)
+      follow = 2;
+    else if ((c >> 3) == 0x1E)
+      follow = 3;
+    else
+      return false;
     if (i + follow >= s.size() && follow > 0) return false;
     for (std::size_t k = 1; k <= follow; ++k) {
       if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
@@ -199,7 +207,8 @@ std::optional<nlohmann::json> PLTorvaneService::cachedResponseForRequest(const H
   return value;
 }
 
-platform::Result<void> PLTorvaneService::cacheResponse(const nlohmann::json& response, const HttpRequest& request) const {
+platform::Result<void> PLTorvaneService::cacheResponse(const nlohmann::json& response,
+                                                       const HttpRequest& request) const {
   std::string bytes;
   try {
     bytes = response.dump();

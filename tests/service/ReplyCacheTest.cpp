@@ -9,8 +9,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
 
-using platform::Error;
 using nlohmann::json;
+using platform::Error;
 using namespace std::chrono_literals;
 
 namespace {
@@ -60,8 +60,10 @@ TEST_F(ReplyCache, PolicyTable) {
   for (PLTorvaneCachePolicy p = 0; p < 16; ++p) {
     for (Stored s : {Stored::None, Stored::Fresh, Stored::Expired}) {
       Immediate immediate = NoCall;
-      if (p & 2) immediate = s == Stored::Fresh ? Record : Nothing;
-      else if (p & 1) immediate = s == Stored::None ? Nothing : Record;
+      if (p & 2)
+        immediate = s == Stored::Fresh ? Record : Nothing;
+      else if (p & 1)
+        immediate = s == Stored::None ? Nothing : Record;
       bool network = !(p & 8);
       cases.push_back({p, s, immediate, network, network && (p & 4) != 0});
     }
@@ -115,8 +117,16 @@ TEST_F(ReplyCache, StoresOnlyGoodNonEmptyReplies) {
     bool stored;
   };
   std::vector<Case> cases = {
-      {"good", [](auto& s) { s.json({{"response", {{"v", 1}}}}); }, true},
-      {"server error", [](auto& s) { s.json({{"error_response", {{"code", 5}, {"msg", "m"}}}}); }, false},
+      {"good",
+       [](auto& s) {
+         s.json({{"response", {{"v", 1}}}});
+       },
+       true},
+      {"server error",
+       [](auto& s) {
+         s.json({{"error_response", {{"code", 5}, {"msg", "m"}}}});
+       },
+       false},
       {"empty object", [](auto& s) { s.json(json::object()); }, false},
       {"not JSON", [](auto& s) { s.reply(200, "text/html", "<html/>"); }, false},
       {"JSON array", [](auto& s) { s.json(json::array({1})); }, false},
@@ -130,7 +140,8 @@ TEST_F(ReplyCache, StoresOnlyGoodNonEmptyReplies) {
     mztest::ScriptedHttp scripted;
     c.reply(scripted->on("POST", "/gw/oauthentry/mzv.item/1.0.0/get"));
     out.calls.clear();
-    service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kStoreReply, out.completion());
+    service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kStoreReply,
+                                        out.completion());
     mztest::settle();
     ASSERT_EQ(out.calls.size(), 1u);
     EXPECT_EQ(!out.last().error, c.stored);
@@ -179,9 +190,11 @@ TEST_F(ReplyCache, WhichRequestsShareAFile) {
   CacheProbe otherHost;
   otherHost.base = "http://other-host.test:81/gw/oauthentry";
   std::vector<Case> cases = {
-      {"only the token differs", request({{"id", 1}, {"access_token", "A"}}), request({{"id", 1}, {"access_token", "B"}}), true},
+      {"only the token differs", request({{"id", 1}, {"access_token", "A"}}),
+       request({{"id", 1}, {"access_token", "B"}}), true},
       {"POST and GET", request({{"id", 1}}), request({{"id", 1}}, "mzv.item/1.0.0/get", "GET"), true},
-      {"hosts differ", request({{"id", 1}}), otherHost.requestWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", "POST").value(), true},
+      {"hosts differ", request({{"id", 1}}),
+       otherHost.requestWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", "POST").value(), true},
       {"equal values under different names", request({{"goods_id", 1}}), request({{"shop_id", 1}}), false},
       {"values differ", request({{"id", 1}}), request({{"id", 2}}), false},
       {"paths differ", request({{"id", 1}}), request({{"id", 1}}, "mzv.item/1.0.0/list"), false},
@@ -225,8 +238,9 @@ TEST_F(ReplyCache, HostileTextStaysInsideTheCacheFolder) {
   session->team = "..";
   MZServiceEnvironment::setSession(session);
   auto& gateway = MZOauthEntryService::klass();
-  for (const auto& path : {service.cachePathForRequest(request({{"method", "../../x"}, {"id", ".."}})),
-                           gateway.cachePathForRequest(gateway.requestWithParameters({}, "a/%2E%2E/b", "POST").value())}) {
+  for (const auto& path :
+       {service.cachePathForRequest(request({{"method", "../../x"}, {"id", ".."}})),
+        gateway.cachePathForRequest(gateway.requestWithParameters({}, "a/%2E%2E/b", "POST").value())}) {
     SCOPED_TRACE(path.string());
     auto rel = relative(path.lexically_normal());
     EXPECT_EQ(rel.rfind("Service/", 0), 0u);
@@ -281,8 +295,8 @@ TEST_F(ReplyCache, DamagedFilesGiveNoReply) {
     auto record = service.cacheForRequest(req);
     ASSERT_TRUE(record);
     EXPECT_FALSE(record->cacheDictionary());
-    service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kNoNetwork,
-                                        out.completion());
+    service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get",
+                                        PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kNoNetwork, out.completion());
     ASSERT_TRUE(out.last().response.cache());
     EXPECT_FALSE(out.last().response.cache()->cacheDictionary());
   }

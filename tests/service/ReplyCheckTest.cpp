@@ -6,8 +6,8 @@
 #include "service/PLServiceError.h"
 #include "tests/service/TorvaneTestSupport.h"
 
-using platform::Error;
 using nlohmann::json;
+using platform::Error;
 
 namespace {
 
@@ -91,7 +91,8 @@ TEST(ReplyCheck, GatewayEnvelope) {
       {"code 0 with msg", json{{"error_response", {{"code", 0}, {"msg", "x"}}}}, Expect{-100001, "x", true}},
       {"code 0 without msg", json{{"error_response", {{"code", 0}}}}, Expect{-100001, "服务器请求错误", false}},
       {"unreadable code", json{{"error_response", {{"code", "abc"}, {"msg", "m"}}}}, Expect{-100001, "m", true}},
-      {"code of wrong type", json{{"error_response", {{"code", json::array()}}}}, Expect{-100001, "服务器请求错误", false}},
+      {"code of wrong type", json{{"error_response", {{"code", json::array()}}}},
+       Expect{-100001, "服务器请求错误", false}},
       {"empty object", json::object(), Expect{-100001, "服务器请求错误", false}},
       {"array", json::array({1, 2}), Expect{-100001, "服务器请求错误", false}},
       {"text", json("response"), Expect{-100001, "服务器请求错误", false}},
@@ -106,8 +107,9 @@ TEST(ReplyCheck, GatewayEnvelope) {
 
 TEST(ReplyCheck, DownloadNeedsAFile) {
   auto download = taskOf(platform::HttpTaskKind::Download);
-  expectError(PLTorvaneService::klass().checkServerResponse(PLServiceResponse(std::filesystem::path("/tmp/f")), download),
-              std::nullopt);
+  expectError(
+      PLTorvaneService::klass().checkServerResponse(PLServiceResponse(std::filesystem::path("/tmp/f")), download),
+      std::nullopt);
   expectError(PLTorvaneService::klass().checkServerResponse(PLServiceResponse(), download),
               Expect{-100004, "下载失败", false});
 }

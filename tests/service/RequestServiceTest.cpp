@@ -10,8 +10,8 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
 
-using platform::Error;
 using nlohmann::json;
+using platform::Error;
 
 namespace {
 
@@ -71,19 +71,67 @@ TEST_F(RequestService, BuildsTheUrlAndMergesParameters) {
     std::map<std::string, std::string> form;
   };
   std::vector<Case> cases = {
-      {"api path appended", "http://gw.test/gw/oauthentry", "mzv.account/1.0.0/get", "", {{"id", 42}}, true, "tok", "",
-       "http://gw.test/gw/oauthentry/mzv.account/1.0.0/get", {{"access_token", "tok"}, {"id", "42"}}},
-      {"leading slash adds no second one", "http://gw.test/mobile/api/", "/chat/list", "", json::object(), true, "tok",
-       "", "http://gw.test/mobile/api/chat/list", {{"access_token", "tok"}}},
-      {"empty path and default: the base itself", "http://gw.test/gw/entry", "", "", json::object(), false, "tok", "",
-       "http://gw.test/gw/entry", {}},
-      {"default path", "http://gw.test/gw/entry", "", "d.x/1.0.0/get", json::object(), false, "", "",
-       "http://gw.test/gw/entry/d.x/1.0.0/get", {}},
-      {"caller's token wins", "http://gw.test/g", "a", "", {{"access_token", "mine"}}, true, "tok", "",
-       "http://gw.test/g/a", {{"access_token", "mine"}}},
+      {"api path appended",
+       "http://gw.test/gw/oauthentry",
+       "mzv.account/1.0.0/get",
+       "",
+       {{"id", 42}},
+       true,
+       "tok",
+       "",
+       "http://gw.test/gw/oauthentry/mzv.account/1.0.0/get",
+       {{"access_token", "tok"}, {"id", "42"}}},
+      {"leading slash adds no second one",
+       "http://gw.test/mobile/api/",
+       "/chat/list",
+       "",
+       json::object(),
+       true,
+       "tok",
+       "",
+       "http://gw.test/mobile/api/chat/list",
+       {{"access_token", "tok"}}},
+      {"empty path and default: the base itself",
+       "http://gw.test/gw/entry",
+       "",
+       "",
+       json::object(),
+       false,
+       "tok",
+       "",
+       "http://gw.test/gw/entry",
+       {}},
+      {"default path",
+       "http://gw.test/gw/entry",
+       "",
+       "d.x/1.0.0/get",
+       json::object(),
+       false,
+       "",
+       "",
+       "http://gw.test/gw/entry/d.x/1.0.0/get",
+       {}},
+      {"caller's token wins",
+       "http://gw.test/g",
+       "a",
+       "",
+       {{"access_token", "mine"}},
+       true,
+       "tok",
+       "",
+       "http://gw.test/g/a",
+       {{"access_token", "mine"}}},
       {"empty token sends none", "http://gw.test/g", "a", "", json::object(), true, "", "", "http://gw.test/g/a", {}},
-      {"method parameter", "http://gw.test/g", "a", "", {{"x", "1"}}, false, "tok", "kdt.items.get",
-       "http://gw.test/g/a", {{"method", "kdt.items.get"}, {"x", "1"}}},
+      {"method parameter",
+       "http://gw.test/g",
+       "a",
+       "",
+       {{"x", "1"}},
+       false,
+       "tok",
+       "kdt.items.get",
+       "http://gw.test/g/a",
+       {{"method", "kdt.items.get"}, {"x", "1"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,7 +158,9 @@ TEST_F(RequestService, TimeOutComesFromTheHook) {
 
 TEST_F(RequestService, WithoutACompletionNothingIsSent) {
   EXPECT_EQ(service.startDataTaskWithParameters({{"a", 1}}, "x", PLCachePolicy::kStoreReply, nullptr), nullptr);
-  EXPECT_EQ(service.startUploadTaskWithParameters({}, [](platform::MultipartForm&) {}, nullptr, nullptr), nullptr);
+  EXPECT_EQ(service.startUploadTaskWithParameters(
+                {}, [](platform::MultipartForm&) {}, nullptr, nullptr),
+            nullptr);
   EXPECT_EQ(service.startUploadTaskWithParametersFromData({}, std::string("b"), nullptr, nullptr), nullptr);
   EXPECT_EQ(service.startDownloadTaskWithParameters({}, nullptr, nullptr), nullptr);
   EXPECT_EQ(service.startDownloadTaskWithResumeData("{}", nullptr, nullptr), nullptr);
@@ -194,18 +244,23 @@ TEST_F(RequestService, UploadArgumentsAndBuilderErrors) {
     std::int64_t code;
   };
   std::vector<Case> cases = {
-      {"no body callback", [&] { return service.startUploadTaskWithParameters({}, "up", nullptr, nullptr, out.completion()); },
+      {"no body callback",
+       [&] { return service.startUploadTaskWithParameters({}, "up", nullptr, nullptr, out.completion()); },
        PLServiceError::kArgumentError},
-      {"no bytes", [&] { return service.startUploadTaskWithParametersFromData({}, std::nullopt, nullptr, out.completion()); },
+      {"no bytes",
+       [&] { return service.startUploadTaskWithParametersFromData({}, std::nullopt, nullptr, out.completion()); },
        PLServiceError::kArgumentError},
-      {"no file", [&] { return service.startUploadTaskWithParametersFromFile({}, std::nullopt, nullptr, out.completion()); },
+      {"no file",
+       [&] { return service.startUploadTaskWithParametersFromFile({}, std::nullopt, nullptr, out.completion()); },
        PLServiceError::kArgumentError},
       // The builder's failure completes the call instead of leaving it hanging.
       {"unreadable file part",
        [&] {
          return service.startUploadTaskWithParameters(
              {}, "up",
-             [](platform::MultipartForm& f) { (void)f.appendPartWithFileURL("/no/such.jpg", "file", "f.jpg", "image/jpeg"); },
+             [](platform::MultipartForm& f) {
+               (void)f.appendPartWithFileURL("/no/such.jpg", "file", "f.jpg", "image/jpeg");
+             },
              nullptr, out.completion());
        },
        ENOENT},
@@ -231,7 +286,8 @@ TEST_F(RequestService, UploadFromBytesAndFile) {
   ASSERT_TRUE(platform::writeFileAtomically(file, "file bytes").ok());
   service.startUploadTaskWithParametersFromData({{"a", 1}}, "raw", std::string("raw bytes"), nullptr, out.completion());
   service.startUploadTaskWithParametersFromFile({{"a", 1}}, "file", "PUT", file, nullptr, out.completion());
-  service.startUploadTaskWithParametersFromData({{"a", 1}}, "raw", "DELETE", std::string("x"), nullptr, out.completion());
+  service.startUploadTaskWithParametersFromData({{"a", 1}}, "raw", "DELETE", std::string("x"), nullptr,
+                                                out.completion());
   mztest::settle();
   ASSERT_EQ(out.calls.size(), 3u);
   auto seen = http->requests();

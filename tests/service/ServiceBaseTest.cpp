@@ -10,8 +10,8 @@
 #include "tests/support/http/ScriptedTransport.h"
 #include "tests/support/http/TestPlatformServer.h"
 
-using platform::Error;
 using nlohmann::json;
+using platform::Error;
 using namespace std::chrono_literals;
 
 namespace {
@@ -85,10 +85,25 @@ TEST_F(ServiceBase, TokenErrorsReachTheSessionOncePerReply) {
     int reports;
   };
   std::vector<Case> cases = {
-      {"gateway 40010", &MZOauthEntryService::klass(), "/gw/oauthentry/a", {{"error_response", {{"code", 40010}, {"msg", "x"}}}}, 40010, 1},
+      {"gateway 40010",
+       &MZOauthEntryService::klass(),
+       "/gw/oauthentry/a",
+       {{"error_response", {{"code", 40010}, {"msg", "x"}}}},
+       40010,
+       1},
       {"gateway success", &MZOauthEntryService::klass(), "/gw/oauthentry/a", {{"response", 1}}, 0, 0},
-      {"signed entry 40009", &MZAPIEntryService::klass(), "/gw/entry/a", {{"error_response", {{"code", "40009"}}}}, 40009, 1},
-      {"chat 40009 is no token error", &MZBaseService::klass(), "/mobile/api/a", {{"code", 40009}, {"msg", "x"}}, 40009, 0},
+      {"signed entry 40009",
+       &MZAPIEntryService::klass(),
+       "/gw/entry/a",
+       {{"error_response", {{"code", "40009"}}}},
+       40009,
+       1},
+      {"chat 40009 is no token error",
+       &MZBaseService::klass(),
+       "/mobile/api/a",
+       {{"code", 40009}, {"msg", "x"}},
+       40009,
+       0},
       {"chat 10004", &MZBaseService::klass(), "/mobile/api/a", {{"code", 10004}}, 10004, 1},
       {"chat code 0", &MZBaseService::klass(), "/mobile/api/a", {{"code", 0}, {"data", {{"x", 1}}}}, 0, 0},
   };
@@ -197,7 +212,9 @@ TEST_F(ServiceBaseRoad, MultipartBody) {
     if (b.service == &MZAPIEntryService::klass()) params = MZAPIEntryService::buildParam(params);
     b.service->startUploadTaskWithParameters(
         params, "upload",
-        [](platform::MultipartForm& f) { f.appendPartWithFileData(std::string(5000, 'j'), "file", "a.jpg", "image/jpeg"); },
+        [](platform::MultipartForm& f) {
+          f.appendPartWithFileData(std::string(5000, 'j'), "file", "a.jpg", "image/jpeg");
+        },
         &progress, out.completion());
     wait(1);
     ASSERT_FALSE(out.last().error) << *out.last().error;

@@ -15,7 +15,8 @@ TEST(Crypto, KnownDigests) {
       {"md5 service_cache", md5Hex("service_cache"), md5Hex(std::string("service_cache"))},
       {"sha1 abc", sha1Hex("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d"},
       {"sha1 empty", sha1Hex(""), "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-      {"hmac rfc2202 #2", hmacSha1Hex("Jefe", "what do ya want for nothing?"), "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
+      {"hmac rfc2202 #2", hmacSha1Hex("Jefe", "what do ya want for nothing?"),
+       "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79"},
       {"hmac long key", hmacSha1Hex(std::string(80, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First"),
        "aa4ae5e15272d00e95705637ce8a3b55ed402112"},
   };

@@ -29,11 +29,8 @@ TEST(Gzip, RefusesBadStreams) {
     std::string name, bytes;
   };
   std::vector<Case> cases = {
-      {"empty", ""},
-      {"not gzip", "plain text"},
-      {"truncated", packed->substr(0, packed->size() - 5)},
-      {"damaged", damaged},
-      {"trailing bytes", *packed + "xx"},
+      {"empty", ""},        {"not gzip", "plain text"},         {"truncated", packed->substr(0, packed->size() - 5)},
+      {"damaged", damaged}, {"trailing bytes", *packed + "xx"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,7 +17,7 @@ TEST(UrlEncoding, PercentDecode) {
     std::optional<std::string> out;
   };
   std::vector<Case> cases = {
-      {"%E5%BA%97", false, "店"}, {"a+b", false, "a+b"}, {"a+b", true, "a b"}, {"%2b", false, "+"},
+      {"%E5%BA%97", false, "店"}, {"a+b", false, "a+b"},       {"a+b", true, "a b"},         {"%2b", false, "+"},
       {"%", false, std::nullopt}, {"%4", false, std::nullopt}, {"%zz", false, std::nullopt}, {"", false, ""},
   };
   for (const auto& c : cases) {
@@ -27,7 +27,7 @@ TEST(UrlEncoding, PercentDecode) {
 }
 
 TEST(UrlEncoding, FormEncodeSortsAndFlattens) {
-  nlohmann::json params = {{"b", 2},          {"a", "x y"},     {"flag", true},   {"n", nullptr},
+  nlohmann::json params = {{"b", 2},         {"a", "x y"},          {"flag", true}, {"n", nullptr},
                            {"list", {1, 2}}, {"obj", {{"k", "v"}}}, {"price", 1.5}, {"whole", 3.0}};
   EXPECT_EQ(formEncode(params), "a=x%20y&b=2&flag=1&list%5B%5D=1&list%5B%5D=2&n&obj%5Bk%5D=v&price=1.5&whole=3");
   EXPECT_EQ(formEncode(nlohmann::json::object()), "");
@@ -69,7 +69,8 @@ TEST(UrlEncoding, ParseUrl) {
 }
 
 TEST(UrlEncoding, AppendPathComponentUsesOneSlash) {
-  EXPECT_EQ(appendPathComponent("http://h/gw/oauthentry", "mzv.account/1.0.0/get"), "http://h/gw/oauthentry/mzv.account/1.0.0/get");
+  EXPECT_EQ(appendPathComponent("http://h/gw/oauthentry", "mzv.account/1.0.0/get"),
+            "http://h/gw/oauthentry/mzv.account/1.0.0/get");
   EXPECT_EQ(appendPathComponent("http://h/mobile/api/", "/chat/list"), "http://h/mobile/api/chat/list");
   EXPECT_EQ(appendPathComponent("http://h/gw/entry", ""), "http://h/gw/entry");
 }

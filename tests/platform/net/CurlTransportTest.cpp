@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "platform/foundation/AppPaths.h"
@@ -36,7 +36,9 @@ class CurlTransportTest : public testing::Test {
     task->resume();
     return task;
   }
-  void wait(Outcome& out) { ASSERT_TRUE(mztest::runUntil([&] { return out.calls > 0; }, 10s)); }
+  void wait(Outcome& out) {
+    ASSERT_TRUE(mztest::runUntil([&] { return out.calls > 0; }, 10s));
+  }
 
   HttpRequest post(const std::string& path, nlohmann::json params = nlohmann::json::object()) {
     return FormRequestBuilder::requestWithMethod("POST", server.baseUrl() + path, params).value();
@@ -205,21 +207,26 @@ TEST_F(CurlTransportTest, DownloadsAndResumes) {
   // server ignores the range) and the result is the full file.
   auto partial = AppPaths::tmp() / "half.part";
   ASSERT_TRUE(writeFileAtomically(partial, content.substr(0, 1000)).ok());
-  nlohmann::json resume = {{"url", get.url}, {"method", "GET"}, {"headers", nlohmann::json::array()},
-                           {"partialFile", partial.string()}, {"received", 1000}};
+  nlohmann::json resume = {{"url", get.url},
+                           {"method", "GET"},
+                           {"headers", nlohmann::json::array()},
+                           {"partialFile", partial.string()},
+                           {"received", 1000}};
   auto resumedDest = AppPaths::caches() / "resumed.bin";
   Outcome resumed;
   HttpSession::shared()
-      .downloadTaskWithResumeData(resume.dump(), [&](const HttpResponse&) { return resumedDest; },
-                                  [&](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
-                                    ++resumed.calls;
-                                    resumed.result = r;
-                                  })
+      .downloadTaskWithResumeData(
+          resume.dump(), [&](const HttpResponse&) { return resumedDest; },
+          [&](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
+            ++resumed.calls;
+            resumed.result = r;
+          })
       ->resume();
   wait(resumed);
   ASSERT_FALSE(resumed.result.error) << *resumed.result.error;
   auto whole = readFile(resumedDest).valueOr("");
-  EXPECT_EQ(whole.size(), content.size()) << resumed.result.response->statusCode << " " << server.requests().back().headers["Range"];
+  EXPECT_EQ(whole.size(), content.size())
+      << resumed.result.response->statusCode << " " << server.requests().back().headers["Range"];
   EXPECT_TRUE(whole == content);
 }
 

@@ -11,7 +11,8 @@ TEST(FormRequestBuilder, PutsParametersWhereTheMethodSendsThem) {
     std::string method;
     bool inQuery;
   };
-  for (const Case& c : std::vector<Case>{{"GET", true}, {"HEAD", true}, {"DELETE", true}, {"POST", false}, {"PUT", false}}) {
+  for (const Case& c :
+       std::vector<Case>{{"GET", true}, {"HEAD", true}, {"DELETE", true}, {"POST", false}, {"PUT", false}}) {
     SCOPED_TRACE(c.method);
     auto r = FormRequestBuilder::requestWithMethod(c.method, "http://h:1/gw/entry/a.b/1.0.0/get", params);
     ASSERT_TRUE(r.ok()) << r.error();
@@ -42,8 +43,11 @@ TEST(FormRequestBuilder, RefusesWhatCannotBeSent) {
     std::string method, url;
     nlohmann::json params;
   };
-  std::vector<Case> cases = {{"POST", "", {}},        {"POST", "not a url", {}}, {"POST", "ftp://h/x", {}},
-                             {"", "http://h/x", {}}, {"POST", "http://h/x", nlohmann::json::array({1})}};
+  std::vector<Case> cases = {{"POST", "", {}},
+                             {"POST", "not a url", {}},
+                             {"POST", "ftp://h/x", {}},
+                             {"", "http://h/x", {}},
+                             {"POST", "http://h/x", nlohmann::json::array({1})}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.method + " " + c.url);
     auto r = FormRequestBuilder::requestWithMethod(c.method, c.url, c.params);

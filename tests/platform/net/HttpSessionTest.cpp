@@ -101,12 +101,13 @@ TEST_F(HttpSessionTest, AbandonAllSilencesUnfinishedTasks) {
   session.dataTaskWithRequest(post("/slow"), recordInto(out))->resume();
   // Answered, but not yet delivered on the main loop when the session is torn down.
   session
-      .downloadTaskWithRequest(FormRequestBuilder::requestWithMethod("GET", "http://gw.test/file", {}).value(),
-                               [&](const HttpResponse&) {
-                                 destinationAsked = true;
-                                 return AppPaths::caches() / "f";
-                               },
-                               recordInto(out))
+      .downloadTaskWithRequest(
+          FormRequestBuilder::requestWithMethod("GET", "http://gw.test/file", {}).value(),
+          [&](const HttpResponse&) {
+            destinationAsked = true;
+            return AppPaths::caches() / "f";
+          },
+          recordInto(out))
       ->resume();
   session.abandonAll();
   mztest::settle();
@@ -123,7 +124,10 @@ TEST_F(HttpSessionTest, DownloadPlacesTheFileAtTheDestination) {
   ASSERT_TRUE(writeFileAtomically(dest, "old").ok());
   Outcome out;
   auto request = FormRequestBuilder::requestWithMethod("GET", "http://gw.test/file", {});
-  session.downloadTaskWithRequest(request.value(), [&](const HttpResponse&) { return dest; }, recordInto(out))->resume();
+  session
+      .downloadTaskWithRequest(
+          request.value(), [&](const HttpResponse&) { return dest; }, recordInto(out))
+      ->resume();
   mztest::settle();
   ASSERT_EQ(out.calls, 1);
   EXPECT_FALSE(out.result.error);
@@ -136,9 +140,17 @@ TEST_F(HttpSessionTest, RefusedDownloadIsAnErrorAndKeepsNoFile) {
   http->on("GET", "/nowhere").reply(200, "application/octet-stream", "bytes");
   auto dest = AppPaths::caches() / "missing.bin";
   Outcome refused, unplaced;
-  auto get = [](const std::string& p) { return FormRequestBuilder::requestWithMethod("GET", "http://gw.test" + p, {}).value(); };
-  session.downloadTaskWithRequest(get("/missing"), [&](const HttpResponse&) { return dest; }, recordInto(refused))->resume();
-  session.downloadTaskWithRequest(get("/nowhere"), [](const HttpResponse&) { return std::nullopt; }, recordInto(unplaced))->resume();
+  auto get = [](const std::string& p) {
+    return FormRequestBuilder::requestWithMethod("GET", "http://gw.test" + p, {}).value();
+  };
+  session
+      .downloadTaskWithRequest(
+          get("/missing"), [&](const HttpResponse&) { return dest; }, recordInto(refused))
+      ->resume();
+  session
+      .downloadTaskWithRequest(
+          get("/nowhere"), [](const HttpResponse&) { return std::nullopt; }, recordInto(unplaced))
+      ->resume();
   mztest::settle();
   ASSERT_TRUE(refused.result.error);
   EXPECT_EQ(refused.result.error->code, Error::kBadServerResponse);
@@ -150,9 +162,10 @@ TEST_F(HttpSessionTest, RefusedDownloadIsAnErrorAndKeepsNoFile) {
 
 TEST_F(HttpSessionTest, ProgressObserverHearsOnTheMainLoop) {
   http->on("POST", "/up").json({{"response", 1}});
-  auto request = FormRequestBuilder::multipartFormRequestWithMethod("POST", "http://gw.test/up", {}, [](MultipartForm& f) {
-    f.appendPartWithFileData(std::string(1000, 'x'), "file", "x.bin", "application/octet-stream");
-  });
+  auto request =
+      FormRequestBuilder::multipartFormRequestWithMethod("POST", "http://gw.test/up", {}, [](MultipartForm& f) {
+        f.appendPartWithFileData(std::string(1000, 'x'), "file", "x.bin", "application/octet-stream");
+      });
   Outcome out;
   auto task = session.uploadTaskWithRequest(request.value(), recordInto(out));
   std::vector<double> seen;
@@ -168,8 +181,9 @@ TEST_F(HttpSessionTest, ProgressObserverHearsOnTheMainLoop) {
 }
 
 TEST_F(HttpSessionTest, DamagedResumeDataFailsTheTask) {
-  for (std::string data : {std::string("not json"), std::string("{}"),
-                           std::string(R"({"url":"http://gw.test/f","method":"GET","partialFile":"/no/such","received":3})")}) {
+  for (std::string data :
+       {std::string("not json"), std::string("{}"),
+        std::string(R"({"url":"http://gw.test/f","method":"GET","partialFile":"/no/such","received":3})")}) {
     SCOPED_TRACE(data);
     Outcome out;
     auto task = session.downloadTaskWithResumeData(data, nullptr, recordInto(out));

@@ -12,12 +12,12 @@ namespace {
 std::optional<Error> send(const std::string& method, const std::string& url, const nlohmann::json& params) {
   std::optional<Error> error;
   bool done = false;
-  auto task = HttpSession::shared().dataTaskWithRequest(
-      FormRequestBuilder::requestWithMethod(method, url, params).value(),
-      [&](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
-        error = r.error;
-        done = true;
-      });
+  auto task =
+      HttpSession::shared().dataTaskWithRequest(FormRequestBuilder::requestWithMethod(method, url, params).value(),
+                                                [&](const std::shared_ptr<HttpTask>&, const HttpTaskResult& r) {
+                                                  error = r.error;
+                                                  done = true;
+                                                });
   task->resume();
   mztest::settle();
   EXPECT_TRUE(done);

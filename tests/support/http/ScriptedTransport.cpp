@@ -54,8 +54,10 @@ std::string RecordedRequest::describe() const {
   for (const auto& [k, v] : form) out << "\n  form " << k << "=" << v;
   for (const auto& p : parts) {
     out << "\n  part " << p.name;
-    if (p.fileName) out << " file=" << *p.fileName << " type=" << p.mimeType << " (" << p.data.size() << " bytes)";
-    else out << "=" << p.data;
+    if (p.fileName)
+      out << " file=" << *p.fileName << " type=" << p.mimeType << " (" << p.data.size() << " bytes)";
+    else
+      out << "=" << p.data;
   }
   if (!body.empty() && form.empty()) out << "\n  body (" << body.size() << " bytes)";
   return out.str();

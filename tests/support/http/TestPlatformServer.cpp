@@ -119,8 +119,7 @@ void TestPlatformServer::handle(const void* rawRequest, void* rawResponse) {
     return;
   }
   if (script && script->kind == Script::Close) {
-    res.set_content_provider(
-        1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
+    res.set_content_provider(1024, "application/json", [](size_t, size_t, httplib::DataSink&) { return false; });
     return;
   }
   if (script && script->kind == Script::Trickle) {
