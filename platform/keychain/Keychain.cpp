@@ -20,18 +20,23 @@ constexpr int kFormatVersion = 1;
 
 const char* className(KeychainItemClass c) {
   switch (c) {
-    case KeychainItemClass::GenericPassword: return "genp";
-    case KeychainItemClass::InternetPassword: return "inet";
-    case KeychainItemClass::Certificate: return "cert";
-    case KeychainItemClass::Key: return "keys";
-    case KeychainItemClass::Identity: return "idnt";
+    case KeychainItemClass::GenericPassword:
+      return "genp";
+    case KeychainItemClass::InternetPassword:
+      return "inet";
+    case KeychainItemClass::Certificate:
+      return "cert";
+    case KeychainItemClass::Key:
+      return "keys";
+    case KeychainItemClass::Identity:
+      return "idnt";
   }
   return "genp";
 }
 
 std::optional<KeychainItemClass> classNamed(const std::string& name) {
-  for (auto c : {KeychainItemClass::GenericPassword, KeychainItemClass::InternetPassword, KeychainItemClass::Certificate,
-                 KeychainItemClass::Key, KeychainItemClass::Identity}) {
+  for (auto c : {KeychainItemClass::GenericPassword, KeychainItemClass::InternetPassword,
+                 KeychainItemClass::Certificate, KeychainItemClass::Key, KeychainItemClass::Identity}) {
     if (name == className(c)) return c;
   }
   return std::nullopt;
@@ -65,7 +70,9 @@ bool equalText(const std::string& a, const std::string& b, bool caseInsensitive)
 // Items are written as text attributes plus the value in hex, so any bytes survive the JSON file.
 Result<std::vector<KeychainItem>> parseItems(const std::string& bytes) {
   auto document = nlohmann::json::parse(bytes, nullptr, false);
-  auto damaged = [](const std::string& why) { return Error(kKeychainErrorDomain, kKeychainIOError, "keychain file is damaged: " + why); };
+  auto damaged = [](const std::string& why) {
+    return Error(kKeychainErrorDomain, kKeychainIOError, "keychain file is damaged: " + why);
+  };
   if (document.is_discarded() || !document.is_object()) return damaged("not a JSON object");
   auto list = document.find("items");
   if (list == document.end() || !list->is_array()) return damaged("no item list");
@@ -195,7 +202,8 @@ Result<void> Keychain::add(KeychainItem item) {
 Result<void> Keychain::update(const KeychainQuery& query, const KeychainItem& replacement) {
   std::lock_guard lock(mutex_);
   loadLocked();
-  auto found = std::find_if(items_.begin(), items_.end(), [&](const KeychainItem& item) { return matches(item, query); });
+  auto found =
+      std::find_if(items_.begin(), items_.end(), [&](const KeychainItem& item) { return matches(item, query); });
   if (found == items_.end()) {
     return Error(kKeychainErrorDomain, kKeychainItemNotFound, "The specified item could not be found in the keychain.");
   }

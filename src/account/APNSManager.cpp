@@ -59,7 +59,9 @@ void APNSManager::handlePNNoticeForLogoutWithMessage(const std::string& message)
   presenter_(message, kButtonTitle, [] { APNSManager::sharedInstance().alertButtonTapped(); });
 }
 
-void APNSManager::handlePNNoticeForLogout() { handlePNNoticeForLogoutWithMessage("你的帐号在其他设备上登录\n请重新登录"); }
+void APNSManager::handlePNNoticeForLogout() {
+  handlePNNoticeForLogoutWithMessage("你的帐号在其他设备上登录\n请重新登录");
+}
 
 void APNSManager::alertButtonTapped() {
   isAlertShow = false;

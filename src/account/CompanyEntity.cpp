@@ -53,7 +53,8 @@ platform::Result<void> CompanyEntity::addTeamsWithArray(const std::shared_ptr<pl
     MZ_TRY(auto values, platform::storeDictionaryFromJson(dictionary));
     MZ_TRY(auto team, context->insertNewObject(TeamEntity::kEntityName));
     if (auto set = team->setValues(values); !set) return platform::Error(set.error()).addContext("save TeamEntity");
-    if (auto linked = team->setRelated("company", row); !linked) return platform::Error(linked.error()).addContext("save TeamEntity");
+    if (auto linked = team->setRelated("company", row); !linked)
+      return platform::Error(linked.error()).addContext("save TeamEntity");
   }
   if (auto saved = context->save(); !saved) return platform::Error(saved.error()).addContext("save TeamEntity");
   return platform::success();

@@ -109,7 +109,8 @@ std::shared_ptr<platform::HttpTask> MZAdminService::addAdmin(const std::string& 
                                              adminReply(std::move(block)));
 }
 
-std::shared_ptr<platform::HttpTask> MZAdminService::getAdminWithId(const std::string& adminId, AdminBlock completionBlock) {
+std::shared_ptr<platform::HttpTask> MZAdminService::getAdminWithId(const std::string& adminId,
+                                                                   AdminBlock completionBlock) {
   auto block = orNothing(std::move(completionBlock));
   if (adminId.empty()) {
     block(std::nullopt, PLServiceError::argumentError());
@@ -136,7 +137,8 @@ std::shared_ptr<platform::HttpTask> MZAdminService::updateAdminWithId(const std:
                                              flagReply(std::move(block)));
 }
 
-std::shared_ptr<platform::HttpTask> MZAdminService::deleteAdminWithId(const std::string& adminId, FlagBlock completionBlock) {
+std::shared_ptr<platform::HttpTask> MZAdminService::deleteAdminWithId(const std::string& adminId,
+                                                                      FlagBlock completionBlock) {
   auto block = orNothing(std::move(completionBlock));
   if (adminId.empty()) {
     block(false, PLServiceError::argumentError());

@@ -18,7 +18,8 @@ class MZAdminService : public MZOauthEntryService {
 
   static MZAdminService& klass();
 
-  static std::shared_ptr<platform::HttpTask> addAdmin(const std::string& account, std::int64_t level, AdminBlock completionBlock);
+  static std::shared_ptr<platform::HttpTask> addAdmin(const std::string& account, std::int64_t level,
+                                                      AdminBlock completionBlock);
   static std::shared_ptr<platform::HttpTask> getAdminWithId(const std::string& adminId, AdminBlock completionBlock);
   static std::shared_ptr<platform::HttpTask> updateAdminWithId(const std::string& adminId, std::int64_t newLevel,
                                                                FlagBlock completionBlock);
@@ -28,5 +29,6 @@ class MZAdminService : public MZOauthEntryService {
   // The record at "response" -> "admin" of a reply.
   static platform::Result<MZAdminModel> adminFromReply(const nlohmann::json& reply);
   // The records at "response" -> "admins", in order, up to the first that does not map.
-  static std::pair<std::vector<MZAdminModel>, std::optional<platform::Error>> adminsFromReply(const nlohmann::json& reply);
+  static std::pair<std::vector<MZAdminModel>, std::optional<platform::Error>> adminsFromReply(
+      const nlohmann::json& reply);
 };

@@ -48,7 +48,9 @@ ClassState& classState() {
 }
 
 platform::UserDefaults& standardDefaults() { return platform::UserDefaults::standard(); }
-platform::UserDefaults& groupDefaults() { return platform::UserDefaults::suite(platform::UserDefaults::appGroupName()); }
+platform::UserDefaults& groupDefaults() {
+  return platform::UserDefaults::suite(platform::UserDefaults::appGroupName());
+}
 
 // Values written by older builds or by hand may have any type: text stays text, numbers give their digits.
 std::optional<std::string> textValue(const nlohmann::json& value) {
@@ -409,21 +411,21 @@ void MZKeyChainController::clearCredentialForLogout() {
 void MZKeyChainController::updateAdminPermissionWithBlock(CompletionBlock block) {
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
   const std::string adminId = admin_id ? std::to_string(*admin_id) : std::string();
-  MZAdminService::getAdminWithId(adminId, [weakSelf, block = std::move(block)](
-                                              const std::optional<MZAdminModel>& admin,
-                                              const std::optional<platform::Error>& error) {
-    auto self = weakSelf.lock();
-    if (error || !admin) {
-      if (self) self->canEditAdmin = false;
-      if (block) block(true, error ? serverMessage(*error) : std::string(PLServiceError::kServerRequestErrorText));
-      return;
-    }
-    if (self) {
-      self->setLevel(admin->level);
-      self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
-    }
-    if (block) block(false, std::nullopt);
-  });
+  MZAdminService::getAdminWithId(
+      adminId, [weakSelf, block = std::move(block)](const std::optional<MZAdminModel>& admin,
+                                                    const std::optional<platform::Error>& error) {
+        auto self = weakSelf.lock();
+        if (error || !admin) {
+          if (self) self->canEditAdmin = false;
+          if (block) block(true, error ? serverMessage(*error) : std::string(PLServiceError::kServerRequestErrorText));
+          return;
+        }
+        if (self) {
+          self->setLevel(admin->level);
+          self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
+        }
+        if (block) block(false, std::nullopt);
+      });
 }
 
 void MZKeyChainController::updatePermission() {

@@ -31,9 +31,9 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static constexpr const char* kPushClientId = "xelmaranthos";
   static constexpr const char* kAdTrackingAppKey = "5b3e0f7c91a64d28e6f1b0c7a2d94e63";
   static constexpr const char* kAdTrackingChannel = "AppStore";
-  static constexpr std::int64_t kRefreshAfterSeconds = 259200;  // 3 days
-  static constexpr std::int64_t kExpireAfterSeconds = 604800;   // 7 days
-  static constexpr std::int64_t kCheckAppEverySeconds = 172800; // 2 days
+  static constexpr std::int64_t kRefreshAfterSeconds = 259200;   // 3 days
+  static constexpr std::int64_t kExpireAfterSeconds = 604800;    // 7 days
+  static constexpr std::int64_t kCheckAppEverySeconds = 172800;  // 2 days
 
   static std::shared_ptr<MZKeyChainController> sharedInstance();
   // Makes the shared session the one the service bases read, and the account library the signer

@@ -43,8 +43,8 @@ using PingDone = std::function<void(bool succeeded)>;
 
 // Each ping is its own exchange: a plain GET whose reply only has to be a 2xx of an accepted type.
 void sendPing(const std::string& path, const nlohmann::json& parameters, PingDone done) {
-  auto request = platform::FormRequestBuilder::requestWithMethod(
-      "GET", MZServerConfig::current().statisticsBase + path, parameters);
+  auto request = platform::FormRequestBuilder::requestWithMethod("GET", MZServerConfig::current().statisticsBase + path,
+                                                                 parameters);
   if (!request) {
     platform::logError("statistics ping: " + request.error().describe());
     if (done) done(false);
@@ -112,16 +112,17 @@ void MZKeyChainController::sendApnsToken(const std::string& token, bool needReco
 
 void MZKeyChainController::cleanDeviceToken() {
   if (MZSimpleDataManager::sharedInstance().emptyPNSCleaned) return;
-  PLPushRegisterService::clearPushTokenWithResultBlock(
-      [](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json& reply, const std::optional<platform::Error>& error) {
-        if (error) return;
-        auto response = reply.is_object() ? reply.find("response") : reply.end();
-        if (!reply.is_object() || response == reply.end() || !response->is_object()) return;
-        if (!MZService::isSuccess(reply)) return;
-        auto& state = MZSimpleDataManager::sharedInstance();
-        state.emptyPNSCleaned = true;
-        state.pnsHasSent = false;
-      });
+  PLPushRegisterService::clearPushTokenWithResultBlock([](const std::shared_ptr<platform::HttpTask>&,
+                                                          const nlohmann::json& reply,
+                                                          const std::optional<platform::Error>& error) {
+    if (error) return;
+    auto response = reply.is_object() ? reply.find("response") : reply.end();
+    if (!reply.is_object() || response == reply.end() || !response->is_object()) return;
+    if (!MZService::isSuccess(reply)) return;
+    auto& state = MZSimpleDataManager::sharedInstance();
+    state.emptyPNSCleaned = true;
+    state.pnsHasSent = false;
+  });
 }
 
 std::string MZKeyChainController::getIDFV() {
@@ -167,8 +168,7 @@ void MZKeyChainController::sendLaunchInfoWithBlock(CompletionBlock block) {
       block(true, std::string("服务器请求错误"));
     }
   });
-  sendPing("/v1/app",
-           {{"action", "open"}, {"account_from", "ios"}, {"device_id", device}, {"market", marketText()}},
+  sendPing("/v1/app", {{"action", "open"}, {"account_from", "ios"}, {"device_id", device}, {"market", marketText()}},
            [](bool ok) {
              if (ok) platform::UserDefaults::standard().set("FirstLaunch", true);
            });

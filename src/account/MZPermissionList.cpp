@@ -8,17 +8,23 @@ bool MZPermissionList::hasPermissionWithFunc(std::int64_t requiredType) {
 
 std::int64_t MZPermissionList::fetchTypeWithIndex(std::int64_t gatewayCode) {
   switch (gatewayCode) {
-    case 0: return 1;
-    case 1: return 2;
-    default: return 0;
+    case 0:
+      return 1;
+    case 1:
+      return 2;
+    default:
+      return 0;
   }
 }
 
 std::string MZPermissionList::fetchNameWithIndex(std::int64_t gatewayCode) {
   switch (gatewayCode) {
-    case 0: return "普通管理员";
-    case 1: return "高级管理员";
-    default: return "客服";
+    case 0:
+      return "普通管理员";
+    case 1:
+      return "高级管理员";
+    default:
+      return "客服";
   }
 }
 

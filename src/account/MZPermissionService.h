@@ -10,7 +10,8 @@
 // The shop's feature flags from the gateway.
 class MZPermissionService : public MZOauthEntryService {
  public:
-  using PermissionBlock = std::function<void(const std::optional<MZPermission>&, const std::optional<platform::Error>&)>;
+  using PermissionBlock =
+      std::function<void(const std::optional<MZPermission>&, const std::optional<platform::Error>&)>;
   static MZPermissionService& klass();
   static std::shared_ptr<platform::HttpTask> getPermissionWithBlock(PermissionBlock block);
   // The flags of a reply's "response" object.

@@ -16,7 +16,9 @@ void MZTalkingDataManager::sendApnsEvent(const std::string& type, const std::opt
       {{"type", type}, {"msg", message.value_or("")}, {"mode", inBackground ? "Background" : "Foreground"}});
 }
 
-void MZTalkingDataManager::sendEvent(const std::string& name) { platform::AnalyticsKit::shared()->trackEvent(name, "", {}); }
+void MZTalkingDataManager::sendEvent(const std::string& name) {
+  platform::AnalyticsKit::shared()->trackEvent(name, "", {});
+}
 
 void MZTalkingDataManager::sendEvent(const std::string& name, const std::optional<std::string>& message) {
   platform::AnalyticsKit::shared()->trackEvent(name, "", {{"msg", message.value_or("")}});

@@ -57,33 +57,33 @@ void MZTeamListCache::start(Snapshot snapshot) {
   saving_ = true;
   auto manager = CoreDataManager::sharedInstance();
   auto shared = std::make_shared<Snapshot>(std::move(snapshot));
-  manager->deleteAllEntitiesWithEntityName(
-      CompanyEntity::kEntityName,
-      [this, manager, shared](std::optional<CoreDataManager::Objects>, bool, std::optional<std::string>) {
-        // A failed delete does not stop the save: equal companies are matched and their shops replaced.
-        manager->saveEntities(
-            shared->companies, CompanyEntity::kEntityName, true, true,
-            [this, shared](std::optional<CoreDataManager::Objects> rows, bool failed, std::optional<std::string> message) {
-              std::optional<platform::Error> error;
-              if (failed || !rows) {
-                platform::logError("缓存公司信息出错:" + message.value_or(""));
-                error = platform::Error(platform::kStoreErrorDomain, 1, "缓存公司信息出错:" + message.value_or(""));
-              } else {
-                for (std::size_t i = 0; i < rows->size(); ++i) {
-                  // Equal companies share one row; it takes the shops of its first place.
-                  const auto first = static_cast<std::size_t>(
-                      std::find((*rows).begin(), (*rows).end(), (*rows)[i]) - (*rows).begin());
-                  if (first != i || first >= shared->sections.size()) continue;
-                  if (auto added = CompanyEntity::addTeamsWithArray((*rows)[i], shared->sections[first]); !added) {
-                    platform::logError("Unresolved error " + added.error().describe() + ", {}");
-                    if (!error) error = added.error();
-                  }
-                }
+  manager->deleteAllEntitiesWithEntityName(CompanyEntity::kEntityName, [this, manager, shared](
+                                                                           std::optional<CoreDataManager::Objects>,
+                                                                           bool, std::optional<std::string>) {
+    // A failed delete does not stop the save: equal companies are matched and their shops replaced.
+    manager->saveEntities(
+        shared->companies, CompanyEntity::kEntityName, true, true,
+        [this, shared](std::optional<CoreDataManager::Objects> rows, bool failed, std::optional<std::string> message) {
+          std::optional<platform::Error> error;
+          if (failed || !rows) {
+            platform::logError("缓存公司信息出错:" + message.value_or(""));
+            error = platform::Error(platform::kStoreErrorDomain, 1, "缓存公司信息出错:" + message.value_or(""));
+          } else {
+            for (std::size_t i = 0; i < rows->size(); ++i) {
+              // Equal companies share one row; it takes the shops of its first place.
+              const auto first =
+                  static_cast<std::size_t>(std::find((*rows).begin(), (*rows).end(), (*rows)[i]) - (*rows).begin());
+              if (first != i || first >= shared->sections.size()) continue;
+              if (auto added = CompanyEntity::addTeamsWithArray((*rows)[i], shared->sections[first]); !added) {
+                platform::logError("Unresolved error " + added.error().describe() + ", {}");
+                if (!error) error = added.error();
               }
-              platform::DispatchQueue::main().async(
-                  [this, error, waiting = std::move(shared->waiting)]() mutable { finished(error, std::move(waiting)); });
-            });
-      });
+            }
+          }
+          platform::DispatchQueue::main().async(
+              [this, error, waiting = std::move(shared->waiting)]() mutable { finished(error, std::move(waiting)); });
+        });
+  });
 }
 
 void MZTeamListCache::finished(const std::optional<platform::Error>& error, std::vector<SaveDone> waiting) {

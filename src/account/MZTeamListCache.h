@@ -34,8 +34,8 @@ class MZTeamListCache {
   // Saves the companies and the shop sections of one refresh. Both are copied to dictionaries here,
   // on the main loop, so later changes to the models and later refreshes cannot mix into this save;
   // saves run one after the other, and a refresh that arrives while one runs replaces any waiting one.
-  void cacheTeamlistWithTeamArray(const std::vector<std::shared_ptr<MZCompanyModel>>& companies, const Sections& sections,
-                                  SaveDone done = nullptr);
+  void cacheTeamlistWithTeamArray(const std::vector<std::shared_ptr<MZCompanyModel>>& companies,
+                                  const Sections& sections, SaveDone done = nullptr);
 
   // Companies by ascending id; each section's unlocked shops first, then by ascending id. Main loop.
   static CachedList readCachedTeamList();

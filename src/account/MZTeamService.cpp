@@ -23,10 +23,12 @@ MZTeamService& MZTeamService::klass() {
   return instance;
 }
 
-MZTeamService::TeamSections MZTeamService::teamListFromResponse(const std::vector<std::shared_ptr<MZCompanyModel>>& companies) {
+MZTeamService::TeamSections MZTeamService::teamListFromResponse(
+    const std::vector<std::shared_ptr<MZCompanyModel>>& companies) {
   TeamSections sections;
   sections.reserve(companies.size());
-  for (const auto& company : companies) sections.push_back(company ? company->team : std::vector<std::shared_ptr<MZTeamModel>>{});
+  for (const auto& company : companies)
+    sections.push_back(company ? company->team : std::vector<std::shared_ptr<MZTeamModel>>{});
   return sections;
 }
 
@@ -67,7 +69,8 @@ std::shared_ptr<platform::HttpTask> MZTeamService::getTeamsWithKeyword(const std
   if (keyword && !keyword->empty()) parameters["keyword"] = *keyword;
   return klass().startDataTaskWithParameters(
       parameters, "mzvpartner.account.teams/1.0.0/get", "GET", PLCachePolicy::kNetworkOnly,
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
+      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&,
+                                             const PLServiceResponse& response,
                                              const std::optional<platform::Error>& error) {
         if (!resultBlock) return;
         if (error) {
@@ -90,7 +93,8 @@ std::shared_ptr<platform::HttpTask> MZTeamService::getTeamsWithBlock(ListBlock r
 std::shared_ptr<platform::HttpTask> MZTeamService::chooseTeam(const std::string& teamId, FlagBlock resultBlock) {
   return klass().startDataTaskWithParameters(
       {{"mzv_id", teamId}}, "xsm.shop/1.0.0/choose", PLCachePolicy::kNetworkOnly,
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
+      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&,
+                                             const PLServiceResponse& response,
                                              const std::optional<platform::Error>& error) {
         if (!resultBlock) return;
         if (error) {
@@ -130,7 +134,8 @@ std::shared_ptr<platform::HttpTask> MZTeamService::getTeam(const std::string& te
       });
 }
 
-std::shared_ptr<platform::HttpTask> MZTeamService::creatShop(const std::shared_ptr<MZShopModel>& shop, CreateBlock resultBlock) {
+std::shared_ptr<platform::HttpTask> MZTeamService::creatShop(const std::shared_ptr<MZShopModel>& shop,
+                                                             CreateBlock resultBlock) {
   if (!shop) {
     if (resultBlock) resultBlock(std::nullopt, PLServiceError::argumentError());
     return nullptr;
@@ -141,12 +146,14 @@ std::shared_ptr<platform::HttpTask> MZTeamService::creatShop(const std::shared_p
     if (resultBlock) resultBlock(std::nullopt, PLServiceError::argumentError("缺少admin_id"));
     return nullptr;
   }
-  nlohmann::json parameters = {{"team_name", shop->team_name}, {"business", shop->business}, {"province", shop->province},
-                               {"city", shop->city},           {"area", shop->area},         {"address", shop->address},
-                               {"county_id", shop->county_id}, {"admin_id", *adminId},       {"skip_init", 0}};
+  nlohmann::json parameters = {
+      {"team_name", shop->team_name}, {"business", shop->business}, {"province", shop->province},
+      {"city", shop->city},           {"area", shop->area},         {"address", shop->address},
+      {"county_id", shop->county_id}, {"admin_id", *adminId},       {"skip_init", 0}};
   return klass().startDataTaskWithParameters(
       parameters, "mzvpartner.account.team/1.0.0/createV2", PLCachePolicy::kNetworkOnly,
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
+      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&,
+                                             const PLServiceResponse& response,
                                              const std::optional<platform::Error>& error) {
         if (!resultBlock) return;
         if (error) {

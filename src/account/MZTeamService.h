@@ -23,11 +23,13 @@ class MZTeamService : public MZOauthEntryService {
 
   static MZTeamService& klass();
 
-  static std::shared_ptr<platform::HttpTask> getTeamsWithKeyword(const std::optional<std::string>& keyword, ListBlock resultBlock);
+  static std::shared_ptr<platform::HttpTask> getTeamsWithKeyword(const std::optional<std::string>& keyword,
+                                                                 ListBlock resultBlock);
   static std::shared_ptr<platform::HttpTask> getTeamsWithBlock(ListBlock resultBlock);
   static std::shared_ptr<platform::HttpTask> chooseTeam(const std::string& teamId, FlagBlock resultBlock);
   static std::shared_ptr<platform::HttpTask> getTeam(const std::string& teamId, TeamBlock resultBlock);
-  static std::shared_ptr<platform::HttpTask> creatShop(const std::shared_ptr<MZShopModel>& shop, CreateBlock resultBlock);
+  static std::shared_ptr<platform::HttpTask> creatShop(const std::shared_ptr<MZShopModel>& shop,
+                                                       CreateBlock resultBlock);
 
   // One list of shops per company, in company order; a company without shops gives an empty one.
   static TeamSections teamListFromResponse(const std::vector<std::shared_ptr<MZCompanyModel>>& companies);

@@ -43,14 +43,14 @@ std::optional<std::string> OrsinoKeyChainManager::getValueWithIdentifier(const s
   return item->value;
 }
 
-bool OrsinoKeyChainManager::setValue(const std::string& value, const std::string& identifier,
-                                     const std::string& group, const std::string& service) {
+bool OrsinoKeyChainManager::setValue(const std::string& value, const std::string& identifier, const std::string& group,
+                                     const std::string& service) {
   if (getValueWithIdentifier(identifier, group, service)) {
     // An update that failed (a full disk, say) must not be reported as stored.
     return updateValue(value, identifier, service);
   }
-  auto added = platform::Keychain::shared().add({platform::KeychainItemClass::GenericPassword, identifier, service,
-                                                 identifier, value});
+  auto added = platform::Keychain::shared().add(
+      {platform::KeychainItemClass::GenericPassword, identifier, service, identifier, value});
   if (!added) platform::logWarning("keychain add failed: " + added.error().describe());
   return added.ok();
 }
@@ -75,7 +75,8 @@ bool OrsinoKeyChainManager::updateValue(const std::string& value, const std::str
   platform::KeychainQuery exact;
   exact.account = found->account;
   exact.service = found->service;
-  auto updated = keychain.update(exact, {platform::KeychainItemClass::GenericPassword, identifier, service, identifier, value});
+  auto updated =
+      keychain.update(exact, {platform::KeychainItemClass::GenericPassword, identifier, service, identifier, value});
   if (!updated) platform::logWarning("keychain update failed: " + updated.error().describe());
   return updated.ok();
 }

@@ -12,11 +12,12 @@
 
 // The account library's handlers: (task or nothing, result or nothing, error or nothing).
 template <class R>
-using PLResultBlock = std::function<void(const std::shared_ptr<platform::HttpTask>& task, const std::optional<R>& result,
-                                         const std::optional<platform::Error>& error)>;
+using PLResultBlock = std::function<void(const std::shared_ptr<platform::HttpTask>& task,
+                                         const std::optional<R>& result, const std::optional<platform::Error>& error)>;
 // Handlers whose result is a reply object as the gateway sent it (null for nothing).
-using PLJsonResultBlock = std::function<void(const std::shared_ptr<platform::HttpTask>& task, const nlohmann::json& result,
-                                             const std::optional<platform::Error>& error)>;
+using PLJsonResultBlock =
+    std::function<void(const std::shared_ptr<platform::HttpTask>& task, const nlohmann::json& result,
+                       const std::optional<platform::Error>& error)>;
 
 namespace placcount {
 

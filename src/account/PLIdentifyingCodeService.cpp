@@ -27,7 +27,8 @@ PLServiceCompletion responseTo(PLJsonResultBlock resultBlock) {
 // Without a handler the call still goes out; its reply is dropped.
 PLServiceCompletion orIgnore(PLServiceCompletion completion) {
   if (completion) return completion;
-  return [](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse&, const std::optional<platform::Error>&) {};
+  return [](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse&,
+            const std::optional<platform::Error>&) {};
 }
 
 }  // namespace
@@ -73,8 +74,8 @@ std::shared_ptr<platform::HttpTask> PLIdentifyingCodeService::sendIdentifyingCod
   }
   PLJsonResultBlock afterTime;
   if (resultBlock) {
-    afterTime = [mobile, biz, resultBlock](const std::shared_ptr<platform::HttpTask>& task, const nlohmann::json& payload,
-                                           const std::optional<platform::Error>& error) {
+    afterTime = [mobile, biz, resultBlock](const std::shared_ptr<platform::HttpTask>& task,
+                                           const nlohmann::json& payload, const std::optional<platform::Error>& error) {
       if (error) {
         resultBlock(task, nullptr, error);
         return;
@@ -91,8 +92,8 @@ std::shared_ptr<platform::HttpTask> PLIdentifyingCodeService::sendIdentifyingCod
                                    {"sms_token", smsToken(timeText, mobile, biz)},
                                    {"send_times", 0},
                                    {"app_time", appTime(timeText, mobile, biz)}};
-      klass().startDataTaskWithParameters(buildParam(parameters), "/mzv.auth.sms/1.0.0/send", PLCachePolicy::kNetworkOnly,
-                                          responseTo(resultBlock));
+      klass().startDataTaskWithParameters(buildParam(parameters), "/mzv.auth.sms/1.0.0/send",
+                                          PLCachePolicy::kNetworkOnly, responseTo(resultBlock));
     };
   }
   return getTimeFromServer(std::move(afterTime));

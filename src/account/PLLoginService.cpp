@@ -64,11 +64,9 @@ std::shared_ptr<platform::HttpTask> PLLoginService::requestTokens(const nlohmann
                                                                   ResultBlock resultBlock) const {
   return startDataTaskWithParameters(
       parameters, apiPath, PLCachePolicy::kNetworkOnly,
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task,
-                                             const PLServiceResponse& response,
-                                             const std::optional<platform::Error>& error) {
-        deliverTokens(task, response, error, resultBlock);
-      });
+      [resultBlock = std::move(resultBlock)](
+          const std::shared_ptr<platform::HttpTask>& task, const PLServiceResponse& response,
+          const std::optional<platform::Error>& error) { deliverTokens(task, response, error, resultBlock); });
 }
 
 namespace {
@@ -116,7 +114,8 @@ std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithResult
 
 std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithRefreshToken(const std::string& refreshToken,
                                                                                        ResultBlock resultBlock) {
-  return refreshAccessTokenWithRefreshToken(refreshToken, clientId(), clientSecret(), forwarding(std::move(resultBlock)));
+  return refreshAccessTokenWithRefreshToken(refreshToken, clientId(), clientSecret(),
+                                            forwarding(std::move(resultBlock)));
 }
 
 std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithRefreshToken(const std::string& refreshToken,
@@ -139,10 +138,11 @@ std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithRefres
   return klass().requestTokens(parameters, "/1.0.0/refresh", std::move(resultBlock));
 }
 
-std::shared_ptr<platform::HttpTask> PLLoginService::logoutWithRemoveTokenWithResultBlock(PLJsonResultBlock resultBlock) {
+std::shared_ptr<platform::HttpTask> PLLoginService::logoutWithRemoveTokenWithResultBlock(
+    PLJsonResultBlock resultBlock) {
   return PLPushRegisterService::clearPushTokenWithResultBlock(
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task, const nlohmann::json& reply,
-                                             const std::optional<platform::Error>& error) {
+      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task,
+                                             const nlohmann::json& reply, const std::optional<platform::Error>& error) {
         removeAccessTokenFromKeychain();
         removeRefreshTokenFromKeychain();
         if (resultBlock) resultBlock(task, reply, error);

@@ -23,7 +23,8 @@ class PLLoginService : public PLAccountOauthService {
                                                                ResultBlock resultBlock);
   static std::shared_ptr<platform::HttpTask> loginWithUserName(const std::string& userName, const std::string& password,
                                                                const std::string& clientID,
-                                                               const std::string& clientSecret, ResultBlock resultBlock);
+                                                               const std::string& clientSecret,
+                                                               ResultBlock resultBlock);
   static std::shared_ptr<platform::HttpTask> refreshAccessTokenWithResultBlock(ResultBlock resultBlock);
   static std::shared_ptr<platform::HttpTask> refreshAccessTokenWithRefreshToken(const std::string& refreshToken,
                                                                                 ResultBlock resultBlock);

@@ -21,9 +21,11 @@ PLPushRegisterService& PLPushRegisterService::klass() {
   return instance;
 }
 
-std::shared_ptr<platform::HttpTask> PLPushRegisterService::registerToPushWithAppVersion(
-    const std::string& appVersion, const std::string& deviceToken, const std::string& registerType,
-    const std::string& clientId, PLJsonResultBlock resultBlock) {
+std::shared_ptr<platform::HttpTask> PLPushRegisterService::registerToPushWithAppVersion(const std::string& appVersion,
+                                                                                        const std::string& deviceToken,
+                                                                                        const std::string& registerType,
+                                                                                        const std::string& clientId,
+                                                                                        PLJsonResultBlock resultBlock) {
   if (getAccessTokenFromKeychain().empty()) {
     return PLPushRegisterWithoutTokenService::registerToPushWithAppVersion(appVersion, deviceToken, registerType,
                                                                            clientId, std::move(resultBlock));
@@ -45,7 +47,8 @@ std::shared_ptr<platform::HttpTask> PLPushRegisterService::registerToPushWithApp
   return registerToPushWithAppVersion(appVersion, deviceToken, "apns", clientId, std::move(resultBlock));
 }
 
-std::shared_ptr<platform::HttpTask> PLPushRegisterService::clearPushTokenWithResultBlock(PLJsonResultBlock resultBlock) {
+std::shared_ptr<platform::HttpTask> PLPushRegisterService::clearPushTokenWithResultBlock(
+    PLJsonResultBlock resultBlock) {
   return klass().startDataTaskWithParameters(nlohmann::json::object(), "mzvpartner.app.active/1.0.0/delete",
                                              PLCachePolicy::kNetworkOnly, wholeReplyTo(std::move(resultBlock)));
 }

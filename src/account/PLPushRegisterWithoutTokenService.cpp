@@ -14,10 +14,11 @@ std::shared_ptr<platform::HttpTask> PLPushRegisterWithoutTokenService::registerT
   }
   nlohmann::json parameters = {
       {"type", registerType}, {"device_token", deviceToken}, {"version", appVersion}, {"client_id", clientId}};
-  return klass().startDataTaskWithParameters(buildParam(parameters), "mzvpartner.app.active/1.0.0/set", PLCachePolicy::kNetworkOnly,
-                                             [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task,
-                                                                   const PLServiceResponse& response,
-                                                                   const std::optional<platform::Error>& error) {
-                                               if (resultBlock) resultBlock(task, placcount::replyObject(response), error);
-                                             });
+  return klass().startDataTaskWithParameters(
+      buildParam(parameters), "mzvpartner.app.active/1.0.0/set", PLCachePolicy::kNetworkOnly,
+      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task,
+                                             const PLServiceResponse& response,
+                                             const std::optional<platform::Error>& error) {
+        if (resultBlock) resultBlock(task, placcount::replyObject(response), error);
+      });
 }

@@ -38,7 +38,9 @@ TEST_F(AccountTest, SmsCodeCarriesTheTokenOfTheServerMinute) {
   const std::vector<Case> cases = {
       // 1767225600 is 2026-01-01 08:00 in Shanghai.
       {"number", {{"response", {{"stamp_second", 1767225600}}}}, "202601010800", "f5e993dc8e213e5b5b00cbd1b9132076"},
-      {"numeric text, same minute", {{"response", {{"stamp_second", "1767225659"}}}}, "202601010800",
+      {"numeric text, same minute",
+       {{"response", {{"stamp_second", "1767225659"}}}},
+       "202601010800",
        "f5e993dc8e213e5b5b00cbd1b9132076"},
       {"no stamp", {{"response", json::object()}}, "197001010800", "817e91edf762a99186ae7a55671ef888"},
   };
@@ -89,12 +91,15 @@ TEST_F(AccountTest, AccountServiceRefusals) {
   const std::vector<Case> cases = {
       {"sms without biz and mobile",
        [](auto b) { return PLIdentifyingCodeService::sendIdentifyingCodeWithMobile("", "", b); }, "biz不能为空"},
-      {"sms without mobile", [](auto b) { return PLIdentifyingCodeService::sendIdentifyingCodeWithMobile("", "reg", b); },
+      {"sms without mobile",
+       [](auto b) { return PLIdentifyingCodeService::sendIdentifyingCodeWithMobile("", "reg", b); },
        "手机号码不能为空"},
       {"verify without code", [](auto b) { return PLIdentifyingCodeService::verifyIdentifyCode("", "138", "reg", b); },
        "手机号码或者验证码不能为空"},
       {"push without device token",
-       [](auto b) { return PLPushRegisterWithoutTokenService::registerToPushWithAppVersion("4.0.0", "", "apns", "c", b); },
+       [](auto b) {
+         return PLPushRegisterWithoutTokenService::registerToPushWithAppVersion("4.0.0", "", "apns", "c", b);
+       },
        "信息不能为空"},
   };
   for (const auto& c : cases) {
@@ -106,7 +111,8 @@ TEST_F(AccountTest, AccountServiceRefusals) {
     EXPECT_EQ(result.error->message, c.message);
   }
   std::optional<Error> registerError;
-  PLRegisterService::registerWithMobile("138", "", "n", [&](auto, auto, const std::optional<Error>& e) { registerError = e; });
+  PLRegisterService::registerWithMobile("138", "", "n",
+                                        [&](auto, auto, const std::optional<Error>& e) { registerError = e; });
   EXPECT_EQ(registerError->message, "信息不能为空");
   mztest::settle();
   EXPECT_TRUE(http->requests().empty());

@@ -10,8 +10,8 @@ using nlohmann::json;
 using platform::Error;
 
 json admin(int id, json qq = "10001") {
-  return {{"avatar", "http://img/a.png"}, {"account", "138"}, {"account_id", id},   {"level", 2},
-          {"nick_name", ""},              {"qq", std::move(qq)}, {"created", "2016"}, {"creater", "boss"}};
+  return {{"avatar", "http://img/a.png"}, {"account", "138"},  {"account_id", id}, {"level", 2}, {"nick_name", ""},
+          {"qq", std::move(qq)},          {"created", "2016"}, {"creater", "boss"}};
 }
 
 TEST(MZAdminModel, QqPlaceholderGoesInAndOut) {
@@ -47,9 +47,11 @@ TEST_F(AccountTest, StaffRefusalsNeedNoRequest) {
       {"add, empty account", [&](auto& e) { return MZAdminService::addAdmin("", 0, adminBlock(e)); }, "参数错误"},
       {"add, no admin id", [&](auto& e) { return MZAdminService::addAdmin("138", 0, adminBlock(e)); }, "缺少admin_id"},
       {"get, empty id", [&](auto& e) { return MZAdminService::getAdminWithId("", adminBlock(e)); }, "参数错误"},
-      {"update, no admin id", [&](auto& e) { return MZAdminService::updateAdminWithId("5", 1, flagBlock(e)); }, "缺少admin_id"},
+      {"update, no admin id", [&](auto& e) { return MZAdminService::updateAdminWithId("5", 1, flagBlock(e)); },
+       "缺少admin_id"},
       {"delete, empty id", [&](auto& e) { return MZAdminService::deleteAdminWithId("", flagBlock(e)); }, "参数错误"},
-      {"delete, no admin id", [&](auto& e) { return MZAdminService::deleteAdminWithId("5", flagBlock(e)); }, "缺少admin_id"},
+      {"delete, no admin id", [&](auto& e) { return MZAdminService::deleteAdminWithId("5", flagBlock(e)); },
+       "缺少admin_id"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -49,7 +49,7 @@ TEST_F(AccountTest, LoginSendsThePasswordGrantAndStoresBothTokensBeforeSuccess) 
   const auto sent = requestsTo("/gw/oauth/token/1.0.0/get");
   ASSERT_EQ(sent.size(), 1u);
   const std::map<std::string, std::string> expected = {
-      {"username", "13800000000"}, {"password", "secret"}, {"client_id", accounttest::kClientId},
+      {"username", "13800000000"}, {"password", "secret"},    {"client_id", accounttest::kClientId},
       {"grant_type", "password"},  {"device_id", "device-1"}, {"client_secret", accounttest::kClientSecret}};
   EXPECT_EQ(sent[0].parameters(), expected);  // no access_token on the token endpoint
 }
@@ -74,10 +74,12 @@ TEST_F(AccountTest, ArgumentErrorsAnswerAtOnceAndSendNothing) {
   const std::vector<Case> cases = {
       {"empty password", [](auto b) { return PLLoginService::loginWithUserName("u", "", b); }, "用户名或密码不能为空"},
       {"empty user", [](auto b) { return PLLoginService::loginWithUserName("", "p", b); }, "用户名或密码不能为空"},
-      {"empty client id", [](auto b) { return PLLoginService::loginWithUserName("u", "p", "", "s", b); }, "用户名或密码不能为空"},
-      {"no refresh token stored", [](auto b) { return PLLoginService::refreshAccessTokenWithResultBlock(b); }, "token不能为空"},
-      {"refresh without client", [](auto b) { return PLLoginService::refreshAccessTokenWithRefreshToken("r", "", "", b); },
-       "clientId不能为空"},
+      {"empty client id", [](auto b) { return PLLoginService::loginWithUserName("u", "p", "", "s", b); },
+       "用户名或密码不能为空"},
+      {"no refresh token stored", [](auto b) { return PLLoginService::refreshAccessTokenWithResultBlock(b); },
+       "token不能为空"},
+      {"refresh without client",
+       [](auto b) { return PLLoginService::refreshAccessTokenWithRefreshToken("r", "", "", b); }, "clientId不能为空"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,11 +105,30 @@ TEST_F(AccountTest, RejectedOrMalformedTokenRepliesKeepTheStoredTokens) {
     bool server;
   };
   const std::vector<Case> cases = {
-      {"server refusal", {{"error_response", {{"code", 21330}, {"msg", "密码错误"}}}}, Error::kURLDomain, 21330, "密码错误", true},
-      {"refusal without code", {{"error_response", {{"msg", ""}}}}, Error::kURLDomain, -100001, "服务器请求错误", false},
-      {"no refresh token", {{"access_token", "a"}, {"expires_in", 1}}, platform::kJsonMappingDomain, platform::kJsonMissingKey, "", false},
-      {"wrong type", {{"access_token", {{"x", 1}}}, {"refresh_token", "r"}, {"expires_in", 1}}, platform::kJsonMappingDomain,
-       platform::kJsonWrongType, "", false},
+      {"server refusal",
+       {{"error_response", {{"code", 21330}, {"msg", "密码错误"}}}},
+       Error::kURLDomain,
+       21330,
+       "密码错误",
+       true},
+      {"refusal without code",
+       {{"error_response", {{"msg", ""}}}},
+       Error::kURLDomain,
+       -100001,
+       "服务器请求错误",
+       false},
+      {"no refresh token",
+       {{"access_token", "a"}, {"expires_in", 1}},
+       platform::kJsonMappingDomain,
+       platform::kJsonMissingKey,
+       "",
+       false},
+      {"wrong type",
+       {{"access_token", {{"x", 1}}}, {"refresh_token", "r"}, {"expires_in", 1}},
+       platform::kJsonMappingDomain,
+       platform::kJsonWrongType,
+       "",
+       false},
       {"not an object", json::array({1, 2}), platform::kJsonMappingDomain, platform::kJsonNotAnObject, "", false},
   };
   for (const auto& c : cases) {
@@ -159,13 +180,15 @@ TEST_F(AccountTest, LogoutWithdrawsThePushTokenThenDeletesBothTokensEvenOffline)
   ASSERT_EQ(calls, 1);
   ASSERT_TRUE(error);
   EXPECT_EQ(error->code, Error::kCannotConnect);
-  EXPECT_EQ(requestsTo("/gw/oauthentry/mzvpartner.app.active/1.0.0/delete").at(0).parameters().at("access_token"), "acc");
+  EXPECT_EQ(requestsTo("/gw/oauthentry/mzvpartner.app.active/1.0.0/delete").at(0).parameters().at("access_token"),
+            "acc");
   EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "");
   EXPECT_EQ(PLBaseAccountService::getRefreshTokenFromKeychain(), "");
 }
 
 TEST_F(AccountTest, TokenEntryCarriesTheAccessTokenOnlyWhenOneIsStored) {
-  http->on("POST", "/gw/oauthentry/mzvpartner.account.password/1.0.0/update").json({{"response", {{"is_success", true}}}});
+  http->on("POST", "/gw/oauthentry/mzvpartner.account.password/1.0.0/update")
+      .json({{"response", {{"is_success", true}}}});
   auto change = [] {
     PLModifyPasswordService::modifyPasswordWithOldPassword("a", "b", [](auto, const json&, auto) {});
     mztest::settle();

@@ -16,7 +16,8 @@ TEST(MZPermissionList, LevelCodesAndTypes) {
     std::int64_t type;
     const char* name;
   };
-  for (const auto& c : std::vector<Case>{{0, 1, "普通管理员"}, {1, 2, "高级管理员"}, {2, 0, "客服"}, {5, 0, "客服"}, {-1, 0, "客服"}}) {
+  for (const auto& c :
+       std::vector<Case>{{0, 1, "普通管理员"}, {1, 2, "高级管理员"}, {2, 0, "客服"}, {5, 0, "客服"}, {-1, 0, "客服"}}) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(MZPermissionList::fetchTypeWithIndex(c.code), c.type);
     EXPECT_EQ(MZPermissionList::fetchNameWithIndex(c.code), c.name);
@@ -42,8 +43,9 @@ TEST_F(AccountTest, TheStoredLevelDecidesPermissions) {
 const char* kAdminPath = "/gw/oauthentry/mzv.shop.admin/1.0.0/get";
 
 json adminRecord(json level) {
-  return {{"avatar", "a"}, {"account", "13800000000"}, {"account_id", 42}, {"level", std::move(level)},
-          {"nick_name", "n"}, {"qq", ""}, {"created", "c"}, {"creater", "x"}};
+  return {
+      {"avatar", "a"}, {"account", "13800000000"}, {"account_id", 42}, {"level", std::move(level)}, {"nick_name", "n"},
+      {"qq", ""},      {"created", "c"},           {"creater", "x"}};
 }
 
 TEST_F(AccountTest, OwnLevelRefresh) {
@@ -85,12 +87,9 @@ TEST_F(AccountTest, OwnLevelRefresh) {
 TEST_F(AccountTest, ShopFlagsRefreshKeepsOldFlagsOnAFailureAndSaysSo) {
   std::vector<std::string> toasts;
   MZServiceEnvironment::setToast([&](const std::string& t) { toasts.push_back(t); });
-  const json flags = {{"wish_permission", 0},
-                      {"membercard_permission", 1},
-                      {"tag_permission", "true"},
-                      {"point_permission", false},
-                      {"is_promocard_weixin_cansync", true},
-                      {"is_support_sellingcard", true}};
+  const json flags = {
+      {"wish_permission", 0},      {"membercard_permission", 1},          {"tag_permission", "true"},
+      {"point_permission", false}, {"is_promocard_weixin_cansync", true}, {"is_support_sellingcard", true}};
   const char* path = "/gw/oauthentry/xsm.account.authority/1.0.0/get";
   {
     mztest::ScriptedHttp scripted;
@@ -110,8 +109,9 @@ TEST_F(AccountTest, ShopFlagsRefreshKeepsOldFlagsOnAFailureAndSaysSo) {
     json reply;
     const char* toast;
   };
-  for (const auto& c : std::vector<Case>{{"flag missing", {{"response", missing}}, "服务器请求错误"},
-                                         {"server refusal", {{"error_response", {{"code", 1}, {"msg", "店铺不存在"}}}}, "店铺不存在"}}) {
+  for (const auto& c : std::vector<Case>{
+           {"flag missing", {{"response", missing}}, "服务器请求错误"},
+           {"server refusal", {{"error_response", {{"code", 1}, {"msg", "店铺不存在"}}}}, "店铺不存在"}}) {
     SCOPED_TRACE(c.name);
     toasts.clear();
     mztest::ScriptedHttp scripted;

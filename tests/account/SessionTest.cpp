@@ -61,7 +61,8 @@ TEST_F(AccountTest, PutsIgnoreMissingValues) {
 
 TEST_F(AccountTest, WrongTypedSessionValuesReadLeniently) {
   platform::UserDefaults::standard().set(
-      "preference_u_t", {{"prf_un", 13800000000}, {"prf_ai", "42"}, {"prf_ti", {{"x", 1}}}, {"prf_tr", true}, {"prf_nn", json::array()}});
+      "preference_u_t",
+      {{"prf_un", 13800000000}, {"prf_ai", "42"}, {"prf_ti", {{"x", 1}}}, {"prf_tr", true}, {"prf_nn", json::array()}});
   platform::UserDefaults::standard().set("company_id", "17");
   session()->reloadData();
   auto s = session();
@@ -132,7 +133,8 @@ TEST_F(AccountTest, SettingTheSameTokenKeepsItsDate) {
   // The new date is in the keychain too.
   s->token_date.reset();
   s->reloadData();
-  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(*s->token_date), std::chrono::floor<std::chrono::seconds>(*first + 10s));
+  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(*s->token_date),
+            std::chrono::floor<std::chrono::seconds>(*first + 10s));
 }
 
 TEST_F(AccountTest, AvatarAndLogoThumbnails) {

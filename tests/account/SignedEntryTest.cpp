@@ -59,7 +59,8 @@ TEST_F(AccountTest, AppIdAndSecretChangeOnlyWithNonEmptyValues) {
   PLAccountEntryService::setAppId(std::nullopt, std::nullopt);
   EXPECT_EQ(PLAccountEntryService::buildParam(json::object()), before);
 
-  const json other = PLAccountEntryService::buildParam(json::object(), std::string("fedcba9876543210fedc"), std::string(""));
+  const json other =
+      PLAccountEntryService::buildParam(json::object(), std::string("fedcba9876543210fedc"), std::string(""));
   EXPECT_EQ(other["app_id"], "fedcba9876543210fedc");
   EXPECT_EQ(PLBaseAccountService::appSecret(), accounttest::kAppSecret);
   EXPECT_EQ(PLAccountEntryService::buildParam(json::object())["app_id"], "fedcba9876543210fedc");
@@ -70,7 +71,8 @@ TEST(SignatureText, ValuesAsTheGatewaySignsThem) {
     json value;
     std::string text;
   };
-  for (const auto& c : std::vector<Case>{{"text", "text"}, {12, "12"}, {-3, "-3"}, {1.5, "1.5"}, {2.0, "2"}, {true, "1"}}) {
+  for (const auto& c :
+       std::vector<Case>{{"text", "text"}, {12, "12"}, {-3, "-3"}, {1.5, "1.5"}, {2.0, "2"}, {true, "1"}}) {
     SCOPED_TRACE(c.value.dump());
     EXPECT_EQ(PLAccountEntryService::signatureText(c.value), c.text);
   }

@@ -108,8 +108,10 @@ TEST_F(AccountTest, RefreshesThatOverlapSaveOneRefreshWhole) {
   second->list[1]->team.resize(1);
   std::vector<int> order;
   auto& cache = MZTeamListCache::sharedInstance();
-  cache.cacheTeamlistWithTeamArray(first->list, MZTeamService::teamListFromResponse(first->list), [&](auto) { order.push_back(1); });
-  cache.cacheTeamlistWithTeamArray(second->list, MZTeamService::teamListFromResponse(second->list), [&](auto) { order.push_back(2); });
+  cache.cacheTeamlistWithTeamArray(first->list, MZTeamService::teamListFromResponse(first->list),
+                                   [&](auto) { order.push_back(1); });
+  cache.cacheTeamlistWithTeamArray(second->list, MZTeamService::teamListFromResponse(second->list),
+                                   [&](auto) { order.push_back(2); });
   mztest::settle();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   const auto cached = MZTeamListCache::readCachedTeamList();

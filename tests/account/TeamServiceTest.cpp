@@ -116,9 +116,15 @@ TEST_F(AccountTest, ShopChoiceAnswersTheSuccessFlag) {
 }
 
 TEST_F(AccountTest, ShopRecord) {
-  const json record = {{"team_name", "店"}, {"contact_name", "王"}, {"mobile", "138"},       {"qq", 123},
-                       {"business", R"([{"text":"服装","value":"3"}])"},          {"intro", "i"},
-                       {"created_time", "2016"}, {"company_id", "17"}, {"is_lock", 0}};
+  const json record = {{"team_name", "店"},
+                       {"contact_name", "王"},
+                       {"mobile", "138"},
+                       {"qq", 123},
+                       {"business", R"([{"text":"服装","value":"3"}])"},
+                       {"intro", "i"},
+                       {"created_time", "2016"},
+                       {"company_id", "17"},
+                       {"is_lock", 0}};
   struct Case {
     const char* name;
     json reply;

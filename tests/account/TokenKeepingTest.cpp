@@ -113,7 +113,8 @@ TEST_F(AccountTest, DamagedFilesLeaveASignedOutWorkingProgram) {
     const char* name;
     bool damageKeychain, damageDefaults;
   };
-  for (const Case& c : std::vector<Case>{{"keychain", true, false}, {"user defaults", false, true}, {"both", true, true}}) {
+  for (const Case& c :
+       std::vector<Case>{{"keychain", true, false}, {"user defaults", false, true}, {"both", true, true}}) {
     SCOPED_TRACE(c.name);
     signIn("tok-1");
     restart();  // flush everything to disk under the current names

@@ -40,10 +40,8 @@ TEST_F(AccountTest, ExpiringTokensAreRefreshedOnlyInsideTheWindow) {
     bool refreshed;
   };
   const std::vector<Case> cases = {
-      {"3 days exactly", 259200s, true, false},
-      {"a second over 3 days", 259201s, true, true},
-      {"6 days without a shop", 518400s, false, false},
-      {"7 days", 604800s, true, false},
+      {"3 days exactly", 259200s, true, false},         {"a second over 3 days", 259201s, true, true},
+      {"6 days without a shop", 518400s, false, false}, {"7 days", 604800s, true, false},
       {"a second under 7 days", 604799s, true, true},
   };
   for (const auto& c : cases) {
@@ -76,10 +74,16 @@ TEST_F(AccountTest, RefreshFailuresKeepTheTokenAndItsDate) {
   };
   const std::vector<Case> cases = {
       {"server refusal",
-       [](auto& t) { t.on("POST", kRefreshPath).json({{"error_response", {{"code", 40012}, {"msg", "refresh 过期"}}}}); },
+       [](auto& t) {
+         t.on("POST", kRefreshPath).json({{"error_response", {{"code", 40012}, {"msg", "refresh 过期"}}}});
+       },
        "refresh 过期"},
       {"offline", [](auto& t) { t.on("POST", kRefreshPath).fail(platform::Error::kCannotConnect); }, "服务器请求错误"},
-      {"malformed reply", [](auto& t) { t.on("POST", kRefreshPath).json({{"access_token", "x"}}); }, "服务器请求错误"},
+      {"malformed reply",
+       [](auto& t) {
+         t.on("POST", kRefreshPath).json({{"access_token", "x"}});
+       },
+       "服务器请求错误"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,10 +153,11 @@ TEST_F(AccountTest, TokenErrorsFromOtherThreadsStillRaiseOneAlertOnTheMainLoop) 
   AlertRecorder alerts;
   alerts.install();
   bool onLoop = true;
-  APNSManager::sharedInstance().setAlertPresenter([&](const std::string& m, const std::string& b, std::function<void()> tap) {
-    onLoop = onLoop && platform::RunLoop::main().isLoopThread();
-    alerts.shown.push_back({m, b, std::move(tap)});
-  });
+  APNSManager::sharedInstance().setAlertPresenter(
+      [&](const std::string& m, const std::string& b, std::function<void()> tap) {
+        onLoop = onLoop && platform::RunLoop::main().isLoopThread();
+        alerts.shown.push_back({m, b, std::move(tap)});
+      });
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) threads.emplace_back([] { MZKeyChainController::setAndCheckTokenErrorFlag(true); });
   for (auto& t : threads) t.join();
@@ -195,7 +200,8 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
   EXPECT_EQ(PLBaseAccountService::getRefreshTokenFromKeychain(), "");
   EXPECT_EQ(platform::UserDefaults::standard().object("preference_u_t"), json::object());
   // The group copy goes too: a signed-out user's name and shop must not stay readable there.
-  EXPECT_EQ(platform::UserDefaults::suite(platform::UserDefaults::appGroupName()).object("preference_u_t"), json::object());
+  EXPECT_EQ(platform::UserDefaults::suite(platform::UserDefaults::appGroupName()).object("preference_u_t"),
+            json::object());
   // The cached push token stays for this run.
   EXPECT_EQ(MZKeyChainController::getApnsToken(), "device-token");
 }

@@ -39,7 +39,7 @@ TEST_F(AccountTest, RecordedRegistrationIsSentOncePerAccount) {
   mztest::settle();
   EXPECT_TRUE(state.pnsHasSent);
   EXPECT_FALSE(state.emptyPNSCleaned);
-  MZKeyChainController::sendApnsToken("dev", true);  // already registered
+  MZKeyChainController::sendApnsToken("dev", true);   // already registered
   MZKeyChainController::sendApnsToken("dev", false);  // always sent
   mztest::settle();
   const auto sent = requestsTo(kSetPath);
@@ -116,7 +116,8 @@ TEST_F(AccountTest, FirstLaunchIsTrackedOncePerInstallation) {
   EXPECT_TRUE(platform::UserDefaults::standard().boolValue("FirstLaunch"));
   auto kit = platform::AdTrackingKit::shared();
   ASSERT_EQ(kit->calls().size(), 2u);
-  EXPECT_EQ(kit->calls()[0], (platform::AdTrackingKit::Call{"init", {MZKeyChainController::kAdTrackingAppKey, "AppStore"}}));
+  EXPECT_EQ(kit->calls()[0],
+            (platform::AdTrackingKit::Call{"init", {MZKeyChainController::kAdTrackingAppKey, "AppStore"}}));
   auto analytics = platform::AnalyticsKit::shared();
   ASSERT_EQ(analytics->events().size(), 1u);
   EXPECT_EQ(analytics->events()[0].name, "first_launch");
@@ -170,9 +171,14 @@ TEST_F(AccountTest, PushPayloadsAreCountedByKind) {
   const std::vector<Case> cases = {
       {"customer message", {{"aps", alert}, {"type", "message"}}, "message", "客户消息"},
       {"order", {{"aps", alert}, {"type", "notice"}, {"sub_type", "order_notice"}}, "order_notice", "hello"},
-      {"new fan", {{"aps", bodyAlert}, {"type", "notice"}, {"sub_type", "new_fans_notice"}, {"fans_id", 1}}, "new_fans_notice",
+      {"new fan",
+       {{"aps", bodyAlert}, {"type", "notice"}, {"sub_type", "new_fans_notice"}, {"fans_id", 1}},
+       "new_fans_notice",
        "body text"},
-      {"new fan without id", {{"aps", alert}, {"type", "notice"}, {"sub_type", "new_fans_notice"}}, "other_message", "hello"},
+      {"new fan without id",
+       {{"aps", alert}, {"type", "notice"}, {"sub_type", "new_fans_notice"}},
+       "other_message",
+       "hello"},
       {"system", {{"aps", alert}, {"type", "notice"}, {"sub_type", "system_notice"}}, "system_notice", "hello"},
       {"withdraw uri", {{"aps", alert}, {"uri", "withdraw_notice"}}, "withdraw_notice", "hello"},
       {"unknown uri", {{"aps", alert}, {"uri", "x"}}, "other_message", "hello"},

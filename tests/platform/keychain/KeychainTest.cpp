@@ -71,7 +71,8 @@ TEST(Keychain, ItemsOutliveARestartInAPrivateFile) {
   Keychain::resetShared();
   EXPECT_EQ(Keychain::shared().find(named("a", "svc"))->value, "kept");
   auto mode = std::filesystem::status(Keychain::defaultFile()).permissions();
-  EXPECT_EQ(mode & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(mode & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(Keychain, RemoveAllTakesEveryClass) {

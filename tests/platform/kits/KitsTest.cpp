@@ -15,8 +15,10 @@ TEST(AdTrackingKit, RecordsEveryCallInOrder) {
   kit->onLogin("13800000000");
   kit->onRegister("13900000000");
   kit->onCustEvent1();
-  const std::vector<AdTrackingKit::Call> expected = {
-      {"init", {"key", "AppStore"}}, {"onLogin", {"13800000000"}}, {"onRegister", {"13900000000"}}, {"onCustEvent1", {}}};
+  const std::vector<AdTrackingKit::Call> expected = {{"init", {"key", "AppStore"}},
+                                                     {"onLogin", {"13800000000"}},
+                                                     {"onRegister", {"13900000000"}},
+                                                     {"onCustEvent1", {}}};
   EXPECT_EQ(kit->calls(), expected);
 }
 
