@@ -414,3 +414,18 @@ TEST_F(RequestService, ResumedDownloadLandsAtTheOriginalCachePath) {
   EXPECT_EQ(platform::readFile(expected).valueOr(""), "whole file");
   EXPECT_TRUE(service.steps.empty());
 }
+
+TEST_F(RequestService, ResumedDownloadThatCannotBePlacedStillCompletes) {
+  http->on("GET", "/gw/oauthentry/file").reply(200, "application/octet-stream", "whole file");
+  // A file where the cache folder should be: the destination folder cannot be made.
+  ASSERT_TRUE(platform::writeFileAtomically(service.serviceCacheDirectory(), "in the way").ok());
+  auto original = service.requestWithParameters({{"id", 3}}, "file", "GET").value();
+  auto partial = platform::AppPaths::tmp() / "part";
+  ASSERT_TRUE(platform::writeFileAtomically(partial, "whole").ok());
+  json resume = {{"url", original.url}, {"method", "GET"}, {"partialFile", partial.string()}, {"received", 5}};
+  service.startDownloadTaskWithResumeData(resume.dump(), nullptr, out.completion());
+  mztest::settle();
+  ASSERT_EQ(out.calls.size(), 1u);
+  EXPECT_FALSE(out.last().error) << "no -100004: the reply check does not run for resumed downloads";
+  EXPECT_FALSE(out.last().response.fileLocation());
+}
