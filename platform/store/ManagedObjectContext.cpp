@@ -97,7 +97,10 @@ Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(con
 }
 
 std::shared_ptr<ManagedObject> ManagedObjectContext::registerRow(const EntityDescription& entity, PersistentStoreCoordinator::Row row) {
-  auto& slot = registered_[entity.name][row.pk];
+  auto& rows = registered_[entity.name];
+  // Unchanged objects are held weakly; now and then forget the ones nobody holds any more.
+  if (++registrations_ % 4096 == 0) std::erase_if(rows, [](const auto& entry) { return entry.second.expired(); });
+  auto& slot = rows[row.pk];
   if (auto known = slot.lock()) return known;
   auto object = std::make_shared<ManagedObject>(entity, ObjectID{entity.name, row.pk}, weak_from_this());
   object->values_ = std::move(row.values);

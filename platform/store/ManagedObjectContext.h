@@ -92,6 +92,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
 
   // The identity map: one object per row per context. Unchanged objects are held weakly.
   std::map<std::string, std::unordered_map<std::int64_t, std::weak_ptr<ManagedObject>>> registered_;
+  std::uint64_t registrations_ = 0;
   std::map<std::string, std::vector<std::shared_ptr<ManagedObject>>> inserted_;
   std::map<ObjectID, std::shared_ptr<ManagedObject>> updated_;
   std::map<ObjectID, std::shared_ptr<ManagedObject>> deleted_;

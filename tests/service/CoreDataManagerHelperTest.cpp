@@ -118,6 +118,20 @@ TEST_F(CoreDataManagerHelperTest, SaveEntitiesGivesOneRowPerDistinctDictionaryAn
   EXPECT_EQ(saveCount, 2) << "one save per call";
 }
 
+TEST_F(CoreDataManagerHelperTest, QuotesWildcardsAndSqlInValuesMatchLiterally) {
+  const std::vector<json> rows = {{{"uid", "50%"}}, {{"uid", "50%_x"}}, {{"uid", "x' OR '1'='1"}}, {{"uid", "\"; DROP TABLE \"TestMessage\"; --"}},
+                                  {{"uid", "_"}}};
+  auto first = saveAll(rows);
+  ASSERT_FALSE(first.failed);
+  auto second = saveAll(rows);
+  ASSERT_FALSE(second.failed);
+  EXPECT_EQ(storedRows("TestMessage", "uid").size(), rows.size()) << "each matched only itself";
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ((*first.list)[i]->objectID(), (*second.list)[i]->objectID());
+  auto found = manager->fetchEntityWithName("TestMessage", Predicate::equal("uid", std::string("50%")), nullptr);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->size(), 1u);
+}
+
 TEST_F(CoreDataManagerHelperTest, NeedSyncCompletesOnTheOperationsOwnQueue) {
   bool called = false;
   manager->saveEntities({{{"uid", "a"}}}, "TestMessage", true, true, [&](auto list, bool failed, auto) {
