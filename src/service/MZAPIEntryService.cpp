@@ -8,7 +8,9 @@ MZAPIEntryService& MZAPIEntryService::klass() {
   return instance;
 }
 
-std::string MZAPIEntryService::baseURL() const { return MZServerConfig::current().gatewayBase + "/gw/entry"; }
+std::string MZAPIEntryService::baseURL() const {
+  return serverRoot(MZServerConfig::current().gatewayBase) + "/gw/entry";
+}
 
 nlohmann::json MZAPIEntryService::buildParam(const nlohmann::json& parameters) {
   return MZServiceEnvironment::buildSignedEntryParameters(parameters.is_object() ? parameters

@@ -8,7 +8,9 @@ MZBaseService& MZBaseService::klass() {
   return instance;
 }
 
-std::string MZBaseService::baseURL() const { return MZServerConfig::current().chatApiBase + "/mobile/api/"; }
+std::string MZBaseService::baseURL() const {
+  return serverRoot(MZServerConfig::current().chatApiBase) + "/mobile/api/";
+}
 
 bool MZBaseService::isTokenError(std::int64_t code) const { return code == 10004; }
 

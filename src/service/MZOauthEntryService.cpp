@@ -7,4 +7,6 @@ MZOauthEntryService& MZOauthEntryService::klass() {
   return instance;
 }
 
-std::string MZOauthEntryService::baseURL() const { return MZServerConfig::current().gatewayBase + "/gw/oauthentry"; }
+std::string MZOauthEntryService::baseURL() const {
+  return serverRoot(MZServerConfig::current().gatewayBase) + "/gw/oauthentry";
+}

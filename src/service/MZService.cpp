@@ -12,7 +12,13 @@ MZService& MZService::klass() {
   return instance;
 }
 
-std::string MZService::baseURL() const { return MZServerConfig::current().openApiBase + "/api/oauthentry"; }
+std::string MZService::serverRoot(const std::string& configured) {
+  std::string root = configured;
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  return root;
+}
+
+std::string MZService::baseURL() const { return serverRoot(MZServerConfig::current().openApiBase) + "/api/oauthentry"; }
 
 std::string MZService::token() const {
   auto session = MZServiceEnvironment::session();

@@ -24,6 +24,9 @@ class MZService : public PLTorvaneService {
   // ("服务器请求错误" when none is given; an empty one is shown as given).
   static void showNotificationwithError(const std::optional<platform::Error>& error,
                                         const std::optional<std::string>& defaultMsg = std::nullopt);
+  // A configured server root without its trailing "/", so paths join with exactly one.
+  static std::string serverRoot(const std::string& configured);
+
   // Whether the reply's "response" object (or the reply itself without one) says "is_success".
   static bool isSuccess(const nlohmann::json& response);
 };

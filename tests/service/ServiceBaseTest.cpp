@@ -47,6 +47,12 @@ TEST_F(ServiceBase, Hooks) {
   EXPECT_EQ(MZOauthEntryService::klass().basicParameters(), (json{{"access_token", "tok"}}));
   EXPECT_EQ(MZAPIEntryService::klass().basicParameters(), json::object()) << "the signed entry sends no token";
   EXPECT_EQ(MZAPIEntryService::buildParam({{"a", 1}}), (json{{"a", 1}, {"app_id", "test-app-id"}, {"sign", "SIGN"}}));
+  MZServerConfig slashes = MZServerConfig::current();
+  slashes.gatewayBase = "http://gw.test/";
+  slashes.chatApiBase = "http://chat.test//";
+  MZServerConfig::set(slashes);
+  EXPECT_EQ(MZOauthEntryService::klass().baseURL(), "http://gw.test/gw/oauthentry");
+  EXPECT_EQ(MZBaseService::klass().baseURL(), "http://chat.test/mobile/api/");
   MZServiceEnvironment::setSession(nullptr);
   EXPECT_EQ(MZOauthEntryService::klass().token(), "");
   EXPECT_EQ(MZOauthEntryService::klass().basicParameters(), json::object());
