@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/MZUserMessageModel.h"
+#include "chat/MZUserModel.h"
+
+// The inbox's stored conversations and the shop's stored customers. Each operation works on a
+// background context of the cache store of its own; completions run on the main loop.
+class CoreDataManagerUser {
+ public:
+  using ConversationsBlock = std::function<void(std::vector<std::shared_ptr<MZUserMessageModel>>)>;
+  using UsersBlock = std::function<void(std::vector<std::shared_ptr<MZUserModel>>)>;
+
+  // The current shop's conversations of that list number, newest `m_id` first; limit 0 reads all.
+  static void readUserMessageWithLimit(std::int32_t limit, std::int32_t status, ConversationsBlock completedBlock);
+  static void updateMessageStatus(const std::string& uid);
+  static void deleteUserMessage(const std::string& uid);
+  static void updateMessage(const std::string& uid, const std::string& content);
+  static void saveMessageArray(const std::vector<MZUserMessageModel>& models, std::int32_t status);
+
+  static void readUserWithLimit(std::int32_t limit, UsersBlock completedBlock);
+  static void saveUserArray(const std::vector<MZUserModel>& users);
+  static void saveUserWithAdmin(std::int32_t adminId, const std::string& uid, const std::string& type);
+};

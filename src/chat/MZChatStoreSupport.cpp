@@ -1,0 +1,88 @@
+#include "chat/MZChatStoreSupport.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "account/MZKeyChainController.h"
+#include "chat/ChatAdmin.h"
+#include "chat/ChatFanAdmin.h"
+#include "chat/MZChat.h"
+#include "chat/MZNews.h"
+#include "chat/User.h"
+#include "chat/UserMessage.h"
+#include "platform/foundation/Log.h"
+#include "platform/store/FetchRequest.h"
+#include "service/CoreDataManager.h"
+
+namespace MZChatStoreSupport {
+
+void registerEntities() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (auto entity : {UserMessage::entityDescription(), User::entityDescription(), MZChat::entityDescription(),
+                        MZNews::entityDescription(), ChatAdmin::entityDescription(), ChatFanAdmin::entityDescription()}) {
+      auto registered = CoreDataManager::registerEntity(entity);
+      if (!registered) platform::logError("chat store: entity " + entity.name + " refused: " + registered.error().describe());
+    }
+  });
+}
+
+std::int64_t currentTeamId() { return MZKeyChainController::sharedInstance()->team_id.value_or(0); }
+
+std::int64_t integerOf(const platform::ManagedObject& row, const std::string& key) {
+  const auto value = row.value(key);
+  if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
+  if (const auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
+  if (const auto* d = std::get_if<double>(&value)) return static_cast<std::int64_t>(std::llround(*d));
+  return 0;
+}
+
+std::int32_t int32Of(const platform::ManagedObject& row, const std::string& key) {
+  return static_cast<std::int32_t>(integerOf(row, key));
+}
+
+std::string textOf(const platform::ManagedObject& row, const std::string& key) {
+  return optionalTextOf(row, key).value_or(std::string());
+}
+
+std::optional<std::string> optionalTextOf(const platform::ManagedObject& row, const std::string& key) {
+  const auto value = row.value(key);
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  return std::nullopt;
+}
+
+std::optional<bool> optionalBoolOf(const platform::ManagedObject& row, const std::string& key) {
+  const auto value = row.value(key);
+  if (platform::isNull(value)) return std::nullopt;
+  if (const auto* b = std::get_if<bool>(&value)) return *b;
+  return integerOf(row, key) != 0;
+}
+
+Objects fetch(platform::ManagedObjectContext& context, platform::FetchRequest request) {
+  auto rows = context.execute(request);
+  if (!rows) {
+    platform::logError("chat store: fetch of " + request.entityName + " failed: " + rows.error().describe());
+    return {};
+  }
+  return std::move(*rows);
+}
+
+bool saveOrLog(platform::ManagedObjectContext& context, const char* format) {
+  if (!context.hasChanges()) return true;
+  auto saved = context.save();
+  if (saved) return true;
+  std::string text = format;
+  const auto described = saved.error().describe();
+  if (auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, described);
+  if (auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, saved.error().message);
+  platform::logError(text);
+  context.rollback();
+  return false;
+}
+
+std::shared_ptr<platform::ManagedObjectContext> newContext() {
+  registerEntities();
+  return CoreDataManager::sharedInstance()->backgroundManagedObjectContext();
+}
+
+}  // namespace MZChatStoreSupport

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "chat/MZIMMobFXDelegate.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/socket/TcpClient.h"
+#include "platform/socket/TcpClientDelegate.h"
+
+// The merchant's one live connection to the chat server: access with the chat token, a heartbeat
+// every 5 s, reconnection after 1, 2, 4 ... 64 s when the line drops, and requests for the messages
+// whose ids were skipped. Every call and every timer runs on the main loop.
+class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_from_this<MZIMMobFX> {
+ public:
+  static constexpr std::uint16_t kDefaultPort = 7071;
+  static constexpr auto kConnectTimeout = std::chrono::seconds(30);
+  static constexpr auto kReadTimeout = std::chrono::seconds(10);
+  static constexpr auto kBeatInterval = std::chrono::seconds(5);
+  static constexpr auto kPendingRequestTimeout = std::chrono::seconds(15);
+  static constexpr std::int32_t kBeatsWithoutReply = 3;
+  static constexpr std::int32_t kLastReconnection = 6;
+  // A gap wider than this asks only for the newest ids of it: a damaged id must not make us build
+  // (and send) a list of billions.
+  static constexpr std::size_t kMaxLostIds = 1000;
+  // Every write queues a read; beyond this many waiting reads another one adds nothing but memory.
+  static constexpr std::size_t kMaxQueuedReads = 16;
+
+  struct PendingRequest {
+    std::string reqId;
+    std::vector<std::int64_t> missing_msgs;
+    std::uint64_t serial = 0;  // which time-out belongs to it when two share a reqId
+  };
+
+  static std::shared_ptr<MZIMMobFX> sharedInstance();
+  MZIMMobFX() = default;
+  ~MZIMMobFX() override;
+
+  std::weak_ptr<MZIMMobFXDelegate> delegate;
+  // -1 disconnected, 0 connecting, 1 connected.
+  std::int32_t status = -1;
+  // Attempts scheduled since the last connect; -1 after a close for good (compared as unsigned).
+  std::int32_t reconnection_time = 0;
+  // Heartbeats since the last accepted reply; a new connection keeps the count.
+  std::int32_t beat_time = 0;
+  // The newest message id known; 0 for none.
+  std::int64_t msg_id = 0;
+  std::shared_ptr<platform::TcpClient> socket;
+  platform::Timer timer;
+  platform::Timer beatTimer;
+  std::vector<std::int64_t> msgLostArray;
+  std::vector<PendingRequest> reqArray;
+  std::vector<std::string> reqIdArray;
+  std::string reqChannel;
+
+  void initSocketWithToken(const std::string& token, const std::string& channel);
+  void disconnectSocket();
+  void reconnection();
+  void sendBeat();
+  // `line` ends with CR LF.
+  void socketRequest(const std::string& line);
+  void readData();
+  std::string getReqId() const;
+  void checkLostMsgWithUser_mid(std::int64_t userMid);
+  void deleteTimeoutReq(std::uint64_t serial);
+
+  // One received line, as the socket hands it over.
+  void handleLine(const std::string& bytes);
+
+  void receiveMessage(const nlohmann::json& body);
+  void socketResultMsg(const std::string& text);
+
+  // TcpClientDelegate: reports of an earlier socket than the current one are ignored.
+  void didConnect(platform::TcpClient& client, const std::string& host, std::uint16_t port) override;
+  void didReadLine(platform::TcpClient& client, std::string line, std::int64_t tag) override;
+  void didDisconnect(platform::TcpClient& client, const std::optional<platform::Error>& error) override;
+
+ private:
+  void closePendingRequest(const std::string& reqId);
+  std::uint64_t nextRequestSerial_ = 1;
+};

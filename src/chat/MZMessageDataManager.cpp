@@ -1,0 +1,130 @@
+#include "chat/MZMessageDataManager.h"
+
+#include <algorithm>
+
+#include "chat/MZSocketMessageModel.h"
+#include "platform/foundation/Singletons.h"
+
+namespace {
+
+MZMessageDataManager::Rows::iterator findUid(MZMessageDataManager::Rows& rows, const std::string& uid) {
+  return std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r && r->uid == uid; });
+}
+
+}  // namespace
+
+MZMessageDataManager& MZMessageDataManager::sharedInstance() {
+  static MZMessageDataManager* instance = [] {
+    auto* created = new MZMessageDataManager;
+    platform::registerResetHook([created] { *created = MZMessageDataManager(); });
+    return created;
+  }();
+  return *instance;
+}
+
+void MZMessageDataManager::setMessages_unread_chat(std::optional<std::int64_t> total) {
+  unreadChat_ = total;
+  reportTotals();
+}
+
+void MZMessageDataManager::setMessages_unread_wait(std::optional<std::int64_t> total) {
+  unreadWait_ = total;
+  reportTotals();
+}
+
+void MZMessageDataManager::reportTotals() {
+  if (!badge_) return;
+  badge_->setHasMessageNotification(unreadChat_.value_or(0) + unreadWait_.value_or(0) > 0);
+  badge_->notifyUnreadChanges();
+}
+
+void MZMessageDataManager::messageChatReceive(const Row& row, bool isManager) {
+  if (!row) return;
+  if (row->type == "wait") {
+    if (messages_wait) {
+      auto& rows = *messages_wait;
+      if (auto it = findUid(rows, row->uid); it != rows.end()) {
+        const auto& old = *it;
+        row->comment = old->comment;
+        row->admin_id = old->admin_id;
+        row->type = old->type;
+        row->message_unread_count = old->message_unread_count + 1;
+        rows.erase(it);
+      }
+      rows.insert(rows.begin(), row);
+    }
+    setMessages_unread_wait(unreadWait_.value_or(0) + 1);
+    return;
+  }
+  if (!messages_chat) return;
+  auto& rows = *messages_chat;
+  if (auto it = findUid(rows, row->uid); it != rows.end()) {
+    const auto old = *it;
+    row->comment = old->comment;
+    row->admin_id = old->admin_id;
+    row->type = old->type;
+    row->message_unread_count = old->message_unread_count;
+    rows.erase(it);
+    rows.insert(rows.begin(), row);
+    if (!isManager) {
+      row->message_unread_count = old->message_unread_count + 1;
+      setMessages_unread_chat(unreadChat_.value_or(0) + 1);
+    }
+    return;
+  }
+  rows.insert(rows.begin(), row);
+}
+
+void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& message) {
+  if (!messages_chat) return;
+  auto row = MZUserMessageModel::instanceFromMessageModel(message);
+  auto& rows = *messages_chat;
+  if (auto it = findUid(rows, message.uid); it != rows.end()) {
+    const auto& old = *it;
+    row->type = old->type;
+    row->comment = old->comment;
+    row->avatar = old->avatar;
+    row->nickname = old->nickname;
+    row->admin_id = old->admin_id;
+    row->uid = old->uid;
+    row->external_id = old->external_id;
+    row->fans_id = old->fans_id;
+    rows.erase(it);
+  }
+  rows.insert(rows.begin(), row);
+}
+
+void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& opened) {
+  if (!messages_chat) return;
+  auto& rows = *messages_chat;
+  auto it = findUid(rows, opened.uid);
+  if (it == rows.end()) return;
+  const auto count = (*it)->message_unread_count;
+  (*it)->message_unread_count = 0;
+  setMessages_unread_chat(unreadChat_.value_or(0) - count);
+}
+
+void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {
+  if (all) {
+    if (messages_wait) messages_wait->clear();
+    setMessages_unread_wait(0);
+    return;
+  }
+  if (!messages_wait) return;
+  auto& rows = *messages_wait;
+  auto it = findUid(rows, uid);
+  if (it == rows.end()) return;
+  const auto count = (*it)->message_unread_count;
+  (*it)->type = "other";
+  rows.erase(it);
+  setMessages_unread_wait(unreadWait_.value_or(0) - count);
+}
+
+void MZMessageDataManager::clearData() {
+  messages_chat.reset();
+  messages_wait.reset();
+  unreadChat_.reset();
+  unreadWait_.reset();
+  // The badge would otherwise keep the old shop's unread mark.
+  reportTotals();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chat/MZUnreadBadge.h"
+#include "chat/MZUserMessageModel.h"
+
+struct MZSocketMessageModel;
+
+// The conversations in reception and the waiting customers, newest first, with their unread totals,
+// as the customers tab shows them. Main loop only. Each change of a total goes to the badge.
+class MZMessageDataManager {
+ public:
+  using Row = std::shared_ptr<MZUserMessageModel>;
+  using Rows = std::vector<Row>;
+
+  static MZMessageDataManager& sharedInstance();
+
+  void messageChatReceive(const Row& row, bool isManager);
+  void messageUpdateContent(const MZSocketMessageModel& message);
+  void messageAddEmptyFromUser(const MZUserMessageModel& row);
+  void deleteWaitFans(bool all, const std::string& uid);
+  // Forgets the lists and totals (a shop switch) and tells the badge that nothing is unread.
+  void clearData();
+
+  // Absent until a screen sets them; the operations that insert rows do nothing meanwhile.
+  std::optional<Rows> messages_chat;
+  std::optional<Rows> messages_wait;
+  const std::optional<std::int64_t>& messages_unread_chat() const { return unreadChat_; }
+  const std::optional<std::int64_t>& messages_unread_wait() const { return unreadWait_; }
+  void setMessages_unread_chat(std::optional<std::int64_t> total);
+  void setMessages_unread_wait(std::optional<std::int64_t> total);
+
+  void setBadge(std::shared_ptr<MZUnreadBadge> badge) { badge_ = std::move(badge); }
+  const std::shared_ptr<MZUnreadBadge>& badge() const { return badge_; }
+
+ private:
+  void reportTotals();
+
+  std::optional<std::int64_t> unreadChat_;
+  std::optional<std::int64_t> unreadWait_;
+  std::shared_ptr<MZUnreadBadge> badge_ = std::make_shared<MZDefaultUnreadBadge>();
+};

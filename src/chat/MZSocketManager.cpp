@@ -1,0 +1,365 @@
+#include "chat/MZSocketManager.h"
+
+#include <algorithm>
+
+#include "account/MZKeyChainController.h"
+#include "account/MZTalkingDataManager.h"
+#include "chat/MZChatLine.h"
+#include "chat/MZChatService.h"
+#include "chat/MZChatStoreSupport.h"
+#include "chat/MZIMMobFX.h"
+#include "chat/MZMessageDataManager.h"
+#include "chat/UserMessage.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/store/FetchRequest.h"
+#include "service/MZPreferenceDataManager.h"
+#include "service/MZService.h"
+#include "service/MZServiceEnvironment.h"
+#include "service/PLServiceError.h"
+
+using namespace MZChatStoreSupport;
+using nlohmann::json;
+
+namespace {
+
+std::shared_ptr<MZSocketManager>& instanceSlot() {
+  static std::shared_ptr<MZSocketManager> instance;
+  return instance;
+}
+
+std::int64_t integerIn(const json& body, const char* key) {
+  auto it = body.find(key);
+  if (it == body.end()) return 0;
+  if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+  return MZChatLine::messageIdOf(*it).value_or(0);
+}
+
+std::string textIn(const json& body, const char* key) {
+  auto it = body.find(key);
+  if (it == body.end() || !it->is_string()) return std::string();
+  return it->get<std::string>();
+}
+
+// `content`.`key` of a notice.
+std::string contentText(const json& body, const char* key) {
+  auto it = body.find("content");
+  if (it == body.end() || !it->is_object()) return std::string();
+  return textIn(*it, key);
+}
+
+bool truthOf(const json& value) {
+  if (value.is_boolean()) return value.get<bool>();
+  if (value.is_number()) return value.get<double>() != 0;
+  if (value.is_string()) {
+    const auto& t = value.get_ref<const std::string&>();
+    return t == "1" || t == "true" || t == "yes" || t == "YES" || t == "True" || t == "TRUE";
+  }
+  return false;
+}
+
+std::shared_ptr<platform::ManagedObject> conversationRow(platform::ManagedObjectContext& context, const std::string& uid) {
+  auto rows = fetch(context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, 1});
+  return rows.empty() ? nullptr : rows.front();
+}
+
+bool setAll(platform::ManagedObject& row, const platform::StoreDictionary& values) {
+  auto set = row.setValues(values);
+  if (!set) platform::logError("Error is " + set.error().describe());
+  return static_cast<bool>(set);
+}
+
+}  // namespace
+
+std::shared_ptr<MZSocketManager> MZSocketManager::sharedInstance() {
+  static const bool registered = [] {
+    platform::registerResetHook([] { instanceSlot().reset(); });
+    return true;
+  }();
+  (void)registered;
+  auto& slot = instanceSlot();
+  if (!slot) {
+    slot = std::make_shared<MZSocketManager>();
+    slot->initSocket();
+  }
+  return slot;
+}
+
+MZSocketManager::MZSocketManager()
+    : queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {}
+
+MZSocketManager::~MZSocketManager() {
+  // Store work still queued finishes before the queue goes.
+  queue_.reset();
+}
+
+std::int64_t MZSocketManager::me() const { return MZKeyChainController::sharedInstance()->admin_id.value_or(0); }
+
+void MZSocketManager::initSocket() {
+  auto client = MZIMMobFX::sharedInstance();
+  client->initSocketWithToken(MZKeyChainController::sharedInstance()->token(), kChannel);
+  client->delegate = weak_from_this();
+}
+
+void MZSocketManager::disconnectSocket() { MZIMMobFX::sharedInstance()->disconnectSocket(); }
+
+void MZSocketManager::socketResultMsg(const std::string&) {}
+
+void MZSocketManager::receiveMessage(const json& body) {
+  if (!body.is_object()) return;
+  const auto infoType = textIn(body, "info_type");
+  if (infoType == "message" || infoType == "fenxiao_message") {
+    auto message = platform::fromJson<MZSKMessageReceiveModel>(body);
+    if (!message) {
+      platform::logWarning("chat: dropped a message that does not build: " + message.error().describe());
+      return;
+    }
+    handleReceiveMessage(std::make_shared<MZSKMessageReceiveModel>(std::move(*message)));
+  } else if (infoType == "release_own_fans_notice") {
+    handleReleaseNotice(body);
+  } else if (infoType == "del_wait_notice") {
+    auto all = body.find("delete_all");
+    if (all != body.end() && truthOf(*all)) {
+      deleteWaitNotice(true, "");
+    } else {
+      deleteWaitNotice(false, textIn(body, "uid"));
+    }
+  } else if (infoType == "change_preferences") {
+    const auto name = textIn(body, "name");
+    const json content = body.value("content", json());
+    if (name == "online") {
+      MZPreferenceDataManager::sharedInstance().setStatusWithStatus(content.is_string() ? content.get<std::string>()
+                                                                     : content.is_null() ? std::string()
+                                                                                         : content.dump());
+      if (onlineNoticeBlock) onlineNoticeBlock(content);
+    } else if (name == "mobile_notice") {
+      MZPreferenceDataManager::sharedInstance().setUserInfoWithItem("11", truthOf(content));
+      platform::NotificationCenter::defaultCenter().post(kReceiveChangeNotifyKey, this, body);
+    }
+  } else if (infoType == "logout_notice") {
+    // The forced logout comes through the push road.
+  } else if ((infoType == "web_login" || infoType == "web_logout") && textIn(body, "use_for") == "mobile") {
+    if (WebOnlineBlock) WebOnlineBlock(textIn(body, "content") == "web login");
+  } else if (infoType == "receive_fans_notice") {
+    handleReceiveFansNotice(body);
+  }
+}
+
+void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message) {
+  MZTalkingDataManager::sendEvent(kNewMessageEvent);
+  const bool isOpen = message->uid == message_uid;
+  if (isOpen) {
+    MZChatService::markReadMessageWithUid(message->uid, message->register_type, [](const std::optional<platform::Error>& error) {
+      if (error && !PLServiceError::isServerResponseError(*error)) {
+        MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
+      }
+    });
+    playAlert();
+    if (messageReceiveBlock) messageReceiveBlock(message);
+  } else {
+    playAlert();
+    if (message->manager_id != me() &&
+        (MZPreferenceDataManager::sharedInstance().isOnFromUserInfoWithItem("10") || message->type.value_or("") != "wait")) {
+      const auto text = message->transmit == "in"
+                            ? message->nickname + " 发来了一条新消息"
+                            : message->manager_nickname.value_or("") + " 给 " + message->nickname + " 发了一条新消息";
+      if (!message_uid.empty()) MZServiceEnvironment::showToast(text);
+    }
+    if (isAtChatScreen) {
+      if (messageReceiveBlock) messageReceiveBlock(message);
+    } else if (message_uid.empty()) {
+      hasNewMessage = true;
+      platform::NotificationCenter::defaultCenter().post(kUnreadMessage, this);
+    }
+  }
+
+  auto row = MZUserMessageModel::instanceFromReceiveModel(*message);
+  MZMessageDataManager::sharedInstance().messageChatReceive(row, message->manager_id == me());
+  if (row->type == "wait") {
+    if (socketMessageBlock) socketMessageBlock(row, true);
+    return;
+  }
+  storeMessageRow(row, message->admin_id, isOpen);
+}
+
+void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdminId, bool isOpen) {
+  // The listed row belongs to the unread lists on the main loop; the store works on its own copy.
+  auto row = std::make_shared<MZUserMessageModel>(*listed);
+  const bool byMe = messageAdminId == me();
+  std::weak_ptr<MZSocketManager> weak = weak_from_this();
+  storeWork(
+      [row, byMe, isOpen](platform::ManagedObjectContext& context) {
+        auto stored = conversationRow(context, row->uid);
+        if (stored) {
+          const auto comment = textOf(*stored, "comment");
+          row->comment = comment.empty() ? std::string() : comment;
+          row->is_new = optionalBoolOf(*stored, "is_new");
+          const auto count = int32Of(*stored, "message_unread_count");
+          row->message_unread_count = byMe ? 0 : isOpen ? count : count + 1;
+        }
+        auto values = UserMessage::valuesOf(*row);
+        // As a keyed update: values the row does not have leave the stored ones alone.
+        std::erase_if(values, [](const auto& entry) { return platform::isNull(entry.second); });
+        if (!stored) {
+          auto inserted = context.insertNewObject(UserMessage::kEntityName);
+          if (!inserted) {
+            platform::logError("Error is " + inserted.error().describe());
+            return false;
+          }
+          stored = *inserted;
+        }
+        return setAll(*stored, values) && saveOrLog(context);
+      },
+      [weak, row] {
+        auto self = weak.lock();
+        if (self && self->socketMessageBlock) self->socketMessageBlock(row, false);
+      });
+}
+
+void MZSocketManager::storeWork(std::function<bool(platform::ManagedObjectContext&)> work, std::function<void()> done) {
+  auto context = newContext();
+  queue_->async([context, work = std::move(work), done = std::move(done)] {
+    bool saved = false;
+    context->performAndWait([&] { saved = work(*context); });
+    if (saved && done) platform::RunLoop::main().post(done);
+  });
+}
+
+void MZSocketManager::playAlert() {
+  auto& preferences = MZPreferenceDataManager::sharedInstance();
+  if (!sound_ || !preferences.isOnFromUserInfoWithItem("11")) return;
+  if (preferences.isOnFromUserInfoWithItem("5")) sound_->playSystemSound(MZChatAlertSound::kVibrate);
+  if (preferences.isOnFromUserInfoWithItem("1")) sound_->playSystemSound(MZChatAlertSound::kNewMessageSound);
+}
+
+void MZSocketManager::deleteWaitNotice(bool all, const std::string& uid) {
+  MZMessageDataManager::sharedInstance().deleteWaitFans(all, uid);
+}
+
+void MZSocketManager::handleReleaseNotice(const json& body) {
+  const auto operated = integerIn(body, "operated_admin_id");
+  const auto released = integerIn(body, "release_admin_id");
+  const auto myId = me();
+  if (operated == released && released == myId) return;
+  const bool own = operated == 0 && released == myId;
+  const auto text = contentText(body, own ? "own" : "other");
+  const auto uid = textIn(body, "uid");
+  if (!message_uid.empty() && message_uid == uid) MZServiceEnvironment::showToast(text);
+
+  std::weak_ptr<MZSocketManager> weak = weak_from_this();
+  storeWork(
+      [uid, text, own](platform::ManagedObjectContext& context) {
+        auto stored = conversationRow(context, uid);
+        if (!stored) return false;
+        const auto count = int32Of(*stored, "message_unread_count");
+        const auto isNew = optionalBoolOf(*stored, "is_new").value_or(false);
+        return setAll(*stored, {{"content", text},
+                                {"m_id", kNoticeMessageId},
+                                {"message_unread_count", std::int64_t{own ? 0 : count + 1}},
+                                {"is_new", own ? false : isNew}}) &&
+               saveOrLog(context);
+      },
+      [weak, uid, text, released] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->socketMessageBlock) self->socketMessageBlock(nullptr, false);
+        if (uid == self->message_uid && self->messageReceiveBlock) {
+          self->messageReceiveBlock(
+              json{{"uid", uid}, {"release_admin_id", released}, {"content", text}, {"info_type", "release_own_fans_notice"}});
+        }
+      });
+}
+
+void MZSocketManager::handleReceiveFansNotice(const json& body) {
+  const auto useFor = textIn(body, "use_for");
+  if (useFor != "all" && useFor != "mobile") return;
+  const auto operated = integerIn(body, "operated_admin_id");
+  const auto myId = me();
+  std::vector<std::int64_t> receivers;
+  if (auto it = body.find("receive_admin_id"); it != body.end()) {
+    if (it->is_array()) {
+      for (const auto& id : *it) {
+        if (auto n = MZChatLine::messageIdOf(id)) receivers.push_back(*n);
+      }
+    } else if (auto n = MZChatLine::messageIdOf(*it)) {
+      receivers.push_back(*n);
+    }
+  }
+  auto contains = [&](std::int64_t id) { return std::find(receivers.begin(), receivers.end(), id) != receivers.end(); };
+  const auto uid = textIn(body, "uid");
+
+  std::string text;
+  if (operated != 0 && !contains(operated)) {
+    if (operated == myId) return;
+    if (contains(myId)) {
+      text = contentText(body, "be_invited");
+      chatAlertArr.push_back(json{{"uid", uid}, {"content", text}});
+    } else {
+      text = contentText(body, "other");
+    }
+  } else if (contains(myId)) {
+    if (operated != 0) return;
+    text = "";
+  } else {
+    text = contentText(body, "receive_other");
+  }
+  if (waitRecievedBlock) waitRecievedBlock(text, uid);
+
+  // The row a customer new to the store gets.
+  auto fresh = std::make_shared<MZUserMessageModel>();
+  fresh->m_id = kNoticeMessageId;
+  fresh->content = text;
+  fresh->uid = uid;
+  fresh->fans_id = static_cast<std::int32_t>(integerIn(body, "fans_id"));
+  fresh->external_id = static_cast<std::int32_t>(integerIn(body, "external_id"));
+  if (auto it = body.find("fans_avatar"); it != body.end() && it->is_string()) fresh->avatar = it->get<std::string>();
+  fresh->nickname = textIn(body, "fans_nickname");
+  fresh->message_unread_count = operated != 0 && operated != myId ? 1 : 0;
+  fresh->type = "own";
+  const auto registerType = body.find("register_type");
+  const bool hasRegisterType = registerType != body.end() && registerType->is_string();
+  const auto kind = hasRegisterType ? registerType->get<std::string>() : std::string();
+  if (kind == "pelora" || (!hasRegisterType && fresh->fans_id < 0)) {
+    fresh->register_type = "pelora";
+  } else if (kind == "weixin") {
+    fresh->register_type = "weixin";
+    fresh->fans_type = 1;
+  } else {
+    fresh->register_type = "fenxiao";
+    fresh->fans_type = 7;
+  }
+  fresh->message_type = "text";
+  fresh->is_new = body.contains("is_new") && truthOf(body["is_new"]);
+  fresh->comment = "";
+  fresh->created_time = static_cast<std::int32_t>(integerIn(body, "receive_time"));
+
+  auto inserted = std::make_shared<bool>(false);
+  std::weak_ptr<MZSocketManager> weak = weak_from_this();
+  storeWork(
+      [uid, text, fresh, inserted](platform::ManagedObjectContext& context) {
+        if (auto stored = conversationRow(context, uid)) {
+          const auto count = int32Of(*stored, "message_unread_count");
+          return setAll(*stored, {{"content", text}, {"message_unread_count", std::int64_t{count + 1}}, {"m_id", kNoticeMessageId}}) &&
+                 saveOrLog(context);
+        }
+        *inserted = true;
+        auto object = context.insertNewObject(UserMessage::kEntityName);
+        if (!object) return false;
+        auto values = UserMessage::valuesOf(*fresh);
+        std::erase_if(values, [](const auto& entry) { return platform::isNull(entry.second); });
+        return setAll(**object, values) && saveOrLog(context);
+      },
+      [weak, uid, text, fresh, inserted] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (*inserted) {
+          MZMessageDataManager::sharedInstance().messageChatReceive(fresh, false);
+          if (self->socketMessageBlock) self->socketMessageBlock(fresh, false);
+          return;
+        }
+        if (self->socketMessageBlock) self->socketMessageBlock(nullptr, false);
+        if (uid == self->message_uid && self->messageReceiveBlock) self->messageReceiveBlock(json{{"uid", uid}, {"content", text}});
+      });
+}

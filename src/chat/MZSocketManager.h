@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "chat/MZChatAlertSound.h"
+#include "chat/MZIMMobFXDelegate.h"
+#include "chat/MZSKMessageReceiveModel.h"
+#include "chat/MZUserMessageModel.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/store/ManagedObjectContext.h"
+
+// The one receiver of what the chat server pushes: routes each event by its `info_type` into
+// conversation rows, unread state, banners, sounds and the chat screens' blocks. Routing runs on
+// the main loop; the store work of each event runs on a serial queue, one event at a time, each
+// read and write of a conversation row finished and saved before the next event is taken.
+class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from_this<MZSocketManager> {
+ public:
+  static constexpr const char* kChannel = "dkf";
+  static constexpr const char* kUnreadMessage = "UnreadMessage";
+  static constexpr const char* kReceiveChangeNotifyKey = "ReceiveChangeNotifyKey";
+  static constexpr const char* kNewMessageEvent = "NewReceive";
+  // The m_id a conversation row gets when a pushed notice wrote it.
+  static constexpr std::int64_t kNoticeMessageId = -999;
+
+  // A new message of the open conversation, or a notice about it as a dictionary.
+  using ReceivedObject = std::variant<std::shared_ptr<MZSKMessageReceiveModel>, nlohmann::json>;
+  using Row = std::shared_ptr<MZUserMessageModel>;
+
+  // Made on first use, which opens the chat connection.
+  static std::shared_ptr<MZSocketManager> sharedInstance();
+  MZSocketManager();
+  ~MZSocketManager() override;
+
+  std::function<void(const ReceivedObject&)> messageReceiveBlock;
+  // The conversation rows changed; the flag is set for a waiting customer.
+  std::function<void(const Row&, bool)> socketMessageBlock;
+  std::function<void(const std::string& text, const std::string& uid)> waitRecievedBlock;
+  std::function<void(bool)> WebOnlineBlock;
+  std::function<void(const nlohmann::json&)> onlineNoticeBlock;
+  // The uid of the open conversation; empty when none.
+  std::string message_uid;
+  bool isAtChatScreen = false;
+  bool isAlwaysOnline = false;
+  bool hasNewMessage = false;
+  // Hand-over notices addressed to this admin: {uid, content}.
+  std::vector<nlohmann::json> chatAlertArr;
+
+  void initSocket();
+  void disconnectSocket();
+  void receiveMessage(const nlohmann::json& body) override;
+  void socketResultMsg(const std::string& text) override;
+  void handleReceiveMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message);
+  void playAlert();
+  void deleteWaitNotice(bool all, const std::string& uid);
+
+  void setAlertSound(std::shared_ptr<MZChatAlertSound> sound) { sound_ = std::move(sound); }
+  const std::shared_ptr<MZChatAlertSound>& alertSound() const { return sound_; }
+  platform::DispatchQueue& queue() { return *queue_; }
+
+ private:
+  void handleReleaseNotice(const nlohmann::json& body);
+  void handleReceiveFansNotice(const nlohmann::json& body);
+  void storeMessageRow(const Row& row, std::int32_t messageAdminId, bool isOpen);
+  // Runs `work` on the serial queue with a context of its own and waits for it there; `done`
+  // follows on the main loop with whether the work saved.
+  void storeWork(std::function<bool(platform::ManagedObjectContext&)> work, std::function<void()> done);
+  std::int64_t me() const;
+
+  std::unique_ptr<platform::DispatchQueue> queue_;
+  std::shared_ptr<MZChatAlertSound> sound_;
+};

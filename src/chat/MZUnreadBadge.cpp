@@ -1,0 +1,7 @@
+#include "chat/MZUnreadBadge.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+void MZDefaultUnreadBadge::notifyUnreadChanges() {
+  platform::NotificationCenter::defaultCenter().post(kUnreadNotification, this);
+}

@@ -1,0 +1,101 @@
+#include "chat/MZUserMessageModel.h"
+
+#include <cmath>
+
+#include "chat/MZSKMessageReceiveModel.h"
+#include "chat/MZSocketMessageModel.h"
+#include "chat/MZUserModel.h"
+#include "platform/foundation/RunLoop.h"
+
+const platform::JsonModel<MZUserMessageModel>& MZUserMessageModel::jsonModel() {
+  using M = MZUserMessageModel;
+  static const auto model = platform::JsonModel<M>("MZUserMessageModel")
+                                .required("m_id", &M::m_id)
+                                .required("fans_id", &M::fans_id)
+                                .required("uid", &M::uid)
+                                .required("buyer_id", &M::buyer_id)
+                                .required("external_id", &M::external_id)
+                                .required("fans_type", &M::fans_type)
+                                .required("admin_id", &M::admin_id)
+                                .required("message_unread_count", &M::message_unread_count)
+                                .required("created_time", &M::created_time)
+                                .required("message_type", &M::message_type)
+                                .required("comment", &M::comment)
+                                .required("nickname", &M::nickname)
+                                .required("content", &M::content)
+                                .optional("avatar", &M::avatar)
+                                .required("type", &M::type)
+                                .optional("is_new", &M::is_new)
+                                .optional("menu_name", &M::menu_name)
+                                .optional("weixin", &M::weixin)
+                                .optional("account", &M::account)
+                                .optional("register_type", &M::register_type);
+  return model;
+}
+
+std::int32_t MZUserMessageModel::fansTypeForRegisterType(const std::optional<std::string>& registerType) {
+  if (registerType == "fenxiao") return 7;
+  if (registerType == "weixin") return 1;
+  return 0;
+}
+
+std::shared_ptr<MZUserMessageModel> MZUserMessageModel::instanceFromUserModel(const MZUserModel& user) {
+  auto row = std::make_shared<MZUserMessageModel>();
+  row->comment = "";
+  row->content = "";
+  row->message_type = "text";
+  row->menu_name = "";
+  row->admin_id = user.admin_id;
+  row->nickname = user.nickname;
+  row->avatar = user.avatar;
+  row->fans_id = user.fans_id;
+  row->uid = user.uid;
+  row->external_id = user.external_id;
+  row->type = user.type;
+  row->is_new = false;
+  row->account = user.account;
+  row->weixin = user.weixin;
+  row->register_type = user.register_type;
+  row->fans_type = user.fans_type;
+  return row;
+}
+
+std::shared_ptr<MZUserMessageModel> MZUserMessageModel::instanceFromMessageModel(const MZSocketMessageModel& message) {
+  auto row = std::make_shared<MZUserMessageModel>();
+  row->created_time = static_cast<std::int32_t>(std::floor(platform::toUnixSeconds(platform::RunLoop::main().now())));
+  row->m_id = message.m_id;
+  row->comment = "";
+  row->content = message.content;
+  row->message_type = message.message_type;
+  row->menu_name = message.menu_name;
+  row->nickname = message.nickname;
+  row->avatar = message.avatar;
+  row->uid = message.uid;
+  row->type = "";
+  row->is_new = false;
+  row->register_type = message.register_type;
+  row->fans_type = fansTypeForRegisterType(message.register_type);
+  return row;
+}
+
+std::shared_ptr<MZUserMessageModel> MZUserMessageModel::instanceFromReceiveModel(const MZSKMessageReceiveModel& message) {
+  auto row = std::make_shared<MZUserMessageModel>();
+  row->created_time = message.created_time;
+  row->m_id = message.m_id;
+  row->comment = "";
+  row->content = message.content;
+  row->message_type = message.message_type;
+  row->message_unread_count = 1;
+  row->menu_name = message.menu_name;
+  row->admin_id = -1;
+  row->nickname = message.nickname;
+  row->avatar = message.avatar;
+  row->fans_id = message.fans_id;
+  row->uid = message.uid;
+  row->external_id = message.external_id;
+  row->type = message.type.value_or(std::string());
+  row->is_new = false;
+  row->register_type = message.register_type;
+  row->fans_type = fansTypeForRegisterType(message.register_type);
+  return row;
+}
