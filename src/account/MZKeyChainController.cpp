@@ -9,7 +9,6 @@
 #include "account/MZAdminService.h"
 #include "account/MZPermissionList.h"
 #include "account/MZPermissionService.h"
-#include "account/OrsinoKeyChainManager.h"
 #include "account/PLAccountEntryService.h"
 #include "account/PLBaseAccountService.h"
 #include "account/PLLoginService.h"
@@ -31,6 +30,7 @@ struct ClassState {
   std::shared_ptr<MZKeyChainController> instance;
   bool teamChosen = true;
   bool tokenError = false;
+  MZKeyChainController::DeviceAccess access;
 };
 
 ClassState& classState() {
@@ -41,6 +41,7 @@ ClassState& classState() {
       created->instance.reset();
       created->teamChosen = true;
       created->tokenError = false;
+      created->access = {};
     });
     return created;
   }();
@@ -80,8 +81,21 @@ std::string serverMessage(const platform::Error& error) {
   return PLServiceError::isServerResponseError(error) ? error.message : PLServiceError::kServerRequestErrorText;
 }
 
-std::optional<std::string> keychainText(const char* key, const char* space) {
-  return OrsinoKeyChainManager::getValueWithIdentifier(key, space, space);
+bool checkAccess(bool photoLibrary, const char* message) {
+  MZKeyChainController::DeviceAccess access;
+  {
+    auto& state = classState();
+    std::lock_guard lock(state.mutex);
+    access = state.access;
+  }
+  const auto& status = photoLibrary ? access.photoLibrary : access.camera;
+  if (!status || status() != MZKeyChainController::AuthorizationStatus::Denied) return true;
+  if (access.alert) {
+    access.alert(message, "好的");
+  } else {
+    platform::logWarning(std::string("access denied: ") + message);
+  }
+  return false;
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ MZKeyChainController::MZKeyChainController() { reloadData(); }
 
 void MZKeyChainController::reloadData() {
   if (std::string stored = PLBaseAccountService::getAccessTokenFromKeychain(); !stored.empty()) token_ = stored;
-  if (auto stamp = keychainText(kTokenDateKey, kTokenDateNamespace)) {
+  if (auto stamp = getInstance().stringForKey(kTokenDateKey)) {
     char* end = nullptr;
     double seconds = std::strtod(stamp->c_str(), &end);
     if (end != stamp->c_str() && *end == '\0') {
@@ -203,6 +217,20 @@ bool MZKeyChainController::checkValidState() {
   auto& state = classState();
   std::lock_guard lock(state.mutex);
   return state.teamChosen && !state.tokenError;
+}
+
+void MZKeyChainController::setDeviceAccess(DeviceAccess access) {
+  auto& state = classState();
+  std::lock_guard lock(state.mutex);
+  state.access = std::move(access);
+}
+
+bool MZKeyChainController::checkPhotoPermission() {
+  return checkAccess(true, "请在iPhone的“设置-隐私-照片”选项中，允许佩萝商家版访问你的手机相册。");
+}
+
+bool MZKeyChainController::checkCameraPermission() {
+  return checkAccess(false, "请在iPhone的“设置-隐私-相机”选项中，允许佩萝商家版访问你的相机。");
 }
 
 // ---- Plain operations ----
@@ -319,7 +347,7 @@ void MZKeyChainController::updateTokenDate() {
   const platform::TimePoint now = platform::RunLoop::main().now();
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", platform::toUnixSeconds(now));
-  if (!OrsinoKeyChainManager::setValue(text, kTokenDateKey, kTokenDateNamespace, kTokenDateNamespace)) {
+  if (!getInstance().setString(text, kTokenDateKey)) {
     platform::logError("session: the token date could not be kept in the keychain");
   }
   token_date = now;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/MZArrearsModel.h"
+#include "account/MZKeychainStore.h"
 #include "account/MZPermission.h"
 #include "platform/foundation/Clock.h"
 #include "service/MZServiceEnvironment.h"
@@ -36,6 +37,8 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static constexpr std::int64_t kCheckAppEverySeconds = 172800;  // 2 days
 
   static std::shared_ptr<MZKeyChainController> sharedInstance();
+  // The keychain store of the token date's namespace; a new handle each time.
+  static MZKeychainStore getInstance() { return MZKeychainStore(kTokenDateNamespace); }
   // Makes the shared session the one the service bases read, and the account library the signer
   // of the gateway's signed entry.
   static void installInServiceEnvironment();
@@ -50,6 +53,20 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static void updateTeamInvalid();
   static void setTeamChoosed(bool chosen);
   static bool checkValidState();
+
+  // ---- Photo library and camera access ----
+  enum class AuthorizationStatus { NotDetermined, Restricted, Denied, Authorized };
+  struct DeviceAccess {
+    std::function<AuthorizationStatus()> photoLibrary;
+    std::function<AuthorizationStatus()> camera;
+    // Shows an alert with an empty title, the message and one button.
+    std::function<void(const std::string& message, const std::string& button)> alert;
+  };
+  // The media layer says how access stands and the shell shows the alert; unset, access is granted.
+  static void setDeviceAccess(DeviceAccess access);
+  // False only when access was denied; the user is then told where to allow it.
+  static bool checkPhotoPermission();
+  static bool checkCameraPermission();
 
   // ---- Token age, refresh and forced logout ----
   static void setAndCheckTokenErrorFlag(bool isTokenError);

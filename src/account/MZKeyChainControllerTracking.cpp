@@ -4,7 +4,6 @@
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
 #include "account/MZTalkingDataManager.h"
-#include "account/OrsinoKeyChainManager.h"
 #include "account/PLPushRegisterService.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
@@ -78,7 +77,7 @@ std::string MZKeyChainController::getApnsToken() {
   std::lock_guard lock(apnsMutex());
   auto& cached = cachedApnsToken();
   if (cached) return *cached;
-  if (auto stored = OrsinoKeyChainManager::getValueWithIdentifier(kApnsKey, kApnsNamespace, kApnsNamespace)) {
+  if (auto stored = MZKeychainStore(kApnsNamespace).stringForKey(kApnsKey)) {
     cached = *stored;
     return *stored;
   }
@@ -86,7 +85,7 @@ std::string MZKeyChainController::getApnsToken() {
 }
 
 void MZKeyChainController::putApnsToken(const std::string& token) {
-  if (!OrsinoKeyChainManager::setValue(token, kApnsKey, kApnsNamespace, kApnsNamespace)) {
+  if (!MZKeychainStore(kApnsNamespace).setString(token, kApnsKey)) {
     platform::logError("session: the push token could not be kept in the keychain");
   }
   std::lock_guard lock(apnsMutex());
