@@ -5,6 +5,19 @@
 #include "platform/graphics/FontMetrics.h"
 
 namespace platform {
+namespace {
+Label::MoveExtension& moveExtension() {
+  static Label::MoveExtension extension;
+  return extension;
+}
+}  // namespace
+
+void Label::setMoveExtension(MoveExtension extension) { moveExtension() = std::move(extension); }
+
+void Label::willMoveToSuperview(View* newSuperview) {
+  View::willMoveToSuperview(newSuperview);
+  if (moveExtension()) moveExtension()(*this);
+}
 
 void Label::setText(std::string text) {
   text_ = std::move(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/graphics/Canvas.h"
@@ -43,6 +44,15 @@ class Label : public View {
   Size sizeThatFits(Size size) const override;
   void draw(Canvas& canvas) const override;
   std::string displayedText() const override { return text_; }
+
+  // Runs for every label as it is about to enter or leave a superview, after the label's own
+  // handling: how an extension of all labels (a style by tag) reaches them. Installed once per
+  // process, like code loaded with a class, so it outlives the per-test reset.
+  using MoveExtension = std::function<void(Label&)>;
+  static void setMoveExtension(MoveExtension extension);
+
+ protected:
+  void willMoveToSuperview(View* newSuperview) override;
 
  private:
   std::string text_;

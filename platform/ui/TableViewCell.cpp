@@ -3,6 +3,27 @@
 #include <algorithm>
 
 namespace platform {
+namespace {
+TableViewCell::LayoutExtension& layoutExtension() {
+  static TableViewCell::LayoutExtension extension;
+  return extension;
+}
+TableViewCell::MarginsExtension& marginsExtension() {
+  static TableViewCell::MarginsExtension extension;
+  return extension;
+}
+}  // namespace
+
+void TableViewCell::setLayoutExtension(LayoutExtension extension) { layoutExtension() = std::move(extension); }
+
+void TableViewCell::setLayoutMarginsExtension(MarginsExtension extension) { marginsExtension() = std::move(extension); }
+
+EdgeInsets TableViewCell::layoutMargins() const {
+  if (marginsExtension()) {
+    if (auto m = marginsExtension()(*this)) return *m;
+  }
+  return layoutMargins_;
+}
 
 TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
     : View(Rect(0, 0, 320, 44)), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
@@ -127,6 +148,7 @@ void TableViewCell::layoutSubviews() {
       break;
     }
   }
+  if (layoutExtension()) layoutExtension()(*this);
 }
 
 void TableViewCell::draw(Canvas& canvas) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/ImageView.h"
@@ -47,7 +49,8 @@ class TableViewCell : public View {
   virtual void setHighlighted(bool highlighted, bool animated = false);
   EdgeInsets separatorInset() const { return separatorInset_; }
   void setSeparatorInset(EdgeInsets i) { separatorInset_ = i; }
-  virtual EdgeInsets layoutMargins() const { return layoutMargins_; }
+  // The extension's answer when it gives one, else the cell's own margins.
+  virtual EdgeInsets layoutMargins() const;
   void setLayoutMargins(EdgeInsets i) { layoutMargins_ = i; }
   std::shared_ptr<View> selectedBackgroundView() const { return selectedBackground_; }
   void setSelectedBackgroundView(std::shared_ptr<View> v) { selectedBackground_ = std::move(v); }
@@ -57,6 +60,13 @@ class TableViewCell : public View {
 
   void layoutSubviews() override;
   void draw(Canvas& canvas) const override;
+
+  // Extensions of every cell, installed once per process (they outlive the per-test reset): one
+  // runs after the standard layout, the other may answer the layout margins.
+  using LayoutExtension = std::function<void(TableViewCell&)>;
+  using MarginsExtension = std::function<std::optional<EdgeInsets>(const TableViewCell&)>;
+  static void setLayoutExtension(LayoutExtension extension);
+  static void setLayoutMarginsExtension(MarginsExtension extension);
 
  protected:
   double accessoryWidth() const;

@@ -238,3 +238,43 @@ TEST_F(TableFixture, PositionsMapBackToRowsAcrossSectionsAndGaps) {
   // The zero-high row is never visible.
   EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 0}, {0, 2}, {2, 0}, {2, 1}}));
 }
+
+TEST(ExtensionTest, EveryLabelAndCellReachesTheInstalledExtensions) {
+  // Extensions outlive the per-test reset, so this test takes its own down whatever happens.
+  struct Uninstall {
+    ~Uninstall() {
+      Label::setMoveExtension(nullptr);
+      TableViewCell::setLayoutExtension(nullptr);
+      TableViewCell::setLayoutMarginsExtension(nullptr);
+    }
+  } uninstall;
+  int moves = 0;
+  Label::setMoveExtension([&](Label& l) {
+    ++moves;
+    if (l.tag() == 7) l.setFont(Font::system(12));
+  });
+  TableViewCell::setLayoutExtension([](TableViewCell& c) {
+    auto label = c.textLabel();
+    label->setFrame(Rect(20, label->frame().y(), label->frame().width(), label->frame().height()));
+  });
+  TableViewCell::setLayoutMarginsExtension([](const TableViewCell& c) -> std::optional<EdgeInsets> {
+    if (c.tag() == 1) return EdgeInsets{0, 10, 0, 0};
+    return std::nullopt;
+  });
+  auto holder = std::make_shared<View>();
+  auto label = std::make_shared<Label>();
+  label->setTag(7);
+  holder->addSubview(label);
+  label->removeFromSuperview();
+  EXPECT_EQ(moves, 2);
+  EXPECT_EQ(label->font().pointSize, 12);
+
+  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "c");
+  cell->setTag(1);
+  cell->textLabel()->setText("x");
+  cell->layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(cell->textLabel()->frame().x(), 20);
+  EXPECT_EQ(cell->layoutMargins(), (EdgeInsets{0, 10, 0, 0}));
+  cell->setTag(2);
+  EXPECT_EQ(cell->layoutMargins(), (EdgeInsets{8, 8, 8, 8}));
+}
