@@ -33,7 +33,7 @@ Result<void> createDirectories(const std::filesystem::path& path) {
 }
 
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
-                                 std::filesystem::perms mode) {
+                                 std::filesystem::perms mode, Durability durability) {
   if (path.has_parent_path()) MZ_TRY_VOID(createDirectories(path.parent_path()));
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   const auto tmp = path.string() + ".tmp-" + std::to_string(rng());
@@ -53,7 +53,7 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  if ((durability == Durability::Flush && ::fsync(fd) != 0) || ::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());
     return fileError("cannot flush", tmp, err);

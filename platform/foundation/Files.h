@@ -10,12 +10,17 @@ namespace platform {
 
 inline constexpr const char* kFileErrorDomain = "platform.file";
 
-// Whole-file reads and writes. A write goes to a temporary file in the same folder, is flushed,
-// and is renamed over the target, so a reader sees the old or the new contents, never a mix.
+// Flush: the bytes reach the disk before the rename, so a crash leaves the old or the new file.
+// NoFlush: cheaper, for files that may be lost safely (caches); a crash may leave an empty file.
+enum class Durability { Flush, NoFlush };
+
+// Whole-file reads and writes. A write goes to a temporary file in the same folder and is renamed
+// over the target, so a reader sees the old or the new contents, never a mix.
 Result<std::string> readFile(const std::filesystem::path& path);
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                                  std::filesystem::perms mode = std::filesystem::perms::owner_read |
-                                                               std::filesystem::perms::owner_write);
+                                                               std::filesystem::perms::owner_write,
+                                 Durability durability = Durability::Flush);
 Result<void> createDirectories(const std::filesystem::path& path);
 
 }  // namespace platform

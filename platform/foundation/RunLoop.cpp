@@ -159,6 +159,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
       }
     }
     if (std::chrono::steady_clock::now() >= deadline) return done();
+    // Re-check now and then: `done` may turn on work of another thread that posts nothing here.
+    wakeAt = std::min(wakeAt, std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
     wake_.wait_until(lock, wakeAt, [&] { return !posted_.empty(); });
   }
 }

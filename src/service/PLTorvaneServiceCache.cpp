@@ -233,7 +233,11 @@ platform::Result<void> PLTorvaneService::cacheData(const std::string& data, cons
     return Error(Error::kURLDomain, PLServiceError::kCacheNotCreated, PLServiceError::kCacheNotCreatedText);
   }
   MZ_TRY_VOID(prepareDirectoryForFile(path));
-  if (auto written = platform::writeFileAtomically(path, bytes); !written) {
+  // A stored reply may be lost safely, and a flush per reply would cost the main loop milliseconds.
+  if (auto written = platform::writeFileAtomically(path, bytes,
+                                                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                                   platform::Durability::NoFlush);
+      !written) {
     Error e(Error::kURLDomain, PLServiceError::kCacheNotCreated, PLServiceError::kCacheNotCreatedText);
     e.addContext(written.error().message);
     return e;
