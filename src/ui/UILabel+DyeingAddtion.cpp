@@ -1,5 +1,7 @@
 #include "ui/UILabel+DyeingAddtion.h"
 
+#include <mutex>
+
 bool applyDyeingStyle(platform::Label& label) {
   struct Style {
     long tag;
@@ -21,7 +23,7 @@ bool applyDyeingStyle(platform::Label& label) {
   return false;
 }
 
-void DyeingLabel::willMoveToSuperview(platform::View* newSuperview) {
-  platform::Label::willMoveToSuperview(newSuperview);
-  applyDyeingStyle(*this);
+void installDyeingAddtion() {
+  static std::once_flag once;
+  std::call_once(once, [] { platform::Label::setMoveExtension([](platform::Label& label) { applyDyeingStyle(label); }); });
 }

@@ -6,12 +6,7 @@
 // other tag are left alone; answers whether a style applied.
 bool applyDyeingStyle(platform::Label& label);
 
-// A label that takes its tag's style whenever it is placed into a parent view or taken out of one,
-// after the move itself, so a style from a layout file cannot outlive it.
-class DyeingLabel : public platform::Label {
- public:
-  using platform::Label::Label;
-
- protected:
-  void willMoveToSuperview(platform::View* newSuperview) override;
-};
+// Makes every label take its tag's style whenever it is placed into a parent view or taken out of
+// one, after the move itself, so a style from a layout file cannot outlive it. Once per process;
+// later calls change nothing.
+void installDyeingAddtion();

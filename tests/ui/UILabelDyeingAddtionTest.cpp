@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "ui/UILabel+DyeingAddtion.h"
 
 using namespace platform;
 
-TEST(DyeingLabelTest, TaggedLabelsTakeTheirStyleWhenMovedInOrOut) {
+TEST(UILabelDyeingAddtionTest, TaggedLabelsTakeTheirStyleWhenMovedInOrOut) {
+  installDyeingAddtion();
+  installDyeingAddtion();
   struct Case {
     long tag;
     Color colour;
@@ -20,7 +23,7 @@ TEST(DyeingLabelTest, TaggedLabelsTakeTheirStyleWhenMovedInOrOut) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
     auto parent = std::make_shared<View>();
-    auto label = std::make_shared<DyeingLabel>();
+    auto label = std::make_shared<Label>();
     label->setTag(c.tag);
     label->setFont(Font::boldSystem(30));  // as a layout file might give it
     label->setTextColor(Color::redColor());
