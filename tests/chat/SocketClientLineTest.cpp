@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include "chat/MZChatLine.h"
+#include "chat/MZIMMobFX.h"
+#include "tests/chat/ChatTestSupport.h"
+
+// The socket client's handling of server lines, without a connection: what it reports, hands on
+// and keeps. Lines it would write go nowhere here; the pending request lists show them.
+namespace {
+
+using chattest::RecordingDelegate;
+using nlohmann::json;
+namespace line = mztest::chatline;
+
+struct SocketClientLines : ::testing::Test {
+  std::shared_ptr<MZIMMobFX> client = std::make_shared<MZIMMobFX>();
+  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  void SetUp() override { client->delegate = delegate; }
+  void feed(const std::string& bytes) { client->handleLine(bytes.substr(0, bytes.size() - 2)); }
+};
+
+TEST_F(SocketClientLines, FailureStatusesAreReportedWithTheirTexts) {
+  struct Case {
+    std::string line;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {line::heartbeatReply(1, 5), "请求响应超时"},
+      {line::push(5, json::object(), 3), "信道接入错误"},
+      {line::push(5, json::object(), 2), "服务器内部错误"},
+      {line::push(5, json::object(), 1), "请求超时"},
+      {line::accessReply(2), "服务器内部错误"},
+      {line::accessReply(1), "请求超时"},
+      {line::accessReply(3), "信道接入错误"},
+      {line::accessReply(0), "建连成功"},
+      {line::maintenance(), "服务端维护更新，重启，友好关闭"},
+      {line::resend("r", 5, json::object(), 1), "接收消息失败"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    delegate->results.clear();
+    feed(c.line);
+    EXPECT_EQ(delegate->results, std::vector<std::string>{c.text});
+    EXPECT_TRUE(delegate->bodies.empty());
+    EXPECT_EQ(client->msg_id, 0) << "failure statuses change no state";
+  }
+}
+
+TEST_F(SocketClientLines, HeartbeatReplyRunsTheGapCheck) {
+  struct Case {
+    const char* name;
+    std::int64_t known;
+    std::int64_t replied;
+    std::vector<std::int64_t> asked;  // empty: no request
+    std::int64_t after;
+  };
+  const std::vector<Case> cases = {
+      {"gap of three", 10, 14, {11, 12, 13}, 14},
+      {"next id", 10, 11, {}, 11},
+      {"same id", 10, 10, {}, 10},
+      {"nothing known yet", 0, 14, {}, 14},
+      {"older id moves back", 14, 12, {}, 12},
+      {"one missing", 10, 12, {11}, 12},
+      {"beyond 32 bits", 3000000000LL, 3000000002LL, {3000000001LL}, 3000000002LL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client->msg_id = c.known;
+    client->reqArray.clear();
+    client->reqIdArray.clear();
+    client->beat_time = 2;
+    feed(line::heartbeatReply(0, c.replied));
+    EXPECT_EQ(client->beat_time, 0);
+    EXPECT_EQ(client->msg_id, c.after);
+    if (c.asked.empty()) {
+      EXPECT_TRUE(client->reqArray.empty());
+    } else {
+      ASSERT_EQ(client->reqArray.size(), 1u);
+      EXPECT_EQ(client->reqArray[0].missing_msgs, c.asked);
+      EXPECT_EQ(client->reqIdArray, std::vector<std::string>{client->reqArray[0].reqId});
+    }
+  }
+}
+
+TEST_F(SocketClientLines, ADamagedIdAsksOnlyForTheNewestOfAHugeGap) {
+  client->msg_id = 10;
+  feed(line::heartbeatReply(0, 9000000000000000000LL));
+  ASSERT_EQ(client->reqArray.size(), 1u);
+  const auto& asked = client->reqArray[0].missing_msgs;
+  ASSERT_EQ(asked.size(), MZIMMobFX::kMaxLostIds);
+  EXPECT_EQ(asked.back(), 9000000000000000000LL - 1);
+  EXPECT_EQ(client->msg_id, 9000000000000000000LL);
+}
+
+TEST_F(SocketClientLines, RepliesWithoutAnIdKeepTheNewestKnownId) {
+  client->msg_id = 10;
+  feed(line::line({{"reqType", 1}, {"status", 0}, {"body", "{}"}}));
+  feed(line::line({{"reqType", 1}, {"status", 0}, {"body", "not json"}}));
+  feed(line::line({{"reqType", 5}, {"status", 0}, {"body", "{}"}}));
+  EXPECT_EQ(client->msg_id, 10);
+  EXPECT_TRUE(client->reqArray.empty());
+}
+
+TEST_F(SocketClientLines, PushSetsTheIdWithoutAskingAndAResendClosesItsRequest) {
+  client->msg_id = 10;
+  feed(line::push(20, {{"n", 1}}));
+  EXPECT_EQ(client->msg_id, 20);
+  EXPECT_TRUE(client->reqArray.empty()) << "pushes never ask for lost messages";
+  feed(line::push(21, json()));  // a body that is not an object still moves the id
+  EXPECT_EQ(client->msg_id, 21);
+  EXPECT_EQ(delegate->bodies, std::vector<json>{json({{"n", 1}})});
+
+  client->reqArray = {{"a", {11}, 1}, {"b", {12}, 2}, {"a", {13}, 3}};
+  client->reqIdArray = {"a", "b", "a"};
+  client->msg_id = 14;
+  feed(line::resend("a", 12, {{"n", 2}}));
+  EXPECT_EQ(client->msg_id, 12) << "a re-sent older message moves the id back";
+  ASSERT_EQ(client->reqArray.size(), 2u);
+  EXPECT_EQ(client->reqArray[0].serial, 2u) << "the first pending request with the id is closed";
+  EXPECT_EQ(client->reqIdArray, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(delegate->bodies.back()["n"], 2);
+}
+
+TEST_F(SocketClientLines, UnknownAndBrokenLinesChangeNothing) {
+  mztest::LogCapture log;
+  client->msg_id = 10;
+  for (const std::string bytes : {std::string("{oops"), std::string("[]"), std::string(R"({"reqType":99,"body":"{}"})"),
+                                  std::string("\xc3\x28"), std::string()}) {
+    client->handleLine(bytes);
+  }
+  EXPECT_EQ(client->msg_id, 10);
+  EXPECT_TRUE(delegate->bodies.empty());
+  EXPECT_TRUE(delegate->results.empty());
+  EXPECT_TRUE(log.contains("skipped a line"));
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "chat/MZChatLine.h"
+#include "chat/MZIMMobFX.h"
+#include "tests/chat/ChatTestSupport.h"
+
+// The socket client against a real chat server on loopback; time moves on the manual clock.
+namespace {
+
+using chattest::RecordingDelegate;
+using mztest::TestEnvironment;
+using nlohmann::json;
+using namespace std::chrono_literals;
+namespace line = mztest::chatline;
+
+class SocketClientTest : public chattest::ChatTest {
+ protected:
+  std::shared_ptr<MZIMMobFX> client = MZIMMobFX::sharedInstance();
+  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+
+  void SetUp() override {
+    ChatTest::SetUp();
+    client->delegate = delegate;
+  }
+
+  // Connects and waits for the access reply.
+  void connect(const std::string& token = "tok") {
+    const auto accepted = acceptedCount();
+    client->initSocketWithToken(token, "dkf");
+    ASSERT_TRUE(waitFor([&] { return client->status == 1 && acceptedCount() == accepted + 1; }));
+  }
+
+  std::size_t acceptedCount() const {
+    return static_cast<std::size_t>(std::count(delegate->results.begin(), delegate->results.end(), "建连成功"));
+  }
+
+  // One heartbeat tick, waiting until its reply has been handled (by default: an accepted reply).
+  void beat(const std::function<bool()>& handled = {}) {
+    const auto before = server.requests(1).size();
+    TestEnvironment::advance(5s);
+    ASSERT_TRUE(waitFor([&] { return server.requests(1).size() == before + 1; }));
+    ASSERT_TRUE(waitFor(handled ? handled : [&] { return client->beat_time == 0; }));
+  }
+
+};
+
+TEST_F(SocketClientTest, AccessComesFirstWithTheTokenEscapedAndHeartbeatsFollowEveryFiveSeconds) {
+  const std::string token = "t\"o\\k";
+  connect(token);
+  client->initSocketWithToken(token, "dkf");  // while connected: nothing
+  ASSERT_TRUE(waitFor([&] { return server.receivedCount() >= 1; }));
+  const auto first = server.received().at(0);
+  EXPECT_EQ(first.json["reqType"], 7);
+  EXPECT_EQ(first.json["version"], 1);
+  EXPECT_EQ(first.json["requestChannel"], "dkf");
+  EXPECT_EQ(line::bodyOf(first.json), json({{"token", token}, {"endpoint", "ios"}}));
+
+  TestEnvironment::advance(4999ms);
+  EXPECT_TRUE(server.requests(1).empty());
+  TestEnvironment::advance(1ms);
+  ASSERT_TRUE(waitFor([&] { return server.requests(1).size() == 1 && client->beat_time == 0; }));
+  beat();
+  const auto beats = server.requests(1);
+  ASSERT_EQ(beats.size(), 2u);
+  EXPECT_EQ(beats[0], json({{"version", 1}, {"reqType", 1}, {"user_mid", 0}}));
+  EXPECT_EQ(server.connectionCount(), 1u);
+  EXPECT_EQ(client->beat_time, 0);
+}
+
+TEST_F(SocketClientTest, ReconnectsAfterOneToSixtyFourSecondsThenGivesUp) {
+  server.stopListening();
+  client->initSocketWithToken("tok", "dkf");
+  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  for (int n = 0; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(client->reconnection_time, n + 1);
+    TestEnvironment::advance(std::chrono::seconds(1 << n) - 1ms);
+    EXPECT_EQ(client->status, -1) << "not yet due";
+    TestEnvironment::advance(1ms);
+    EXPECT_EQ(client->status, 0) << "the attempt starts when due";
+    ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  }
+  EXPECT_EQ(client->reconnection_time, 0);
+  EXPECT_EQ(platform::RunLoop::main().pendingTimerCount(), 0u) << "no eighth attempt";
+
+  server.startListening();
+  connect();
+  EXPECT_EQ(client->reconnection_time, 0);
+}
+
+TEST_F(SocketClientTest, RefusedHeartbeatsStopTheTimerAtTheFourthTickButKeepTheConnection) {
+  connect();
+  server.on(1, [](const json&) { return std::vector<std::string>{line::heartbeatReply(1, 0)}; });
+  for (std::size_t tick = 1; tick <= 4; ++tick) {
+    beat([&] { return delegate->results.size() == 1 + tick; });
+  }
+  EXPECT_EQ(client->beat_time, 3);
+  EXPECT_FALSE(client->beatTimer.isValid());
+  TestEnvironment::advance(5s);
+  mztest::runUntil([] { return false; }, 50ms);
+  EXPECT_EQ(server.requests(1).size(), 4u);
+  EXPECT_EQ(client->status, 1);
+  EXPECT_EQ(server.connectionCount(), 1u);
+  EXPECT_TRUE(delegate->hasResult("请求响应超时"));
+}
+
+TEST_F(SocketClientTest, LostMessagesAreAskedForAndHandedOnInOrder) {
+  connect();
+  server.push(10, {{"n", 10}});
+  ASSERT_TRUE(waitFor([&] { return client->msg_id == 10; }));
+  for (std::int64_t id = 11; id <= 14; ++id) server.storeMessage(id, {{"n", id}});
+  beat();  // the reply names 14: 11 to 13 are missing
+  ASSERT_TRUE(waitFor([&] { return delegate->bodies.size() == 4; }));
+  const auto asked = server.requests(5);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(line::bodyOf(asked[0]), json({{"missing_msgs", {11, 12, 13}}}));
+  std::vector<std::int64_t> got;
+  for (const auto& b : delegate->bodies) got.push_back(b["n"]);
+  EXPECT_EQ(got, (std::vector<std::int64_t>{10, 11, 12, 13}));
+  EXPECT_TRUE(client->reqArray.empty()) << "the replies closed the request";
+  EXPECT_EQ(client->msg_id, 13);
+  beat();
+  EXPECT_EQ(server.requests(5).size(), 1u) << "one id behind asks for nothing";
+}
+
+TEST_F(SocketClientTest, AnUnansweredLostMessageRequestIsDroppedAfterFifteenSeconds) {
+  connect();
+  server.push(10, {{"n", 10}});
+  ASSERT_TRUE(waitFor([&] { return client->msg_id == 10; }));
+  server.silence(5);
+  server.storeMessage(13, {{"n", 13}});
+  beat([&] { return client->reqArray.size() == 1; });
+  ASSERT_TRUE(waitFor([&] { return server.requests(5).size() == 1; }));
+  EXPECT_EQ(client->reqArray.size(), 1u);
+  beat();
+  beat();  // 10 s after the request
+  EXPECT_EQ(client->reqArray.size(), 1u);
+  beat();  // 15 s
+  EXPECT_TRUE(client->reqArray.empty());
+  EXPECT_TRUE(client->reqIdArray.empty());
+  EXPECT_EQ(server.requests(5).size(), 1u) << "a timed-out request is not repeated";
+}
+
+TEST_F(SocketClientTest, BrokenLinesAreSkippedAndTheConnectionKept) {
+  connect();
+  mztest::LogCapture log;
+  server.send("{\"reqType\":5,\"body\r\n");
+  server.send("[1,2]\r\n");
+  server.send("{\"reqType\":42}\r\n");
+  server.send("\xff\xfe\r\n");
+  server.send(line::push(7, json()));                                               // body not an object
+  server.send(line::line({{"reqType", 5}, {"status", 0}, {"user_mid", 8}, {"body", "{bad"}}));  // body not JSON
+  server.sendSplit(line::push(9, {{"n", 9}}), {3, 10, 20});
+  ASSERT_TRUE(waitFor([&] { return delegate->bodies.size() == 1; }));
+  EXPECT_EQ(delegate->bodies[0], json({{"n", 9}}));
+  EXPECT_EQ(client->msg_id, 9);
+  EXPECT_EQ(client->status, 1);
+  EXPECT_EQ(server.connectionCount(), 1u);
+  EXPECT_TRUE(log.contains("skipped a line"));
+}
+
+TEST_F(SocketClientTest, BreaksEndInTheBackOff) {
+  struct Case {
+    const char* name;
+    std::function<void(mztest::ChatTestServer&)> breakIt;
+    std::chrono::seconds lossAfter;  // clock time until the client notices
+  };
+  const std::vector<Case> cases = {
+      {"over-long line", [](auto& s) { s.send(std::string(50001, 'x')); }, 0s},
+      {"closed mid-line", [](auto& s) {
+         s.send("{\"reqType\":5,\"user_mid\":3");
+         s.drop();
+       }, 0s},
+      {"reset", [](auto& s) { s.reset(); }, 0s},
+      {"stalled: the waiting read times out", [](auto& s) { s.stall(true); }, 10s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (client) client->disconnectSocket();
+    client = std::make_shared<MZIMMobFX>();
+    client->delegate = delegate;
+    delegate->results.clear();
+    server.stall(false);
+    const auto connections = server.connectionCount();
+    connect();
+    c.breakIt(server);
+    if (c.lossAfter.count() > 0) {
+      mztest::runUntil([] { return false; }, 50ms);
+      TestEnvironment::advance(c.lossAfter - 1s);
+      EXPECT_EQ(client->status, 1);
+      TestEnvironment::advance(1s);
+      server.stall(false);
+    }
+    ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+    EXPECT_EQ(client->reconnection_time, 1);
+    TestEnvironment::advance(1s);
+    ASSERT_TRUE(waitFor([&] { return server.connectionCount() == connections + 2 && acceptedCount() == 2; }));
+    std::vector<mztest::ChatTestServer::Received> onNew;
+    ASSERT_TRUE(waitFor([&] {
+      onNew.clear();
+      for (auto& r : server.received()) {
+        if (r.connection == connections + 1) onNew.push_back(r);
+      }
+      return !onNew.empty();
+    }));
+    EXPECT_EQ(onNew.front().json["reqType"], 7) << "a new connection starts with access";
+  }
+}
+
+TEST_F(SocketClientTest, ServerCloseEndsTheConnectionWithoutReconnecting) {
+  connect();
+  server.send(line::serverClose());
+  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  EXPECT_EQ(client->reconnection_time, 0);
+  for (int i = 0; i < 30; ++i) TestEnvironment::advance(5s);
+  mztest::runUntil([] { return false; }, 50ms);
+  EXPECT_EQ(server.connectionCount(), 1u);
+  EXPECT_EQ(client->status, -1);
+
+  connect();
+  EXPECT_EQ(server.connectionCount(), 2u) << "the system may connect again";
+}
+
+TEST_F(SocketClientTest, CloseThenOpenAtOnceUsesANewConnectionAndIgnoresTheOldOne) {
+  connect();
+  client->disconnectSocket();
+  EXPECT_EQ(client->status, -1);
+  client->initSocketWithToken("tok2", "dkf");
+  ASSERT_TRUE(waitFor([&] { return client->status == 1 && server.connectionCount() == 2; }));
+  for (int i = 0; i < 3; ++i) beat();
+  EXPECT_EQ(server.connectionCount(), 2u) << "the old connection's close scheduled nothing";
+  EXPECT_EQ(line::bodyOf(server.requests(7).back())["token"], "tok2");
+}
+
+TEST_F(SocketClientTest, CloseWhileWaitingToReconnectCancelsTheAttempt) {
+  connect();
+  server.drop();
+  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  client->disconnectSocket();
+  EXPECT_EQ(client->reconnection_time, -1);
+  TestEnvironment::advance(2s);
+  mztest::runUntil([] { return false; }, 50ms);
+  EXPECT_EQ(server.connectionCount(), 1u);
+}
+
+}  // namespace
