@@ -114,7 +114,11 @@ TEST(ImageCodecTest, FilesAndBundlePicturesByName) {
 
   platform::BundleInfo info;
   info.resourceRoot = home / "bundle";
-  const auto previous = platform::Bundle::main();
+  // The bundle is process-wide: put the real one back whatever happens below.
+  struct Restore {
+    platform::BundleInfo previous = platform::Bundle::main();
+    ~Restore() { platform::Bundle::setMain(previous); }
+  } restore;
   platform::Bundle::setMain(info);
   ASSERT_TRUE(platform::writeFileAtomically(home / "bundle/images/notify@2x.png", *ImageCodec::encodePNG(checker(4, 4))).ok());
   ASSERT_TRUE(platform::writeFileAtomically(home / "bundle/images/plain.png", *ImageCodec::encodePNG(checker(3, 3))).ok());
@@ -130,7 +134,6 @@ TEST(ImageCodecTest, FilesAndBundlePicturesByName) {
   EXPECT_DOUBLE_EQ((*plain)->scale(), 1);
   EXPECT_FALSE(ImageCodec::named("absent").ok());
   EXPECT_FALSE(ImageCodec::named("broken").ok());
-  platform::Bundle::setMain(previous);
 }
 
 TEST(ImageTest, CropScaleAndSolidImages) {
