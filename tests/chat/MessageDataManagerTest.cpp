@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "chat/MZMessageDataManager.h"
+#include "chat/MZSocketMessageModel.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+// Records what the badge was told, in order.
+struct RecordingBadge : MZUnreadBadge {
+  std::vector<bool> flags;
+  int notifications = 0;
+  void setHasMessageNotification(bool hasMessage) override { flags.push_back(hasMessage); }
+  void notifyUnreadChanges() override { ++notifications; }
+};
+
+std::shared_ptr<MZUserMessageModel> row(const std::string& uid, std::int32_t unread = 0, const std::string& type = "own") {
+  auto r = std::make_shared<MZUserMessageModel>();
+  r->uid = uid;
+  r->message_unread_count = unread;
+  r->type = type;
+  r->comment = "remark of " + uid;
+  return r;
+}
+
+std::vector<std::string> uids(const MZMessageDataManager::Rows& rows) {
+  std::vector<std::string> out;
+  for (const auto& r : rows) out.push_back(r->uid);
+  return out;
+}
+
+class MessageDataManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    manager.setBadge(badge);
+    manager.messages_chat = MZMessageDataManager::Rows{row("a", 2), row("b", 0)};
+    manager.messages_wait = MZMessageDataManager::Rows{row("w", 2, "wait")};
+    manager.setMessages_unread_chat(2);
+    manager.setMessages_unread_wait(2);
+  }
+  MZMessageDataManager& manager = MZMessageDataManager::sharedInstance();
+  std::shared_ptr<RecordingBadge> badge = std::make_shared<RecordingBadge>();
+};
+
+TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndCountUnlessTheAdminSentThem) {
+  struct Case {
+    const char* name;
+    std::string uid;
+    bool isManager;
+    std::int32_t rowUnread;
+    std::int64_t total;
+    std::vector<std::string> order;
+  };
+  const std::vector<Case> cases = {
+      {"second message of a customer", "b", false, 1, 3, {"b", "a"}},
+      {"the admin's own message", "b", true, 0, 2, {"b", "a"}},
+      {"first message of a new customer", "c", false, 1, 2, {"c", "a", "b"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    auto arrived = row(c.uid, 1);
+    arrived->comment = "";
+    manager.messageChatReceive(arrived, c.isManager);
+    EXPECT_EQ(uids(*manager.messages_chat), c.order);
+    EXPECT_EQ(manager.messages_chat->front()->message_unread_count, c.rowUnread);
+    EXPECT_EQ(manager.messages_unread_chat(), c.total);
+    if (c.uid == "b") EXPECT_EQ(arrived->comment, "remark of b") << "the listed row's remark is kept";
+  }
+}
+
+TEST_F(MessageDataManagerTest, WaitingCustomersCountAlwaysAndLeaveWithTheirCount) {
+  manager.messageChatReceive(row("w", 1, "wait"), false);
+  manager.messageChatReceive(row("x", 1, "wait"), false);
+  EXPECT_EQ(uids(*manager.messages_wait), (std::vector<std::string>{"x", "w"}));
+  EXPECT_EQ(manager.messages_wait->back()->message_unread_count, 3);
+  EXPECT_EQ(manager.messages_unread_wait(), 4);
+
+  auto leaving = manager.messages_wait->back();
+  manager.deleteWaitFans(false, "w");
+  EXPECT_EQ(manager.messages_unread_wait(), 1);
+  EXPECT_EQ(leaving->type, "other");
+  manager.deleteWaitFans(false, "nobody");
+  EXPECT_EQ(manager.messages_unread_wait(), 1);
+  manager.deleteWaitFans(true, "");
+  EXPECT_TRUE(manager.messages_wait->empty());
+  EXPECT_EQ(manager.messages_unread_wait(), 0);
+}
+
+TEST_F(MessageDataManagerTest, OpeningAndSendingAndTheBadge) {
+  manager.messages_chat->front()->message_unread_count = 3;
+  manager.setMessages_unread_chat(3);
+  manager.setMessages_unread_wait(0);
+  badge->flags.clear();
+  manager.messageAddEmptyFromUser(*row("a"));
+  EXPECT_EQ(manager.messages_unread_chat(), 0);
+  EXPECT_EQ(manager.messages_chat->front()->message_unread_count, 0);
+  EXPECT_EQ(badge->flags, std::vector<bool>{false}) << "both totals at 0: nothing is waiting";
+
+  MZSocketMessageModel sent;
+  sent.uid = "b";
+  sent.content = "hello";
+  manager.messageUpdateContent(sent);
+  EXPECT_EQ(uids(*manager.messages_chat), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(manager.messages_chat->front()->content, "hello");
+  EXPECT_EQ(manager.messages_chat->front()->comment, "remark of b");
+}
+
+TEST_F(MessageDataManagerTest, ClearingForgetsTheShopAndTellsTheBadgeNothingIsUnread) {
+  badge->flags.clear();
+  const int before = badge->notifications;
+  manager.clearData();
+  EXPECT_FALSE(manager.messages_chat);
+  EXPECT_FALSE(manager.messages_unread_chat());
+  EXPECT_EQ(badge->flags, std::vector<bool>{false});
+  EXPECT_EQ(badge->notifications, before + 1);
+
+  manager.messageChatReceive(row("a", 1), false);
+  EXPECT_FALSE(manager.messages_chat) << "no list until a screen sets one";
+  manager.messageChatReceive(row("w", 1, "wait"), false);
+  EXPECT_EQ(manager.messages_unread_wait(), 1) << "totals start again from 0";
+}
+
+}  // namespace
