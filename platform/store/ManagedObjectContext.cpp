@@ -84,11 +84,19 @@ const EntityDescription* ManagedObjectContext::entityNamed(const std::string& na
 }
 
 Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(const std::string& entityName) {
+  return insertNewObject(entityName, StoreDictionary());
+}
+
+Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(const std::string& entityName,
+                                                                            const StoreDictionary& values) {
   const auto* entity = entityNamed(entityName);
   if (!entity) return Error(kStoreErrorDomain, 7, "no entity \"" + entityName + "\" in the model");
-  auto object = std::make_shared<ManagedObject>(*entity, ObjectID{entityName, gNextTemporaryKey.fetch_sub(1)}, weak_from_this());
+  // Filled before it joins the context, so no change is tracked or indexed twice.
+  auto object = std::make_shared<ManagedObject>(*entity, ObjectID{entityName, gNextTemporaryKey.fetch_sub(1)}, std::weak_ptr<ManagedObjectContext>());
   object->state_ = ManagedObject::State::Inserted;
   for (const auto& a : entity->attributes) object->values_.emplace(a.name, a.defaultValue);
+  MZ_TRY_VOID(object->setValues(values));
+  object->context_ = weak_from_this();
   inserted_[entityName].push_back(object);
   if (auto indexes = insertIndex_.find(entityName); indexes != insertIndex_.end()) {
     for (auto& [key, index] : indexes->second) index.emplace(hashValue(object->value(key)), object.get());

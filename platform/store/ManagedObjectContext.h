@@ -58,6 +58,9 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   void performAndWait(const std::function<void()>& work);
 
   Result<std::shared_ptr<ManagedObject>> insertNewObject(const std::string& entityName);
+  // A new object with these values (all or none, as ManagedObject::setValues): nothing is inserted
+  // when one is refused.
+  Result<std::shared_ptr<ManagedObject>> insertNewObject(const std::string& entityName, const StoreDictionary& values);
   // Stored rows merged with this context's unsaved inserts, changes and deletions.
   Result<std::vector<std::shared_ptr<ManagedObject>>> execute(const FetchRequest& request);
   Result<std::shared_ptr<ManagedObject>> existingObject(const ObjectID& id);

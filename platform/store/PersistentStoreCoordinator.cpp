@@ -230,7 +230,8 @@ Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator:
   }
   MZ_TRY(Statement * s, db_->cached(sql));
   Statement::Use use(*s);
-  for (std::size_t i = 0; i < bindings.size(); ++i) MZ_TRY_VOID(s->bind(static_cast<int>(i + 1), bindings[i]));
+  // `bindings` outlives `use`, so its texts need not be copied.
+  for (std::size_t i = 0; i < bindings.size(); ++i) MZ_TRY_VOID(s->bindBorrowed(static_cast<int>(i + 1), bindings[i]));
   std::vector<Row> rows;
   for (;;) {
     MZ_TRY(bool more, s->step());
@@ -319,7 +320,8 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeIn
     for (const auto& a : e.attributes) {
       auto it = c.values->find(a.name);
       static const StoreValue kAbsent;
-      MZ_TRY_VOID(s->bind(p++, it == c.values->end() ? kAbsent : it->second));
+      // The saving context's objects hold these values until the write is over.
+      MZ_TRY_VOID(s->bindBorrowed(p++, it == c.values->end() ? kAbsent : it->second));
     }
     bool needsFixup = false;
     for (const auto* r : links) {
@@ -356,7 +358,7 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeIn
       MZ_TRY(Statement * s, db_->cached(sql + " WHERE " + kPrimaryKey + " = ?"));
       Statement::Use use(*s);
       int p = 1;
-      for (const auto& [k, v] : *c.values) MZ_TRY_VOID(s->bind(p++, v));
+      for (const auto& [k, v] : *c.values) MZ_TRY_VOID(s->bindBorrowed(p++, v));
       MZ_TRY_VOID(s->bind(p, c.pk));
       MZ_TRY_VOID(s->run());
     }

@@ -31,25 +31,29 @@ Error Statement::error(std::string_view what) const {
   return e;
 }
 
-Result<void> Statement::bind(int position, const StoreValue& value) {
+Result<void> Statement::bind(int position, const StoreValue& value) { return bind(position, value, true); }
+Result<void> Statement::bindBorrowed(int position, const StoreValue& value) { return bind(position, value, false); }
+
+Result<void> Statement::bind(int position, const StoreValue& value, bool copy) {
   struct Binder {
     sqlite3_stmt* s;
     int p;
+    sqlite3_destructor_type keep;
     int operator()(std::monostate) const { return sqlite3_bind_null(s, p); }
     int operator()(bool b) const { return sqlite3_bind_int64(s, p, b ? 1 : 0); }
     int operator()(std::int64_t i) const { return sqlite3_bind_int64(s, p, i); }
     int operator()(double d) const { return sqlite3_bind_double(s, p, d); }
     int operator()(const std::string& t) const {
-      return sqlite3_bind_text64(s, p, t.data(), t.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      return sqlite3_bind_text64(s, p, t.data(), t.size(), keep, SQLITE_UTF8);
     }
     int operator()(TimePoint t) const { return sqlite3_bind_double(s, p, toUnixSeconds(t)); }
     int operator()(const Blob& b) const {
       // A zero-length blob must still be a blob, not null.
       return b.bytes.empty() ? sqlite3_bind_zeroblob(s, p, 0)
-                             : sqlite3_bind_blob64(s, p, b.bytes.data(), b.bytes.size(), SQLITE_TRANSIENT);
+                             : sqlite3_bind_blob64(s, p, b.bytes.data(), b.bytes.size(), keep);
     }
   };
-  if (std::visit(Binder{stmt_, position}, value) != SQLITE_OK) return error("bind");
+  if (std::visit(Binder{stmt_, position, copy ? SQLITE_TRANSIENT : SQLITE_STATIC}, value) != SQLITE_OK) return error("bind");
   return success();
 }
 

@@ -36,6 +36,8 @@ class Statement {
 
   // Positions start at 1, as SQLite counts them.
   Result<void> bind(int position, const StoreValue& value);
+  // The same without copying text or bytes: the value must outlive this use of the statement.
+  Result<void> bindBorrowed(int position, const StoreValue& value);
   // True while a row is ready to read; false once the statement is done.
   Result<bool> step();
   Result<void> run();  // steps to the end
@@ -51,6 +53,7 @@ class Statement {
 
  private:
   Error error(std::string_view what) const;
+  Result<void> bind(int position, const StoreValue& value, bool copy);
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
 };

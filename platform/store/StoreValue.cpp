@@ -74,19 +74,20 @@ std::string describe(const StoreValue& v) {
 Result<StoreDictionary> storeDictionaryFromJson(const nlohmann::json& object) {
   if (!object.is_object()) return Error(kStoreErrorDomain, 1, "row is not a dictionary");
   StoreDictionary out;
+  // A JSON object iterates in key order, so each key goes at the end.
   for (const auto& [key, value] : object.items()) {
     switch (value.type()) {
-      case nlohmann::json::value_t::null: out[key] = std::monostate{}; break;
-      case nlohmann::json::value_t::boolean: out[key] = value.get<bool>(); break;
-      case nlohmann::json::value_t::number_integer: out[key] = value.get<std::int64_t>(); break;
+      case nlohmann::json::value_t::null: out.emplace_hint(out.end(), key, std::monostate{}); break;
+      case nlohmann::json::value_t::boolean: out.emplace_hint(out.end(), key, value.get<bool>()); break;
+      case nlohmann::json::value_t::number_integer: out.emplace_hint(out.end(), key, value.get<std::int64_t>()); break;
       case nlohmann::json::value_t::number_unsigned: {
         const auto u = value.get<std::uint64_t>();
         if (u > static_cast<std::uint64_t>(INT64_MAX)) return Error(kStoreErrorDomain, 1, "value of \"" + key + "\" is too large");
-        out[key] = static_cast<std::int64_t>(u);
+        out.emplace_hint(out.end(), key, static_cast<std::int64_t>(u));
         break;
       }
-      case nlohmann::json::value_t::number_float: out[key] = value.get<double>(); break;
-      case nlohmann::json::value_t::string: out[key] = value.get<std::string>(); break;
+      case nlohmann::json::value_t::number_float: out.emplace_hint(out.end(), key, value.get<double>()); break;
+      case nlohmann::json::value_t::string: out.emplace_hint(out.end(), key, value.get<std::string>()); break;
       default: return Error(kStoreErrorDomain, 1, "value of \"" + key + "\" is not a number, text or null");
     }
   }

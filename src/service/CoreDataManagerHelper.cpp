@@ -45,9 +45,7 @@ platform::Result<std::vector<StoreDictionary>> CoreDataManager::checkedRows(cons
     for (auto& [key, value] : *row) {
       const auto* attribute = entity->attribute(key);
       if (!attribute) return fail("\"" + key + "\" is not an attribute of \"" + entityName + "\"");
-      auto coerced = platform::coerceToAttribute(*attribute, value);
-      if (!coerced) return fail(coerced.error().message);
-      value = std::move(coerced).value();
+      if (auto coerced = platform::coerceInPlace(*attribute, value); !coerced) return fail(coerced.error().message);
     }
     out.push_back(std::move(*row));
   }
@@ -121,8 +119,7 @@ void CoreDataManager::saveEntity(const nlohmann::json& row, const std::string& e
   context->perform([self = shared_from_this(), context, entityName, values = std::move(checked->front())] {
     auto matches = self->fetchEntityWithName(entityName, Predicate::matching(values), context);
     if (matches && !matches->empty()) return;
-    auto object = context->insertNewObject(entityName);
-    if (object) (void)(*object)->setValues(values);
+    (void)context->insertNewObject(entityName, values);  // the row was checked on the way in
     if (auto saved = context->save(); !saved) {
       platform::logError("Error: " + saved.error().describe() + "," + nlohmann::json(saved.error().context).dump());
     }
@@ -147,9 +144,8 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
       auto matches = self->fetchEntityWithName(entityName, Predicate::matching(row), context);
       if (matches && !matches->empty()) {
         object = matches->front();
-      } else if (auto inserted = context->insertNewObject(entityName)) {
+      } else if (auto inserted = context->insertNewObject(entityName, row)) {
         object = std::move(inserted).value();
-        (void)object->setValues(row);
       }
       if (needResult && object) result.push_back(std::move(object));
     }
