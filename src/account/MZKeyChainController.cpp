@@ -8,6 +8,7 @@
 #include "account/APNSManager.h"
 #include "account/MZAdminService.h"
 #include "account/MZPermissionList.h"
+#include "service/MZServerConfig.h"
 #include "account/MZPermissionService.h"
 #include "account/PLAccountEntryService.h"
 #include "account/PLBaseAccountService.h"
@@ -270,11 +271,9 @@ void MZKeyChainController::setCompanyname(const std::optional<std::string>& comp
 }
 
 std::string MZKeyChainController::staticFileHostPrefix() {
-  static const std::string prefix = [] {
-    const char* host = std::getenv("MZ_STATIC_FILE_HOST");
-    return std::string("http://") + (host && *host ? host : "127.0.0.1:8083") + "/";
-  }();
-  return prefix;
+  std::string base = MZServerConfig::current().staticFileBase;
+  if (base.empty() || base.back() != '/') base += '/';
+  return base;
 }
 
 void MZKeyChainController::saveUserAvatar(const std::optional<std::string>& url) {
