@@ -19,6 +19,10 @@ std::shared_ptr<platform::HttpTask> MZConvertUIDService::convertUidWithFansId(st
       klass(), "get/fans/uid", {{"fans_id", fansId}, {"fans_type", *fansType}},
       [resultBlock](const nlohmann::json* reply, const std::optional<platform::Error>& error) {
         if (!resultBlock) return;
+        const platform::Error withoutUid(platform::Error::kURLDomain, PLServiceError::kDownloadWithoutFile,
+                                         PLServiceError::kDownloadFailedText);
+        // A reply that is no object at all carries no uid, whatever the reply check called it.
+        if (reply && !reply->is_object()) return resultBlock(std::string(), withoutUid);
         if (error) return resultBlock(std::string(), error);
         const nlohmann::json* uid = nullptr;
         if (reply && reply->is_object()) {
@@ -28,10 +32,7 @@ std::shared_ptr<platform::HttpTask> MZConvertUIDService::convertUidWithFansId(st
           }
         }
         // The caller waits for this answer: a reply without the uid must still complete.
-        if (!uid) {
-          return resultBlock(std::string(), platform::Error(platform::Error::kURLDomain, PLServiceError::kDownloadWithoutFile,
-                                                            PLServiceError::kDownloadFailedText));
-        }
+        if (!uid) return resultBlock(std::string(), withoutUid);
         resultBlock(uid->is_string() ? uid->get<std::string>() : uid->dump(), std::nullopt);
       });
 }

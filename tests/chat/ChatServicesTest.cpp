@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "chat/MZChatInfoService.h"
+#include "chat/MZChatService.h"
+#include "chat/MZConvertUIDService.h"
+#include "chat/MZTeamFansService.h"
+#include "service/PLServiceError.h"
+#include "tests/chat/ChatTestSupport.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::Error;
+
+class ChatServicesTest : public chattest::ChatTest {
+ protected:
+  static std::string path(const std::string& operation) { return "/mobile/api/" + operation; }
+  std::vector<mztest::RecordedRequest> requestsTo(const std::string& operation) const {
+    std::vector<mztest::RecordedRequest> out;
+    for (auto& r : http->requests()) {
+      if (r.path == path(operation)) out.push_back(r);
+    }
+    return out;
+  }
+};
+
+TEST_F(ChatServicesTest, RefusedArgumentsCompleteAtOnceWithoutARequest) {
+  std::vector<Error> errors;
+  auto note = [&](const std::optional<Error>& e) {
+    ASSERT_TRUE(e);
+    errors.push_back(*e);
+  };
+  EXPECT_FALSE(MZChatService::getChatListWithLimit("20", "", [&](auto list, auto e) {
+    EXPECT_FALSE(list);
+    note(e);
+  }));
+  EXPECT_FALSE(MZChatService::markReadMessageWithUid("u", std::nullopt, note));
+  EXPECT_FALSE(MZChatService::getChatAdminListWithUid("", "weixin", [&](auto admins, auto e) {
+    EXPECT_FALSE(admins);
+    note(e);
+  }));
+  EXPECT_FALSE(MZChatInfoService::releaseFansWithUid("u", "weixin", std::nullopt, note));
+  EXPECT_FALSE(MZTeamFansService::getWaitFansListWithLimit(20, std::nullopt, [&](auto count, auto list, auto e) {
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(list);
+    note(e);
+  }));
+  EXPECT_FALSE(MZConvertUIDService::convertUidWithFansId(0, "weixin", [&](const std::string& uid, auto e) {
+    EXPECT_EQ(uid, "");
+    note(e);
+  }));
+  ASSERT_EQ(errors.size(), 6u);
+  for (const auto& e : errors) {
+    EXPECT_EQ(e.code, PLServiceError::kArgumentError);
+    EXPECT_EQ(e.message, "参数错误");
+  }
+  EXPECT_TRUE(http->requests().empty());
+}
+
+TEST_F(ChatServicesTest, ConversationPageAndWaitingListMapTheirData) {
+  const json row = {{"m_id", 1},       {"fans_id", 2},          {"uid", "u"},    {"buyer_id", 0},
+                    {"external_id", 0}, {"fans_type", 1},       {"admin_id", 0}, {"message_unread_count", 3},
+                    {"created_time", 0}, {"message_type", "text"}, {"comment", ""}, {"nickname", "n"},
+                    {"content", "c"},   {"type", "wait"}};
+  http->on("GET", path("chat/fans/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"data_list", {row}}, {"unread_count", 3}}}});
+  http->on("GET", path("wait/fans/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"data_list", {row}}}}});
+  std::shared_ptr<MZUserMessageList> page;
+  MZChatService::getChatListWithLimit("20", "0", [&](auto list, auto e) {
+    EXPECT_FALSE(e);
+    page = list;
+  });
+  std::int32_t waiting = -1;
+  MZTeamFansService::getWaitFansListWithLimit(20, 0, [&](auto count, auto list, auto e) {
+    EXPECT_FALSE(e);
+    ASSERT_TRUE(list);
+    waiting = count;
+  });
+  mztest::settle();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->data_list.at(0).uid, "u");
+  EXPECT_EQ(page->unread_count, 3);
+  EXPECT_EQ(waiting, 0) << "a reply without count counts 0";
+  const auto sent = requestsTo("chat/fans/list").at(0).parameters();
+  EXPECT_EQ(sent.at("limit"), "20");
+  EXPECT_EQ(sent.at("offset"), "0");
+  EXPECT_EQ(requestsTo("wait/fans/list").at(0).parameters().at("limit"), "20");
+}
+
+TEST_F(ChatServicesTest, MalformedRepliesReachTheCallerAsErrors) {
+  struct Case {
+    const char* name;
+    json reply;
+    std::int64_t adminCode;  // of the admin list
+    bool pageFails;          // of the conversation page
+  };
+  const std::vector<Case> cases = {
+      {"no data", {{"code", 0}, {"msg", ""}}, PLServiceError::kReplyWithoutResponse, true},
+      {"data not an object", {{"code", 0}, {"msg", ""}, {"data", "x"}}, PLServiceError::kReplyWithoutResponse, true},
+      {"reply not an object", json::array({1, 2}), PLServiceError::kReplyWithoutResponse, true},
+      {"list entry missing a key", {{"code", 0}, {"data", {{"admin_list", {{{"admin_id", 1}}}}, {"data_list", {{{"uid", "u"}}}}}}},
+       platform::kJsonMissingKey, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    scripted->on("GET", path("team/admin/list")).json(c.reply);
+    scripted->on("GET", path("chat/fans/list")).json(c.reply);
+    std::optional<Error> adminError, pageError;
+    bool pageCalled = false;
+    MZChatService::getAdminListWithResultBlock([&](auto admins, auto e) {
+      EXPECT_FALSE(admins);
+      adminError = e;
+    });
+    MZChatService::getChatListWithLimit("20", "0", [&](auto list, auto e) {
+      pageCalled = true;
+      EXPECT_FALSE(list);
+      pageError = e;
+    });
+    mztest::settle();
+    ASSERT_TRUE(adminError);
+    EXPECT_EQ(adminError->code, c.adminCode);
+    EXPECT_FALSE(adminError->serverResponse);
+    EXPECT_TRUE(pageCalled);
+    EXPECT_EQ(pageError.has_value(), c.pageFails);
+  }
+}
+
+TEST_F(ChatServicesTest, AdminListsMapEachAdmin) {
+  http->on("GET", path("chat/admin/list"))
+      .json({{"code", 0},
+             {"data",
+              {{"admin_list",
+                {{{"admin_id", 12}, {"online", 1}, {"reply_fans_count", 4}, {"avatar", "a"}, {"nickname", "张三"}}}}}}});
+  std::optional<std::vector<MZChatAdmin>> got;
+  MZChatService::getChatAdminListWithUid("u", "weixin", [&](auto admins, auto e) {
+    EXPECT_FALSE(e);
+    got = admins;
+  });
+  mztest::settle();
+  ASSERT_TRUE(got);
+  ASSERT_EQ(got->size(), 1u);
+  EXPECT_EQ(got->at(0).admin_id, 12);
+  EXPECT_EQ(got->at(0).phonetic(), "zhangsan");
+}
+
+TEST_F(ChatServicesTest, HistoryFetchSendsTheHelperAndLeavesMarkAllOutUnlessGiven) {
+  const json reply = {{"code", 0}, {"msg", ""}, {"data", {{"marked_count", 0}, {"data_list", json::array()}}}};
+  http->on("GET", path("chat/dialogues")).json(reply);
+  int completions = 0;
+  for (const auto& markAll : {std::optional<std::string>(), std::optional<std::string>("1")}) {
+    MZHistoryMessageHelper helper("u", "weixin", "m_id,uid", "10", "0", false, true, "1", markAll);
+    MZChatService::getHistoryMessageWithHistoryMessageHelper(helper, [&](auto history, auto e) {
+      EXPECT_FALSE(e);
+      EXPECT_TRUE(history);
+      ++completions;
+    });
+  }
+  mztest::settle();
+  EXPECT_EQ(completions, 2);
+  const auto sent = requestsTo("chat/dialogues");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_FALSE(sent[0].parameters().count("mark_all"));
+  EXPECT_EQ(sent[1].parameters().at("mark_all"), "1");
+  EXPECT_EQ(sent[0].parameters().at("is_read"), "1");
+  EXPECT_EQ(sent[0].parameters().at("limit"), "10");
+}
+
+TEST_F(ChatServicesTest, SendCarriesTheMessageAsJsonTextAndAnswersTheNewId) {
+  http->on("POST", path("send/message")).json({{"code", 0}, {"msg", ""}, {"data", {{"m_id", "3000000001"}}}});
+  MZPostMessage message;
+  message.uid = "u";
+  message.fans_type = "weixin";
+  message.content = "你好\"";
+  message.response_type = "text";
+  std::int64_t newId = 0;
+  std::shared_ptr<MZSocketMessageModel> row;
+  MZChatService::sendMessageWithPostMessage(message, [&](auto r, std::int64_t id, auto e) {
+    EXPECT_FALSE(e);
+    row = r;
+    newId = id;
+  });
+  mztest::settle();
+  EXPECT_EQ(newId, 3000000001LL);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->m_id, 0) << "the row does not carry the new id";
+  EXPECT_EQ(row->transmit, "out");
+  const auto data = json::parse(requestsTo("send/message").at(0).parameters().at("data"));
+  EXPECT_EQ(data["content"], "你好\"");
+  EXPECT_TRUE(data["data_type"].is_null());
+}
+
+TEST_F(ChatServicesTest, InvitationSendsEachAdminInTextOrder) {
+  http->on("GET", path("receive/fans")).json({{"code", 0}, {"msg", ""}});
+  std::optional<Error> error = Error("x", 1, "not called");
+  MZChatInfoService::joinCharToAddAdminListWithUid("u", "weixin", "5", std::set<std::int64_t>{12, 3},
+                                                   [&](auto e) { error = e; });
+  mztest::settle();
+  EXPECT_FALSE(error);
+  const auto url = requestsTo("receive/fans").at(0).url;
+  const auto twelve = url.find("=12");
+  const auto three = url.find("=3&");
+  ASSERT_NE(twelve, std::string::npos) << url;
+  ASSERT_NE(three, std::string::npos) << url;
+  EXPECT_LT(twelve, three) << "\"12\" sorts before \"3\" as text";
+}
+
+TEST_F(ChatServicesTest, SearchSendsOnlyWhatIsGiven) {
+  http->on("GET", path("fans/search"))
+      .json({{"code", 0},
+             {"msg", ""},
+             {"data",
+              {{"weixin_fans", json::array()},
+               {"pelora_fans", json::array()},
+               {"fenxiao_fans", json::array()},
+               {"team_fans", json::array()},
+               {"own_fans", json::array()}}}});
+  bool found = false;
+  MZTeamFansService::getFansWithQueryString("", 0, 20, "", [&](auto reply, auto e) {
+    EXPECT_FALSE(e);
+    found = reply != nullptr;
+  });
+  mztest::settle();
+  EXPECT_TRUE(found);
+  auto sent = requestsTo("fans/search").at(0).parameters();
+  sent.erase("access_token");
+  EXPECT_EQ(sent, (std::map<std::string, std::string>{{"limit", "20"}, {"offset", "0"}}));
+}
+
+TEST_F(ChatServicesTest, UidConversionAlwaysCompletes) {
+  struct Case {
+    const char* name;
+    json reply;
+    std::string uid;
+    std::optional<std::int64_t> code;
+  };
+  const std::vector<Case> cases = {
+      {"uid", {{"code", 0}, {"msg", ""}, {"data", {{"uid", "u-9"}}}}, "u-9", std::nullopt},
+      {"server error", {{"code", 500}, {"msg", "忙"}}, "", 500},
+      {"reply not an object", json::array(), "", PLServiceError::kDownloadWithoutFile},
+      {"reply text", "oops", "", PLServiceError::kDownloadWithoutFile},
+      {"no uid", {{"code", 0}, {"msg", ""}, {"data", json::object()}}, "", PLServiceError::kDownloadWithoutFile},
+      {"transport failure", json(), "", platform::Error::kTimedOut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    if (c.reply.is_null()) {
+      scripted->on("GET", path("get/fans/uid")).fail(platform::Error::kTimedOut);
+    } else {
+      scripted->on("GET", path("get/fans/uid")).json(c.reply);
+    }
+    int calls = 0;
+    std::string uid = "unset";
+    std::optional<Error> error;
+    MZConvertUIDService::convertUidWithFansId(9, "weixin", [&](const std::string& u, auto e) {
+      ++calls;
+      uid = u;
+      error = e;
+    });
+    mztest::settle();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(uid, c.uid);
+    EXPECT_EQ(error ? std::optional<std::int64_t>(error->code) : std::nullopt, c.code);
+    EXPECT_EQ(scripted->requests().at(0).parameters().at("fans_id"), "9");
+  }
+}
+
+}  // namespace
