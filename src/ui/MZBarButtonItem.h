@@ -20,6 +20,14 @@ class MZBarButtonItem : public platform::BarButtonItem {
 
   using platform::BarButtonItem::BarButtonItem;
 
+  // A screen's own member as the action: `MZBarButtonItem::action(&MyScreen::save)`.
+  template <class Screen>
+  static Selector action(void (Screen::*method)()) {
+    return [method](platform::ViewController& target) {
+      if (auto* screen = dynamic_cast<Screen*>(&target)) (screen->*method)();
+    };
+  }
+
   static std::shared_ptr<MZBarButtonItem> initLeftBarBtnWithSelector(Selector selector, const std::string& title,
                                                                      std::optional<platform::Color> titleColor,
                                                                      const std::shared_ptr<platform::ViewController>& viewController);

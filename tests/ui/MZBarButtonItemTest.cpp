@@ -12,6 +12,7 @@ namespace {
 
 struct BarScreen : ViewController {
   int backs = 0;
+  void back() { ++backs; }
 };
 
 std::shared_ptr<Button> buttonOf(const MZBarButtonItem& item) { return std::dynamic_pointer_cast<Button>(item.customView()); }
@@ -49,8 +50,7 @@ TEST(MZBarButtonItemTest, TextButtonsAreAsWideAsTheirTitleAndOffsetPerSide) {
 
 TEST(MZBarButtonItemTest, ATapReachesTheTargetScreenOnlyWhileItLives) {
   auto screen = std::make_shared<BarScreen>();
-  auto item = MZBarButtonItem::initLeftBarBtnWithSelector([](ViewController& vc) { static_cast<BarScreen&>(vc).backs++; }, "返回",
-                                                          std::nullopt, screen);
+  auto item = MZBarButtonItem::initLeftBarBtnWithSelector(MZBarButtonItem::action(&BarScreen::back), "返回", std::nullopt, screen);
   screen->navigationItem().setLeftBarButtonItem(item);
   mztest::ui::showInWindow(screen);
   EXPECT_TRUE(mztest::ui::tap(*item));
@@ -64,7 +64,7 @@ TEST(MZBarButtonItemTest, ATapReachesTheTargetScreenOnlyWhileItLives) {
 TEST(MZBarButtonItemTest, TheBackArrowIsABorderedImageItemPulledTowardsTheEdge) {
   auto screen = std::make_shared<BarScreen>();
   mztest::LogCapture log;  // the test bundle carries no arrow picture
-  auto item = MZBarButtonItem::initImgLeftBarBtnWithSelector([](ViewController& vc) { static_cast<BarScreen&>(vc).backs++; }, screen);
+  auto item = MZBarButtonItem::initImgLeftBarBtnWithSelector(MZBarButtonItem::action(&BarScreen::back), screen);
   EXPECT_EQ(item->style(), BarButtonItem::Style::Bordered);
   EXPECT_EQ(item->imageInsets(), (EdgeInsets{0, -8, 0, 0}));
   EXPECT_TRUE(item->tap());

@@ -73,7 +73,9 @@ TEST(UITableViewCellLeftInsetAdditionTest, ImageAndTitleMoveToTheChosenLeftEdge)
     setSpace2Left(*cell, c.left);
     EXPECT_EQ(space2Left(*cell), c.left);
     cell->layoutIfNeeded();
-    if (c.imageWidth > 0) EXPECT_EQ(cell->imageView()->frame().minX(), c.imageX);
+    if (c.imageWidth > 0) {
+      EXPECT_EQ(cell->imageView()->frame().minX(), c.imageX);
+    }
     EXPECT_EQ(cell->textLabel()->frame().minX(), c.titleX);
   }
 }
