@@ -13,11 +13,13 @@ bool ArrayDataSourceBase::isSearchResultsTable(platform::TableView& table) {
 }
 
 platform::Color ArrayDataSourceBase::stripeColor(platform::IndexPath indexPath) {
-  return (indexPath.section + indexPath.row) % 2 != 0 ? platform::Color::rgb255(249, 249, 249) : platform::Color::whiteColor();
+  return (indexPath.section + indexPath.row) % 2 != 0 ? platform::Color::rgb255(249, 249, 249)
+                                                      : platform::Color::whiteColor();
 }
 
-std::shared_ptr<platform::TableViewCell> ArrayDataSourceBase::dequeueCell(platform::TableView& table, platform::IndexPath indexPath,
-                                                                           bool search) const {
+std::shared_ptr<platform::TableViewCell> ArrayDataSourceBase::dequeueCell(platform::TableView& table,
+                                                                          platform::IndexPath indexPath,
+                                                                          bool search) const {
   if (search) {
     // The results table has no cells of its own registered; the screen's main table has.
     if (auto source = std::dynamic_pointer_cast<SearchCellSource>(table.delegate())) {

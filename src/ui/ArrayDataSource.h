@@ -42,9 +42,13 @@ class ArrayDataSourceBase : public platform::TableViewDataSource {
 
  protected:
   ArrayDataSourceBase(std::string cellIdentifier, bool hasSection, bool needChangeColor, platform::Size imageSize)
-      : cellIdentifier_(std::move(cellIdentifier)), hasSection_(hasSection), needChangeColor_(needChangeColor), imageSize_(imageSize) {}
+      : cellIdentifier_(std::move(cellIdentifier)),
+        hasSection_(hasSection),
+        needChangeColor_(needChangeColor),
+        imageSize_(imageSize) {}
 
-  std::shared_ptr<platform::TableViewCell> dequeueCell(platform::TableView& table, platform::IndexPath indexPath, bool search) const;
+  std::shared_ptr<platform::TableViewCell> dequeueCell(platform::TableView& table, platform::IndexPath indexPath,
+                                                       bool search) const;
   void stripe(platform::TableViewCell& cell, platform::IndexPath indexPath) const;
   // Deletes the row from the table, then reloads the visible rows from its place down, so rows
   // below it show their new positions (stripes, numbers).
@@ -95,18 +99,20 @@ class ArrayDataSource : public ArrayDataSourceBase {
   using NumberOfRowsBlock = std::function<long(long section)>;
   using Predicate = std::function<bool(const Item&)>;
 
-  static std::shared_ptr<ArrayDataSource> initWithItems(List items, std::string cellIdentifier, ConfigureCellBlock configureCellBlock,
+  static std::shared_ptr<ArrayDataSource> initWithItems(List items, std::string cellIdentifier,
+                                                        ConfigureCellBlock configureCellBlock,
                                                         bool needChangeColor = false, platform::Size imageSize = {}) {
-    auto source = std::make_shared<ArrayDataSource>(Key{}, std::move(cellIdentifier), std::move(configureCellBlock), false,
-                                                    needChangeColor, imageSize);
+    auto source = std::make_shared<ArrayDataSource>(Key{}, std::move(cellIdentifier), std::move(configureCellBlock),
+                                                    false, needChangeColor, imageSize);
     source->items_ = std::move(items);
     return source;
   }
   static std::shared_ptr<ArrayDataSource> initWithSectionItems(Sections sections, std::string cellIdentifier,
-                                                               ConfigureCellBlock configureCellBlock, bool needChangeColor = false,
+                                                               ConfigureCellBlock configureCellBlock,
+                                                               bool needChangeColor = false,
                                                                platform::Size imageSize = {}) {
-    auto source = std::make_shared<ArrayDataSource>(Key{}, std::move(cellIdentifier), std::move(configureCellBlock), true,
-                                                    needChangeColor, imageSize);
+    auto source = std::make_shared<ArrayDataSource>(Key{}, std::move(cellIdentifier), std::move(configureCellBlock),
+                                                    true, needChangeColor, imageSize);
     source->sections_ = std::move(sections);
     return source;
   }
@@ -219,7 +225,8 @@ class ArrayDataSource : public ArrayDataSourceBase {
     return static_cast<long>((*sections)[static_cast<std::size_t>(section)].size());
   }
 
-  std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override {
+  std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
+                                                      platform::IndexPath indexPath) override {
     const bool search = isSearchResultsTable(table);
     auto cell = dequeueCell(table, indexPath, search);
     const Item* item = search ? itemSearchAtIndexPath(indexPath) : itemAtIndexPath(indexPath);
@@ -247,7 +254,8 @@ class ArrayDataSource : public ArrayDataSourceBase {
 
   // The deleted row is the one the table shows at the index path: in the search results it is the
   // search item (and the same object leaves the main list), in a grouped list the section's row.
-  void commitEditingStyle(platform::TableView& table, platform::CellEditingStyle style, platform::IndexPath indexPath) override {
+  void commitEditingStyle(platform::TableView& table, platform::CellEditingStyle style,
+                          platform::IndexPath indexPath) override {
     if (style != platform::CellEditingStyle::Delete) {
       platform::logInfo(kEditedLog);
       return;
@@ -279,14 +287,16 @@ class ArrayDataSource : public ArrayDataSourceBase {
   };
 
  public:
-  ArrayDataSource(Key, std::string cellIdentifier, ConfigureCellBlock configure, bool hasSection, bool needChangeColor, platform::Size imageSize)
-      : ArrayDataSourceBase(std::move(cellIdentifier), hasSection, needChangeColor, imageSize), configureCellBlock_(std::move(configure)) {}
+  ArrayDataSource(Key, std::string cellIdentifier, ConfigureCellBlock configure, bool hasSection, bool needChangeColor,
+                  platform::Size imageSize)
+      : ArrayDataSourceBase(std::move(cellIdentifier), hasSection, needChangeColor, imageSize),
+        configureCellBlock_(std::move(configure)) {}
 
  private:
-
   bool shapeMismatch(bool grouped, const char* what) const {
     if (grouped == hasSection()) return false;
-    platform::logError(std::string("array data source: ") + what + (grouped ? " on a list without sections" : " on a list with sections"));
+    platform::logError(std::string("array data source: ") + what +
+                       (grouped ? " on a list without sections" : " on a list with sections"));
     return true;
   }
 

@@ -28,17 +28,18 @@ class MZBarButtonItem : public platform::BarButtonItem {
     };
   }
 
-  static std::shared_ptr<MZBarButtonItem> initLeftBarBtnWithSelector(Selector selector, const std::string& title,
-                                                                     std::optional<platform::Color> titleColor,
-                                                                     const std::shared_ptr<platform::ViewController>& viewController);
-  static std::shared_ptr<MZBarButtonItem> initRightBarBtnWithSelector(Selector selector, const std::string& title,
-                                                                      std::optional<platform::Color> titleColor,
-                                                                      const std::shared_ptr<platform::ViewController>& viewController);
-  static std::shared_ptr<MZBarButtonItem> initImgLeftBarBtnWithSelector(Selector selector,
-                                                                        const std::shared_ptr<platform::ViewController>& viewController);
+  static std::shared_ptr<MZBarButtonItem> initLeftBarBtnWithSelector(
+      Selector selector, const std::string& title, std::optional<platform::Color> titleColor,
+      const std::shared_ptr<platform::ViewController>& viewController);
+  static std::shared_ptr<MZBarButtonItem> initRightBarBtnWithSelector(
+      Selector selector, const std::string& title, std::optional<platform::Color> titleColor,
+      const std::shared_ptr<platform::ViewController>& viewController);
+  static std::shared_ptr<MZBarButtonItem> initImgLeftBarBtnWithSelector(
+      Selector selector, const std::shared_ptr<platform::ViewController>& viewController);
 
  private:
-  static std::shared_ptr<MZBarButtonItem> textItem(Selector selector, const std::string& title, std::optional<platform::Color> titleColor,
+  static std::shared_ptr<MZBarButtonItem> textItem(Selector selector, const std::string& title,
+                                                   std::optional<platform::Color> titleColor,
                                                    const std::shared_ptr<platform::ViewController>& viewController,
                                                    platform::EdgeInsets titleInsets);
 };

@@ -6,7 +6,8 @@
 // or animating the frame leaves it alone.
 class MZCircleView : public platform::Button {
  public:
-  explicit MZCircleView(platform::Rect frame) : platform::Button(platform::ButtonType::Custom, frame), baseFrame_(frame) {}
+  explicit MZCircleView(platform::Rect frame)
+      : platform::Button(platform::ButtonType::Custom, frame), baseFrame_(frame) {}
   platform::Rect baseFrame() const { return baseFrame_; }
   void setBaseFrame(platform::Rect frame) { baseFrame_ = frame; }
 

@@ -73,9 +73,13 @@ std::shared_ptr<platform::Image> MZColorManager::imageWithColor(platform::Color 
   return image;
 }
 
-std::shared_ptr<platform::Image> MZColorManager::imageForDefaultAvatar() { return loadOnce(cache().avatar, kDefaultAvatarName); }
+std::shared_ptr<platform::Image> MZColorManager::imageForDefaultAvatar() {
+  return loadOnce(cache().avatar, kDefaultAvatarName);
+}
 
-std::shared_ptr<platform::Image> MZColorManager::imageForDefaultImage() { return loadOnce(cache().picture, kDefaultImageName); }
+std::shared_ptr<platform::Image> MZColorManager::imageForDefaultImage() {
+  return loadOnce(cache().picture, kDefaultImageName);
+}
 
 platform::Color MZColorManager::letterAvatarColor(std::int32_t managerId) {
   static constexpr std::array<std::array<int, 3>, 8> kPalette{{
@@ -94,7 +98,8 @@ platform::Color MZColorManager::letterAvatarColor(std::int32_t managerId) {
   return platform::Color::rgb255(c[0], c[1], c[2]);
 }
 
-std::shared_ptr<platform::Image> MZColorManager::imageWithText(const std::string& text, platform::Size size, std::int32_t managerId) {
+std::shared_ptr<platform::Image> MZColorManager::imageWithText(const std::string& text, platform::Size size,
+                                                               std::int32_t managerId) {
   const double scale = platform::Screen::main().scale();
   auto image = std::make_shared<platform::Image>(pixels(size.width, scale), pixels(size.height, scale), scale);
   if (image->isEmpty()) return image;
@@ -102,6 +107,7 @@ std::shared_ptr<platform::Image> MZColorManager::imageWithText(const std::string
   canvas.setShadow({1, 1}, 5, platform::Color::lightGray());
   canvas.fillRect(platform::Rect(0, 0, size.width, size.height), letterAvatarColor(managerId));
   const platform::Rect band(0, (size.height - kLetterFontSize) / 2 - 3, size.width, kLetterFontSize + 2);
-  canvas.drawText(text, band, platform::Font::system(kLetterFontSize), platform::Color::whiteColor(), platform::TextAlignment::Center);
+  canvas.drawText(text, band, platform::Font::system(kLetterFontSize), platform::Color::whiteColor(),
+                  platform::TextAlignment::Center);
   return image;
 }

@@ -25,6 +25,7 @@ class MZColorManager {
   static std::shared_ptr<platform::Image> imageForDefaultAvatar();
   static std::shared_ptr<platform::Image> imageForDefaultImage();
   // The admin's initial in white on the palette colour of the manager id, at the screen's scale.
-  static std::shared_ptr<platform::Image> imageWithText(const std::string& text, platform::Size size, std::int32_t managerId);
+  static std::shared_ptr<platform::Image> imageWithText(const std::string& text, platform::Size size,
+                                                        std::int32_t managerId);
   static platform::Color letterAvatarColor(std::int32_t managerId);
 };

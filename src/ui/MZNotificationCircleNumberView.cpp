@@ -22,7 +22,8 @@ std::string MZNotificationCircleNumberView::titleForValue(double value) {
 
 void MZNotificationCircleNumberView::initWithLocation(long location, const std::shared_ptr<platform::View>& host) {
   const platform::Rect f = host->frame();
-  placeMarker({kSide, kSide}, {f.width() - kWideSide, 0}, {f.width() - kWideSide, f.height() / 2 - kSide / 2}, location);
+  placeMarker({kSide, kSide}, {f.width() - kWideSide, 0}, {f.width() - kWideSide, f.height() / 2 - kSide / 2},
+              location);
   circleView_->setTitle(titleForValue(0));
   circleView_->setHidden(true);
   setValue(0);
@@ -44,8 +45,10 @@ void MZNotificationCircleNumberView::setValue(double value) {
   if (!circleView_) return;
   // A width in between (mid-bounce) is left alone.
   const double width = circleView_->frame().width();
-  if (value > 99 && width == kSide) refit(kWideSide);
-  else if (value <= 99 && width == kWideSide) refit(kSide);
+  if (value > 99 && width == kSide)
+    refit(kWideSide);
+  else if (value <= 99 && width == kWideSide)
+    refit(kSide);
   circleView_->setTitle(titleForValue(value));
   const bool hide = value <= 0;
   if (circleView_->isHidden() != hide) circleView_->setHidden(hide);
@@ -73,6 +76,7 @@ void MZNotificationCircleNumberView::bounceStep(std::size_t step) {
         c->setFrame(platform::Rect(centre.x - w / 2.0, centre.y - h / 2.0, w, h));
       },
       [weakSelf, step](bool) {
-        if (auto self = std::static_pointer_cast<MZNotificationCircleNumberView>(weakSelf.lock())) self->bounceStep(step + 1);
+        if (auto self = std::static_pointer_cast<MZNotificationCircleNumberView>(weakSelf.lock()))
+          self->bounceStep(step + 1);
       });
 }

@@ -3,8 +3,8 @@
 #include "ui/MZNotificationCircleNumberView.h"
 #include "ui/MZNotificationCirclePointView.h"
 
-std::shared_ptr<MZNotificationCircleView> MZNotificationCircleView::notificationCircleViewWithType(long type, long location,
-                                                                                                  const std::shared_ptr<platform::View>& host) {
+std::shared_ptr<MZNotificationCircleView> MZNotificationCircleView::notificationCircleViewWithType(
+    long type, long location, const std::shared_ptr<platform::View>& host) {
   if (!host) return nullptr;
   if (type == kPoint) {
     auto dot = std::make_shared<MZNotificationCirclePointView>();
@@ -19,7 +19,8 @@ std::shared_ptr<MZNotificationCircleView> MZNotificationCircleView::notification
   return nullptr;
 }
 
-void MZNotificationCircleView::placeMarker(platform::Size size, platform::Point topRight, platform::Point rightCentre, long location) {
+void MZNotificationCircleView::placeMarker(platform::Size size, platform::Point topRight, platform::Point rightCentre,
+                                           long location) {
   circleView_ = std::make_shared<MZCircleView>(platform::Rect(0, 0, size.width, size.height));
   circleView_->setClipsToBounds(true);
   circleView_->layer().setCornerRadius(size.width * 0.5);

@@ -18,8 +18,8 @@ class MZNotificationCircleView : public platform::View {
   static constexpr double kTitleFontSize = 9;
 
   // The marker is already in the host, in front of its other subviews; null for an unknown type.
-  static std::shared_ptr<MZNotificationCircleView> notificationCircleViewWithType(long type, long location,
-                                                                                  const std::shared_ptr<platform::View>& host);
+  static std::shared_ptr<MZNotificationCircleView> notificationCircleViewWithType(
+      long type, long location, const std::shared_ptr<platform::View>& host);
 
   virtual void setValue(double value) { (void)value; }
   virtual void setCircleFrameByX(double x, double y) {

@@ -12,7 +12,8 @@
 // One row of a table described by data: how it is drawn, what a tap and a delete do, its height.
 class PLSTableViewCellModel {
  public:
-  using RenderBlock = std::function<std::shared_ptr<platform::TableViewCell>(platform::IndexPath, platform::TableView&)>;
+  using RenderBlock =
+      std::function<std::shared_ptr<platform::TableViewCell>(platform::IndexPath, platform::TableView&)>;
   using SelectionBlock = std::function<void(platform::IndexPath, platform::TableView&)>;
   using WillDisplayBlock = std::function<void(platform::TableViewCell&, platform::IndexPath, platform::TableView&)>;
   using CommitEditBlock = std::function<void(platform::IndexPath, platform::TableView&, platform::CellEditingStyle)>;

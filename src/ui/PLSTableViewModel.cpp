@@ -9,7 +9,8 @@ std::shared_ptr<PLSTableViewSectionModel> PLSTableViewModel::sectionModelAtSecti
 
 std::shared_ptr<PLSTableViewCellModel> PLSTableViewModel::cellModelAtIndexPath(platform::IndexPath indexPath) const {
   auto section = sectionModelAtSection(indexPath.section);
-  if (!section || indexPath.row < 0 || indexPath.row >= static_cast<long>(section->cellModelArray.size())) return nullptr;
+  if (!section || indexPath.row < 0 || indexPath.row >= static_cast<long>(section->cellModelArray.size()))
+    return nullptr;
   return section->cellModelArray[static_cast<std::size_t>(indexPath.row)];
 }
 
@@ -20,7 +21,8 @@ long PLSTableViewModel::numberOfRows(platform::TableView&, long section) {
   return model ? static_cast<long>(model->cellModelArray.size()) : 0;
 }
 
-std::shared_ptr<platform::TableViewCell> PLSTableViewModel::cellForRow(platform::TableView& table, platform::IndexPath indexPath) {
+std::shared_ptr<platform::TableViewCell> PLSTableViewModel::cellForRow(platform::TableView& table,
+                                                                       platform::IndexPath indexPath) {
   auto cell = cellModelAtIndexPath(indexPath);
   if (!cell || !cell->renderBlock) {
     // The table shows a blank row and logs it rather than stopping the program.
@@ -45,7 +47,8 @@ bool PLSTableViewModel::canEditRow(platform::TableView&, platform::IndexPath ind
   return cell && cell->canEdit;
 }
 
-void PLSTableViewModel::commitEditingStyle(platform::TableView& table, platform::CellEditingStyle style, platform::IndexPath indexPath) {
+void PLSTableViewModel::commitEditingStyle(platform::TableView& table, platform::CellEditingStyle style,
+                                           platform::IndexPath indexPath) {
   auto cell = cellModelAtIndexPath(indexPath);
   if (cell && cell->commitEditBlock) cell->commitEditBlock(indexPath, table, style);
 }
@@ -82,12 +85,14 @@ void PLSTableViewModel::didSelectRow(platform::TableView& table, platform::Index
   if (cell && cell->selectionBlock) cell->selectionBlock(indexPath, table);
 }
 
-void PLSTableViewModel::willDisplayCell(platform::TableView& table, platform::TableViewCell& view, platform::IndexPath indexPath) {
+void PLSTableViewModel::willDisplayCell(platform::TableView& table, platform::TableViewCell& view,
+                                        platform::IndexPath indexPath) {
   auto cell = cellModelAtIndexPath(indexPath);
   if (cell && cell->willDisplayBlock) cell->willDisplayBlock(view, indexPath, table);
 }
 
-std::optional<std::string> PLSTableViewModel::titleForDeleteConfirmation(platform::TableView&, platform::IndexPath indexPath) {
+std::optional<std::string> PLSTableViewModel::titleForDeleteConfirmation(platform::TableView&,
+                                                                         platform::IndexPath indexPath) {
   auto cell = cellModelAtIndexPath(indexPath);
   return cell ? cell->deleteConfirmationButtonTitle : std::nullopt;
 }

@@ -23,11 +23,13 @@ class PLSTableViewModel : public platform::TableViewDataSource, public platform:
   // --- data source
   long numberOfSections(platform::TableView& table) override;
   long numberOfRows(platform::TableView& table, long section) override;
-  std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
+  std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table,
+                                                      platform::IndexPath indexPath) override;
   std::optional<std::string> titleForHeader(platform::TableView& table, long section) override;
   std::optional<std::string> titleForFooter(platform::TableView& table, long section) override;
   bool canEditRow(platform::TableView& table, platform::IndexPath indexPath) override;
-  void commitEditingStyle(platform::TableView& table, platform::CellEditingStyle style, platform::IndexPath indexPath) override;
+  void commitEditingStyle(platform::TableView& table, platform::CellEditingStyle style,
+                          platform::IndexPath indexPath) override;
 
   // --- delegate
   std::optional<double> heightForRow(platform::TableView& table, platform::IndexPath indexPath) override;
@@ -36,6 +38,8 @@ class PLSTableViewModel : public platform::TableViewDataSource, public platform:
   std::shared_ptr<platform::View> viewForHeader(platform::TableView& table, long section) override;
   std::shared_ptr<platform::View> viewForFooter(platform::TableView& table, long section) override;
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
-  void willDisplayCell(platform::TableView& table, platform::TableViewCell& cell, platform::IndexPath indexPath) override;
-  std::optional<std::string> titleForDeleteConfirmation(platform::TableView& table, platform::IndexPath indexPath) override;
+  void willDisplayCell(platform::TableView& table, platform::TableViewCell& cell,
+                       platform::IndexPath indexPath) override;
+  std::optional<std::string> titleForDeleteConfirmation(platform::TableView& table,
+                                                        platform::IndexPath indexPath) override;
 };

@@ -1,6 +1,7 @@
 #include "ui/PLSmartTableModel.h"
 
-void PLSmartTableModel::willDisplayCell(platform::TableView& table, platform::TableViewCell& cell, platform::IndexPath indexPath) {
+void PLSmartTableModel::willDisplayCell(platform::TableView& table, platform::TableViewCell& cell,
+                                        platform::IndexPath indexPath) {
   if (willDisplayCellBlock) willDisplayCellBlock(cell, indexPath, table);
   PLSTableViewModel::willDisplayCell(table, cell, indexPath);
 }

@@ -8,6 +8,7 @@ class PLSmartTableModel : public PLSTableViewModel {
   PLSTableViewCellModel::WillDisplayBlock willDisplayCellBlock;
   PLSTableViewCellModel::SelectionBlock selectionBlock;
 
-  void willDisplayCell(platform::TableView& table, platform::TableViewCell& cell, platform::IndexPath indexPath) override;
+  void willDisplayCell(platform::TableView& table, platform::TableViewCell& cell,
+                       platform::IndexPath indexPath) override;
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 };

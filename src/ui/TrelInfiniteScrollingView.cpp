@@ -82,8 +82,8 @@ void TrelInfiniteScrollingView::setState(TrelInfiniteScrollingState state) {
       if (state == TrelInfiniteScrollingStateStopped) indicator->stopAnimating();
     }
   }
-  if (state == TrelInfiniteScrollingStateLoading && previous == TrelInfiniteScrollingStateTriggered && infiniteScrollingHandler &&
-      enabled_) {
+  if (state == TrelInfiniteScrollingStateLoading && previous == TrelInfiniteScrollingStateTriggered &&
+      infiniteScrollingHandler && enabled_) {
     auto handler = infiniteScrollingHandler;
     handler();
   }
@@ -97,7 +97,8 @@ void TrelInfiniteScrollingView::scrollViewDidScroll(platform::Point contentOffse
   const double y = contentOffset.y;
   // The edge leaves the content inset out: the bottom one is where the content's end passes the
   // view's bottom, the top one is offset 0.
-  const double edge = position_ != TrelInfiniteScrollingPositionTop ? scroll->contentSize().height - scroll->bounds().height() : 0;
+  const double edge =
+      position_ != TrelInfiniteScrollingPositionTop ? scroll->contentSize().height - scroll->bounds().height() : 0;
   const bool past = position_ != TrelInfiniteScrollingPositionTop ? y > edge : y < edge;
   const bool back = position_ != TrelInfiniteScrollingPositionTop ? y < edge : y > edge;
   if (!scroll->isDragging() && state_ == TrelInfiniteScrollingStateTriggered) {
@@ -150,12 +151,15 @@ void TrelInfiniteScrollingView::willMoveToSuperview(platform::View* newSuperview
   if (scroll && showsInfiniteScrollingForPosition(*scroll, position_) && isObserving()) stopObserving();
 }
 
-void TrelInfiniteScrollingView::setScrollViewContentInsetForInfiniteScrollingPosition(TrelInfiniteScrollingPosition position) {
+void TrelInfiniteScrollingView::setScrollViewContentInsetForInfiniteScrollingPosition(
+    TrelInfiniteScrollingPosition position) {
   auto scroll = scrollView();
   if (!scroll) return;
   platform::EdgeInsets insets = scroll->contentInset();
-  if (position != TrelInfiniteScrollingPositionTop) insets.bottom = originalBottomInset + kHeight;
-  else insets.top = originalTopInset + kHeight;
+  if (position != TrelInfiniteScrollingPositionTop)
+    insets.bottom = originalBottomInset + kHeight;
+  else
+    insets.top = originalTopInset + kHeight;
   scroll->setContentInset(insets);
 }
 
@@ -163,8 +167,10 @@ void TrelInfiniteScrollingView::resetScrollViewContentInsetForPosition(TrelInfin
   auto scroll = scrollView();
   if (!scroll) return;
   platform::EdgeInsets insets = scroll->contentInset();
-  if (position != TrelInfiniteScrollingPositionTop) insets.bottom = originalBottomInset;
-  else insets.top = originalTopInset;
+  if (position != TrelInfiniteScrollingPositionTop)
+    insets.bottom = originalBottomInset;
+  else
+    insets.top = originalTopInset;
   scroll->setContentInset(insets);
 }
 

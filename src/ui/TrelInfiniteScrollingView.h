@@ -18,7 +18,7 @@ enum TrelInfiniteScrollingState : unsigned {
   TrelInfiniteScrollingStateStopped = 0,
   TrelInfiniteScrollingStateTriggered = 1,  // scrolled past the edge; loads once the finger lifts
   TrelInfiniteScrollingStateLoading = 2,
-  TrelInfiniteScrollingStateAll = 10,       // for setCustomView only
+  TrelInfiniteScrollingStateAll = 10,  // for setCustomView only
 };
 
 // The load-more control a list carries at its top or bottom edge. It watches its scroll view's

@@ -25,5 +25,6 @@ bool applyDyeingStyle(platform::Label& label) {
 
 void installDyeingAddtion() {
   static std::once_flag once;
-  std::call_once(once, [] { platform::Label::setMoveExtension([](platform::Label& label) { applyDyeingStyle(label); }); });
+  std::call_once(once,
+                 [] { platform::Label::setMoveExtension([](platform::Label& label) { applyDyeingStyle(label); }); });
 }

@@ -13,7 +13,8 @@ constexpr const char* kSettingUpKey = "mz.infiniteScrolling.settingUp";
 void setSettingUp(platform::ScrollView& scrollView, bool on) { scrollView.attachments()[kSettingUpKey] = on; }
 
 double edgeY(platform::ScrollView& scrollView, TrelInfiniteScrollingPosition position) {
-  return position != TrelInfiniteScrollingPositionTop ? scrollView.contentSize().height : -TrelInfiniteScrollingView::kHeight;
+  return position != TrelInfiniteScrollingPositionTop ? scrollView.contentSize().height
+                                                      : -TrelInfiniteScrollingView::kHeight;
 }
 
 }  // namespace
@@ -54,8 +55,10 @@ void addInfiniteScrollingWithActionHandler(platform::ScrollView& scrollView, std
   control->setScrollView(std::static_pointer_cast<platform::ScrollView>(scrollView.shared_from_this()));
   control->setPosition(position);
   scrollView.addSubview(control);
-  if (position != TrelInfiniteScrollingPositionTop) control->originalBottomInset = scrollView.contentInset().bottom;
-  else control->originalTopInset = scrollView.contentInset().top;
+  if (position != TrelInfiniteScrollingPositionTop)
+    control->originalBottomInset = scrollView.contentInset().bottom;
+  else
+    control->originalTopInset = scrollView.contentInset().top;
   setInfiniteScrollingView(scrollView, control, position);
   setShowsInfiniteScrolling(scrollView, true, position);
 }
@@ -69,7 +72,8 @@ void setShowsInfiniteScrolling(platform::ScrollView& scrollView, bool shows, Tre
     control->startObserving();
     control->setScrollViewContentInsetForInfiniteScrollingPosition(position);
     control->setNeedsLayout();
-    control->setFrame(platform::Rect(0, edgeY(scrollView, position), control->bounds().width(), TrelInfiniteScrollingView::kHeight));
+    control->setFrame(
+        platform::Rect(0, edgeY(scrollView, position), control->bounds().width(), TrelInfiniteScrollingView::kHeight));
     double y = TrelInfiniteScrollingView::kShowOffset;
     if (auto* table = dynamic_cast<platform::TableView*>(&scrollView)) {
       if (auto header = table->tableHeaderView()) y += header->frame().height();

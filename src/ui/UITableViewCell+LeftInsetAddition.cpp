@@ -18,8 +18,10 @@ std::optional<float> read(platform::View& view, const char* key) {
 }
 
 void write(platform::View& view, const char* key, std::optional<float> value) {
-  if (value) view.attachments()[key] = *value;
-  else view.attachments().erase(key);
+  if (value)
+    view.attachments()[key] = *value;
+  else
+    view.attachments().erase(key);
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 namespace {
 
 bool isSystemNoResultText(const std::string& text) {
-  return text == platform::SearchDisplayController::kNoResultsEnglish || text == platform::SearchDisplayController::kNoResultsChinese;
+  return text == platform::SearchDisplayController::kNoResultsEnglish ||
+         text == platform::SearchDisplayController::kNoResultsChinese;
 }
 
 void styleAsStartHint(platform::Label& label) {
@@ -32,12 +33,14 @@ std::shared_ptr<platform::TableView> ViewControllerSearch::ownResultsTable() {
   return search ? search->searchResultsTableView() : nullptr;
 }
 
-void ViewControllerSearch::searchDisplayControllerWillShowResultsTable(platform::SearchDisplayController&, platform::TableView&) {
+void ViewControllerSearch::searchDisplayControllerWillShowResultsTable(platform::SearchDisplayController&,
+                                                                       platform::TableView&) {
   keyboardHideObservation_ = platform::NotificationCenter::defaultCenter().addObserver(
       platform::Keyboard::kWillHideNotification, [this](const platform::Notification& n) { keyboardWillHide(n); });
 }
 
-void ViewControllerSearch::searchDisplayControllerDidHideResultsTable(platform::SearchDisplayController&, platform::TableView&) {
+void ViewControllerSearch::searchDisplayControllerDidHideResultsTable(platform::SearchDisplayController&,
+                                                                      platform::TableView&) {
   keyboardHideObservation_.reset();
 }
 
@@ -46,13 +49,15 @@ void ViewControllerSearch::keyboardWillHide(const platform::Notification& notifi
   if (!table) return;
   // A notification without a readable end frame counts as a keyboard of no height.
   const double h = platform::Keyboard::endFrame(notification.userInfo).height();
-  const platform::EdgeInsets insets =
-      platform::Application::shared().systemVersionNumber() >= 8 ? platform::EdgeInsets{0, 0, h, 0} : platform::EdgeInsets{};
+  const platform::EdgeInsets insets = platform::Application::shared().systemVersionNumber() >= 8
+                                          ? platform::EdgeInsets{0, 0, h, 0}
+                                          : platform::EdgeInsets{};
   table->setContentInset(insets);
   table->setScrollIndicatorInsets(insets);
 }
 
-bool ViewControllerSearch::shouldReloadTableForSearchString(const std::string& searchString, platform::SearchDisplayController& controller) {
+bool ViewControllerSearch::shouldReloadTableForSearchString(const std::string& searchString,
+                                                            platform::SearchDisplayController& controller) {
   std::weak_ptr<platform::TableView> weakTable = controller.searchResultsTableView();
   platform::RunLoop::main().post([weakTable] {
     if (auto table = weakTable.lock()) restyleResultLabel(*table);

@@ -22,8 +22,10 @@ class ViewControllerSearch : public platform::SearchDisplayDelegate {
   static constexpr const char* kStartSearchText = "点击搜索开始";
 
   // Keeps the results table clear of the keyboard while the results show.
-  void searchDisplayControllerWillShowResultsTable(platform::SearchDisplayController& controller, platform::TableView& table) override;
-  void searchDisplayControllerDidHideResultsTable(platform::SearchDisplayController& controller, platform::TableView& table) override;
+  void searchDisplayControllerWillShowResultsTable(platform::SearchDisplayController& controller,
+                                                   platform::TableView& table) override;
+  void searchDisplayControllerDidHideResultsTable(platform::SearchDisplayController& controller,
+                                                  platform::TableView& table) override;
   void keyboardWillHide(const platform::Notification& notification);
 
   // Restyles the results table's no-result label after this turn; answers true only for an empty text.

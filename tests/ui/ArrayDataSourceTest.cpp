@@ -80,7 +80,8 @@ TEST_F(ArrayDataSourceFixture, SectionsAndStripesFollowTheArrays) {
   EXPECT_EQ(rowText({1, 1}), "b1");
 
   const Color white = Color::whiteColor(), grey = Color::rgb255(249, 249, 249);
-  const std::vector<std::pair<IndexPath, Color>> stripes{{{0, 0}, white}, {{0, 1}, grey}, {{0, 2}, white}, {{1, 0}, grey}, {{1, 1}, white}};
+  const std::vector<std::pair<IndexPath, Color>> stripes{
+      {{0, 0}, white}, {{0, 1}, grey}, {{0, 2}, white}, {{1, 0}, grey}, {{1, 1}, white}};
   for (const auto& [ip, colour] : stripes) {
     SCOPED_TRACE(::testing::PrintToString(ip));
     auto cell = screen->table->cellForRow(ip);
@@ -172,7 +173,9 @@ TEST_F(ArrayDataSourceFixture, AddingSkipsEqualItemsAndDeletingAnswersWhetherAny
 TEST_F(ArrayDataSourceFixture, APredicateFindsTheFirstMatch) {
   auto list = shops(9);
   auto flat = Source::initWithItems(list, "shop", configure);
-  auto pick = [](std::set<std::string> names) { return [names](const ShopPtr& s) { return names.count(s->name) != 0; }; };
+  auto pick = [](std::set<std::string> names) {
+    return [names](const ShopPtr& s) { return names.count(s->name) != 0; };
+  };
   EXPECT_EQ(flat->itemIndexWithPredicate(pick({"店4", "店7"})), (IndexPath{0, 4}));
   EXPECT_EQ(flat->itemIndexWithPredicate(pick({"无"})), std::nullopt);
   auto grouped = Source::initWithSectionItems({shops(2, "a"), shops(3, "b")}, "shop", configure);
@@ -243,7 +246,8 @@ TEST_F(ArrayDataSourceFixture, ACallbackThatAlreadyRemovedTheItemLosesNoOtherRow
   auto list = shops(4);
   auto source = Source::initWithItems(list, "shop", configure);
   std::weak_ptr<Source> weak = source;
-  source->putCanEditAllCellBlock([] { return true; }, [weak](const ShopPtr& s) { EXPECT_TRUE(weak.lock()->deleteItemForNoSectionList(s)); });
+  source->putCanEditAllCellBlock([] { return true; },
+                                 [weak](const ShopPtr& s) { EXPECT_TRUE(weak.lock()->deleteItemForNoSectionList(s)); });
   use(source);
   ASSERT_TRUE(screen->table->tapSwipeAction({0, 1}, "删除"));
   ASSERT_EQ(source->getListItemsCount(), 3);

@@ -15,7 +15,9 @@ struct BarScreen : ViewController {
   void back() { ++backs; }
 };
 
-std::shared_ptr<Button> buttonOf(const MZBarButtonItem& item) { return std::dynamic_pointer_cast<Button>(item.customView()); }
+std::shared_ptr<Button> buttonOf(const MZBarButtonItem& item) {
+  return std::dynamic_pointer_cast<Button>(item.customView());
+}
 
 }  // namespace
 
@@ -30,11 +32,20 @@ TEST(MZBarButtonItemTest, TextButtonsAreAsWideAsTheirTitleAndOffsetPerSide) {
   };
   const auto none = [](ViewController&) {};
   const std::vector<Case> cases{
-      {"left, no colour", MZBarButtonItem::initLeftBarBtnWithSelector(none, "取消", std::nullopt, screen), 32, {1, -2, -1, 2},
+      {"left, no colour",
+       MZBarButtonItem::initLeftBarBtnWithSelector(none, "取消", std::nullopt, screen),
+       32,
+       {1, -2, -1, 2},
        Color::rgb255(80, 80, 80)},
-      {"right, coloured", MZBarButtonItem::initRightBarBtnWithSelector(none, "完成编辑", Color::rgb255(255, 80, 80), screen), 64,
-       {0, 2, 0, -2}, Color::rgb255(255, 80, 80)},
-      {"right, Latin", MZBarButtonItem::initRightBarBtnWithSelector(none, "Save", std::nullopt, screen), 32, {0, 2, 0, -2},
+      {"right, coloured",
+       MZBarButtonItem::initRightBarBtnWithSelector(none, "完成编辑", Color::rgb255(255, 80, 80), screen),
+       64,
+       {0, 2, 0, -2},
+       Color::rgb255(255, 80, 80)},
+      {"right, Latin",
+       MZBarButtonItem::initRightBarBtnWithSelector(none, "Save", std::nullopt, screen),
+       32,
+       {0, 2, 0, -2},
        Color::rgb255(80, 80, 80)},
   };
   for (const auto& c : cases) {
@@ -50,14 +61,15 @@ TEST(MZBarButtonItemTest, TextButtonsAreAsWideAsTheirTitleAndOffsetPerSide) {
 
 TEST(MZBarButtonItemTest, ATapReachesTheTargetScreenOnlyWhileItLives) {
   auto screen = std::make_shared<BarScreen>();
-  auto item = MZBarButtonItem::initLeftBarBtnWithSelector(MZBarButtonItem::action(&BarScreen::back), "返回", std::nullopt, screen);
+  auto item = MZBarButtonItem::initLeftBarBtnWithSelector(MZBarButtonItem::action(&BarScreen::back), "返回",
+                                                          std::nullopt, screen);
   screen->navigationItem().setLeftBarButtonItem(item);
   mztest::ui::showInWindow(screen);
   EXPECT_TRUE(mztest::ui::tap(*item));
   EXPECT_EQ(screen->backs, 1);
 
-  auto orphan = MZBarButtonItem::initRightBarBtnWithSelector([](ViewController&) { FAIL() << "reached a dead screen"; }, "好",
-                                                             std::nullopt, std::make_shared<BarScreen>());
+  auto orphan = MZBarButtonItem::initRightBarBtnWithSelector([](ViewController&) { FAIL() << "reached a dead screen"; },
+                                                             "好", std::nullopt, std::make_shared<BarScreen>());
   buttonOf(*orphan)->sendActions(kTouchUpInside);
 }
 

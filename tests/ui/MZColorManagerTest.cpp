@@ -28,9 +28,9 @@ TEST(MZColorManagerTest, ColourTextsAreReadAsTheServerWritesThem) {
       {"#12345678", Color::whiteColor()},
       {"", Color::whiteColor()},
       {"red", Color::whiteColor()},
-      {"#GG0000", Color::black()},                    // nothing read
-      {"#12G456", Color::rgb255(0, 0, 0x12)},         // reading stops at the first non-digit
-      {"红FF6600", Color::rgb255(255, 102, 0)},       // counted in characters, not bytes
+      {"#GG0000", Color::black()},               // nothing read
+      {"#12G456", Color::rgb255(0, 0, 0x12)},    // reading stops at the first non-digit
+      {"红FF6600", Color::rgb255(255, 102, 0)},  // counted in characters, not bytes
       {"#FF660红", Color::rgb255(0x0F, 0xF6, 0x60)},
   };
   for (const auto& c : cases) {
@@ -59,9 +59,10 @@ TEST(MZColorManagerTest, LetterAvatarColoursFollowTheManagerIdModuloEight) {
     Color expected;
   };
   const std::vector<Case> cases{
-      {9, Color::rgb255(156, 183, 208)}, {1, Color::rgb255(156, 183, 208)}, {8, Color::rgb255(152, 164, 175)},
-      {0, Color::rgb255(152, 164, 175)}, {7, Color::rgb255(199, 171, 202)}, {-3, Color::rgb255(152, 164, 175)},
-      {INT32_MIN, Color::rgb255(152, 164, 175)},  {INT32_MAX, Color::rgb255(199, 171, 202)},
+      {9, Color::rgb255(156, 183, 208)},         {1, Color::rgb255(156, 183, 208)},
+      {8, Color::rgb255(152, 164, 175)},         {0, Color::rgb255(152, 164, 175)},
+      {7, Color::rgb255(199, 171, 202)},         {-3, Color::rgb255(152, 164, 175)},
+      {INT32_MIN, Color::rgb255(152, 164, 175)}, {INT32_MAX, Color::rgb255(199, 171, 202)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);

@@ -81,8 +81,8 @@ TEST_F(CircleFixture, TheCountShowsOnlyWhenPositiveAndWidensAboveNinetyNine) {
     double width;
   };
   const std::vector<Step> steps{
-      {3, "3", false, 18},  {99, "99", false, 18}, {100, "99+", false, 24}, {250, "99+", false, 24},
-      {7, "7", false, 18},  {0, "0", true, 18},    {-4, "-4", true, 18},    {2.4, "2", false, 18},
+      {3, "3", false, 18},     {99, "99", false, 18}, {100, "99+", false, 24}, {250, "99+", false, 24},
+      {7, "7", false, 18},     {0, "0", true, 18},    {-4, "-4", true, 18},    {2.4, "2", false, 18},
       {101, "99+", false, 24}, {-1, "-1", true, 18},
   };
   for (const auto& s : steps) {

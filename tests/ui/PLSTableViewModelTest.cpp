@@ -93,7 +93,9 @@ TEST_F(TableModelFixture, ATapRunsTheTableCallbackBeforeTheRows) {
   std::vector<std::string> log;
   auto model = std::make_shared<PLSmartTableModel>();
   model->selectionBlock = [&](IndexPath ip, TableView&) { log.push_back("table " + std::to_string(ip.row)); };
-  model->willDisplayCellBlock = [&](TableViewCell&, IndexPath ip, TableView&) { log.push_back("table shows " + std::to_string(ip.row)); };
+  model->willDisplayCellBlock = [&](TableViewCell&, IndexPath ip, TableView&) {
+    log.push_back("table shows " + std::to_string(ip.row));
+  };
   auto section = std::make_shared<PLSTableViewSectionModel>();
   section->cellModelArray = {row("甲", &log), row("乙")};
   model->sectionModelArray = {section};

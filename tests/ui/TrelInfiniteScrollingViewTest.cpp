@@ -27,7 +27,8 @@ struct LoadMoreFixture : ::testing::Test {
     list->setContentSize({320, 1000});
   }
   std::shared_ptr<TrelInfiniteScrollingView> add(TrelInfiniteScrollingPosition position, bool enable = true) {
-    addInfiniteScrollingWithActionHandler(*list, [this] { ++loads; }, position);
+    addInfiniteScrollingWithActionHandler(
+        *list, [this] { ++loads; }, position);
     auto control = infiniteScrollingViewForPosition(*list, position);
     if (control) control->setEnabled(enable);
     return control;
@@ -178,7 +179,8 @@ TEST_F(LoadMoreFixture, ShowingSetsInsetAndOffsetWithoutTriggeringAndHidingResto
     screen->view()->addSubview(table);
     table->setTableHeaderView(std::make_shared<View>(Rect(0, 0, 320, 44)));
     table->setContentSize({320, 300});  // short content: any offset change past the edge would trigger
-    addInfiniteScrollingWithActionHandler(*table, [this] { ++loads; }, kBottom);
+    addInfiniteScrollingWithActionHandler(
+        *table, [this] { ++loads; }, kBottom);
     auto control = infiniteScrollingViewForPosition(*table, kBottom);
     control->setEnabled(true);
     setShowsInfiniteScrolling(*table, false, kBottom);
@@ -192,8 +194,10 @@ TEST_F(LoadMoreFixture, ShowingSetsInsetAndOffsetWithoutTriggeringAndHidingResto
 TEST_F(LoadMoreFixture, ASecondAddKeepsTheFirstControlAndHandler) {
   auto first = add(kBottom);
   int other = 0;
-  addInfiniteScrollingWithActionHandler(*list, [&] { ++other; }, kBottom);
-  addInfiniteScrollingWithActionHandler(*list, [&] { ++other; }, static_cast<TrelInfiniteScrollingPosition>(7));
+  addInfiniteScrollingWithActionHandler(
+      *list, [&] { ++other; }, kBottom);
+  addInfiniteScrollingWithActionHandler(
+      *list, [&] { ++other; }, static_cast<TrelInfiniteScrollingPosition>(7));
   EXPECT_EQ(infiniteScrollingViewForPosition(*list, kBottom), first);
   EXPECT_EQ(infiniteScrollingViewForPosition(*list, static_cast<TrelInfiniteScrollingPosition>(7)), first);
   EXPECT_EQ(findViews<TrelInfiniteScrollingView>(list).size(), 1u);
@@ -260,7 +264,8 @@ TEST_F(LoadMoreFixture, AControlTakenOffItsListStopsWatching) {
 
   // A list that goes away with its control leaves nothing watching.
   auto other = std::make_shared<ScrollView>(Rect(0, 0, 320, 600));
-  addInfiniteScrollingWithActionHandler(*other, [] {}, kBottom);
+  addInfiniteScrollingWithActionHandler(
+      *other, [] {}, kBottom);
   std::weak_ptr<TrelInfiniteScrollingView> weak = infiniteScrollingViewForPosition(*other, kBottom);
   other.reset();
   EXPECT_TRUE(weak.expired());

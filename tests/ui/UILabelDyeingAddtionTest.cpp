@@ -16,7 +16,10 @@ TEST(UILabelDyeingAddtionTest, TaggedLabelsTakeTheirStyleWhenMovedInOrOut) {
   };
   const Color dark = Color::white(34.0 / 255), light = Color::white(153.0 / 255);
   const std::vector<Case> cases{
-      {10086, dark, 16}, {10087, light, 14}, {10088, light, 12}, {10089, dark, 14},
+      {10086, dark, 16},
+      {10087, light, 14},
+      {10088, light, 12},
+      {10089, dark, 14},
       {10090, Color::redColor(), 30},  // not one of the four: keeps its own style
       {0, Color::redColor(), 30},
   };

@@ -35,7 +35,8 @@ TEST(UITableViewBackgroundTest, OneGreyFillerShowsAboveTheFirstRow) {
   addTableTopView(*table);
 
   const auto fillers = findViews<View>(table);
-  EXPECT_EQ(std::count_if(fillers.begin(), fillers.end(), [](const auto& v) { return v->tag() == kTableTopViewTag; }), 1);
+  EXPECT_EQ(std::count_if(fillers.begin(), fillers.end(), [](const auto& v) { return v->tag() == kTableTopViewTag; }),
+            1);
   auto filler = table->subviews().front();
   EXPECT_EQ(filler->tag(), kTableTopViewTag);
   EXPECT_EQ(filler->frame(), Rect(0, -548, 320, 548));
@@ -58,10 +59,8 @@ TEST(UITableViewCellLeftInsetAdditionTest, ImageAndTitleMoveToTheChosenLeftEdge)
   };
   // Standard layout: image at 15, title at 15 + image + 15 (or 15 without an image).
   const std::vector<Case> cases{
-      {"not set", std::nullopt, 20, 15, 50},
-      {"at the image's place", 15, 20, 15, 50},
-      {"image moved right", 20, 20, 20, 55},
-      {"image moved left", 10, 20, 10, 45},
+      {"not set", std::nullopt, 20, 15, 50}, {"at the image's place", 15, 20, 15, 50},
+      {"image moved right", 20, 20, 20, 55}, {"image moved left", 10, 20, 10, 45},
       {"no image", 20, 0, 15, 20},
   };
   for (const auto& c : cases) {

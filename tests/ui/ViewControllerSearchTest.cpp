@@ -28,13 +28,16 @@ struct SearchingScreen : ViewController, ViewControllerSearch, TableViewDataSour
     search->setDelegate(std::dynamic_pointer_cast<SearchDisplayDelegate>(shared_from_this()));
     search->setSearchResultsDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
   }
-  bool searchDisplayControllerShouldReloadForSearchString(SearchDisplayController& c, const std::string& text) override {
+  bool searchDisplayControllerShouldReloadForSearchString(SearchDisplayController& c,
+                                                          const std::string& text) override {
     const bool answer = shouldReloadTableForSearchString(text, c);
     reloadAnswers.push_back(text + (answer ? ":YES" : ":NO"));
     return answer;
   }
   long numberOfRows(TableView&, long) override { return rows; }
-  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override { return t.dequeueReusableCell("c", ip); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    return t.dequeueReusableCell("c", ip);
+  }
 };
 
 struct SearchFixture : ::testing::Test {
