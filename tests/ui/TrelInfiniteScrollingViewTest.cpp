@@ -5,6 +5,7 @@
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
+#include "ui/ArrayDataSource.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
@@ -269,4 +270,50 @@ TEST_F(LoadMoreFixture, AControlTakenOffItsListStopsWatching) {
   std::weak_ptr<TrelInfiniteScrollingView> weak = infiniteScrollingViewForPosition(*other, kBottom);
   other.reset();
   EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(LoadMoreFixture, APagedListLoadsPageAfterPageUntilTheLast) {
+  using Rows = ArrayDataSource<std::string>;
+  auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440));
+  screen->view()->addSubview(table);
+  table->registerCell("row", CellStyle::Default);
+  auto rows = Rows::initWithItems(
+      {}, "row", [](TableViewCell& cell, const std::string& text) { cell.textLabel()->setText(text); });
+  table->setDataSource(rows);
+
+  // The server's pages: 20, 20, then 5 rows.
+  const std::vector<int> pages{20, 20, 5};
+  std::size_t served = 0;
+  std::weak_ptr<TableView> weakTable = table;
+  auto loadPage = [&, weakTable] {
+    auto list = rows->getListItems();
+    for (int i = 0; i < pages[served]; ++i) list.push_back("第" + std::to_string(list.size() + 1) + "行");
+    const bool more = ++served < pages.size();
+    rows->setListItems(list);
+    auto t = weakTable.lock();
+    t->reloadData();
+    auto control = infiniteScrollingViewForPosition(*t, kBottom);
+    control->stopAnimating();
+    control->setEnabled(more);
+  };
+  addInfiniteScrollingWithActionHandler(*table, loadPage, kBottom);
+  infiniteScrollingViewForPosition(*table, kBottom)->setEnabled(false);
+  loadPage();
+
+  auto pull = [&](double beyondBottom) {
+    const double bottom = table->contentSize().height - table->bounds().height();
+    table->beginDragging();
+    table->dragTo({0, bottom + beyondBottom});
+    table->endDragging();
+    table->setContentOffset({0, bottom + beyondBottom + 2});
+  };
+  pull(1);
+  EXPECT_EQ(rows->getListItemsCount(), 40);
+  EXPECT_EQ(infiniteScrollingViewForPosition(*table, kBottom)->frame().y(), 40 * 44);
+  pull(1);
+  EXPECT_EQ(rows->getListItemsCount(), 45);
+  pull(30);  // the last page has come: nothing more is asked
+  EXPECT_EQ(served, 3u);
+  EXPECT_EQ(rows->getListItemsCount(), 45);
+  EXPECT_EQ(infiniteScrollingViewForPosition(*table, kBottom)->state(), TrelInfiniteScrollingStateStopped);
 }
