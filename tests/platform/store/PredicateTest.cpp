@@ -119,3 +119,24 @@ TEST(PredicateTest, BadPredicatesAreErrorsNotEmptyResults) {
     EXPECT_FALSE(r.error().message.empty());
   }
 }
+
+TEST(PredicateTest, SortOrdersAgreeInSqlAndInMemory) {
+  auto saved = openStore(chatModel(), "saved.sqlite");
+  for (const auto& r : rows()) insert(*saved.main, "Message", r);
+  ASSERT_TRUE(saved.main->save());
+  auto unsaved = openStore(chatModel(), "unsaved.sqlite");
+  for (const auto& r : rows()) insert(*unsaved.main, "Message", r);
+
+  const std::vector<std::pair<std::vector<platform::SortDescriptor>, std::vector<std::string>>> cases = {
+      {{{"seq", true}}, {"d", "a", "b", "c", "e", "f"}},   // absent values first
+      {{{"seq", false}}, {"f", "e", "c", "b", "a", "d"}},
+      {{{"body", true}}, {"d", "e", "a", "f", "b", "c"}},  // byte order: digits, upper case, lower case
+      {{{"flag", false}, {"uid", false}}, {"a", "b", "f", "e", "d", "c"}},
+  };
+  for (const auto& [sorts, expected] : cases) {
+    SCOPED_TRACE(sorts[0].key + (sorts[0].ascending ? " ascending" : " descending"));
+    auto fresh = platform::ManagedObjectContext::create(platform::ManagedObjectContext::ConcurrencyType::MainQueue, saved.coordinator);
+    EXPECT_EQ(uids(fetch(*fresh, "Message", std::nullopt, sorts)), expected) << "SQL";
+    EXPECT_EQ(uids(fetch(*unsaved.main, "Message", std::nullopt, sorts)), expected) << "memory";
+  }
+}
