@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <set>
+
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/TableView.h"
@@ -284,4 +289,40 @@ TEST_F(ArrayDataSourceFixture, DeletingFromAGroupedListTakesTheRowOfItsSection) 
   EXPECT_EQ(source->getSectionListItems()[0].size(), 2u);
   ASSERT_EQ(source->getSectionListItems()[1].size(), 2u);
   EXPECT_EQ(source->getSectionListItems()[1][1]->name, "b2");
+}
+
+TEST_F(ArrayDataSourceFixture, RandomDeletesAndScrollsKeepEveryVisibleRowOnItsItem) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  auto source = Source::initWithItems(shops(40), "shop", configure, true);
+  std::vector<std::string> model;  // what the list must hold, in order
+  for (int i = 0; i < 40; ++i) model.push_back("店" + std::to_string(i));
+  source->putCanEditAllCellBlock([] { return true; }, [](const ShopPtr&) {});
+  use(source);
+
+  for (int step = 0; step < 60 && !model.empty(); ++step) {
+    if (random() % 3 == 0) {
+      const double maxOffset = std::max(0.0, screen->table->contentSize().height - screen->table->bounds().height());
+      screen->table->setContentOffset({0, std::floor(std::uniform_real_distribution<double>(0, maxOffset)(random))});
+    } else {
+      auto visible = screen->table->indexPathsForVisibleRows();
+      if (visible.empty()) {  // deletes at the end left the offset past the shorter list
+        screen->table->setContentOffset({0, 0});
+        visible = screen->table->indexPathsForVisibleRows();
+      }
+      ASSERT_FALSE(visible.empty());
+      const IndexPath ip = visible[random() % visible.size()];
+      ASSERT_TRUE(screen->table->tapSwipeAction(ip, "删除"));
+      model.erase(model.begin() + ip.row);
+    }
+    ASSERT_EQ(screen->table->numberOfRows(0), static_cast<long>(model.size()));
+    for (const auto& ip : screen->table->indexPathsForVisibleRows()) {
+      SCOPED_TRACE("step " + std::to_string(step) + " row " + std::to_string(ip.row));
+      auto cell = screen->table->cellForRow(ip);
+      ASSERT_NE(cell, nullptr);
+      EXPECT_EQ(cell->textLabel()->text(), model[static_cast<std::size_t>(ip.row)]);
+      EXPECT_EQ(cell->backgroundColor(), ArrayDataSourceBase::stripeColor(ip));
+    }
+  }
 }
