@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "account/MZShopStateResets.h"
+#include "chat/CoreDataManagerUser.h"
+#include "chat/MZChatStoreSupport.h"
+#include "chat/MZIMMobFX.h"
+#include "chat/MZMessageDataManager.h"
+#include "chat/MZSocketManager.h"
+#include "chat/UserMessage.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/kits/AnalyticsKit.h"
+#include "platform/store/FetchRequest.h"
+#include "service/MZPreferenceDataManager.h"
+#include "tests/chat/ChatTestSupport.h"
+
+// The dispatcher end to end: lines from the test chat server through the socket client into the
+// conversation rows, the unread lists, the sounds, the banners and the screens' blocks.
+namespace {
+
+using chattest::kMe;
+using chattest::messageBody;
+using nlohmann::json;
+using namespace std::chrono_literals;
+namespace line = mztest::chatline;
+
+class SocketManagerTest : public chattest::ChatTest {
+ protected:
+  void SetUp() override {
+    ChatTest::SetUp();
+    auto& preferences = MZPreferenceDataManager::sharedInstance();
+    for (const char* item : {"1", "5", "11", "10"}) preferences.setUserInfoWithItem(item, true);
+    manager = MZSocketManager::sharedInstance();
+    sound = std::make_shared<MZRecordedAlertSound>();
+    manager->setAlertSound(sound);
+    manager->socketMessageBlock = [this](const MZSocketManager::Row& row, bool waiting) {
+      rowsToScreens.push_back({row ? row->uid : std::string("(none)"), waiting});
+    };
+    manager->messageReceiveBlock = [this](const MZSocketManager::ReceivedObject& object) { received.push_back(object); };
+    unreadObserver = platform::NotificationCenter::defaultCenter().addObserver(
+        MZSocketManager::kUnreadMessage, [this](const platform::Notification&) { ++unreadPosts; });
+    ASSERT_TRUE(waitFor([] { return MZIMMobFX::sharedInstance()->status == 1; })) << "made on first use, it connects";
+  }
+
+  // Pushes bodies over the socket and waits until each was routed and its store work is done.
+  void push(const std::vector<json>& bodies) {
+    const auto before = pushedId;
+    for (const auto& b : bodies) server.push(++pushedId, b);
+    ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->msg_id == pushedId; })) << before;
+    mztest::settle();
+  }
+
+  struct Stored {
+    std::int64_t unread = -1;
+    std::int64_t mId = 0;
+    std::string content;
+    std::optional<bool> isNew;
+    std::string registerType;
+    std::int64_t fansType = -1;
+  };
+  std::optional<Stored> stored(const std::string& uid) {
+    std::optional<Stored> out;
+    auto context = MZChatStoreSupport::newContext();
+    context->performAndWait([&] {
+      auto rows = MZChatStoreSupport::fetch(*context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, std::nullopt});
+      EXPECT_LE(rows.size(), 1u) << "one row per conversation";
+      if (rows.empty()) return;
+      auto model = UserMessage::convertMZUserMessageModel(*rows.front());
+      out = Stored{model->message_unread_count, model->m_id, model->content, model->is_new,
+                   model->register_type.value_or(""), model->fans_type};
+    });
+    return out;
+  }
+
+  void storeConversation(const std::string& uid, std::int32_t unread, bool isNew = true) {
+    auto context = MZChatStoreSupport::newContext();
+    context->performAndWait([&] {
+      auto row = context->insertNewObject(UserMessage::kEntityName);
+      ASSERT_TRUE(row);
+      ASSERT_TRUE((*row)->setValues({{"uid", uid}, {"message_unread_count", std::int64_t{unread}}, {"is_new", isNew},
+                                     {"comment", "vip"}, {"content", "old"}}));
+      ASSERT_TRUE(context->save());
+    });
+  }
+
+  std::shared_ptr<MZSocketManager> manager;
+  std::shared_ptr<MZRecordedAlertSound> sound;
+  std::vector<std::pair<std::string, bool>> rowsToScreens;
+  std::vector<MZSocketManager::ReceivedObject> received;
+  int unreadPosts = 0;
+  platform::ObserverToken unreadObserver;
+  std::int64_t pushedId = 100;
+};
+
+TEST_F(SocketManagerTest, QuickMessagesOfOneCustomerAllCount) {
+  push({messageBody("u1", 1), messageBody("u1", 2), messageBody("u1", 3)});
+  auto row = stored("u1");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->unread, 3) << "each arrival reads the count the one before it saved";
+  EXPECT_EQ(row->mId, 3);
+  EXPECT_EQ(rowsToScreens, (std::vector<std::pair<std::string, bool>>(3, {"u1", false})));
+  EXPECT_EQ(unreadPosts, 3);
+  EXPECT_TRUE(manager->hasNewMessage);
+  EXPECT_TRUE(toasts.empty()) << "no banner while no conversation is open";
+  EXPECT_EQ(sound->played(), (std::vector<int>{4095, 1016, 4095, 1016, 4095, 1016}));
+  const auto events = platform::AnalyticsKit::shared()->events();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e.name == "NewReceive"; }), 3);
+}
+
+TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
+  struct Case {
+    const char* name;
+    std::string openUid;
+    bool atChatScreen;
+    json overrides;
+    bool blockCalled;
+    int unreadPostsExpected;
+    std::vector<std::string> toastsExpected;
+    std::int64_t storedUnread;  // -1: not stored
+    bool markedRead;
+  };
+  const std::vector<Case> cases = {
+      {"open conversation", "u", false, json::object(), true, 0, {}, 2, true},
+      {"another conversation open", "x", false, json::object(), false, 0, {"顾客 发来了一条新消息"}, 3, false},
+      {"message of another admin", "x", false, {{"transmit", "out"}, {"manager_id", 9}, {"manager_nickname", "小王"}}, false, 0,
+       {"小王 给 顾客 发了一条新消息"}, 3, false},
+      {"the admin's own message", "x", false, {{"transmit", "out"}, {"manager_id", kMe}}, false, 0, {}, 3, false},
+      {"written by me: nothing unread", "x", false, {{"admin_id", kMe}}, false, 0, {"顾客 发来了一条新消息"}, 0, false},
+      {"chat screen in front", "", true, json::object(), true, 0, {}, 3, false},
+      {"waiting customer", "", false, {{"type", "wait"}}, false, 1, {}, -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    toasts.clear();
+    received.clear();
+    rowsToScreens.clear();
+    unreadPosts = 0;
+    const std::string uid = std::string("u-") + c.name;
+    if (c.storedUnread >= 0) storeConversation(c.openUid == "u" ? uid : uid, 2);
+    mztest::ScriptedHttp scripted;
+    if (c.markedRead) scripted->on("GET", "/mobile/api/read/message").json({{"code", 0}, {"msg", ""}});
+    manager->message_uid = c.openUid == "u" ? uid : c.openUid;
+    manager->isAtChatScreen = c.atChatScreen;
+    push({messageBody(uid, pushedId + 1, c.overrides)});
+    EXPECT_EQ(!received.empty(), c.blockCalled);
+    EXPECT_EQ(unreadPosts, c.unreadPostsExpected ? 1 : 0);
+    EXPECT_EQ(toasts, c.toastsExpected);
+    auto row = stored(uid);
+    if (c.storedUnread < 0) {
+      EXPECT_FALSE(row) << "a waiting customer's message is not stored";
+      EXPECT_EQ(rowsToScreens, (std::vector<std::pair<std::string, bool>>{{uid, true}}));
+    } else {
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->unread, c.storedUnread);
+      EXPECT_EQ(row->isNew, true) << "the stored flag is kept";
+    }
+    if (c.markedRead) EXPECT_EQ(scripted->requests().at(0).parameters().at("uid"), uid);
+  }
+}
+
+TEST_F(SocketManagerTest, SoundsFollowThePreferences) {
+  struct Case {
+    bool sound, vibrate, phone;
+    std::vector<int> played;
+  };
+  const std::vector<Case> cases = {
+      {true, true, true, {4095, 1016}}, {true, false, true, {1016}}, {false, true, true, {4095}}, {true, true, false, {}}};
+  auto& preferences = MZPreferenceDataManager::sharedInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sound << c.vibrate << c.phone);
+    preferences.setUserInfoWithItem("1", c.sound);
+    preferences.setUserInfoWithItem("5", c.vibrate);
+    preferences.setUserInfoWithItem("11", c.phone);
+    auto fresh = std::make_shared<MZRecordedAlertSound>();
+    manager->setAlertSound(fresh);
+    manager->playAlert();
+    EXPECT_EQ(fresh->played(), c.played);
+  }
+}
+
+TEST_F(SocketManagerTest, BadMessagesAreDroppedWithoutHarm) {
+  storeConversation("u", 1);
+  mztest::LogCapture log;
+  push({messageBody("u", 1, {{"memo", nullptr}}), messageBody("u", 2, {{"created_time", "yesterday"}}),
+        json{{"info_type", "no_such_event"}, {"uid", "u"}}, json{{"no_info_type", 1}}});
+  server.send(line::line({{"reqType", 5}, {"status", 0}, {"user_mid", ++pushedId}, {"body", "[\"message\"]"}}));
+  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->msg_id == pushedId; }));
+  push({messageBody("u", 3)});
+  auto row = stored("u");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->unread, 2) << "only the good message counted";
+  EXPECT_EQ(row->content, "你好");
+  EXPECT_TRUE(log.contains("does not build"));
+}
+
+TEST_F(SocketManagerTest, ReleaseNoticeRewritesTheStoredConversation) {
+  storeConversation("u", 4, true);
+  const json texts = {{"own", "您释放了客户"}, {"other", "客户被释放"}};
+  manager->message_uid = "u";
+  push({json{{"info_type", "release_own_fans_notice"}, {"uid", "u"}, {"operated_admin_id", 0}, {"release_admin_id", kMe},
+             {"content", texts}}});
+  auto own = stored("u");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->content, "您释放了客户");
+  EXPECT_EQ(own->unread, 0);
+  EXPECT_EQ(own->isNew, false);
+  EXPECT_EQ(own->mId, MZSocketManager::kNoticeMessageId);
+  EXPECT_EQ(toasts, std::vector<std::string>{"您释放了客户"});
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(std::get<json>(received[0])["release_admin_id"], kMe);
+
+  push({json{{"info_type", "release_own_fans_notice"}, {"uid", "u"}, {"operated_admin_id", 3}, {"release_admin_id", 5},
+             {"content", texts}}});
+  EXPECT_EQ(stored("u")->unread, 1);
+  EXPECT_EQ(stored("u")->content, "客户被释放");
+
+  rowsToScreens.clear();
+  push({json{{"info_type", "release_own_fans_notice"}, {"uid", "nobody"}, {"operated_admin_id", 3}, {"release_admin_id", 5},
+             {"content", texts}},
+        json{{"info_type", "release_own_fans_notice"}, {"uid", "u"}, {"operated_admin_id", kMe}, {"release_admin_id", kMe},
+             {"content", texts}}});
+  EXPECT_FALSE(stored("nobody")) << "a release notice does not create a row";
+  EXPECT_TRUE(rowsToScreens.empty());
+  EXPECT_EQ(stored("u")->unread, 1) << "a release by me of my own customer is ignored";
+}
+
+TEST_F(SocketManagerTest, HandOverNoticeChoosesItsTextAndCreatesMissingRows) {
+  const json texts = {{"receive_other", "别人接待了"}, {"invite", "i"}, {"be_invited", "邀请你"}, {"other", "转给别人"}};
+  auto notice = [&](const std::string& uid, json operated, json receivers, json extra = json::object()) {
+    json body = {{"info_type", "receive_fans_notice"}, {"use_for", "mobile"}, {"uid", uid}, {"operated_admin_id", operated},
+                 {"receive_admin_id", receivers}, {"content", texts}, {"fans_id", 11}, {"external_id", 12},
+                 {"fans_nickname", "新客"}, {"is_new", true}, {"receive_time", 1767225600}};
+    for (auto& [k, v] : extra.items()) body[k] = v;
+    return body;
+  };
+  std::vector<std::pair<std::string, std::string>> waits;
+  manager->waitRecievedBlock = [&](const std::string& text, const std::string& uid) { waits.push_back({text, uid}); };
+  push({notice("a", 3, kMe),                                          // invited by another admin, single integer
+        notice("b", 3, json::array({5, 6}), {{"register_type", "pelora"}}),  // handed to others
+        notice("c", kMe, json::array({5})),                           // made by me to someone else: ignored
+        notice("d", 0, json::array({kMe}), {{"register_type", "fenxiao"}}),  // received by me
+        notice("e", 0, json::array({5})),                              // received by someone else
+        notice("f", 3, 3, {{"use_for", "web"}})});                      // not for the app
+  EXPECT_EQ(waits, (std::vector<std::pair<std::string, std::string>>{
+                       {"邀请你", "a"}, {"转给别人", "b"}, {"", "d"}, {"别人接待了", "e"}}));
+  EXPECT_EQ(manager->chatAlertArr, std::vector<json>{json({{"uid", "a"}, {"content", "邀请你"}})});
+  auto a = stored("a");
+  ASSERT_TRUE(a);
+  EXPECT_EQ(a->unread, 1);
+  EXPECT_EQ(a->registerType, "fenxiao");
+  EXPECT_EQ(a->fansType, 7);
+  EXPECT_EQ(a->isNew, true);
+  EXPECT_EQ(stored("b")->registerType, "pelora");
+  EXPECT_EQ(stored("d")->unread, 0);
+  EXPECT_FALSE(stored("c"));
+  EXPECT_FALSE(stored("f"));
+
+  push({notice("a", 0, json::array({5}))});
+  EXPECT_EQ(stored("a")->unread, 2) << "a stored row counts one more";
+  EXPECT_EQ(stored("a")->content, "别人接待了");
+}
+
+TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
+  json online;
+  bool web = false;
+  int webCalls = 0;
+  manager->onlineNoticeBlock = [&](const json& state) { online = state; };
+  manager->WebOnlineBlock = [&](bool on) {
+    web = on;
+    ++webCalls;
+  };
+  int preferencePosts = 0;
+  auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+      MZSocketManager::kReceiveChangeNotifyKey, [&](const platform::Notification& n) {
+        ++preferencePosts;
+        EXPECT_EQ(n.userInfo["name"], "mobile_notice");
+      });
+  auto& data = MZMessageDataManager::sharedInstance();
+  data.messages_wait = MZMessageDataManager::Rows{};
+  data.messageChatReceive(std::make_shared<MZUserMessageModel>(MZUserMessageModel{.uid = "w", .message_unread_count = 1, .type = "wait"}), false);
+  push({json{{"info_type", "change_preferences"}, {"name", "online"}, {"content", "2"}},
+        json{{"info_type", "change_preferences"}, {"name", "mobile_notice"}, {"content", false}},
+        json{{"info_type", "web_login"}, {"use_for", "mobile"}, {"content", "web login"}},
+        json{{"info_type", "web_logout"}, {"use_for", "pc"}, {"content", "web logout"}},
+        json{{"info_type", "logout_notice"}},
+        json{{"info_type", "del_wait_notice"}, {"delete_all", false}, {"uid", "w"}}});
+  EXPECT_EQ(online, "2");
+  EXPECT_EQ(MZPreferenceDataManager::sharedInstance().statusFromUserInfo(), "2");
+  EXPECT_FALSE(MZPreferenceDataManager::sharedInstance().isOnFromUserInfoWithItem("11"));
+  EXPECT_EQ(preferencePosts, 1);
+  EXPECT_TRUE(web);
+  EXPECT_EQ(webCalls, 1) << "web events for another device are ignored";
+  EXPECT_TRUE(data.messages_wait->empty());
+  EXPECT_EQ(data.messages_unread_wait(), 0);
+}
+
+TEST_F(SocketManagerTest, ShopSwitchClosesAndReopensTheSocketAtOnce) {
+  auto& data = MZMessageDataManager::sharedInstance();
+  data.messages_chat = MZMessageDataManager::Rows{};
+  data.setMessages_unread_chat(4);
+  manager->disconnectSocket();
+  MZShopStateResets::resetAll();
+  signIn("tok-shop-8", 8);
+  manager->initSocket();
+  ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 2 && MZIMMobFX::sharedInstance()->status == 1; }));
+  EXPECT_FALSE(data.messages_unread_chat()) << "the old shop's unread state is gone";
+  ASSERT_TRUE(waitFor([&] { return server.requests(7).size() == 2; }));
+  EXPECT_EQ(line::bodyOf(server.requests(7).back())["token"], "tok-shop-8");
+
+  push({messageBody("u-new", 1)});
+  EXPECT_EQ(stored("u-new")->unread, 1) << "pushes of the new connection are routed";
+  for (int i = 0; i < 3; ++i) mztest::TestEnvironment::advance(1s);
+  mztest::runUntil([] { return false; }, 50ms);
+  EXPECT_EQ(server.connectionCount(), 2u) << "the old connection's close scheduled no reconnection";
+}
+
+}  // namespace
