@@ -318,3 +318,22 @@ TEST_F(CoreDataManagerHelperTest, OperateOriginValue) {
     EXPECT_EQ(manager->operateOriginValue(c.origin, c.operand, c.op), c.expected);
   }
 }
+
+TEST_F(CoreDataManagerHelperTest, ConcurrentOperationsAllLand) {
+  constexpr int kCalls = 16, kRows = 40;
+  int completions = 0;
+  for (int call = 0; call < kCalls; ++call) {
+    std::vector<json> rows;
+    for (int i = 0; i < kRows; ++i) rows.push_back({{"uid", std::to_string(call) + "-" + std::to_string(i)}, {"seq", i}});
+    manager->saveEntities(rows, "TestMessage", false, call % 2 == 0, [&, call](auto, bool failed, auto message) {
+      EXPECT_FALSE(failed) << message.value_or("");
+      // Need-sync completions run on the operations' own queues, possibly at once.
+      if (call % 2 == 1) ++completions;
+    });
+  }
+  mztest::settle();
+  EXPECT_EQ(completions, kCalls / 2);
+  EXPECT_EQ(storedRows("TestMessage", "uid").size(), static_cast<std::size_t>(kCalls * kRows));
+  EXPECT_EQ(saveCount, kCalls);
+  EXPECT_EQ(manager->fetchAllInfoWithEntity("TestMessage", nullptr)->size(), static_cast<std::size_t>(kCalls * kRows));
+}
