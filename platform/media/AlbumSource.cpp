@@ -1,0 +1,64 @@
+#include "platform/media/AlbumSource.h"
+
+#include <set>
+
+#include "platform/foundation/Singletons.h"
+
+namespace platform {
+
+namespace {
+
+std::shared_ptr<AlbumSource>& slot() {
+  static std::shared_ptr<AlbumSource> album = [] {
+    registerResetHook([] { slot() = std::make_shared<AlbumSource>(); });
+    return std::make_shared<AlbumSource>();
+  }();
+  return album;
+}
+
+}  // namespace
+
+std::shared_ptr<AlbumSource> AlbumSource::shared() { return slot(); }
+
+void AlbumSource::setShared(std::shared_ptr<AlbumSource> album) {
+  slot() = album ? std::move(album) : std::make_shared<AlbumSource>();
+}
+
+void AlbumSource::pick(Request request, Completion completion) {
+  cancel();
+  last_ = std::move(request);
+  pending_ = std::move(completion);
+}
+
+bool AlbumSource::choose(const std::vector<std::size_t>& indices) {
+  if (!pending_ || !last_) return false;
+  if (indices.size() > last_->maxCount) return false;
+  std::set<std::size_t> seen;
+  std::vector<PhotoAsset> chosen;
+  for (auto i : indices) {
+    if (i >= assets_.size() || !seen.insert(i).second) return false;
+    chosen.push_back(assets_[i]);
+  }
+  auto done = std::move(pending_);
+  pending_ = nullptr;
+  done(std::optional<std::vector<PhotoAsset>>(std::move(chosen)));
+  return true;
+}
+
+bool AlbumSource::cancel() {
+  if (!pending_) return false;
+  auto done = std::move(pending_);
+  pending_ = nullptr;
+  done(std::optional<std::vector<PhotoAsset>>());
+  return true;
+}
+
+bool AlbumSource::fail(Error error) {
+  if (!pending_) return false;
+  auto done = std::move(pending_);
+  pending_ = nullptr;
+  done(std::move(error));
+  return true;
+}
+
+}  // namespace platform
