@@ -5,6 +5,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
 #include "tests/service/CoreDataTestEntities.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -51,24 +52,40 @@ TEST_F(CoreDataManagerTest, OpensTheStoreInDocuments) {
 }
 
 TEST_F(CoreDataManagerTest, DamagedStoreIsReplacedByAnEmptyOneAndNothingElseIsTouched) {
-  std::filesystem::create_directories(platform::AppPaths::documents());
-  std::ofstream(storeFile()) << "this is not a database, just some bytes" << std::string(5000, '\x01');
-  // A stale journal of the damaged file must not be replayed into the new one.
-  std::ofstream(storeFile().string() + "-wal") << std::string(100, '\x02');
-  std::ofstream(platform::AppPaths::documents() / "keep.txt") << "mine";
+  const std::vector<std::pair<const char*, std::function<void()>>> damages = {
+      {"not a database",
+       [] { std::ofstream(storeFile()) << "this is not a database, just some bytes" << std::string(5000, '\x01'); }},
+      {"a real store cut short",
+       [] {
+         saveRows({{{"uid", "lost"}, {"body", std::string(4000, 'x')}}, {{"uid", "lost too"}, {"body", std::string(4000, 'y')}}});
+         platform::resetAllSingletons();  // closes the file
+         std::filesystem::resize_file(storeFile(), 4096);
+       }},
+  };
+  for (const auto& [name, damage] : damages) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove_all(platform::AppPaths::documents());
+    std::filesystem::create_directories(platform::AppPaths::documents());
+    damage();
+    // A stale journal of the damaged file must not be replayed into the new one.
+    std::ofstream(storeFile().string() + "-wal") << std::string(100, '\x02');
+    std::ofstream(platform::AppPaths::documents() / "keep.txt") << "mine";
 
-  mztest::LogCapture log;
-  auto manager = CoreDataManager::sharedInstance();
-  EXPECT_TRUE(log.contains("Unresolved error")) << "logged";
-  EXPECT_FALSE(log.contains("Error: ")) << "the second opening worked";
-  ASSERT_TRUE(manager->persistentStoreCoordinator()->hasStore());
-  EXPECT_TRUE(std::filesystem::exists(platform::AppPaths::documents() / "keep.txt"));
+    mztest::LogCapture log;
+    auto manager = CoreDataManager::sharedInstance();
+    EXPECT_TRUE(log.contains("Unresolved error")) << "logged";
+    EXPECT_FALSE(log.contains("Error: ")) << "the second opening worked";
+    ASSERT_TRUE(manager->persistentStoreCoordinator()->hasStore());
+    EXPECT_TRUE(std::filesystem::exists(platform::AppPaths::documents() / "keep.txt"));
 
-  saveRows({{{"uid", "1"}, {"seq", 1}}});
-  EXPECT_EQ(storedRows("TestMessage", "uid").size(), 1u);
-  std::ifstream wal(storeFile().string() + "-wal", std::ios::binary);
-  std::string walBytes((std::istreambuf_iterator<char>(wal)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(walBytes.find(std::string(100, '\x02')), std::string::npos) << "the old journal went with its file";
+    saveRows({{{"uid", "1"}, {"seq", 1}}});
+    EXPECT_EQ(storedRows("TestMessage", "uid").size(), 1u);
+    std::ifstream wal(storeFile().string() + "-wal", std::ios::binary);
+    std::string walBytes((std::istreambuf_iterator<char>(wal)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(walBytes.find(std::string(100, '\x02')), std::string::npos) << "the old journal went with its file";
+    manager.reset();
+    platform::resetAllSingletons();
+  }
 }
 
 TEST_F(CoreDataManagerTest, StoreOfAnOlderModelVersionOpensWithItsRows) {
