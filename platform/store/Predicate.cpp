@@ -8,7 +8,8 @@ struct Predicate::Node {
   enum class Kind { True, Compare, And, Or, Not } kind = Kind::True;
   std::string key;
   Op op = Op::Equal;
-  std::vector<StoreValue> values;  // one, or the list of IN
+  StoreValue value;                // compared with, for every operator but IN
+  std::vector<StoreValue> values;  // the list of IN
   bool caseInsensitive = false;
   std::vector<Predicate> parts;
 };
@@ -67,7 +68,7 @@ Predicate Predicate::compare(std::string key, Op op, StoreValue value, bool case
   n->kind = Node::Kind::Compare;
   n->key = std::move(key);
   n->op = op;
-  n->values.push_back(std::move(value));
+  n->value = std::move(value);
   n->caseInsensitive = caseInsensitive;
   return Predicate(std::move(n));
 }
@@ -120,15 +121,22 @@ Result<Predicate> Predicate::resolve(const EntityDescription& entity) const {
     if (!attribute) {
       return Error(kStoreErrorDomain, 4, "\"" + node_->key + "\" is not an attribute of \"" + entity.name + "\"");
     }
-    if (isTextOp(node_->op) && (attribute->type != AttributeType::String || !std::holds_alternative<std::string>(node_->values[0]))) {
+    if (isTextOp(node_->op) && (attribute->type != AttributeType::String || !std::holds_alternative<std::string>(node_->value))) {
       return Error(kStoreErrorDomain, 4, std::string(opText(node_->op)) + " needs text on both sides (\"" + node_->key + "\")");
     }
-    for (std::size_t i = 0; i < node_->values.size(); ++i) {
-      const StoreValue& v = node_->values[i];
-      if (std::holds_alternative<std::string>(v) && attribute->type == AttributeType::String) continue;  // nothing to convert
+    auto convert = [&](const StoreValue& v, auto place) -> Result<void> {
+      if (isStoredForm(*attribute, v)) return success();
       auto c = coerceToAttribute(*attribute, v);
       if (!c) return Error(kStoreErrorDomain, 4, "predicate on " + c.error().message);
-      if (c->index() != v.index() || !storeValuesEqual(*c, v)) writable().values[i] = std::move(c).value();
+      if (c->index() != v.index() || !storeValuesEqual(*c, v)) place(writable()) = std::move(c).value();
+      return success();
+    };
+    if (node_->op == Op::In) {
+      for (std::size_t i = 0; i < node_->values.size(); ++i) {
+        MZ_TRY_VOID(convert(node_->values[i], [i](Node& w) -> StoreValue& { return w.values[i]; }));
+      }
+    } else {
+      MZ_TRY_VOID(convert(node_->value, [](Node& w) -> StoreValue& { return w.value; }));
     }
   } else {
     for (std::size_t i = 0; i < node_->parts.size(); ++i) {
@@ -186,11 +194,11 @@ void Predicate::appendSql(std::string& out, std::vector<StoreValue>& bindings) c
     out += "coalesce(";
     column();
     out += op;
-    value(n.values[0]);
+    value(n.value);
     out += ", 0)";
   };
   auto textMatch = [&](auto body) {
-    if (std::get<std::string>(n.values[0]).empty()) {
+    if (std::get<std::string>(n.value).empty()) {
       out += '(';
       column();
       out += " IS NOT NULL)";
@@ -206,7 +214,7 @@ void Predicate::appendSql(std::string& out, std::vector<StoreValue>& bindings) c
       out += '(';
       column();
       out += n.op == Op::Equal ? " IS " : " IS NOT ";
-      value(n.values[0]);
+      value(n.value);
       out += ')';
       return;
     case Op::Less: ordered(" < "); return;
@@ -237,7 +245,7 @@ void Predicate::appendSql(std::string& out, std::vector<StoreValue>& bindings) c
         out += "instr(";
         column();
         out += ", ";
-        value(n.values[0]);
+        value(n.value);
         out += ") = 1";
       });
       return;
@@ -246,9 +254,9 @@ void Predicate::appendSql(std::string& out, std::vector<StoreValue>& bindings) c
         out += "substr(";
         column();
         out += ", -length(";
-        value(n.values[0]);
+        value(n.value);
         out += ")) = ";
-        value(n.values[0]);
+        value(n.value);
       });
       return;
     case Op::Contains:
@@ -256,7 +264,7 @@ void Predicate::appendSql(std::string& out, std::vector<StoreValue>& bindings) c
         out += "instr(";
         column();
         out += ", ";
-        value(n.values[0]);
+        value(n.value);
         out += ") > 0";
       });
       return;
@@ -280,7 +288,7 @@ bool Predicate::evaluate(const std::function<StoreValue(const std::string&)>& va
     return v;
   };
   const StoreValue actual = fold(valueOf(n.key));
-  const StoreValue wanted = n.values.empty() ? StoreValue() : fold(n.values[0]);  // IN may have no values
+  const StoreValue wanted = fold(n.value);
   const bool bothKnown = !isNull(actual) && !isNull(wanted);
   switch (n.op) {
     case Op::Equal: return storeValuesEqual(actual, wanted);
@@ -309,7 +317,7 @@ bool Predicate::evaluate(const std::function<StoreValue(const std::string&)>& va
 
 std::optional<std::pair<const std::string*, const StoreValue*>> Predicate::firstEquality() const {
   const Node& n = *node_;
-  if (n.kind == Node::Kind::Compare && n.op == Op::Equal && !n.caseInsensitive) return std::make_pair(&n.key, &n.values[0]);
+  if (n.kind == Node::Kind::Compare && n.op == Op::Equal && !n.caseInsensitive) return std::make_pair(&n.key, &n.value);
   if (n.kind == Node::Kind::And) {
     for (const auto& p : n.parts) {
       if (auto e = p.firstEquality()) return e;
@@ -340,7 +348,7 @@ std::string Predicate::describe() const {
     for (std::size_t i = 0; i < n.values.size(); ++i) out += (i ? ", " : "") + platform::describe(n.values[i]);
     return out + "}";
   }
-  return out + platform::describe(n.values[0]);
+  return out + platform::describe(n.value);
 }
 
 }  // namespace platform
