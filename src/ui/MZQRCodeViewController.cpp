@@ -3,7 +3,10 @@
 #include <qrencode.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <mutex>
 
 #include "platform/foundation/Log.h"
@@ -12,6 +15,7 @@
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Screen.h"
+#include "ui/MZColorManager.h"
 
 using namespace platform;
 
@@ -45,6 +49,35 @@ std::shared_ptr<MZQRCodeViewController>& instanceSlot() {
     return std::make_shared<MZQRCodeViewController>();
   }();
   return instance;
+}
+
+// Nearest-neighbour copy of a square picture into the square (0, 0, side, side) points of
+// `target`, sampled at pixel centres exactly as the canvas samples; fully transparent source
+// pixels leave the target as it is. The QR images are only opaque modules and transparent edges,
+// so this equals drawing them with the canvas, at a fraction of its cost.
+void copyNearest(const Image& source, Image& target, double side) {
+  const double scale = target.scale();
+  const int px = std::min(target.pixelWidth(), pixelsFor(side, scale));
+  const int sw = source.pixelWidth();
+  const int sh = source.pixelHeight();
+  std::vector<int> sxs(static_cast<std::size_t>(px), -1), sys(static_cast<std::size_t>(px), -1);
+  for (int i = 0; i < px; ++i) {
+    const double centre = (i + 0.5) / scale;
+    if (centre >= side) continue;
+    sxs[static_cast<std::size_t>(i)] = std::clamp(static_cast<int>(centre / side * sw), 0, sw - 1);
+    sys[static_cast<std::size_t>(i)] = std::clamp(static_cast<int>(centre / side * sh), 0, sh - 1);
+  }
+  for (int y = 0; y < px && y < target.pixelHeight(); ++y) {
+    const int sy = sys[static_cast<std::size_t>(y)];
+    if (sy < 0) continue;
+    for (int x = 0; x < px; ++x) {
+      const int sx = sxs[static_cast<std::size_t>(x)];
+      if (sx < 0) continue;
+      const std::uint8_t* p = source.pixelBytes(sx, sy);
+      if (p[3] == 0) continue;
+      std::memcpy(target.pixelBytes(x, y), p, 4);
+    }
+  }
 }
 
 // Pictures larger than the image codecs accept are refused before any pixel memory is taken.
@@ -86,9 +119,23 @@ Result<Image> MZQRCodeViewController::p_covertCIImage2UIImage(const Image& modul
   if (!drawable(width, width, 1)) return qrError(4, "QR width out of range");
   const int px = pixelsFor(width, 1);
   Image out(px, px, 1, Color::clear());
-  Canvas canvas(out);
-  // The canvas samples the nearest source pixel, so modules stay hard-edged squares.
-  canvas.drawImage(modules, Rect(0, 0, width, width));
+  // Nearest neighbour, sampled at pixel centres as the canvas does, so modules stay hard-edged
+  // squares; done row by row because this is the hot path of every QR image.
+  const int m = modules.pixelWidth();
+  std::vector<int> source(static_cast<std::size_t>(px), -1);
+  for (int x = 0; x < px; ++x) {
+    const double centre = x + 0.5;
+    if (centre < width) source[static_cast<std::size_t>(x)] = std::min(m - 1, static_cast<int>(centre / width * m));
+  }
+  for (int y = 0; y < px; ++y) {
+    const int sy = source[static_cast<std::size_t>(y)];
+    if (sy < 0) continue;
+    std::uint8_t* row = out.pixelBytes(0, y);
+    for (int x = 0; x < px; ++x) {
+      const int sx = source[static_cast<std::size_t>(x)];
+      if (sx >= 0) std::memcpy(row + 4 * x, modules.pixelBytes(sx, sy), 4);
+    }
+  }
   return out;
 }
 
@@ -102,8 +149,8 @@ Image MZQRCodeViewController::p_drawImage(const Image& logo, const Image& qr, do
   const double scale = Screen::main().scale();
   const int px = pixelsFor(width, scale);
   Image out(px, px, scale, Color::whiteColor());
+  copyNearest(qr, out, width);
   Canvas canvas(out);
-  canvas.drawImage(qr, Rect(0, 0, width, width));
   const double o = (width - logoWidth) / 2;
   canvas.strokeRoundedRect(Rect(o, o, logoWidth, logoWidth), 3, 2, Color::whiteColor());
   canvas.save();
@@ -167,7 +214,7 @@ void MZQRCodeViewController::createQRCodeImageWithQRCodeImageUrl(const std::stri
   }
   // Each call keeps its own block, so overlapping calls on the one image view each get theirs.
   shopLogoImageView_->setImageWithURL(
-      *url, nullptr,
+      *url, MZColorManager::imageForDefaultAvatar(),
       [qr, width, shopLogoWidth, block = std::move(imageBlock)](const Result<std::shared_ptr<Image>>& logo) {
         std::shared_ptr<Image> out = qr;
         if (logo.ok() && *logo && !(*logo)->isEmpty()) {

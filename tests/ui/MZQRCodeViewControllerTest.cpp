@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Canvas.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/FakeImageLoader.h"
@@ -187,8 +188,18 @@ TEST_F(QRCodeFixture, TheLogoSitsFramedAtTheCentreAndTheCodeStillReads) {
   EXPECT_EQ(at(61.5, 75), kLogoColor);
   EXPECT_EQ(at(59.6, 75), Color::whiteColor());
   EXPECT_EQ(at(60.2, 60.2), Color::whiteColor()) << "rounded inner corner";
+  // Away from the logo the picture is the plain code drawn at the screen's scale.
+  auto plain = MZQRCodeViewController::p_drawQRCodeWithString(kUrl, 150);
+  ASSERT_TRUE(plain.ok());
+  Image reference(img.pixelWidth(), img.pixelHeight(), scale, Color::whiteColor());
+  Canvas(reference).drawImage(*plain, Rect(0, 0, 150, 150));
   for (int y = 0; y < img.pixelHeight(); ++y) {
-    for (int x = 0; x < img.pixelWidth(); ++x) ASSERT_EQ(img.pixel(x, y).alpha8(), 255) << "opaque";
+    for (int x = 0; x < img.pixelWidth(); ++x) {
+      ASSERT_EQ(img.pixel(x, y).alpha8(), 255) << "opaque";
+      const double px = (x + 0.5) / scale, py = (y + 0.5) / scale;
+      if (px > 58 && px < 92 && py > 58 && py < 92) continue;
+      ASSERT_EQ(img.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
+    }
   }
   if (haveReader()) EXPECT_EQ(decoded(img), std::vector<std::string>{kUrl});
 }
