@@ -84,7 +84,17 @@ void ScrollView::endDragging() {
     p.y = std::clamp(p.y, 0.0, std::max(0.0, contentSize_.height - page.height));
     if (p != contentOffset()) setContentOffset(p);
     if (auto d = scrollDelegate()) d->scrollViewDidEndDecelerating(*this);
+    return;
   }
+  // A finger lifted past an edge lets the content spring back; offset observers see that move,
+  // which is how the pull controls learn of the release.
+  Point p = contentOffset();
+  const Size size = bounds().size;
+  const double maxX = std::max(-contentInset_.left, contentSize_.width - size.width + contentInset_.right);
+  const double maxY = std::max(-contentInset_.top, contentSize_.height - size.height + contentInset_.bottom);
+  p.x = std::clamp(p.x, -contentInset_.left, maxX);
+  p.y = std::clamp(p.y, -contentInset_.top, maxY);
+  if (p != contentOffset()) setContentOffset(p);
 }
 
 void ScrollView::drag(Point to) {

@@ -26,13 +26,16 @@ TEST(ScrollViewTest, DraggingReportsToTheDelegateAndObservers) {
   scroll->setContentSize({320, 1000});
   scroll->beginDragging();
   EXPECT_TRUE(scroll->isDragging());
+  // One point past the end: the content springs back when the finger lifts, and observers see it.
   scroll->dragTo({0, 401});
   scroll->endDragging();
-  EXPECT_EQ(rec->log, (std::vector<std::string>{"begin", "scroll 401", "end"}));
-  EXPECT_EQ(seen, (std::vector<ScrollView::Property>{ScrollView::Property::ContentSize, ScrollView::Property::ContentOffset}));
+  EXPECT_EQ(rec->log, (std::vector<std::string>{"begin", "scroll 401", "end", "scroll 400"}));
+  EXPECT_EQ(seen, (std::vector<ScrollView::Property>{ScrollView::Property::ContentSize, ScrollView::Property::ContentOffset,
+                                                     ScrollView::Property::ContentOffset}));
+  EXPECT_EQ(scroll->contentOffset().y, 400);
   scroll->removeObserver(id);
   scroll->setContentInset({0, 0, 40, 0});
-  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen.size(), 3u);
   rec->log.clear();
   scroll->setContentOffset({0, 0}, true);
   mztest::ui::advance(ScrollView::kScrollAnimationDuration);
