@@ -121,15 +121,18 @@ TEST_F(CarouselFixture, WebAddressesLoadRemotelyAndOtherTextsAreFiles) {
   auto png = ImageCodec::encodePNG(Image(4, 2, 1, Color::redColor()));
   ASSERT_TRUE(png.ok());
   ASSERT_TRUE(writeFileAtomically(file, *png).ok());
+  const auto damaged = AppPaths::home() / "damaged.png";
+  ASSERT_TRUE(writeFileAtomically(damaged, png->substr(0, png->size() / 2)).ok());
   banner->setImageArr({"http://img.example.com/a.jpg", "https://img.example.com/b.jpg", file.string(),
-                       (AppPaths::home() / "missing.png").string(), "httpx-not-a-file"});
+                       (AppPaths::home() / "missing.png").string(), "httpx-not-a-file", damaged.string()});
   EXPECT_EQ(loader->requests(), (std::vector<std::string>{"http://img.example.com/a.jpg", "https://img.example.com/b.jpg",
                                                           "httpx-not-a-file"}));
   auto pics = pictures();
-  ASSERT_EQ(pics.size(), 5u);
+  ASSERT_EQ(pics.size(), 6u);
   ASSERT_TRUE(pics[2]->image());
   EXPECT_EQ(pics[2]->image()->pixelWidth(), 4);
   EXPECT_FALSE(pics[3]->image()) << "a missing file shows nothing";
+  EXPECT_FALSE(pics[5]->image()) << "nor does a damaged one";
 }
 
 TEST_F(CarouselFixture, ADroppedBannerStopsMoving) {

@@ -42,12 +42,13 @@ bool onlyBlackAndWhite(const Image& image) {
   return true;
 }
 
-std::vector<std::string> decoded(const Image& image) {
+// The picture reads back as exactly this one code.
+void expectReads(const Image& image, const std::string& text) {
 #ifdef MZ_HAVE_QR_READER
-  return mztest::readQrCodes(image);
+  EXPECT_EQ(mztest::readQrCodes(image), std::vector<std::string>{text});
 #else
   (void)image;
-  return {};
+  (void)text;
 #endif
 }
 
@@ -83,7 +84,7 @@ TEST_F(QRCodeFixture, APlainCodeDecodesBackToItsTextAtEveryWidthWithHardModules)
     EXPECT_EQ(got.image->pixelHeight(), static_cast<int>(width));
     EXPECT_EQ(got.image->scale(), 1);
     EXPECT_TRUE(onlyBlackAndWhite(*got.image));
-    if (haveReader()) EXPECT_EQ(decoded(*got.image), std::vector<std::string>{kUrl});
+    expectReads(*got.image, kUrl);
   }
 }
 
@@ -201,7 +202,7 @@ TEST_F(QRCodeFixture, TheLogoSitsFramedAtTheCentreAndTheCodeStillReads) {
       ASSERT_EQ(img.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
     }
   }
-  if (haveReader()) EXPECT_EQ(decoded(img), std::vector<std::string>{kUrl});
+  expectReads(img, kUrl);
 }
 
 TEST_F(QRCodeFixture, AFailedLogoGivesThePlainCodeAndOverlappingCallsEachGetOneImage) {
@@ -251,7 +252,7 @@ TEST_F(QRCodeFixture, TheSheetIsTheTemplateSizeWithTheCodeInItsSquareAndTheInfoA
     };
     EXPECT_FALSE(rowHasWhite(firstRow - 1));
     EXPECT_TRUE(rowHasWhite(firstRow));
-    if (haveReader()) EXPECT_EQ(decoded(sheet), std::vector<std::string>{kUrl});
+    expectReads(sheet, kUrl);
   }
 }
 
@@ -265,7 +266,7 @@ TEST_F(QRCodeFixture, ASheetWithTheLogoWaitsForItAndASheetOfNoCodeIsNull) {
   const double scale = Screen::main().scale();
   // The 75-point logo of a 375-point code, drawn at 330 / 375 of its size around the square's centre.
   EXPECT_EQ(got.image->pixel(static_cast<int>(375 * scale), static_cast<int>(530 * scale)), kLogoColor);
-  if (haveReader()) EXPECT_EQ(decoded(*got.image), std::vector<std::string>{kUrl});
+  expectReads(*got.image, kUrl);
 
   Handed none;
   generator->createQRCodePrintWithQRCodeImageUrl("", false, "小明的店", 750, none.block());

@@ -51,11 +51,11 @@ TEST_F(ActionViewFixture, EachRoadEndsWithOneReportToTheDelegateAndTheCompletion
     std::pair<bool, long> completion;
   };
   const std::vector<Case> cases = {
-      {"cancel button", [](ActionViewFixture& f) { return mztest::ui::tapButton(PLActionContentView::kCancelTitle); },
+      {"cancel button", [](ActionViewFixture&) { return mztest::ui::tapButton(PLActionContentView::kCancelTitle); },
        {"cancel"}, {true, -1}},
       {"tap on the dimmed area", [](ActionViewFixture& f) { return f.tapOverlayAt({160, 20}); }, {"cancel"}, {true, -1}},
-      {"first item", [](ActionViewFixture& f) { return mztest::ui::tapButton("微信"); }, {"clicked 0"}, {false, 0}},
-      {"third item", [](ActionViewFixture& f) { return mztest::ui::tapButton("QQ"); }, {"clicked 2"}, {false, 2}},
+      {"first item", [](ActionViewFixture&) { return mztest::ui::tapButton("微信"); }, {"clicked 0"}, {false, 0}},
+      {"third item", [](ActionViewFixture&) { return mztest::ui::tapButton("QQ"); }, {"clicked 2"}, {false, 2}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
