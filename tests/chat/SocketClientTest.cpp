@@ -75,13 +75,14 @@ TEST_F(SocketClientTest, ReconnectsAfterOneToSixtyFourSecondsThenGivesUp) {
   ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
   for (int n = 0; n <= 6; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(client->reconnection_time, n + 1);
+    ASSERT_TRUE(waitFor([&] { return client->status == -1 && client->reconnection_time == n + 1; }));
+    const auto* failed = client->socket.get();  // each attempt makes a socket of its own
     TestEnvironment::advance(std::chrono::seconds(1 << n) - 1ms);
-    EXPECT_EQ(client->status, -1) << "not yet due";
+    EXPECT_EQ(client->socket.get(), failed) << "not yet due";
     TestEnvironment::advance(1ms);
-    EXPECT_EQ(client->status, 0) << "the attempt starts when due";
-    ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+    EXPECT_NE(client->socket.get(), failed) << "the attempt starts when due";
   }
+  ASSERT_TRUE(waitFor([&] { return client->status == -1 && client->reconnection_time == 0; }));
   EXPECT_EQ(client->reconnection_time, 0);
   EXPECT_EQ(platform::RunLoop::main().pendingTimerCount(), 0u) << "no eighth attempt";
 

@@ -278,7 +278,11 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
       });
   auto& data = MZMessageDataManager::sharedInstance();
   data.messages_wait = MZMessageDataManager::Rows{};
-  data.messageChatReceive(std::make_shared<MZUserMessageModel>(MZUserMessageModel{.uid = "w", .message_unread_count = 1, .type = "wait"}), false);
+  auto waiting = std::make_shared<MZUserMessageModel>();
+  waiting->uid = "w";
+  waiting->message_unread_count = 1;
+  waiting->type = "wait";
+  data.messageChatReceive(waiting, false);
   push({json{{"info_type", "change_preferences"}, {"name", "online"}, {"content", "2"}},
         json{{"info_type", "change_preferences"}, {"name", "mobile_notice"}, {"content", false}},
         json{{"info_type", "web_login"}, {"use_for", "mobile"}, {"content", "web login"}},
