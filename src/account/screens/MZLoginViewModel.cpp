@@ -1,0 +1,49 @@
+#include "account/screens/MZLoginViewModel.h"
+
+#include "account/MZKeyChainController.h"
+#include "account/PLLoginService.h"
+#include "account/screens/MZAccountService.h"
+#include "platform/foundation/Completion.h"
+#include "service/MZSimpleDataManager.h"
+#include "service/PLServiceError.h"
+
+std::string MZLoginViewModel::messageFor(const platform::Error& error) {
+  return PLServiceError::isServerResponseError(error) ? error.message : std::string(kConnectionFailedText);
+}
+
+void MZLoginViewModel::login(const std::string& userName, const std::string& psw, ResultBlock result) {
+  PLLoginService::loginWithUserName(
+      userName, psw,
+      [userName, result](const std::shared_ptr<platform::HttpTask>&, const std::optional<PLLoginDataModel>& tokens,
+                         const std::optional<platform::Error>& error) {
+        if (error || !tokens) {
+          if (!result) return;
+          if (error) {
+            result(true, error->code, messageFor(*error));
+          } else {
+            result(true, 0, kConnectionFailedText);
+          }
+          return;
+        }
+        MZKeyChainController::resetTokenError();
+        MZKeyChainController::sharedInstance()->setToken(tokens->access_token);
+        auto& state = MZSimpleDataManager::sharedInstance();
+        state.pnsHasSent = false;
+        state.emptyPNSCleaned = false;
+        MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), false);
+        MZAccountService::getAccountByUserName(
+            userName, [result](const std::shared_ptr<MZAccountModel>& account, const std::optional<platform::Error>& error) {
+              if (error || !account) {
+                // The token stays: the user is signed in on the gateway and may simply try again.
+                if (result) result(true, 0, error ? messageFor(*error) : std::string(kConnectionFailedText));
+                return;
+              }
+              auto session = MZKeyChainController::sharedInstance();
+              session->saveUserAvatar(account->avatar);
+              std::optional<std::int64_t> adminId;
+              if (account->admin_id) adminId = PLServiceError::integerValue(*account->admin_id);
+              MZKeyChainController::putNickName(account->nick_name, adminId);
+              if (result) result(false, 1, "");
+            });
+      });
+}

@@ -1,0 +1,88 @@
+#include "account/screens/MZRegisterPhoneViewController.h"
+
+#include "account/MZKeyChainController.h"
+#include "account/MZTalkingDataManager.h"
+#include "account/screens/MZRegisterCodeViewController.h"
+#include "account/screens/MZSMSCodeCenter.h"
+#include "account/screens/MZSigninFlow.h"
+#include "account/screens/MZSigninScreens.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Screen.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/PLAlertView.h"
+
+void MZRegisterPhoneViewController::viewDidLoad() {
+  setTitle("注册");
+  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  const double width = platform::Screen::main().bounds().size.width;
+  auto phone = std::make_shared<platform::TextField>(platform::Rect(15, 20, width - 30, 44));
+  phone->setPlaceholder("请输入手机号码");
+  phone->setKeyboardType(platform::KeyboardType::NumberPad);
+  auto next = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 84, width - 30, 44));
+  next->setTitle("下一步");
+  next->addAction(platform::kTouchUpInside, [this](platform::Control& c) { goToNextStep(static_cast<platform::Button&>(c)); });
+  view()->addSubview(phone);
+  view()->addSubview(next);
+  phoneTF = phone;
+  nextBtn = next;
+  addSegue(kNextSegue, platform::SegueKind::Push, []() -> std::shared_ptr<platform::ViewController> {
+    auto made = platform::ScreenRegistry::shared().instantiate(MZSigninScreens::kSigninStoryboard,
+                                                               MZRegisterCodeViewController::kIdentifier);
+    return made ? *made : nullptr;
+  });
+}
+
+void MZRegisterPhoneViewController::viewDidAppear(bool animated) {
+  platform::ViewController::viewDidAppear(animated);
+  if (auto phone = phoneTF.lock()) phone->becomeFirstResponder();
+}
+
+void MZRegisterPhoneViewController::viewWillDisappear(bool animated) {
+  platform::ViewController::viewWillDisappear(animated);
+  if (auto phone = phoneTF.lock()) phone->resignFirstResponder();
+}
+
+void MZRegisterPhoneViewController::goToNextStep(platform::Button&) {
+  auto phone = phoneTF.lock();
+  if (!phone) return;
+  const std::string number = phone->text();
+  if (!number.empty()) MZKeyChainController::putAccountWithName(number);
+  if (number.size() < 11 || number[0] != '1') {
+    MZSigninFlow::showSystemAlert("请输入正确的手机号码");
+    return;
+  }
+  std::weak_ptr<ViewController> weakSelf = weak_from_this();
+  PLAlertView::showAlertViewWithTitle("", "将发送验证码短信到手机：\n(" + number + ")", "取消", {"好的"},
+                                      [weakSelf](const PLPlatformAlert&, long index) {
+                                        auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
+                                        if (index != 0 || !self) return;
+                                        if (auto next = self->nextBtn.lock()) self->sendMeCode(*next);
+                                      });
+}
+
+void MZRegisterPhoneViewController::sendMeCode(platform::Button& sender) {
+  sender.setEnabled(false);
+  std::weak_ptr<ViewController> weakSelf = weak_from_this();
+  MZSMSCodeCenter::sendMeCode(MZKeyChainController::sharedInstance()->username.value_or(""), MZSMSCodeCenter::kRegisterBiz,
+                              [weakSelf](bool failed, const std::optional<std::string>& message) {
+                                auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
+                                if (self) {
+                                  if (auto next = self->nextBtn.lock()) next->setEnabled(true);
+                                }
+                                if (failed) {
+                                  const std::string text = MZSMSCodeCenter::displayText(message);
+                                  MZTalkingDataManager::sendEvent("send_sms_code_register_failure", text);
+                                  MZNotificationManager::showNotificationwith(text);
+                                  return;
+                                }
+                                MZTalkingDataManager::sendEvent("send_sms_code_register_success");
+                                if (self) {
+                                  if (auto shown = self->performSegue(kNextSegue); !shown) {
+                                    platform::logError("registration: " + shown.error().describe());
+                                  }
+                                }
+                              });
+}

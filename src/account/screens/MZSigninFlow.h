@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/ViewController.h"
+
+// What the sign-in and registration screens share: the one-button system alert, the answers to a
+// failed login and the way on to the shop list.
+class MZSigninFlow {
+ public:
+  static constexpr const char* kOkTitle = "好的";
+  static constexpr const char* kLoginFailedTitle = "登录失败";
+
+  // An alert with an empty title, the message and "好的".
+  static void showSystemAlert(const std::string& message);
+  // The "登录失败" alert for the code; `retrievePassword` runs on "找回密码" (code 10100 only).
+  static void showLoginFailure(std::int64_t code, const std::string& message, std::function<void()> retrievePassword);
+  // The shop list in sign-in mode, in a new navigation controller, presented by `from`.
+  static void goToTeamList(platform::ViewController& from);
+};
