@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/store/FetchRequest.h"
+#include "service/CoreDataManager.h"
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZService.h"
 #include "service/MZServiceEnvironment.h"
@@ -219,8 +220,12 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
 }
 
 void MZSocketManager::storeWork(std::function<bool(platform::ManagedObjectContext&)> work, std::function<void()> done) {
-  auto context = newContext();
-  queue_->async([context, work = std::move(work), done = std::move(done)] {
+  registerEntities();
+  // The context is made when the work runs: a burst of events must not hold a context (and its
+  // thread) each while it waits.
+  auto store = CoreDataManager::sharedInstance();
+  queue_->async([store, work = std::move(work), done = std::move(done)] {
+    auto context = store->backgroundManagedObjectContext();
     bool saved = false;
     context->performAndWait([&] { saved = work(*context); });
     if (saved && done) platform::RunLoop::main().post(done);

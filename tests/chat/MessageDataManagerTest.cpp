@@ -65,7 +65,9 @@ TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndCountUnlessTheAdm
     EXPECT_EQ(uids(*manager.messages_chat), c.order);
     EXPECT_EQ(manager.messages_chat->front()->message_unread_count, c.rowUnread);
     EXPECT_EQ(manager.messages_unread_chat(), c.total);
-    if (c.uid == "b") EXPECT_EQ(arrived->comment, "remark of b") << "the listed row's remark is kept";
+    if (c.uid == "b") {
+      EXPECT_EQ(arrived->comment, "remark of b") << "the listed row's remark is kept";
+    }
   }
 }
 

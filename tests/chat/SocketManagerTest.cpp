@@ -137,7 +137,7 @@ TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
     rowsToScreens.clear();
     unreadPosts = 0;
     const std::string uid = std::string("u-") + c.name;
-    if (c.storedUnread >= 0) storeConversation(c.openUid == "u" ? uid : uid, 2);
+    if (c.storedUnread >= 0) storeConversation(uid, 2);
     mztest::ScriptedHttp scripted;
     if (c.markedRead) scripted->on("GET", "/mobile/api/read/message").json({{"code", 0}, {"msg", ""}});
     manager->message_uid = c.openUid == "u" ? uid : c.openUid;
@@ -155,7 +155,9 @@ TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
       EXPECT_EQ(row->unread, c.storedUnread);
       EXPECT_EQ(row->isNew, true) << "the stored flag is kept";
     }
-    if (c.markedRead) EXPECT_EQ(scripted->requests().at(0).parameters().at("uid"), uid);
+    if (c.markedRead) {
+      EXPECT_EQ(scripted->requests().at(0).parameters().at("uid"), uid);
+    }
   }
 }
 
