@@ -327,6 +327,10 @@ Result<void> ManagedObjectContext::save() {
     return success();
   };
   PersistentStoreCoordinator::ChangeSet changes;
+  std::size_t insertedCount = 0;
+  for (const auto& [entity, list] : inserted_) insertedCount += list.size();
+  // Sized once: a list save grows these to thousands, and regrowing frees large blocks.
+  changes.inserted.reserve(insertedCount);
   for (const auto& [entity, list] : inserted_) {
     for (const auto& o : list) {
       MZ_TRY_VOID(checkRequired(*o));
@@ -365,12 +369,14 @@ Result<void> ManagedObjectContext::save() {
   saved->context = this;
   saved->coordinator = coordinator_;
   for (auto& [entity, list] : inserted_) {
+    auto& rows = registered_[entity];
+    rows.reserve(rows.size() + list.size());
     for (auto& o : list) {
       o->id_.pk = permanent.at(o->id_.pk);
       remapLinks(*o);
       o->state_ = ManagedObject::State::Clean;
       o->changedKeys_.clear();
-      registered_[entity][o->id_.pk] = o;
+      rows[o->id_.pk] = o;
       saved->inserted.push_back(o->id_);
     }
   }

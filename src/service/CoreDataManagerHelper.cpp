@@ -139,6 +139,7 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
   }
   context->perform([self = shared_from_this(), context, entityName, needResult, needSync, done, values = std::move(checked).value()] {
     Objects result;
+    if (needResult) result.reserve(values.size());
     for (const auto& row : values) {
       ObjectPtr object;
       auto matches = self->fetchEntityWithName(entityName, Predicate::matching(row), context);
