@@ -1,9 +1,7 @@
 #include "chat/MZChatLine.h"
 
 #include <charconv>
-#include <mutex>
 
-#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Log.h"
 
 namespace MZChatLine {
@@ -13,24 +11,6 @@ namespace {
 std::string withLineEnd(const nlohmann::ordered_json& line) { return line.dump() + "\r\n"; }
 
 }  // namespace
-
-std::string reqIdAt(platform::TimePoint now) {
-  static std::mutex mutex;
-  static std::shared_ptr<platform::DateFormatter> formatter;
-  static std::string zone;
-  std::lock_guard lock(mutex);
-  const auto current = platform::TimeZones::current();
-  if (!formatter || zone != current) {
-    auto made = platform::DateFormatter::make("YYYYMMDDhhmmss", current, "en_US_POSIX");
-    if (!made) {
-      platform::logError("chat line: no request-id formatter: " + made.error().describe());
-      return std::string();
-    }
-    formatter = *made;
-    zone = current;
-  }
-  return formatter->format(now);
-}
 
 std::string accessLine(const std::string& reqId, const std::string& channel, const std::string& token) {
   nlohmann::ordered_json body = {{"token", token}, {"endpoint", "ios"}};

@@ -7,30 +7,6 @@
 #include "chat/MZSKMessageReceiveModel.h"
 #include "platform/foundation/RunLoop.h"
 
-const platform::JsonModel<MZSocketMessageModel>& MZSocketMessageModel::jsonModel() {
-  using M = MZSocketMessageModel;
-  static const auto model = platform::JsonModel<M>("MZSocketMessageModel")
-                                .required("m_id", &M::m_id)
-                                .required("uid", &M::uid)
-                                .required("register_type", &M::register_type)
-                                .required("is_autoreply", &M::is_autoreply)
-                                .required("is_star", &M::is_star)
-                                .required("created_time", &M::created_time)
-                                .required("nickname", &M::nickname)
-                                .optional("avatar", &M::avatar)
-                                .required("content", &M::content)
-                                .required("message_type", &M::message_type)
-                                .required("resource_url", &M::resource_url)
-                                .optional("manager_avatar", &M::manager_avatar)
-                                .required("memo", &M::memo)
-                                .required("transmit", &M::transmit)
-                                .optional("menu_name", &M::menu_name)
-                                .required("news_list", &M::news_list)
-                                .required("manager_id", &M::manager_id)
-                                .required("manager_nickname", &M::manager_nickname);
-  return model;
-}
-
 std::shared_ptr<MZSocketMessageModel> MZSocketMessageModel::instanceForDateModel(std::int32_t time) {
   auto row = std::make_shared<MZSocketMessageModel>();
   row->created_time = time;

@@ -41,7 +41,29 @@ struct MZSocketMessageModel {
   std::shared_ptr<platform::Image> currentImage;
   std::optional<std::string> currentVoice;
 
-  static const platform::JsonModel<MZSocketMessageModel>& jsonModel();
+  static const platform::JsonModel<MZSocketMessageModel>& jsonModel() {
+    using M = MZSocketMessageModel;
+    static const auto model = platform::JsonModel<M>("MZSocketMessageModel")
+                                  .required("m_id", &M::m_id)
+                                  .required("uid", &M::uid)
+                                  .required("register_type", &M::register_type)
+                                  .required("is_autoreply", &M::is_autoreply)
+                                  .required("is_star", &M::is_star)
+                                  .required("created_time", &M::created_time)
+                                  .required("nickname", &M::nickname)
+                                  .optional("avatar", &M::avatar)
+                                  .required("content", &M::content)
+                                  .required("message_type", &M::message_type)
+                                  .required("resource_url", &M::resource_url)
+                                  .optional("manager_avatar", &M::manager_avatar)
+                                  .required("memo", &M::memo)
+                                  .required("transmit", &M::transmit)
+                                  .optional("menu_name", &M::menu_name)
+                                  .required("news_list", &M::news_list)
+                                  .required("manager_id", &M::manager_id)
+                                  .required("manager_nickname", &M::manager_nickname);
+    return model;
+  }
 
   static std::shared_ptr<MZSocketMessageModel> instanceForDateModel(std::int32_t time);
   static std::shared_ptr<MZSocketMessageModel> instanceForChatListModel(const std::string& content);

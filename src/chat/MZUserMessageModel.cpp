@@ -7,32 +7,6 @@
 #include "chat/MZUserModel.h"
 #include "platform/foundation/RunLoop.h"
 
-const platform::JsonModel<MZUserMessageModel>& MZUserMessageModel::jsonModel() {
-  using M = MZUserMessageModel;
-  static const auto model = platform::JsonModel<M>("MZUserMessageModel")
-                                .required("m_id", &M::m_id)
-                                .required("fans_id", &M::fans_id)
-                                .required("uid", &M::uid)
-                                .required("buyer_id", &M::buyer_id)
-                                .required("external_id", &M::external_id)
-                                .required("fans_type", &M::fans_type)
-                                .required("admin_id", &M::admin_id)
-                                .required("message_unread_count", &M::message_unread_count)
-                                .required("created_time", &M::created_time)
-                                .required("message_type", &M::message_type)
-                                .required("comment", &M::comment)
-                                .required("nickname", &M::nickname)
-                                .required("content", &M::content)
-                                .optional("avatar", &M::avatar)
-                                .required("type", &M::type)
-                                .optional("is_new", &M::is_new)
-                                .optional("menu_name", &M::menu_name)
-                                .optional("weixin", &M::weixin)
-                                .optional("account", &M::account)
-                                .optional("register_type", &M::register_type);
-  return model;
-}
-
 std::int32_t MZUserMessageModel::fansTypeForRegisterType(const std::optional<std::string>& registerType) {
   if (registerType == "fenxiao") return 7;
   if (registerType == "weixin") return 1;
