@@ -1,0 +1,54 @@
+#include "account/screens/MZAdminLevelView.h"
+
+#include "platform/graphics/ImageCodec.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace {
+constexpr const char* kChoiceTitles[] = {"普通管理员", "高级管理员", "客服"};
+}
+
+std::shared_ptr<MZAdminLevelView> MZAdminLevelView::loadFromNib() {
+  std::shared_ptr<MZAdminLevelView> view(new MZAdminLevelView(platform::Rect(0, 0, 243, 132)));
+  std::weak_ptr<MZAdminLevelView> weakView = view;
+  for (int n = 1; n <= 3; ++n) {
+    const double top = (n - 1) * 44.0;
+    auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, top, 243, 44));
+    button->setTag(n);
+    button->setTitle(std::string(kChoiceTitles[n - 1]));
+    button->setTitleColor(platform::Color::rgb255(80, 80, 80));
+    button->addAction(platform::kTouchUpInside, [weakView](platform::Control& sender) {
+      if (auto me = weakView.lock()) me->levelBtnAction(static_cast<platform::Button&>(sender));
+    });
+    view->addSubview(button);
+    auto mark = std::make_shared<platform::ImageView>(platform::Rect(211, top + 12, 20, 20));
+    mark->setTag(100 + n);
+    mark->setAlpha(0);
+    if (auto checked = platform::ImageCodec::named(kCheckedImage)) mark->setImage(*checked);
+    view->addSubview(mark);
+  }
+  view->splitView = std::make_shared<platform::View>(platform::Rect(0, 44, 243, 0.5));
+  view->splitView2 = std::make_shared<platform::View>(platform::Rect(0, 88, 243, 0.5));
+  for (const auto& split : {view->splitView, view->splitView2}) {
+    split->setBackgroundColor(platform::Color::rgb255(232, 233, 235));
+    view->addSubview(split);
+  }
+  return view;
+}
+
+void MZAdminLevelView::markChoice(long markTag) {
+  for (long tag = 101; tag <= 103; ++tag) {
+    if (auto mark = viewWithTag(tag)) mark->setAlpha(tag == markTag ? 1 : 0);
+  }
+}
+
+void MZAdminLevelView::levelBtnAction(platform::Button& button) {
+  if (auto checked = platform::ImageCodec::named(kCheckedImage)) button.setImage(*checked);
+  markChoice(100 + button.tag());
+  level = static_cast<std::int32_t>(button.tag() - 1);
+}
+
+void MZAdminLevelView::setCurrentLevel(std::int32_t code) {
+  markChoice(101 + code);
+  level = code;
+}
