@@ -10,7 +10,7 @@ class MZTeamCell : public platform::TableViewCell {
   static constexpr const char* kIdentifier = "Cell";
 
   explicit MZTeamCell(std::string reuseIdentifier = kIdentifier)
-      : platform::TableViewCell(platform::CellStyle::Default, std::move(reuseIdentifier)) {}
+      : platform::TableViewCell(platform::CellStyle::Value1, std::move(reuseIdentifier)) {}
 
   void layoutSubviews() override;
 };

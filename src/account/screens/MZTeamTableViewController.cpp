@@ -247,7 +247,7 @@ void MZTeamTableViewController::configureCell(platform::TableViewCell& cell, con
   const auto teamId = MZKeyChainController::sharedInstance()->team_id;
   const bool current = !isNewLogin && teamId && *teamId == team->mzv_id;
   cell.setAccessoryType(current ? platform::CellAccessory::Checkmark : platform::CellAccessory::None);
-  cell.detailTextLabel()->setText("    ");
+  if (auto detail = cell.detailTextLabel()) detail->setText("    ");
 }
 
 std::shared_ptr<platform::View> MZTeamTableViewController::viewForHeader(platform::TableView& table, long section) {

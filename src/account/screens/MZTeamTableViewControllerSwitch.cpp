@@ -13,6 +13,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "service/CoreDataManager.h"
+#include "shell/MZGuideViewController.h"
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
@@ -132,7 +133,12 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
     auto presenter = presentingViewController();
     auto root = presenter ? presenter->presentingViewController() : nullptr;
     if (root) {
-      root->dismissViewController(false);
+      root->dismissViewController(false, [root] {
+        // The screen layer gives no appearance to a root whose presented screen was itself covered,
+        // so the guide screen is asked directly to open the main interface again.
+        auto guide = std::dynamic_pointer_cast<MZGuideViewController>(root);
+        if (guide && !guide->isVisible()) guide->checkCredentials();
+      });
     } else {
       platform::logError("shop switch: no screen to return to");
     }
