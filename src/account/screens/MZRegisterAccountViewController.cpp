@@ -18,7 +18,6 @@
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/PLAlertView.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
@@ -130,9 +129,9 @@ void MZRegisterAccountViewController::goToTeamList() { MZSigninFlow::goToTeamLis
 
 void MZRegisterAccountViewController::backBtnAction() {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  PLAlertView::showAlertViewWithTitle("", "你确定要放弃注册并退出吗？", "取消", {"确定"}, [weakSelf](const PLPlatformAlert&, long index) {
+  MZSigninFlow::showAlert("", "你确定要放弃注册并退出吗？", "取消", std::string("确定"), [weakSelf](bool other) {
     auto self = weakSelf.lock();
-    if (index != 0 || !self) return;
+    if (!other || !self) return;
     auto navigation = self->navigationController();
     if (!navigation) return;
     const auto stack = navigation->viewControllers();

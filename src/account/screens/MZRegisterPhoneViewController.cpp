@@ -12,7 +12,6 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Screen.h"
 #include "ui/MZNotificationManager.h"
-#include "ui/PLAlertView.h"
 
 void MZRegisterPhoneViewController::viewDidLoad() {
   setTitle("注册");
@@ -55,12 +54,11 @@ void MZRegisterPhoneViewController::goToNextStep(platform::Button&) {
     return;
   }
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  PLAlertView::showAlertViewWithTitle("", "将发送验证码短信到手机：\n(" + number + ")", "取消", {"好的"},
-                                      [weakSelf](const PLPlatformAlert&, long index) {
-                                        auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
-                                        if (index != 0 || !self) return;
-                                        if (auto next = self->nextBtn.lock()) self->sendMeCode(*next);
-                                      });
+  MZSigninFlow::showAlert("", "将发送验证码短信到手机：\n(" + number + ")", "取消", std::string("好的"), [weakSelf](bool other) {
+    auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
+    if (!other || !self) return;
+    if (auto next = self->nextBtn.lock()) self->sendMeCode(*next);
+  });
 }
 
 void MZRegisterPhoneViewController::sendMeCode(platform::Button& sender) {

@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "ui/PLAlertView.h"
+#include "ui/MZBlockAlertView.h"
 #include "web/MZURLHelper.h"
 
 void MZSigninFlow::showSystemAlert(const std::string& message) {
@@ -15,19 +15,28 @@ void MZSigninFlow::showSystemAlert(const std::string& message) {
   alert->show();
 }
 
+void MZSigninFlow::showAlert(const std::string& title, const std::string& message, const std::string& cancelTitle,
+                             const std::optional<std::string>& otherTitle, std::function<void(bool other)> handler) {
+  auto alert = MZBlockAlertView::initWithTitle(
+      title, message,
+      [handler = std::move(handler)](long index) {
+        if (handler) handler(index == 1);
+      },
+      cancelTitle, otherTitle);
+  alert->show();
+}
+
 void MZSigninFlow::showLoginFailure(std::int64_t code, const std::string& message,
                                     std::function<void()> retrievePassword) {
   if (code == MZLoginViewModel::kWrongPasswordCode) {
-    PLAlertView::showAlertViewWithTitle(kLoginFailedTitle, message, "知道了", {"找回密码"},
-                                        [retrievePassword](const PLPlatformAlert&, long index) {
-                                          if (index == 0 && retrievePassword) retrievePassword();
-                                        });
-  } else if (code == MZLoginViewModel::kUpdateRequiredCode) {
-    PLAlertView::showAlertViewWithTitle(kLoginFailedTitle, message, "更新", {}, [](const PLPlatformAlert&, long) {
-      platform::Application::shared().openURL(MZURLHelper::mzvAppStoreURL());
+    showAlert(kLoginFailedTitle, message, "知道了", std::string("找回密码"), [retrievePassword](bool other) {
+      if (other && retrievePassword) retrievePassword();
     });
+  } else if (code == MZLoginViewModel::kUpdateRequiredCode) {
+    showAlert(kLoginFailedTitle, message, "更新", std::nullopt,
+              [](bool) { platform::Application::shared().openURL(MZURLHelper::mzvAppStoreURL()); });
   } else {
-    PLAlertView::showAlertViewWithTitle(kLoginFailedTitle, message, "知道了", {}, nullptr);
+    showAlert(kLoginFailedTitle, message, "知道了", std::nullopt, nullptr);
   }
 }
 

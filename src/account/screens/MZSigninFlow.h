@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/ViewController.h"
@@ -16,6 +17,10 @@ class MZSigninFlow {
 
   // An alert with an empty title, the message and "好的".
   static void showSystemAlert(const std::string& message);
+  // An alert with a cancel button and at most one other; `handler` learns whether the other was
+  // pressed. It shows over whatever is on screen, presented screens included.
+  static void showAlert(const std::string& title, const std::string& message, const std::string& cancelTitle,
+                        const std::optional<std::string>& otherTitle, std::function<void(bool other)> handler);
   // The "登录失败" alert for the code; `retrievePassword` runs on "找回密码" (code 10100 only).
   static void showLoginFailure(std::int64_t code, const std::string& message, std::function<void()> retrievePassword);
   // The shop list in sign-in mode, in a new navigation controller, presented by `from`.

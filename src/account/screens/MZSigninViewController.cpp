@@ -8,7 +8,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/PLAlertView.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
@@ -147,11 +146,10 @@ void MZSigninViewController::signInAction(platform::Button& sender) {
 
 void MZSigninViewController::forgetBtnAction(platform::Button&) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  PLAlertView::showAlertViewWithTitle("", "亲，你忘记密码了么？", "我没忘", {"找回密码"},
-                                      [weakSelf](const PLPlatformAlert&, long index) {
-                                        auto self = std::static_pointer_cast<MZSigninViewController>(weakSelf.lock());
-                                        if (index == 0 && self) self->showForgetPasswordPage();
-                                      });
+  MZSigninFlow::showAlert("", "亲，你忘记密码了么？", "我没忘", std::string("找回密码"), [weakSelf](bool other) {
+    auto self = std::static_pointer_cast<MZSigninViewController>(weakSelf.lock());
+    if (other && self) self->showForgetPasswordPage();
+  });
 }
 
 void MZSigninViewController::showForgetPasswordPage() {

@@ -22,7 +22,7 @@
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/PLAlertView.h"
+#include "account/screens/MZSigninFlow.h"
 
 namespace {
 
@@ -323,8 +323,8 @@ void MZTeamTableViewController::cancelButtonPress() {
     return;
   }
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  PLAlertView::showAlertViewWithTitle("", "确定要返回登录吗?", "取消", {"确定"}, [weakSelf](const PLPlatformAlert&, long index) {
-    if (index != 0) return;
+  MZSigninFlow::showAlert("", "确定要返回登录吗?", "取消", std::string("确定"), [weakSelf](bool other) {
+    if (!other) return;
     auto self = weakSelf.lock();
     if (!self) return;
     MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
