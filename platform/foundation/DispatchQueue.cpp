@@ -1,5 +1,6 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include <map>
 #include <set>
 
 #include "platform/foundation/RunLoop.h"
@@ -14,6 +15,15 @@ std::mutex& registryMutex() {
 std::set<DispatchQueue*>& registry() {
   static std::set<DispatchQueue*> queues;
   return queues;
+}
+// drainAll pins the queues it looks at, so a queue destroyed meanwhile waits for it to let go.
+std::map<const DispatchQueue*, int>& pins() {
+  static std::map<const DispatchQueue*, int> p;
+  return p;
+}
+std::condition_variable& unpinned() {
+  static std::condition_variable cv;
+  return cv;
 }
 thread_local const DispatchQueue* tCurrentQueue = nullptr;
 
@@ -30,8 +40,9 @@ DispatchQueue::DispatchQueue(MainTag) : label_("main"), isMain_(true) {}
 DispatchQueue::~DispatchQueue() {
   if (isMain_) return;
   {
-    std::lock_guard lock(registryMutex());
+    std::unique_lock lock(registryMutex());
     registry().erase(this);
+    unpinned().wait(lock, [&] { return pins().find(this) == pins().end(); });
   }
   {
     std::lock_guard lock(mutex_);
@@ -94,6 +105,7 @@ void DispatchQueue::drainAll() {
     {
       std::lock_guard lock(registryMutex());
       queues = registry();
+      for (auto* q : queues) ++pins()[q];
     }
     bool allIdle = true;
     for (auto* q : queues) {
@@ -104,6 +116,13 @@ void DispatchQueue::drainAll() {
         q->drain();
       }
     }
+    {
+      std::lock_guard lock(registryMutex());
+      for (auto* q : queues) {
+        if (--pins()[q] == 0) pins().erase(q);
+      }
+    }
+    unpinned().notify_all();
     if (allIdle) return;
   }
 }

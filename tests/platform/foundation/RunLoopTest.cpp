@@ -112,3 +112,18 @@ TEST(DispatchQueue, MainQueueRunsOnTheMainLoop) {
   mztest::settle();
   EXPECT_TRUE(ranOnMain);
 }
+
+TEST(DispatchQueue, DrainAllWhileQueuesComeAndGo) {
+  // Queues made and destroyed on other threads while the test settles: nothing may touch a queue
+  // after its destruction.
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    while (!stop) {
+      platform::DispatchQueue q("test.churn");
+      q.async([] {});
+    }
+  });
+  for (int i = 0; i < 200; ++i) platform::DispatchQueue::drainAll();
+  stop = true;
+  churn.join();
+}
