@@ -108,6 +108,18 @@ TEST_F(SocketManagerTest, QuickMessagesOfOneCustomerAllCount) {
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e.name == "NewReceive"; }), 3);
 }
 
+TEST_F(SocketManagerTest, MissedMessagesAreAskedForAndCountedLikePushedOnes) {
+  push({messageBody("u1", 1)});
+  server.storeMessage(pushedId + 1, messageBody("u1", 2));
+  server.storeMessage(pushedId + 2, messageBody("u1", 3));
+  server.storeMessage(pushedId + 3, messageBody("u1", 4));  // the newest: only named by the heartbeat reply
+  mztest::TestEnvironment::advance(5s);  // the heartbeat reply names the newest id
+  ASSERT_TRUE(waitFor([&] { return server.requests(5).size() == 1 && MZIMMobFX::sharedInstance()->msg_id == pushedId + 2; }));
+  mztest::settle();
+  EXPECT_EQ(line::bodyOf(server.requests(5)[0]), json({{"missing_msgs", {pushedId + 1, pushedId + 2}}}));
+  EXPECT_EQ(stored("u1")->unread, 3);
+}
+
 TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
   struct Case {
     const char* name;
