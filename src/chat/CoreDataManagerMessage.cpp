@@ -15,8 +15,10 @@ namespace {
 std::shared_ptr<platform::ManagedObject> storedMessage(platform::ManagedObjectContext& context, std::int64_t team, std::int64_t mId,
                                                        const std::string& uid) {
   auto rows = fetch(context, {MZChat::kEntityName,
-                              Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("m_id", mId),
-                                                Predicate::equal("uid", uid)}),
+                              // The id first: it is what tells one message from the others, also
+                              // among the page's unsaved inserts.
+                              Predicate::allOf({Predicate::equal("m_id", mId), Predicate::equal("uid", uid),
+                                                Predicate::equal("team_id", team)}),
                               {},
                               1});
   return rows.empty() ? nullptr : rows.front();
