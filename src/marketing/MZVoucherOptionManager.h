@@ -2,8 +2,7 @@
 
 #include <memory>
 
-// The voucher screens' option model; defined with those screens.
-class MZVoucherOptionModel;
+#include "marketing/MZVoucherOptionModel.h"
 
 // Remembers the voucher option chosen on the voucher screens while the program runs.
 class MZVoucherOptionManager {

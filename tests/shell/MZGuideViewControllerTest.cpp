@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "account/MZKeyChainController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Window.h"
+#include "shell/MZGuideViewController.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace {
+
+struct MainInterface : platform::ViewController {};
+
+class GuideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::ScreenRegistry::shared().registerScreen("Tabbar", "main_nav", [] { return std::make_shared<MainInterface>(); });
+    guide = std::make_shared<MZGuideViewController>();
+    snapshot = std::make_shared<platform::ImageView>();
+    snapshot->setTag(998866);
+  }
+  void signInWithShop(std::int64_t teamId) {
+    auto session = MZKeyChainController::sharedInstance();
+    session->setToken("tok");
+    MZKeyChainController::putTeamWithName("店铺", teamId, 1);
+  }
+  bool snapshotShown() const { return snapshot->superview() != nullptr; }
+
+  std::shared_ptr<MZGuideViewController> guide;
+  std::shared_ptr<platform::ImageView> snapshot;
+};
+
+TEST_F(GuideTest, AValidSessionOpensTheMainInterfaceAndTakesTheSnapshotAway) {
+  signInWithShop(7);
+  mztest::ui::showInWindow(guide);
+  mztest::ui::advance(1);
+  auto main = guide->presentedViewController();
+  ASSERT_TRUE(std::dynamic_pointer_cast<MainInterface>(main));
+
+  // A shop switch: the snapshot lies over the window until the new main interface is up.
+  mztest::ui::keyWindow()->addSubview(snapshot);
+  guide->dismissViewController(false);  // the guide screen appears again
+  EXPECT_TRUE(std::dynamic_pointer_cast<MainInterface>(guide->presentedViewController()));
+  EXPECT_NE(guide->presentedViewController(), main);
+  EXPECT_FALSE(snapshotShown());
+}
+
+TEST_F(GuideTest, WithoutAValidSessionNothingOpensAndTheSnapshotGoes) {
+  struct Case {
+    const char* name;
+    std::function<void()> session;
+  };
+  const std::vector<Case> cases = {
+      {"signed out", [] {}},
+      {"no shop", [] { MZKeyChainController::sharedInstance()->setToken("tok"); }},
+      {"unusable shop", [this] { signInWithShop(-1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.session();
+    MZKeyChainController::sharedInstance()->isChooseTeam = true;
+    guide = std::make_shared<MZGuideViewController>();
+    mztest::ui::showInWindow(guide);
+    mztest::ui::keyWindow()->addSubview(snapshot);
+    guide->checkCredentials();
+    EXPECT_FALSE(guide->presentedViewController());
+    EXPECT_FALSE(MZKeyChainController::sharedInstance()->isChooseTeam);
+    EXPECT_FALSE(snapshotShown());
+  }
+}
+
+}  // namespace
