@@ -1,6 +1,6 @@
 #include "account/screens/MZAccountService.h"
 
-#include "platform/graphics/ImageCodec.h"
+#include "media/UIImage+MZVAddition.h"
 #include "service/PLServiceError.h"
 
 namespace {
@@ -78,31 +78,6 @@ nlohmann::json MZAccountService::updateParameters(const MZAccountModel& model) {
   return parameters;
 }
 
-platform::Result<std::string> MZAccountService::jpegDataWithin(const platform::Image& image, std::size_t maxBytes) {
-  auto data = platform::ImageCodec::encodeJPEG(image, 1.0);
-  if (!data) return data;
-  // Lower the quality first; a picture still too large at the lowest quality is halved, so the loop
-  // always ends (a 1 x 1 picture fits any sensible limit).
-  double quality = 1.0;
-  platform::Image current = image;
-  while (data->size() > maxBytes) {
-    if (quality > 0.15) {
-      quality -= 0.1;
-    } else {
-      if (current.pixelWidth() <= 1 && current.pixelHeight() <= 1) break;
-      auto half = current.scaled(std::max(1, current.pixelWidth() / 2), std::max(1, current.pixelHeight() / 2));
-      if (!half) return half.error();
-      current = std::move(half).value();
-    }
-    data = platform::ImageCodec::encodeJPEG(current, quality);
-    if (!data) return data;
-  }
-  if (data->size() > maxBytes) {
-    return platform::Error(platform::kImageErrorDomain, 0, "图片过大").addContext("avatar");
-  }
-  return data;
-}
-
 std::shared_ptr<platform::HttpTask> MZAccountService::getAccountByUserName(const std::optional<std::string>& userName,
                                                                           AccountBlock completionBlock) {
   if (missing(userName)) {
@@ -141,7 +116,7 @@ std::shared_ptr<platform::HttpTask> MZAccountService::updateAvatarWithImage(cons
     if (completionBlock) completionBlock(false, PLServiceError::argumentError());
     return nullptr;
   }
-  auto jpeg = jpegDataWithin(*image);
+  auto jpeg = smallTheImageBackData(*image);
   if (!jpeg) {
     // A picture that cannot be encoded reaches the caller as an error, like any failed upload.
     if (completionBlock) completionBlock(false, jpeg.error());

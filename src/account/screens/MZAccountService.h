@@ -19,8 +19,6 @@ class MZAccountService : public MZOauthEntryService {
       std::function<void(const std::shared_ptr<MZAccountModel>&, const std::optional<platform::Error>&)>;
   using FlagBlock = std::function<void(bool, const std::optional<platform::Error>&)>;
 
-  static constexpr std::size_t kMaxAvatarBytes = 2097152;
-
   static MZAccountService& klass();
 
   static std::shared_ptr<platform::HttpTask> getAccountByUserName(const std::optional<std::string>& userName,
@@ -29,7 +27,7 @@ class MZAccountService : public MZOauthEntryService {
                                                             AccountBlock completionBlock);
   static std::shared_ptr<platform::HttpTask> updateUserInfo(const std::shared_ptr<MZAccountModel>& model,
                                                             FlagBlock completionBlock);
-  // `progress`, when given, receives the upload's progress object.
+  // The picture goes as JPEG of at most 2 MiB; `progress`, when given, receives the upload's progress.
   static std::shared_ptr<platform::HttpTask> updateAvatarWithImage(const std::shared_ptr<platform::Image>& image,
                                                                    const std::optional<std::string>& accountId,
                                                                    std::shared_ptr<platform::Progress>* progress,
@@ -39,6 +37,4 @@ class MZAccountService : public MZOauthEntryService {
   static platform::Result<MZAccountModel> accountFromReply(const nlohmann::json& reply);
   // The parameters of an update: the id and every field the model holds.
   static nlohmann::json updateParameters(const MZAccountModel& model);
-  // JPEG of the picture at quality 1, lowered step by step until it fits in `maxBytes`.
-  static platform::Result<std::string> jpegDataWithin(const platform::Image& image, std::size_t maxBytes = kMaxAvatarBytes);
 };

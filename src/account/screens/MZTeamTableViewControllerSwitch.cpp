@@ -6,6 +6,7 @@
 #include "account/screens/MZChatSocketSwitch.h"
 #include "account/screens/MZTeamTableViewController.h"
 #include "goods/lists/MZProductDataManager.h"
+#include "media/UIImage+MZVAddition.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
@@ -121,7 +122,7 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
   auto navigation = navigationController();
   if (window) {
     auto pictured = navigation ? navigation->view() : view();
-    auto snapshot = std::make_shared<platform::ImageView>(pictured->renderImage());
+    auto snapshot = std::make_shared<platform::ImageView>(imageFromView(*pictured));
     snapshot->setFrame(window->bounds());
     snapshot->setTag(kSwitchSnapshotTag);
     window->addSubview(snapshot);

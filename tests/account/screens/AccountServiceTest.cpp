@@ -48,19 +48,6 @@ struct FlagResult {
   }
 };
 
-// A picture whose JPEG cannot be small at full quality: every pixel differs from its neighbours.
-std::shared_ptr<platform::Image> noisyPicture(int side) {
-  auto image = std::make_shared<platform::Image>(side, side, 1, platform::Color::whiteColor());
-  std::uint32_t state = 12345;
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      state = state * 1103515245u + 12345u;
-      image->setPixel(x, y, platform::Color::rgb255((state >> 8) & 255, (state >> 16) & 255, (state >> 24) & 255));
-    }
-  }
-  return image;
-}
-
 TEST_F(AccountTest, AccountRecordIsReadByUserNameOrById) {
   signIn();
   http->on("POST", kByNamePath).json(fixture("account-get-ok.json"));
@@ -224,21 +211,6 @@ TEST_F(AccountTest, AnAvatarIsUploadedAsOneJpegPartWithItsProgress) {
   ASSERT_TRUE(decoded) << decoded.error();
   EXPECT_EQ(decoded->pixelWidth(), 20);
   EXPECT_EQ(decoded->pixelHeight(), 10);
-}
-
-TEST(AccountAvatarData, JpegDataIsLoweredUntilItFits) {
-  auto picture = noisyPicture(64);
-  auto full = platform::ImageCodec::encodeJPEG(*picture, 1.0);
-  ASSERT_TRUE(full);
-  for (std::size_t limit : {full->size(), full->size() / 2, std::size_t(1200)}) {
-    SCOPED_TRACE(limit);
-    auto data = MZAccountService::jpegDataWithin(*picture, limit);
-    ASSERT_TRUE(data) << data.error();
-    EXPECT_LE(data->size(), limit);
-    EXPECT_TRUE(platform::ImageCodec::decodeJPEG(*data));
-  }
-  auto unchanged = MZAccountService::jpegDataWithin(*picture, full->size());
-  EXPECT_EQ(*unchanged, *full);
 }
 
 }  // namespace
