@@ -8,6 +8,8 @@
 
 using namespace MZChatStoreSupport;
 
+// Only the id is indexed: a conversation and a shop hold many messages, and an index on either
+// would lead the store's look-ups of one message (and its newest-first pages) to scan them all.
 platform::EntityDescription MZChat::entityDescription() {
   using T = platform::AttributeType;
   return {kEntityName,
@@ -15,7 +17,7 @@ platform::EntityDescription MZChat::entityDescription() {
            {"content", T::String, true, false, {}},
            {"created_time", T::Integer32, true, false, {}},
            {"fans_id", T::Integer64, true, false, {}},
-           {"uid", T::String, true, true, {}},
+           {"uid", T::String, true, false, {}},
            {"register_type", T::String, true, false, {}},
            {"is_autoreply", T::Integer32, true, false, {}},
            {"is_star", T::Integer32, true, false, {}},
@@ -27,7 +29,7 @@ platform::EntityDescription MZChat::entityDescription() {
            {"nickname", T::String, true, false, {}},
            {"resource_url", T::String, true, false, {}},
            {"transmit", T::String, true, false, {}},
-           {"team_id", T::Integer64, true, true, {}},
+           {"team_id", T::Integer64, true, false, {}},
            {"coherence", T::Integer32, true, false, {}},
            {"manager_avatar", T::String, true, false, {}},
            {"menu_name", T::String, true, false, {}}},
