@@ -274,14 +274,26 @@ TEST_F(RegistrationTest, ARefusedRegistrationIsAToastAndALaterLoginFailureTheSig
   ASSERT_TRUE(account);
   mztest::ui::type(*account->pswTxt.lock(), "abcd1234");
   mztest::ui::type(*account->nicknameTxt.lock(), "n");
-  {
+  struct Case {
+    const char* name;
+    std::function<void(mztest::ScriptedTransport::Stub&)> answer;
+    const char* toast;
+  };
+  const std::vector<Case> cases = {
+      {"no connection", [](auto& s) { s.fail(platform::Error::kCannotConnect, "offline"); }, "修改失败"},
+      {"refused", [](auto& s) { s.json({{"error_response", {{"code", 50003}, {"msg", "昵称不合法"}}}}); }, "昵称不合法"},
+      {"no admin id", [](auto& s) { s.json({{"response", json::object()}}); }, "修改失败"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     mztest::ScriptedHttp scripted;
-    scripted->on("POST", kRegisterPath).fail(platform::Error::kCannotConnect, "offline");
+    c.answer(scripted->on("POST", kRegisterPath));
     ASSERT_TRUE(mztest::ui::tapButton("完成", account->view()));
     settle();
-    EXPECT_EQ(toasts(), (std::vector<std::string>{"修改失败"}));
-    EXPECT_EQ(analyticsEvents().back(), "register_failure:修改失败");
+    EXPECT_EQ(toasts(), (std::vector<std::string>{c.toast}));
+    EXPECT_EQ(analyticsEvents().back(), std::string("register_failure:") + c.toast);
     EXPECT_TRUE(account->okBtn.lock()->isEnabled());
+    EXPECT_FALSE(hudVisible());
   }
   mztest::ScriptedHttp scripted;
   scripted->on("POST", kRegisterPath).json({{"response", {{"admin_id", "77"}}}});

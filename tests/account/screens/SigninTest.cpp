@@ -120,6 +120,9 @@ TEST_F(SigninTest, ARefusedLoginShowsTheAlertOfItsCode) {
        {"知道了"}},
       {"no connection", [](auto& s) { s.fail(platform::Error::kCannotConnect, "offline"); }, "与服务器连接失败，请稍候再试",
        {"知道了"}},
+      {"tokens without a refresh token", [](auto& s) { s.json({{"access_token", "t"}, {"expires_in", 1}}); },
+       "与服务器连接失败，请稍候再试", {"知道了"}},
+      {"not JSON", [](auto& s) { s.reply(200, "text/html", "<html>"); }, "与服务器连接失败，请稍候再试", {"知道了"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
