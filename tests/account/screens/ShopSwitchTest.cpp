@@ -5,6 +5,7 @@
 #include "marketing/MZVoucherOptionManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "service/CoreDataManager.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 #include "shop/TempletController.h"
@@ -55,6 +56,10 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   MZProductDataManager::sharedInstance().needReloadProducts = 3;
   session()->arrears = std::make_shared<MZArrearsModel>();
   session()->arrears->is_first_load = false;
+  auto& store = *CoreDataManager::sharedInstance();
+  store.saveEntity({{"uid", "buyer-1"}}, "UserMessage");
+  mztest::settle();
+  ASSERT_EQ(store.fetchAllInfoWithEntity("UserMessage", nullptr).value_or(CoreDataManager::Objects{}).size(), 1u);
   auto oldMain = guide->presentedViewController();
 
   ASSERT_TRUE(tapShop({1, 0}));  // 店铺21 of 公司2
@@ -72,6 +77,7 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 0);
   EXPECT_TRUE(MZProductDataManager::sharedInstance().support_purchase_right());
   EXPECT_TRUE(session()->arrears->is_first_load);
+  EXPECT_TRUE(store.fetchAllInfoWithEntity("UserMessage", nullptr).value_or(CoreDataManager::Objects{{}}).empty());
   EXPECT_FALSE(list->isInSelecting);
   EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：店铺21"}));
 
