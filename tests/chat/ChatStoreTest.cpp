@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "chat/CoreDataManagerChatAdmin.h"
 #include "chat/CoreDataManagerMessage.h"
@@ -332,6 +333,57 @@ TEST_F(ChatStoreTest, AppendedAdminsFollowARenumberedList) {
     }
   });
   EXPECT_EQ(indexes, (std::map<std::int64_t, std::vector<std::int64_t>>{{1, {1}}, {2, {2}}, {3, {3}}, {4, {4}}, {5, {1}}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The chat screen's use of the store under random operations, against the history the back end
+// holds (ids 1 to `top`, growing): pages fetched newest first and joined by their status, reads
+// from the top and from an id. Whatever happens, rows that a read hands out as one stretch must be
+// consecutive messages: a gap is never shown as continuous history.
+TEST_F(ChatStoreTest, RandomPagingNeverShowsAGapAsContinuousHistory) {
+  const auto seed = static_cast<unsigned>(std::random_device{}());
+  SCOPED_TRACE(testing::Message() << "seed " << seed);
+  std::mt19937 random(seed);
+  auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+
+  std::int64_t top = 40;
+  std::optional<MZMessageStatus> olderFrom;  // where the last saved page ended
+  for (int step = 0; step < 120; ++step) {
+    SCOPED_TRACE(step);
+    switch (uniform(0, 4)) {
+      case 0:  // new messages arrive on the server
+        top += uniform(1, 15);
+        break;
+      case 1: {  // the newest page, as a chat screen opening
+        std::vector<std::int64_t> ids;
+        for (std::int64_t id = top; id > std::max<std::int64_t>(0, top - uniform(1, 12)); --id) ids.push_back(id);
+        olderFrom = save(page("r", ids));
+        break;
+      }
+      case 2: {  // the next older page, joined to where the last one ended
+        if (!olderFrom || olderFrom->m_id <= 1) break;
+        std::vector<std::int64_t> ids;
+        for (std::int64_t id = olderFrom->m_id - 1; id > std::max<std::int64_t>(0, olderFrom->m_id - 1 - uniform(1, 12)); --id) {
+          ids.push_back(id);
+        }
+        olderFrom = save(page("r", ids), olderFrom);
+        break;
+      }
+      default: {  // the screen reads
+        // Limits up to the whole history, so that reads reach the oldest stored rows too.
+        const int limit = uniform(1, static_cast<int>(top));
+        auto read = uniform(0, 1) ? byOffset(uniform(0, 5), limit, "r")
+                                  : byMessageId(uniform(1, static_cast<int>(top) + 1), limit, "r");
+        for (std::size_t i = 1; i < read.ids.size(); ++i) {
+          ASSERT_EQ(read.ids[i], read.ids[i - 1] - 1) << "rows " << read.ids[i - 1] << " and " << read.ids[i]
+                                                      << " were handed out as one stretch";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
