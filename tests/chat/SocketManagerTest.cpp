@@ -173,6 +173,34 @@ TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
   }
 }
 
+TEST_F(SocketManagerTest, AFailedMarkAsReadShowsOnlyErrorsTheServerDidNotExplain) {
+  struct Case {
+    const char* name;
+    bool transportFails;
+    std::vector<std::string> toastsExpected;
+  };
+  const std::vector<Case> cases = {
+      {"transport failure", true, {"服务器请求错误"}},
+      {"server refusal", false, {}},
+  };
+  manager->message_uid = "u";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    toasts.clear();
+    mztest::ScriptedHttp scripted;
+    auto& stub = scripted->on("GET", "/mobile/api/read/message");
+    if (c.transportFails) {
+      stub.fail(platform::Error::kTimedOut);
+    } else {
+      stub.json({{"code", 500}, {"msg", "稍后再试"}});
+    }
+    push({messageBody("u", 1)});
+    EXPECT_EQ(toasts, c.toastsExpected);
+    EXPECT_EQ(received.size(), 1u) << "the message is handled on regardless";
+    received.clear();
+  }
+}
+
 TEST_F(SocketManagerTest, SoundsFollowThePreferences) {
   struct Case {
     bool sound, vibrate, phone;
