@@ -5,7 +5,9 @@
 #include "account/MZTeamResponse.h"
 #include "account/MZTeamService.h"
 #include "platform/ui/Application.h"
+#include "account/screens/MZEmptyTeamView.h"
 #include "account/screens/MZTeamCell.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/Label.h"
 #include "service/MZSimpleDataManager.h"
 #include "tests/account/screens/SigninTestSupport.h"
@@ -87,7 +89,13 @@ TEST_F(ShopListTest, TheMoreTabShowsTheCachedListAtOnceThenTheGatewaysList) {
   EXPECT_EQ(header->text(), "   公司2");
   // The shop in force carries the check mark.
   EXPECT_EQ(list->tableview()->cellForRow({0, 1})->accessoryType(), platform::CellAccessory::Checkmark);
-  EXPECT_EQ(list->tableview()->cellForRow({0, 0})->accessoryType(), platform::CellAccessory::None);
+  auto cell = list->tableview()->cellForRow({0, 0});
+  EXPECT_EQ(cell->accessoryType(), platform::CellAccessory::None);
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->imageView()->frame(), platform::Rect(10, 5.75, 44, 44));
+  EXPECT_EQ(cell->textLabel()->frame().origin.x, 66);
+  EXPECT_EQ(cell->textLabel()->frame().size.width, 170);
+  EXPECT_EQ(cell->frame().size.height, 56);
   ASSERT_TRUE(MZSimpleDataManager::sharedInstance().teams);
   EXPECT_EQ(MZSimpleDataManager::sharedInstance().teams->size(), 2u);
   EXPECT_EQ(MZTeamListCache::readCachedTeamList().total, 3u);
@@ -159,6 +167,19 @@ TEST_F(ShopListTest, AnAccountWithoutCompaniesGetsTheEmptyCardOnce) {
   list->needRefreshFromCreateShopVC();
   settle();
   EXPECT_EQ(emptyViews(), 1);
+
+  // The card sits centred a little above the middle; its button is the green one.
+  auto cardView = list->view()->viewWithTag(887766);
+  const auto bounds = list->view()->bounds();
+  const auto frame = cardView->frame();
+  EXPECT_EQ(frame.origin.x, (bounds.size.width - frame.size.width) / 2);
+  EXPECT_EQ(frame.origin.y, bounds.size.height / 2 - frame.size.height * 3 / 4);
+  auto create = std::dynamic_pointer_cast<MZEmptyTeamView>(cardView)->createBtn.lock();
+  EXPECT_EQ(create->layer().cornerRadius(), 4);
+  EXPECT_EQ(create->layer().borderWidth(), 0.5);
+  EXPECT_EQ(create->layer().borderColor(), platform::Color::rgb255(61, 169, 0));
+  EXPECT_EQ(list->footBtn->titleForState(platform::kStateNormal), "加入别人的店铺");
+  EXPECT_EQ(list->footBtn->frame().size.height, 44);
 
   // The card's button opens the shop creation screen.
   auto card = list->view()->viewWithTag(887766);

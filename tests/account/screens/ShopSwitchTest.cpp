@@ -195,6 +195,22 @@ TEST_F(ShopSwitchTest, ASecondTapDuringAChangeIsIgnored) {
   EXPECT_FALSE(list->isInSelecting);
 }
 
+TEST_F(ShopSwitchTest, ARowOfTheSearchResultsChoosesThatShop) {
+  list->showSearchBar(true);
+  auto bar = list->searchBar.lock();
+  ASSERT_TRUE(mztest::ui::type(*bar->textField(), "21"));
+  mztest::ScriptedHttp scripted;
+  scripted->on("GET", kTeamsPath).json(teamsReply({company(2, "公司2", {shop(21, "店铺21")})}));
+  scripted->on("POST", kChoosePath).json({{"response", {{"is_success", false}}}});
+  ASSERT_TRUE(bar->tapSearch());
+  mztest::settle();
+  auto results = list->searchDisplayController()->searchResultsTableView();
+  ASSERT_TRUE(mztest::ui::selectRow(*results, {0, 0}));
+  mztest::settle();
+  EXPECT_EQ(scripted->requests().back().parameters().at("mzv_id"), "21");
+  toasts();
+}
+
 TEST_F(ShopSwitchTest, RefreshToShopSwitchesOnlyToAShopInTheList) {
   for (const json& info : {json{{"team_id", 99}}, json{{"team_id", "x"}}, json::object(), json::array()}) {
     SCOPED_TRACE(info.dump());
