@@ -107,6 +107,34 @@ TEST_F(SocketClientTest, RefusedHeartbeatsStopTheTimerAtTheFourthTickButKeepTheC
   EXPECT_TRUE(delegate->hasResult("请求响应超时"));
 }
 
+TEST_F(SocketClientTest, UnansweredHeartbeatsCarryOverToTheNextConnectionAndHealThroughTheReadTimeOut) {
+  connect();
+  server.on(1, [](const json&) { return std::vector<std::string>{line::heartbeatReply(1, 0)}; });
+  for (std::size_t tick = 1; tick <= 4; ++tick) {
+    beat([&] { return delegate->results.size() == 1 + tick; });
+  }
+  ASSERT_FALSE(client->beatTimer.isValid());
+  server.on(1, [](const json&) { return std::vector<std::string>{line::heartbeatReply(0, 0)}; });
+
+  server.drop();
+  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  TestEnvironment::advance(1s);
+  ASSERT_TRUE(waitFor([&] { return acceptedCount() == 2; }));
+  EXPECT_EQ(client->beat_time, 3) << "a new connection keeps the count";
+  beat();  // the first tick sends its heartbeat and stops the new timer; its reply clears the count
+  EXPECT_FALSE(client->beatTimer.isValid());
+  EXPECT_EQ(client->status, 1);
+
+  // Without heartbeats nothing arrives: the waiting read times out and the next connection beats.
+  TestEnvironment::advance(10s);
+  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  TestEnvironment::advance(1s);
+  ASSERT_TRUE(waitFor([&] { return acceptedCount() == 3; }));
+  beat();
+  EXPECT_TRUE(client->beatTimer.isValid());
+  EXPECT_EQ(server.connectionCount(), 3u);
+}
+
 TEST_F(SocketClientTest, LostMessagesAreAskedForAndHandedOnInOrder) {
   connect();
   server.push(10, {{"n", 10}});
