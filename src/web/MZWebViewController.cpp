@@ -13,7 +13,7 @@ std::shared_ptr<MZWebViewController> MZWebViewController::webViewWithUrl(const s
 }
 
 std::shared_ptr<MZWebViewController> MZWebViewController::webViewWithUrl(const std::optional<std::string>& url,
-                                                                          bool transition, bool openJSBridge) {
+                                                                         bool transition, bool openJSBridge) {
   if (!url || url->empty()) return nullptr;
   auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kIdentifier);
   if (!made) {

@@ -15,7 +15,8 @@ struct MainInterface : platform::ViewController {};
 class GuideTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    platform::ScreenRegistry::shared().registerScreen("Tabbar", "main_nav", [] { return std::make_shared<MainInterface>(); });
+    platform::ScreenRegistry::shared().registerScreen("Tabbar", "main_nav",
+                                                      [] { return std::make_shared<MainInterface>(); });
     guide = std::make_shared<MZGuideViewController>();
     snapshot = std::make_shared<platform::ImageView>();
     snapshot->setTag(998866);

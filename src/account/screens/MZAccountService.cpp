@@ -79,7 +79,7 @@ nlohmann::json MZAccountService::updateParameters(const MZAccountModel& model) {
 }
 
 std::shared_ptr<platform::HttpTask> MZAccountService::getAccountByUserName(const std::optional<std::string>& userName,
-                                                                          AccountBlock completionBlock) {
+                                                                           AccountBlock completionBlock) {
   if (missing(userName)) {
     if (completionBlock) completionBlock(nullptr, PLServiceError::argumentError());
     return nullptr;
@@ -89,7 +89,7 @@ std::shared_ptr<platform::HttpTask> MZAccountService::getAccountByUserName(const
 }
 
 std::shared_ptr<platform::HttpTask> MZAccountService::getAccountById(const std::optional<std::string>& accountId,
-                                                                    AccountBlock completionBlock) {
+                                                                     AccountBlock completionBlock) {
   if (missing(accountId)) {
     if (completionBlock) completionBlock(nullptr, PLServiceError::argumentError());
     return nullptr;
@@ -99,7 +99,7 @@ std::shared_ptr<platform::HttpTask> MZAccountService::getAccountById(const std::
 }
 
 std::shared_ptr<platform::HttpTask> MZAccountService::updateUserInfo(const std::shared_ptr<MZAccountModel>& model,
-                                                                    FlagBlock completionBlock) {
+                                                                     FlagBlock completionBlock) {
   if (!model || missing(model->account)) {
     if (completionBlock) completionBlock(false, PLServiceError::argumentError());
     return nullptr;
@@ -108,10 +108,9 @@ std::shared_ptr<platform::HttpTask> MZAccountService::updateUserInfo(const std::
                                              flagCompletion(std::move(completionBlock)));
 }
 
-std::shared_ptr<platform::HttpTask> MZAccountService::updateAvatarWithImage(const std::shared_ptr<platform::Image>& image,
-                                                                           const std::optional<std::string>& accountId,
-                                                                           std::shared_ptr<platform::Progress>* progress,
-                                                                           FlagBlock completionBlock) {
+std::shared_ptr<platform::HttpTask> MZAccountService::updateAvatarWithImage(
+    const std::shared_ptr<platform::Image>& image, const std::optional<std::string>& accountId,
+    std::shared_ptr<platform::Progress>* progress, FlagBlock completionBlock) {
   if (!image || missing(accountId)) {
     if (completionBlock) completionBlock(false, PLServiceError::argumentError());
     return nullptr;
@@ -125,6 +124,8 @@ std::shared_ptr<platform::HttpTask> MZAccountService::updateAvatarWithImage(cons
   auto data = std::make_shared<std::string>(std::move(jpeg).value());
   return klass().startUploadTaskWithParameters(
       {{"account_id", *accountId}}, kUpdate,
-      [data](platform::MultipartForm& form) { form.appendPartWithFileData(*data, "avatar[]", "avatar.jpg", "image/jpg"); },
+      [data](platform::MultipartForm& form) {
+        form.appendPartWithFileData(*data, "avatar[]", "avatar.jpg", "image/jpg");
+      },
       progress, flagCompletion(std::move(completionBlock)));
 }

@@ -23,7 +23,8 @@
 
 void MZRegisterAccountViewController::viewDidLoad() {
   setTitle("设置密码");
-  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  navigationItem().setBackBarButtonItem(
+      std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   navigationItem().setLeftBarButtonItem(MZBarButtonItem::initImgLeftBarBtnWithSelector(
       [](platform::ViewController& screen) { static_cast<MZRegisterAccountViewController&>(screen).backBtnAction(); },
       shared_from_this()));
@@ -83,7 +84,8 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   PLRegisterService::registerWithMobile(
       userName, password, nicknameTxt.lock()->text(),
-      [weakSelf, userName, password](const std::shared_ptr<platform::HttpTask>&, const std::optional<PLRegisterModel>& model,
+      [weakSelf, userName, password](const std::shared_ptr<platform::HttpTask>&,
+                                     const std::optional<PLRegisterModel>& model,
                                      const std::optional<platform::Error>& error) {
         auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weakSelf.lock());
         if (self) {
@@ -99,7 +101,8 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
         }
         const auto adminId = PLServiceError::integerValue(model->admin_id);
         MZKeyChainController::sendRegisterInfoWithAdimId(adminId.value_or(0), userName);
-        platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)->trackEvent("NewRegister", "", {{"args", "NewPost"}});
+        platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)
+            ->trackEvent("NewRegister", "", {{"args", "NewPost"}});
         PLHarrowenStatisticsChain::sharedManager().registerAccountEventWithAdminId(adminId);
         platform::Application::shared().endEditing();
         if (self) self->loginAfterRegistration(userName, password);
@@ -108,21 +111,22 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
 
 void MZRegisterAccountViewController::loginAfterRegistration(const std::string& userName, const std::string& password) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZLoginViewModel::login(userName, password, [weakSelf, userName](bool failed, std::int64_t code, const std::string& message) {
-    auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weakSelf.lock());
-    if (!self) return;
-    if (!failed) {
-      platform::AdTrackingKit::shared()->onLogin(userName);
-      self->goToTeamList();
-      return;
-    }
-    std::weak_ptr<ViewController> again = self;
-    MZSigninFlow::showLoginFailure(code, message, [again] {
-      auto screen = again.lock();
-      auto page = MZWebViewController::webViewWithUrl(MZURLHelper::retrivePasswordURL());
-      if (screen && page) screen->presentViewController(page, true);
-    });
-  });
+  MZLoginViewModel::login(userName, password,
+                          [weakSelf, userName](bool failed, std::int64_t code, const std::string& message) {
+                            auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weakSelf.lock());
+                            if (!self) return;
+                            if (!failed) {
+                              platform::AdTrackingKit::shared()->onLogin(userName);
+                              self->goToTeamList();
+                              return;
+                            }
+                            std::weak_ptr<ViewController> again = self;
+                            MZSigninFlow::showLoginFailure(code, message, [again] {
+                              auto screen = again.lock();
+                              auto page = MZWebViewController::webViewWithUrl(MZURLHelper::retrivePasswordURL());
+                              if (screen && page) screen->presentViewController(page, true);
+                            });
+                          });
 }
 
 void MZRegisterAccountViewController::goToTeamList() { MZSigninFlow::goToTeamList(*this); }

@@ -10,14 +10,15 @@
 #include "account/screens/MZSigninScreens.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "ui/MZNotificationManager.h"
 
 void MZRegisterCodeViewController::viewDidLoad() {
   setTitle("验证码");
-  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  navigationItem().setBackBarButtonItem(
+      std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   const double width = platform::Screen::main().bounds().size.width;
   auto code = std::make_shared<platform::TextField>(platform::Rect(15, 20, width - 130, 44));
   code->setPlaceholder("请输入验证码");
@@ -29,7 +30,8 @@ void MZRegisterCodeViewController::viewDidLoad() {
   resend->addGestureRecognizer(tap);
   auto next = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 84, width - 30, 44));
   next->setTitle("下一步");
-  next->addAction(platform::kTouchUpInside, [this](platform::Control& c) { goToNextStep(static_cast<platform::Button&>(c)); });
+  next->addAction(platform::kTouchUpInside,
+                  [this](platform::Control& c) { goToNextStep(static_cast<platform::Button&>(c)); });
   view()->addSubview(code);
   view()->addSubview(resend);
   view()->addSubview(next);
@@ -86,19 +88,20 @@ void MZRegisterCodeViewController::regetCode() {
 
 void MZRegisterCodeViewController::sendMeCode() {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZSMSCodeCenter::sendMeCode(MZKeyChainController::sharedInstance()->username.value_or(""), MZSMSCodeCenter::kRegisterBiz,
-                              [weakSelf](bool failed, const std::optional<std::string>& message) {
-                                if (failed) {
-                                  const std::string text = MZSMSCodeCenter::displayText(message);
-                                  MZTalkingDataManager::sendEvent("send_sms_code_register_failure", text);
-                                  MZNotificationManager::showNotificationwith(text);
-                                  return;
-                                }
-                                MZTalkingDataManager::sendEvent("send_sms_code_register_success");
-                                if (auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weakSelf.lock())) {
-                                  self->startCountDown();
-                                }
-                              });
+  MZSMSCodeCenter::sendMeCode(
+      MZKeyChainController::sharedInstance()->username.value_or(""), MZSMSCodeCenter::kRegisterBiz,
+      [weakSelf](bool failed, const std::optional<std::string>& message) {
+        if (failed) {
+          const std::string text = MZSMSCodeCenter::displayText(message);
+          MZTalkingDataManager::sendEvent("send_sms_code_register_failure", text);
+          MZNotificationManager::showNotificationwith(text);
+          return;
+        }
+        MZTalkingDataManager::sendEvent("send_sms_code_register_success");
+        if (auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weakSelf.lock())) {
+          self->startCountDown();
+        }
+      });
 }
 
 void MZRegisterCodeViewController::goToNextStep(platform::Button& sender) {

@@ -9,20 +9,22 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "ui/MZNotificationManager.h"
 
 void MZRegisterPhoneViewController::viewDidLoad() {
   setTitle("注册");
-  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  navigationItem().setBackBarButtonItem(
+      std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   const double width = platform::Screen::main().bounds().size.width;
   auto phone = std::make_shared<platform::TextField>(platform::Rect(15, 20, width - 30, 44));
   phone->setPlaceholder("请输入手机号码");
   phone->setKeyboardType(platform::KeyboardType::NumberPad);
   auto next = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 84, width - 30, 44));
   next->setTitle("下一步");
-  next->addAction(platform::kTouchUpInside, [this](platform::Control& c) { goToNextStep(static_cast<platform::Button&>(c)); });
+  next->addAction(platform::kTouchUpInside,
+                  [this](platform::Control& c) { goToNextStep(static_cast<platform::Button&>(c)); });
   view()->addSubview(phone);
   view()->addSubview(next);
   phoneTF = phone;
@@ -54,17 +56,19 @@ void MZRegisterPhoneViewController::goToNextStep(platform::Button&) {
     return;
   }
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZSigninFlow::showAlert("", "将发送验证码短信到手机：\n(" + number + ")", "取消", std::string("好的"), [weakSelf](bool other) {
-    auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
-    if (!other || !self) return;
-    if (auto next = self->nextBtn.lock()) self->sendMeCode(*next);
-  });
+  MZSigninFlow::showAlert("", "将发送验证码短信到手机：\n(" + number + ")", "取消", std::string("好的"),
+                          [weakSelf](bool other) {
+                            auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
+                            if (!other || !self) return;
+                            if (auto next = self->nextBtn.lock()) self->sendMeCode(*next);
+                          });
 }
 
 void MZRegisterPhoneViewController::sendMeCode(platform::Button& sender) {
   sender.setEnabled(false);
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZSMSCodeCenter::sendMeCode(MZKeyChainController::sharedInstance()->username.value_or(""), MZSMSCodeCenter::kRegisterBiz,
+  MZSMSCodeCenter::sendMeCode(MZKeyChainController::sharedInstance()->username.value_or(""),
+                              MZSMSCodeCenter::kRegisterBiz,
                               [weakSelf](bool failed, const std::optional<std::string>& message) {
                                 auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
                                 if (self) {

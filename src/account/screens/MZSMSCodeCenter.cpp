@@ -5,7 +5,8 @@
 #include "service/PLServiceError.h"
 
 std::string MZSMSCodeCenter::messageFor(const platform::Error& error) {
-  return PLServiceError::isServerResponseError(error) ? error.message : std::string(PLServiceError::kServerRequestErrorText);
+  return PLServiceError::isServerResponseError(error) ? error.message
+                                                      : std::string(PLServiceError::kServerRequestErrorText);
 }
 
 std::string MZSMSCodeCenter::displayText(const std::optional<std::string>& message) {
@@ -18,7 +19,8 @@ std::string MZSMSCodeCenter::displayText(const std::optional<std::string>& messa
 void MZSMSCodeCenter::sendMeCode(const std::string& mobile, const std::string& biz, SendBlock result) {
   PLIdentifyingCodeService::sendIdentifyingCodeWithMobile(
       mobile, biz,
-      [result](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json&, const std::optional<platform::Error>& error) {
+      [result](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json&,
+               const std::optional<platform::Error>& error) {
         if (!result) return;
         if (!error) {
           result(false, std::nullopt);
@@ -34,7 +36,8 @@ void MZSMSCodeCenter::verifySMSCode(const std::string& mobile, const std::string
                                     VerifyBlock result) {
   PLIdentifyingCodeService::verifyIdentifyCode(
       code, mobile, biz,
-      [result](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json& reply, const std::optional<platform::Error>& error) {
+      [result](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json& reply,
+               const std::optional<platform::Error>& error) {
         if (!result) return;
         if (error) {
           result(std::nullopt, true, messageFor(*error));

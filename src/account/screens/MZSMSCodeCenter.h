@@ -19,7 +19,8 @@ class MZSMSCodeCenter {
       std::function<void(const std::optional<bool>& result, bool failed, const std::optional<std::string>& message)>;
 
   static void sendMeCode(const std::string& mobile, const std::string& biz, SendBlock result);
-  static void verifySMSCode(const std::string& mobile, const std::string& code, const std::string& biz, VerifyBlock result);
+  static void verifySMSCode(const std::string& mobile, const std::string& code, const std::string& biz,
+                            VerifyBlock result);
 
   // The server's text, else "服务器请求错误".
   static std::string messageFor(const platform::Error& error);

@@ -29,15 +29,18 @@ void MZSigninViewController::buildViews() {
   auto account = std::make_shared<platform::TextField>(platform::Rect(kFieldsLeft, 0, width - 2 * kFieldsLeft, 44));
   account->setPlaceholder("手机号");
   account->setKeyboardType(platform::KeyboardType::NumberPad);
-  auto line = std::make_shared<platform::View>(platform::Rect(spliteViewLeftConstraint, 44, width - spliteViewLeftConstraint, 0.5));
+  auto line = std::make_shared<platform::View>(
+      platform::Rect(spliteViewLeftConstraint, 44, width - spliteViewLeftConstraint, 0.5));
   line->setBackgroundColor(platform::Color::rgb255(217, 217, 217));
   auto password = std::make_shared<platform::TextField>(platform::Rect(kFieldsLeft, 45, width - 2 * kFieldsLeft, 44));
   password->setPlaceholder("密码");
   password->setSecureTextEntry(true);
-  auto sign = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(kFieldsLeft, 209, width - 2 * kFieldsLeft, 44));
+  auto sign = std::make_shared<platform::Button>(platform::ButtonType::Custom,
+                                                 platform::Rect(kFieldsLeft, 209, width - 2 * kFieldsLeft, 44));
   sign->setTitle("登录");
   sign->setBackgroundColor(platform::Color::rgb255(255, 80, 80));
-  auto forget = std::make_shared<platform::Button>(platform::ButtonType::System, platform::Rect(width - 115, 263, 100, 30));
+  auto forget =
+      std::make_shared<platform::Button>(platform::ButtonType::System, platform::Rect(width - 115, 263, 100, 30));
   forget->setTitle("忘记密码？");
 
   view()->addSubview(box);
@@ -47,10 +50,14 @@ void MZSigninViewController::buildViews() {
   view()->addSubview(sign);
   view()->addSubview(forget);
 
-  account->addAction(platform::kEditingDidEndOnExit, [this](platform::Control& c) { next2Psw(static_cast<platform::TextField&>(c)); });
-  password->addAction(platform::kEditingDidEndOnExit, [this](platform::Control& c) { go2SignIn(static_cast<platform::TextField&>(c)); });
-  sign->addAction(platform::kTouchUpInside, [this](platform::Control& c) { signInAction(static_cast<platform::Button&>(c)); });
-  forget->addAction(platform::kTouchUpInside, [this](platform::Control& c) { forgetBtnAction(static_cast<platform::Button&>(c)); });
+  account->addAction(platform::kEditingDidEndOnExit,
+                     [this](platform::Control& c) { next2Psw(static_cast<platform::TextField&>(c)); });
+  password->addAction(platform::kEditingDidEndOnExit,
+                      [this](platform::Control& c) { go2SignIn(static_cast<platform::TextField&>(c)); });
+  sign->addAction(platform::kTouchUpInside,
+                  [this](platform::Control& c) { signInAction(static_cast<platform::Button&>(c)); });
+  forget->addAction(platform::kTouchUpInside,
+                    [this](platform::Control& c) { forgetBtnAction(static_cast<platform::Button&>(c)); });
 
   bgView = box;
   accountTxt = account;
@@ -65,8 +72,8 @@ void MZSigninViewController::viewDidLoad() {
   // The line and the box draw as 0.5-point outlines through a border layer of their own.
   if (auto line = splitView.lock()) {
     line->setClipsToBounds(true);
-    auto border = std::make_shared<platform::Layer>(platform::Rect(-0.5, 0.5, screenWidth - spliteViewLeftConstraint + 1,
-                                                                   line->frame().size.height + 0.5));
+    auto border = std::make_shared<platform::Layer>(
+        platform::Rect(-0.5, 0.5, screenWidth - spliteViewLeftConstraint + 1, line->frame().size.height + 0.5));
     border->setBorderWidth(0.5);
     border->setBorderColor(line->backgroundColor().value_or(platform::Color::clear()));
     line->layer().addSublayer(border);
@@ -126,22 +133,24 @@ void MZSigninViewController::signInAction(platform::Button& sender) {
 
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   const std::string userName = MZKeyChainController::sharedInstance()->username.value_or(account);
-  MZLoginViewModel::login(userName, password, [weakSelf, account](bool failed, std::int64_t code, const std::string& message) {
-    auto self = std::static_pointer_cast<MZSigninViewController>(weakSelf.lock());
-    MZViewControllerLoader::dismiss();
-    if (!self) return;
-    if (auto sign = self->signBtn.lock()) sign->setEnabled(true);
-    if (!failed) {
-      platform::AdTrackingKit::shared()->onLogin(account);
-      MZKeyChainController::setTeamChoosed(false);
-      self->goToTeamList();
-      return;
-    }
-    std::weak_ptr<ViewController> again = self;
-    MZSigninFlow::showLoginFailure(code, message, [again] {
-      if (auto screen = std::static_pointer_cast<MZSigninViewController>(again.lock())) screen->showForgetPasswordPage();
-    });
-  });
+  MZLoginViewModel::login(userName, password,
+                          [weakSelf, account](bool failed, std::int64_t code, const std::string& message) {
+                            auto self = std::static_pointer_cast<MZSigninViewController>(weakSelf.lock());
+                            MZViewControllerLoader::dismiss();
+                            if (!self) return;
+                            if (auto sign = self->signBtn.lock()) sign->setEnabled(true);
+                            if (!failed) {
+                              platform::AdTrackingKit::shared()->onLogin(account);
+                              MZKeyChainController::setTeamChoosed(false);
+                              self->goToTeamList();
+                              return;
+                            }
+                            std::weak_ptr<ViewController> again = self;
+                            MZSigninFlow::showLoginFailure(code, message, [again] {
+                              if (auto screen = std::static_pointer_cast<MZSigninViewController>(again.lock()))
+                                screen->showForgetPasswordPage();
+                            });
+                          });
 }
 
 void MZSigninViewController::forgetBtnAction(platform::Button&) {

@@ -1,28 +1,28 @@
 #include "account/screens/MZTeamTableViewController.h"
 
+#include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
 #include "account/MZTeamListCache.h"
 #include "account/MZTeamService.h"
 #include "account/PLLoginService.h"
-#include "account/APNSManager.h"
 #include "account/screens/MZChatSocketSwitch.h"
 #include "account/screens/MZEmptyTeamView.h"
 #include "account/screens/MZRegisterAccountViewController.h"
+#include "account/screens/MZSigninFlow.h"
 #include "account/screens/MZTeamCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "account/screens/MZSigninFlow.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ void MZTeamTableViewController::viewDidLoad() {
   view()->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
 
   tableview_ = std::make_shared<platform::TableView>(bounds);
-  tableview_->registerCell(MZTeamCell::kIdentifier, [](const std::string& id) { return std::make_shared<MZTeamCell>(id); });
+  tableview_->registerCell(MZTeamCell::kIdentifier,
+                           [](const std::string& id) { return std::make_shared<MZTeamCell>(id); });
   tableview_->setSeparatorInset(platform::EdgeInsets{0, 10, 0, 0});
   tableview_->setLayoutMargins(platform::EdgeInsets{0, 10, 0, 0});
   tableview_->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
@@ -105,7 +106,8 @@ void MZTeamTableViewController::viewDidLoad() {
   auto results = search_->searchResultsTableView();
   results->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   results->setSeparatorColor(platform::Color::rgb255(232, 233, 235));
-  results->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, platform::Screen::main().bounds().size.width, 20)));
+  results->setTableFooterView(
+      std::make_shared<platform::View>(platform::Rect(0, 0, platform::Screen::main().bounds().size.width, 20)));
   if (auto navigation = navigationController()) navigation->view()->setBackgroundColor(platform::Color::whiteColor());
 }
 
@@ -118,7 +120,8 @@ void MZTeamTableViewController::setTheProperty() {
 
 void MZTeamTableViewController::initTableDataSource() {
   auto self = std::static_pointer_cast<MZTeamTableViewController>(shared_from_this());
-  auto configure = [weak = std::weak_ptr(self)](platform::TableViewCell& cell, const std::shared_ptr<MZTeamModel>& team) {
+  auto configure = [weak = std::weak_ptr(self)](platform::TableViewCell& cell,
+                                                const std::shared_ptr<MZTeamModel>& team) {
     if (auto screen = weak.lock()) screen->configureCell(cell, team);
   };
   TeamDataSource::Sections sections;
@@ -133,7 +136,8 @@ void MZTeamTableViewController::initTableDataSource() {
     companyArr = cached.companies;
     showSearchBar(cached.total >= kSearchBarFromShops);
   }
-  itemsArrayDataSource = TeamDataSource::initWithSectionItems(std::move(sections), MZTeamCell::kIdentifier, configure, false);
+  itemsArrayDataSource =
+      TeamDataSource::initWithSectionItems(std::move(sections), MZTeamCell::kIdentifier, configure, false);
   tableview_->setDataSource(itemsArrayDataSource);
   tableview_->reloadData();
   initData();
@@ -146,64 +150,63 @@ void MZTeamTableViewController::initData() {
     MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   }
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZTeamService::getTeamsWithBlock([weakSelf](const std::shared_ptr<MZTeamResponse>& reply,
-                                              const std::optional<platform::Error>& error) {
-    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-    MZViewControllerLoader::dismiss();
-    auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
-    if (!self) return;
-    if (error || !reply) {
-      MZService::showNotificationwithError(error, std::string("获取数据失败"));
-      self->tableview_->setTableFooterView(nullptr);
-      return;
-    }
-    self->companyArr = reply->list;
-    auto sections = MZTeamService::teamListFromResponse(reply->list);
-    MZSimpleDataManager::sharedInstance().teams = sections;
-    MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(reply->list, sections,
-                                                                 [](const std::optional<platform::Error>& saveError) {
-                                                                   if (saveError) {
-                                                                     platform::logError("shop list: not cached: " +
-                                                                                        saveError->describe());
-                                                                   }
-                                                                 });
-    const std::size_t total = shopCount(sections);
-    self->itemsArrayDataSource->setSectionListItems(std::move(sections));
-    self->tableview_->reloadData();
-    if (!self->companyArr.empty()) {
-      if (!self->navigationItem().rightBarButtonItem()) self->showAddButton(true);
-      self->removeEmptyTeamView();
-      MZViewControllerLoader::removeEmptyIndicatorFromView(self->view());
-    } else {
-      self->showAddButton(false);
-      self->addEmptyTeamView();
-      if (!self->footBtn->superview()) self->view()->addSubview(self->footBtn);
-    }
-    self->showSearchBar(total >= kSearchBarFromShops);
-  });
+  MZTeamService::getTeamsWithBlock(
+      [weakSelf](const std::shared_ptr<MZTeamResponse>& reply, const std::optional<platform::Error>& error) {
+        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+        MZViewControllerLoader::dismiss();
+        auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
+        if (!self) return;
+        if (error || !reply) {
+          MZService::showNotificationwithError(error, std::string("获取数据失败"));
+          self->tableview_->setTableFooterView(nullptr);
+          return;
+        }
+        self->companyArr = reply->list;
+        auto sections = MZTeamService::teamListFromResponse(reply->list);
+        MZSimpleDataManager::sharedInstance().teams = sections;
+        MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
+            reply->list, sections, [](const std::optional<platform::Error>& saveError) {
+              if (saveError) {
+                platform::logError("shop list: not cached: " + saveError->describe());
+              }
+            });
+        const std::size_t total = shopCount(sections);
+        self->itemsArrayDataSource->setSectionListItems(std::move(sections));
+        self->tableview_->reloadData();
+        if (!self->companyArr.empty()) {
+          if (!self->navigationItem().rightBarButtonItem()) self->showAddButton(true);
+          self->removeEmptyTeamView();
+          MZViewControllerLoader::removeEmptyIndicatorFromView(self->view());
+        } else {
+          self->showAddButton(false);
+          self->addEmptyTeamView();
+          if (!self->footBtn->superview()) self->view()->addSubview(self->footBtn);
+        }
+        self->showSearchBar(total >= kSearchBarFromShops);
+      });
 }
 
 void MZTeamTableViewController::initDataWithKeyword(const std::string& keyword) {
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   if (itemsArrayDataSource->getListItemsCount() == 0) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZTeamService::getTeamsWithKeyword(keyword, [weakSelf](const std::shared_ptr<MZTeamResponse>& reply,
-                                                         const std::optional<platform::Error>& error) {
-    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-    MZViewControllerLoader::dismiss();
-    auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
-    if (!self) return;
-    if (error || !reply) {
-      MZService::showNotificationwithError(error, std::string("获取数据失败"));
-      return;
-    }
-    self->searchCompanyArr = reply->list;
-    auto sections = MZTeamService::teamListFromResponse(reply->list);
-    const bool empty = sections.empty();
-    self->itemsArrayDataSource->setSearchSectionListItems(std::move(sections));
-    self->search_->searchResultsTableView()->reloadData();
-    if (empty) MZNotificationManager::showNotificationwith("没有任何结果");
-  });
+  MZTeamService::getTeamsWithKeyword(
+      keyword, [weakSelf](const std::shared_ptr<MZTeamResponse>& reply, const std::optional<platform::Error>& error) {
+        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+        MZViewControllerLoader::dismiss();
+        auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
+        if (!self) return;
+        if (error || !reply) {
+          MZService::showNotificationwithError(error, std::string("获取数据失败"));
+          return;
+        }
+        self->searchCompanyArr = reply->list;
+        auto sections = MZTeamService::teamListFromResponse(reply->list);
+        const bool empty = sections.empty();
+        self->itemsArrayDataSource->setSearchSectionListItems(std::move(sections));
+        self->search_->searchResultsTableView()->reloadData();
+        if (empty) MZNotificationManager::showNotificationwith("没有任何结果");
+      });
 }
 
 void MZTeamTableViewController::needRefreshFromCreateShopVC() { initData(); }
@@ -236,7 +239,8 @@ void MZTeamTableViewController::showSearchBar(bool shown) {
   tableview_->setTableHeaderView(searchBar_);
 }
 
-void MZTeamTableViewController::configureCell(platform::TableViewCell& cell, const std::shared_ptr<MZTeamModel>& team) const {
+void MZTeamTableViewController::configureCell(platform::TableViewCell& cell,
+                                              const std::shared_ptr<MZTeamModel>& team) const {
   if (!team) return;
   auto label = cell.textLabel();
   label->setFont(platform::Font::system(16));
@@ -255,7 +259,8 @@ std::shared_ptr<platform::View> MZTeamTableViewController::viewForHeader(platfor
   auto label = std::make_shared<platform::Label>(platform::Rect(0, 0, table.frame().size.width, kHeaderHeight));
   label->setFont(platform::Font::system(13));
   label->setTextColor(platform::Color::lightGray());
-  if (section >= 0 && static_cast<std::size_t>(section) < companies.size() && companies[static_cast<std::size_t>(section)]) {
+  if (section >= 0 && static_cast<std::size_t>(section) < companies.size() &&
+      companies[static_cast<std::size_t>(section)]) {
     label->setText("   " + companies[static_cast<std::size_t>(section)]->company_name);
   }
   return label;
@@ -275,8 +280,8 @@ void MZTeamTableViewController::searchBarTextDidChange(platform::SearchBar&, con
   if (text.empty()) itemsArrayDataSource->setSearchSectionListItems({});
 }
 
-bool MZTeamTableViewController::searchDisplayControllerShouldReloadForSearchString(platform::SearchDisplayController& controller,
-                                                                                   const std::string& text) {
+bool MZTeamTableViewController::searchDisplayControllerShouldReloadForSearchString(
+    platform::SearchDisplayController& controller, const std::string& text) {
   if (text.empty()) itemsArrayDataSource->setSearchSectionListItems({});
   return shouldReloadTableForSearchString(text, controller);
 }
@@ -333,15 +338,16 @@ void MZTeamTableViewController::cancelButtonPress() {
     auto self = weakSelf.lock();
     if (!self) return;
     MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
-    PLLoginService::logoutWithRemoveTokenWithResultBlock(
-        [weakSelf](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json&, const std::optional<platform::Error>&) {
-          MZViewControllerLoader::dismiss();
-          MZSimpleDataManager::sharedInstance().teams = std::nullopt;
-          MZChatSocketSwitch::disconnectSocket();
-          APNSManager::sharedInstance().disposeApns();
-          MZKeyChainController::clearCredentialForLogout();
-          if (auto screen = weakSelf.lock()) screen->dismissViewController(true);
-        });
+    PLLoginService::logoutWithRemoveTokenWithResultBlock([weakSelf](const std::shared_ptr<platform::HttpTask>&,
+                                                                    const nlohmann::json&,
+                                                                    const std::optional<platform::Error>&) {
+      MZViewControllerLoader::dismiss();
+      MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+      MZChatSocketSwitch::disconnectSocket();
+      APNSManager::sharedInstance().disposeApns();
+      MZKeyChainController::clearCredentialForLogout();
+      if (auto screen = weakSelf.lock()) screen->dismissViewController(true);
+    });
   });
 }
 

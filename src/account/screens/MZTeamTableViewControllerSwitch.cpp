@@ -14,10 +14,10 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "service/CoreDataManager.h"
-#include "shell/MZGuideViewController.h"
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
+#include "shell/MZGuideViewController.h"
 #include "shop/MZShopPaintService.h"
 #include "shop/TempletController.h"
 #include "ui/MZNotificationManager.h"
@@ -27,8 +27,10 @@ void MZTeamTableViewController::didSelectRow(platform::TableView& table, platfor
   table.deselectRow(indexPath, true);
   const bool search = isSearchTable(table);
   const Companies& companies = search ? searchCompanyArr : companyArr;
-  const auto* team = search ? itemsArrayDataSource->itemSearchAtIndexPath(indexPath) : itemsArrayDataSource->itemAtIndexPath(indexPath);
-  if (!team || !*team || indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= companies.size()) return;
+  const auto* team = search ? itemsArrayDataSource->itemSearchAtIndexPath(indexPath)
+                            : itemsArrayDataSource->itemAtIndexPath(indexPath);
+  if (!team || !*team || indexPath.section < 0 || static_cast<std::size_t>(indexPath.section) >= companies.size())
+    return;
   chooseTeam(companies[static_cast<std::size_t>(indexPath.section)], *team);
 }
 
@@ -46,51 +48,54 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
   MZChatSocketSwitch::disconnectSocket();
 
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZTeamService::chooseTeam(std::to_string(team->mzv_id), [weakSelf, company, team](bool success,
-                                                                                    const std::optional<platform::Error>& error) {
-    auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
-    // A reply that does not say "is_success" is a refusal: going on would switch the client to a
-    // shop the gateway did not accept.
-    if (error || !success) {
-      MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
-      MZViewControllerLoader::dismiss();
-      platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-      if (self) self->isInSelecting = false;
-      MZChatSocketSwitch::initSocket();
-      return;
-    }
-    MZShopPaintService::getShopSolutionStateWithResult([weakSelf, company, team](bool isInit,
-                                                                                 const std::optional<platform::Error>& error) {
-      MZViewControllerLoader::dismiss();
-      auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
-      if (error) {
-        MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
-        if (self) self->isInSelecting = false;
-        // The gateway already works in the new shop; choose the old one again there so both sides
-        // agree, and give the old shop its chat back.
-        const auto oldTeam = MZKeyChainController::sharedInstance()->team_id;
-        if (oldTeam && *oldTeam >= 0) {
-          MZTeamService::chooseTeam(std::to_string(*oldTeam), [](bool restored, const std::optional<platform::Error>& e) {
-            if (e || !restored) platform::logError("shop switch: the old shop was not chosen again");
-            MZChatSocketSwitch::initSocket();
-          });
-        } else {
+  MZTeamService::chooseTeam(
+      std::to_string(team->mzv_id),
+      [weakSelf, company, team](bool success, const std::optional<platform::Error>& error) {
+        auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
+        // A reply that does not say "is_success" is a refusal: going on would switch the client to a
+        // shop the gateway did not accept.
+        if (error || !success) {
+          MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
+          MZViewControllerLoader::dismiss();
+          platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+          if (self) self->isInSelecting = false;
           MZChatSocketSwitch::initSocket();
+          return;
         }
-        return;
-      }
-      if (!self) return;
-      if (!isInit) {
-        // The company is written only by the switch itself, once the template is in place.
-        self->jumpToTemplet({{"team_id", team->mzv_id}});
-        MZViewControllerLoader::dismiss();
-        self->isInSelecting = false;
-        return;
-      }
-      self->switchToTeam(company, team);
-      self->isInSelecting = false;
-    });
-  });
+        MZShopPaintService::getShopSolutionStateWithResult(
+            [weakSelf, company, team](bool isInit, const std::optional<platform::Error>& error) {
+              MZViewControllerLoader::dismiss();
+              auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
+              if (error) {
+                MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
+                if (self) self->isInSelecting = false;
+                // The gateway already works in the new shop; choose the old one again there so both sides
+                // agree, and give the old shop its chat back.
+                const auto oldTeam = MZKeyChainController::sharedInstance()->team_id;
+                if (oldTeam && *oldTeam >= 0) {
+                  MZTeamService::chooseTeam(std::to_string(*oldTeam),
+                                            [](bool restored, const std::optional<platform::Error>& e) {
+                                              if (e || !restored)
+                                                platform::logError("shop switch: the old shop was not chosen again");
+                                              MZChatSocketSwitch::initSocket();
+                                            });
+                } else {
+                  MZChatSocketSwitch::initSocket();
+                }
+                return;
+              }
+              if (!self) return;
+              if (!isInit) {
+                // The company is written only by the switch itself, once the template is in place.
+                self->jumpToTemplet({{"team_id", team->mzv_id}});
+                MZViewControllerLoader::dismiss();
+                self->isInSelecting = false;
+                return;
+              }
+              self->switchToTeam(company, team);
+              self->isInSelecting = false;
+            });
+      });
 }
 
 void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyModel>& company,
@@ -148,7 +153,8 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
 }
 
 void MZTeamTableViewController::jumpToTemplet(const nlohmann::json& info) {
-  auto made = platform::ScreenRegistry::shared().instantiate(TempletController::kStoryboard, TempletController::kIdentifier);
+  auto made =
+      platform::ScreenRegistry::shared().instantiate(TempletController::kStoryboard, TempletController::kIdentifier);
   if (!made) {
     platform::logError("shop list: template chooser: " + made.error().describe());
     return;
@@ -183,7 +189,8 @@ void MZTeamTableViewController::refreshToShop(const nlohmann::json& info) {
     if (!companyArr[s]) continue;
     const auto& teams = companyArr[s]->team;
     for (std::size_t r = 0; r < teams.size(); ++r) {
-      if (teams[r] && teams[r]->mzv_id == *teamId) found = platform::IndexPath{static_cast<long>(s), static_cast<long>(r)};
+      if (teams[r] && teams[r]->mzv_id == *teamId)
+        found = platform::IndexPath{static_cast<long>(s), static_cast<long>(r)};
     }
   }
   // An id not in the list (the list may not have caught up with a new shop yet) switches nowhere.

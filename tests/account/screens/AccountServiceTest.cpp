@@ -86,8 +86,14 @@ TEST_F(AccountTest, ABrokenAccountReplyGivesAnErrorAndNoModel) {
   const std::vector<Case> cases = {
       {"a field missing", withoutWords, platform::kJsonMissingKey, platform::kJsonMappingDomain},
       {"a field of the wrong type", genderText, platform::kJsonWrongType, platform::kJsonMappingDomain},
-      {"no account object", {{"response", {{"is_success", true}}}}, platform::kJsonNotAnObject, platform::kJsonMappingDomain},
-      {"account is a list", {{"response", {{"account", json::array()}}}}, platform::kJsonNotAnObject, platform::kJsonMappingDomain},
+      {"no account object",
+       {{"response", {{"is_success", true}}}},
+       platform::kJsonNotAnObject,
+       platform::kJsonMappingDomain},
+      {"account is a list",
+       {{"response", {{"account", json::array()}}}},
+       platform::kJsonNotAnObject,
+       platform::kJsonMappingDomain},
       {"server error", {{"error_response", {{"code", 50000}, {"msg", "没有这个帐号"}}}}, 50000, "NSURLErrorDomain"},
   };
   for (const auto& c : cases) {
@@ -162,8 +168,14 @@ TEST_F(AccountTest, AnUpdateSendsOnlyTheFieldsTheModelHolds) {
          m.words = "";
          m.avatar = "http://a";
        },
-       {{"access_token", "tok"}, {"account_id", "9001"}, {"nick_name", "n"}, {"gender", "2"}, {"qq", "1"},
-        {"weixin_id", "w"}, {"words", ""}, {"avatar", "http://a"}},
+       {{"access_token", "tok"},
+        {"account_id", "9001"},
+        {"nick_name", "n"},
+        {"gender", "2"},
+        {"qq", "1"},
+        {"weixin_id", "w"},
+        {"words", ""},
+        {"avatar", "http://a"}},
        {{"response", {{"is_success", false}}}},
        false},
   };

@@ -81,11 +81,8 @@ TEST_F(RegistrationTest, OnlyAMobileNumberOfElevenDigitsOrMoreStartingWithOneIsA
     const char* number;
     bool accepted;
   };
-  for (const auto& c : std::vector<Case>{{"", false},
-                                         {"1380000000", false},
-                                         {"23800000000", false},
-                                         {"13800000000", true},
-                                         {"138000000001", true}}) {
+  for (const auto& c : std::vector<Case>{
+           {"", false}, {"1380000000", false}, {"23800000000", false}, {"13800000000", true}, {"138000000001", true}}) {
     SCOPED_TRACE(c.number);
     auto field = phone->phoneTF.lock();
     mztest::ui::eraseText(*field);
@@ -117,7 +114,9 @@ TEST_F(RegistrationTest, ASentCodeOpensTheCodeScreenWhoseCountdownGatesTheResend
   auto label = code->resendLb.lock();
   auto& clock = mztest::TestEnvironment::clock();
   const auto opened = clock.now();
-  auto at = [&](int seconds) { mztest::TestEnvironment::advance(opened + std::chrono::seconds(seconds) - clock.now()); };
+  auto at = [&](int seconds) {
+    mztest::TestEnvironment::advance(opened + std::chrono::seconds(seconds) - clock.now());
+  };
   at(1);
   EXPECT_EQ(label->text(), "重新发送(60)");
   at(2);
@@ -232,7 +231,8 @@ TEST_F(RegistrationTest, ARegisteredAccountIsReportedSignedInAndShownItsShops) {
   auto account = openAccountScreen();
   ASSERT_TRUE(account);
   std::vector<json> statistics;
-  PLHarrowenStatisticsChain::sharedManager().setRecorder([&](const std::string&, const json& p) { statistics.push_back(p); });
+  PLHarrowenStatisticsChain::sharedManager().setRecorder(
+      [&](const std::string&, const json& p) { statistics.push_back(p); });
   http->on("POST", kRegisterPath).json({{"response", {{"admin_id", "77"}}}});
   http->on("GET", "/v1/app").json(json::object());
   http->on("POST", kTokenPath).json({{"access_token", "t"}, {"refresh_token", "r"}, {"expires_in", 100}});
@@ -240,8 +240,15 @@ TEST_F(RegistrationTest, ARegisteredAccountIsReportedSignedInAndShownItsShops) {
   http->on("POST", kAccountPath)
       .json({{"response",
               {{"account",
-                {{"account", "9001"}, {"admin_id", "77"}, {"avatar", ""}, {"gender", 0}, {"mobile", "13800000000"},
-                 {"nick_name", "新店主"}, {"qq", ""}, {"weixin_id", ""}, {"words", ""}}}}}});
+                {{"account", "9001"},
+                 {"admin_id", "77"},
+                 {"avatar", ""},
+                 {"gender", 0},
+                 {"mobile", "13800000000"},
+                 {"nick_name", "新店主"},
+                 {"qq", ""},
+                 {"weixin_id", ""},
+                 {"words", ""}}}}}});
   http->on("GET", kTeamsPath).json(teamsReply({}));
 
   mztest::ui::type(*account->pswTxt.lock(), "abcd1234");
@@ -281,8 +288,16 @@ TEST_F(RegistrationTest, ARefusedRegistrationIsAToastAndALaterLoginFailureTheSig
   };
   const std::vector<Case> cases = {
       {"no connection", [](auto& s) { s.fail(platform::Error::kCannotConnect, "offline"); }, "修改失败"},
-      {"refused", [](auto& s) { s.json({{"error_response", {{"code", 50003}, {"msg", "昵称不合法"}}}}); }, "昵称不合法"},
-      {"no admin id", [](auto& s) { s.json({{"response", json::object()}}); }, "修改失败"},
+      {"refused",
+       [](auto& s) {
+         s.json({{"error_response", {{"code", 50003}, {"msg", "昵称不合法"}}}});
+       },
+       "昵称不合法"},
+      {"no admin id",
+       [](auto& s) {
+         s.json({{"response", json::object()}});
+       },
+       "修改失败"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,11 +4,11 @@
 #include "account/MZTeamListCache.h"
 #include "account/MZTeamResponse.h"
 #include "account/MZTeamService.h"
-#include "platform/ui/Application.h"
 #include "account/screens/MZEmptyTeamView.h"
 #include "account/screens/MZTeamCell.h"
-#include "platform/ui/Layer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Layer.h"
 #include "service/MZSimpleDataManager.h"
 #include "tests/account/screens/SigninTestSupport.h"
 
@@ -52,11 +52,11 @@ class ShopListTest : public SigninScreenTest {
   void cache(const json& reply) {
     const auto companies = companiesOf(reply);
     bool saved = false;
-    MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(companies, MZTeamService::teamListFromResponse(companies),
-                                                                 [&](const auto& error) {
-                                                                   EXPECT_FALSE(error);
-                                                                   saved = true;
-                                                                 });
+    MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
+        companies, MZTeamService::teamListFromResponse(companies), [&](const auto& error) {
+          EXPECT_FALSE(error);
+          saved = true;
+        });
     mztest::settle();
     ASSERT_TRUE(saved);
   }
@@ -230,8 +230,16 @@ TEST_F(ShopListTest, AFailedRefreshKeepsWhatIsShownAndTheCache) {
     const char* toast;
   };
   const std::vector<Case> cases = {
-      {"server", [](auto& s) { s.json({{"error_response", {{"code", 50000}, {"msg", "系统繁忙"}}}}); }, "系统繁忙"},
-      {"broken list", [](auto& s) { s.json({{"response", {{"total", 1}}}}); }, "获取数据失败"},
+      {"server",
+       [](auto& s) {
+         s.json({{"error_response", {{"code", 50000}, {"msg", "系统繁忙"}}}});
+       },
+       "系统繁忙"},
+      {"broken list",
+       [](auto& s) {
+         s.json({{"response", {{"total", 1}}}});
+       },
+       "获取数据失败"},
       {"no connection", [](auto& s) { s.fail(platform::Error::kTimedOut, "slow"); }, "获取数据失败"},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
+#include "account/screens/MZSigninFlow.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "platform/ui/Application.h"
@@ -9,7 +10,6 @@
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 #include "shop/TempletController.h"
-#include "account/screens/MZSigninFlow.h"
 #include "tests/account/screens/SigninTestSupport.h"
 
 namespace {
@@ -120,8 +120,16 @@ TEST_F(ShopSwitchTest, AFailedChoiceReopensTheSocketAndChangesNothing) {
     const char* toast;
   };
   const std::vector<Case> cases = {
-      {"refused by the gateway", [](auto& s) { s.json({{"error_response", {{"code", 50001}, {"msg", "店铺已关闭"}}}}); }, "店铺已关闭"},
-      {"is_success false", [](auto& s) { s.json({{"response", {{"is_success", false}}}}); }, "服务器请求错误"},
+      {"refused by the gateway",
+       [](auto& s) {
+         s.json({{"error_response", {{"code", 50001}, {"msg", "店铺已关闭"}}}});
+       },
+       "店铺已关闭"},
+      {"is_success false",
+       [](auto& s) {
+         s.json({{"response", {{"is_success", false}}}});
+       },
+       "服务器请求错误"},
       {"no connection", [](auto& s) { s.fail(platform::Error::kCannotConnect, "offline"); }, "服务器请求错误"},
   };
   for (const auto& c : cases) {

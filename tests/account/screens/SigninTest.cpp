@@ -18,8 +18,15 @@ const json kTokens = {{"access_token", "new-token"}, {"refresh_token", "new-refr
 json accountReply() {
   return {{"response",
            {{"account",
-             {{"account", "9001"}, {"admin_id", "42"}, {"avatar", "http://img/a.png"}, {"gender", 1},
-              {"mobile", "13800000000"}, {"nick_name", "小明"}, {"qq", ""}, {"weixin_id", ""}, {"words", ""}}}}}};
+             {{"account", "9001"},
+              {"admin_id", "42"},
+              {"avatar", "http://img/a.png"},
+              {"gender", 1},
+              {"mobile", "13800000000"},
+              {"nick_name", "小明"},
+              {"qq", ""},
+              {"weixin_id", ""},
+              {"words", ""}}}}}};
 }
 
 class SigninTest : public SigninScreenTest {
@@ -113,15 +120,34 @@ TEST_F(SigninTest, ARefusedLoginShowsTheAlertOfItsCode) {
     std::vector<std::string> buttons;
   };
   const std::vector<Case> cases = {
-      {"wrong password", [](auto& s) { s.json({{"error_response", {{"code", 10100}, {"msg", "密码错误"}}}}); }, "密码错误",
+      {"wrong password",
+       [](auto& s) {
+         s.json({{"error_response", {{"code", 10100}, {"msg", "密码错误"}}}});
+       },
+       "密码错误",
        {"知道了", "找回密码"}},
-      {"old version", [](auto& s) { s.json({{"error_response", {{"code", 10005}, {"msg", "请更新"}}}}); }, "请更新", {"更新"}},
-      {"other refusal", [](auto& s) { s.json({{"error_response", {{"code", 10001}, {"msg", "帐号已锁定"}}}}); }, "帐号已锁定",
+      {"old version",
+       [](auto& s) {
+         s.json({{"error_response", {{"code", 10005}, {"msg", "请更新"}}}});
+       },
+       "请更新",
+       {"更新"}},
+      {"other refusal",
+       [](auto& s) {
+         s.json({{"error_response", {{"code", 10001}, {"msg", "帐号已锁定"}}}});
+       },
+       "帐号已锁定",
        {"知道了"}},
-      {"no connection", [](auto& s) { s.fail(platform::Error::kCannotConnect, "offline"); }, "与服务器连接失败，请稍候再试",
+      {"no connection",
+       [](auto& s) { s.fail(platform::Error::kCannotConnect, "offline"); },
+       "与服务器连接失败，请稍候再试",
        {"知道了"}},
-      {"tokens without a refresh token", [](auto& s) { s.json({{"access_token", "t"}, {"expires_in", 1}}); },
-       "与服务器连接失败，请稍候再试", {"知道了"}},
+      {"tokens without a refresh token",
+       [](auto& s) {
+         s.json({{"access_token", "t"}, {"expires_in", 1}});
+       },
+       "与服务器连接失败，请稍候再试",
+       {"知道了"}},
       {"not JSON", [](auto& s) { s.reply(200, "text/html", "<html>"); }, "与服务器连接失败，请稍候再试", {"知道了"}},
   };
   for (const auto& c : cases) {
@@ -189,7 +215,8 @@ TEST_F(SigninTest, TheForgottenPasswordQuestionOpensThePageOnlyWhenAsked) {
   auto page = std::dynamic_pointer_cast<MZWebViewController>(mztest::ui::topViewController());
   ASSERT_TRUE(page);
   EXPECT_FALSE(page->extendsUnderBars);
-  EXPECT_EQ(MZURLHelper::forgetPasswordURL(), MZURLHelper::mobileWebBase() + "/v2/buyer/auth/changepassword?mzvfrom=xsm");
+  EXPECT_EQ(MZURLHelper::forgetPasswordURL(),
+            MZURLHelper::mobileWebBase() + "/v2/buyer/auth/changepassword?mzvfrom=xsm");
 }
 
 TEST_F(SigninScreenTest, TheSigninScreenShowsTheLastUserAndLeavesOnceAShopIsChosen) {

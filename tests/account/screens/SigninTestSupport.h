@@ -35,14 +35,14 @@ inline const std::string kStatePath = gw("mzv.shop.solution/1.0.0/state");
 inline const std::string kPermissionPath = gw("xsm.account.authority/1.0.0/get");
 
 inline json shop(int id, const std::string& name, int isLock = 0, const std::string& logo = "http://img/logo.png") {
-  return {{"mzv_id", id},          {"mp_id", 1000 + id}, {"is_lock", isLock}, {"team_name", name},
-          {"weibo", "wb"},         {"weixin", "wx"},     {"logo", logo},      {"flag", 1},
-          {"level", 1},            {"support_purchase_right", 1}};
+  return {
+      {"mzv_id", id},   {"mp_id", 1000 + id}, {"is_lock", isLock}, {"team_name", name}, {"weibo", "wb"},
+      {"weixin", "wx"}, {"logo", logo},       {"flag", 1},         {"level", 1},        {"support_purchase_right", 1}};
 }
 
 inline json company(int id, const std::string& name, std::vector<json> shops) {
-  return {{"company_id", id}, {"is_admin", 1},   {"company_name", name}, {"company_address", "addr"},
-          {"province", "浙江"}, {"city", "杭州"}, {"area", "西湖"},        {"address", "路1号"},
+  return {{"company_id", id},   {"is_admin", 1},  {"company_name", name}, {"company_address", "addr"},
+          {"province", "浙江"}, {"city", "杭州"}, {"area", "西湖"},       {"address", "路1号"},
           {"team", shops}};
 }
 
@@ -54,15 +54,20 @@ inline json teamsReply(std::vector<json> companies) {
 
 // Two companies: 公司1 with shops 11 and 12, 公司2 with shop 21.
 inline json twoCompanies() {
-  return teamsReply({company(1, "公司1", {shop(11, "店铺11"), shop(12, "店铺12")}), company(2, "公司2", {shop(21, "店铺21")})});
+  return teamsReply(
+      {company(1, "公司1", {shop(11, "店铺11"), shop(12, "店铺12")}), company(2, "公司2", {shop(21, "店铺21")})});
 }
 
 inline json success() { return {{"response", {{"is_success", true}}}}; }
 
 inline json permissions() {
   return {{"response",
-           {{"wish_permission", 0},      {"membercard_permission", 1},          {"tag_permission", 1},
-            {"point_permission", 1},     {"is_promocard_weixin_cansync", true}, {"is_support_sellingcard", true}}}};
+           {{"wish_permission", 0},
+            {"membercard_permission", 1},
+            {"tag_permission", 1},
+            {"point_permission", 1},
+            {"is_promocard_weixin_cansync", true},
+            {"is_support_sellingcard", true}}}};
 }
 
 // The main interface as the guide screen opens it.
@@ -85,7 +90,8 @@ class SigninScreenTest : public accounttest::AccountTest {
       return screen;
     });
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
-    MZChatSocketSwitch::setHooks({[this] { socketCalls.push_back("open"); }, [this] { socketCalls.push_back("close"); }});
+    MZChatSocketSwitch::setHooks(
+        {[this] { socketCalls.push_back("open"); }, [this] { socketCalls.push_back("close"); }});
     images = mztest::FakeImageLoader::install();
     guide = std::make_shared<MZGuideViewController>();
     mztest::ui::showInWindow(guide);
