@@ -31,6 +31,8 @@ void MZUploadProgressRing::draw(platform::Canvas& canvas) const {
 
 std::shared_ptr<MZUpLoadImageViewWidget> MZUpLoadImageViewWidget::initWithFrame(Rect frame) {
   std::shared_ptr<MZUpLoadImageViewWidget> widget(new MZUpLoadImageViewWidget(frame));
+  // The widget only keeps the overlay's parts; its own empty frame must not catch taps.
+  widget->setUserInteractionEnabled(false);
   const double w = frame.width();
   const auto screen = platform::Screen::main().bounds();
   const Rect square((screen.width() - w) / 2, screen.height() / 2 - w / 4 - 32, w, w);

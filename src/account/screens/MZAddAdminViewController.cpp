@@ -66,17 +66,17 @@ void MZAddAdminViewController::didSelectRow(platform::TableView& table, platform
 void MZAddAdminViewController::addBtnAction() {
   const std::string account = accountTxt->text();
   if (account.empty() || platform::TextInput::utf16Length(account) >= kAccountLimit) {
-    showToast("请输入正确的帐号");
+    MZScreenMessages::showToast("请输入正确的帐号");
     return;
   }
   std::weak_ptr<MZAddAdminViewController> weakSelf = std::static_pointer_cast<MZAddAdminViewController>(shared_from_this());
   MZAdminService::addAdmin(account, levelForRow(lastIndexpath.row),
                            [weakSelf](const std::optional<MZAdminModel>& record, const std::optional<platform::Error>& error) {
                              if (error || !record) {
-                               showServerError(error);
+                               MZScreenMessages::showServerError(error);
                                return;
                              }
-                             showToast("增加成功");
+                             MZScreenMessages::showToast("增加成功");
                              auto me = weakSelf.lock();
                              if (!me) return;
                              if (me->addResultBlock_) me->addResultBlock_(std::make_shared<MZAdminModel>(*record));

@@ -45,7 +45,7 @@ void MZAdminDetailController::loadInfoFromRemote() {
   MZAdminService::getAdminWithId(std::to_string(adminId), [weakSelf](const std::optional<MZAdminModel>& record,
                                                                      const std::optional<platform::Error>& error) {
     if (error || !record) {
-      showServerError(error);
+      MZScreenMessages::showServerError(error);
       return;
     }
     if (auto me = weakSelf.lock()) {
@@ -69,7 +69,7 @@ void MZAdminDetailController::reloadTableView() {
   if (admin->avatar.empty()) {
     avatarImageView->setImage(MZColorManager::imageForDefaultAvatar());
   } else {
-    avatarImageView->setImageWithURL(thumbnailURL(admin->avatar), MZColorManager::imageForDefaultAvatar());
+    avatarImageView->setImageWithURL(MZScreenMessages::thumbnailURL(admin->avatar), MZColorManager::imageForDefaultAvatar());
   }
   tableView()->reloadData();
 }

@@ -96,7 +96,7 @@ void MZAdminInfoViewController::viewDidLoad() {
   qqTxt->setText(shown.qq);
   createTimeTxt->setText(shown.created);
   createrTxt->setText(shown.creater);
-  avatarImageView->setImageWithURL(thumbnailURL(shown.avatar), MZColorManager::imageForDefaultAvatar());
+  avatarImageView->setImageWithURL(MZScreenMessages::thumbnailURL(shown.avatar), MZColorManager::imageForDefaultAvatar());
 
   auto session = MZKeyChainController::sharedInstance();
   const double editable = session->canEditAdmin ? 1 : 0;
@@ -161,12 +161,12 @@ void MZAdminInfoViewController::confirmLevel(const MZAdminLevelView& levelView) 
       std::to_string(admin->account_id), newLevel,
       [weakSelf, record, oldLevel, newLevel](bool success, const std::optional<platform::Error>& error) {
         if (error || !success) {
-          showServerError(error);
+          MZScreenMessages::showServerError(error);
           // The record is the list's too: it must not keep a level the gateway refused.
           record->level = oldLevel;
           return;
         }
-        showToast("权限更新成功");
+        MZScreenMessages::showToast("权限更新成功");
         auto me = weakSelf.lock();
         if (!me) return;
         me->tagImageView->setAlpha(newLevel == 1 ? 1 : 0);
@@ -190,12 +190,12 @@ void MZAdminInfoViewController::actionSheetClickedButtonAtIndex(platform::Action
   MZAdminService::deleteAdminWithId(std::to_string(admin->account_id),
                                     [weakSelf, record](bool success, const std::optional<platform::Error>& error) {
                                       if (error || !success) {
-                                        showServerError(error);
+                                        MZScreenMessages::showServerError(error);
                                         return;
                                       }
                                       auto me = weakSelf.lock();
                                       if (me && me->deleteBlock_) me->deleteBlock_(record);
-                                      showToast("删除管理员成功");
+                                      MZScreenMessages::showToast("删除管理员成功");
                                       if (me) {
                                         if (auto nav = me->navigationController()) nav->popViewController(true);
                                       }

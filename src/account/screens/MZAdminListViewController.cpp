@@ -58,7 +58,7 @@ void MZAdminListViewController::viewDidLoad() {
     MZViewControllerLoader::dismiss();
     auto me = weakSelf.lock();
     if (failed) {
-      showToast(message.value_or(""));
+      MZScreenMessages::showToast(message.value_or(""));
       return;
     }
     if (me) me->tableView->reloadData();
@@ -68,7 +68,7 @@ void MZAdminListViewController::viewDidLoad() {
       [weakSelf](bool failed, const std::optional<std::string>& message) {
         auto me = weakSelf.lock();
         if (failed) {
-          showToast(message.value_or(""));
+          MZScreenMessages::showToast(message.value_or(""));
           if (me) me->navigationItem().setRightBarButtonItem(nullptr);
           return;
         }
@@ -106,7 +106,7 @@ void MZAdminListViewController::fillCell(const std::shared_ptr<platform::TableVi
   }
   cell->nameLb->setTextColor(platform::Color::rgb255(80, 80, 80));
   cell->tagImageView->setAlpha(admin->level == 1 ? 1 : 0);
-  cell->avatarImageView->setImageWithURL(thumbnailURL(admin->avatar), MZColorManager::imageForDefaultAvatar());
+  cell->avatarImageView->setImageWithURL(MZScreenMessages::thumbnailURL(admin->avatar), MZColorManager::imageForDefaultAvatar());
 }
 
 void MZAdminListViewController::openDetail(const MZAdminListViewModel::Admin& admin) {

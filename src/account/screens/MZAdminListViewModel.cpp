@@ -13,7 +13,7 @@ void MZAdminListViewModel::getAdminListWithBlock(LoadBlock block) {
         auto self = weakSelf.lock();
         if (!self) return;
         if (error) {
-          if (block) block(true, serverErrorText(error));
+          if (block) block(true, MZScreenMessages::serverErrorText(error));
           return;
         }
         std::vector<Admin> list;

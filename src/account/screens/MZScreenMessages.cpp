@@ -4,13 +4,13 @@
 #include "service/PLServiceError.h"
 #include "ui/MZNotificationManager.h"
 
-std::string serverErrorText(const std::optional<platform::Error>& error) {
+std::string MZScreenMessages::serverErrorText(const std::optional<platform::Error>& error) {
   if (error && PLServiceError::isServerResponseError(*error) && !error->message.empty()) return error->message;
   return PLServiceError::kServerRequestErrorText;
 }
 
-void showServerError(const std::optional<platform::Error>& error) { showToast(serverErrorText(error)); }
+void MZScreenMessages::showServerError(const std::optional<platform::Error>& error) { showToast(serverErrorText(error)); }
 
-void showToast(const std::string& text) { MZNotificationManager::showNotificationwith(nlohmann::json(text)); }
+void MZScreenMessages::showToast(const std::string& text) { MZNotificationManager::showNotificationwith(nlohmann::json(text)); }
 
-std::string thumbnailURL(const std::string& avatar) { return avatar + MZKeyChainController::kThumbnailSuffix; }
+std::string MZScreenMessages::thumbnailURL(const std::string& avatar) { return avatar + MZKeyChainController::kThumbnailSuffix; }

@@ -83,7 +83,7 @@ void MZUserSettingController::viewDidLoad() {
                                                                const std::optional<platform::Error>& error) {
     MZViewControllerLoader::dismiss();
     if (error || !account) {
-      showServerError(error);
+      MZScreenMessages::showServerError(error);
       return;
     }
     auto me = weakSelf.lock();
@@ -196,7 +196,7 @@ void MZUserSettingController::changeText(Field field, const std::string& text, M
     // Only a reply that says it saved closes the editor; anything else keeps the input there.
     const bool failed = error.has_value() || !success;
     if (failed) {
-      showServerError(error);
+      MZScreenMessages::showServerError(error);
       completion(true);
       return;
     }
@@ -216,7 +216,7 @@ void MZUserSettingController::changeText(Field field, const std::string& text, M
         self->updateOver(false, false);
         break;
     }
-    showToast("更新成功");
+    MZScreenMessages::showToast("更新成功");
     completion(false);
   });
 }
@@ -229,13 +229,13 @@ void MZUserSettingController::changeGender(std::int64_t gender, MZUserEditorBase
   MZAccountService::updateUserInfo(
       change, [self, gender, completion = std::move(completion)](bool success, const std::optional<platform::Error>& error) {
         if (error || !success) {
-          showServerError(error);
+          MZScreenMessages::showServerError(error);
           completion(true);
           return;
         }
         self->sexLabel->setText(genderText(gender));
         if (self->userInfo) self->userInfo->gender = gender;
-        showToast("更新成功");
+        MZScreenMessages::showToast("更新成功");
         completion(false);
       });
 }
@@ -267,7 +267,7 @@ void MZUserSettingController::actionSheetClickedButtonAtIndex(platform::ActionSh
       auto photo = PhotoModel::initWithAsset(assets->back());
       if (!photo) {
         platform::logWarning("avatar from the album: " + photo.error().describe());
-        showToast(photo.error().message);
+        MZScreenMessages::showToast(photo.error().message);
         return;
       }
       me->openCrop((*photo)->photoImage);
@@ -307,14 +307,14 @@ void MZUserSettingController::updateAvatarWithImage(const std::shared_ptr<platfo
         }
         overlay->removeAllViewFormSuperView();
         if (error || !success) {
-          showServerError(error);
+          MZScreenMessages::showServerError(error);
           return;
         }
         if (me) {
           me->avatarImageView->setImage(scaleImageToFit(image));
           me->updateOver(true, false);
         }
-        showToast("更新成功");
+        MZScreenMessages::showToast("更新成功");
       });
   if (progress) {
     uploadProgress_ = progress;
@@ -337,7 +337,7 @@ void MZUserSettingController::updateOver(bool over, bool isName) {
   std::weak_ptr<MZUserSettingController> weakSelf = std::static_pointer_cast<MZUserSettingController>(shared_from_this());
   getUserAvatarWithBlock([weakSelf](bool failed, const std::optional<std::string>& message) {
     if (failed) {
-      showToast(message.value_or(""));
+      MZScreenMessages::showToast(message.value_or(""));
       return;
     }
     auto me = weakSelf.lock();
@@ -352,7 +352,7 @@ void MZUserSettingController::getUserAvatarWithBlock(
                                    [block = std::move(block)](const std::shared_ptr<MZAccountModel>& account,
                                                               const std::optional<platform::Error>& error) {
                                      if (error || !account) {
-                                       if (block) block(true, serverErrorText(error));
+                                       if (block) block(true, MZScreenMessages::serverErrorText(error));
                                        return;
                                      }
                                      MZKeyChainController::sharedInstance()->saveUserAvatar(account->avatar);

@@ -100,14 +100,14 @@ void UpdatePasswordViewController::completeButtonPressed() {
         MZViewControllerLoader::dismiss();
         if (button) button->setEnabled(true);
         if (error) {
-          showToast(error->serverResponse && !error->message.empty() ? error->message : "修改失败");
+          MZScreenMessages::showToast(error->serverResponse && !error->message.empty() ? error->message : "修改失败");
           return;
         }
         if (!MZService::isSuccess(reply)) {
-          showToast("修改失败");
+          MZScreenMessages::showToast("修改失败");
           return;
         }
-        showToast("修改成功");
+        MZScreenMessages::showToast("修改成功");
         if (auto me = weakSelf.lock()) {
           if (auto nav = me->navigationController()) nav->popViewController(true);
         }
