@@ -40,7 +40,8 @@ class SocketManagerTest : public chattest::ChatTest {
     manager->messageReceiveBlock = [this](const MZSocketManager::ReceivedObject& object) { received.push_back(object); };
     unreadObserver = platform::NotificationCenter::defaultCenter().addObserver(
         MZSocketManager::kUnreadMessage, [this](const platform::Notification&) { ++unreadPosts; });
-    ASSERT_TRUE(waitFor([] { return MZIMMobFX::sharedInstance()->status == 1; })) << "made on first use, it connects";
+    // Made on first use, it connects; pushes wait until the server has answered the access line.
+    ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->status == 1 && server.requests(7).size() == 1; }));
   }
 
   // Pushes bodies over the socket and waits until each was routed and its store work is done.
