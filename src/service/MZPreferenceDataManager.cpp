@@ -52,31 +52,9 @@ int teamNumber(const std::string& text) {
   return static_cast<int>(n);
 }
 
-struct Instance {
-  std::mutex mutex;
-  std::unique_ptr<MZPreferenceDataManager> manager;
-};
-
-Instance& instance() {
-  static Instance* s = [] {
-    auto* created = new Instance;
-    platform::registerResetHook([created] {
-      std::lock_guard lock(created->mutex);
-      created->manager.reset();
-    });
-    return created;
-  }();
-  return *s;
-}
-
 }  // namespace
 
-MZPreferenceDataManager& MZPreferenceDataManager::sharedInstance() {
-  auto& s = instance();
-  std::lock_guard lock(s.mutex);
-  if (!s.manager) s.manager = std::make_unique<MZPreferenceDataManager>();
-  return *s.manager;
-}
+MZPreferenceDataManager& MZPreferenceDataManager::sharedInstance() { return platform::resettableSingleton<MZPreferenceDataManager>(); }
 
 MZPreferenceDataManager::MZPreferenceDataManager() {
   auto prefs = preferencesForReading();
