@@ -140,6 +140,8 @@ void MZAdminListViewController::addBtnAction() {
     auto me = weakSelf.lock();
     if (!me) return;
     me->viewModel->addNewAdmin(admin);
+    // A list that loaded empty has a row now; the empty notice must not stay over it.
+    MZViewControllerLoader::removeEmptyIndicatorFromView(me->view());
     me->tableView->reloadData();
   });
   if (auto nav = navigationController()) nav->pushViewController(add, true);

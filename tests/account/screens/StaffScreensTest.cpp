@@ -134,6 +134,22 @@ TEST_F(StaffScreensTest, EmptyListShowsTheIndicatorAndAFailedLoadSaysWhy) {
   EXPECT_EQ(indicator->superview(), list->view());
   auto texts = ui::visibleTexts(indicator);
   EXPECT_NE(std::find(texts.begin(), texts.end(), "没有任何管理员"), texts.end()) << ::testing::PrintToString(texts);
+
+  // The first admin added takes the notice away.
+  {
+    mztest::ScriptedHttp added;
+    added->on("POST", gw("mzv.shop.admin/1.0.0/add")).json({{"response", {{"admin", admin(9, 0, "新人", "13900000001")}}}});
+    ASSERT_TRUE(ui::tap(*list->navigationItem().rightBarButtonItem()));
+    settle();
+    auto add = std::dynamic_pointer_cast<MZAddAdminViewController>(top());
+    ASSERT_TRUE(add);
+    ui::type(*add->accountTxt, "13900000001");
+    ASSERT_TRUE(ui::tap(*add->addBtn));
+    settle();
+    EXPECT_EQ(toasts(), std::vector<std::string>{"增加成功"});
+  }
+  EXPECT_EQ(list->tableView->numberOfRows(0), 1);
+  EXPECT_FALSE(indicator->superview());
   nav->popToRootViewController(false);
 
   struct Case {
@@ -143,6 +159,8 @@ TEST_F(StaffScreensTest, EmptyListShowsTheIndicatorAndAFailedLoadSaysWhy) {
   const std::vector<Case> cases = {
       {serverError("店铺不存在"), "店铺不存在"},
       {json{{"unexpected", 1}}, "服务器请求错误"},
+      // A record without "creater" does not map; the rows before it are not shown either.
+      {listReply({admin(1, 0, "a", "1"), json{{"account", "2"}, {"account_id", 2}}}), "服务器请求错误"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.toast);
@@ -339,6 +357,26 @@ TEST_F(StaffScreensTest, AddingChecksTheAccountSendsTheCheckedLevelAndPutsTheAdm
   EXPECT_EQ(row(*list, 0)->nameLb->text(), "新人");
 }
 
+TEST(MZAdminListViewModel, ChangesFindTheirRecordByIdentity) {
+  auto model = std::make_shared<MZAdminListViewModel>();
+  auto a = std::make_shared<MZAdminModel>();
+  auto b = std::make_shared<MZAdminModel>();
+  auto twin = std::make_shared<MZAdminModel>(*a);  // equal fields, another record
+  model->addNewAdmin(a);
+  model->addNewAdmin(b);
+  EXPECT_EQ(model->adminList(), (std::vector<MZAdminListViewModel::Admin>{b, a}));
+  const auto before = model->adminList();
+  model->updateAdmin(twin, b);  // not in the list: nothing changes
+  EXPECT_EQ(model->adminList(), before);
+  auto c = std::make_shared<MZAdminModel>();
+  model->updateAdmin(a, c);
+  EXPECT_EQ(model->adminList(), (std::vector<MZAdminListViewModel::Admin>{b, c}));
+  model->deleteAdmin(twin);
+  EXPECT_EQ(model->adminList().size(), 2u);
+  model->deleteAdmin(b);
+  EXPECT_EQ(model->adminList(), (std::vector<MZAdminListViewModel::Admin>{c}));
+}
+
 TEST(StaffLevels, RowsSendTheirGatewayCodes) {
   EXPECT_EQ(MZAddAdminViewController::levelForRow(0), 1);
   EXPECT_EQ(MZAddAdminViewController::levelForRow(1), 0);
@@ -357,6 +395,8 @@ TEST_F(StaffScreensTest, AdminCardFromTheChatShowsTheRecordReadOnly) {
       {"no nickname", {{"response", {{"admin", admin(5, 1, "", "13855555555")}}}}, "13855555555", "13855555555", "", ""},
       {"nickname", {{"response", {{"admin", admin(5, 0, "阿花", "13855555555")}}}}, "阿花", "阿花", "13855555555", ""},
       {"failed", serverError("无此管理员"), "客服小美", "", "", "无此管理员"},
+      {"record without its level", {{"response", {{"admin", {{"account", "138"}, {"account_id", 5}}}}}}, "客服小美", "", "",
+       "服务器请求错误"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
