@@ -17,8 +17,18 @@ int hexValue(char c) {
 
 using Pairs = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
+bool isFormSet(const nlohmann::json& value) {
+  return value.is_object() && value.size() == 1 && value.contains(kFormSetKey) && value[kFormSetKey].is_array();
+}
+
 void appendPairs(const std::string& key, const nlohmann::json& value, Pairs& out) {
-  if (value.is_object()) {
+  if (isFormSet(value)) {
+    std::vector<std::string> texts;
+    for (const auto& v : value[kFormSetKey]) texts.push_back(formValueText(v));
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    for (auto& t : texts) out.emplace_back(key, std::move(t));
+  } else if (value.is_object()) {
     for (const auto& [sub, v] : value.items()) appendPairs(key + "[" + sub + "]", v, out);
   } else if (value.is_array()) {
     for (const auto& v : value) appendPairs(key + "[]", v, out);
@@ -66,6 +76,12 @@ std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace
     }
   }
   return out;
+}
+
+nlohmann::json formSet(const nlohmann::json& elements) {
+  nlohmann::json set = nlohmann::json::object();
+  set[kFormSetKey] = elements.is_array() ? elements : nlohmann::json::array({elements});
+  return set;
 }
 
 std::string formValueText(const nlohmann::json& value) {

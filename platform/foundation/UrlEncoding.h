@@ -21,8 +21,13 @@ std::optional<std::string> percentDecode(std::string_view text, bool plusIsSpace
 // form, booleans as 1 and 0, null as nothing.
 std::string formValueText(const nlohmann::json& value);
 
+// A set of values as a parameter: sent as the key repeated once per distinct element, in ascending
+// order of the elements' texts (no brackets), as the servers read a set.
+inline constexpr const char* kFormSetKey = "\x01" "form-set";
+nlohmann::json formSet(const nlohmann::json& elements);
+
 // The flat (name, value text) pairs of a parameter object, sorted by name; nested objects give
-// name[sub], arrays name[]. A null value gives its name with no value.
+// name[sub], arrays name[], sets (formSet) name repeated. A null value gives its name with no value.
 std::vector<std::pair<std::string, std::optional<std::string>>> formPairs(const nlohmann::json& parameters);
 
 // Form-encodes a parameter object: pairs sorted by key, "key=value" joined by "&". Nested objects

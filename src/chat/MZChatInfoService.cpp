@@ -1,9 +1,12 @@
 #include "chat/MZChatInfoService.h"
 
+#include "platform/foundation/UrlEncoding.h"
+
 #include <algorithm>
 #include <vector>
 
 #include "chat/MZChatServiceSupport.h"
+#include "platform/foundation/UrlEncoding.h"
 #include "service/PLServiceError.h"
 
 MZChatInfoService& MZChatInfoService::klass() {
@@ -18,14 +21,11 @@ std::shared_ptr<platform::HttpTask> MZChatInfoService::joinCharToAddAdminListWit
     if (resultBlock) resultBlock(PLServiceError::argumentError());
     return nullptr;
   }
-  // A set travels as its elements in the order of their texts.
-  std::vector<std::string> ids;
-  for (auto id : *adminList) ids.push_back(std::to_string(id));
-  std::sort(ids.begin(), ids.end());
   nlohmann::json admins = nlohmann::json::array();
-  for (const auto& id : ids) admins.push_back(id);
+  for (auto id : *adminList) admins.push_back(id);
   return MZChatServiceSupport::get(klass(), "receive/fans",
-                                   {{"uid", *uid}, {"fans_type", *fansType}, {"m_id", *mId}, {"admin_list", admins}},
+                                   {{"uid", *uid}, {"fans_type", *fansType}, {"m_id", *mId},
+                                    {"admin_list", platform::formSet(admins)}},
                                    [resultBlock](const nlohmann::json*, const std::optional<platform::Error>& error) {
                                      if (resultBlock) resultBlock(error);
                                    });

@@ -197,11 +197,9 @@ TEST_F(ChatServicesTest, InvitationSendsEachAdminInTextOrder) {
   mztest::settle();
   EXPECT_FALSE(error);
   const auto url = requestsTo("receive/fans").at(0).url;
-  const auto twelve = url.find("=12");
-  const auto three = url.find("=3&");
-  ASSERT_NE(twelve, std::string::npos) << url;
-  ASSERT_NE(three, std::string::npos) << url;
-  EXPECT_LT(twelve, three) << "\"12\" sorts before \"3\" as text";
+  // The bare key once per admin, "12" before "3" as text.
+  EXPECT_NE(url.find("admin_list=12&admin_list=3"), std::string::npos) << url;
+  EXPECT_EQ(url.find("admin_list%5B"), std::string::npos) << url;
 }
 
 TEST_F(ChatServicesTest, SearchSendsOnlyWhatIsGiven) {

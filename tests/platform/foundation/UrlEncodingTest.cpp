@@ -34,6 +34,14 @@ TEST(UrlEncoding, FormEncodeSortsAndFlattens) {
   EXPECT_EQ(formEncode(nlohmann::json::array()), "");
 }
 
+TEST(UrlEncoding, SetsSendTheBareKeyOncePerElementInTextOrder) {
+  // 12 sorts before 3 as text; a repeated element is sent once.
+  EXPECT_EQ(formEncode({{"ids", formSet({3, 12, 3})}, {"a", 1}}), "a=1&ids=12&ids=3");
+  EXPECT_EQ(formEncode({{"ids", formSet(nlohmann::json::array())}}), "");
+  // A one-element set given as a plain value.
+  EXPECT_EQ(formEncode({{"ids", formSet("x y")}}), "ids=x%20y");
+}
+
 TEST(UrlEncoding, ParseFormTextSkipsBadPieces) {
   auto parsed = parseFormText("a=1&b&c=x=y&d=%zz&e=%E5%BA%97&a=2&f=&g+h=i+j");
   std::map<std::string, std::string> expected = {{"a", "2"}, {"e", "店"}, {"f", ""}, {"g h", "i j"}};
