@@ -159,7 +159,8 @@ void MZAdminInfoViewController::confirmLevel(const MZAdminLevelView& levelView) 
   auto record = admin;
   MZAdminService::updateAdminWithId(
       std::to_string(admin->account_id), newLevel,
-      [weakSelf, record, oldLevel, newLevel](bool success, const std::optional<platform::Error>& error) {
+      [weakSelf, record, oldLevel, newLevel, told = updateResultBlock_](bool success,
+                                                                         const std::optional<platform::Error>& error) {
         if (error || !success) {
           MZScreenMessages::showServerError(error);
           // The record is the list's too: it must not keep a level the gateway refused.
@@ -167,11 +168,12 @@ void MZAdminInfoViewController::confirmLevel(const MZAdminLevelView& levelView) 
           return;
         }
         MZScreenMessages::showToast("权限更新成功");
-        auto me = weakSelf.lock();
-        if (!me) return;
-        me->tagImageView->setAlpha(newLevel == 1 ? 1 : 0);
-        me->levelTxt->setText(MZPermissionList::fetchNameWithIndex(newLevel));
-        if (me->updateResultBlock_) me->updateResultBlock_(record);
+        if (auto me = weakSelf.lock()) {
+          me->tagImageView->setAlpha(newLevel == 1 ? 1 : 0);
+          me->levelTxt->setText(MZPermissionList::fetchNameWithIndex(newLevel));
+        }
+        // The list hears of it even when the user has already gone back.
+        if (told) told(record);
       });
 }
 
@@ -188,13 +190,15 @@ void MZAdminInfoViewController::actionSheetClickedButtonAtIndex(platform::Action
   std::weak_ptr<MZAdminInfoViewController> weakSelf = std::static_pointer_cast<MZAdminInfoViewController>(shared_from_this());
   auto record = admin;
   MZAdminService::deleteAdminWithId(std::to_string(admin->account_id),
-                                    [weakSelf, record](bool success, const std::optional<platform::Error>& error) {
+                                    [weakSelf, record, told = deleteBlock_](bool success,
+                                                                            const std::optional<platform::Error>& error) {
                                       if (error || !success) {
                                         MZScreenMessages::showServerError(error);
                                         return;
                                       }
+                                      // The list drops the row even when the user has already gone back.
+                                      if (told) told(record);
                                       auto me = weakSelf.lock();
-                                      if (me && me->deleteBlock_) me->deleteBlock_(record);
                                       MZScreenMessages::showToast("删除管理员成功");
                                       if (me) {
                                         if (auto nav = me->navigationController()) nav->popViewController(true);

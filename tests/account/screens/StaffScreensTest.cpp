@@ -357,6 +357,26 @@ TEST_F(StaffScreensTest, AddingChecksTheAccountSendsTheCheckedLevelAndPutsTheAdm
   EXPECT_EQ(row(*list, 0)->nameLb->text(), "新人");
 }
 
+TEST_F(StaffScreensTest, ARemovalThatEndsAfterBackStillDropsTheRow) {
+  auto list = openList({admin(7, 0, "小李", "13877777777"), admin(8, 2, "小张", "13888888888")});
+  auto detail = openDetail(*list, 1);
+  mztest::ScriptedHttp held;
+  held->on("POST", gw("mzv.shop.admin/1.0.0/delete")).json(flagReply(true)).hold();
+  ASSERT_TRUE(ui::tap(*detail->deleteBtn));
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  mztest::settle();
+  ASSERT_TRUE(ui::tapBack(*nav));
+  settle();
+  detail.reset();
+  EXPECT_EQ(top(), list);
+  held->releaseHeld();
+  settle();
+  EXPECT_EQ(toasts(), std::vector<std::string>{"删除管理员成功"});
+  ASSERT_EQ(list->tableView->numberOfRows(0), 1);
+  EXPECT_EQ(row(*list, 0)->nameLb->text(), "小李");
+  EXPECT_EQ(top(), list);
+}
+
 TEST(MZAdminListViewModel, ChangesFindTheirRecordByIdentity) {
   auto model = std::make_shared<MZAdminListViewModel>();
   auto a = std::make_shared<MZAdminModel>();
