@@ -165,7 +165,7 @@ TEST_F(CoreDataManagerHelperTest, FailedListSaveGivesNothingTrueAndTheErrorsDesc
   EXPECT_TRUE(storedRows("TestTeam", "mzv_id").empty());
 }
 
-TEST_F(CoreDataManagerHelperTest, DeleteAllEntitiesReportsAsSpecified) {
+TEST_F(CoreDataManagerHelperTest, DeleteAllEntitiesReportsNothingForAnEmptyStoreAndEmptiesAFullOne) {
   ListReply empty;
   manager->deleteAllEntitiesWithEntityName("TestMessage", listInto(empty));
   mztest::settle();
