@@ -1,6 +1,6 @@
 #include "chat/ChatFanAdmin.h"
 
-#include "chat/MZChatStoreSupport.h"
+#include "chat/ChatAdmin.h"
 
 platform::EntityDescription ChatFanAdmin::entityDescription() {
   using T = platform::AttributeType;
@@ -18,12 +18,6 @@ platform::EntityDescription ChatFanAdmin::entityDescription() {
 }
 
 MZChatAdmin ChatFanAdmin::convertMZChatAdminModel(const platform::ManagedObject& row) {
-  using namespace MZChatStoreSupport;
-  MZChatAdmin admin;
-  admin.admin_id = int32Of(row, "admin_id");
-  admin.reply_fans_count = int32Of(row, "reply_fans_count");
-  admin.online = int32Of(row, "online");
-  admin.avatar = textOf(row, "avatar");
-  admin.nickname = textOf(row, "nickname");
-  return admin;
+  // A conversation's admin row holds the same admin columns as the shop's list.
+  return ChatAdmin::convertMZChatAdminModel(row);
 }
