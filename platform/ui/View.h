@@ -133,6 +133,7 @@ class View : public std::enable_shared_from_this<View> {
   virtual std::string displayedText() const { return {}; }
   // Per-instance values that extensions attach under keys of their own.
   std::map<std::string, std::any>& attachments() { return attachments_; }
+  const std::map<std::string, std::any>& attachments() const { return attachments_; }
 
   // --- animation
   // Runs `animations` at once (the final state is what tests read) and calls `completion(true)`

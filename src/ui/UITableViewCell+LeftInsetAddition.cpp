@@ -9,8 +9,8 @@ namespace {
 constexpr const char* kSparatorXKey = "mz.sparatorX";
 constexpr const char* kSpace2LeftKey = "mz.space2Left";
 
-std::optional<float> read(platform::View& view, const char* key) {
-  auto& values = view.attachments();
+std::optional<float> read(const platform::View& view, const char* key) {
+  const auto& values = view.attachments();
   auto it = values.find(key);
   if (it == values.end()) return std::nullopt;
   const float* v = std::any_cast<float>(&it->second);
@@ -49,8 +49,7 @@ void applyLeftInsetAddition(platform::TableViewCell& cell) {
 }
 
 std::optional<platform::EdgeInsets> leftInsetLayoutMargins(const platform::TableViewCell& cell) {
-  // Reading the kept value changes nothing; the views' value store has no read-only access.
-  const auto x = read(const_cast<platform::TableViewCell&>(cell), kSparatorXKey);
+  const auto x = read(cell, kSparatorXKey);
   if (!x) return std::nullopt;
   return platform::EdgeInsets{0, *x, 0, 0};
 }
