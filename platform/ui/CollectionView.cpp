@@ -187,7 +187,7 @@ void CollectionView::deselectItem(IndexPath ip) {
 void CollectionView::scrollToItem(IndexPath ip, bool animated) { scrollRectToVisible(frameForItem(ip), animated); }
 
 bool CollectionView::tapItem(IndexPath ip) {
-  if (ip.row < 0 || ip.row >= numberOfItems(ip.section) || !isVisibleInTree() || !isUserInteractionEnabled()) return false;
+  if (ip.row < 0 || ip.row >= numberOfItems(ip.section) || !takesTouchesInTree()) return false;
   auto keep = shared_from_this();
   auto dg = delegate();
   if (dg && !dg->shouldSelectItem(*this, ip)) return false;

@@ -37,11 +37,7 @@ void Control::sendActions(std::uint32_t events) {
 }
 
 bool Control::canTakeTouches() const {
-  if (!enabled_ || !isVisibleInTree()) return false;
-  for (auto v = std::const_pointer_cast<View>(shared_from_this()); v; v = v->superview()) {
-    if (!v->isUserInteractionEnabled()) return false;
-  }
-  return true;
+  return enabled_ && takesTouchesInTree();
 }
 
 bool Control::tap() {

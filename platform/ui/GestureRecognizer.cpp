@@ -15,7 +15,7 @@ Point GestureRecognizer::locationInView(const View* in) const {
 
 bool GestureRecognizer::perform(Point location, std::shared_ptr<View> touched) {
   auto v = view();
-  if (!enabled_ || !v || !v->isVisibleInTree() || !v->isUserInteractionEnabled()) return false;
+  if (!enabled_ || !v || !v->takesTouchesInTree()) return false;
   if (!touched) touched = v;
   auto keep = shared_from_this();
   location_ = location;

@@ -48,7 +48,7 @@ long PickerView::selectedRow(long component) const {
 }
 
 bool PickerView::spinToRow(long row, long component) {
-  if (!isVisibleInTree() || !isUserInteractionEnabled() || row < 0 || row >= numberOfRows(component)) return false;
+  if (!takesTouchesInTree() || row < 0 || row >= numberOfRows(component)) return false;
   selectRow(row, component);
   if (auto d = delegate()) d->didSelectRow(*this, row, component);
   return true;

@@ -428,7 +428,7 @@ void TableView::deselectRow(IndexPath ip, bool) {
 void TableView::setEditing(bool editing, bool) { editing_ = editing; }
 
 bool TableView::tapRow(IndexPath ip) {
-  if (!allowsSelection_ || !valid(ip) || !isVisibleInTree() || !isUserInteractionEnabled()) return false;
+  if (!allowsSelection_ || !valid(ip) || !takesTouchesInTree()) return false;
   auto keep = shared_from_this();
   scrollToRow(ip, TableScrollPosition::None);
   const auto old = selected_;

@@ -167,6 +167,14 @@ bool View::isVisibleInTree() const {
   return true;
 }
 
+bool View::takesTouchesInTree() const {
+  if (!isVisibleInTree()) return false;
+  for (const View* v = this; v; v = v->superview_.lock().get()) {
+    if (!v->userInteractionEnabled_) return false;
+  }
+  return true;
+}
+
 void View::layoutIfNeeded() {
   if (needsLayout_) {
     needsLayout_ = false;

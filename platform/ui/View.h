@@ -80,6 +80,8 @@ class View : public std::enable_shared_from_this<View> {
   const Layer& layer() const { return *layer_; }
   // Shown on screen: not hidden, not transparent, and the same for every ancestor.
   bool isVisibleInTree() const;
+  // A person's touch can reach it: shown, and neither it nor an ancestor has interaction off.
+  bool takesTouchesInTree() const;
 
   // --- layout
   void setNeedsLayout() { needsLayout_ = true; }
