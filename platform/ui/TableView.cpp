@@ -52,6 +52,7 @@ long TableView::numberOfRows(long section) const {
 bool TableView::valid(IndexPath ip) const { return ip.section >= 0 && ip.row >= 0 && ip.row < numberOfRows(ip.section); }
 
 void TableView::computeLayout() {
+  const double before = contentSize().height;
   sections_.clear();
   auto ds = dataSource();
   auto dg = delegate();
@@ -85,6 +86,23 @@ void TableView::computeLayout() {
     y += f.height();
   }
   setContentSize({bounds().width(), y});
+  if (y < before) shrunkFrom_ = before;
+}
+
+bool TableView::clampOffsetAfterShrink() {
+  if (!shrunkFrom_) return false;
+  const double before = *shrunkFrom_;
+  shrunkFrom_.reset();
+  if (isDragging()) return false;
+  const double h = bounds().height();
+  const double minY = -contentInset().top;
+  const double oldMax = std::max(minY, before + contentInset().bottom - h);
+  const double newMax = std::max(minY, contentSize().height + contentInset().bottom - h);
+  const double y = contentOffset().y;
+  // Only an offset the old content allowed is pulled back; a deliberate pull past the end stays.
+  if (y <= newMax || y > oldMax) return false;
+  setContentOffset({contentOffset().x, newMax});
+  return true;
 }
 
 Rect TableView::rectForRow(IndexPath ip) const {
@@ -240,6 +258,8 @@ void TableView::placeHeaderFooters() {
 
 void TableView::updateVisible() {
   if (updating_) return;
+  // Scrolling back runs this again through the offset change.
+  if (clampOffsetAfterShrink()) return;
   updating_ = true;
   auto keep = shared_from_this();
   const auto rows = indexPathsForVisibleRows();

@@ -137,6 +137,9 @@ class TableView : public ScrollView {
   void relayout();
   void computeLayout();
   void updateVisible();
+  // After the content shrank, an offset past its new end scrolls back to the end, as the
+  // phone's table does; answers whether it moved.
+  bool clampOffsetAfterShrink();
   void recycle(IndexPath ip, const std::shared_ptr<TableViewCell>& cell);
   std::shared_ptr<TableViewCell> makeCell(IndexPath ip);
   void placeHeaderFooters();
@@ -154,6 +157,8 @@ class TableView : public ScrollView {
   std::map<long, std::shared_ptr<View>> footers_;
   bool loaded_ = false;
   bool updating_ = false;
+  // The content height before the last layout shrank it, until the offset has been checked.
+  std::optional<double> shrunkFrom_;
   std::optional<IndexPath> selected_;
   bool allowsSelection_ = true;
   bool editing_ = false;

@@ -306,11 +306,7 @@ TEST_F(ArrayDataSourceFixture, RandomDeletesAndScrollsKeepEveryVisibleRowOnItsIt
       const double maxOffset = std::max(0.0, screen->table->contentSize().height - screen->table->bounds().height());
       screen->table->setContentOffset({0, std::floor(std::uniform_real_distribution<double>(0, maxOffset)(random))});
     } else {
-      auto visible = screen->table->indexPathsForVisibleRows();
-      if (visible.empty()) {  // deletes at the end left the offset past the shorter list
-        screen->table->setContentOffset({0, 0});
-        visible = screen->table->indexPathsForVisibleRows();
-      }
+      const auto visible = screen->table->indexPathsForVisibleRows();
       ASSERT_FALSE(visible.empty());
       const IndexPath ip = visible[random() % visible.size()];
       ASSERT_TRUE(screen->table->tapSwipeAction(ip, "删除"));

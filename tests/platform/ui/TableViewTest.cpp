@@ -123,6 +123,45 @@ TEST_F(TableFixture, DeletingARowShiftsTheCellsBelowAndAsksForTheNewlyVisibleOne
   EXPECT_EQ(texts[3], "0.4");
 }
 
+// 20 rows of 44 in a 440-high table: the last offset is 440.
+TEST_F(TableFixture, ShrinkingContentPullsAnOffsetPastItsNewEndBack) {
+  struct Case {
+    const char* name;
+    double offset;
+    long keep;  // rows left after deleting from the end
+    bool dragging;
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      {"at the end", 440, 15, false, 220},
+      {"shorter than the table", 300, 4, false, 0},
+      {"still inside", 100, 15, false, 100},
+      {"a pull past the end stays", 500, 15, false, 500},
+      {"a finger on the table", 440, 15, true, 440},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows->counts = {20};
+    table->setContentOffset({0, 0});
+    table->reloadData();
+    table->setContentOffset({0, c.offset});
+    if (c.dragging) table->beginDragging();
+    std::vector<IndexPath> gone;
+    for (long r = c.keep; r < 20; ++r) gone.push_back({0, r});
+    rows->counts = {c.keep};
+    table->deleteRows(gone);
+    EXPECT_EQ(table->contentOffset().y, c.expected);
+    if (c.dragging) {
+      table->endDragging();
+      continue;
+    }
+    if (c.expected != c.offset) {  // pulled back: the last row is in view
+      ASSERT_FALSE(visibleTexts().empty());
+      EXPECT_EQ(visibleTexts().back(), "0." + std::to_string(c.keep - 1));
+    }
+  }
+}
+
 TEST_F(TableFixture, AnUpdateThatDisagreesWithTheDataSourceIsLoggedAndReloaded) {
   table->reloadData();
   mztest::LogCapture log;
