@@ -25,18 +25,23 @@ void Button::ensureParts() {
   addSubview(titleLabel_);
 }
 
-std::shared_ptr<Label> Button::titleLabel() {
+void Button::layoutParts() {
   ensureParts();
+  // Read from inside a layout pass (a subclass placing its parts), the parts are as that pass
+  // leaves them.
+  if (isLayingOut()) return;
   refresh();
-  // Callers read the label's frame right away, so lay out now.
-  layoutSubviews();
+  // Callers read the parts' frames right away, so lay out now.
+  layoutNow();
+}
+
+std::shared_ptr<Label> Button::titleLabel() {
+  layoutParts();
   return titleLabel_;
 }
 
 std::shared_ptr<ImageView> Button::imageView() {
-  ensureParts();
-  refresh();
-  layoutSubviews();
+  layoutParts();
   return imageView_;
 }
 

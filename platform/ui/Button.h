@@ -67,6 +67,7 @@ class Button : public Control {
   static std::optional<T> lookup(const std::map<std::uint32_t, T>& m, std::uint32_t state);
   void refresh();
   void ensureParts();
+  void layoutParts();
 
   ButtonType type_;
   std::map<std::uint32_t, std::string> titles_;

@@ -175,11 +175,20 @@ bool View::takesTouchesInTree() const {
   return true;
 }
 
+void View::layoutNow() {
+  if (layingOut_) return;
+  auto keep = weak_from_this().lock();
+  needsLayout_ = false;
+  layingOut_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{layingOut_};
+  layoutSubviews();
+}
+
 void View::layoutIfNeeded() {
-  if (needsLayout_) {
-    needsLayout_ = false;
-    layoutSubviews();
-  }
+  if (needsLayout_) layoutNow();
   for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->layoutIfNeeded();
 }
 

@@ -89,6 +89,8 @@ class View : public std::enable_shared_from_this<View> {
   // Lays out this view, then its subviews, wherever a layout is pending.
   void layoutIfNeeded();
   virtual void layoutSubviews() {}
+  // True while this view's layoutSubviews runs.
+  bool isLayingOut() const { return layingOut_; }
   // The size the view would like within `size`; plain views keep their own.
   virtual Size sizeThatFits(Size size) const {
     (void)size;
@@ -152,6 +154,9 @@ class View : public std::enable_shared_from_this<View> {
   virtual void willRemoveSubview(View& subview) { (void)subview; }
   // Called when the bounds' origin moves (scrolling).
   virtual void boundsOriginDidChange() {}
+  // Lays the view out now, unless its layoutSubviews is already running: a subclass's layout
+  // may read parts whose accessors lay the view out, and must not re-enter itself.
+  void layoutNow();
 
  private:
   friend class ViewController;
@@ -170,6 +175,7 @@ class View : public std::enable_shared_from_this<View> {
   std::optional<Color> tintColor_;
   bool userInteractionEnabled_ = true;
   bool needsLayout_ = true;
+  bool layingOut_ = false;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   unsigned autoresizingMask_ = 0;
   std::shared_ptr<Layer> layer_ = std::make_shared<Layer>();

@@ -23,14 +23,10 @@ std::shared_ptr<PLGridItem> PLGridItem::initWithTitle(const std::string& title, 
 }
 
 void PLGridItem::layoutSubviews() {
-  // The button's part accessors lay the button out again; one pass at a time.
-  if (inLayout_) return;
-  inLayout_ = true;
   Button::layoutSubviews();
   // Single precision, as the item lays itself out on the phone.
   const float w = static_cast<float>(frame().width());
   const float h = static_cast<float>(frame().height());
   imageView()->setFrame(Rect((w - static_cast<float>(kImageSide)) * 0.5f, 20, kImageSide, kImageSide));
   titleLabel()->setFrame(Rect(w * 0.05f, h - static_cast<float>(kTitleHeight), w * 0.9f, kTitleHeight));
-  inLayout_ = false;
 }

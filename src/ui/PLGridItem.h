@@ -17,7 +17,4 @@ class PLGridItem : public platform::Button {
   static double itemHeight() { return 88; }
 
   void layoutSubviews() override;
-
- private:
-  bool inLayout_ = false;
 };

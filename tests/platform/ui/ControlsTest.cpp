@@ -96,6 +96,49 @@ TEST(ButtonTest, InsetsShiftTitleAndImageByHalfTheirDifference) {
   EXPECT_DOUBLE_EQ(b->imageView()->frame().x(), imageX + tw + 4);
 }
 
+namespace {
+
+// Places its parts itself, reading them through the accessors as subclasses do.
+class BadgeButton : public Button {
+ public:
+  int depth = 0;
+  int deepest = 0;
+  void layoutSubviews() override {
+    deepest = std::max(deepest, ++depth);
+    if (depth < 4) {  // a layer without a guard would recurse for ever; stop so the test can say so
+      Button::layoutSubviews();
+      imageView()->setFrame(Rect(2, 2, 10, 10));
+      titleLabel()->setFrame(Rect(0, frame().height() - 12, frame().width(), 12));
+    }
+    --depth;
+  }
+};
+
+}  // namespace
+
+TEST(ButtonTest, ASubclassLayoutReadingItsPartsRunsOnceAndWins) {
+  auto b = std::make_shared<BadgeButton>();
+  b->setFrame(Rect(0, 0, 60, 60));
+  b->setTitle("新");
+  struct Case {
+    const char* name;
+    std::function<Rect()> read;
+    Rect expected;
+  };
+  const std::vector<Case> cases = {
+      {"title label", [&] { return b->titleLabel()->frame(); }, Rect(0, 48, 60, 12)},
+      {"image view", [&] { return b->imageView()->frame(); }, Rect(2, 2, 10, 10)},
+      {"layout pass", [&] { b->setNeedsLayout(); b->layoutIfNeeded(); return b->titleLabel()->frame(); }, Rect(0, 48, 60, 12)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    b->deepest = 0;
+    EXPECT_EQ(c.read(), c.expected);
+    EXPECT_EQ(b->deepest, 1);
+    EXPECT_FALSE(b->isLayingOut());
+  }
+}
+
 TEST(ButtonTest, TapsReachActionsOnlyWhenAPersonCouldTap) {
   auto window = std::make_shared<Window>();
   auto b = std::make_shared<Button>(ButtonType::System, Rect(0, 0, 50, 30));
