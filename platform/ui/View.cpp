@@ -12,20 +12,61 @@
 namespace platform {
 
 void View::setFrame(Rect frame) {
-  if (frame.size != frame_.size) needsLayout_ = true;
+  const Size old = frame_.size;
   frame_ = frame;
+  if (frame.size != old) {
+    needsLayout_ = true;
+    resizeSubviews(old);
+  }
 }
 
 void View::setBounds(Rect bounds) {
   const bool moved = bounds.origin != boundsOrigin_;
-  if (bounds.size != frame_.size) {
+  const Size old = frame_.size;
+  if (bounds.size != old) {
     // The centre stays where it is when the bounds change size.
     const Point c = center();
     frame_ = Rect(c.x - bounds.width() * 0.5, c.y - bounds.height() * 0.5, bounds.width(), bounds.height());
     needsLayout_ = true;
   }
   boundsOrigin_ = bounds.origin;
+  if (bounds.size != old) resizeSubviews(old);
   if (moved) boundsOriginDidChange();
+}
+
+namespace {
+
+// One axis of a subview: its leading margin and length after the superview's length moved by
+// `delta`; the trailing margin is what is left.
+std::pair<double, double> resizeAxis(double delta, double lead, double length, double trail, bool flexLead,
+                                     bool flexLength, bool flexTrail) {
+  const int count = int(flexLead) + int(flexLength) + int(flexTrail);
+  if (count == 0 || delta == 0) return {lead, length};
+  auto weight = [](bool flexible, double v) { return flexible ? std::max(0.0, v) : 0.0; };
+  const double total = weight(flexLead, lead) + weight(flexLength, length) + weight(flexTrail, trail);
+  auto share = [&](bool flexible, double v) {
+    if (!flexible) return 0.0;
+    return total > 0 ? delta * weight(true, v) / total : delta / count;
+  };
+  return {lead + share(flexLead, lead), std::max(0.0, length + share(flexLength, length))};
+}
+
+}  // namespace
+
+void View::resizeSubviews(Size oldSize) {
+  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews_)) s->resizeWithOldSuperviewSize(oldSize, frame_.size);
+}
+
+void View::resizeWithOldSuperviewSize(Size oldSize, Size newSize) {
+  const unsigned m = autoresizingMask_;
+  if (m == 0) return;
+  const Rect f = frame_;
+  const auto [x, w] = resizeAxis(newSize.width - oldSize.width, f.x(), f.width(), oldSize.width - f.maxX(),
+                                 m & kFlexibleLeftMargin, m & kFlexibleWidth, m & kFlexibleRightMargin);
+  const auto [y, h] = resizeAxis(newSize.height - oldSize.height, f.y(), f.height(), oldSize.height - f.maxY(),
+                                 m & kFlexibleTopMargin, m & kFlexibleHeight, m & kFlexibleBottomMargin);
+  const Rect next(x, y, w, h);
+  if (next != f) setFrame(next);
 }
 
 std::size_t View::indexOf(const View& v) const {

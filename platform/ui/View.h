@@ -27,6 +27,14 @@ enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, C
 // view's own (a scroll view moves its bounds' origin to scroll). Everything runs on the main loop.
 class View : public std::enable_shared_from_this<View> {
  public:
+  // Autoresizing bits: the margins and sizes that follow a change of the superview's size.
+  static constexpr unsigned kFlexibleLeftMargin = 1u << 0;
+  static constexpr unsigned kFlexibleWidth = 1u << 1;
+  static constexpr unsigned kFlexibleRightMargin = 1u << 2;
+  static constexpr unsigned kFlexibleTopMargin = 1u << 3;
+  static constexpr unsigned kFlexibleHeight = 1u << 4;
+  static constexpr unsigned kFlexibleBottomMargin = 1u << 5;
+
   View() = default;
   explicit View(Rect frame) : frame_(frame) {}
   View(const View&) = delete;
@@ -74,6 +82,8 @@ class View : public std::enable_shared_from_this<View> {
   void setTintColor(std::optional<Color> c) { tintColor_ = c; }
   ContentMode contentMode() const { return contentMode_; }
   void setContentMode(ContentMode m) { contentMode_ = m; }
+  // When this view's size changes, each subview's flexible parts on an axis share the change in
+  // proportion to their sizes (evenly while they are all 0); its fixed parts keep their lengths.
   unsigned autoresizingMask() const { return autoresizingMask_; }
   void setAutoresizingMask(unsigned m) { autoresizingMask_ = m; }
   Layer& layer() { return *layer_; }
@@ -161,6 +171,8 @@ class View : public std::enable_shared_from_this<View> {
  private:
   friend class ViewController;
   void attach(std::shared_ptr<View> view, std::size_t index);
+  void resizeSubviews(Size oldSize);
+  void resizeWithOldSuperviewSize(Size oldSize, Size newSize);
   void notifyWindowChange(Window* newWindow, bool before);
   std::size_t indexOf(const View& v) const;
 

@@ -9,13 +9,6 @@
 
 using namespace platform;
 
-namespace {
-
-constexpr unsigned kFlexibleWidth = 1u << 1;
-constexpr unsigned kFlexibleHeight = 1u << 4;
-
-}  // namespace
-
 MZCategoryController::MZCategoryController(std::vector<std::string> categories, std::weak_ptr<ListCategoryProtocol> host)
     : categoryArray_(std::move(categories)), categoryDelegate_(std::move(host)) {}
 
@@ -43,7 +36,7 @@ void MZCategoryController::viewDidLoad() {
   const Rect v = root->bounds();
   bgView_ = std::make_shared<View>(Rect(0, kTop, v.width(), v.height() - kTop));
   bgView_->setBackgroundColor(Color::black().withAlpha(0.3));
-  bgView_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  bgView_->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
   root->addSubview(bgView_);
   root->setBackgroundColor(Color::clear());
   initializeGroupTable();

@@ -49,9 +49,7 @@ std::shared_ptr<Button> PLActionContentView::cancelButton() {
 }
 
 void PLActionContentView::placeCancelButton(Rect frame) {
-  auto button = cancelButton();
-  button->setFrame(frame);
-  cancelLine_->setFrame(Rect(0, 0, frame.width(), 0.5));
+  cancelButton()->setFrame(frame);
 }
 
 double PLActionContentView::contentHeightLimit() {

@@ -27,9 +27,6 @@ class PLActionContentView : public platform::View {
   static constexpr const char* kCancelTitle = "取    消";
   static constexpr long kCancelIndex = -1;
   static constexpr double kTopCornerRadius = 8;
-  // The phone's resizing bits, kept on the views so the intent stays readable.
-  static constexpr unsigned kFlexibleWidth = 1u << 1;
-  static constexpr unsigned kFlexibleTopMargin = 1u << 3;
 
   using View::View;
 
@@ -50,7 +47,7 @@ class PLActionContentView : public platform::View {
  protected:
   static std::shared_ptr<platform::Label> makeTitleLabel();
   void setTitleLabel(std::shared_ptr<platform::Label> label) { titleLabel_ = std::move(label); }
-  // Places the cancel button and stretches its top hairline with it.
+  // Places the cancel button; its top hairline follows the width by its resizing mask.
   void placeCancelButton(platform::Rect frame);
   // The limit of the scrolling part, taken at the first layout pass: later passes see the panel
   // already shrunk to its content and would shrink the limit with it.

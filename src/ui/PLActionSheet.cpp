@@ -134,14 +134,13 @@ void PLActionSheet::willDisplayCell(TableView& table, TableViewCell& cell, Index
   const bool last = indexPath.row == table.numberOfRows(indexPath.section) - 1;
   if (!last) {
     if (!line) {
-      line = std::make_shared<View>();
+      line = std::make_shared<View>(Rect(0, cell.frame().height() - 1, cell.frame().width(), 1));
       line->setBackgroundColor(Color::rgb255(221, 225, 227));
       line->setTag(kSeparatorTag);
+      line->setAutoresizingMask(kFlexibleWidth | kFlexibleTopMargin);
+      cell.addSubview(line);
     }
     line->setHidden(false);
-    line->setFrame(Rect(0, cell.frame().height() - 1, cell.frame().width(), 1));
-    line->setAutoresizingMask(kFlexibleWidth | kFlexibleTopMargin);
-    cell.addSubview(line);
   } else if (line) {
     line->setHidden(true);
   }

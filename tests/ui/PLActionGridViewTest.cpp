@@ -101,3 +101,15 @@ TEST(PLActionGridViewTest, ItemFramesAndTheirInnerLayout) {
   EXPECT_EQ(three->items()[3]->frame(), Rect(12, 88, w, 88));
   EXPECT_EQ(three->items()[2]->frame(), Rect(12 + 2 * w, 0, w, 88));
 }
+
+TEST(PLActionGridViewTest, TheCancelHairlineSpansTheCancelButton) {
+  auto grid = laidOut("分享", 4, false);
+  auto button = grid->cancelButton();
+  ASSERT_EQ(button->frame().width(), 320);
+  std::shared_ptr<View> line;
+  for (const auto& s : button->subviews()) {
+    if (s->frame().height() == 0.5) line = s;
+  }
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->frame(), Rect(0, 0, 320, 0.5));
+}

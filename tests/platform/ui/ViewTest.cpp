@@ -167,3 +167,55 @@ TEST(ViewTest, AnimationsSetTheFinalStateAtOnceAndCompleteOnTheClock) {
   mztest::ui::advance(0.01);
   EXPECT_EQ(completions, 1);
 }
+
+// A 100 x 100 superview grows to 200 x 150 (or shrinks to 50 x 50); the subview starts at `from`.
+TEST(ViewTest, SubviewsFollowTheirSuperviewsSizeByTheirMasks) {
+  struct Case {
+    const char* name;
+    unsigned mask;
+    Rect from;
+    Size to;
+    Rect expected;
+  };
+  const std::vector<Case> cases = {
+      {"fixed", 0, Rect(10, 10, 20, 20), {200, 150}, Rect(10, 10, 20, 20)},
+      {"width", View::kFlexibleWidth, Rect(10, 10, 20, 20), {200, 150}, Rect(10, 10, 120, 20)},
+      {"left margin", View::kFlexibleLeftMargin, Rect(10, 10, 20, 20), {200, 150}, Rect(110, 10, 20, 20)},
+      {"right margin", View::kFlexibleRightMargin, Rect(10, 10, 20, 20), {200, 150}, Rect(10, 10, 20, 20)},
+      // Margins of 10 and 70 share 100 points as 12.5 and 87.5.
+      {"both margins", View::kFlexibleLeftMargin | View::kFlexibleRightMargin, Rect(10, 10, 20, 20), {200, 150},
+       Rect(22.5, 10, 20, 20)},
+      {"filling", View::kFlexibleWidth | View::kFlexibleHeight, Rect(0, 0, 100, 100), {200, 150}, Rect(0, 0, 200, 150)},
+      {"bottom hairline", View::kFlexibleWidth | View::kFlexibleTopMargin, Rect(0, 99, 100, 1), {200, 150},
+       Rect(0, 149, 200, 1)},
+      {"empty width takes it all", View::kFlexibleWidth, Rect(0, 0, 0, 0.5), {200, 150}, Rect(0, 0, 100, 0.5)},
+      {"shrinking", View::kFlexibleWidth | View::kFlexibleBottomMargin, Rect(10, 10, 80, 20), {50, 50},
+       Rect(10, 10, 30, 20)},
+      {"never below zero", View::kFlexibleWidth, Rect(10, 10, 5, 20), {50, 50}, Rect(10, 10, 0, 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parent = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto child = std::make_shared<View>(c.from);
+    child->setAutoresizingMask(c.mask);
+    parent->addSubview(child);
+    parent->setFrame(Rect(5, 5, c.to.width, c.to.height));
+    EXPECT_EQ(child->frame(), c.expected);
+  }
+}
+
+TEST(ViewTest, ResizingReachesGrandchildrenAndFollowsBoundsChanges) {
+  auto parent = std::make_shared<View>(Rect(0, 0, 100, 100));
+  auto child = std::make_shared<View>(Rect(0, 0, 100, 100));
+  auto grandchild = std::make_shared<View>(Rect(0, 90, 100, 10));
+  child->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
+  grandchild->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleTopMargin);
+  parent->addSubview(child);
+  child->addSubview(grandchild);
+  parent->setBounds(Rect(0, 0, 300, 200));
+  EXPECT_EQ(child->frame(), Rect(0, 0, 300, 200));
+  EXPECT_EQ(grandchild->frame(), Rect(0, 190, 300, 10));
+  // Moving without a new size changes nothing inside.
+  parent->setFrame(Rect(40, 40, 300, 200));
+  EXPECT_EQ(grandchild->frame(), Rect(0, 190, 300, 10));
+}
