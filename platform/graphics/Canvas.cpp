@@ -7,12 +7,15 @@
 
 namespace platform {
 
-bool insideRoundedRect(const Rect& r, double radius, double x, double y) {
+bool insideRoundedRect(const Rect& r, double radius, double x, double y, unsigned corners) {
   if (x < r.minX() || x >= r.maxX() || y < r.minY() || y >= r.maxY()) return false;
   const double rad = std::min({radius, r.width() * 0.5, r.height() * 0.5});
   if (rad <= 0) return true;
   const double cx = std::clamp(x, r.minX() + rad, r.maxX() - rad);
   const double cy = std::clamp(y, r.minY() + rad, r.maxY() - rad);
+  if (cx == x || cy == y) return true;
+  const unsigned corner = y < cy ? (x < cx ? kCornerTopLeft : kCornerTopRight) : (x < cx ? kCornerBottomLeft : kCornerBottomRight);
+  if (!(corners & corner)) return true;
   const double dx = x - cx, dy = y - cy;
   return dx * dx + dy * dy <= rad * rad;
 }
@@ -32,8 +35,8 @@ void Canvas::translate(double dx, double dy) {
   state_.ty += dy;
 }
 
-void Canvas::clip(const Rect& rect, double cornerRadius) {
-  state_.clips.push_back({rect.offsetBy(state_.tx, state_.ty), cornerRadius});
+void Canvas::clip(const Rect& rect, double cornerRadius, unsigned corners) {
+  state_.clips.push_back({rect.offsetBy(state_.tx, state_.ty), cornerRadius, corners});
 }
 
 void Canvas::setAlpha(double alpha) { state_.alpha = std::clamp(alpha, 0.0, 1.0); }
@@ -42,7 +45,7 @@ void Canvas::setShadow(Point offset, double blur, Color color) { state_.shadow =
 
 bool Canvas::clipped(double x, double y) const {
   for (const auto& c : state_.clips) {
-    if (!insideRoundedRect(c.rect, c.radius, x, y)) return true;
+    if (!insideRoundedRect(c.rect, c.radius, x, y, c.corners)) return true;
   }
   return false;
 }

@@ -32,8 +32,9 @@ class Canvas {
   void save();
   void restore();
   void translate(double dx, double dy);
-  // Narrows drawing to a rectangle of the current coordinates (and, with a radius, its rounded form).
-  void clip(const Rect& rect, double cornerRadius = 0);
+  // Narrows drawing to a rectangle of the current coordinates (and, with a radius, its rounded
+  // form; `corners` chooses the corners that round).
+  void clip(const Rect& rect, double cornerRadius = 0, unsigned corners = kAllCorners);
   void setAlpha(double alpha);
   double alpha() const { return state_.alpha; }
   void setBlendMode(BlendMode mode) { state_.blend = mode; }
@@ -60,6 +61,7 @@ class Canvas {
   struct ClipRect {
     Rect rect;
     double radius;
+    unsigned corners;
   };
   struct State {
     double tx = 0, ty = 0;
@@ -79,7 +81,7 @@ class Canvas {
   std::vector<State> saved_;
 };
 
-// Whether point (x, y) lies inside a rectangle with rounded corners.
-bool insideRoundedRect(const Rect& rect, double radius, double x, double y);
+// Whether point (x, y) lies inside a rectangle whose chosen corners are rounded.
+bool insideRoundedRect(const Rect& rect, double radius, double x, double y, unsigned corners = kAllCorners);
 
 }  // namespace platform

@@ -74,4 +74,13 @@ inline std::ostream& operator<<(std::ostream& os, const EdgeInsets& i) {
   return os << "(" << i.top << ", " << i.left << ", " << i.bottom << ", " << i.right << ")";
 }
 
+// Corners of a rectangle, as bits, for shapes that round only some of them.
+enum RectCorner : unsigned {
+  kCornerTopLeft = 1u << 0,
+  kCornerTopRight = 1u << 1,
+  kCornerBottomLeft = 1u << 2,
+  kCornerBottomRight = 1u << 3,
+  kAllCorners = kCornerTopLeft | kCornerTopRight | kCornerBottomLeft | kCornerBottomRight,
+};
+
 }  // namespace platform

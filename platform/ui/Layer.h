@@ -58,7 +58,13 @@ class Layer : public std::enable_shared_from_this<Layer> {
   void removeFromSuperlayer();
   std::shared_ptr<Layer> superlayer() const { return superlayer_.lock(); }
 
-  // Only the mask's frame and corner radius shape what shows; its colours are ignored.
+  // The corners the radius rounds where this layer is a mask (all unless chosen), as a path
+  // rounded at chosen corners would shape it.
+  unsigned maskedCorners() const { return maskedCorners_; }
+  void setMaskedCorners(unsigned corners) { maskedCorners_ = corners & kAllCorners; }
+
+  // Only the mask's frame, corner radius and rounded corners shape what shows; its colours are
+  // ignored.
   std::shared_ptr<Layer> mask() const { return mask_; }
   void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
 
@@ -72,6 +78,7 @@ class Layer : public std::enable_shared_from_this<Layer> {
   bool hidden_ = false;
   double opacity_ = 1;
   double cornerRadius_ = 0;
+  unsigned maskedCorners_ = kAllCorners;
   bool masksToBounds_ = false;
   double borderWidth_ = 0;
   Color borderColor_ = Color::black();

@@ -339,7 +339,7 @@ void View::renderInto(Canvas& canvas) const {
     canvas.fillRoundedRect(b.offsetBy(layer_->shadowOffset().width, layer_->shadowOffset().height), radius,
                            sc.withAlpha(sc.alpha * layer_->shadowOpacity()));
   }
-  if (const auto& mask = layer_->mask()) canvas.clip(mask->frame().offsetBy(b.x(), b.y()), mask->cornerRadius());
+  if (const auto& mask = layer_->mask()) canvas.clip(mask->frame().offsetBy(b.x(), b.y()), mask->cornerRadius(), mask->maskedCorners());
   if (clipsToBounds()) canvas.clip(b, radius);
   if (backgroundColor_) canvas.fillRoundedRect(b, radius, *backgroundColor_);
   if (layer_->contents()) canvas.drawImage(*layer_->contents(), b);

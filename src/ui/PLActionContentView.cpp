@@ -6,11 +6,9 @@ using namespace platform;
 
 void PLActionContentView::setRoundedTopCorner(bool rounded) {
   if (rounded) {
-    // A mask reaching one radius below the bounds rounds only the two top corners.
-    auto mask = std::make_shared<Layer>();
-    const Rect b = bounds();
-    mask->setFrame(Rect(0, 0, b.width(), b.height() + kTopCornerRadius));
+    auto mask = std::make_shared<Layer>(Rect(Point{}, bounds().size));
     mask->setCornerRadius(kTopCornerRadius);
+    mask->setMaskedCorners(kCornerTopLeft | kCornerTopRight);
     layer().setMask(mask);
   } else {
     layer().setMask(nullptr);

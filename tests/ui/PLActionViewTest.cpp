@@ -192,8 +192,8 @@ TEST(PLActionContentViewTest, TheCancelButtonAndTheRoundedTopCorners) {
   auto mask = panel->layer().mask();
   ASSERT_TRUE(mask);
   EXPECT_EQ(mask->cornerRadius(), 8);
-  // The mask's lower corners lie below the panel, so only the top ones round.
-  EXPECT_EQ(mask->frame(), Rect(0, 0, 320, 208));
+  EXPECT_EQ(mask->frame(), Rect(0, 0, 320, 200));
+  EXPECT_EQ(mask->maskedCorners(), kCornerTopLeft | kCornerTopRight);
   auto image = panel->renderImage(1);
   panel->setBackgroundColor(Color::whiteColor());
   image = panel->renderImage(1);

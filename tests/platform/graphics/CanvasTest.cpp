@@ -3,8 +3,10 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontMetrics.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using platform::Canvas;
 using platform::Color;
@@ -97,4 +99,34 @@ TEST(CanvasTest, RunawayGeometryDrawsNothingOutsideTheImage) {
   EXPECT_EQ(img.pixel(3, 0), Color::redColor());
   EXPECT_EQ(Image::withColor(Color::black(), {-5, std::nan("")})->pixelWidth(), 0);
   EXPECT_EQ(Image::withColor(Color::black(), {1e12, 1}, 1)->pixelWidth(), Image::kMaxSide);
+}
+
+// A 20 x 20 clip rounded by 8 at chosen corners: a rounded corner leaves its outer pixel empty.
+TEST(CanvasTest, ClipsRoundOnlyTheChosenCorners) {
+  struct Case {
+    const char* name;
+    unsigned corners;
+    std::array<bool, 4> filled;  // top-left, top-right, bottom-left, bottom-right
+  };
+  const std::vector<Case> cases = {
+      {"all", platform::kAllCorners, {false, false, false, false}},
+      {"top", platform::kCornerTopLeft | platform::kCornerTopRight, {false, false, true, true}},
+      {"one", platform::kCornerBottomRight, {true, true, true, false}},
+      {"none", 0, {true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image img(20, 20, 1);
+    Canvas k(img);
+    k.clip(Rect(0, 0, 20, 20), 8, c.corners);
+    k.fill(Color::black());
+    const std::array<std::pair<int, int>, 4> at = {{{0, 0}, {19, 0}, {0, 19}, {19, 19}}};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(img.pixel(at[i].first, at[i].second).alpha8() == 255, c.filled[i]) << "corner " << i;
+    }
+    // Edges and the middle are inside whatever rounds.
+    EXPECT_EQ(img.pixel(10, 0).alpha8(), 255);
+    EXPECT_EQ(img.pixel(0, 10).alpha8(), 255);
+    EXPECT_EQ(img.pixel(10, 10).alpha8(), 255);
+  }
 }

@@ -219,3 +219,17 @@ TEST(ViewTest, ResizingReachesGrandchildrenAndFollowsBoundsChanges) {
   parent->setFrame(Rect(40, 40, 300, 200));
   EXPECT_EQ(grandchild->frame(), Rect(0, 190, 300, 10));
 }
+
+TEST(ViewTest, AMaskRoundsOnlyItsChosenCorners) {
+  auto panel = std::make_shared<View>(Rect(0, 0, 40, 30));
+  panel->setBackgroundColor(Color::whiteColor());
+  auto mask = std::make_shared<Layer>(Rect(0, 0, 40, 30));
+  mask->setCornerRadius(8);
+  mask->setMaskedCorners(kCornerTopLeft | kCornerTopRight);
+  panel->layer().setMask(mask);
+  auto image = panel->renderImage(1);
+  EXPECT_EQ(image->pixel(0, 0).alpha8(), 0);
+  EXPECT_EQ(image->pixel(39, 0).alpha8(), 0);
+  EXPECT_EQ(image->pixel(0, 29).alpha8(), 255);
+  EXPECT_EQ(image->pixel(39, 29).alpha8(), 255);
+}
