@@ -192,7 +192,10 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
   if (chain.empty()) return;
   auto self = shared_from_this();
   const bool covers = chain.front()->modalPresentationStyle() == ModalPresentationStyle::FullScreen;
-  const bool reappear = covers && chain.front()->isVisible();
+  // The presenter comes back when any screen of the chain was showing, also when the first one
+  // was itself covered by a later presentation.
+  const bool reappear =
+      covers && std::any_of(chain.begin(), chain.end(), [](const auto& c) { return c->isVisible(); });
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
   if (reappear) beginAppearanceTransition(true, animated);
   for (const auto& c : chain) {

@@ -17,7 +17,6 @@
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
-#include "shell/MZGuideViewController.h"
 #include "shop/MZShopPaintService.h"
 #include "shop/TempletController.h"
 #include "ui/MZNotificationManager.h"
@@ -139,12 +138,8 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
     auto presenter = presentingViewController();
     auto root = presenter ? presenter->presentingViewController() : nullptr;
     if (root) {
-      root->dismissViewController(false, [root] {
-        // The screen layer gives no appearance to a root whose presented screen was itself covered,
-        // so the guide screen is asked directly to open the main interface again.
-        auto guide = std::dynamic_pointer_cast<MZGuideViewController>(root);
-        if (guide && !guide->isVisible()) guide->checkCredentials();
-      });
+      // The guide screen below opens the main interface again when it reappears.
+      root->dismissViewController(false);
     } else {
       platform::logError("shop switch: no screen to return to");
     }

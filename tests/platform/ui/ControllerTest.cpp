@@ -149,6 +149,29 @@ TEST_F(ControllerFixture, PresentingCoversThePresenterAndDismissingTheChainCompl
   EXPECT_EQ(journal().back(), "A didAppear");
 }
 
+// Root presents A, A presents B: dismissing all from the root brings the root back although A
+// was covered.
+TEST_F(ControllerFixture, DismissingACoveredChainBringsTheRootBack) {
+  auto root = std::make_shared<Screen>("R");
+  mztest::ui::showInWindow(root);
+  auto a = std::make_shared<Screen>("A");
+  auto b = std::make_shared<Screen>("B");
+  root->presentViewController(a, false);
+  a->presentViewController(b, false);
+  ASSERT_FALSE(root->isVisible());
+  ASSERT_FALSE(a->isVisible());
+  take();
+  int done = 0;
+  root->dismissViewController(true, [&] { ++done; });
+  EXPECT_EQ(take(), (std::vector<std::string>{"B willDisappear", "R willAppear"}));
+  mztest::ui::advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(take(), (std::vector<std::string>{"B didDisappear", "R didAppear"}));
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(root->isVisible());
+  EXPECT_FALSE(a->isVisible());
+  EXPECT_EQ(mztest::ui::topViewController(), root);
+}
+
 TEST_F(ControllerFixture, TabsSwitchAppearanceAndAskTheirDelegate) {
   struct Guard : TabBarControllerDelegate {
     bool allow = false;
