@@ -1,5 +1,6 @@
 #include "platform/ui/SearchDisplayController.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -23,10 +24,18 @@ std::shared_ptr<TableView> SearchDisplayController::searchResultsTableView() {
       const Rect b = c->view()->bounds();
       frame = Rect(0, 64, b.width(), std::max(0.0, b.height() - 64));
     }
-    results_ = std::make_shared<TableView>(frame);
+    results_ = std::make_shared<TableView>(frame, style_);
     results_->addSubview(noResultsLabel());
   }
   return results_;
+}
+
+void SearchDisplayController::setSearchResultsTableViewStyle(TableViewStyle style) {
+  if (results_ && results_->style() != style) {
+    logWarning("search display: the results table exists already; its style stays");
+    return;
+  }
+  style_ = style;
 }
 
 std::shared_ptr<Label> SearchDisplayController::noResultsLabel() {
@@ -69,6 +78,8 @@ void SearchDisplayController::barTextDidChange(const std::string& text) {
   if (!active_) setActive(true);
   auto keep = shared_from_this();
   if (text.empty()) {
+    // The answer does not matter: the table hides, and loads afresh when it shows again.
+    if (auto d = delegate()) d->searchDisplayControllerShouldReloadForSearchString(*this, text);
     hideResults();
     return;
   }

@@ -14,7 +14,8 @@ class ViewController;
 
 // Works a search bar over a contents screen: editing the bar makes the search active; a
 // non-empty text shows the results table over the contents view (loaded when it shows, and
-// reloaded on each change the delegate allows); an empty text hides it; cancel ends the search.
+// reloaded on each change the delegate allows); an emptied text is reported to the delegate
+// too and hides the table; cancel ends the search.
 // The results table carries the system's no-result label, "无结果" (or "No Results" for an
 // English system), shown whenever a load leaves the table without rows.
 class SearchDisplayController : public std::enable_shared_from_this<SearchDisplayController> {
@@ -29,6 +30,10 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
   std::shared_ptr<SearchBar> searchBar() const { return bar_; }
   std::shared_ptr<ViewController> searchContentsController() const { return contents_.lock(); }
   std::shared_ptr<TableView> searchResultsTableView();
+  TableViewStyle searchResultsTableViewStyle() const { return style_; }
+  // Chooses the results table's style; it is fixed once the table exists (a later choice is
+  // logged and ignored, so a table already set up is never replaced).
+  void setSearchResultsTableViewStyle(TableViewStyle style);
   std::shared_ptr<Label> noResultsLabel();
   void setSearchResultsDataSource(std::weak_ptr<TableViewDataSource> d) { searchResultsTableView()->setDataSource(std::move(d)); }
   void setSearchResultsDelegate(std::weak_ptr<TableViewDelegate> d) { searchResultsTableView()->setDelegate(std::move(d)); }
@@ -55,6 +60,7 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
   std::shared_ptr<TableView> results_;
   std::shared_ptr<Label> noResults_;
   std::weak_ptr<SearchDisplayDelegate> delegate_;
+  TableViewStyle style_ = TableViewStyle::Plain;
   bool active_ = false;
   bool showing_ = false;
 };

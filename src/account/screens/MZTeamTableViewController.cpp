@@ -275,11 +275,6 @@ void MZTeamTableViewController::searchBarCancelButtonClicked(platform::SearchBar
   itemsArrayDataSource->setSearchSectionListItems({});
 }
 
-void MZTeamTableViewController::searchBarTextDidChange(platform::SearchBar&, const std::string& text) {
-  // The search display asks nothing for an emptied text, and the results must go with it.
-  if (text.empty()) itemsArrayDataSource->setSearchSectionListItems({});
-}
-
 bool MZTeamTableViewController::searchDisplayControllerShouldReloadForSearchString(
     platform::SearchDisplayController& controller, const std::string& text) {
   if (text.empty()) itemsArrayDataSource->setSearchSectionListItems({});

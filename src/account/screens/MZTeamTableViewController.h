@@ -89,7 +89,6 @@ class MZTeamTableViewController : public platform::ViewController,
   // Search bar and search display
   void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
   void searchBarCancelButtonClicked(platform::SearchBar& bar) override;
-  void searchBarTextDidChange(platform::SearchBar& bar, const std::string& text) override;
   bool searchDisplayControllerShouldReloadForSearchString(platform::SearchDisplayController& controller,
                                                           const std::string& text) override;
   void searchDisplayControllerWillShowResultsTable(platform::SearchDisplayController&, platform::TableView&) override {}

@@ -3,6 +3,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/ViewController.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
 
 using namespace platform;
@@ -88,7 +89,8 @@ TEST_F(SearchFixture, TypingShowsTheResultsTableWithTheNoResultLabel) {
   EXPECT_FALSE(sdc->isShowingResults());
   EXPECT_TRUE(bar->tapCancel());
   EXPECT_FALSE(sdc->isActive());
-  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask 茶", "hide", "end"}));
+  // The emptied text is asked about too, so a screen can drop its results.
+  EXPECT_EQ(screen->log, (std::vector<std::string>{"ask 茶", "ask ", "hide", "end"}));
   EXPECT_EQ(bar->text(), "");
 }
 
@@ -100,4 +102,18 @@ TEST_F(SearchFixture, TheNoResultLabelSpeaksTheSystemsLanguage) {
   screen->results = {"x1"};
   mztest::ui::type(*bar->textField(), "y");
   EXPECT_TRUE(sdc->noResultsLabel()->isHidden());
+}
+
+TEST_F(SearchFixture, TheResultsTableTakesTheChosenStyleUntilItExists) {
+  sdc = SearchDisplayController::make(bar, screen);
+  EXPECT_EQ(sdc->searchResultsTableViewStyle(), TableViewStyle::Plain);
+  sdc->setSearchResultsTableViewStyle(TableViewStyle::Grouped);
+  auto table = sdc->searchResultsTableView();
+  EXPECT_EQ(table->style(), TableViewStyle::Grouped);
+
+  mztest::LogCapture log;
+  sdc->setSearchResultsTableViewStyle(TableViewStyle::Plain);
+  EXPECT_TRUE(log.contains("its style stays"));
+  EXPECT_EQ(sdc->searchResultsTableView(), table);
+  EXPECT_EQ(sdc->searchResultsTableViewStyle(), TableViewStyle::Grouped);
 }
