@@ -78,6 +78,7 @@ void MZTeamTableViewController::viewDidLoad() {
   searchBar_ = std::make_shared<platform::SearchBar>(platform::Rect(0, 0, bounds.size.width, 44));
   searchBar = searchBar_;
   search_ = platform::SearchDisplayController::make(searchBar_, self);
+  search_->setSearchResultsTableViewStyle(platform::TableViewStyle::Grouped);
 
   navigationItem().setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
       kCancelTitle, platform::BarButtonItem::Style::Plain, [weak = std::weak_ptr(self)](platform::BarButtonItem&) {

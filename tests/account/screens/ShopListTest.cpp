@@ -272,6 +272,7 @@ TEST_F(ShopListTest, ASearchAsksTheGatewayOnlyWhenTheButtonIsPressed) {
     EXPECT_EQ(scripted->requests().at(0).parameters().at("keyword"), "店铺");
   }
   auto results = list->searchDisplayController()->searchResultsTableView();
+  EXPECT_EQ(results->style(), platform::TableViewStyle::Grouped);
   EXPECT_EQ(rowsOf(*results), (std::vector<std::vector<std::string>>{{"店铺11", "店铺12"}, {"店铺21"}}));
   EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(list->viewForHeader(*results, 1))->text(), "   公司2");
   EXPECT_EQ(MZSimpleDataManager::sharedInstance().teams->at(0).size(), 30u);  // the main list stays
