@@ -1,18 +1,9 @@
 #include "web/MZURLHelper.h"
 
-#include <cstdlib>
-
-namespace {
-
-std::string environment(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::string(value) : std::string(fallback);
-}
-
-}  // namespace
+#include "service/MZServerConfig.h"
 
 std::string MZURLHelper::mobileWebBase() {
-  std::string base = environment("MZ_MOBILE_WEB_URL", "http://127.0.0.1:8084");
+  std::string base = MZServerConfig::current().mobileWebBase;
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base;
 }
@@ -22,5 +13,5 @@ std::string MZURLHelper::forgetPasswordURL() { return mobileWebBase() + "/v2/buy
 std::string MZURLHelper::retrivePasswordURL() { return mobileWebBase() + "/v2/account/retrieve"; }
 
 std::string MZURLHelper::mzvAppStoreURL() {
-  return "itms-apps://itunes.apple.com/app/id" + environment("MZ_APP_STORE_ID", "0");
+  return "itms-apps://itunes.apple.com/app/id" + MZServerConfig::current().appStoreId;
 }

@@ -2,9 +2,8 @@
 
 #include <string>
 
-// Addresses of the maker's web pages that screens open. The mobile-web host comes from
-// MZ_MOBILE_WEB_URL and the App Store id from MZ_APP_STORE_ID; without them the loopback host and
-// id 0 keep a test or a fresh checkout off real servers.
+// Addresses of the maker's web pages that screens open, on the mobile-web host and with the store id
+// of the server configuration (loopback and 0 unless configured).
 class MZURLHelper {
  public:
   static std::string mobileWebBase();
