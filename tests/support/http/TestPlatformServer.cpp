@@ -24,7 +24,9 @@ TestPlatformServer::TestPlatformServer() : server_(std::make_unique<httplib::Ser
   server_->Post(".*", handler);
   server_->Put(".*", handler);
   server_->Delete(".*", handler);
-  // Idle keep-alive connections close at once, so stopping the server never waits on them.
+  // Every reply closes its connection. With keep-alive the client may send its next request on a
+  // connection the server is closing at that moment, which fails that request at random.
+  server_->set_keep_alive_max_count(1);
   server_->set_keep_alive_timeout(0);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the loopback server cannot bind a port");
