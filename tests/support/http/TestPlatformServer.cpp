@@ -24,10 +24,12 @@ TestPlatformServer::TestPlatformServer() : server_(std::make_unique<httplib::Ser
   server_->Post(".*", handler);
   server_->Put(".*", handler);
   server_->Delete(".*", handler);
-  // Every reply closes its connection. With keep-alive the client may send its next request on a
-  // connection the server is closing at that moment, which fails that request at random.
+  // One request per connection, and a new connection may take its time to send it. The server's
+  // keep-alive wait also guards the first request, so a short one drops a slow client unanswered
+  // ("Empty reply from server" on a busy machine); a single request per connection means no idle
+  // connection is ever left for stopping the server to wait on.
   server_->set_keep_alive_max_count(1);
-  server_->set_keep_alive_timeout(0);
+  server_->set_keep_alive_timeout(5);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the loopback server cannot bind a port");
   // The socket already listens, so clients may connect before the accept loop runs.
