@@ -1,6 +1,7 @@
 #include "platform/media/CameraSource.h"
 
 #include "platform/foundation/Singletons.h"
+#include "platform/graphics/ImageOrientation.h"
 
 namespace platform {
 
@@ -45,34 +46,11 @@ bool CameraSource::cancel() {
 }
 
 Image uprightImage(const CapturedPhoto& photo) {
-  const Image& in = photo.image;
-  if (photo.orientation == PhotoOrientation::Up || in.isEmpty()) return in;
-  const int w = in.pixelWidth();
-  const int h = in.pixelHeight();
-  const bool turns = photo.orientation != PhotoOrientation::Down;
-  Image out(turns ? h : w, turns ? w : h, in.scale());
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      int ox = x, oy = y;
-      switch (photo.orientation) {
-        case PhotoOrientation::Down:  // turned half a circle
-          ox = w - 1 - x;
-          oy = h - 1 - y;
-          break;
-        case PhotoOrientation::Right:  // the sensor's top is on the right: turn a quarter clockwise
-          ox = h - 1 - y;
-          oy = x;
-          break;
-        case PhotoOrientation::Left:  // a quarter counter-clockwise
-          ox = y;
-          oy = w - 1 - x;
-          break;
-        case PhotoOrientation::Up:
-          break;
-      }
-      out.setPixel(ox, oy, in.pixel(x, y));
-    }
-  }
+  if (photo.orientation == PhotoOrientation::Up || photo.image.isEmpty()) return photo.image;
+  static constexpr ImageOrientation kOrientations[] = {ImageOrientation::Up, ImageOrientation::Down,
+                                                       ImageOrientation::Left, ImageOrientation::Right};
+  Image out = uprightImage(photo.image, kOrientations[static_cast<int>(photo.orientation)]);
+  out.setScale(photo.image.scale());
   return out;
 }
 

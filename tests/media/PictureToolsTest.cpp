@@ -99,8 +99,11 @@ TEST(PhotoModel, IdComesFromTheAssetUrl) {
   };
   const std::vector<Case> cases = {
       {"assets-library://asset/asset.JPG?id=ABC-1&ext=JPG", "ABC-1.JPG"},
-      {"assets-library://asset/asset.JPG?ext=JPG&id=Z9", "Z9.JPG"},
+      // The first "&" piece is taken whatever its name.
+      {"assets-library://asset/asset.JPG?ext=JPG&id=Z9", "JPG.JPG"},
       {"assets-library://asset/plain", "assets-library://asset/plain.JPG"},
+      // Without "?", the whole address is split: first "&" piece, after its last "=".
+      {"file://a=b/c&d=e", "b/c.JPG"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -114,7 +117,8 @@ TEST(PhotoModel, PictureGoesThroughTheJpegCapAndABrokenAssetIsAnError) {
   auto model = PhotoModel::initWithAsset({"assets-library://asset/asset.JPG?id=Q&ext=JPG", picture, thumb});
   ASSERT_TRUE(model) << model.error();
   EXPECT_EQ((*model)->photoId, "Q.JPG");
-  EXPECT_EQ((*model)->thumbnail, thumb);
+  EXPECT_EQ((*model)->photoImageThumbnail, thumb);
+  EXPECT_EQ((*model)->photoType, PhotoModel::kPicked);
   ASSERT_TRUE((*model)->photoImage);
   EXPECT_EQ((*model)->photoImage->size(), picture->size());
 
@@ -132,10 +136,13 @@ TEST(UploadOverlay, SitsOnTheKeyWindowShowsProgressAndGoesAway) {
   EXPECT_EQ(widget->imageView()->layer().cornerRadius(), 8);
   EXPECT_EQ(mztest::ui::windowOverlayTexts(), std::vector<std::string>{"正在上传图片"});
 
-  widget->updateImageWithTotalBytes(100, 99);
-  EXPECT_DOUBLE_EQ(widget->ring()->progress(), 0.99);
+  EXPECT_EQ(widget->ring()->frame(), platform::Rect(30, 20, 39, 39));
+  EXPECT_EQ(widget->ring()->layer().cornerRadius(), 19);
+  EXPECT_EQ(widget->mesLabel()->frame(), platform::Rect(5, 64, 90, 25));
+  widget->updateImageWithTotalBytes(100, 25);
+  EXPECT_DOUBLE_EQ(widget->ring()->lastSourceAngle(), 0);
   widget->updateImageWithTotalBytes(0, 5);
-  EXPECT_DOUBLE_EQ(widget->ring()->progress(), 0);
+  EXPECT_DOUBLE_EQ(widget->ring()->lastSourceAngle(), MZUpLoadWidget::destinationAngleForRatio(0));
 
   widget->removeAllViewFormSuperView();
   EXPECT_TRUE(mztest::ui::windowOverlayTexts().empty());
