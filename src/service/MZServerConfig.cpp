@@ -36,6 +36,7 @@ MZServerConfig MZServerConfig::fromEnvironment() {
   take("MZ_STATISTICS_URL", c.statisticsBase);
   take("MZ_STATIC_FILE_URL", c.staticFileBase);
   take("MZ_MOBILE_WEB_URL", c.mobileWebBase);
+  take("MZ_CLOUD_UPLOAD_URL", c.cloudUploadBase);
   take("MZ_APP_STORE_ID", c.appStoreId);
   take("MZ_APP_ID", c.appId);
   take("MZ_APP_SECRET", c.appSecret);
