@@ -340,7 +340,9 @@ TEST_F(QRCodeFixture, TheSheetKeepsEveryPixel) {
     Bundle::setMain(info);
     Handed got;
     generator->createQRCodePrintWithQRCodeImageUrl(kUrl, c.logo, c.info, c.width, got.block());
-    if (c.logo && got.calls == 0) ASSERT_TRUE(loader->finish(kLogoUrl, translucentLogo()));
+    if (c.logo && got.calls == 0) {
+      ASSERT_TRUE(loader->finish(kLogoUrl, translucentLogo()));
+    }
     Bundle::setMain(bundle);
     ASSERT_EQ(got.calls, 1);
     ASSERT_TRUE(got.image);
