@@ -1,7 +1,9 @@
 // QR images as the application draws them: a 60-character shop URL at 750 points, plain and with
-// the shop logo, and the printable sheet.
+// the shop logo, and the printable sheet beside its reference, writing the same pixels directly.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -34,7 +36,6 @@ struct World {
     platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
     platform::ImageLoader::setShared(std::make_shared<WarmLoader>());
     MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>("https://img.example.com/logo.png"); });
-    // The missing sheet artwork would be reported on every sheet.
     platform::setLogSink([](platform::LogLevel, std::string_view) {});
   }
   ~World() {
@@ -61,17 +62,56 @@ void QRCode(benchmark::State& state, bool logo, double scale) {
   }
 }
 
-void Sheet(benchmark::State& state, double scale) {
+// The sheet and, in the same iteration, its reference: an image of the same size written row by
+// row from the sheet's own pixels. The iteration time is the sheet's; the reference's time and the
+// ratio are counters.
+void SheetAgainstReference(benchmark::State& state, double scale) {
   world();
   platform::Screen::main().setScale(scale);
   auto generator = MZQRCodeViewController::shareInstance();
-  for (auto _ : state) {
+  auto draw = [&] {
     std::shared_ptr<platform::Image> out;
     generator->createQRCodePrintWithQRCodeImageUrl(kUrl, false, "\xC2\xA5 128.00", 750,
                                                    [&](std::shared_ptr<platform::Image> i) { out = i; });
-    if (!out) state.SkipWithError("no image");
-    benchmark::DoNotOptimize(out);
+    return out;
+  };
+  const auto expected = draw();
+  if (!expected) {
+    state.SkipWithError("no sheet");
+    return;
   }
+  const std::size_t rowBytes = 4 * static_cast<std::size_t>(expected->pixelWidth());
+  using Clock = std::chrono::steady_clock;
+  double sheetSeconds = 0, referenceSeconds = 0;
+  for (auto _ : state) {
+    // One image is alive at a time besides the expected one, as in a program that draws sheets one
+    // after another: two would let the allocator hand their pages back and fault them in again.
+    const auto t0 = Clock::now();
+    auto sheet = draw();
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(sheet);
+    const bool same = sheet && *sheet == *expected;
+    sheet.reset();
+    const auto t2 = Clock::now();
+    {
+      platform::Image reference(expected->pixelWidth(), expected->pixelHeight(), expected->scale());
+      for (int y = 0; y < expected->pixelHeight(); ++y) std::memcpy(reference.pixelBytes(0, y), expected->pixelBytes(0, y), rowBytes);
+      benchmark::DoNotOptimize(reference.pixels().data());
+    }
+    const auto t3 = Clock::now();
+    if (!same) {
+      state.SkipWithError("the sheet changed between runs");
+      break;
+    }
+    const double sheetTime = std::chrono::duration<double>(t1 - t0).count();
+    sheetSeconds += sheetTime;
+    referenceSeconds += std::chrono::duration<double>(t3 - t2).count();
+    state.SetIterationTime(sheetTime);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["sheet_ms"] = sheetSeconds / n * 1e3;
+  state.counters["reference_ms"] = referenceSeconds / n * 1e3;
+  state.counters["ratio"] = referenceSeconds > 0 ? sheetSeconds / referenceSeconds : 0;
 }
 
 void Modules(benchmark::State& state) {
@@ -84,5 +124,7 @@ BENCHMARK(Modules)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(QRCode, Plain750, false, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(QRCode, WithLogo750px, true, 1.0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(QRCode, WithLogo750ptAtScale2, true, 2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Sheet, Scale1, 1.0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Sheet, Scale2, 2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SheetAgainstReference, Scale1, 1.0)
+    ->UseManualTime()->Repetitions(7)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SheetAgainstReference, Scale2, 2.0)
+    ->UseManualTime()->Repetitions(7)->DisplayAggregatesOnly(true)->Unit(benchmark::kMillisecond);

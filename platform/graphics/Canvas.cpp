@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/graphics/FontMetrics.h"
 
@@ -77,8 +78,7 @@ void Canvas::blend(std::uint8_t* dst, Color src) const {
   dst[3] = c.alpha8();
 }
 
-template <class Covers>
-void Canvas::paint(const Rect& bounds, Covers covers) {
+Canvas::PixelSpan Canvas::pixelSpan(const Rect& bounds) const {
   const double s = target_.scale();
   const Rect dev = bounds.offsetBy(state_.tx, state_.ty);
   // Clamp in floating point first: a runaway layout value must not overflow the cast.
@@ -86,12 +86,23 @@ void Canvas::paint(const Rect& bounds, Covers covers) {
     if (!std::isfinite(v)) return v > 0 ? limit : 0;
     return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
   };
-  const int px0 = pixelRange(std::floor(dev.minX() * s), target_.pixelWidth());
-  const int py0 = pixelRange(std::floor(dev.minY() * s), target_.pixelHeight());
-  const int px1 = pixelRange(std::ceil(dev.maxX() * s), target_.pixelWidth());
-  const int py1 = pixelRange(std::ceil(dev.maxY() * s), target_.pixelHeight());
-  for (int py = py0; py < py1; ++py) {
-    for (int px = px0; px < px1; ++px) {
+  return {pixelRange(std::floor(dev.minX() * s), target_.pixelWidth()),
+          pixelRange(std::floor(dev.minY() * s), target_.pixelHeight()),
+          pixelRange(std::ceil(dev.maxX() * s), target_.pixelWidth()),
+          pixelRange(std::ceil(dev.maxY() * s), target_.pixelHeight())};
+}
+
+bool Canvas::replaces(double sourceAlpha) const {
+  // Over or in place of anything, a source of full alpha leaves exactly its own colour.
+  return state_.blend != BlendMode::SourceIn && std::clamp(sourceAlpha * state_.alpha, 0.0, 1.0) == 1.0;
+}
+
+template <class Covers>
+void Canvas::paint(const Rect& bounds, Covers covers) {
+  const double s = target_.scale();
+  const auto span = pixelSpan(bounds);
+  for (int py = span.y0; py < span.y1; ++py) {
+    for (int px = span.x0; px < span.x1; ++px) {
       const double x = (px + 0.5) / s, y = (py + 0.5) / s;
       if (clipped(x, y)) continue;
       const auto c = covers(x - state_.tx, y - state_.ty);
@@ -113,7 +124,37 @@ void Canvas::fillRoundedRect(const Rect& rect, double radius, Color color) {
     const Rect r = rect.offsetBy(sh.offset.x, sh.offset.y);
     paint(r, [&](double x, double y) { return insideRoundedRect(r, radius, x, y) ? std::optional(sh.color) : std::nullopt; });
   }
+  if (radius <= 0 && state_.clips.empty() && replaces(color.alpha)) {
+    fillOpaqueRect(rect, color);
+    return;
+  }
   paint(rect, [&](double x, double y) { return insideRoundedRect(rect, radius, x, y) ? std::optional(color) : std::nullopt; });
+}
+
+void Canvas::fillOpaqueRect(const Rect& rect, Color color) {
+  const double s = target_.scale();
+  const auto span = pixelSpan(rect);
+  // The pixels whose centres lie inside form one block; the same test as insideRoundedRect's.
+  int x0 = span.x1, x1 = span.x0, y0 = span.y1, y1 = span.y0;
+  for (int px = span.x0; px < span.x1; ++px) {
+    const double x = (px + 0.5) / s - state_.tx;
+    if (x < rect.minX() || x >= rect.maxX()) continue;
+    x0 = std::min(x0, px);
+    x1 = px + 1;
+  }
+  for (int py = span.y0; py < span.y1; ++py) {
+    const double y = (py + 0.5) / s - state_.ty;
+    if (y < rect.minY() || y >= rect.maxY()) continue;
+    y0 = std::min(y0, py);
+    y1 = py + 1;
+  }
+  if (x0 >= x1 || y0 >= y1) return;
+  const Color opaque{color.red, color.green, color.blue, 1};
+  const std::uint8_t bytes[4] = {opaque.red8(), opaque.green8(), opaque.blue8(), opaque.alpha8()};
+  std::uint8_t* first = target_.pixelBytes(x0, y0);
+  for (int px = x0; px < x1; ++px) std::memcpy(first + 4 * (px - x0), bytes, 4);
+  const std::size_t rowBytes = 4 * static_cast<std::size_t>(x1 - x0);
+  for (int py = y0 + 1; py < y1; ++py) std::memcpy(target_.pixelBytes(x0, py), first, rowBytes);
 }
 
 void Canvas::strokeRoundedRect(const Rect& rect, double radius, double lineWidth, Color color) {
@@ -131,13 +172,52 @@ void Canvas::strokeRoundedRect(const Rect& rect, double radius, double lineWidth
 
 void Canvas::drawImage(const Image& image, const Rect& rect) {
   if (image.isEmpty() || rect.isEmpty()) return;
-  paint(rect,
-        [&](double x, double y) -> std::optional<Color> {
-          if (!rect.contains({x, y})) return std::nullopt;
-          const int sx = std::clamp(static_cast<int>((x - rect.x()) / rect.width() * image.pixelWidth()), 0, image.pixelWidth() - 1);
-          const int sy = std::clamp(static_cast<int>((y - rect.y()) / rect.height() * image.pixelHeight()), 0, image.pixelHeight() - 1);
-          return image.pixel(sx, sy);
-        });
+  const double s = target_.scale();
+  const auto span = pixelSpan(rect);
+  // Nearest source column and row of each target pixel, sampled at its centre; the pixels inside
+  // the rectangle form one block.
+  std::vector<int> columns;
+  columns.reserve(static_cast<std::size_t>(std::max(0, span.x1 - span.x0)));
+  int x0 = span.x1;
+  for (int px = span.x0; px < span.x1; ++px) {
+    const double x = (px + 0.5) / s - state_.tx;
+    if (!(x >= rect.minX() && x < rect.maxX())) continue;
+    if (x0 == span.x1) x0 = px;
+    columns.push_back(std::clamp(static_cast<int>((x - rect.x()) / rect.width() * image.pixelWidth()), 0, image.pixelWidth() - 1));
+  }
+  const int x1 = x0 + static_cast<int>(columns.size());
+  if (columns.empty()) return;
+  const bool clips = !state_.clips.empty();
+  // Opaque source pixels are copied as they are; only the others go through the blend.
+  const bool copyOpaque = replaces(1);
+  int previousRow = -1;
+  bool previousCopied = false;
+  for (int py = span.y0; py < span.y1; ++py) {
+    const double y = (py + 0.5) / s - state_.ty;
+    if (!(y >= rect.minY() && y < rect.maxY())) continue;
+    const int sy = std::clamp(static_cast<int>((y - rect.y()) / rect.height() * image.pixelHeight()), 0, image.pixelHeight() - 1);
+    std::uint8_t* row = target_.pixelBytes(x0, py);
+    // A row made only of copies is the same again for the next row that samples the same source row.
+    if (sy == previousRow && previousCopied) {
+      std::memcpy(row, target_.pixelBytes(x0, py - 1), 4 * static_cast<std::size_t>(x1 - x0));
+      continue;
+    }
+    const std::uint8_t* source = image.pixelBytes(0, sy);
+    bool copied = !clips && copyOpaque;
+    for (int px = x0; px < x1; ++px) {
+      if (clips && clipped((px + 0.5) / s, (py + 0.5) / s)) continue;
+      const std::uint8_t* p = source + 4 * static_cast<std::size_t>(columns[static_cast<std::size_t>(px - x0)]);
+      std::uint8_t* d = row + 4 * static_cast<std::size_t>(px - x0);
+      if (copyOpaque && p[3] == 255) {
+        std::memcpy(d, p, 4);
+      } else {
+        blend(d, Color{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0});
+        copied = false;
+      }
+    }
+    previousRow = sy;
+    previousCopied = copied;
+  }
 }
 
 void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font, Color color, TextAlignment alignment,

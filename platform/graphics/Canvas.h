@@ -71,8 +71,17 @@ class Canvas {
     std::vector<ClipRect> clips;
   };
 
+  // Device pixels a rectangle of the current coordinates may touch.
+  struct PixelSpan {
+    int x0, y0, x1, y1;
+  };
+  PixelSpan pixelSpan(const Rect& bounds) const;
+  // Whether a source of this alpha, drawn now, leaves exactly its own colour.
+  bool replaces(double sourceAlpha) const;
   template <class Covers>
   void paint(const Rect& bounds, Covers covers);
+  // An unclipped rectangle of a colour that `replaces`: written without blending.
+  void fillOpaqueRect(const Rect& rect, Color color);
   void blend(std::uint8_t* dst, Color src) const;
   bool clipped(double x, double y) const;
 

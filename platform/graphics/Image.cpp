@@ -9,6 +9,8 @@ Image::Image(int pixelWidth, int pixelHeight, double scale, Color fill)
     : width_(std::clamp(pixelWidth, 0, kMaxSide)), height_(std::clamp(pixelHeight, 0, kMaxSide)), scale_(scale > 0 ? scale : 1) {
   pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
   const std::uint8_t px[4] = {fill.red8(), fill.green8(), fill.blue8(), fill.alpha8()};
+  // The resize has already written zeros.
+  if ((px[0] | px[1] | px[2] | px[3]) == 0) return;
   for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.begin() + static_cast<long>(i));
 }
 

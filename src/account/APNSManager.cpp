@@ -26,6 +26,7 @@ void APNSManager::reset() {
 void APNSManager::setAlertPresenter(AlertPresenter presenter) { presenter_ = std::move(presenter); }
 void APNSManager::setRootScreen(RootScreen root) { root_ = std::move(root); }
 void APNSManager::setShareSheetCloser(std::function<void()> closer) { shareSheetCloser_ = std::move(closer); }
+void APNSManager::setChatCloser(std::function<void()> closer) { chatCloser_ = std::move(closer); }
 
 void APNSManager::disposeApns() {
   if (!apnsDisposable_) return;
@@ -67,6 +68,9 @@ void APNSManager::alertButtonTapped() {
   isAlertShow = false;
   if (!root_.exists || !root_.exists()) return;
   MZSimpleDataManager::sharedInstance().teams.reset();
+  // A chat connection left open would keep beating and routing the revoked account's pushes with
+  // nobody signed in.
+  if (chatCloser_) chatCloser_();
   MZKeyChainController::clearCredentialForLogout();
   MZKeyChainController::resetTokenError();
   if (root_.dismissPresented) root_.dismissPresented();

@@ -26,6 +26,9 @@ class APNSManager {
   void setRootScreen(RootScreen root);
   // Closes an open share sheet before the alert comes up.
   void setShareSheetCloser(std::function<void()> closer);
+  // Takes the chat dispatcher offline and closes the chat socket when the alert's answer ends the
+  // session: the chat library installs it, since this library is built before it.
+  void setChatCloser(std::function<void()> closer);
 
   // The pending push information.
   nlohmann::json apnsInfo;
@@ -48,5 +51,6 @@ class APNSManager {
   AlertPresenter presenter_;
   RootScreen root_;
   std::function<void()> shareSheetCloser_;
+  std::function<void()> chatCloser_;
   std::function<void()> apnsDisposable_;
 };

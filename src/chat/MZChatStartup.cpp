@@ -1,10 +1,19 @@
 #include "chat/MZChatStartup.h"
 
+#include "account/APNSManager.h"
 #include "account/MZShopStateResets.h"
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
+#include "chat/MZSocketManager.h"
 
 void MZChatStartup::configure() {
   MZChatStoreSupport::registerEntities();
   MZShopStateResets::registerReset(kShopResetOwner, [] { MZMessageDataManager::sharedInstance().clearData(); });
+  APNSManager::sharedInstance().setChatCloser([] {
+    // Without a dispatcher there is no connection; making one here would open it with the revoked token.
+    auto dispatcher = MZSocketManager::existingInstance();
+    if (!dispatcher) return;
+    dispatcher->isAlwaysOnline = false;
+    dispatcher->disconnectSocket();
+  });
 }

@@ -88,6 +88,8 @@ std::shared_ptr<MZSocketManager> MZSocketManager::sharedInstance() {
   return slot;
 }
 
+std::shared_ptr<MZSocketManager> MZSocketManager::existingInstance() { return instanceSlot(); }
+
 MZSocketManager::MZSocketManager()
     : queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {}
 

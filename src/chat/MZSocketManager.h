@@ -35,6 +35,8 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
 
   // Made on first use, which opens the chat connection.
   static std::shared_ptr<MZSocketManager> sharedInstance();
+  // The dispatcher if it was made; null otherwise, and none is made.
+  static std::shared_ptr<MZSocketManager> existingInstance();
   MZSocketManager();
   ~MZSocketManager() override;
 

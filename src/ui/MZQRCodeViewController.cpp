@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <filesystem>
 #include <mutex>
+#include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/graphics/Canvas.h"
@@ -78,6 +80,34 @@ void copyNearest(const Image& source, Image& target, double side) {
       std::memcpy(target.pixelBytes(x, y), p, 4);
     }
   }
+}
+
+// The sheet's artwork, decoded once per resource folder (null when the bundle has none), and
+// whether every one of its pixels is opaque.
+struct SheetArtwork {
+  std::shared_ptr<const Image> image;
+  bool opaque = false;
+};
+
+SheetArtwork sheetArtwork() {
+  static std::mutex mutex;
+  static std::filesystem::path folder;
+  static std::optional<SheetArtwork> cached;
+  const auto where = Bundle::resourcePath("images");
+  std::lock_guard lock(mutex);
+  if (!cached || folder != where) {
+    SheetArtwork artwork;
+    auto decoded = ImageCodec::named(MZQRCodeViewController::kSheetArtwork);
+    if (decoded.ok() && *decoded && !(*decoded)->isEmpty()) {
+      artwork.image = *decoded;
+      const auto& bytes = artwork.image->pixels();
+      artwork.opaque = true;
+      for (std::size_t i = 3; i < bytes.size() && artwork.opaque; i += 4) artwork.opaque = bytes[i] == 255;
+    }
+    cached = artwork;
+    folder = where;
+  }
+  return *cached;
 }
 
 // Pictures larger than the image codecs accept are refused before any pixel memory is taken.
@@ -164,13 +194,23 @@ Image MZQRCodeViewController::p_drawImage(const Image& logo, const Image& qr, do
 Image MZQRCodeViewController::p_drawQRCodePrintWithQRCodeImage(const Image* qr, const std::string& info, double width) {
   const double scale = Screen::main().scale();
   const double height = width * kSheetHeight / kSheetWidth;
-  Image out(pixelsFor(width, scale), pixelsFor(height, scale), scale, Color::whiteColor());
+  const int pw = pixelsFor(width, scale), ph = pixelsFor(height, scale);
+  const auto artwork = sheetArtwork();
+  // The artwork is tiled from the top left; the tiles end where the last one does.
+  Size tile, tiled;
+  if (artwork.image) {
+    tile = artwork.image->size();
+    for (double y = 0; y < height; y += tile.height) tiled.height = y + tile.height;
+    for (double x = 0; x < width; x += tile.width) tiled.width = x + tile.width;
+  }
+  // Opaque tiles over the centre of every pixel leave nothing of a white ground to show.
+  const bool covered =
+      artwork.opaque && (pw - 0.5) / scale < tiled.width && (ph - 0.5) / scale < tiled.height;
+  Image out(pw, ph, scale, covered ? Color::clear() : Color::whiteColor());
   Canvas canvas(out);
-  auto artwork = ImageCodec::named(kSheetArtwork);
-  if (artwork.ok() && *artwork && !(*artwork)->isEmpty()) {
-    const Size tile = (*artwork)->size();
+  if (artwork.image) {
     for (double y = 0; y < height; y += tile.height) {
-      for (double x = 0; x < width; x += tile.width) canvas.drawImage(**artwork, Rect(x, y, tile.width, tile.height));
+      for (double x = 0; x < width; x += tile.width) canvas.drawImage(*artwork.image, Rect(x, y, tile.width, tile.height));
     }
   } else {
     logWarning(std::string("QR sheet: no artwork ") + kSheetArtwork + ", plain background");

@@ -207,3 +207,30 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chat closer runs only when the answer ends the session, once the shop list is gone and while
+// the credentials are still there, as the chosen logout closes the socket before it clears them.
+TEST_F(AccountTest, TheAnswerClosesTheChatBeforeItClearsTheCredentials) {
+  for (bool rootExists : {false, true}) {
+    SCOPED_TRACE(rootExists ? "with a root screen" : "without one");
+    AlertRecorder alerts;
+    alerts.rootExists = rootExists;
+    alerts.install();
+    signIn("tok");
+    MZSimpleDataManager::sharedInstance().teams.emplace();
+    std::vector<std::string> seen;
+    APNSManager::sharedInstance().setChatCloser([&] {
+      seen.push_back(session()->token() + (MZSimpleDataManager::sharedInstance().teams ? " teams" : " no teams"));
+    });
+    APNSManager::sharedInstance().handlePNNoticeForLogout();
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_TRUE(seen.empty()) << "the alert alone leaves the chat alone";
+    alerts.shown[0].tap();
+    EXPECT_EQ(seen, rootExists ? std::vector<std::string>{"tok no teams"} : std::vector<std::string>{});
+    APNSManager::reset();
+  }
+}
+
+}  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/TestEnvironment.h"
@@ -272,4 +274,78 @@ TEST_F(QRCodeFixture, ASheetWithTheLogoWaitsForItAndASheetOfNoCodeIsNull) {
   generator->createQRCodePrintWithQRCodeImageUrl("", false, "小明的店", 750, none.block());
   EXPECT_EQ(none.calls, 1);
   EXPECT_FALSE(none.image);
+}
+
+namespace {
+
+// FNV-1a over the size, the scale and every pixel byte.
+std::uint64_t pixelHash(const Image& image) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto add = [&h](std::uint8_t byte) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  };
+  for (int v : {image.pixelWidth(), image.pixelHeight(), static_cast<int>(image.scale() * 100)}) {
+    for (int shift = 0; shift < 32; shift += 8) add(static_cast<std::uint8_t>(v >> shift));
+  }
+  for (std::uint8_t byte : image.pixels()) add(byte);
+  return h;
+}
+
+// A logo with every kind of pixel the blending meets: opaque, half transparent and fully clear.
+std::shared_ptr<Image> translucentLogo() {
+  auto logo = std::make_shared<Image>(80, 80);
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      std::uint8_t* p = logo->pixelBytes(x, y);
+      p[0] = static_cast<std::uint8_t>(x * 3);
+      p[1] = static_cast<std::uint8_t>(y * 3);
+      p[2] = 100;
+      p[3] = static_cast<std::uint8_t>(x < 20 ? 255 : x < 40 ? 0 : (x + y) * 255 / 158);
+    }
+  }
+  return logo;
+}
+
+}  // namespace
+
+// The sheet's pixels are fixed: any change to how it is drawn must leave every byte as it was.
+TEST_F(QRCodeFixture, TheSheetKeepsEveryPixel) {
+  struct Case {
+    const char* name;
+    double scale;
+    double width;
+    bool logo;
+    std::string info;
+    bool artwork;
+    std::uint64_t hash;
+  };
+  const std::vector<Case> cases = {
+      {"scale 1", 1, 750, false, "\xC2\xA5 128.00", true, 0x4bfcffb1479f60b9ull},
+      {"scale 2", 2, 750, false, "\xC2\xA5 128.00", true, 0x5e6629e1163d558ull},
+      {"scale 2 with logo", 2, 750, true, "小明的店", true, 0x569604be8b9248eaull},
+      {"scale 3 with logo", 3, 750, true, "\xC2\xA5 9.90", true, 0x39827b465efff2f4ull},
+      {"narrower than the artwork", 2, 375, false, "小明的店", true, 0x1c3235501bd0e051ull},
+      {"wider than the artwork: tiles", 1, 1000, true, "\xC2\xA5 128.00", true, 0x822262ffff1b3c27ull},
+      {"no artwork", 2, 750, true, "\xC2\xA5 128.00", false, 0x82a09b38fffa16d0ull},
+  };
+  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  const auto bundle = Bundle::main();
+  const auto empty = mztest::TestEnvironment::home() / "no-resources";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen::main().setScale(c.scale);
+    auto info = bundle;
+    if (!c.artwork) info.resourceRoot = empty;
+    Bundle::setMain(info);
+    Handed got;
+    generator->createQRCodePrintWithQRCodeImageUrl(kUrl, c.logo, c.info, c.width, got.block());
+    if (c.logo && got.calls == 0) {
+      ASSERT_TRUE(loader->finish(kLogoUrl, translucentLogo()));
+    }
+    Bundle::setMain(bundle);
+    ASSERT_EQ(got.calls, 1);
+    ASSERT_TRUE(got.image);
+    EXPECT_EQ(pixelHash(*got.image), c.hash) << std::hex << "0x" << pixelHash(*got.image);
+  }
 }
