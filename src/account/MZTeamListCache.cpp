@@ -57,17 +57,16 @@ void MZTeamListCache::start(Snapshot snapshot) {
   saving_ = true;
   auto manager = CoreDataManager::sharedInstance();
   auto shared = std::make_shared<Snapshot>(std::move(snapshot));
-  manager->deleteAllEntitiesWithEntityName(CompanyEntity::kEntityName, [this, manager, shared](
-                                                                           std::optional<CoreDataManager::Objects>,
-                                                                           bool, std::optional<std::string>) {
+  manager->deleteAllEntitiesWithEntityName(CompanyEntity::kEntityName, [this, manager, shared](platform::Result<void>) {
     // A failed delete does not stop the save: equal companies are matched and their shops replaced.
     manager->saveEntities(
         shared->companies, CompanyEntity::kEntityName, true, true,
-        [this, shared](std::optional<CoreDataManager::Objects> rows, bool failed, std::optional<std::string> message) {
+        [this, shared](platform::Result<CoreDataManager::Objects> rows) {
           std::optional<platform::Error> error;
-          if (failed || !rows) {
-            platform::logError("缓存公司信息出错:" + message.value_or(""));
-            error = platform::Error(platform::kStoreErrorDomain, 1, "缓存公司信息出错:" + message.value_or(""));
+          if (!rows) {
+            const std::string message = rows.error().describe();
+            platform::logError("缓存公司信息出错:" + message);
+            error = platform::Error(platform::kStoreErrorDomain, 1, "缓存公司信息出错:" + message);
           } else {
             for (std::size_t i = 0; i < rows->size(); ++i) {
               // Equal companies share one row; it takes the shops of its first place.
@@ -106,10 +105,23 @@ MZTeamListCache::CachedList MZTeamListCache::readCachedTeamList() {
   if (!rows) return list;
   const auto& context = manager->managedObjectContext();
   for (const auto& row : *rows) {
-    list.companies.push_back(CompanyEntity::toCompanyModel(*row));
+    // A row that does not read back is left out rather than shown with made-up values.
+    auto company = CompanyEntity::toCompanyModel(*row);
+    if (!company) {
+      platform::logError("cached company unreadable: " + company.error().describe());
+      continue;
+    }
+    list.companies.push_back(std::move(company).value());
     std::vector<std::shared_ptr<MZTeamModel>> section;
     if (auto teams = context->relatedObjects(row, "teams")) {
-      for (const auto& team : *teams) section.push_back(TeamEntity::toTeamModel(*team));
+      for (const auto& team : *teams) {
+        auto model = TeamEntity::toTeamModel(*team);
+        if (model) {
+          section.push_back(std::move(model).value());
+        } else {
+          platform::logError("cached shop unreadable: " + model.error().describe());
+        }
+      }
     } else {
       platform::logError("cached shops unreadable: " + teams.error().describe());
     }
