@@ -133,7 +133,7 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
   auto checked = checkedRows(rows, entityName);
   if (!checked) {
     platform::logError("saveEntities refused: " + checked.error().describe());
-    auto report = [done, message = checked.error().describe()] { done(std::nullopt, true, message); };
+    auto report = [done, message = checked.error().describe()] { done.callInPlace(std::nullopt, true, message); };
     needSync ? context->perform(report) : onMain(report);
     return;
   }
@@ -159,7 +159,8 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
       message = saved.error().describe();
     }
     if (needSync) {
-      done(std::move(list), failed, std::move(message));
+      // Inside the context, by contract: the caller works on the objects in their own context.
+      done.callInPlace(std::move(list), failed, std::move(message));
     } else {
       onMain([done, list = std::move(list), failed, message = std::move(message)] { done(list, failed, message); });
     }
