@@ -1,7 +1,8 @@
 #pragma once
 
 // What the chat library needs before first use: its entities in the cache store's model, and its
-// part of a shop switch (the unread lists and totals of the old shop are forgotten).
+// part of a shop switch (the unread lists and totals and the stored conversations of the old shop
+// are forgotten).
 class MZChatStartup {
  public:
   static constexpr const char* kShopResetOwner = "chat";
