@@ -17,4 +17,8 @@ void reportLostCompletion(const std::string& what) {
 std::size_t lostCompletionCount() { return gLost.load(); }
 void resetLostCompletionCount() { gLost = 0; }
 
+Error lostCompletionError(const std::string& what) {
+  return Error(kCompletionErrorDomain, kCompletionLost, "the operation ended without an answer").addContext(what);
+}
+
 }  // namespace platform

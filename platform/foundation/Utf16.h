@@ -12,7 +12,8 @@ struct Utf16Range {
   std::size_t length = 0;
 };
 
-// Texts are kept as UTF-8; these measure and cut them in UTF-16 units as the original platform did.
+// Texts are kept as UTF-8; these measure and cut them in UTF-16 units, the unit of text-field
+// edits and of the length limits the screens and the server count in.
 // Malformed UTF-8 reads as U+FFFD, one unit per bad sequence, so nothing here throws or overruns.
 std::size_t utf16Length(std::string_view utf8);
 std::u16string toUtf16(std::string_view utf8);

@@ -13,6 +13,7 @@ Label::MoveExtension& moveExtension() {
 }  // namespace
 
 void Label::setMoveExtension(MoveExtension extension) { moveExtension() = std::move(extension); }
+bool Label::hasMoveExtension() { return static_cast<bool>(moveExtension()); }
 
 void Label::willMoveToSuperview(View* newSuperview) {
   View::willMoveToSuperview(newSuperview);

@@ -50,6 +50,7 @@ class Label : public View {
   // process, like code loaded with a class, so it outlives the per-test reset.
   using MoveExtension = std::function<void(Label&)>;
   static void setMoveExtension(MoveExtension extension);
+  static bool hasMoveExtension();
 
  protected:
   void willMoveToSuperview(View* newSuperview) override;

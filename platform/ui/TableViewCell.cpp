@@ -17,6 +17,7 @@ TableViewCell::MarginsExtension& marginsExtension() {
 void TableViewCell::setLayoutExtension(LayoutExtension extension) { layoutExtension() = std::move(extension); }
 
 void TableViewCell::setLayoutMarginsExtension(MarginsExtension extension) { marginsExtension() = std::move(extension); }
+bool TableViewCell::hasLayoutExtensions() { return layoutExtension() && marginsExtension(); }
 
 EdgeInsets TableViewCell::layoutMargins() const {
   if (marginsExtension()) {

@@ -67,6 +67,7 @@ class TableViewCell : public View {
   using MarginsExtension = std::function<std::optional<EdgeInsets>(const TableViewCell&)>;
   static void setLayoutExtension(LayoutExtension extension);
   static void setLayoutMarginsExtension(MarginsExtension extension);
+  static bool hasLayoutExtensions();
 
  protected:
   double accessoryWidth() const;

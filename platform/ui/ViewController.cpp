@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainLoopCheck.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -13,6 +14,7 @@
 namespace platform {
 
 std::shared_ptr<View> ViewController::view() {
+  assertMainLoop("a screen");
   if (!view_ && !loading_) {
     loading_ = true;
     loadView();

@@ -2,7 +2,9 @@
 
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/foundation/UserDefaults.h"
 #include "service/MZSimpleDataManager.h"
 
 namespace {
@@ -27,6 +29,24 @@ void APNSManager::setAlertPresenter(AlertPresenter presenter) { presenter_ = std
 void APNSManager::setRootScreen(RootScreen root) { root_ = std::move(root); }
 void APNSManager::setShareSheetCloser(std::function<void()> closer) { shareSheetCloser_ = std::move(closer); }
 void APNSManager::setChatCloser(std::function<void()> closer) { chatCloser_ = std::move(closer); }
+
+void APNSManager::setHasMessageNotification(bool hasMessage) {
+  hasMessageNotification = hasMessage;
+  saveNorifyToDefaults();
+}
+
+void APNSManager::saveNorifyToDefaults() const {
+  // The whole dictionary is rewritten each time; the suite is not synchronised here.
+  platform::UserDefaults::suite(platform::UserDefaults::appGroupName())
+      .set(kUnreadNotifyKey, {{"system", hasSystemNotification},
+                              {"order", hasOrderNotification},
+                              {"fan", hasFansNotification},
+                              {"message", hasMessageNotification}});
+}
+
+void APNSManager::notifyUnreadChanges() {
+  platform::NotificationCenter::defaultCenter().post(kUnreadNotification, this);
+}
 
 void APNSManager::disposeApns() {
   if (!apnsDisposable_) return;

@@ -29,6 +29,21 @@ class APNSManager {
   // Takes the chat dispatcher offline and closes the chat socket when the alert's answer ends the
   // session: the chat library installs it, since this library is built before it.
   void setChatCloser(std::function<void()> closer);
+  bool hasAlertPresenter() const { return static_cast<bool>(presenter_); }
+  bool hasRootScreen() const { return root_.exists && root_.dismissPresented; }
+
+  // The unread flags the tab bar marks. The stored copy is the app group's "UnreadNotify".
+  static constexpr const char* kUnreadNotifyKey = "UnreadNotify";
+  static constexpr const char* kUnreadNotification = "UnreadNotification";
+  bool hasSystemNotification = false;
+  bool hasOrderNotification = false;
+  bool hasFansNotification = false;
+  bool hasMessageNotification = false;
+  // Sets the flag, then writes the stored copy.
+  void setHasMessageNotification(bool hasMessage);
+  void saveNorifyToDefaults() const;
+  // Posts "UnreadNotification" with the manager as its sender.
+  void notifyUnreadChanges();
 
   // The pending push information.
   nlohmann::json apnsInfo;

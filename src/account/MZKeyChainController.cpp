@@ -226,6 +226,12 @@ void MZKeyChainController::setDeviceAccess(DeviceAccess access) {
   state.access = std::move(access);
 }
 
+bool MZKeyChainController::hasDeviceAccess() {
+  auto& state = classState();
+  std::lock_guard lock(state.mutex);
+  return state.access.photoLibrary && state.access.camera && state.access.alert;
+}
+
 bool MZKeyChainController::checkPhotoPermission() {
   return checkAccess(true, "请在iPhone的“设置-隐私-照片”选项中，允许佩萝商家版访问你的手机相册。");
 }

@@ -64,6 +64,7 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   };
   // The media layer says how access stands and the shell shows the alert; unset, access is granted.
   static void setDeviceAccess(DeviceAccess access);
+  static bool hasDeviceAccess();
   // False only when access was denied; the user is then told where to allow it.
   static bool checkPhotoPermission();
   static bool checkCameraPermission();

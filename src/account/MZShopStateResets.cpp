@@ -10,7 +10,7 @@ namespace {
 
 struct Registry {
   std::mutex mutex;
-  std::vector<std::pair<std::string, std::function<void()>>> resets;
+  std::vector<std::pair<std::string, MZShopStateResets::ShopReset>> resets;
 };
 
 Registry& registry() {
@@ -25,9 +25,28 @@ Registry& registry() {
   return *r;
 }
 
+void runAll(const MZTeamModel* chosen) {
+  std::vector<MZShopStateResets::ShopReset> resets;
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const auto& entry : r.resets) resets.push_back(entry.second);
+  }
+  // Outside the lock: a reset may register or reset again.
+  for (const auto& reset : resets) {
+    if (reset) reset(chosen);
+  }
+}
+
 }  // namespace
 
-void MZShopStateResets::registerReset(const std::string& owner, std::function<void()> reset) {
+void MZShopStateResets::registerReset(const std::string& owner, Reset reset) {
+  ShopReset wrapped;
+  if (reset) wrapped = [reset = std::move(reset)](const MZTeamModel*) { reset(); };
+  registerReset(owner, std::move(wrapped));
+}
+
+void MZShopStateResets::registerReset(const std::string& owner, ShopReset reset) {
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   auto it = std::find_if(r.resets.begin(), r.resets.end(), [&](const auto& entry) { return entry.first == owner; });
@@ -44,18 +63,9 @@ void MZShopStateResets::unregisterReset(const std::string& owner) {
   std::erase_if(r.resets, [&](const auto& entry) { return entry.first == owner; });
 }
 
-void MZShopStateResets::resetAll() {
-  std::vector<std::function<void()>> resets;
-  {
-    auto& r = registry();
-    std::lock_guard lock(r.mutex);
-    for (const auto& entry : r.resets) resets.push_back(entry.second);
-  }
-  // Outside the lock: a reset may register or reset again.
-  for (const auto& reset : resets) {
-    if (reset) reset();
-  }
-}
+void MZShopStateResets::resetAll() { runAll(nullptr); }
+
+void MZShopStateResets::resetAll(const MZTeamModel& chosen) { runAll(&chosen); }
 
 std::vector<std::string> MZShopStateResets::owners() {
   auto& r = registry();

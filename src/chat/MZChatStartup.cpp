@@ -5,10 +5,16 @@
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
+#include "chat/UserMessage.h"
+#include "service/CoreDataManager.h"
 
 void MZChatStartup::configure() {
   MZChatStoreSupport::registerEntities();
-  MZShopStateResets::registerReset(kShopResetOwner, [] { MZMessageDataManager::sharedInstance().clearData(); });
+  MZShopStateResets::registerReset(kShopResetOwner, [] {
+    MZMessageDataManager::sharedInstance().clearData();
+    // The stored conversations belong to the old shop.
+    CoreDataManager::sharedInstance()->deleteAllEntitiesWithEntityName(UserMessage::kEntityName);
+  });
   APNSManager::sharedInstance().setChatCloser([] {
     // Without a dispatcher there is no connection; making one here would open it with the revoked token.
     auto dispatcher = MZSocketManager::existingInstance();

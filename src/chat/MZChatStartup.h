@@ -1,8 +1,8 @@
 #pragma once
 
 // What the chat library needs before first use: its entities in the cache store's model, its part
-// of a shop switch (the unread lists and totals of the old shop are forgotten), and its part of the
-// forced logout (the dispatcher goes offline and the socket closes).
+// of a shop switch (the unread lists and totals and the stored conversations of the old shop are
+// forgotten), and its part of the forced logout (the dispatcher goes offline and the socket closes).
 class MZChatStartup {
  public:
   static constexpr const char* kShopResetOwner = "chat";

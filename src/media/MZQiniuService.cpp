@@ -1,8 +1,8 @@
 #include "media/MZQiniuService.h"
 
 #include "media/UIImage+MZVAddition.h"
-#include "service/MZService.h"
 #include "service/MZServerConfig.h"
+#include "service/MZService.h"
 #include "service/PLServiceError.h"
 
 MZQiniuService& MZQiniuService::klass() {
@@ -12,8 +12,8 @@ MZQiniuService& MZQiniuService::klass() {
 
 std::string MZQiniuService::baseURL() const { return MZService::serverRoot(MZServerConfig::current().cloudUploadBase); }
 
-std::optional<platform::Error> MZQiniuService::checkServerResponse(const PLServiceResponse& response,
-                                                                   const std::shared_ptr<platform::HttpTask>& task) const {
+std::optional<platform::Error> MZQiniuService::checkServerResponse(
+    const PLServiceResponse& response, const std::shared_ptr<platform::HttpTask>& task) const {
   if (isDownloadTask(task)) return PLTorvaneService::checkServerResponse(response, task);
   return std::nullopt;
 }
@@ -22,9 +22,12 @@ nlohmann::json MZQiniuService::uploadParameters(const std::string& uploadToken) 
 
 std::string MZQiniuService::getMimeTypeString(std::int64_t mimeType) {
   switch (mimeType) {
-    case kJpeg: return "image/jpeg";
-    case kAmr: return "audio/AMR";
-    default: return "unknow";
+    case kJpeg:
+      return "image/jpeg";
+    case kAmr:
+      return "audio/AMR";
+    default:
+      return "unknow";
   }
 }
 
@@ -39,7 +42,8 @@ platform::Result<nlohmann::json> MZQiniuService::uploadResultFromReply(const nlo
     if (auto c = holder.find("code"); c != holder.end()) {
       if (auto value = PLServiceError::integerValue(*c); value && *value != 0) code = *value;
     }
-    if (auto msg = reply.find("msg"); msg != reply.end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {
+    if (auto msg = reply.find("msg");
+        msg != reply.end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {
       message = msg->get<std::string>();
       fromServer = true;
     }
@@ -67,10 +71,10 @@ PLServiceCompletion resultCompletion(MZQiniuService::ResultBlock block) {
   };
 }
 
-std::shared_ptr<platform::HttpTask> upload(std::string bytes, const char* fileName, std::string type,
-                                           const std::string& uploadToken,
-                                           std::shared_ptr<platform::Progress>* progress,
-                                           MZQiniuService::ResultBlock block) {
+std::shared_ptr<platform::HttpTask> sendUpload(std::string bytes, const char* fileName, std::string type,
+                                               const std::string& uploadToken,
+                                               std::shared_ptr<platform::Progress>* progress,
+                                               MZQiniuService::ResultBlock block) {
   auto data = std::make_shared<std::string>(std::move(bytes));
   return MZQiniuService::klass().startUploadTaskWithParameters(
       MZQiniuService::uploadParameters(uploadToken), MZQiniuService::kPath,
@@ -85,18 +89,20 @@ std::shared_ptr<platform::HttpTask> upload(std::string bytes, const char* fileNa
 std::shared_ptr<platform::HttpTask> MZQiniuService::uploadImageForQiniuWithImage(
     const std::shared_ptr<platform::Image>& image, const std::string& uploadToken,
     std::shared_ptr<platform::Progress>* progress, ResultBlock resultBlock) {
-  auto jpeg = image ? smallTheImageBackData(*image)
-                    : platform::Result<std::string>(platform::Error(kImageHelperErrorDomain, kImageHelperEmpty, "图片为空"));
+  auto jpeg =
+      image ? smallTheImageBackData(*image)
+            : platform::Result<std::string>(platform::Error(kImageHelperErrorDomain, kImageHelperEmpty, "图片为空"));
   if (!jpeg) {
     if (resultBlock) resultBlock(std::nullopt, jpeg.error());
     return nullptr;
   }
-  return upload(std::move(*jpeg), "imageTitle", "image/jpg", uploadToken, progress, std::move(resultBlock));
+  return sendUpload(std::move(*jpeg), "imageTitle", "image/jpg", uploadToken, progress, std::move(resultBlock));
 }
 
-std::shared_ptr<platform::HttpTask> MZQiniuService::uploadToQiniuWithData(const std::string& data, std::int64_t mimeType,
-                                                                         const std::string& uploadToken,
-                                                                         std::shared_ptr<platform::Progress>* progress,
-                                                                         ResultBlock resultBlock) {
-  return upload(data, "dataTitle", getMimeTypeString(mimeType), uploadToken, progress, std::move(resultBlock));
+std::shared_ptr<platform::HttpTask> MZQiniuService::uploadToQiniuWithData(const std::string& data,
+                                                                          std::int64_t mimeType,
+                                                                          const std::string& uploadToken,
+                                                                          std::shared_ptr<platform::Progress>* progress,
+                                                                          ResultBlock resultBlock) {
+  return sendUpload(data, "dataTitle", getMimeTypeString(mimeType), uploadToken, progress, std::move(resultBlock));
 }

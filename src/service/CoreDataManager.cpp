@@ -52,8 +52,12 @@ platform::Result<void> CoreDataManager::registerEntity(platform::EntityDescripti
   MZ_TRY_VOID(platform::ManagedObjectModel::registerEntity(kModelName, std::move(entity)));
   std::lock_guard lock(instanceMutex());
   if (instance() && !instance()->managedObjectModel().entity(name)) {
-    // The open store keeps the model it was opened with; the entity arrives with the next opening.
-    platform::logWarning("entity \"" + name + "\" registered after the cache store was opened");
+    // The open store keeps the model it was opened with, so its operations on this entity would
+    // fail until the next opening: the start-up registers every entity first.
+    auto error = platform::Error(platform::kStoreErrorDomain, 2,
+                                 "entity \"" + name + "\" registered after the cache store was opened");
+    platform::logError(error.describe());
+    return error;
   }
   return platform::success();
 }

@@ -143,7 +143,7 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
   auto checked = checkedRows(rows, entityName);
   if (!checked) {
     platform::logError("saveEntities refused: " + checked.error().describe());
-    auto report = [done, error = checked.error()] { done(error); };
+    auto report = [done, error = checked.error()] { done.callInPlace(error); };
     needSync ? context->perform(report) : onMain(report);
     return;
   }
@@ -164,7 +164,8 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
     auto list = saveAll();
     if (!list) context->rollback();
     if (needSync) {
-      done(std::move(list));
+      // Inside the context, by contract: the caller works on the objects in their own context.
+      done.callInPlace(std::move(list));
     } else {
       onMain([done, list = std::move(list)] { done(list); });
     }

@@ -53,6 +53,11 @@ void MZServiceEnvironment::showToast(const std::string& text) {
   }
 }
 
+bool MZServiceEnvironment::hasToast() {
+  std::lock_guard lock(state().mutex);
+  return static_cast<bool>(state().toast);
+}
+
 void MZServiceEnvironment::setSignedEntryBuilder(std::function<nlohmann::json(const nlohmann::json&)> builder) {
   std::lock_guard lock(state().mutex);
   state().signer = std::move(builder);
@@ -65,6 +70,11 @@ nlohmann::json MZServiceEnvironment::buildSignedEntryParameters(const nlohmann::
     signer = state().signer;
   }
   return signer ? signer(parameters) : parameters;
+}
+
+bool MZServiceEnvironment::hasSignedEntryBuilder() {
+  std::lock_guard lock(state().mutex);
+  return static_cast<bool>(state().signer);
 }
 
 void MZServiceEnvironment::reset() {

@@ -31,10 +31,12 @@ class MZServiceEnvironment {
   // Shows a short message to the user.
   static void setToast(std::function<void(const std::string&)> toast);
   static void showToast(const std::string& text);
+  static bool hasToast();
 
   // Adds the signed entry's parameters (timestamp, format, sign_method, app_id, v, sign).
   static void setSignedEntryBuilder(std::function<nlohmann::json(const nlohmann::json&)> builder);
   static nlohmann::json buildSignedEntryParameters(const nlohmann::json& parameters);
+  static bool hasSignedEntryBuilder();
 
   static void reset();
 };

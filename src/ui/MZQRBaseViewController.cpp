@@ -28,6 +28,7 @@ const Color kOther = Color::rgb255(102, 102, 102);
 }  // namespace
 
 void MZQRBaseViewController::setPhotoPermissionCheck(PhotoPermissionCheck check) { permissionCheck() = std::move(check); }
+bool MZQRBaseViewController::hasPhotoPermissionCheck() { return static_cast<bool>(permissionCheck()); }
 
 void MZQRBaseViewController::setOutlets(std::weak_ptr<ScrollView> scrollview, std::weak_ptr<Label> complexLB,
                                         std::weak_ptr<Label> simpleLB, std::weak_ptr<Button> saveBtn,

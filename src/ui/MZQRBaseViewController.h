@@ -30,6 +30,7 @@ class MZQRBaseViewController : public platform::ViewController {
   static constexpr double kSwitchDuration = 0.2;
 
   static void setPhotoPermissionCheck(PhotoPermissionCheck check);
+  static bool hasPhotoPermissionCheck();
 
   // --- hooks; the base answers nothing
   virtual std::optional<std::string> getSimpleQRCodeUrl() { return std::nullopt; }

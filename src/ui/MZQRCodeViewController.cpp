@@ -120,6 +120,7 @@ bool drawable(double widthPoints, double heightPoints, double scale) {
 std::shared_ptr<MZQRCodeViewController> MZQRCodeViewController::shareInstance() { return instanceSlot(); }
 
 void MZQRCodeViewController::setShopLogoSource(LogoSource source) { logoSource() = std::move(source); }
+bool MZQRCodeViewController::hasShopLogoSource() { return static_cast<bool>(logoSource()); }
 
 bool MZQRCodeViewController::p_contain(std::string_view text, std::string_view character) {
   return !character.empty() && text.find(character) != std::string_view::npos;

@@ -33,6 +33,7 @@ class MZQRCodeViewController : public platform::ViewController {
 
   static std::shared_ptr<MZQRCodeViewController> shareInstance();
   static void setShopLogoSource(LogoSource source);
+  static bool hasShopLogoSource();
 
   std::shared_ptr<platform::ImageView> shopLogoImageView() const { return shopLogoImageView_; }
 

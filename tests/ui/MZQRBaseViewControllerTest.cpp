@@ -9,9 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
 #include "ui/MZQRBaseViewController.h"
-#ifdef MZ_HAVE_QR_READER
 #include "tests/support/qr/QrReader.h"
-#endif
 
 using namespace platform;
 
@@ -86,9 +84,7 @@ TEST_F(QRScreenFixture, TheBigCodeIsNineTenthsOfItsViewAndRedrawnOnEveryAppearan
   auto image = screen->simpleBigQRIV()->image();
   ASSERT_TRUE(image);
   EXPECT_EQ(image->size(), (Size{270, 270}));
-#ifdef MZ_HAVE_QR_READER
   EXPECT_EQ(mztest::readQrCodes(*image), std::vector<std::string>{kShopUrl});
-#endif
   screen->simpleBigQRIV()->setFrame(Rect(10, 50, 200, 200));
   for (bool appearing : {false, true}) {
     screen->beginAppearanceTransition(appearing, false);

@@ -10,9 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/FakeImageLoader.h"
 #include "ui/MZQRCodeViewController.h"
-#ifdef MZ_HAVE_QR_READER
 #include "tests/support/qr/QrReader.h"
-#endif
 
 using namespace platform;
 
@@ -46,20 +44,7 @@ bool onlyBlackAndWhite(const Image& image) {
 
 // The picture reads back as exactly this one code.
 void expectReads(const Image& image, const std::string& text) {
-#ifdef MZ_HAVE_QR_READER
   EXPECT_EQ(mztest::readQrCodes(image), std::vector<std::string>{text});
-#else
-  (void)image;
-  (void)text;
-#endif
-}
-
-bool haveReader() {
-#ifdef MZ_HAVE_QR_READER
-  return true;
-#else
-  return false;
-#endif
 }
 
 struct QRCodeFixture : ::testing::Test {
@@ -68,11 +53,6 @@ struct QRCodeFixture : ::testing::Test {
 };
 
 }  // namespace
-
-TEST(QRReaderTest, TheReaderIsLinked) {
-  if (!haveReader()) GTEST_SKIP() << "mz_test_qr is not linked into ui_tests: the decode checks below are skipped";
-  SUCCEED();
-}
 
 TEST_F(QRCodeFixture, APlainCodeDecodesBackToItsTextAtEveryWidthWithHardModules) {
   ASSERT_EQ(kUrl.size(), 60u);

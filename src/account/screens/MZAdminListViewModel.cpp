@@ -1,66 +1,100 @@
 #include "account/screens/MZAdminListViewModel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "account/MZAdminService.h"
 #include "account/screens/MZScreenMessages.h"
 
-void MZAdminListViewModel::getAdminListWithBlock(LoadBlock block) {
+const std::vector<MZAdminListViewModel::Admin>& MZAdminListViewModel::adminList() const {
+  static const std::vector<Admin> none;
+  return list_ ? list_->items() : none;
+}
+
+const std::shared_ptr<MZAdminListViewModel::List>& MZAdminListViewModel::list() {
+  if (list_) return list_;
+  List::Source source;
+  source.paged = false;
+  source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZAdminService::getAdminListWithBlock({[done](platform::Result<MZAdminList> staff) {
+                                             if (!staff) return done(List::Reply(staff.error()));
+                                             if (staff->brokenRecord) return done(List::Reply(*staff->brokenRecord));
+                                             List::Items list;
+                                             list.reserve(staff->admins.size());
+                                             for (const auto& admin : staff->admins) {
+                                               list.push_back(std::make_shared<MZAdminModel>(admin));
+                                             }
+                                             done(List::Reply(std::move(list)));
+                                           },
+                                           "staff list"});
+  };
+  list_ = List::make(std::move(source));
   // The screen and its model may go before the reply; there is then nobody to tell.
-  std::weak_ptr<MZAdminListViewModel> weakSelf = weak_from_this();
-  MZAdminService::getAdminListWithBlock(
-      {[weakSelf, block = std::move(block)](platform::Result<MZAdminList> staff) {
-         auto self = weakSelf.lock();
-         if (!self) return;
-         if (!staff || staff->brokenRecord) {
-           if (block) block(true, MZScreenMessages::serverErrorText(staff ? *staff->brokenRecord : staff.error()));
-           return;
-         }
-         std::vector<Admin> list;
-         list.reserve(staff->admins.size());
-         for (const auto& admin : staff->admins) list.push_back(std::make_shared<MZAdminModel>(admin));
-         self->adminList_ = std::move(list);
-         if (self->emptyTableBlock_) self->emptyTableBlock_(self->adminList_.empty());
-         if (block) block(false, std::nullopt);
-       },
-       "staff list"});
+  list_->setOnChange([weak = weak_from_this()](const std::optional<platform::Error>& failure) {
+    if (auto self = weak.lock()) self->listChanged(failure);
+  });
+  return list_;
+}
+
+void MZAdminListViewModel::getAdminListWithBlock(LoadBlock block) {
+  loading_ = std::move(block);
+  awaitingReply_ = true;
+  list()->refresh();
+}
+
+void MZAdminListViewModel::listChanged(const std::optional<platform::Error>& failure) {
+  const auto state = list_->state();
+  // Changes the screen makes itself, and the start of a load, tell nobody.
+  if (!awaitingReply_ || state == MZListState::Loading || state == MZListState::Refreshing) return;
+  awaitingReply_ = false;
+  auto block = std::exchange(loading_, nullptr);
+  if (failure) {
+    // The list stays as it was.
+    if (block) block(true, MZScreenMessages::serverErrorText(failure));
+    return;
+  }
+  if (emptyTableBlock_) emptyTableBlock_(list_->items().empty());
+  if (block) block(false, std::nullopt);
 }
 
 void MZAdminListViewModel::addNewAdmin(const Admin& admin) {
   if (!admin) return;
   std::vector<Admin> list{admin};
-  list.insert(list.end(), adminList_.begin(), adminList_.end());
-  adminList_ = std::move(list);
+  list.insert(list.end(), adminList().begin(), adminList().end());
+  this->list()->setItems(std::move(list));
 }
 
 void MZAdminListViewModel::updateAdmin(const Admin& oldAdmin, const Admin& newAdmin) {
-  auto it = std::find(adminList_.begin(), adminList_.end(), oldAdmin);
-  if (it == adminList_.end() || !oldAdmin || !newAdmin) return;
-  std::vector<Admin> list = adminList_;
-  list[static_cast<std::size_t>(it - adminList_.begin())] = newAdmin;
-  adminList_ = std::move(list);
+  const auto& current = adminList();
+  auto it = std::find(current.begin(), current.end(), oldAdmin);
+  if (it == current.end() || !oldAdmin || !newAdmin) return;
+  std::vector<Admin> list = current;
+  list[static_cast<std::size_t>(it - current.begin())] = newAdmin;
+  this->list()->setItems(std::move(list));
 }
 
 void MZAdminListViewModel::deleteAdmin(const Admin& admin) {
   std::vector<Admin> list;
-  for (const auto& a : adminList_) {
+  for (const auto& a : adminList()) {
     if (a != admin) list.push_back(a);
   }
-  adminList_ = std::move(list);
+  this->list()->setItems(std::move(list));
 }
 
 std::shared_ptr<platform::TableViewCell> MZAdminListViewModel::cellForRow(platform::TableView& table,
                                                                           platform::IndexPath indexPath) {
   auto cell = table.dequeueReusableCell(kCellIdentifier, indexPath);
-  if (cellDataSourceBlock_ && indexPath.row < static_cast<long>(adminList_.size())) {
-    cellDataSourceBlock_(cell, adminList_[indexPath.row], indexPath);
+  const auto& admins = adminList();
+  if (cellDataSourceBlock_ && indexPath.row < static_cast<long>(admins.size())) {
+    cellDataSourceBlock_(cell, admins[static_cast<std::size_t>(indexPath.row)], indexPath);
   }
   return cell;
 }
 
 void MZAdminListViewModel::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
-  if (tabelSelectRowBlock_ && indexPath.row < static_cast<long>(adminList_.size())) {
-    tabelSelectRowBlock_(indexPath, adminList_[indexPath.row]);
+  const auto& admins = adminList();
+  if (tabelSelectRowBlock_ && indexPath.row < static_cast<long>(admins.size())) {
+    tabelSelectRowBlock_(indexPath, admins[static_cast<std::size_t>(indexPath.row)]);
   }
   table.deselectRow(indexPath, true);
 }

@@ -10,9 +10,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "ui/MZListLoader.h"
 
-// The staff list's rows and the table's answers. Records are shared with the detail screen, so a
-// change made there is the row's change; add, update and delete find a record by identity.
+// The staff list's rows and the table's answers, on the list skeleton (one unpaged page). Records
+// are shared with the detail screen, so a change made there is the row's change; add, update and
+// delete find a record by identity.
 class MZAdminListViewModel : public platform::TableViewDataSource,
                              public platform::TableViewDelegate,
                              public std::enable_shared_from_this<MZAdminListViewModel> {
@@ -25,7 +27,9 @@ class MZAdminListViewModel : public platform::TableViewDataSource,
 
   static constexpr const char* kCellIdentifier = "AdminCell";
 
-  const std::vector<Admin>& adminList() const { return adminList_; }
+  using List = MZListLoader<Admin>;
+
+  const std::vector<Admin>& adminList() const;
 
   void setCellDataSourceBlock(CellBlock block) { cellDataSourceBlock_ = std::move(block); }
   void setEmptyTableBlock(EmptyBlock block) { emptyTableBlock_ = std::move(block); }
@@ -37,12 +41,17 @@ class MZAdminListViewModel : public platform::TableViewDataSource,
   void updateAdmin(const Admin& oldAdmin, const Admin& newAdmin);
   void deleteAdmin(const Admin& admin);
 
-  long numberOfRows(platform::TableView&, long) override { return static_cast<long>(adminList_.size()); }
+  long numberOfRows(platform::TableView&, long) override { return static_cast<long>(adminList().size()); }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 
  private:
-  std::vector<Admin> adminList_;
+  const std::shared_ptr<List>& list();
+  void listChanged(const std::optional<platform::Error>& failure);
+
+  std::shared_ptr<List> list_;
+  LoadBlock loading_;
+  bool awaitingReply_ = false;
   CellBlock cellDataSourceBlock_;
   EmptyBlock emptyTableBlock_;
   SelectBlock tabelSelectRowBlock_;

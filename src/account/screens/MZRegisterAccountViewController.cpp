@@ -36,7 +36,10 @@ void MZRegisterAccountViewController::viewDidLoad() {
   nickname->setPlaceholder("个人昵称");
   auto ok = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 128, width - 30, 44));
   ok->setTitle("完成");
-  ok->addAction(platform::kTouchUpInside, [this](platform::Control& c) { signIn(static_cast<platform::Button&>(c)); });
+  ok->addAction(platform::kTouchUpInside, [weak = weak_from_this()](platform::Control& c) {
+    if (auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weak.lock()))
+      self->signIn(static_cast<platform::Button&>(c));
+  });
   view()->addSubview(password);
   view()->addSubview(nickname);
   view()->addSubview(ok);

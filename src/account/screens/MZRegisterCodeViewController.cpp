@@ -26,12 +26,16 @@ void MZRegisterCodeViewController::viewDidLoad() {
   auto resend = std::make_shared<platform::Label>(platform::Rect(width - 115, 20, 100, 44));
   resend->setUserInteractionEnabled(true);
   auto tap = std::make_shared<platform::TapGestureRecognizer>();
-  tap->addAction([this](platform::GestureRecognizer&) { regetCode(); });
+  tap->addAction([weak = weak_from_this()](platform::GestureRecognizer&) {
+    if (auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weak.lock())) self->regetCode();
+  });
   resend->addGestureRecognizer(tap);
   auto next = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 84, width - 30, 44));
   next->setTitle("下一步");
-  next->addAction(platform::kTouchUpInside,
-                  [this](platform::Control& c) { goToNextStep(static_cast<platform::Button&>(c)); });
+  next->addAction(platform::kTouchUpInside, [weak = weak_from_this()](platform::Control& c) {
+    if (auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weak.lock()))
+      self->goToNextStep(static_cast<platform::Button&>(c));
+  });
   view()->addSubview(code);
   view()->addSubview(resend);
   view()->addSubview(next);

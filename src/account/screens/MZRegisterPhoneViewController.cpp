@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TextInput.h"
 #include "ui/MZNotificationManager.h"
 
 void MZRegisterPhoneViewController::viewDidLoad() {
@@ -23,8 +24,10 @@ void MZRegisterPhoneViewController::viewDidLoad() {
   phone->setKeyboardType(platform::KeyboardType::NumberPad);
   auto next = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 84, width - 30, 44));
   next->setTitle("下一步");
-  next->addAction(platform::kTouchUpInside,
-                  [this](platform::Control& c) { goToNextStep(static_cast<platform::Button&>(c)); });
+  next->addAction(platform::kTouchUpInside, [weak = weak_from_this()](platform::Control& c) {
+    if (auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weak.lock()))
+      self->goToNextStep(static_cast<platform::Button&>(c));
+  });
   view()->addSubview(phone);
   view()->addSubview(next);
   phoneTF = phone;
@@ -51,7 +54,7 @@ void MZRegisterPhoneViewController::goToNextStep(platform::Button&) {
   if (!phone) return;
   const std::string number = phone->text();
   if (!number.empty()) MZKeyChainController::putAccountWithName(number);
-  if (number.size() < 11 || number[0] != '1') {
+  if (platform::TextInput::utf16Length(number) < 11 || number[0] != '1') {
     MZSigninFlow::showSystemAlert("请输入正确的手机号码");
     return;
   }

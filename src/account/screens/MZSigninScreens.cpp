@@ -6,12 +6,8 @@
 #include "account/screens/MZRegisterPhoneViewController.h"
 #include "account/screens/MZSigninViewController.h"
 #include "account/screens/MZTeamTableViewController.h"
-#include "goods/lists/MZProductDataManager.h"
-#include "marketing/MZVoucherOptionManager.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "shop/TempletController.h"
-#include "web/MZWebViewController.h"
 
 void MZSigninScreens::registerScreens() {
   auto& registry = platform::ScreenRegistry::shared();
@@ -29,8 +25,4 @@ void MZSigninScreens::registerScreens() {
     return platform::NavigationController::make(std::make_shared<MZTeamTableViewController>());
   });
   MZEmptyTeamView::registerNib();
-  MZWebViewController::registerScreens();
-  TempletController::registerScreens();
-  MZProductDataManager::registerShopStateReset();
-  MZVoucherOptionManager::registerShopStateReset();
 }

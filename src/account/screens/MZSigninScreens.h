@@ -1,8 +1,8 @@
 #pragma once
 
 // Registers the sign-in, registration and shop list screens (and the views they load) under their
-// storyboard names and identifiers, with the neighbouring screens they open, and makes the goods
-// data and the voucher option drop their state on a shop switch.
+// storyboard names and identifiers. The screens of other folders they open are registered by the
+// application's start-up (src/app).
 class MZSigninScreens {
  public:
   // Sign-in and registration screens.

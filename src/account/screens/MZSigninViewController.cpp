@@ -50,14 +50,22 @@ void MZSigninViewController::buildViews() {
   view()->addSubview(sign);
   view()->addSubview(forget);
 
-  account->addAction(platform::kEditingDidEndOnExit,
-                     [this](platform::Control& c) { next2Psw(static_cast<platform::TextField&>(c)); });
-  password->addAction(platform::kEditingDidEndOnExit,
-                      [this](platform::Control& c) { go2SignIn(static_cast<platform::TextField&>(c)); });
-  sign->addAction(platform::kTouchUpInside,
-                  [this](platform::Control& c) { signInAction(static_cast<platform::Button&>(c)); });
-  forget->addAction(platform::kTouchUpInside,
-                    [this](platform::Control& c) { forgetBtnAction(static_cast<platform::Button&>(c)); });
+  account->addAction(platform::kEditingDidEndOnExit, [weak = weak_from_this()](platform::Control& c) {
+    if (auto self = std::static_pointer_cast<MZSigninViewController>(weak.lock()))
+      self->next2Psw(static_cast<platform::TextField&>(c));
+  });
+  password->addAction(platform::kEditingDidEndOnExit, [weak = weak_from_this()](platform::Control& c) {
+    if (auto self = std::static_pointer_cast<MZSigninViewController>(weak.lock()))
+      self->go2SignIn(static_cast<platform::TextField&>(c));
+  });
+  sign->addAction(platform::kTouchUpInside, [weak = weak_from_this()](platform::Control& c) {
+    if (auto self = std::static_pointer_cast<MZSigninViewController>(weak.lock()))
+      self->signInAction(static_cast<platform::Button&>(c));
+  });
+  forget->addAction(platform::kTouchUpInside, [weak = weak_from_this()](platform::Control& c) {
+    if (auto self = std::static_pointer_cast<MZSigninViewController>(weak.lock()))
+      self->forgetBtnAction(static_cast<platform::Button&>(c));
+  });
 
   bgView = box;
   accountTxt = account;

@@ -5,7 +5,6 @@
 #include "account/MZTeamService.h"
 #include "account/screens/MZChatSocketSwitch.h"
 #include "account/screens/MZTeamTableViewController.h"
-#include "goods/lists/MZProductDataManager.h"
 #include "media/UIImage+MZVAddition.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -13,7 +12,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "service/CoreDataManager.h"
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
@@ -115,15 +113,13 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
     session->setCompanyname(company->company_name);
   }
   APNSManager::sharedInstance().clear();
-  // The chat message store, the goods data and the voucher option drop their state here.
-  MZShopStateResets::resetAll();
+  // Every subsystem's per-shop state (chat, goods, voucher option) goes through the registry.
+  MZShopStateResets::resetAll(*team);
   auto& state = MZSimpleDataManager::sharedInstance();
   state.notice_list = std::nullopt;
   state.pnsHasSent = false;
-  MZProductDataManager::sharedInstance().setSupport_purchase_right(team->support_purchase_right != 0);
   if (!isNewLogin) MZNotificationManager::showNotificationwith("切换到店铺：" + team->team_name);
   session->isChooseTeam = true;
-  CoreDataManager::sharedInstance()->deleteAllEntitiesWithEntityName("UserMessage");
 
   auto window = platform::Application::shared().keyWindow();
   auto navigation = navigationController();

@@ -1,6 +1,7 @@
 #include "goods/lists/MZProductDataManager.h"
 
 #include "account/MZShopStateResets.h"
+#include "account/MZTeamModel.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,7 +16,10 @@ MZProductDataManager& MZProductDataManager::sharedInstance() {
 }
 
 void MZProductDataManager::registerShopStateReset() {
-  MZShopStateResets::registerReset(kShopResetOwner, [] { sharedInstance().clearData(); });
+  MZShopStateResets::registerReset(kShopResetOwner, [](const MZTeamModel* chosen) {
+    sharedInstance().clearData();
+    if (chosen) sharedInstance().setSupport_purchase_right(chosen->support_purchase_right != 0);
+  });
 }
 
 void MZProductDataManager::setSupport_purchase_right(bool flag) {

@@ -10,7 +10,7 @@ class MZProductDataManager {
   static constexpr const char* kShopResetOwner = "goods";
 
   static MZProductDataManager& sharedInstance();
-  // Makes a shop switch drop this state.
+  // Makes a shop switch drop this state and take the chosen shop's purchase right.
   static void registerShopStateReset();
 
   void clearData() { needReloadProducts = 0; }

@@ -82,7 +82,9 @@ TEST_F(RegistrationTest, OnlyAMobileNumberOfElevenDigitsOrMoreStartingWithOneIsA
     bool accepted;
   };
   for (const auto& c : std::vector<Case>{
-           {"", false}, {"1380000000", false}, {"23800000000", false}, {"13800000000", true}, {"138000000001", true}}) {
+           {"", false}, {"1380000000", false}, {"23800000000", false}, {"13800000000", true}, {"138000000001", true},
+           // Characters are counted, not bytes: these five characters are fifteen bytes.
+           {"1二三四五", false}}) {
     SCOPED_TRACE(c.number);
     auto field = phone->phoneTF.lock();
     mztest::ui::eraseText(*field);

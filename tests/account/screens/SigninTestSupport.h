@@ -10,7 +10,7 @@
 #include "account/screens/MZChatSocketSwitch.h"
 #include "account/screens/MZSigninScreens.h"
 #include "account/screens/MZTeamTableViewController.h"
-#include "chat/MZChatStartup.h"
+#include "app/MZAppStartup.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZServiceEnvironment.h"
@@ -79,8 +79,8 @@ class SigninScreenTest : public accounttest::AccountTest {
  protected:
   void SetUp() override {
     accounttest::AccountTest::SetUp();
-    MZChatStartup::configure();
-    MZSigninScreens::registerScreens();
+    MZAppStartup::registerShopStateResets();
+    MZAppStartup::registerScreens();
     auto& registry = platform::ScreenRegistry::shared();
     registry.registerScreen(MZGuideViewController::kMainStoryboard, MZGuideViewController::kMainIdentifier,
                             [] { return std::make_shared<MainInterface>(); });

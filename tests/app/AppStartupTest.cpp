@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "account/APNSManager.h"
+#include "account/MZKeyChainController.h"
+#include "app/MZAppStartup.h"
+#include "chat/MZMessageDataManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/media/AlbumSource.h"
+#include "platform/ui/NavigationController.h"
+#include "service/CoreDataManager.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace {
+
+bool mentions(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
+  const auto before = MZAppStartup::missingHooks();
+  for (const char* hook :
+       {"session", "toast", "badge", "device access", "QR logo source", "photo permission check",
+        "forced-logout presenter", "forced-logout root screen", "screen Signin/MZSigninViewController",
+        "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
+        "shop-switch reset chat", "shop-switch reset goods", "shop-switch reset marketing"}) {
+    EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
+  }
+
+  auto booted = MZAppStartup::configure(accounttest::testConfig(), accounttest::kDeviceId);
+  ASSERT_TRUE(booted) << booted.error();
+  const auto after = MZAppStartup::missingHooks();
+  EXPECT_TRUE(after.empty()) << "left at its default: " << after.front();
+}
+
+TEST(AppStartupTest, AnEntityRegisteredAfterTheStoreOpenedIsRefused) {
+  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig(), accounttest::kDeviceId));
+  ASSERT_TRUE(CoreDataManager::sharedInstance());
+
+  platform::EntityDescription late{"LateEntity", {{"name", platform::AttributeType::String}}, {}};
+  auto registered = CoreDataManager::registerEntity(late);
+  ASSERT_FALSE(registered);
+  EXPECT_NE(registered.error().message.find("LateEntity"), std::string::npos);
+  // Known entities may be declared again, as each store operation of a subsystem does.
+  EXPECT_TRUE(MZAppStartup::registerEntities());
+}
+
+class BootedAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig(), accounttest::kDeviceId)); }
+};
+
+TEST_F(BootedAppTest, TheChatUnreadTotalsReachThePushManagersFlagsAndTheTabBar) {
+  int posts = 0;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(
+      APNSManager::kUnreadNotification, [&](const platform::Notification& n) {
+        if (n.sender == &APNSManager::sharedInstance()) ++posts;
+      });
+  MZMessageDataManager::sharedInstance().setMessages_unread_chat(2);
+  EXPECT_TRUE(APNSManager::sharedInstance().hasMessageNotification);
+  EXPECT_EQ(posts, 1);
+  const auto stored = platform::UserDefaults::suite(platform::UserDefaults::appGroupName()).object("UnreadNotify");
+  EXPECT_EQ(stored, (nlohmann::json{{"system", false}, {"order", false}, {"fan", false}, {"message", true}}));
+}
+
+TEST_F(BootedAppTest, TheForcedLogoutAlertIsASystemAlertThatTakesTheRootScreenBack) {
+  auto root = std::make_shared<platform::ViewController>();
+  mztest::ui::showInWindow(root);
+  root->presentViewController(std::make_shared<platform::ViewController>(), false);
+  mztest::settle();
+
+  APNSManager::sharedInstance().handlePNNoticeForLogout();
+  auto alert = mztest::ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title, "");
+  EXPECT_EQ(alert->message, "你的帐号在其他设备上登录\n请重新登录");
+  EXPECT_EQ(alert->buttons, std::vector<std::string>{"知道了"});
+  ASSERT_TRUE(mztest::ui::pressAlertButton("知道了"));
+  mztest::ui::advance(platform::ViewController::kTransitionDuration);
+  EXPECT_FALSE(root->presentedViewController());
+  EXPECT_FALSE(APNSManager::sharedInstance().isAlertShow);
+}
+
+TEST_F(BootedAppTest, ADeniedAlbumIsReportedByTheSessionsPermissionCheck) {
+  platform::AlbumSource::shared()->setAuthorization(platform::MediaAuthorization::Denied);
+  EXPECT_FALSE(MZKeyChainController::checkPhotoPermission());
+  auto alert = mztest::ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_NE(alert->message.find("照片"), std::string::npos);
+  platform::AlbumSource::shared()->setAuthorization(platform::MediaAuthorization::Authorized);
+  EXPECT_TRUE(MZKeyChainController::checkPhotoPermission());
+}
+
+}  // namespace

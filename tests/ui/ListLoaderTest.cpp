@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "ui/MZListLoader.h"
+
+namespace {
+
+using Loader = MZListLoader<int>;
+
+// A server whose replies the test hands back in any order.
+struct Server {
+  struct Pending {
+    MZListRequest request;
+    platform::Completion<Loader::Reply> done;
+  };
+  std::deque<Pending> pending;
+
+  Loader::Fetch fetch() {
+    return [this](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+      pending.push_back({request, std::move(done)});
+    };
+  }
+  // Answers the request at `index` with `count` items starting at `first`.
+  void answer(std::size_t index, int first, int count) {
+    std::vector<int> items;
+    for (int i = 0; i < count; ++i) items.push_back(first + i);
+    take(index).done(Loader::Reply(std::move(items)));
+  }
+  void fail(std::size_t index) { take(index).done(Loader::Reply(platform::Error("test", 1, "down"))); }
+  Pending take(std::size_t index) {
+    Pending p = std::move(pending.at(index));
+    pending.erase(pending.begin() + static_cast<long>(index));
+    return p;
+  }
+};
+
+class ListLoaderTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Loader> make(std::optional<std::vector<int>> cached = std::nullopt, bool paged = true) {
+    Loader::Source source;
+    source.fetch = server.fetch();
+    if (cached) source.cached = [cached] { return cached; };
+    source.paged = paged;
+    auto loader = Loader::make(std::move(source));
+    loader->setOnChange([this, raw = loader.get()](const std::optional<platform::Error>& failure) {
+      states.push_back(raw->state());
+      if (failure) failures.push_back(failure->message);
+    });
+    return loader;
+  }
+  Server server;
+  std::vector<MZListState> states;
+  std::vector<std::string> failures;
+};
+
+TEST_F(ListLoaderTest, PagesOfTwentyAreAskedInTurnUntilAShortPage) {
+  auto loader = make();
+  loader->load();
+  ASSERT_EQ(server.pending.size(), 1u);
+  EXPECT_EQ(server.pending[0].request.page, 1u);
+  EXPECT_EQ(server.pending[0].request.pageSize, 20u);
+  EXPECT_EQ(loader->state(), MZListState::Loading);
+  server.answer(0, 0, 20);
+  EXPECT_EQ(loader->state(), MZListState::Content);
+  EXPECT_TRUE(loader->hasMore());
+
+  loader->loadMore();
+  loader->loadMore();  // one page at a time
+  ASSERT_EQ(server.pending.size(), 1u);
+  EXPECT_EQ(server.pending[0].request.page, 2u);
+  EXPECT_EQ(loader->state(), MZListState::LoadingMore);
+  server.answer(0, 20, 5);
+  EXPECT_EQ(loader->items().size(), 25u);
+  EXPECT_EQ(loader->items().back(), 24);
+  EXPECT_FALSE(loader->hasMore());
+  loader->loadMore();
+  EXPECT_TRUE(server.pending.empty());
+}
+
+TEST_F(ListLoaderTest, TheCacheShowsFirstAndTheServerReplaces) {
+  auto loader = make(std::vector<int>{7, 8});
+  loader->load();
+  EXPECT_EQ(loader->items(), (std::vector<int>{7, 8}));
+  EXPECT_EQ(loader->state(), MZListState::Refreshing);
+  server.answer(0, 1, 3);
+  EXPECT_EQ(loader->items(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(loader->state(), MZListState::Content);
+}
+
+TEST_F(ListLoaderTest, EmptyAndFailedAreTheirOwnStatesAndAFailedRefreshKeepsTheRows) {
+  auto loader = make();
+  loader->load();
+  server.fail(0);
+  EXPECT_EQ(loader->state(), MZListState::Failed);
+  EXPECT_EQ(failures, std::vector<std::string>{"down"});
+
+  loader->refresh();
+  server.answer(0, 0, 0);
+  EXPECT_EQ(loader->state(), MZListState::Empty);
+
+  loader->refresh();
+  EXPECT_EQ(loader->state(), MZListState::Loading);
+  server.answer(0, 0, 3);
+  loader->refresh();
+  EXPECT_EQ(loader->state(), MZListState::Refreshing);
+  server.fail(0);
+  EXPECT_EQ(loader->state(), MZListState::Content);
+  EXPECT_EQ(loader->items().size(), 3u);
+}
+
+// Each case: which requests are made, then the order the replies come back; only the newest counts.
+TEST_F(ListLoaderTest, AReplyToAnOlderRequestIsDropped) {
+  struct Case {
+    const char* name;
+    std::function<void(Loader&)> second;  // the newer request, after a first page of 20
+    std::vector<int> expectedFront;
+  };
+  const Case cases[] = {
+      {"refresh overtakes load more",
+       [](Loader& l) {
+         l.loadMore();
+         l.refresh();
+       },
+       {100}},
+      {"search overtakes refresh",
+       [](Loader& l) {
+         l.refresh();
+         l.search("tea");
+       },
+       {100}},
+      {"a second search overtakes the first",
+       [](Loader& l) {
+         l.search("te");
+         l.search("tea");
+       },
+       {100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto loader = make();
+    loader->load();
+    server.answer(0, 0, 20);
+    c.second(*loader);
+    ASSERT_EQ(server.pending.size(), 2u);
+    server.answer(1, 100, 1);   // the newest answers first
+    server.answer(0, 500, 20);  // the older one arrives late
+    EXPECT_EQ(loader->items(), c.expectedFront);
+    EXPECT_EQ(loader->state(), MZListState::Content);
+  }
+}
+
+TEST_F(ListLoaderTest, SearchAsksForItsKeywordAndRefreshKeepsIt) {
+  auto loader = make(std::nullopt, /*paged=*/false);
+  loader->search("茶");
+  ASSERT_EQ(server.pending.size(), 1u);
+  EXPECT_EQ(server.pending[0].request.keyword, "茶");
+  server.answer(0, 0, 30);
+  EXPECT_FALSE(loader->hasMore());  // an unpaged list never asks for more
+  loader->refresh();
+  EXPECT_EQ(server.pending.back().request.keyword, "茶");
+  server.answer(0, 0, 1);
+}
+
+TEST_F(ListLoaderTest, RowsComeFromThePureBuilder) {
+  MZListLoader<int, std::vector<std::string>>::Source source;
+  source.fetch = [](const MZListRequest&, platform::Completion<MZListLoader<int>::Reply> done) {
+    done(MZListLoader<int>::Reply(std::vector<int>{1, 2}));
+  };
+  source.rows = [](const std::vector<int>& items) {
+    std::vector<std::string> rows;
+    for (int i : items) rows.push_back("row " + std::to_string(i));
+    return rows;
+  };
+  auto loader = MZListLoader<int, std::vector<std::string>>::make(std::move(source));
+  loader->load();
+  EXPECT_EQ(loader->rows(), (std::vector<std::string>{"row 1", "row 2"}));
+  loader->setItems({3});
+  EXPECT_EQ(loader->rows(), std::vector<std::string>{"row 3"});
+}
+
+}  // namespace
