@@ -183,6 +183,9 @@ class PLTorvaneService {
   std::shared_ptr<PLTorvaneCache> cacheForRequest(const platform::HttpRequest& request) const;
   std::optional<std::string> cachedDataForRequest(const platform::HttpRequest& request) const;
   std::optional<nlohmann::json> cachedResponseForRequest(const platform::HttpRequest& request) const;
+  // What the pipeline stores (after the class's reply check passed): a non-empty object without
+  // "error_response" whose "response", when it has one, is an object or a list.
+  static bool isCacheableReply(const nlohmann::json& reply);
   platform::Result<void> cacheResponse(const nlohmann::json& response, const platform::HttpRequest& request) const;
   platform::Result<void> cacheData(const std::string& data, const platform::HttpRequest& request) const;
   static platform::Result<void> prepareDirectoryForFile(const std::filesystem::path& file);
@@ -196,6 +199,10 @@ class PLTorvaneService {
   // Creates the task on the shared session with the completion pipeline; unstarted.
   std::shared_ptr<platform::HttpTask> taskWithRequest(const platform::HttpRequest& request, TaskCreation creation,
                                                       PLServiceCompletion completionBlock, bool cacheResponse) const;
+
+ private:
+  // The stored bytes when they hold a reply; a damaged file is removed and reads as a miss.
+  std::optional<std::string> storedReplyForRequest(const platform::HttpRequest& request) const;
 
  private:
   std::filesystem::path cacheRootPath() const;
