@@ -12,6 +12,7 @@
 #include "chat/MZSKMessageReceiveModel.h"
 #include "chat/MZSocketMessageModel.h"
 #include "chat/MZUserMessageModel.h"
+#include "fuzz/QuietLog.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -27,11 +28,7 @@ void roundTrip(const nlohmann::json& body) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    platform::setLogSink([](platform::LogLevel, std::string_view) {});
-    return true;
-  }();
-  (void)quiet;
+  quietLog();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   auto line = MZChatLine::parseServerLine(bytes);
   if (line && line->body) {

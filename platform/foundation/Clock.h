@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace platform {
 
@@ -52,6 +53,15 @@ inline double toUnixSeconds(TimePoint t) {
 }
 inline TimePoint fromUnixSeconds(double s) {
   return TimePoint(std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(s)));
+}
+
+// Dates read from outside (files, the keychain, server text) are taken only within about 145
+// years of 1970 (1824 to 2115): there the nanosecond clock cannot overflow, not even in the
+// difference of two such dates. Nothing for anything else, NaN and infinities included.
+inline constexpr double kMaximumUnixSeconds = 4.6e9;
+inline std::optional<TimePoint> checkedFromUnixSeconds(double s) {
+  if (!(s >= -kMaximumUnixSeconds && s <= kMaximumUnixSeconds)) return std::nullopt;
+  return fromUnixSeconds(s);
 }
 
 }  // namespace platform

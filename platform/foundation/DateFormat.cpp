@@ -107,6 +107,8 @@ std::optional<TimePoint> DateFormatter::parse(std::string_view text) const {
   icu::ParsePosition pos(0);
   UDate date = impl_->format->parse(u, pos);
   if (pos.getErrorIndex() >= 0 || pos.getIndex() != u.length() || u.length() == 0) return std::nullopt;
+  // A year such as 3000 parses, but lies beyond what the clock can hold.
+  if (!checkedFromUnixSeconds(date / 1000.0)) return std::nullopt;
   return TimePoint(std::chrono::duration_cast<TimePoint::duration>(
       std::chrono::milliseconds(static_cast<std::int64_t>(std::llround(date)))));
 }

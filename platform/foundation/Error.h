@@ -37,6 +37,8 @@ struct Error {
     return *this;
   }
   std::string describe() const;
+  // Only the session's own cancel: -999 of another domain is an error like any other.
+  bool isCancellation() const { return domain == kURLDomain && code == kCancelled; }
 
   friend bool operator==(const Error& a, const Error& b) {
     return a.domain == b.domain && a.code == b.code && a.message == b.message && a.serverResponse == b.serverResponse;

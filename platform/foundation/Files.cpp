@@ -1,8 +1,10 @@
 #include "platform/foundation/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -14,7 +16,13 @@ namespace {
 Error fileError(const std::string& what, const std::filesystem::path& path, int err) {
   return Error(kFileErrorDomain, err, what + " " + path.string() + ": " + std::strerror(err));
 }
+std::atomic<SyncFunction>& syncFunction() {
+  static std::atomic<SyncFunction> f{&::fsync};
+  return f;
+}
 }  // namespace
+
+SyncFunction setSyncFunction(SyncFunction sync) { return syncFunction().exchange(sync ? sync : &::fsync); }
 
 Result<std::string> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -26,9 +34,18 @@ Result<std::string> readFile(const std::filesystem::path& path) {
 }
 
 Result<void> createDirectories(const std::filesystem::path& path) {
+  // Each missing level is made for the user alone: the folders hold chat messages and tokens.
+  std::filesystem::path level;
+  for (const auto& part : path) {
+    level /= part;
+    if (::mkdir(level.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    const int err = errno;
+    return Error(kFileErrorDomain, err, "cannot create folder " + level.string() + ": " + std::strerror(err));
+  }
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  if (ec) return Error(kFileErrorDomain, ec.value(), "cannot create folder " + path.string() + ": " + ec.message());
+  if (!std::filesystem::is_directory(path, ec)) {
+    return Error(kFileErrorDomain, ENOTDIR, "cannot create folder " + path.string() + ": " + std::strerror(ENOTDIR));
+  }
   return {};
 }
 
@@ -53,8 +70,11 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if ((durability == Durability::Flush && ::fsync(fd) != 0) || ::close(fd) != 0) {
-    int err = errno;
+  // The descriptor is closed whatever the flush answered.
+  int err = 0;
+  if (durability == Durability::Flush && syncFunction().load()(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
     ::unlink(tmp.c_str());
     return fileError("cannot flush", tmp, err);
   }

@@ -21,6 +21,12 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
                                  std::filesystem::perms mode = std::filesystem::perms::owner_read |
                                                                std::filesystem::perms::owner_write,
                                  Durability durability = Durability::Flush);
+// Missing levels are created 0700.
 Result<void> createDirectories(const std::filesystem::path& path);
+
+// The flush used by writeFileAtomically; tests put in one that fails as a full or broken disk
+// does. Returns the previous one; null restores fsync.
+using SyncFunction = int (*)(int fd);
+SyncFunction setSyncFunction(SyncFunction sync);
 
 }  // namespace platform

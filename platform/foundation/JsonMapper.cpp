@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/foundation/JsonText.h"
+
 namespace platform::json_detail {
 namespace {
 
@@ -96,7 +98,7 @@ TextNumber parseNumberText(const std::string& text, double& asDouble, std::int64
 Error makeError(const std::string& rootModel, const Failure& f) {
   std::string where = rootModel + (f.path.empty() ? "" : (f.path[0] == '[' ? "" : ".") + f.path);
   std::string message = "cannot map " + where + ": ";
-  if (f.code == kJsonNotAnObject && f.path.empty()) {
+  if (f.path.empty() && f.key.empty()) {
     message += f.problem;
   } else {
     message +=
@@ -104,6 +106,13 @@ Error makeError(const std::string& rootModel, const Failure& f) {
   }
   Error e(kJsonMappingDomain, f.code, message);
   return e;
+}
+
+bool tooDeep(const nlohmann::json& in, Failure& f) {
+  if (!jsonNestsDeeperThan(in)) return false;
+  f.code = kJsonOutOfRange;
+  f.problem = "nests deeper than " + std::to_string(kMaximumJsonDepth) + " levels";
+  return true;
 }
 
 bool Value<std::string>::read(const nlohmann::json& in, std::string& out, Failure& f) {

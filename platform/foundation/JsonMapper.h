@@ -77,6 +77,9 @@ std::string numberText(double d);
 enum class TextNumber { Number, Missing, NotANumber };
 TextNumber parseNumberText(const std::string& text, double& asDouble, std::int64_t& asInt, bool& isInteger);
 Error makeError(const std::string& rootModel, const Failure& f);
+// Mapping recurses once per level (a model may hold its own kind): values nested deeper than
+// kMaximumJsonDepth are refused as out of range before any of it is read.
+bool tooDeep(const nlohmann::json& in, Failure& f);
 
 // Trait per member type: read from JSON, write to JSON, and the value text used to compare models.
 template <class T, class = void>
@@ -277,6 +280,7 @@ class JsonModel {
   Result<M> fromJson(const nlohmann::json& in) const {
     M model{};
     json_detail::Failure f;
+    if (json_detail::tooDeep(in, f)) return json_detail::makeError(name_, f);
     if (!readInto(in, model, f)) return json_detail::makeError(name_, f);
     return model;
   }
@@ -370,7 +374,7 @@ template <JsonMappable M>
 Result<std::vector<M>> fromJsonArray(const nlohmann::json& in) {
   std::vector<M> out;
   json_detail::Failure f;
-  if (!json_detail::Value<std::vector<M>>::read(in, out, f)) {
+  if (json_detail::tooDeep(in, f) || !json_detail::Value<std::vector<M>>::read(in, out, f)) {
     if (f.model.empty()) f.model = M::jsonModel().name();
     return json_detail::makeError("[" + M::jsonModel().name() + "]", f);
   }

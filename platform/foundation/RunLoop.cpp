@@ -11,10 +11,11 @@ struct Timer::State {
   Duration interval{};
   bool repeats = false;
   std::atomic<bool> valid{true};
+  std::shared_ptr<std::atomic<std::size_t>> invalidated;
 };
 
 void Timer::invalidate() {
-  if (state_) state_->valid = false;
+  if (state_ && state_->valid.exchange(false) && state_->invalidated) ++*state_->invalidated;
 }
 
 bool Timer::isValid() const { return state_ && state_->valid; }
@@ -26,6 +27,11 @@ RunLoop& RunLoop::main() {
   return loop;
 }
 
+std::shared_ptr<Clock> RunLoop::sharedClock() const {
+  std::lock_guard lock(mutex_);
+  return clock_;
+}
+
 void RunLoop::reset(std::shared_ptr<Clock> clock) {
   std::deque<Task> dropped;
   std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Timer::State>> droppedTimers;
@@ -34,6 +40,7 @@ void RunLoop::reset(std::shared_ptr<Clock> clock) {
     clock_ = std::move(clock);
     dropped.swap(posted_);
     droppedTimers.swap(timers_);
+    invalidated_ = std::make_shared<std::atomic<std::size_t>>(0);
     stopped_ = false;
     thread_ = std::this_thread::get_id();
   }
@@ -56,11 +63,27 @@ Timer RunLoop::schedule(Duration delay, Task task, bool repeats) {
   state->repeats = repeats;
   {
     std::lock_guard lock(mutex_);
+    state->invalidated = invalidated_;
+    purgeInvalidatedLocked();
     auto due = std::chrono::time_point_cast<TimePoint::duration>(clock_->now() + delay);
     timers_.emplace(std::make_pair(due, sequence_++), state);
   }
   wake_.notify_all();
   return Timer(state);
+}
+
+// A timer invalidated long before it falls due (a read time-out served at once) would otherwise
+// stay until its time; once they make up half of what is held, one pass drops them all.
+void RunLoop::purgeInvalidatedLocked() {
+  const std::size_t invalid = invalidated_->load();
+  if (invalid < 64 || invalid * 2 < timers_.size()) return;
+  std::erase_if(timers_, [](const auto& entry) { return !entry.second->valid; });
+  invalidated_->store(0);
+}
+
+std::size_t RunLoop::heldTimerCount() const {
+  std::lock_guard lock(mutex_);
+  return timers_.size();
 }
 
 std::deque<RunLoop::Task> RunLoop::takePosted() {
@@ -120,14 +143,15 @@ std::size_t RunLoop::runPending() {
     ++count;
   }
   // Only timers due now; a repeating timer due again is left for the next turn.
-  const TimePoint now = clock_->now();
+  const TimePoint now = this->now();
   std::size_t budget = pendingTimerCount();
   while (budget-- > 0 && fireOneDueTimer(now)) ++count;
   return count;
 }
 
 void RunLoop::advance(Duration by) {
-  auto* manual = dynamic_cast<ManualClock*>(clock_.get());
+  const auto clock = sharedClock();
+  auto* manual = dynamic_cast<ManualClock*>(clock.get());
   if (!manual) throw std::logic_error("RunLoop::advance needs a manual clock");
   const TimePoint target = std::chrono::time_point_cast<TimePoint::duration>(manual->now() + by);
   for (;;) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -43,9 +44,10 @@ class RunLoop {
   // Drops every task and timer, installs a clock and binds the loop to the calling thread.
   void reset(std::shared_ptr<Clock> clock);
 
-  Clock& clock() const { return *clock_; }
-  std::shared_ptr<Clock> sharedClock() const { return clock_; }
-  TimePoint now() const { return clock_->now(); }
+  // Read under the loop's lock: reset() may swap the clock from another thread.
+  Clock& clock() const { return *sharedClock(); }
+  std::shared_ptr<Clock> sharedClock() const;
+  TimePoint now() const { return sharedClock()->now(); }
 
   // Thread-safe; the task runs on the loop's thread in posting order.
   void post(Task task);
@@ -65,6 +67,8 @@ class RunLoop {
 
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
   std::size_t pendingTimerCount() const;
+  // Timers the loop still holds, valid or not: invalidated ones are dropped as they pile up.
+  std::size_t heldTimerCount() const;
 
  private:
   struct Entry;
@@ -78,6 +82,9 @@ class RunLoop {
   std::deque<Task> posted_;
   std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Timer::State>> timers_;
   std::uint64_t sequence_ = 0;
+  // Invalidations since the last purge; shared with the timers, which may outlive a reset.
+  std::shared_ptr<std::atomic<std::size_t>> invalidated_ = std::make_shared<std::atomic<std::size_t>>(0);
+  void purgeInvalidatedLocked();
   bool stopped_ = false;
   std::thread::id thread_ = std::this_thread::get_id();
 };

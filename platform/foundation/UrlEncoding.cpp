@@ -193,4 +193,74 @@ std::string appendPathComponent(std::string_view base, std::string_view componen
   return out;
 }
 
+namespace {
+
+constexpr std::string_view kSecretNames[] = {"access_token", "refresh_token", "client_secret", "password",
+                                             "signature", "token", "sign"};
+
+bool isNameChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string redactSecrets(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!isNameChar(text[i]) || (i > 0 && isNameChar(text[i - 1]))) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && isNameChar(text[end])) ++end;
+    const std::string_view name = text.substr(i, end - i);
+    out.append(name);
+    i = end;
+    bool secret = false;
+    for (auto s : kSecretNames) secret = secret || equalsIgnoringCase(name, s);
+    if (!secret) continue;
+    if (i < text.size() && text[i] == '=') {
+      // name=value, up to the next pair, fragment or space.
+      out.push_back('=');
+      ++i;
+      std::size_t stop = text.find_first_of("&#; \t\r\n\"'", i);
+      if (stop == std::string_view::npos) stop = text.size();
+      if (stop > i) out += "***";
+      i = stop;
+    } else if (i < text.size() && text[i] == '"') {
+      // "name": "value" (or a number) in JSON text.
+      std::size_t colon = text.find_first_not_of(" \t", i + 1);
+      if (colon == std::string_view::npos || text[colon] != ':') continue;
+      std::size_t value = text.find_first_not_of(" \t", colon + 1);
+      if (value == std::string_view::npos) continue;
+      out.append(text.substr(i, value - i));
+      i = value;
+      if (text[i] == '"') {
+        std::size_t close = i + 1;
+        while (close < text.size() && text[close] != '"') close += text[close] == '\\' ? 2 : 1;
+        out += "\"***\"";
+        i = std::min(close + 1, text.size());
+      } else {
+        std::size_t stop = text.find_first_of(",}] \t\r\n", i);
+        if (stop == std::string_view::npos) stop = text.size();
+        out += "***";
+        i = stop;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace platform

@@ -48,6 +48,12 @@ struct UrlParts {
 };
 std::optional<UrlParts> parseUrl(std::string_view url);
 
+// Text for a log line or an error's context: the values of credentials (access_token, token,
+// password, client_secret, refresh_token, sign, signature), in URL and form pairs ("name=value")
+// and in JSON members ("name": "value"), become "***". Everything else is kept.
+std::string redactSecrets(std::string_view text);
+inline std::string redactedUrl(std::string_view url) { return redactSecrets(url); }
+
 // Appends a path component with exactly one "/" between base and component.
 std::string appendPathComponent(std::string_view base, std::string_view component);
 

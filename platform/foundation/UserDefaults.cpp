@@ -5,6 +5,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
 namespace platform {
@@ -72,9 +73,10 @@ void UserDefaults::loadLocked() const {
   if (!std::filesystem::exists(file_, ec)) return;
   auto bytes = readFile(file_);
   if (bytes) {
-    auto parsed = nlohmann::json::parse(*bytes, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-      values_ = std::move(parsed);
+    // Depth-bounded: a value is copied and rewritten whole on every change.
+    auto parsed = parseJsonText(*bytes);
+    if (parsed && parsed->is_object()) {
+      values_ = std::move(*parsed);
       return;
     }
   }

@@ -9,6 +9,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 
@@ -69,7 +70,8 @@ bool equalText(const std::string& a, const std::string& b, bool caseInsensitive)
 
 // Items are written as text attributes plus the value in hex, so any bytes survive the JSON file.
 Result<std::vector<KeychainItem>> parseItems(const std::string& bytes) {
-  auto document = nlohmann::json::parse(bytes, nullptr, false);
+  auto parsed = parseJsonText(bytes);
+  auto document = parsed ? std::move(*parsed) : nlohmann::json(nlohmann::json::value_t::discarded);
   auto damaged = [](const std::string& why) {
     return Error(kKeychainErrorDomain, kKeychainIOError, "keychain file is damaged: " + why);
   };

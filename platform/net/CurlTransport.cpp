@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -11,12 +12,15 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UrlEncoding.h"
 #include "platform/net/HttpSession.h"
 
 namespace platform {
@@ -35,10 +39,17 @@ constexpr std::int64_t kServerCertificateUntrusted = -1202;
 constexpr std::int64_t kFileDoesNotExist = -1100;
 constexpr std::int64_t kCannotCreateFile = -3000;
 constexpr std::int64_t kCannotWriteToFile = -3003;
+// A transfer whose reply has begun must move at least this many bytes a second, measured over each
+// time-out long stretch: a server dripping a byte a second never looks quiet, but is not served.
+constexpr double kLowSpeedBytesPerSecond = 16;
+// Data and upload tasks end at this many time-outs after they got their connection, however
+// steadily bytes arrive. Downloads may be large and are held to the low-speed limit only.
+constexpr int kDeadlineInTimeouts = 10;
+constexpr int kMaximumRedirects = 10;
 
 Error urlError(std::int64_t code, std::string message, const std::string& detail = {}) {
   Error e(Error::kURLDomain, code, std::move(message));
-  if (!detail.empty()) e.addContext(detail);
+  if (!detail.empty()) e.addContext(redactSecrets(detail));
   return e;
 }
 
@@ -79,6 +90,16 @@ Error errorForCurl(CURLcode code, const char* detail) {
   }
 }
 
+// scheme://host:port, with the scheme's port when none is given; empty for what does not parse.
+std::string originOf(const std::string& url) {
+  auto parts = parseUrl(url);
+  if (!parts) return {};
+  std::string host = parts->host;
+  for (auto& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const int port = parts->port != 0 ? parts->port : parts->scheme == "https" ? 443 : 80;
+  return parts->scheme + "://" + host + ":" + std::to_string(port);
+}
+
 std::filesystem::path temporaryDownloadPath() {
   static thread_local std::mt19937_64 rng{std::random_device{}()};
   return AppPaths::tmp() / ("download-" + std::to_string(rng()) + ".part");
@@ -101,6 +122,21 @@ struct Transfer {
   SteadyClock::time_point lastActivity = SteadyClock::now();
   std::chrono::milliseconds timeout{30000};
   curl_off_t lastUp = -1, lastDown = -1;
+  // scheme://host:port: requests to one origin take turns on its one connection.
+  std::string origin;
+  std::optional<SteadyClock::time_point> deadline;
+  // The low-speed window, from the first byte of the reply's body on.
+  bool bodyStarted = false;
+  SteadyClock::time_point windowStart;
+  curl_off_t windowStartBytes = 0;
+  int redirects = 0;
+
+  curl_off_t moved() const { return std::max<curl_off_t>(lastUp, 0) + std::max<curl_off_t>(lastDown, 0); }
+  bool isRedirect() const {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return status >= 300 && status < 400;
+  }
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
@@ -131,6 +167,13 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   t->lastActivity = SteadyClock::now();
   const size_t n = size * count;
+  // A redirect's own body is nobody's reply.
+  if (t->isRedirect()) return n;
+  if (!t->bodyStarted) {
+    t->bodyStarted = true;
+    t->windowStart = t->lastActivity;
+    t->windowStartBytes = t->moved();
+  }
   if (t->task->kind() == HttpTaskKind::Download) {
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -202,6 +245,10 @@ class CurlTransport final : public HttpTransport {
       transfer->task->abandon();
     }
     active_.clear();
+    for (auto& [origin, queue] : waiting_) {
+      for (auto& transfer : queue) transfer->task->abandon();
+    }
+    waiting_.clear();
     curl_multi_cleanup(multi_);
   }
 
@@ -258,7 +305,10 @@ class CurlTransport final : public HttpTransport {
     auto wait = std::chrono::milliseconds(200);
     auto now = SteadyClock::now();
     for (const auto& [easy, t] : active_) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t->lastActivity + t->timeout - now);
+      auto due = t->lastActivity + t->timeout;
+      if (t->deadline) due = std::min(due, *t->deadline);
+      if (t->bodyStarted) due = std::min(due, t->windowStart + t->timeout);
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now);
       wait = std::max(std::chrono::milliseconds(1), std::min(wait, left + std::chrono::milliseconds(1)));
     }
     return static_cast<int>(wait.count());
@@ -266,14 +316,26 @@ class CurlTransport final : public HttpTransport {
 
   void checkTimeouts() {
     auto now = SteadyClock::now();
-    std::vector<CURL*> expired;
+    std::vector<std::pair<CURL*, std::string>> expired;
     for (const auto& [easy, t] : active_) {
-      if (now - t->lastActivity >= t->timeout) expired.push_back(easy);
+      if (now - t->lastActivity >= t->timeout) {
+        expired.emplace_back(easy, "");
+      } else if (t->deadline && now >= *t->deadline) {
+        expired.emplace_back(easy, "no reply within " + std::to_string(kDeadlineInTimeouts) + " time-outs");
+      } else if (t->bodyStarted && now - t->windowStart >= t->timeout) {
+        const double seconds = std::chrono::duration<double>(now - t->windowStart).count();
+        if (static_cast<double>(t->moved() - t->windowStartBytes) < kLowSpeedBytesPerSecond * seconds) {
+          expired.emplace_back(easy, "the reply arrived more slowly than the low-speed limit");
+        } else {
+          t->windowStart = now;
+          t->windowStartBytes = t->moved();
+        }
+      }
     }
-    for (CURL* easy : expired) {
+    for (const auto& [easy, why] : expired) {
       auto t = take(easy);
       TransportResult result;
-      result.error = urlError(Error::kTimedOut, "The request timed out.");
+      result.error = urlError(Error::kTimedOut, "The request timed out.", why);
       complete(std::move(t), std::move(result));
     }
   }
@@ -284,7 +346,70 @@ class CurlTransport final : public HttpTransport {
     auto t = std::move(it->second);
     active_.erase(it);
     curl_multi_remove_handle(multi_, easy);
+    release(t->origin);
     return t;
+  }
+
+  // Starts the transfer, or queues it behind the one its origin is busy with. Its clocks (quiet
+  // time, deadline) start when it gets the connection, so a queued request is never timed out
+  // unsent; the one ahead of it is bounded by the deadline and the low-speed limit.
+  void admit(std::unique_ptr<Transfer> t) {
+    auto& running = running_[t->origin];
+    if (running >= HttpSession::kMaximumConnectionsPerHost) {
+      waiting_[t->origin].push_back(std::move(t));
+      return;
+    }
+    ++running;
+    const auto now = SteadyClock::now();
+    t->lastActivity = now;
+    if (t->task->kind() != HttpTaskKind::Download) t->deadline = now + kDeadlineInTimeouts * t->timeout;
+    CURL* key = t->easy;
+    active_.emplace(key, std::move(t));
+    curl_multi_add_handle(multi_, key);
+  }
+
+  void release(const std::string& origin) {
+    auto running = running_.find(origin);
+    if (running != running_.end() && --running->second <= 0) running_.erase(running);
+    auto queue = waiting_.find(origin);
+    if (queue == waiting_.end()) return;
+    auto next = std::move(queue->second.front());
+    queue->second.pop_front();
+    if (queue->second.empty()) waiting_.erase(queue);
+    admit(std::move(next));
+  }
+
+  // Follows a redirect within the request's own origin (same scheme, host and port): credentials
+  // in the query or the re-sent body never go to another server, nor from https to plain http.
+  // Answers false when the reply is to be delivered as it is.
+  bool followRedirect(CURL* easy, Transfer& t) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    char* location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    if (!location || !(status == 301 || status == 302 || status == 303 || status == 307 || status == 308)) return false;
+    if (originOf(location) != t.origin || t.origin.empty()) {
+      logWarning("not following a redirect to another server: " + redactedUrl(location));
+      return false;
+    }
+    if (++t.redirects > kMaximumRedirects) {
+      t.failure = urlError(kTooManyRedirects, "too many HTTP redirects");
+      return false;
+    }
+    const std::string method = t.task->originalRequest().method;
+    curl_multi_remove_handle(multi_, easy);
+    curl_easy_setopt(easy, CURLOPT_URL, location);
+    // As browsers do: 303 asks for a GET, and so do 301 and 302 after a POST.
+    if (method != "HEAD" && (status == 303 || ((status == 301 || status == 302) && method == "POST"))) {
+      curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    t.replyBody.clear();
+    t.response = HttpResponse{};
+    t.bodyStarted = false;
+    t.lastActivity = SteadyClock::now();
+    curl_multi_add_handle(multi_, easy);
+    return true;
   }
 
   void complete(std::unique_ptr<Transfer> t, TransportResult result) {
@@ -324,8 +449,8 @@ class CurlTransport final : public HttpTransport {
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // Redirects are followed by hand, within the request's origin only (followRedirect).
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
@@ -381,8 +506,7 @@ class CurlTransport final : public HttpTransport {
     }
 
     if (task->kind() == HttpTaskKind::Download) {
-      std::error_code ec;
-      std::filesystem::create_directories(AppPaths::tmp(), ec);
+      (void)createDirectories(AppPaths::tmp());
       if (auto resume = task->resumeFrom()) {
         t->downloadPath = resume->first;
         t->downloadFile = std::fopen(t->downloadPath.c_str(), "r+b");
@@ -393,20 +517,33 @@ class CurlTransport final : public HttpTransport {
         }
       } else {
         t->downloadPath = temporaryDownloadPath();
-        t->downloadFile = std::fopen(t->downloadPath.c_str(), "wb");
+        // The user's alone, as every file of the program.
+        const int fd = ::open(t->downloadPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        t->downloadFile = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (fd >= 0 && !t->downloadFile) ::close(fd);
       }
       if (!t->downloadFile) {
         return fail(task, urlError(kCannotCreateFile, "cannot create the download file", t->downloadPath.string()));
       }
     }
 
-    t->lastActivity = SteadyClock::now();
-    CURL* key = t->easy;
-    active_.emplace(key, std::move(t));
-    curl_multi_add_handle(multi_, key);
+    t->origin = originOf(r.url);
+    admit(std::move(t));
   }
 
   void end(const std::shared_ptr<HttpTask>& task, bool produceResumeData) {
+    for (auto queue = waiting_.begin(); queue != waiting_.end(); ++queue) {
+      auto& transfers = queue->second;
+      auto it = std::find_if(transfers.begin(), transfers.end(), [&](const auto& t) { return t->task == task; });
+      if (it == transfers.end()) continue;
+      auto taken = std::move(*it);
+      transfers.erase(it);
+      if (transfers.empty()) waiting_.erase(queue);
+      TransportResult result;
+      result.error = urlError(Error::kCancelled, "cancelled");
+      complete(std::move(taken), std::move(result));
+      return;
+    }
     for (auto& [easy, t] : active_) {
       if (t->task != task) continue;
       auto taken = take(easy);
@@ -433,6 +570,10 @@ class CurlTransport final : public HttpTransport {
   }
 
   void finish(CURL* easy, CURLcode code) {
+    if (auto it = active_.find(easy); it != active_.end() && code == CURLE_OK && !it->second->failure &&
+                                      followRedirect(easy, *it->second)) {
+      return;
+    }
     auto t = take(easy);
     if (!t) return;
     TransportResult result;
@@ -462,6 +603,8 @@ class CurlTransport final : public HttpTransport {
   std::deque<Command> commands_;
   bool stopping_ = false;
   std::map<CURL*, std::unique_ptr<Transfer>> active_;
+  std::map<std::string, int> running_;
+  std::map<std::string, std::deque<std::unique_ptr<Transfer>>> waiting_;
 };
 
 }  // namespace

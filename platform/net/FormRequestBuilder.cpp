@@ -116,7 +116,7 @@ Result<HttpRequest> FormRequestBuilder::multipartFormRequestWithMethod(
   MultipartForm form;
   for (const auto& [name, value] : formPairs(parameters)) form.appendPartWithFormData(value.value_or(""), name);
   if (body) body(form);
-  if (form.error()) return Error(*form.error()).addContext("multipart form of " + url);
+  if (form.error()) return Error(*form.error()).addContext("multipart form of " + redactedUrl(url));
   HttpRequest request;
   request.method = method;
   request.url = url;

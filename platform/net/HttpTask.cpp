@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UrlEncoding.h"
 
 namespace platform {
 namespace {
@@ -37,7 +38,7 @@ HttpTask::HttpTask(HttpTaskKind kind, HttpRequest request, std::shared_ptr<HttpT
       kind_(kind),
       request_(std::move(request)),
       transport_(std::move(transport)),
-      completion_(std::move(completion), "HTTP task " + request_.method + " " + request_.url) {}
+      completion_(std::move(completion), "HTTP task " + request_.method + " " + redactedUrl(request_.url)) {}
 
 HttpTask::State HttpTask::state() const {
   std::lock_guard lock(mutex_);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/foundation/JsonText.h"
+
 namespace platform {
 
 Result<nlohmann::json> JsonReplyDecoder::decode(const HttpResponse& response, std::string_view body) const {
@@ -17,6 +19,10 @@ Result<nlohmann::json> JsonReplyDecoder::decode(const HttpResponse& response, st
   }
   if (std::all_of(body.begin(), body.end(), [](unsigned char c) { return std::isspace(c); })) {
     return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is empty");
+  }
+  // Every later step (copies, the reply cache's write, the mappers) recurses once per level.
+  if (jsonTextNestsDeeperThan(body)) {
+    return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is nested too deeply");
   }
   auto value = nlohmann::json::parse(body, nullptr, false);
   if (value.is_discarded()) {

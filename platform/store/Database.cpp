@@ -1,6 +1,8 @@
 #include "platform/store/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -28,7 +30,16 @@ Error Database::error(const std::string& what) const {
   return e;
 }
 
+bool isStoreDamage(const Error& error) {
+  if (error.domain != kStoreErrorDomain) return false;
+  const auto primary = error.code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
 Result<Database> Database::open(const std::filesystem::path& path) {
+  // SQLite creates a missing file readable by all, and its -wal and -shm files take the file's
+  // mode: made here first, the store and its journals are the user's alone.
+  if (int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
   Database db;
   const int rc = sqlite3_open_v2(path.c_str(), &db.db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {

@@ -13,6 +13,10 @@ struct sqlite3;
 
 namespace platform {
 
+// Whether a store error means the file itself is damaged (corrupt pages, not a database). A full
+// disk, an I/O error, a lock or a refused permission is not damage: the file may be fine.
+bool isStoreDamage(const Error& error);
+
 // One SQLite connection. Move-only; closed when destroyed. Not thread-safe: its owner serialises use.
 class Database {
  public:

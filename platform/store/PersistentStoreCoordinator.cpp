@@ -1,8 +1,16 @@
 #include "platform/store/PersistentStoreCoordinator.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 
 namespace platform {
 namespace {
@@ -64,6 +72,12 @@ void PersistentStoreCoordinator::removePersistentStore() {
   std::lock_guard lock(mutex_);
   db_.reset();
   transactionOpen_ = false;
+  if (lockFd_ >= 0) ::close(std::exchange(lockFd_, -1));
+}
+
+PersistentStoreCoordinator::~PersistentStoreCoordinator() {
+  db_.reset();
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 Result<void> PersistentStoreCoordinator::openReadTransaction() {
@@ -74,8 +88,7 @@ Result<void> PersistentStoreCoordinator::openReadTransaction() {
 }
 
 Result<void> PersistentStoreCoordinator::addPersistentStore(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
+  MZ_TRY_VOID(createDirectories(path.parent_path()));
   MZ_TRY(Database db, Database::open(path));
   if (auto r = migrate(db); !r) {
     Error e = std::move(r).error();
@@ -87,6 +100,81 @@ Result<void> PersistentStoreCoordinator::addPersistentStore(const std::filesyste
   transactionOpen_ = false;
   path_ = path;
   return success();
+}
+
+Result<void> PersistentStoreCoordinator::addRecoverableStore(const std::filesystem::path& path) {
+  MZ_TRY_VOID(createDirectories(path.parent_path()));
+  {
+    std::lock_guard lock(mutex_);
+    if (lockFd_ < 0) {
+      const auto lockPath = path.string() + ".lock";
+      int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd < 0) return Error(kFileErrorDomain, errno, "cannot open " + lockPath + ": " + std::strerror(errno));
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        Error e(kStoreErrorDomain, kStoreInUse,
+                err == EWOULDBLOCK ? "the store " + path.string() + " is in use by another instance of the program"
+                                   : "cannot lock the store " + path.string() + ": " + std::strerror(err));
+        return e;
+      }
+      lockFd_ = fd;
+    }
+    recoverable_ = true;
+  }
+  auto opened = addPersistentStore(path);
+  if (opened) return opened;
+  const Error& error = opened.error();
+  // A model change that cannot be migrated leaves the cache as unusable as damage does.
+  if (!isStoreDamage(error) && !(error.domain == kStoreErrorDomain && error.code == 11)) return opened;
+  MZ_TRY(auto aside, setAside(path));
+  logError("the cache store could not be opened and was set aside as " + aside.filename().string() + ": " +
+           error.describe());
+  return addPersistentStore(path);
+}
+
+Result<std::filesystem::path> PersistentStoreCoordinator::setAside(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path aside;
+  for (int n = 1;; ++n) {
+    aside = path.string() + ".damaged-" + std::to_string(n);
+    if (!std::filesystem::exists(aside, ec) && !std::filesystem::exists(aside.string() + "-wal", ec)) break;
+  }
+  // The journals go with the file: left behind, one could be replayed into the new store.
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::filesystem::path from = path.string() + suffix;
+    if (!std::filesystem::exists(from, ec)) continue;
+    std::filesystem::rename(from, aside.string() + suffix, ec);
+    if (ec) return Error(kFileErrorDomain, ec.value(), "cannot set aside " + from.string() + ": " + ec.message());
+  }
+  return aside;
+}
+
+template <class T>
+Result<T> PersistentStoreCoordinator::watched(Result<T> r) {
+  if (!r && recoverable_ && isStoreDamage(r.error())) recoverFromDamageLocked(r.error());
+  return r;
+}
+
+void PersistentStoreCoordinator::recoverFromDamageLocked(const Error& error) {
+  if (!db_) return;
+  db_.reset();
+  transactionOpen_ = false;
+  auto aside = setAside(path_);
+  if (!aside) {
+    logError("the cache store is damaged and could not be set aside: " + aside.error().describe());
+    return;
+  }
+  auto db = Database::open(path_);
+  Result<void> ready = db ? migrate(*db) : Result<void>(db.error());
+  if (!ready) {
+    logError("the cache store is damaged (" + error.describe() + "), set aside as " + aside->filename().string() +
+             ", and a new one could not be opened: " + ready.error().describe());
+    return;
+  }
+  db_ = std::move(*db);
+  logError("the cache store is damaged (" + error.describe() + "); set aside as " + aside->filename().string() +
+           ", continuing with a new one");
 }
 
 Result<void> PersistentStoreCoordinator::migrate(Database& db) {
@@ -219,8 +307,14 @@ PersistentStoreCoordinator::Row PersistentStoreCoordinator::readRow(const Entity
 Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator::fetchRows(
     const EntityDescription& e, const Predicate& resolved, const std::vector<SortDescriptor>& sorts,
     std::optional<std::size_t> limit) {
-  std::vector<StoreValue> bindings;
   std::lock_guard lock(mutex_);
+  return watched(fetchRowsLocked(e, resolved, sorts, limit));
+}
+
+Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator::fetchRowsLocked(
+    const EntityDescription& e, const Predicate& resolved, const std::vector<SortDescriptor>& sorts,
+    std::optional<std::size_t> limit) {
+  std::vector<StoreValue> bindings;
   if (!db_) return noStore();
   std::string sql = selectSql(e);
   sql += " WHERE ";
@@ -251,6 +345,11 @@ Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator:
 
 Result<std::optional<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator::fetchRow(const EntityDescription& e, std::int64_t pk) {
   std::lock_guard lock(mutex_);
+  return watched(fetchRowLocked(e, pk));
+}
+
+Result<std::optional<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator::fetchRowLocked(const EntityDescription& e,
+                                                                                                 std::int64_t pk) {
   if (!db_) return noStore();
   MZ_TRY_VOID(openReadTransaction());
   MZ_TRY(Statement * s, db_->cached(selectSql(e) + " WHERE " + kPrimaryKey + " = ?"));
@@ -264,6 +363,11 @@ Result<std::optional<PersistentStoreCoordinator::Row>> PersistentStoreCoordinato
 Result<std::vector<std::int64_t>> PersistentStoreCoordinator::fetchLinkedKeys(const EntityDescription& e, const std::string& link,
                                                                               std::int64_t pk) {
   std::lock_guard lock(mutex_);
+  return watched(fetchLinkedKeysLocked(e, link, pk));
+}
+
+Result<std::vector<std::int64_t>> PersistentStoreCoordinator::fetchLinkedKeysLocked(const EntityDescription& e,
+                                                                                    const std::string& link, std::int64_t pk) {
   if (!db_) return noStore();
   MZ_TRY_VOID(openReadTransaction());
   MZ_TRY(Statement * s, db_->cached(std::string("SELECT ") + kPrimaryKey + " FROM " + quoteIdentifier(e.name) + " WHERE " +
@@ -281,6 +385,10 @@ Result<std::vector<std::int64_t>> PersistentStoreCoordinator::fetchLinkedKeys(co
 
 Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::write(const ChangeSet& changes) {
   std::lock_guard lock(mutex_);
+  return watched(writeLocked(changes));
+}
+
+Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeLocked(const ChangeSet& changes) {
   if (!db_) return noStore();
   // The save's own transaction: the open read transaction becomes it, or a new one starts. Either
   // way it ends here, committed or rolled back.

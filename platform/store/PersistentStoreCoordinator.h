@@ -30,6 +30,16 @@ class PersistentStoreCoordinator {
   // not a database, or whose tables differ in a way that cannot be added to (a changed type, a new
   // required attribute without default), is refused and left untouched.
   Result<void> addPersistentStore(const std::filesystem::path& path);
+  // The application's cache store: as addPersistentStore, and besides
+  // - it holds "<file>.lock" while open: another process (or coordinator) on the same file is
+  //   refused with kStoreInUse and touches none of its files;
+  // - a damaged file, or one that cannot be brought up to the model, is set aside (renamed with
+  //   its journal files to "<file>.damaged-N", never deleted) and a fresh store opens, with one
+  //   error logged; so is a store whose damage a read or write reports later;
+  // - any other failure (a full disk, an I/O error, no permission) leaves every file as it is.
+  Result<void> addRecoverableStore(const std::filesystem::path& path);
+  static constexpr std::int64_t kStoreInUse = 12;
+  ~PersistentStoreCoordinator();
   bool hasStore() const;
   std::filesystem::path storePath() const;
   // Closes the store (e.g. before its file is removed).
@@ -68,6 +78,20 @@ class PersistentStoreCoordinator {
   Result<void> migrate(Database& db);
   Result<std::map<std::int64_t, std::int64_t>> writeInTransaction(const ChangeSet& changes);
   Row readRow(const EntityDescription& entity, Statement& s) const;
+  Result<void> openLocked(const std::filesystem::path& path);
+  // Renames the store and its journal files out of the way; answers the new name.
+  static Result<std::filesystem::path> setAside(const std::filesystem::path& path);
+  // After a failed read or write (under mutex_): damage sets the store aside and opens a new one.
+  template <class T>
+  Result<T> watched(Result<T> r);
+  void recoverFromDamageLocked(const Error& error);
+  Result<std::vector<Row>> fetchRowsLocked(const EntityDescription& entity, const Predicate& resolved,
+                                           const std::vector<SortDescriptor>& sorts, std::optional<std::size_t> limit);
+  Result<std::vector<std::int64_t>> fetchLinkedKeysLocked(const EntityDescription& entity, const std::string& link, std::int64_t pk);
+  Result<std::optional<Row>> fetchRowLocked(const EntityDescription& entity, std::int64_t pk);
+  Result<std::map<std::int64_t, std::int64_t>> writeLocked(const ChangeSet& changes);
+  bool recoverable_ = false;
+  int lockFd_ = -1;
 
   // SQL texts that depend only on the entity, built once (under mutex_).
   const std::string& selectSql(const EntityDescription& entity);

@@ -123,10 +123,11 @@ void MZKeyChainController::reloadData() {
   if (auto stamp = getInstance().stringForKey(kTokenDateKey)) {
     char* end = nullptr;
     double seconds = std::strtod(stamp->c_str(), &end);
-    if (end != stamp->c_str() && *end == '\0') {
-      token_date = platform::fromUnixSeconds(seconds);
+    auto date = end != stamp->c_str() && *end == '\0' ? platform::checkedFromUnixSeconds(seconds) : std::nullopt;
+    if (date) {
+      token_date = date;
     } else {
-      platform::logWarning("session: the stored token date is unreadable and was ignored");
+      platform::logWarning("session: the stored token date is unreadable or out of range and was ignored");
     }
   }
   const nlohmann::json dictionary = getUserTeamData();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
 namespace MZChatLine {
@@ -75,6 +76,9 @@ platform::Result<ServerLine> parseServerLine(std::string_view bytes) {
     }
     text.push_back(bytes[i]);
   }
+  // The notices carry their body as JSON text inside the line; both are bounded in depth, as
+  // everything after (the mapper, copies) recurses once per level.
+  if (platform::jsonTextNestsDeeperThan(text)) return platform::Error(kErrorDomain, 3, "the line is nested too deeply");
   auto parsed = nlohmann::json::parse(text, nullptr, false);
   if (parsed.is_discarded()) return platform::Error(kErrorDomain, 1, "the line is not JSON");
   if (!parsed.is_object()) return platform::Error(kErrorDomain, 2, "the line is not a JSON object");
@@ -91,7 +95,11 @@ platform::Result<ServerLine> parseServerLine(std::string_view bytes) {
     }
   }
   if (auto it = parsed.find("body"); it != parsed.end() && it->is_string()) {
-    auto body = nlohmann::json::parse(it->get_ref<const std::string&>(), nullptr, false);
+    const auto& bodyText = it->get_ref<const std::string&>();
+    if (platform::jsonTextNestsDeeperThan(bodyText)) {
+      return platform::Error(kErrorDomain, 3, "the line's body is nested too deeply");
+    }
+    auto body = nlohmann::json::parse(bodyText, nullptr, false);
     if (!body.is_discarded() && body.is_object()) line.body = std::move(body);
   }
   return line;

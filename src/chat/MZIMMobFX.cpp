@@ -155,7 +155,7 @@ void MZIMMobFX::closePendingRequest(const std::string& reqId) {
 void MZIMMobFX::handleLine(const std::string& bytes) {
   auto parsed = MZChatLine::parseServerLine(bytes);
   if (!parsed) {
-    platform::logWarning("chat socket: skipped a line of " + std::to_string(bytes.size()) + " bytes: " + parsed.error().message);
+    skippedLines_.warning("chat socket: skipped a line of " + std::to_string(bytes.size()) + " bytes: " + parsed.error().message);
     readData();
     return;
   }
@@ -256,14 +256,17 @@ void MZIMMobFX::didDisconnect(platform::TcpClient& client, const std::optional<p
   if (&client != socket.get()) return;
   if (error) platform::logWarning("chat socket: connection ended: " + error->describe());
   status = -1;
-  if (static_cast<std::uint32_t>(reconnection_time) > static_cast<std::uint32_t>(kLastReconnection)) {
+  // Closed on purpose: no further attempt.
+  if (reconnection_time < 0) {
     reconnection_time = 0;
     return;
   }
+  // 1, 2, 4 ... 64 s, then every 64 s until the line is back.
   timer.invalidate();
   std::weak_ptr<MZIMMobFX> weak = weak_from_this();
-  timer = platform::RunLoop::main().schedule(std::chrono::seconds(std::int64_t{1} << reconnection_time), [weak] {
+  const auto step = std::min(reconnection_time, kLastReconnection);
+  timer = platform::RunLoop::main().schedule(std::chrono::seconds(std::int64_t{1} << step), [weak] {
     if (auto self = weak.lock()) self->reconnection();
   });
-  ++reconnection_time;
+  if (reconnection_time <= kLastReconnection) ++reconnection_time;
 }

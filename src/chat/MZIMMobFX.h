@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "chat/MZIMMobFXDelegate.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/socket/TcpClient.h"
 #include "platform/socket/TcpClientDelegate.h"
@@ -83,4 +84,6 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
  private:
   void closePendingRequest(const std::string& reqId);
   std::uint64_t nextRequestSerial_ = 1;
+  // Broken lines are the server's to repeat at will; their warnings are few.
+  platform::RateLimitedLog skippedLines_;
 };

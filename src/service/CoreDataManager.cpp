@@ -80,17 +80,10 @@ void CoreDataManager::setupCoreDataStack() {
   coordinator_ = std::move(coordinator).value();
 
   const auto storeURL = applicationDocumentsDirectory() / kStoreFileName;
-  if (auto added = coordinator_->addPersistentStore(storeURL); !added) {
-    platform::logError("Unresolved error " + added.error().describe() + ", " + userInfo(added.error()));
-    // The journal files belong to the removed file; left behind they could be replayed into the new one.
-    std::error_code ec;
-    if (std::filesystem::exists(storeURL, ec)) std::filesystem::remove(storeURL, ec);
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-      std::filesystem::remove(storeURL.string() + suffix, ec);
-    }
-    if (auto again = coordinator_->addPersistentStore(storeURL); !again) {
-      platform::logError("Error: " + again.error().describe() + "," + userInfo(again.error()));
-    }
+  // Damage is set aside by the coordinator; a full disk, a lock or another instance leaves the
+  // files alone and the program runs without a store.
+  if (auto added = coordinator_->addRecoverableStore(storeURL); !added) {
+    platform::logError("Error: " + added.error().describe() + "," + userInfo(added.error()));
   }
 
   managedObjectContext_ = platform::ManagedObjectContext::create(platform::ManagedObjectContext::ConcurrencyType::MainQueue, coordinator_);

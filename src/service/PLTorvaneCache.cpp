@@ -1,5 +1,6 @@
 #include "service/PLTorvaneCache.h"
 
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/RunLoop.h"
 
 double PLTorvaneCache::cacheTime() const {
@@ -8,7 +9,7 @@ double PLTorvaneCache::cacheTime() const {
 }
 
 std::optional<nlohmann::json> PLTorvaneCache::cacheDictionary() const {
-  auto value = nlohmann::json::parse(data_, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return std::nullopt;
+  auto value = platform::parseJsonText(data_);
+  if (!value || !value->is_object()) return std::nullopt;
   return value;
 }

@@ -37,7 +37,8 @@ std::optional<Error> PLTorvaneService::checkServerResponse(const PLServiceRespon
     return Error(Error::kURLDomain, PLServiceError::kDownloadWithoutFile, PLServiceError::kDownloadFailedText);
   }
   const nlohmann::json* reply = response.object();
-  if (reply && reply->is_object() && reply->contains("response")) return std::nullopt;
+  // An "error_response" beside a "response" is still the server saying no.
+  if (reply && reply->is_object() && reply->contains("response") && !reply->contains("error_response")) return std::nullopt;
   auto error = PLServiceError::errorWithResponse(reply && reply->is_object() ? *reply : nlohmann::json());
   if (error) return error;
   // A reply without "response" is never a success, whatever code its error names.
@@ -126,7 +127,7 @@ std::shared_ptr<HttpTask> PLTorvaneService::taskWithRequest(const HttpRequest& r
                       const std::shared_ptr<HttpTask>& task, const HttpTaskResult& result) {
     std::optional<Error> error = result.error;
     // A cancelled task ends here, silently.
-    if (error && error->code == Error::kCancelled) return;
+    if (error && error->isCancellation()) return;
     PLServiceResponse response;
     if (isDownloadTask(task)) {
       if (result.location) response = PLServiceResponse(*result.location);
@@ -135,7 +136,9 @@ std::shared_ptr<HttpTask> PLTorvaneService::taskWithRequest(const HttpRequest& r
     }
     if (!error) error = service->checkServerResponse(response, task);
     const nlohmann::json* reply = response.object();
-    if (!error && cacheResponse && reply && reply->is_object() && !reply->empty() &&
+    // A redirected reply is another address's answer, never this request's.
+    const bool redirected = result.response && !result.response->url.empty() && result.response->url != request.url;
+    if (!error && cacheResponse && reply && isCacheableReply(*reply) && !redirected &&
         service->shouldCacheResponse(*reply, task)) {
       if (auto stored = service->cacheResponse(*reply, request); !stored) {
         platform::logWarning("reply not cached: " + stored.error().describe());
@@ -374,7 +377,7 @@ std::shared_ptr<HttpTask> PLTorvaneService::startDownloadTaskWithResumeData(
   };
   auto done = [completionBlock = std::move(completionBlock)](const std::shared_ptr<HttpTask>& task,
                                                              const HttpTaskResult& result) {
-    if (result.error && result.error->code == Error::kCancelled) return;
+    if (result.error && result.error->isCancellation()) return;
     completionBlock(task, result.location ? PLServiceResponse(*result.location) : PLServiceResponse(), result.error);
   };
   auto task = sharedManager().downloadTaskWithResumeData(resumeData, std::move(destination), std::move(done));

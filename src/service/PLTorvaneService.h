@@ -239,6 +239,9 @@ class PLTorvaneService {
   std::shared_ptr<PLTorvaneCache> cacheForRequest(const platform::HttpRequest& request) const;
   std::optional<std::string> cachedDataForRequest(const platform::HttpRequest& request) const;
   std::optional<nlohmann::json> cachedResponseForRequest(const platform::HttpRequest& request) const;
+  // What the pipeline stores (after the class's reply check passed): a non-empty object without
+  // "error_response" whose "response", when it has one, is an object or a list.
+  static bool isCacheableReply(const nlohmann::json& reply);
   platform::Result<void> cacheResponse(const nlohmann::json& response, const platform::HttpRequest& request) const;
   platform::Result<void> cacheData(const std::string& data, const platform::HttpRequest& request) const;
   static platform::Result<void> prepareDirectoryForFile(const std::filesystem::path& file);
@@ -264,5 +267,7 @@ class PLTorvaneService {
   };
   std::shared_ptr<platform::HttpTask> startCall(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
                                                 PLTorvaneCachePolicy cachePolicy, CallHandlers handlers) const;
+  // The stored bytes when they hold a reply; a damaged file is removed and reads as a miss.
+  std::optional<std::string> storedReplyForRequest(const platform::HttpRequest& request) const;
   std::filesystem::path cacheRootPath() const;
 };

@@ -7,6 +7,8 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/JsonText.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UrlEncoding.h"
 #include "service/PLServiceError.h"
@@ -139,13 +141,14 @@ std::filesystem::path PLTorvaneService::cachePathForRequest(const HttpRequest& r
     for (auto& [key, value] : dictionaryFromQuery(request.body)) parameters[key] = value;
   }
   parameters.erase(tokenParameterKey());
+  // An empty value adds no level.
   if (auto method = parameters.find("method"); method != parameters.end()) {
-    folder /= folderLevel(method->second);
+    if (!method->second.empty()) folder /= folderLevel(method->second);
     parameters.erase(method);
   }
   for (const auto& key : primaryParameterKeys()) {
     if (auto it = parameters.find(key); it != parameters.end()) {
-      folder /= folderLevel(it->second);
+      if (!it->second.empty()) folder /= folderLevel(it->second);
       parameters.erase(it);
     }
   }
@@ -187,8 +190,29 @@ std::optional<std::string> PLTorvaneService::cachedDataForRequest(const HttpRequ
   return std::move(bytes).value();
 }
 
-std::shared_ptr<PLTorvaneCache> PLTorvaneService::cacheForRequest(const HttpRequest& request) const {
+bool PLTorvaneService::isCacheableReply(const nlohmann::json& reply) {
+  if (!reply.is_object() || reply.empty() || reply.contains("error_response")) return false;
+  // The class's own check has passed; a gateway envelope must also carry something to read back.
+  auto response = reply.find("response");
+  return response == reply.end() || response->is_structured();
+}
+
+std::optional<std::string> PLTorvaneService::storedReplyForRequest(const HttpRequest& request) const {
   auto data = cachedDataForRequest(request);
+  if (!data) return std::nullopt;
+  // A stored reply is a JSON object; anything else is a damaged file, a miss, and goes.
+  auto reply = platform::parseJsonText(*data);
+  if (!reply || !reply->is_object()) {
+    std::error_code ec;
+    std::filesystem::remove(cachePathForRequest(request), ec);
+    platform::logWarning("removed a damaged stored reply for " + platform::redactedUrl(request.url));
+    return std::nullopt;
+  }
+  return data;
+}
+
+std::shared_ptr<PLTorvaneCache> PLTorvaneService::cacheForRequest(const HttpRequest& request) const {
+  auto data = storedReplyForRequest(request);
   if (!data) return nullptr;
   auto path = cachePathForRequest(request);
   std::error_code ec;
@@ -200,11 +224,9 @@ std::shared_ptr<PLTorvaneCache> PLTorvaneService::cacheForRequest(const HttpRequ
 }
 
 std::optional<nlohmann::json> PLTorvaneService::cachedResponseForRequest(const HttpRequest& request) const {
-  auto data = cachedDataForRequest(request);
+  auto data = storedReplyForRequest(request);
   if (!data) return std::nullopt;
-  auto value = nlohmann::json::parse(*data, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  return platform::parseJsonText(*data);
 }
 
 platform::Result<void> PLTorvaneService::cacheResponse(const nlohmann::json& response,

@@ -196,6 +196,20 @@ TEST_F(AccountTest, PlainStoredValues) {
   EXPECT_TRUE(s->fetchWithdrawalStateWithType("none").is_null());
 }
 
+TEST_F(AccountTest, ADamagedTokenDateMeansNoValidToken) {
+  // A stamp that overflows the clock must not make an expired token look fresh.
+  for (const char* stamp : {"-9.2e9", "1e300", "-1e300", "inf", "-inf", "nan", "9223372036.854775807"}) {
+    SCOPED_TRACE(stamp);
+    signIn(std::string("tok-") + stamp);  // a new token is stamped now
+    ASSERT_TRUE(session()->checkTeamIfValid());
+    ASSERT_TRUE(MZKeyChainController::getInstance().setString(stamp, MZKeyChainController::kTokenDateKey));
+    session()->token_date.reset();
+    session()->reloadData();
+    EXPECT_FALSE(session()->token_date);
+    EXPECT_FALSE(session()->checkTeamIfValid());
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -69,25 +69,28 @@ TEST_F(SocketClientTest, AccessComesFirstWithTheTokenEscapedAndHeartbeatsFollowE
   EXPECT_EQ(client->beat_time, 0);
 }
 
-TEST_F(SocketClientTest, ReconnectsAfterOneToSixtyFourSecondsThenGivesUp) {
+TEST_F(SocketClientTest, ReconnectsAfterOneToSixtyFourSecondsThenEverySixtyFourUntilTheServerIsBack) {
   server.stopListening();
   client->initSocketWithToken("tok", "dkf");
   ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
-  for (int n = 0; n <= 6; ++n) {
+  // Seven attempts of the back-off, then five more a minute apart: the server stays away for
+  // far longer than the back-off lasts.
+  for (int n = 0; n < 12; ++n) {
     SCOPED_TRACE(n);
-    ASSERT_TRUE(waitFor([&] { return client->status == -1 && client->reconnection_time == n + 1; }));
+    const int step = std::min(n, 6);
+    ASSERT_TRUE(waitFor([&] { return client->status == -1 && client->reconnection_time == std::min(n, 6) + 1; }));
+    ASSERT_EQ(platform::RunLoop::main().pendingTimerCount(), 1u) << "an attempt is always due";
     const auto* failed = client->socket.get();  // each attempt makes a socket of its own
-    TestEnvironment::advance(std::chrono::seconds(1 << n) - 1ms);
+    TestEnvironment::advance(std::chrono::seconds(1 << step) - 1ms);
     EXPECT_EQ(client->socket.get(), failed) << "not yet due";
     TestEnvironment::advance(1ms);
     EXPECT_NE(client->socket.get(), failed) << "the attempt starts when due";
   }
-  ASSERT_TRUE(waitFor([&] { return client->status == -1 && client->reconnection_time == 0; }));
-  EXPECT_EQ(client->reconnection_time, 0);
-  EXPECT_EQ(platform::RunLoop::main().pendingTimerCount(), 0u) << "no eighth attempt";
+  ASSERT_TRUE(waitFor([&] { return client->status == -1 && client->reconnection_time == 7; }));
 
   server.startListening();
-  connect();
+  TestEnvironment::advance(64s);
+  ASSERT_TRUE(waitFor([&] { return client->status == 1 && acceptedCount() == 1; }));
   EXPECT_EQ(client->reconnection_time, 0);
 }
 
@@ -188,6 +191,24 @@ TEST_F(SocketClientTest, BrokenLinesAreSkippedAndTheConnectionKept) {
   EXPECT_EQ(client->status, 1);
   EXPECT_EQ(server.connectionCount(), 1u);
   EXPECT_TRUE(log.contains("skipped a line"));
+}
+
+TEST_F(SocketClientTest, AFloodOfEmptyAndDeepLinesLeavesFewWarningsAndNoTimers) {
+  connect();
+  mztest::LogCapture log;
+  std::string flood;
+  for (int i = 0; i < 20000; ++i) flood += "\r\n";
+  // A line nesting 24,000 levels, and a notice whose body does: both skipped, neither a crash.
+  flood += std::string(24000, '[') + std::string(24000, ']') + "\r\n";
+  const std::string deepBody = std::string(24000, '{') + std::string(24000, '}');
+  flood += line::line({{"reqType", 5}, {"status", 0}, {"user_mid", 8}, {"body", deepBody}});
+  server.send(flood);
+  server.send(line::push(9, {{"n", 9}}));
+  ASSERT_TRUE(waitFor([&] { return delegate->bodies.size() == 1; }));
+  EXPECT_EQ(client->status, 1);
+  EXPECT_LE(log.lines().size(), 10u) << "one warning per line would be 20,002";
+  // Every served read cancelled its 10 s time-out; the loop does not keep them.
+  EXPECT_LT(platform::RunLoop::main().heldTimerCount(), 1000u);
 }
 
 TEST_F(SocketClientTest, BreaksEndInTheBackOff) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 
 #include "platform/foundation/AppPaths.h"
@@ -8,6 +14,7 @@
 #include "platform/foundation/Singletons.h"
 #include "tests/service/CoreDataTestEntities.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/store/FailingVfs.h"
 
 using namespace coredatatest;
 using platform::StoreValue;
@@ -51,7 +58,7 @@ TEST_F(CoreDataManagerTest, OpensTheStoreInDocuments) {
   EXPECT_EQ(manager->managedObjectContext()->concurrencyType(), platform::ManagedObjectContext::ConcurrencyType::MainQueue);
 }
 
-TEST_F(CoreDataManagerTest, DamagedStoreIsReplacedByAnEmptyOneAndNothingElseIsTouched) {
+TEST_F(CoreDataManagerTest, DamagedStoreIsSetAsideAndAnEmptyOneOpens) {
   const std::vector<std::pair<const char*, std::function<void()>>> damages = {
       {"not a database",
        [] { std::ofstream(storeFile()) << "this is not a database, just some bytes" << std::string(5000, '\x01'); }},
@@ -67,16 +74,21 @@ TEST_F(CoreDataManagerTest, DamagedStoreIsReplacedByAnEmptyOneAndNothingElseIsTo
     std::filesystem::remove_all(platform::AppPaths::documents());
     std::filesystem::create_directories(platform::AppPaths::documents());
     damage();
+    const auto damagedSize = std::filesystem::file_size(storeFile());
     // A stale journal of the damaged file must not be replayed into the new one.
     std::ofstream(storeFile().string() + "-wal") << std::string(100, '\x02');
     std::ofstream(platform::AppPaths::documents() / "keep.txt") << "mine";
 
     mztest::LogCapture log;
     auto manager = CoreDataManager::sharedInstance();
-    EXPECT_TRUE(log.contains("Unresolved error")) << "logged";
+    EXPECT_TRUE(log.contains("set aside as CacheModel.sqlite.damaged-1")) << "logged";
     EXPECT_FALSE(log.contains("Error: ")) << "the second opening worked";
     ASSERT_TRUE(manager->persistentStoreCoordinator()->hasStore());
     EXPECT_TRUE(std::filesystem::exists(platform::AppPaths::documents() / "keep.txt"));
+    // Renamed, never deleted.
+    const auto aside = storeFile().string() + ".damaged-1";
+    ASSERT_TRUE(std::filesystem::exists(aside));
+    EXPECT_EQ(std::filesystem::file_size(aside), damagedSize);
 
     saveRows({{{"uid", "1"}, {"seq", 1}}});
     EXPECT_EQ(storedRows("TestMessage", "uid").size(), 1u);
@@ -85,6 +97,121 @@ TEST_F(CoreDataManagerTest, DamagedStoreIsReplacedByAnEmptyOneAndNothingElseIsTo
     EXPECT_EQ(walBytes.find(std::string(100, '\x02')), std::string::npos) << "the old journal went with its file";
     manager.reset();
     platform::resetAllSingletons();
+  }
+}
+
+namespace {
+
+// A store of `count` rows, closed.
+void storeWithRows(int count, std::size_t bodySize = 10) {
+  std::vector<nlohmann::json> rows;
+  for (int i = 0; i < count; ++i) rows.push_back({{"uid", std::to_string(i)}, {"seq", i}, {"body", std::string(bodySize, 'b')}});
+  bool done = false;
+  CoreDataManager::sharedInstance()->saveEntities(rows, "TestMessage", false, false, [&](auto list) {
+    EXPECT_TRUE(list) << list.error().describe();
+    done = true;
+  });
+  mztest::settle();
+  ASSERT_TRUE(done);
+  platform::resetAllSingletons();
+}
+
+}  // namespace
+
+TEST_F(CoreDataManagerTest, AFullDiskOrAFailingDiskNeverCostsTheStore) {
+  const std::vector<std::pair<const char*, mztest::FailingVfs::Fault>> faults = {
+      {"full disk", mztest::FailingVfs::Fault::FullDisk},
+      {"read error", mztest::FailingVfs::Fault::ReadError},
+      {"no permission", mztest::FailingVfs::Fault::NoPermission},
+  };
+  storeWithRows(100);
+  for (const auto& [name, fault] : faults) {
+    SCOPED_TRACE(name);
+    {
+      mztest::FailingVfs failing(fault);
+      mztest::LogCapture log;
+      auto manager = CoreDataManager::sharedInstance();
+      // The opening or the first save fails; either way nothing is set aside.
+      manager->saveEntities({{{"uid", "new"}}}, "TestMessage", false, false, [](auto) {});
+      mztest::settle();
+      EXPECT_FALSE(log.contains("set aside"));
+      manager.reset();
+      platform::resetAllSingletons();
+    }
+    EXPECT_FALSE(std::filesystem::exists(storeFile().string() + ".damaged-1"));
+    // Space back: every committed row is still there.
+    auto rows = storedRows("TestMessage", "uid");
+    EXPECT_GE(rows.size(), 100u);
+    platform::resetAllSingletons();
+  }
+}
+
+TEST_F(CoreDataManagerTest, ASecondInstanceIsRefusedAndTouchesNothing) {
+  auto first = CoreDataManager::sharedInstance();
+  saveRows({{{"uid", "1"}, {"seq", 1}}, {{"uid", "2"}, {"seq", 2}}});
+  // Another process on the same home: a coordinator of its own on the same file.
+  auto second = platform::PersistentStoreCoordinator::create(first->managedObjectModel());
+  ASSERT_TRUE(second);
+  auto refused = (*second)->addRecoverableStore(storeFile());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, platform::PersistentStoreCoordinator::kStoreInUse);
+  EXPECT_NE(refused.error().message.find("in use by another instance"), std::string::npos);
+  EXPECT_FALSE((*second)->hasStore());
+  EXPECT_FALSE(std::filesystem::exists(storeFile().string() + ".damaged-1"));
+  EXPECT_EQ(storedRows("TestMessage", "uid").size(), 2u);
+}
+
+TEST_F(CoreDataManagerTest, ASecondProcessIsRefusedWhileTheFirstHoldsTheStore) {
+  auto first = CoreDataManager::sharedInstance();
+  saveRows({{{"uid", "1"}, {"seq", 1}}});
+  const auto lockPath = storeFile().string() + ".lock";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Only what is safe after fork: is the lock free?
+    int fd = ::open(lockPath.c_str(), O_RDWR);
+    ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could take the store's lock";
+}
+
+TEST_F(CoreDataManagerTest, CorruptionFoundAtRunTimeSetsTheStoreAsideOnce) {
+  storeWithRows(100, 3000);
+  {
+    // Damage data pages; the header and the schema page stay intact, so the opening works.
+    std::fstream file(storeFile(), std::ios::in | std::ios::out | std::ios::binary);
+    for (std::streamoff page = 4; page < 40; page += 3) {
+      file.seekp(page * 4096);
+      file << std::string(4096, '\xA5');
+    }
+  }
+  mztest::LogCapture log;
+  auto manager = CoreDataManager::sharedInstance();
+  ASSERT_TRUE(manager->persistentStoreCoordinator()->hasStore());
+  EXPECT_FALSE(manager->fetchAllInfoWithEntity("TestMessage", nullptr).has_value()) << "the damaged read fails";
+  // From then on a fresh store serves.
+  saveRows({{{"uid", "after"}, {"seq", 1}}});
+  EXPECT_EQ(storedRows("TestMessage", "uid").size(), 1u);
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) { return l.find("the cache store is damaged") != std::string::npos; }),
+            1);
+  EXPECT_TRUE(std::filesystem::exists(storeFile().string() + ".damaged-1"));
+}
+
+TEST_F(CoreDataManagerTest, TheStoreItsJournalAndItsFoldersAreTheUsersAlone) {
+  std::filesystem::remove_all(platform::AppPaths::documents());
+  auto manager = CoreDataManager::sharedInstance();
+  saveRows({{{"uid", "1"}, {"seq", 1}}});
+  using std::filesystem::perms;
+  auto mode = [](const std::filesystem::path& p) { return std::filesystem::status(p).permissions() & perms::all; };
+  EXPECT_EQ(mode(platform::AppPaths::documents()), perms::owner_all);
+  for (const char* suffix : {"", "-wal", ".lock"}) {
+    SCOPED_TRACE(suffix);
+    const std::filesystem::path file = storeFile().string() + suffix;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(mode(file), perms::owner_read | perms::owner_write);
   }
 }
 
@@ -118,18 +245,18 @@ TEST_F(CoreDataManagerTest, StoreThatCannotBeMigratedStartsEmpty) {
   }
   mztest::LogCapture log;
   auto manager = CoreDataManager::sharedInstance();
-  EXPECT_TRUE(log.contains("Unresolved error"));
+  EXPECT_TRUE(log.contains("set aside as CacheModel.sqlite.damaged-1"));
   EXPECT_TRUE(manager->persistentStoreCoordinator()->hasStore());
   EXPECT_TRUE(storedRows("TestMessage", "uid").empty());
 }
 
-TEST_F(CoreDataManagerTest, WhenTheFileCannotBeRemovedTheAppRunsWithoutAStore) {
-  // A folder in the file's place cannot be opened nor removed as a file.
+TEST_F(CoreDataManagerTest, WhenTheStoreCannotBeOpenedTheAppRunsWithoutAStore) {
+  // A folder in the file's place cannot be opened; it is not damage, so it stays as it is.
   std::filesystem::create_directories(storeFile() / "inside");
   mztest::LogCapture log;
   auto manager = CoreDataManager::sharedInstance();
-  EXPECT_TRUE(log.contains("Unresolved error"));
   EXPECT_TRUE(log.contains("Error: "));
+  EXPECT_TRUE(std::filesystem::exists(storeFile() / "inside"));
   EXPECT_FALSE(manager->persistentStoreCoordinator()->hasStore());
 
   EXPECT_FALSE(manager->fetchAllInfoWithEntity("TestMessage", nullptr).has_value());

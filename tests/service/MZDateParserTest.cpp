@@ -97,4 +97,14 @@ TEST(MZDateParser, HugeTimesFormatInsteadOfOverflowing) {
   EXPECT_FALSE(MZDateParser::sharedInstance().isToday(1773541800000LL));
 }
 
+TEST(MZDateParser, DatesBeyondTheClocksRangeReadAsNoDate) {
+  setNow("2026-03-15 10:30:00");
+  auto& parser = MZDateParser::sharedInstance();
+  for (const char* far : {"3000-01-01 00:00:00", "2263-01-01 00:00:00", "9999-12-31 23:59:59", "1500-01-01 00:00:00"}) {
+    SCOPED_TRACE(far);
+    EXPECT_EQ(parser.getRelevantDateFromString(far), "");
+  }
+  EXPECT_EQ(parser.getRelevantDateFromString("2100-01-01 08:00:00"), "00-01-01");
+}
+
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(ReplyCache, ShouldCacheVetoAndStoreFailureAreSilent) {
   struct Veto : CacheProbe {
     bool shouldCacheResponse(const json&, const std::shared_ptr<platform::HttpTask>&) const override { return false; }
   } veto;
-  http->on("POST", "/gw/oauthentry/mzv.item/1.0.0/get").json({{"response", 1}});
+  http->on("POST", "/gw/oauthentry/mzv.item/1.0.0/get").json({{"response", {{"v", 1}}}});
   veto.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kStoreReply, out.completion());
   // A file where the cache folder should be: the store fails, the reply still arrives.
   ASSERT_TRUE(platform::createDirectories(platform::AppPaths::caches()).ok());
@@ -164,7 +164,7 @@ TEST_F(ReplyCache, ShouldCacheVetoAndStoreFailureAreSilent) {
   EXPECT_FALSE(out.calls[0].error);
   EXPECT_FALSE(out.calls[1].error);
   EXPECT_FALSE(service.cachedResponseForRequest(request({{"id", 1}})));
-  auto direct = service.cacheResponse({{"response", 1}}, request({{"id", 1}}));
+  auto direct = service.cacheResponse({{"response", {{"v", 1}}}}, request({{"id", 1}}));
   ASSERT_FALSE(direct.ok());
 }
 
@@ -286,21 +286,72 @@ TEST_F(ReplyCache, RecordAgeFollowsThePlatformClock) {
   EXPECT_NEAR(service.cacheForRequest(req)->cacheTime(), 0.0, 0.01);
 }
 
-TEST_F(ReplyCache, DamagedFilesGiveNoReply) {
+// A stored file that is not a reply is a miss, never a success with an empty record, and is
+// removed so it is not read again.
+TEST_F(ReplyCache, DamagedFilesAreAMissAndAreRemoved) {
   auto req = request({{"id", 1}});
   auto path = service.cachePathForRequest(req);
-  for (std::string bytes : {std::string("not json {"), std::string("[1,2]"), std::string("\"text\"")}) {
-    SCOPED_TRACE(bytes);
+  const std::vector<std::string> damaged = {"not json {", "[1,2]", "\"text\"", "", std::string("\x00\xff", 2),
+                                            std::string(100000, '[') + std::string(100000, ']')};
+  for (const auto& bytes : damaged) {
+    SCOPED_TRACE(bytes.substr(0, 20));
     ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
-    auto record = service.cacheForRequest(req);
-    ASSERT_TRUE(record);
-    EXPECT_FALSE(record->cacheDictionary());
+    EXPECT_FALSE(service.cacheForRequest(req));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
     service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get",
                                         PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kNoNetwork, out.completion());
-    ASSERT_TRUE(out.last().response.cache());
-    EXPECT_FALSE(out.last().response.cache()->cacheDictionary());
+    EXPECT_FALSE(out.last().error);
+    EXPECT_FALSE(out.last().response.cache()) << "delivered as a stored reply";
+    ASSERT_TRUE(platform::writeFileAtomically(path, bytes).ok());
+    EXPECT_FALSE(service.cachedResponseForRequest(req));
   }
   EXPECT_FALSE(service.cachedResponseForRequest(request({{"id", 99}})));
+}
+
+TEST_F(ReplyCache, OnlyObjectsAndListsUnderResponseAreStored) {
+  struct Case {
+    std::string name;
+    json reply;
+    bool succeeds, stored;
+  };
+  const std::vector<Case> cases = {
+      {"object", {{"response", {{"v", 1}}}}, true, true},
+      {"list", {{"response", json::array({1, 2})}}, true, true},
+      {"null", {{"response", nullptr}}, true, false},
+      {"text", {{"response", "<html>"}}, true, false},
+      {"number", {{"response", 1}}, true, false},
+      {"empty object beside an error", {{"response", json::object()}, {"error_response", {{"code", 5}, {"msg", "m"}}}}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(service.clearCaches().ok());
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", "/gw/oauthentry/mzv.item/1.0.0/get").json(c.reply);
+    out.calls.clear();
+    service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kStoreReply, out.completion());
+    mztest::settle();
+    ASSERT_EQ(out.calls.size(), 1u);
+    EXPECT_EQ(!out.last().error, c.succeeds);
+    EXPECT_EQ(service.cachedResponseForRequest(request({{"id", 1}})).has_value(), c.stored);
+  }
+}
+
+// A gateway reply nested thousands of levels deep is a decode error; nothing copies or stores it.
+TEST_F(ReplyCache, DeeplyNestedRepliesAreRefusedAtDecodeTime) {
+  for (std::size_t depth : {5000u, 100000u}) {
+    SCOPED_TRACE(depth);
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", "/gw/oauthentry/mzv.item/1.0.0/get")
+        .reply(200, "application/json", R"({"response":)" + std::string(depth, '[') + std::string(depth, ']') + "}");
+    out.calls.clear();
+    service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kStoreReply, out.completion());
+    mztest::settle();
+    ASSERT_EQ(out.calls.size(), 1u);
+    ASSERT_TRUE(out.last().error);
+    EXPECT_EQ(out.last().error->code, Error::kCannotDecodeContent);
+    EXPECT_FALSE(service.cachedResponseForRequest(request({{"id", 1}})));
+  }
 }
 
 TEST_F(ReplyCache, EncryptionHooks) {

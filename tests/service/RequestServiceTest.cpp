@@ -351,6 +351,15 @@ TEST_F(RequestService, CancelledTaskIsSilent) {
   EXPECT_TRUE(service.steps.empty()) << "neither the check nor the handler runs";
 }
 
+TEST_F(RequestService, OnlyTheSessionsOwnCancelIsSilent) {
+  // -999 of another domain is an error the caller must hear about.
+  http->on("POST", "/gw/oauthentry/a").fail(Error("platform.store", Error::kCancelled, "not a cancel"));
+  service.startDataTaskWithParameters({}, "a", 0, out.completion());
+  mztest::settle();
+  ASSERT_EQ(out.calls.size(), 1u);
+  EXPECT_EQ(out.calls[0].error->domain, "platform.store");
+}
+
 TEST_F(RequestService, ServiceClassesShareOneSession) {
   http->on("POST", "/gw/oauthentry/a").json({{"response", 1}});
   http->on("POST", "/other/b").json({{"response", 2}});

@@ -209,6 +209,17 @@ TEST_F(ServiceBaseRoad, FormBody) {
   }
 }
 
+// A reply that came by way of a redirect answers another address: it is delivered, never stored
+// under the original request.
+TEST_F(ServiceBaseRoad, ARedirectedReplyIsNotStoredUnderTheOriginalRequest) {
+  server.redirect("/gw/oauthentry/old", 307, "/gw/oauthentry/new");
+  MZOauthEntryService::klass().startDataTaskWithParameters({{"id", 1}}, "old", PLCachePolicy::kStoreReply, out.completion());
+  wait(1);
+  ASSERT_FALSE(out.last().error) << *out.last().error;
+  EXPECT_EQ(server.requests().back().path, "/gw/oauthentry/new");
+  EXPECT_FALSE(MZOauthEntryService::klass().cachedResponseForRequest(out.last().task->originalRequest()));
+}
+
 TEST_F(ServiceBaseRoad, MultipartBody) {
   for (const auto& b : bases()) {
     SCOPED_TRACE(b.name);

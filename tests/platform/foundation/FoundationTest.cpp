@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Result.h"
 #include "platform/foundation/UserDefaults.h"
@@ -99,6 +110,34 @@ TEST(Files, AtomicWriteReplacesWholeFileAndReportsFailures) {
 }
 
 namespace {
+std::size_t openDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+int failingSync(int) {
+  errno = EIO;
+  return -1;
+}
+}  // namespace
+
+TEST(Files, AFailedFlushClosesTheFileAndKeepsTheOldContents) {
+  const auto file = platform::AppPaths::tmp() / "flushed.txt";
+  ASSERT_TRUE(platform::writeFileAtomically(file, "old"));
+  const auto before = openDescriptors();
+  const auto previous = platform::setSyncFunction(&failingSync);
+  for (int i = 0; i < 20; ++i) {
+    auto written = platform::writeFileAtomically(file, "new");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, EIO);
+  }
+  platform::setSyncFunction(previous);
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(*platform::readFile(file), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()), {}), 1) << "a temporary file was left";
+}
+
+namespace {
 platform::Result<int> half(int v) {
   if (v % 2) return platform::Error("test", 1, "odd");
   return v / 2;
@@ -130,4 +169,55 @@ TEST(Completion, RunsOnceAndReportsWhenLost) {
   { platform::Completion<int> lost([](int) {}, "dropped on purpose"); }
   EXPECT_EQ(platform::lostCompletionCount(), 1u);
   platform::resetLostCompletionCount();
+}
+
+TEST(Log, CredentialsNeverReachTheSink) {
+  mztest::LogCapture log;
+  platform::logWarning("task dropped: GET http://h/a?access_token=secret-token&x=1");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].find("secret-token"), std::string::npos);
+  EXPECT_NE(log.lines()[0].find("x=1"), std::string::npos);
+}
+
+TEST(Log, RepeatedWarningsAreRateLimitedByTheClock) {
+  mztest::LogCapture log;
+  platform::RateLimitedLog limited(3, std::chrono::seconds(60));
+  for (int i = 0; i < 1000; ++i) limited.warning("skipped a line");
+  EXPECT_EQ(log.lines().size(), 3u);
+  EXPECT_EQ(limited.suppressed(), 997u);
+  mztest::TestEnvironment::advance(std::chrono::seconds(60));
+  limited.warning("skipped a line");
+  ASSERT_EQ(log.lines().size(), 4u);
+  EXPECT_NE(log.lines()[3].find("997 more like it not logged"), std::string::npos);
+  EXPECT_EQ(limited.suppressed(), 0u);
+}
+
+TEST(Clock, DatesFromOutsideAreRangeChecked) {
+  for (double bad : {-9.2e9, 1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan(""), 9.3e9}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(platform::checkedFromUnixSeconds(bad));
+  }
+  EXPECT_EQ(platform::toUnixSeconds(*platform::checkedFromUnixSeconds(1767225600.5)), 1767225600.5);
+  EXPECT_TRUE(platform::checkedFromUnixSeconds(-1e9));
+}
+
+TEST(InstanceLock, ASecondInstanceOnTheSameHomeIsRefused) {
+  auto first = platform::InstanceLock::acquire();
+  ASSERT_TRUE(first) << first.error();
+  auto second = platform::InstanceLock::acquire();
+  ASSERT_FALSE(second);
+  EXPECT_NE(second.error().message.find("another instance of the program is running"), std::string::npos);
+  // Another process sees the lock too.
+  const auto lockPath = platform::AppPaths::home() / ".lock";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int fd = ::open(lockPath.c_str(), O_RDWR);
+    ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  { auto released = std::move(first).value(); }
+  EXPECT_TRUE(platform::InstanceLock::acquire());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/JsonMapper.h"
+#include "platform/foundation/JsonText.h"
 
 using nlohmann::json;
 using platform::JsonModel;
@@ -310,3 +311,46 @@ TEST(JsonMapper, ModelsHoldTheirOwnKindThroughSharedPointersAndLists) {
 }
 
 }  // namespace
+
+TEST(JsonMapper, ValuesNestedBeyondTheBoundAreRefusedNotRecursedInto) {
+  // A chain of parents, built by moves only: copying it would recurse once per level.
+  auto chain = [](int depth) {
+    json node = {{"name", "leaf"}};
+    for (int i = 0; i < depth; ++i) {
+      json parent = json::object();
+      parent["name"] = "n";
+      parent["parent"] = std::move(node);
+      node = std::move(parent);
+    }
+    return node;
+  };
+  json deep = chain(20000);
+  auto refused = platform::fromJson<Category>(deep);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().code, platform::kJsonOutOfRange);
+  EXPECT_EQ(refused.error().message, "cannot map Category: nests deeper than 512 levels");
+  json list = json::array();
+  list.push_back(std::move(deep));
+  EXPECT_FALSE(platform::fromJsonArray<Category>(list).ok());
+
+  EXPECT_TRUE(platform::fromJson<Category>(chain(200)).ok());
+}
+
+TEST(JsonText, DepthIsBoundedWhereOutsideTextIsRead) {
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {std::string(512, '[') + std::string(512, ']'), true},
+      {std::string(513, '[') + std::string(513, ']'), false},
+      {std::string(100000, '['), false},                                      // not even valid
+      {"{\"a\":\"" + std::string(5000, '[') + "\"}", true},                   // brackets inside text
+      {"{\"a\":\"\\\"" + std::string(600, '{') + "\"}", true},                // after an escaped quote
+      {"not json", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    EXPECT_EQ(platform::parseJsonText(c.text).has_value(), c.accepted);
+  }
+}

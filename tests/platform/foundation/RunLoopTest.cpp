@@ -47,6 +47,29 @@ TEST(RunLoop, RepeatingTimerFiresEveryIntervalUntilInvalidated) {
   EXPECT_FALSE(timer.isValid());
 }
 
+TEST(RunLoop, InvalidatedTimersDoNotPileUpBeforeTheirTime) {
+  // A served read cancels its 10 s time-out at once; a flood of reads must not keep them all.
+  auto& loop = RunLoop::main();
+  int fired = 0;
+  auto kept = loop.schedule(10s, [&] { ++fired; });
+  for (int i = 0; i < 100000; ++i) loop.schedule(10s, [&] { ++fired; }).invalidate();
+  EXPECT_LT(loop.heldTimerCount(), 200u);
+  EXPECT_EQ(loop.pendingTimerCount(), 1u);
+  loop.advance(10s);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(RunLoop, TheClockIsReadSafelyWhileAResetSwapsIt) {
+  RunLoop loop(std::make_shared<platform::ManualClock>());
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) (void)loop.now();
+  });
+  for (int i = 0; i < 2000; ++i) loop.reset(std::make_shared<platform::ManualClock>());
+  done = true;
+  reader.join();
+}
+
 TEST(RunLoop, TimerScheduledByATimerInsideTheStepStillFires) {
   auto& loop = RunLoop::main();
   int second = 0;

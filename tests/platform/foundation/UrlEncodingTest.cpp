@@ -82,3 +82,24 @@ TEST(UrlEncoding, AppendPathComponentUsesOneSlash) {
   EXPECT_EQ(appendPathComponent("http://h/mobile/api/", "/chat/list"), "http://h/mobile/api/chat/list");
   EXPECT_EQ(appendPathComponent("http://h/gw/entry", ""), "http://h/gw/entry");
 }
+
+TEST(UrlEncoding, CredentialsAreRedactedFromLogText) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::vector<Case> cases = {
+      {"GET http://h/gw/entry?access_token=abc123&id=7", "GET http://h/gw/entry?access_token=***&id=7"},
+      {"password=p%40ss&client_secret=s&refresh_token=r&sign=0a1b&token=t",
+       "password=***&client_secret=***&refresh_token=***&sign=***&token=***"},
+      {"ACCESS_TOKEN=x#frag", "ACCESS_TOKEN=***#frag"},
+      {R"({"access_token": "abc", "n": 1, "password":"p\"q", "signature": 12})",
+       R"({"access_token": "***", "n": 1, "password":"***", "signature": ***})"},
+      {"design=1&tokens=2&my_token=3&signed=4", "design=1&tokens=2&my_token=3&signed=4"},
+      {"token= &password=", "token= &password="},
+      {"nothing secret here", "nothing secret here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(platform::redactSecrets(c.in), c.out);
+  }
+}

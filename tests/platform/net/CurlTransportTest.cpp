@@ -119,8 +119,52 @@ TEST_F(CurlTransportTest, StalledServerTimesOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
+// A server that drips its reply a byte at a time never goes quiet; the low-speed limit ends it
+// (reported as a time-out, not a success), and the request queued behind it on the same host is
+// sent once it ends, its own clock starting only then.
+TEST_F(CurlTransportTest, ADrippingServerTimesOutAndDoesNotStarveTheNextRequest) {
+  server.drip("/mobile/api/drip", "application/json", R"({"code":0,"data":")" + std::string(300, 'x') + R"("})", 100ms);
+  auto slowRequest = post("/mobile/api/drip");
+  slowRequest.timeout = 400ms;
+  auto nextRequest = post("/mobile/api/next");
+  nextRequest.timeout = 400ms;
+  Outcome slow, next;
+  const auto started = std::chrono::steady_clock::now();
+  run(HttpTaskKind::Data, slowRequest, slow);
+  run(HttpTaskKind::Data, nextRequest, next);
+  wait(slow);
+  wait(next);
+  ASSERT_TRUE(slow.result.error);
+  EXPECT_EQ(slow.result.error->code, Error::kTimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 8s) << "the whole drip would take 30 s";
+  EXPECT_FALSE(next.result.error) << *next.result.error;
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+// Redirects are followed within the origin only: credentials never reach another server, and an
+// https request is never sent on over http.
+TEST_F(CurlTransportTest, RedirectsStayOnTheirOwnServer) {
+  mztest::TestPlatformServer other;
+  server.redirect("/gw/oauthentry/away", 307, other.baseUrl() + "/gw/oauthentry/stolen");
+  server.redirect("/gw/oauthentry/moved", 302, "/gw/oauthentry/here");
+  Outcome away, moved;
+  run(HttpTaskKind::Data, post("/gw/oauthentry/away", {{"access_token", "tok"}, {"password", "pw"}}), away);
+  wait(away);
+  ASSERT_TRUE(away.result.error);
+  EXPECT_EQ(away.result.error->code, Error::kBadServerResponse);
+  EXPECT_TRUE(other.requests().empty()) << "the other server received the credentials";
+
+  run(HttpTaskKind::Data, post("/gw/oauthentry/moved", {{"access_token", "tok"}}), moved);
+  wait(moved);
+  ASSERT_FALSE(moved.result.error) << *moved.result.error;
+  EXPECT_EQ(moved.result.response->url, server.baseUrl() + "/gw/oauthentry/here");
+  auto seen = server.requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[2].method, "GET") << "a 302 after a POST asks for a GET";
+}
+
 // One connection per host: a request queued behind a stalled one waits its turn, and its quiet
-// time counts from when it was started.
+// time counts from when it gets the connection.
 TEST_F(CurlTransportTest, RequestsToOneHostShareOneConnection) {
   server.stall("/gw/oauthentry/stall");
   Outcome stalled, queued;

@@ -195,3 +195,21 @@ TEST_F(HttpSessionTest, DamagedResumeDataFailsTheTask) {
     EXPECT_EQ(out.result.error->code, -3001);
   }
 }
+
+// A task dropped without being started reports itself lost with its URL: never with the token.
+TEST_F(HttpSessionTest, ALostTaskLogsItsUrlWithoutCredentials) {
+  mztest::LogCapture log;
+  {
+    auto request = FormRequestBuilder::requestWithMethod(
+        "GET", "http://gw.test/gw/oauthentry/a", {{"access_token", "secret-token"}, {"password", "pw-123"}, {"id", 7}});
+    auto task = session.dataTaskWithRequest(request.value(), [](const auto&, const auto&) {});
+  }
+  EXPECT_EQ(platform::lostCompletionCount(), 1u);
+  platform::resetLostCompletionCount();
+  ASSERT_FALSE(log.lines().empty());
+  for (const auto& line : log.lines()) {
+    EXPECT_EQ(line.find("secret-token"), std::string::npos) << line;
+    EXPECT_EQ(line.find("pw-123"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(log.contains("id=7"));
+}

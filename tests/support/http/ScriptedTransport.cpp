@@ -85,6 +85,11 @@ ScriptedTransport::Stub& ScriptedTransport::Stub::fail(std::int64_t code, std::s
   return *this;
 }
 
+ScriptedTransport::Stub& ScriptedTransport::Stub::fail(platform::Error error) {
+  error_ = std::move(error);
+  return *this;
+}
+
 ScriptedTransport::Stub& ScriptedTransport::Stub::hold() {
   hold_ = true;
   return *this;

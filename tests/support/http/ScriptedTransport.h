@@ -57,6 +57,8 @@ class ScriptedTransport : public platform::HttpTransport, public std::enable_sha
     Stub& reply(int status, std::string contentType, std::string body);
     // The transport's own failure (time-out, lost connection...).
     Stub& fail(std::int64_t code, std::string message = "scripted failure");
+    // A failure of any domain.
+    Stub& fail(platform::Error error);
     // Keeps the request open until releaseHeld() or a cancel.
     Stub& hold();
 

@@ -68,6 +68,19 @@ void TestPlatformServer::trickle(const std::string& path, std::string contentTyp
   scripts_[path] = Script{Script::Trickle, 200, std::move(contentType), std::move(body), sentBytes};
 }
 
+void TestPlatformServer::drip(const std::string& path, std::string contentType, std::string body,
+                              std::chrono::milliseconds every) {
+  std::lock_guard lock(mutex_);
+  Script s{Script::Drip, 200, std::move(contentType), std::move(body)};
+  s.every = every;
+  scripts_[path] = std::move(s);
+}
+
+void TestPlatformServer::redirect(const std::string& path, int status, std::string location) {
+  std::lock_guard lock(mutex_);
+  scripts_[path] = Script{Script::Redirect, status, "text/plain", std::move(location)};
+}
+
 void TestPlatformServer::closeConnection(const std::string& path) {
   std::lock_guard lock(mutex_);
   scripts_[path] = Script{Script::Close, 200, "application/json", {}};
@@ -120,6 +133,25 @@ void TestPlatformServer::handle(const void* rawRequest, void* rawResponse) {
                                stopping_.wait(lock, [this] { return stopped_; });
                                return false;
                              });
+    return;
+  }
+  if (script && script->kind == Script::Drip) {
+    auto body = std::make_shared<std::string>(script->body);
+    const auto every = script->every;
+    res.set_content_provider(body->size(), script->contentType.c_str(),
+                             [this, body, every](size_t offset, size_t, httplib::DataSink& sink) {
+                               std::unique_lock lock(mutex_);
+                               // The pause is the hostile server's; stopping the server ends it.
+                               if (stopping_.wait_for(lock, every, [this] { return stopped_; })) return false;
+                               lock.unlock();
+                               return sink.write(body->data() + offset, 1);
+                             });
+    return;
+  }
+  if (script && script->kind == Script::Redirect) {
+    res.status = script->status;
+    res.set_header("Location", script->body);
+    res.set_content("moved", "text/plain");
     return;
   }
   if (script && script->kind == Script::Close) {

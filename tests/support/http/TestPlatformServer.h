@@ -53,6 +53,10 @@ class TestPlatformServer {
   // Sends the head of a reply announcing `body` and its first `sentBytes` bytes, then waits until
   // the server stops (a download cut off midway). Range requests get the rest at once.
   void trickle(const std::string& path, std::string contentType, std::string body, std::size_t sentBytes);
+  // Sends a whole reply one byte every `every`, never going quiet for long (a hostile server).
+  void drip(const std::string& path, std::string contentType, std::string body, std::chrono::milliseconds every);
+  // Answers with a redirect to `location` (another path, or another server's URL).
+  void redirect(const std::string& path, int status, std::string location);
   // Sends the head of a reply, then drops the connection.
   void closeConnection(const std::string& path);
 
@@ -62,10 +66,11 @@ class TestPlatformServer {
 
  private:
   struct Script {
-    enum Kind { Reply, Stall, Close, Trickle } kind = Reply;
+    enum Kind { Reply, Stall, Close, Trickle, Drip, Redirect } kind = Reply;
     int status = 200;
     std::string contentType, body;
     std::size_t sentBytes = 0;
+    std::chrono::milliseconds every{0};
   };
   void handle(const void* request, void* response);
 
