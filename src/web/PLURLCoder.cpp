@@ -2,9 +2,7 @@
 
 #include "platform/foundation/UrlEncoding.h"
 
-namespace {
-
-bool isValidUtf8(std::string_view text) {
+bool PLURLCoder::isValidUTF8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -36,12 +34,10 @@ bool isValidUtf8(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
 std::string PLURLCoder::encodeString(std::string_view text) { return platform::percentEncode(text); }
 
 std::string PLURLCoder::decodeString(std::string_view text) {
   auto decoded = platform::percentDecode(text, false);
-  if (!decoded || !isValidUtf8(*decoded)) return {};
+  if (!decoded || !isValidUTF8(*decoded)) return {};
   return *decoded;
 }
