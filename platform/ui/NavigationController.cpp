@@ -140,7 +140,9 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
   auto from = topViewController();
-  for (const auto& c : childViewControllers()) {
+  // A copy: removing a child changes the list being walked.
+  const auto current = childViewControllers();
+  for (const auto& c : current) {
     if (std::find(controllers.begin(), controllers.end(), c) == controllers.end()) {
       c->willMoveToParentViewController(nullptr);
       c->removeFromParentViewController();

@@ -38,6 +38,13 @@ MZServerConfig MZServerConfig::fromEnvironment() {
   take("MZ_MOBILE_WEB_URL", c.mobileWebBase);
   take("MZ_CLOUD_UPLOAD_URL", c.cloudUploadBase);
   take("MZ_APP_STORE_ID", c.appStoreId);
+  take("MZ_MAIN_WEB_URL", c.mainWebBase);
+  take("MZ_SHOP_WEB_URL", c.shopWebBase);
+  take("MZ_FORUM_URL", c.forumBase);
+  take("MZ_JOBS_URL", c.jobsBase);
+  take("MZ_COMPANY_WEB_URL", c.companyWebBase);
+  take("MZ_PATCH_FILE_URL", c.patchFileBase);
+  take("MZ_SIBLING_APP_STORE_ID", c.siblingAppStoreId);
   take("MZ_APP_ID", c.appId);
   take("MZ_APP_SECRET", c.appSecret);
   take("MZ_CLIENT_ID", c.clientId);

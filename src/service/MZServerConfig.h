@@ -17,6 +17,13 @@ struct MZServerConfig {
   std::string mobileWebBase = "http://127.0.0.1:8084";   // the maker's mobile web pages
   std::string cloudUploadBase = "http://127.0.0.1:8085";  // the cloud store's upload host (pictures, voice)
   std::string appStoreId = "0";                          // this application's store page
+  std::string mainWebBase = "http://127.0.0.1:8085";     // account pages (MZ_MAIN_WEB_URL)
+  std::string shopWebBase = "http://localhost:8086";     // shops' own pages under shop<n>.<host> (MZ_SHOP_WEB_URL)
+  std::string forumBase = "http://127.0.0.1:8087";       // the merchants' forum (MZ_FORUM_URL)
+  std::string jobsBase = "http://127.0.0.1:8088";        // the jobs page (MZ_JOBS_URL)
+  std::string companyWebBase = "http://127.0.0.1:8089";  // the maker's home page (MZ_COMPANY_WEB_URL)
+  std::string patchFileBase = "http://127.0.0.1:8090";   // the patch file store (MZ_PATCH_FILE_URL)
+  std::string siblingAppStoreId = "0";                   // the sibling shop application's store page (MZ_SIBLING_APP_STORE_ID)
   std::string appId = "test-app-id";
   std::string appSecret = "test-app-secret";
   std::string clientId = "test-client-id";

@@ -316,6 +316,7 @@ TEST_F(RegistrationTest, ARefusedRegistrationIsAToastAndALaterLoginFailureTheSig
   scripted->on("POST", kRegisterPath).json({{"response", {{"admin_id", "77"}}}});
   scripted->on("GET", "/v1/app").json(json::object());
   scripted->on("POST", kTokenPath).json({{"error_response", {{"code", 10100}, {"msg", "密码错误"}}}});
+  scripted->on("GET", "/v2/account/retrieve").reply(200, "text/html", "<title>找回密码</title>");  // the page loads
   ASSERT_TRUE(mztest::ui::tapButton("完成", account->view()));
   settle();
   EXPECT_EQ(mztest::ui::visibleAlert()->title, "登录失败");

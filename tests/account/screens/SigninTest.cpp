@@ -163,6 +163,10 @@ TEST_F(SigninTest, ARefusedLoginShowsTheAlertOfItsCode) {
     EXPECT_EQ(alert->buttons, c.buttons);
     EXPECT_TRUE(screen->signBtn.lock()->isEnabled());
     EXPECT_FALSE(hudVisible());
+    // The web page screen loads its page.
+    if (c.buttons.back() == "找回密码") {
+      scripted->on("GET", "/v2/buyer/auth/changepassword").reply(200, "text/html", "<title>找回密码</title>");
+    }
     EXPECT_TRUE(mztest::ui::pressAlertButton(c.buttons.back()));
     settle();
     if (c.buttons.back() == "找回密码") {
@@ -202,6 +206,7 @@ TEST_F(SigninTest, AnUnreadableAccountRecordKeepsTheTokenAndStaysOnTheScreen) {
 }
 
 TEST_F(SigninTest, TheForgottenPasswordQuestionOpensThePageOnlyWhenAsked) {
+  http->on("GET", "/v2/buyer/auth/changepassword").reply(200, "text/html", "<title>找回密码</title>");
   for (const char* answer : {"我没忘", "找回密码"}) {
     SCOPED_TRACE(answer);
     ASSERT_TRUE(mztest::ui::tapButton("忘记密码？"));

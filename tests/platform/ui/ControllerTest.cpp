@@ -108,6 +108,13 @@ TEST_F(ControllerFixture, PopToRootAndToAControllerAndSetTheStack) {
   EXPECT_EQ(mztest::ui::navigationStack(*nav), (std::vector<std::string>{"C", "B"}));
   EXPECT_EQ(take(), (std::vector<std::string>{"A willDisappear", "B willAppear", "A didDisappear", "B didAppear"}));
   EXPECT_EQ(b->view()->superview(), nav->view());
+  // Several neighbours dropped at once all leave the stack.
+  auto d = std::make_shared<Screen>("D");
+  nav->setViewControllers({c, b, d}, false);
+  nav->setViewControllers({d}, false);
+  EXPECT_EQ(mztest::ui::navigationStack(*nav), (std::vector<std::string>{"D"}));
+  EXPECT_EQ(b->parentViewController(), nullptr);
+  EXPECT_EQ(c->parentViewController(), nullptr);
 }
 
 TEST_F(ControllerFixture, PresentingCoversThePresenterAndDismissingTheChainCompletesOnce) {

@@ -34,6 +34,9 @@ TestPlatformServer::TestPlatformServer() : server_(std::make_unique<httplib::Ser
   if (port_ <= 0) throw std::runtime_error("the loopback server cannot bind a port");
   // The socket already listens, so clients may connect before the accept loop runs.
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop before the accept loop runs is lost and the loop never ends, so a server that is made
+  // and dropped without a request would hang its destructor: wait for the loop to run.
+  while (!server_->is_running()) std::this_thread::yield();
 }
 
 TestPlatformServer::~TestPlatformServer() {

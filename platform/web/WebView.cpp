@@ -1,0 +1,306 @@
+#include "platform/web/WebView.h"
+
+#include <atomic>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/foundation/UrlEncoding.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpSession.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kPlatformUserAgent = "Mozilla/5.0 (Linux; Headless) Mobile";
+
+std::optional<std::string>& registeredUserAgent() {
+  static std::optional<std::string>* slot = [] {
+    auto* made = new std::optional<std::string>();
+    registerResetHook([made] { made->reset(); });
+    return made;
+  }();
+  return *slot;
+}
+
+// The page object the application's statements see. Events dispatched to document or window are
+// recorded with their own fields; nothing else of the page runs.
+constexpr const char* kPagePrelude = R"JS(
+(function (g) {
+  var page = JSON.parse(__pageData());
+  g.window = g;
+  g.self = g;
+  g.location = { href: page.href, toString: function () { return this.href; } };
+  g.navigator = { userAgent: page.userAgent };
+  function makeEvent(kind) {
+    return {
+      type: '', eventKind: String(kind), bubbles: false, cancelable: false,
+      initEvent: function (type, bubbles, cancelable) {
+        this.type = String(type); this.bubbles = !!bubbles; this.cancelable = !!cancelable;
+      }
+    };
+  }
+  function dispatcher(target) {
+    return function (event) {
+      if (event === null || typeof event !== 'object') throw new TypeError('dispatchEvent needs an event');
+      __dispatch(target, JSON.stringify(event));
+      return true;
+    };
+  }
+  g.document = {
+    title: page.title,
+    location: g.location,
+    createEvent: makeEvent,
+    dispatchEvent: dispatcher('document'),
+    getElementsByTagName: function (tag) { return JSON.parse(__elements(String(tag))); }
+  };
+  g.dispatchEvent = dispatcher('window');
+})(this);
+)JS";
+
+std::filesystem::path pageFile() {
+  static std::atomic<std::uint64_t> counter{0};
+  return AppPaths::tmp() / ("web-page-" + std::to_string(++counter) + ".html");
+}
+
+std::string schemeOf(const std::string& url) {
+  auto colon = url.find(':');
+  if (colon == std::string::npos) return {};
+  std::string scheme = url.substr(0, colon);
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme;
+}
+
+}  // namespace
+
+WebView::~WebView() {
+  if (task_) task_->cancel();
+}
+
+std::string WebView::platformUserAgent() { return kPlatformUserAgent; }
+
+void WebView::registerDefaultUserAgent(std::string userAgent) { registeredUserAgent() = std::move(userAgent); }
+
+std::string WebView::userAgent() {
+  if (auto stored = UserDefaults::standard().string(kUserAgentKey); !stored.empty()) return stored;
+  if (const auto& registered = registeredUserAgent(); registered && !registered->empty()) return *registered;
+  return kPlatformUserAgent;
+}
+
+std::string WebView::resolveURL(const std::string& base, const std::string& reference) {
+  if (reference.empty()) return base;
+  if (!schemeOf(reference).empty() && reference.find_first_of(":/?#") == reference.find(':')) return reference;
+  const std::string scheme = schemeOf(base);
+  const auto authorityStart = base.find("//");
+  if (reference.rfind("//", 0) == 0) return scheme + ":" + reference;
+  if (authorityStart == std::string::npos) return reference;
+  const auto pathStart = base.find_first_of("/?#", authorityStart + 2);
+  const std::string origin = base.substr(0, pathStart);
+  std::string rest = pathStart == std::string::npos ? "/" : base.substr(pathStart);
+  if (reference[0] == '#') return base.substr(0, base.find('#')) + reference;
+  std::string path = rest.substr(0, rest.find_first_of("?#"));
+  if (path.empty()) path = "/";
+  if (reference[0] == '?') return origin + path + reference;
+  if (reference[0] == '/') return origin + reference;
+  return origin + path.substr(0, path.rfind('/') + 1) + reference;
+}
+
+std::optional<HttpRequest> WebView::request() const {
+  if (history_.empty()) return std::nullopt;
+  return history_[index_].request;
+}
+
+std::string WebView::requestURL() const {
+  auto current = request();
+  return current ? current->url : std::string();
+}
+
+void WebView::loadRequest(HttpRequest request) { begin(std::move(request), WebViewNavigationType::Other, std::nullopt); }
+
+void WebView::loadHTMLString(std::string html, std::string baseURL) {
+  HttpRequest request;
+  request.url = baseURL.empty() ? "about:blank" : std::move(baseURL);
+  begin(std::move(request), WebViewNavigationType::Other, std::move(html));
+}
+
+void WebView::loadBundleFile(const std::string& relativePath) {
+  HttpRequest request;
+  request.url = "file://" + Bundle::resourcePath(relativePath).string();
+  begin(std::move(request), WebViewNavigationType::Other, std::nullopt);
+}
+
+void WebView::receiveNavigation(const std::string& url, WebViewNavigationType type) {
+  HttpRequest request;
+  request.url = resolveURL(requestURL(), url);
+  begin(std::move(request), type, std::nullopt);
+}
+
+bool WebView::clickLink(std::size_t index) {
+  if (index >= document_.links().size()) return false;
+  receiveNavigation(document_.links()[index].href, WebViewNavigationType::LinkClicked);
+  return true;
+}
+
+void WebView::reload() {
+  if (history_.empty()) return;
+  const Page page = history_[index_];
+  begin(page.request, WebViewNavigationType::Reload, page.html);
+}
+
+void WebView::goBack() {
+  if (!canGoBack()) return;
+  const Page page = history_[index_ - 1];
+  begin(page.request, WebViewNavigationType::BackForward, page.html);
+}
+
+void WebView::stopLoading() {
+  ++generation_;
+  if (task_) {
+    task_->cancel();
+    task_.reset();
+  }
+  loading_ = false;
+}
+
+void WebView::begin(HttpRequest request, WebViewNavigationType type, std::optional<std::string> html) {
+  if (request.header("User-Agent").empty()) request.setHeader("User-Agent", userAgent());
+  if (auto d = delegate(); d && !d->webViewShouldStartLoadWithRequest(*this, request, type)) return;
+  stopLoading();
+  loading_ = true;
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+  if (!loading_) return;  // the delegate stopped it
+  const std::uint64_t generation = generation_;
+  std::weak_ptr<View> weak = weak_from_this();
+  auto later = [weak, generation](std::function<void(WebView&)> step) {
+    RunLoop::main().post([weak, generation, step = std::move(step)] {
+      auto self = std::static_pointer_cast<WebView>(weak.lock());
+      if (self && self->generation_ == generation) step(*self);
+    });
+  };
+  const std::string scheme = schemeOf(request.url);
+  if (html) {
+    later([request, html, type](WebView& self) { self.commit(request, *html, html, type); });
+  } else if (request.url == "about:blank") {
+    later([request, type](WebView& self) { self.commit(request, "", std::string(), type); });
+  } else if (scheme == "file") {
+    later([request, type](WebView& self) {
+      auto text = readFile(request.url.substr(7));
+      if (!text) return self.fail(text.error());
+      self.commit(request, *text, std::nullopt, type);
+    });
+  } else if (scheme == "http" || scheme == "https") {
+    startFetch(std::move(request), type);
+  } else {
+    later([url = request.url](WebView& self) {
+      self.fail(Error(kErrorDomain, kUnsupportedURL, "unsupported URL").addContext(url));
+    });
+  }
+}
+
+void WebView::startFetch(HttpRequest request, WebViewNavigationType type) {
+  const std::uint64_t generation = generation_;
+  std::weak_ptr<View> weak = weak_from_this();
+  if (auto made = createDirectories(AppPaths::tmp()); !made) {
+    platform::logWarning("web view: " + made.error().describe());
+  }
+  const auto file = pageFile();
+  task_ = HttpSession::shared().downloadTaskWithRequest(
+      request, [file](const HttpResponse&) { return std::optional<std::filesystem::path>(file); },
+      [weak, generation, request, type, file](const std::shared_ptr<HttpTask>&, const HttpTaskResult& result) {
+        std::string body;
+        if (result.location) {
+          auto read = readFile(*result.location);
+          std::error_code ec;
+          std::filesystem::remove(*result.location, ec);
+          if (read) body = std::move(*read);
+        }
+        auto self = std::static_pointer_cast<WebView>(weak.lock());
+        if (!self || self->generation_ != generation) return;
+        self->task_.reset();
+        if (result.error) return self->fail(*result.error);
+        HttpRequest shown = request;
+        if (result.response && !result.response->url.empty()) shown.url = result.response->url;
+        self->commit(std::move(shown), std::move(body), std::nullopt, type);
+      });
+  task_->resume();
+}
+
+void WebView::commit(HttpRequest request, std::string html, std::optional<std::string> givenHtml,
+                     WebViewNavigationType type) {
+  loading_ = false;
+  Page page{std::move(request), std::move(givenHtml)};
+  if (type == WebViewNavigationType::BackForward && index_ > 0) {
+    --index_;
+    history_[index_] = std::move(page);
+  } else if (type == WebViewNavigationType::Reload && !history_.empty()) {
+    history_[index_] = std::move(page);
+  } else {
+    if (!history_.empty()) history_.resize(index_ + 1);
+    history_.push_back(std::move(page));
+    index_ = history_.size() - 1;
+  }
+  document_ = HtmlDocument::parse(html);
+  events_.clear();
+  resetEngine();
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::fail(Error error) {
+  loading_ = false;
+  task_.reset();
+  if (auto d = delegate()) d->webViewDidFailLoadWithError(*this, error);
+}
+
+void WebView::resetEngine() {
+  engine_ = std::make_unique<ScriptEngine>();
+  engine_->define("__pageData", [this](const std::vector<std::string>&) -> std::optional<std::string> {
+    return nlohmann::json{{"title", document_.title()}, {"href", requestURL().empty() ? "about:blank" : requestURL()},
+                          {"userAgent", userAgent()}}
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  });
+  engine_->define("__elements", [this](const std::vector<std::string>& arguments) -> std::optional<std::string> {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& element : document_.elementsByTagName(arguments.empty() ? "" : arguments[0])) {
+      nlohmann::json item = {{"tagName", element.tag}};
+      for (const auto& [name, value] : element.attributes) {
+        item[name] = name == "href" || name == "src" ? resolveURL(requestURL(), value) : value;
+      }
+      list.push_back(std::move(item));
+    }
+    return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  });
+  engine_->define("__dispatch", [this](const std::vector<std::string>& arguments) -> std::optional<std::string> {
+    PageEvent event;
+    event.target = arguments.size() > 0 ? arguments[0] : "";
+    auto fields = nlohmann::json::parse(arguments.size() > 1 ? arguments[1] : "", nullptr, false);
+    event.fields = fields.is_discarded() ? nlohmann::json::object() : fields;
+    if (event.fields.is_object() && event.fields.contains("type") && event.fields["type"].is_string()) {
+      event.type = event.fields["type"].get<std::string>();
+    }
+    events_.push_back(std::move(event));
+    return std::nullopt;
+  });
+  if (auto ready = engine_->evaluate(kPagePrelude); !ready) {
+    platform::logError("web view: page object: " + ready.error().describe());
+  }
+}
+
+Result<std::string> WebView::evaluateJavaScript(const std::string& script) {
+  if (!engine_) resetEngine();
+  return engine_->evaluate(script);
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
+  auto result = evaluateJavaScript(script);
+  if (!result) {
+    platform::logWarning("web view: statement failed: " + result.error().message);
+    return {};
+  }
+  return *result;
+}
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Hashes, the keyed hash and the cipher of the patch loader, on OpenSSL.
+namespace PLACryptUtil {
+
+// Lower-case hexadecimal digests of the text's bytes.
+std::string md5(std::string_view text);
+std::string sha1(std::string_view text);
+// HMAC-SHA1 keyed with `key`, in padded Base64 with "/" as "_" and "+" as "-".
+std::string hmacSha1WithKey(std::string_view text, std::string_view key);
+
+// AES-256-CBC with a zero initialisation vector and PKCS#7 padding; the key is the key text's
+// bytes (at most 32) padded with zero bytes. Nothing when the cipher fails (a damaged input).
+std::optional<std::string> AES256EncryptWithKey(std::string_view data, std::string_view key);
+std::optional<std::string> AES256DecryptWithKey(std::string_view data, std::string_view key);
+// The same with the key md5(keyText) (its 32 hexadecimal characters are the key bytes); decrypting
+// answers text only when the bytes are valid UTF-8.
+std::optional<std::string> AES256Encrypt(const std::optional<std::string>& text, std::string_view keyText);
+std::optional<std::string> AES256Decrypt(const std::optional<std::string>& data, std::string_view keyText);
+
+std::string base64Encode(std::string_view bytes);
+// Nothing for text that is not padded Base64.
+std::optional<std::string> base64Decode(std::string_view text);
+
+}  // namespace PLACryptUtil

@@ -1,0 +1,272 @@
+#include "web/PLQuillonPatcher.h"
+
+#include <cmath>
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/foundation/UrlEncoding.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpSession.h"
+#include "service/MZServerConfig.h"
+#include "web/PLACryptUtil.h"
+
+namespace {
+
+// Launch waits for each request at most this long: the request's own quiet-time limit plus room
+// for the reply to reach the main loop.
+constexpr auto kSynchronousWait = std::chrono::milliseconds(9000);
+
+std::string root(std::string base) {
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
+platform::DispatchQueue& cacheQueue() {
+  static platform::DispatchQueue queue("patch-cache");
+  return queue;
+}
+
+std::string shanghaiTimestamp() {
+  static const auto formatter = [] {
+    auto made = platform::DateFormatter::make("yyyy-MM-dd HH:mm:ss", "Asia/Shanghai");
+    return made ? std::move(made).value() : nullptr;
+  }();
+  if (!formatter) return {};
+  return formatter->format(platform::RunLoop::main().now());
+}
+
+struct Download {
+  bool done = false;
+  std::optional<int> status;
+  std::string body;
+  bool transportFailed = false;
+};
+
+// A GET of the address on the shared session, waited for on the calling (main) thread.
+Download downloadNow(const std::string& address) {
+  Download out;
+  platform::HttpRequest request;
+  request.url = address;
+  request.timeout = std::chrono::milliseconds(static_cast<long>(PLQuillonPatchService::kTimeout * 1000));
+  request.setHeader("Cache-Control", "no-cache");
+  if (auto made = platform::createDirectories(platform::AppPaths::tmp()); !made) {
+    platform::logWarning("patch: " + made.error().describe());
+  }
+  const auto file = platform::AppPaths::tmp() / "patch-download.js";
+  auto task = platform::HttpSession::shared().downloadTaskWithRequest(
+      request, [file](const platform::HttpResponse&) { return std::optional<std::filesystem::path>(file); },
+      [&out](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
+        out.done = true;
+        if (result.response) out.status = result.response->statusCode;
+        out.transportFailed = !result.response;
+        if (result.location) {
+          if (auto text = platform::readFile(*result.location)) out.body = std::move(*text);
+          std::error_code ec;
+          std::filesystem::remove(*result.location, ec);
+        }
+      });
+  task->resume();
+  if (!platform::RunLoop::main().runUntil([&] { return out.done; }, kSynchronousWait)) {
+    task->cancel();
+    platform::RunLoop::main().runUntil([&] { return out.done; }, std::chrono::seconds(1));
+    out.transportFailed = true;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- the open-API call
+
+PLQuillonPatchService& PLQuillonPatchService::klass() {
+  static PLQuillonPatchService instance;
+  return instance;
+}
+
+std::string PLQuillonPatchService::baseURL() const { return root(MZServerConfig::current().openApiBase) + "/api"; }
+
+nlohmann::json PLQuillonPatchService::patchParameters(const std::string& signedAddress) {
+  return {{"url", signedAddress}, {"method", kPatchMethod}};
+}
+
+platform::Result<std::string> PLQuillonPatchService::patchAddressFromReply(const nlohmann::json& reply) {
+  const nlohmann::json* response = reply.is_object() && reply.contains("response") ? &reply["response"] : nullptr;
+  if (!response || !response->is_object()) {
+    return platform::Error(platform::Error::kURLDomain, -100004, "下载失败").addContext("patch reply without response");
+  }
+  auto url = response->find("url");
+  if (url == response->end() || !url->is_string() || url->get_ref<const std::string&>().empty()) {
+    return platform::Error(platform::Error::kURLDomain, -100004, "下载失败").addContext("patch reply without url");
+  }
+  return url->get<std::string>();
+}
+
+// ---- the patcher
+
+PLQuillonPatcher& PLQuillonPatcher::sharedInstance() {
+  static PLQuillonPatcher* shared = [] {
+    auto* made = new PLQuillonPatcher();
+    platform::registerResetHook([made] {
+      cacheQueue().drain();
+      made->patchFileName.clear();
+      made->isRemotePatch = false;
+      made->secretKey.clear();
+      made->appId.clear();
+      made->appSecret.clear();
+      made->aesKey.clear();
+      made->engine_.reset();
+      std::lock_guard lock(made->logMutex_);
+      made->scriptLog_.clear();
+    });
+    return made;
+  }();
+  return *shared;
+}
+
+bool PLQuillonPatcher::setupWithRemoteFileName(const std::string& fileName, const std::string& patchSecretKey,
+                                               const std::string& appIdentifier, const std::string& applicationSecret) {
+  patchFileName = fileName;
+  secretKey = patchSecretKey;
+  appId = appIdentifier;
+  appSecret = applicationSecret;
+  isRemotePatch = true;
+  return setup();
+}
+
+bool PLQuillonPatcher::setupWithLocalFileName(const std::string& fileName) {
+  patchFileName = fileName;
+  isRemotePatch = false;
+  return setup();
+}
+
+bool PLQuillonPatcher::setup() {
+  if (patchFileName.empty()) return false;
+  if (isRemotePatch && (secretKey.empty() || appId.empty() || appSecret.empty())) return false;
+  std::optional<std::string> script;
+  if (isRemotePatch) {
+    aesKey = PLACryptUtil::sha1(platform::Bundle::main().identifier);
+    const std::string address =
+        root(MZServerConfig::current().patchFileBase) + "/" + patchFileName + getPchVersion() + ".js";
+    script = loadDownloadTokenFromURL(address);
+  } else {
+    auto text = platform::readFile(platform::Bundle::resourcePath(patchFileName + ".js"));
+    if (text) script = std::move(*text);
+  }
+  return evaluateScript(script);
+}
+
+bool PLQuillonPatcher::evaluateScript(const std::optional<std::string>& script) {
+  if (!script || script->empty()) return false;
+  if (!engine_) {
+    engine_ = std::make_unique<platform::ScriptEngine>();
+    engine_->define("log", [this](const std::vector<std::string>& arguments) -> std::optional<std::string> {
+      std::string line;
+      for (const auto& argument : arguments) line += (line.empty() ? "" : " ") + argument;
+      platform::logInfo("patch: " + line);
+      std::lock_guard lock(logMutex_);
+      scriptLog_.push_back(line);
+      return std::nullopt;
+    });
+  }
+  if (auto ran = engine_->evaluate(*script); !ran) platform::logWarning("patch: script failed: " + ran.error().message);
+  return true;
+}
+
+std::optional<std::string> PLQuillonPatcher::loadDownloadTokenFromURL(const std::string& downloadAddress) {
+  if (downloadAddress.empty()) return std::nullopt;
+  const double expiry = std::chrono::duration<double>(platform::RunLoop::main().now().time_since_epoch()).count() + 600;
+  const std::string unsignedAddress = downloadAddress + "?e=" + std::to_string(static_cast<long long>(std::llround(expiry)));
+  const std::string signedAddress =
+      unsignedAddress + "&token=" + PLACryptUtil::hmacSha1WithKey(unsignedAddress, secretKey);
+
+  bool done = false;
+  std::optional<std::string> address;
+  auto task = PLQuillonPatchService::klass().startDataTaskWithParameters(
+      buildParam(PLQuillonPatchService::patchParameters(signedAddress)), PLQuillonPatchService::kPatchPath, "GET",
+      PLCachePolicy::kNetworkOnly,
+      [&](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
+          const std::optional<platform::Error>& error) {
+        done = true;
+        if (error) return platform::logInfo("patch: no download address: " + error->describe());
+        const nlohmann::json* reply = response.object();
+        auto mapped = PLQuillonPatchService::patchAddressFromReply(reply ? *reply : nlohmann::json());
+        if (mapped) {
+          address = *mapped;
+        } else {
+          platform::logInfo("patch: " + mapped.error().describe());
+        }
+      });
+  if (!task) return readPchInCache();
+  if (!platform::RunLoop::main().runUntil([&] { return done; }, kSynchronousWait)) {
+    task->cancel();
+    platform::logInfo("patch: the open API did not answer in time");
+  }
+  if (!address) return readPchInCache();
+  return loadPchDataFromURL(*address);
+}
+
+std::optional<std::string> PLQuillonPatcher::loadPchDataFromURL(const std::string& address) {
+  const Download download = downloadNow(address);
+  if (!download.transportFailed && download.status == 404) {
+    savePchInCache(std::string());
+    return std::string();
+  }
+  if (!download.transportFailed && download.status == 200) {
+    savePchInCache(download.body);
+    return download.body;
+  }
+  return readPchInCache();
+}
+
+std::string PLQuillonPatcher::getPchVersion() const {
+  std::string version = platform::Bundle::main().shortVersion;
+  std::erase(version, '.');
+  return version;
+}
+
+std::optional<std::string> PLQuillonPatcher::readPchInCache() const {
+  const nlohmann::json entry = platform::UserDefaults::standard().object(patchFileName);
+  if (!entry.is_object()) return std::nullopt;
+  auto cached = entry.find(kCacheKeyPrefix + getPchVersion());
+  if (cached == entry.end() || !cached->is_string() || cached->get_ref<const std::string&>().empty()) return std::nullopt;
+  auto cipher = PLACryptUtil::base64Decode(cached->get<std::string>());
+  if (!cipher || cipher->empty()) return std::nullopt;
+  return PLACryptUtil::AES256Decrypt(*cipher, aesKey);
+}
+
+void PLQuillonPatcher::savePchInCache(const std::optional<std::string>& script) {
+  auto cipher = PLACryptUtil::AES256Encrypt(script.value_or(std::string()), aesKey);
+  // The cipher bytes are kept as Base64 text: the user defaults hold JSON values.
+  nlohmann::json entry = {{kCacheKeyPrefix + getPchVersion(), cipher ? PLACryptUtil::base64Encode(*cipher) : std::string()}};
+  cacheQueue().async([name = patchFileName, entry = std::move(entry)] {
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.set(name, entry);
+    if (auto written = defaults.synchronize(); !written) platform::logWarning("patch: cache not written: " + written.error().describe());
+  });
+}
+
+nlohmann::json PLQuillonPatcher::buildParam(const nlohmann::json& parameters) const {
+  nlohmann::json out = parameters.is_object() ? parameters : nlohmann::json::object();
+  out["timestamp"] = shanghaiTimestamp();
+  out["format"] = "json";
+  out["sign_method"] = "md5";
+  out["app_id"] = appId;
+  out["v"] = "1.0";
+  // nlohmann's object keeps its keys in byte order: the order of the signature.
+  std::string text = appSecret;
+  for (const auto& [key, value] : out.items()) text += key + platform::formValueText(value);
+  text += appSecret;
+  out["sign"] = PLACryptUtil::md5(text);
+  return out;
+}
+
+std::vector<std::string> PLQuillonPatcher::scriptLog() const {
+  std::lock_guard lock(logMutex_);
+  return scriptLog_;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Result.h"
+#include "platform/web/ScriptEngine.h"
+#include "service/PLTorvaneService.h"
+
+// The open API's signed entry, as the patch loader asks it for the patch's download address.
+class PLQuillonPatchService : public PLTorvaneService {
+ public:
+  static constexpr const char* kPatchPath = "entry";
+  static constexpr const char* kPatchMethod = "mzv.utility.patch.get";
+  static constexpr double kTimeout = 8;
+
+  static PLQuillonPatchService& klass();
+  std::string baseURL() const override;
+  bool needsToken() const override { return false; }
+  std::string defaultHTTPMethod() const override { return "GET"; }
+  double timeOutInterval() const override { return kTimeout; }
+
+  // The request's own parameters (the signature is added by the patcher's buildParam).
+  static nlohmann::json patchParameters(const std::string& signedAddress);
+  // The download address in a reply's "response"; an error for a reply without one.
+  static platform::Result<std::string> patchAddressFromReply(const nlohmann::json& reply);
+};
+
+// Loads the script patch of the running version at launch: asks the open API for the signed
+// download address, downloads the script, keeps it encrypted per version in the user defaults,
+// and runs it; without network the script kept from an earlier launch of this version runs.
+// A patch script reaches one operation of the program: log(text). It cannot reach or replace
+// anything of the application.
+class PLQuillonPatcher {
+ public:
+  static constexpr const char* kCacheKeyPrefix = "cache";
+
+  static PLQuillonPatcher& sharedInstance();
+
+  std::string patchFileName;
+  bool isRemotePatch = false;
+  std::string secretKey;
+  std::string appId;
+  std::string appSecret;
+  std::string aesKey;
+
+  bool setupWithRemoteFileName(const std::string& fileName, const std::string& patchSecretKey,
+                               const std::string& appIdentifier, const std::string& applicationSecret);
+  // The script is the bundle resource "<name>.js".
+  bool setupWithLocalFileName(const std::string& fileName);
+  // False for a missing or empty script; otherwise the script runs once (its errors are logged).
+  bool evaluateScript(const std::optional<std::string>& script);
+  std::optional<std::string> loadDownloadTokenFromURL(const std::string& downloadAddress);
+  std::optional<std::string> loadPchDataFromURL(const std::string& address);
+  std::string getPchVersion() const;
+  std::optional<std::string> readPchInCache() const;
+  void savePchInCache(const std::optional<std::string>& script);
+  nlohmann::json buildParam(const nlohmann::json& parameters) const;
+
+  // The lines patch scripts logged, oldest first.
+  std::vector<std::string> scriptLog() const;
+
+ private:
+  bool setup();
+
+  std::unique_ptr<platform::ScriptEngine> engine_;
+  mutable std::mutex logMutex_;
+  std::vector<std::string> scriptLog_;
+};

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/TestEnvironment.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/web/WebView.h"
+#include "tests/support/http/TestPlatformServer.h"
+
+using platform::WebView;
+using platform::WebViewNavigationType;
+
+namespace {
+
+// Records what the web view tells its delegate; refuses addresses it is told to.
+class Recorder : public platform::WebViewDelegate {
+ public:
+  std::vector<std::string> log;
+  std::vector<std::string> refuse;
+  bool webViewShouldStartLoadWithRequest(WebView&, const platform::HttpRequest& request,
+                                         WebViewNavigationType type) override {
+    log.push_back("should " + request.url + " " + std::to_string(static_cast<int>(type)));
+    return std::find(refuse.begin(), refuse.end(), request.url) == refuse.end();
+  }
+  void webViewDidStartLoad(WebView&) override { log.push_back("start"); }
+  void webViewDidFinishLoad(WebView& view) override { log.push_back("finish " + view.requestURL()); }
+  void webViewDidFailLoadWithError(WebView&, const platform::Error& error) override {
+    log.push_back("fail " + std::to_string(error.code));
+  }
+};
+
+struct WebViewFixture : ::testing::Test {
+  std::shared_ptr<WebView> view = std::make_shared<WebView>();
+  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  void SetUp() override { view->setDelegate(recorder); }
+  bool settle() {
+    return mztest::runUntil([&] { return !view->isLoading(); });
+  }
+};
+
+}  // namespace
+
+TEST_F(WebViewFixture, LoadsAPageFromALoopbackServerWithTheRegisteredUserAgent) {
+  mztest::TestPlatformServer server;
+  server.replyRaw("/v2/page", 200, "text/html; charset=utf-8",
+                  "<title>Shop</title><link href='/icon.png'><p>Hello</p><a href='second'>Second</a>");
+  server.replyRaw("/v2/second", 200, "text/html", "<title>Two</title>");
+  WebView::registerDefaultUserAgent("Agent pelora_xsm_ios/4.0.0");
+  platform::HttpRequest request;
+  request.url = server.baseUrl() + "/v2/page";
+  view->loadRequest(request);
+  EXPECT_TRUE(view->isLoading());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should " + request.url + " 5", "start", "finish " + request.url}));
+  EXPECT_EQ(server.requests().at(0).headers.at("User-Agent"), "Agent pelora_xsm_ios/4.0.0");
+  EXPECT_EQ(view->document().title(), "Shop");
+  EXPECT_EQ(view->displayedText(), "Hello\nSecond");
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title"), "Shop");
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("navigator.userAgent"), "Agent pelora_xsm_ios/4.0.0");
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.getElementsByTagName('link')[0].href"),
+            server.baseUrl() + "/icon.png");
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("location.href"), request.url);
+
+  ASSERT_TRUE(view->clickLink(0));
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(view->requestURL(), server.baseUrl() + "/v2/second");
+  EXPECT_TRUE(view->canGoBack());
+  view->goBack();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(view->requestURL(), request.url);
+  EXPECT_FALSE(view->canGoBack());
+  EXPECT_TRUE(view->canGoForward());
+}
+
+TEST_F(WebViewFixture, TheStoredUserAgentWinsOverTheRegisteredOne) {
+  EXPECT_EQ(WebView::userAgent(), WebView::platformUserAgent());
+  WebView::registerDefaultUserAgent("registered");
+  EXPECT_EQ(WebView::userAgent(), "registered");
+  platform::UserDefaults::standard().set("UserAgent", "stored");
+  EXPECT_EQ(WebView::userAgent(), "stored");
+}
+
+TEST_F(WebViewFixture, FailuresReachTheDelegateAndKeepTheShownPage) {
+  mztest::TestPlatformServer server;
+  server.replyRaw("/missing", 404, "text/html", "<p>no</p>");
+  view->loadHTMLString("<title>Kept</title>", "http://127.0.0.1/kept");
+  ASSERT_TRUE(settle());
+  platform::HttpRequest request;
+  request.url = server.baseUrl() + "/missing";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  view->receiveNavigation("mailto:someone@example.com");
+  ASSERT_TRUE(settle());
+  request.url = "http://127.0.0.1:1/closed";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  std::vector<std::string> fails;
+  for (const auto& line : recorder->log) {
+    if (line.rfind("fail", 0) == 0) fails.push_back(line);
+  }
+  EXPECT_EQ(fails, (std::vector<std::string>{"fail -1011", "fail -1002", "fail -1004"}));
+  EXPECT_EQ(view->requestURL(), "http://127.0.0.1/kept");
+  EXPECT_EQ(view->document().title(), "Kept");
+}
+
+TEST_F(WebViewFixture, RefusedNavigationsLeaveThePageAndAcceptedOnesLoad) {
+  view->loadHTMLString("<a href='#top'>x</a>", "http://127.0.0.1/page");
+  ASSERT_TRUE(settle());
+  recorder->refuse = {"about:blank", "pelorajs://doAction?action=back"};
+  recorder->log.clear();
+  view->receiveNavigation("about:blank", WebViewNavigationType::Other);
+  view->receiveNavigation("pelorajs://doAction?action=back");
+  EXPECT_FALSE(view->isLoading());
+  EXPECT_EQ(recorder->log, (std::vector<std::string>{"should about:blank 5", "should pelorajs://doAction?action=back 0"}));
+  recorder->refuse.clear();
+  view->receiveNavigation("about:blank", WebViewNavigationType::Other);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(view->requestURL(), "about:blank");
+}
+
+TEST_F(WebViewFixture, StopAndReloadFollowTheShownPage) {
+  mztest::TestPlatformServer server;
+  server.stall("/slow");
+  server.replyRaw("/fast", 200, "text/html", "<title>Fast</title>");
+  platform::HttpRequest request;
+  request.url = server.baseUrl() + "/slow";
+  view->loadRequest(request);
+  EXPECT_TRUE(view->isLoading());
+  view->stopLoading();
+  EXPECT_FALSE(view->isLoading());
+  request.url = server.baseUrl() + "/fast";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  view->reload();
+  EXPECT_TRUE(view->isLoading());
+  ASSERT_TRUE(settle());
+  std::size_t fastLoads = 0;
+  for (const auto& seen : server.requests()) fastLoads += seen.path == "/fast";
+  EXPECT_EQ(fastLoads, 2u);
+  EXPECT_FALSE(view->canGoBack());  // a reload is no new history entry
+  EXPECT_EQ(recorder->log.back(), "finish " + request.url);
+}
+
+TEST_F(WebViewFixture, ThePageRecordsTheEventsStatementsDispatch) {
+  view->loadHTMLString("<title>T</title>", "http://127.0.0.1/p");
+  ASSERT_TRUE(settle());
+  ASSERT_TRUE(view->evaluateJavaScript(
+      "var e = document.createEvent('Events'); e.initEvent('dataReady', true, false); e.data = {a: 'b c'};"
+      "document.dispatchEvent(e); window.flag = 1.1"));
+  ASSERT_EQ(view->receivedEvents().size(), 1u);
+  const auto& event = view->receivedEvents()[0];
+  EXPECT_EQ(event.target, "document");
+  EXPECT_EQ(event.type, "dataReady");
+  EXPECT_EQ(event.fields["data"], (nlohmann::json{{"a", "b c"}}));
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("window.flag"), "1.1");
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("document.title = 'New'; document.title"), "New");
+  EXPECT_FALSE(view->evaluateJavaScript("document.dispatchEvent('x')"));
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("broken("), "");
+
+  view->reload();  // a new page starts with a new page object
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(view->receivedEvents().empty());
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("String(window.flag)"), "undefined");
+}
+
+TEST(WebViewResolveTest, ResolvesReferencesAgainstThePage) {
+  struct Case {
+    const char* base;
+    const char* reference;
+    const char* expected;
+  } cases[] = {
+      {"http://h:1/a/b?q#f", "c", "http://h:1/a/c"},
+      {"http://h:1/a/b?q#f", "/c", "http://h:1/c"},
+      {"http://h:1/a/b?q#f", "?x=1", "http://h:1/a/b?x=1"},
+      {"http://h:1/a/b?q#f", "#top", "http://h:1/a/b?q#top"},
+      {"https://h/a", "//o/p", "https://o/p"},
+      {"http://h", "c", "http://h/c"},
+      {"http://h/a", "pelorajs://doAction?action=back", "pelorajs://doAction?action=back"},
+      {"http://h/a", "about:blank", "about:blank"},
+      {"", "about:blank", "about:blank"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WebView::resolveURL(c.base, c.reference), c.expected) << c.reference;
+}

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/MZServerConfig.h"
+#include "tests/support/http/TestPlatformServer.h"
+#include "web/PLACryptUtil.h"
+#include "web/PLQuillonPatcher.h"
+
+namespace {
+
+constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+constexpr const char* kAppId = "0123456789abcdef0123";
+constexpr const char* kSecret = "fedcba9876543210fedcba9876543210";
+
+struct PatchLoader : ::testing::Test {
+  mztest::TestPlatformServer server;  // the open API and the file store
+  platform::BundleInfo bundle = platform::Bundle::main();
+
+  void SetUp() override {
+    setVersion("3.5.1");
+    auto c = MZServerConfig::current();
+    c.openApiBase = server.baseUrl();
+    c.patchFileBase = server.baseUrl() + "/store";
+    MZServerConfig::set(c);
+  }
+  void TearDown() override { platform::Bundle::setMain(bundle); }
+
+  void setVersion(const std::string& version) {
+    auto info = platform::Bundle::main();
+    info.shortVersion = version;
+    platform::Bundle::setMain(info);
+  }
+  void serve(const std::string& script, int status = 200) {
+    server.replyJson("/api/entry", {{"response", {{"url", server.baseUrl() + "/dl/xsmpch.js?sig=1"}}}});
+    server.replyRaw("/dl/xsmpch.js", status, "application/javascript", script);
+  }
+  void offline() {
+    auto c = MZServerConfig::current();
+    c.openApiBase = "http://127.0.0.1:1";
+    MZServerConfig::set(c);
+  }
+  // A later launch of the program: a fresh patcher over the same stored defaults.
+  std::unique_ptr<PLQuillonPatcher> patcher;
+  bool launch() {
+    platform::DispatchQueue::drainAll();
+    patcher = std::make_unique<PLQuillonPatcher>();
+    bool ran = patcher->setupWithRemoteFileName("xsmpch", kKey, kAppId, kSecret);
+    platform::DispatchQueue::drainAll();
+    return ran;
+  }
+  std::vector<std::string> logged() const { return patcher->scriptLog(); }
+};
+
+}  // namespace
+
+TEST_F(PatchLoader, FetchesTheSignedAddressDownloadsCachesAndRunsTheScript) {
+  serve("log('patched', 1 + 1)");
+  ASSERT_TRUE(launch());
+  EXPECT_EQ(logged(), std::vector<std::string>{"patched 2"});
+
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  const auto& api = requests[0];
+  EXPECT_EQ(api.method, "GET");
+  EXPECT_EQ(api.path, "/api/entry");
+  // 2026-01-01 00:00:00 UTC plus ten minutes, signed with the patch key.
+  const std::string address = server.baseUrl() + "/store/xsmpch351.js?e=1767226200";
+  EXPECT_EQ(api.param("url"), address + "&token=" + PLACryptUtil::hmacSha1WithKey(address, kKey));
+  EXPECT_EQ(api.param("method"), "mzv.utility.patch.get");
+  EXPECT_EQ(api.param("timestamp"), "2026-01-01 08:00:00");
+  EXPECT_EQ(api.param("format"), "json");
+  EXPECT_EQ(api.param("sign_method"), "md5");
+  EXPECT_EQ(api.param("app_id"), kAppId);
+  EXPECT_EQ(api.param("v"), "1.0");
+  const std::string signedText = std::string(kSecret) + "app_id" + kAppId + "formatjson" +
+                                 "methodmzv.utility.patch.get" + "sign_methodmd5" + "timestamp2026-01-01 08:00:00" +
+                                 "url" + api.param("url") + "v1.0" + kSecret;
+  EXPECT_EQ(api.param("sign"), PLACryptUtil::md5(signedText));
+  EXPECT_EQ(requests[1].path, "/dl/xsmpch.js");
+
+  const auto stored = platform::UserDefaults::standard().object("xsmpch");
+  ASSERT_TRUE(stored.is_object());
+  ASSERT_EQ(stored.size(), 1u);
+  auto cipher = PLACryptUtil::base64Decode(stored.value("cache351", ""));
+  ASSERT_TRUE(cipher);
+  EXPECT_EQ(PLACryptUtil::AES256Decrypt(*cipher, PLACryptUtil::sha1(platform::Bundle::main().identifier)),
+            "log('patched', 1 + 1)");
+}
+
+TEST_F(PatchLoader, WithoutADownloadAddressTheCachedScriptOfThisVersionRuns) {
+  serve("log('kept')");
+  ASSERT_TRUE(launch());
+  struct Case {
+    const char* name;
+    std::function<void(mztest::TestPlatformServer&)> script;
+  } cases[] = {
+      {"no response", [](auto& s) { s.replyJson("/api/entry", {{"error_response", {{"code", 1}, {"msg", "x"}}}}); }},
+      {"null url", [](auto& s) { s.replyJson("/api/entry", {{"response", {{"url", nullptr}}}}); }},
+      {"status 500", [](auto& s) { s.replyJson("/api/entry", {{"response", {{"url", "x"}}}}, 500); }},
+      {"not JSON", [](auto& s) { s.replyRaw("/api/entry", 200, "application/json", "<html>"); }},
+      {"dropped", [](auto& s) { s.closeConnection("/api/entry"); }},
+  };
+  for (const auto& c : cases) {
+    c.script(server);
+    EXPECT_TRUE(launch()) << c.name;
+    EXPECT_EQ(logged(), std::vector<std::string>{"kept"}) << c.name;
+  }
+  offline();
+  EXPECT_TRUE(launch());
+  EXPECT_EQ(logged(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(PatchLoader, AFailedDownloadRunsTheCacheAndAWithdrawnPatchRunsNothingFromThenOn) {
+  serve("log('v1')");
+  ASSERT_TRUE(launch());
+  server.replyRaw("/dl/xsmpch.js", 503, "text/plain", "busy");
+  EXPECT_TRUE(launch());
+  EXPECT_EQ(logged(), std::vector<std::string>{"v1"});
+  server.replyRaw("/dl/xsmpch.js", 404, "text/plain", "gone");
+  EXPECT_FALSE(launch());
+  EXPECT_TRUE(logged().empty());
+  offline();
+  EXPECT_FALSE(launch());  // the withdrawal is cached too
+  EXPECT_TRUE(logged().empty());
+}
+
+TEST_F(PatchLoader, ACacheOfAnotherVersionOrADamagedOneIsNeverRun) {
+  serve("log('351')");
+  ASSERT_TRUE(launch());
+  setVersion("3.6");
+  offline();
+  EXPECT_FALSE(launch());
+  auto c = MZServerConfig::current();
+  c.openApiBase = server.baseUrl();
+  MZServerConfig::set(c);
+  serve("log('36')");
+  ASSERT_TRUE(launch());
+  EXPECT_EQ(platform::UserDefaults::standard().object("xsmpch").size(), 1u);  // only this version's script is kept
+  EXPECT_TRUE(platform::UserDefaults::standard().object("xsmpch").contains("cache36"));
+
+  offline();
+  for (const nlohmann::json& damaged : {nlohmann::json("not base64!"), nlohmann::json(42), nlohmann::json(""),
+                                        nlohmann::json(PLACryptUtil::base64Encode("sixteen bytes!!!"))}) {
+    platform::UserDefaults::standard().set("xsmpch", {{"cache36", damaged}});
+    EXPECT_FALSE(launch()) << damaged;
+  }
+  platform::UserDefaults::standard().set("xsmpch", "not a dictionary");
+  EXPECT_FALSE(launch());
+}
+
+TEST_F(PatchLoader, MissingKeysOrNameSendNothingAndRunNothing) {
+  auto& patcher = PLQuillonPatcher::sharedInstance();
+  EXPECT_FALSE(patcher.setupWithRemoteFileName("xsmpch", "", kAppId, kSecret));
+  EXPECT_FALSE(patcher.setupWithRemoteFileName("xsmpch", kKey, "", kSecret));
+  EXPECT_FALSE(patcher.setupWithRemoteFileName("xsmpch", kKey, kAppId, ""));
+  EXPECT_FALSE(patcher.setupWithRemoteFileName("", kKey, kAppId, kSecret));
+  EXPECT_FALSE(patcher.setupWithLocalFileName(""));
+  EXPECT_FALSE(patcher.setupWithLocalFileName("no-such-patch"));
+  EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(PatchLoader, PatchScriptsReachTheLogAndNothingElse) {
+  auto& patcher = PLQuillonPatcher::sharedInstance();
+  EXPECT_FALSE(patcher.evaluateScript(std::nullopt));
+  EXPECT_FALSE(patcher.evaluateScript(std::string()));
+  EXPECT_TRUE(patcher.evaluateScript(std::string("this is not javascript")));  // it ran, and failed
+  EXPECT_TRUE(patcher.evaluateScript(std::string(
+      "log(typeof log, typeof require, typeof __pageData, typeof document, typeof MZWebViewController)")));
+  EXPECT_EQ(patcher.scriptLog(), std::vector<std::string>{"function undefined undefined undefined undefined"});
+}
+
+TEST(PLACryptUtilTest, DigestsKeyedHashAndCipherMatchTheirReferences) {
+  EXPECT_EQ(PLACryptUtil::md5(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(PLACryptUtil::sha1("abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  // Standard Base64 "sCnAfU+yn+e5aFsL2yhtnTfK/jk=" made URL-safe.
+  EXPECT_EQ(PLACryptUtil::hmacSha1WithKey("a", kKey), "sCnAfU-yn-e5aFsL2yhtnTfK_jk=");
+  // The key text "secret" padded with zero bytes, a zero vector, PKCS#7.
+  auto cipher = PLACryptUtil::AES256EncryptWithKey("console.log(1);", "secret");
+  ASSERT_TRUE(cipher);
+  EXPECT_EQ(platform::toHex(*cipher), "7fe4693fc54bc7cf0147d5ae0c2ecb1a");
+  EXPECT_EQ(PLACryptUtil::AES256DecryptWithKey(*cipher, "secret"), "console.log(1);");
+  EXPECT_EQ(PLACryptUtil::AES256DecryptWithKey(*cipher, "other"), std::nullopt);
+  EXPECT_EQ(PLACryptUtil::AES256DecryptWithKey(cipher->substr(0, 15), "secret"), std::nullopt);
+  // Texts take the key md5(key text); decrypting answers only UTF-8 text.
+  auto text = PLACryptUtil::AES256Encrypt(std::string("补丁"), "k");
+  EXPECT_EQ(PLACryptUtil::AES256Decrypt(text, "k"), "补丁");
+  EXPECT_EQ(PLACryptUtil::AES256Encrypt(std::nullopt, "k"), std::nullopt);
+  EXPECT_EQ(PLACryptUtil::AES256Decrypt(PLACryptUtil::AES256EncryptWithKey("\xff\xfe", PLACryptUtil::md5("k")), "k"),
+            std::nullopt);
+  EXPECT_EQ(PLACryptUtil::base64Decode(PLACryptUtil::base64Encode(std::string("\0ab", 3))), std::string("\0ab", 3));
+  EXPECT_EQ(PLACryptUtil::base64Decode("abc"), std::nullopt);
+}
+
+TEST(PLQuillonPatchServiceTest, TheReplyMapperFindsTheDownloadAddressOrSaysWhy) {
+  struct Case {
+    nlohmann::json reply;
+    std::optional<std::string> address;
+  } cases[] = {
+      {{{"response", {{"url", "https://files/x.js?t=1"}}}}, "https://files/x.js?t=1"},
+      {{{"response", {{"url", nullptr}}}}, std::nullopt},
+      {{{"response", {{"url", 7}}}}, std::nullopt},
+      {{{"response", {{"url", ""}}}}, std::nullopt},
+      {{{"response", "x"}}, std::nullopt},
+      {{{"error_response", {{"code", 40001}}}}, std::nullopt},
+      {nlohmann::json::array(), std::nullopt},
+      {nullptr, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto mapped = PLQuillonPatchService::patchAddressFromReply(c.reply);
+    EXPECT_EQ(mapped ? std::optional<std::string>(*mapped) : std::nullopt, c.address) << c.reply;
+  }
+  EXPECT_EQ(PLQuillonPatchService::patchParameters("S"), (nlohmann::json{{"url", "S"}, {"method", "mzv.utility.patch.get"}}));
+}
