@@ -93,13 +93,13 @@ void QuorvinConnectionQueue::tick() {
     std::shared_ptr<platform::ManagedObject> object;
     nlohmann::json post;
     for (auto& candidate : queue) {
-      if (auto row = quorvin_store::dataRow(*candidate)) {
+      if (auto record = quorvin_store::requestRecord(*candidate)) {
         object = candidate;
-        post = std::move(row->post);
+        post = std::move(*record);
         break;
       } else {
         // A damaged record would be the first one forever and hold back every later request.
-        platform::logWarning("statistics request dropped: " + row.error().describe());
+        platform::logWarning("statistics request dropped: " + record.error().describe());
         store.deleteManagedObject(candidate);
       }
     }
@@ -145,8 +145,8 @@ void QuorvinConnectionQueue::finished(const platform::HttpTaskResult& result) {
     resetConnection();
     return;
   }
-  if (auto row = quorvin_store::dataRow(*delivered); row && row->post.contains("events")) {
-    updateVerifyInfoWithEvents(row->post["events"], false);
+  if (auto record = quorvin_store::requestRecord(*delivered); record && record->contains("events")) {
+    updateVerifyInfoWithEvents((*record)["events"], false);
   }
   QuorvinDB::sharedInstance().deleteManagedObject(delivered);
   resetConnection();

@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "shell/statistics/QuorvinStoreEntities.h"
+#include "shell/statistics/QuorvinWire.h"
 
 QuorvinDB& QuorvinDB::sharedInstance() { return platform::resettableSingleton<QuorvinDB>(); }
 
@@ -78,12 +79,13 @@ void QuorvinDB::insert(const char* entity, const platform::StoreDictionary& valu
 
 void QuorvinDB::createEvent(const std::optional<std::string>& key, double count, double sum,
                             const nlohmann::json& segmentation, double timestamp) {
-  insert(quorvin_store::kEventEntity, quorvin_store::toValues(quorvin_store::EventRow{key, count, sum, timestamp, segmentation}));
+  const quorvin_store::EventRow row{key, count, sum, timestamp, quorvin_wire::jsonText(segmentation)};
+  insert(quorvin_store::kEventEntity, quorvin_store::EventRow::storeRecord().toRow(row));
 }
 
 void QuorvinDB::addToQueue(const nlohmann::json& post) {
   if (!post.is_object() || post.empty()) return;
-  insert(quorvin_store::kDataEntity, quorvin_store::toValues(quorvin_store::DataRow{post}));
+  insert(quorvin_store::kDataEntity, quorvin_store::DataRow::storeRecord().toRow({quorvin_wire::jsonText(post)}));
 }
 
 void QuorvinDB::deleteManagedObject(const std::shared_ptr<platform::ManagedObject>& object) {

@@ -6,7 +6,9 @@
 #include "shell/statistics/QuorvinStoreEntities.h"
 
 platform::Result<QuorvinEvent> QuorvinEvent::objectWithManagedObject(const platform::ManagedObject& object) {
-  auto row = quorvin_store::eventRow(object);
+  auto segmentation = quorvin_store::eventRecord(object);
+  if (!segmentation) return std::move(segmentation).error();
+  auto row = quorvin_store::EventRow::storeRecord().fromRow(object);
   if (!row) return std::move(row).error();
   QuorvinEvent event;
   event.key = row->key;
@@ -17,6 +19,6 @@ platform::Result<QuorvinEvent> QuorvinEvent::objectWithManagedObject(const platf
                     : 0;
   event.sum = row->sum;
   event.timestamp = row->timestamp;
-  event.segmentation = std::move(row->segmentation);
+  event.segmentation = std::move(*segmentation);
   return event;
 }

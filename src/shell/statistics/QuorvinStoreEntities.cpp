@@ -1,79 +1,58 @@
 #include "shell/statistics/QuorvinStoreEntities.h"
 
-#include "platform/store/StoreValue.h"
 #include "shell/statistics/QuorvinWire.h"
 
 namespace quorvin_store {
 
 namespace {
 
-platform::AttributeDescription attribute(std::string name, platform::AttributeType type, bool optional = true) {
-  platform::AttributeDescription a;
-  a.name = std::move(name);
-  a.type = type;
-  a.optional = optional;
-  return a;
-}
-
 platform::Error damaged(const platform::ManagedObject& object, const std::string& why) {
   return platform::Error(platform::kStoreErrorDomain, 0,
                          "damaged " + object.entity().name + " row " + std::to_string(object.objectID().pk) + ": " + why);
 }
 
-double numberOr0(const platform::ManagedObject& object, const char* key) {
-  const auto v = object.value(key);
-  return platform::isNumber(v) ? platform::numberOf(v) : 0;
+template <class Row>
+platform::Result<nlohmann::json> dictionaryOf(const platform::ManagedObject& object, std::string Row::*text) {
+  auto row = Row::storeRecord().fromRow(object);
+  if (!row) return damaged(object, row.error().message);
+  auto dictionary = quorvin_wire::dictionaryFromText((*row).*text);
+  if (!dictionary) return damaged(object, dictionary.error().message);
+  return dictionary;
 }
 
 }  // namespace
 
+const platform::StoreRecord<EventRow>& EventRow::storeRecord() {
+  static const auto record = platform::StoreRecord<EventRow>(kEventEntity)
+                                 .attribute("key", &EventRow::key)
+                                 .attribute("count", &EventRow::count)
+                                 .attribute("sum", &EventRow::sum)
+                                 .attribute("timestamp", &EventRow::timestamp)
+                                 .attribute("segmentation", &EventRow::segmentation)
+                                 .required();
+  return record;
+}
+
+const platform::StoreRecord<DataRow>& DataRow::storeRecord() {
+  static const auto record =
+      platform::StoreRecord<DataRow>(kDataEntity).attribute("post", &DataRow::post).required();
+  return record;
+}
+
 platform::ManagedObjectModel model() {
-  using platform::AttributeType;
   platform::ManagedObjectModel m("Quorvin");
-  platform::EntityDescription event{kEventEntity,
-                                    {attribute("key", AttributeType::String), attribute("count", AttributeType::Double),
-                                     attribute("sum", AttributeType::Double),
-                                     attribute("timestamp", AttributeType::Double),
-                                     attribute("segmentation", AttributeType::String)},
-                                    {}};
-  platform::EntityDescription data{kDataEntity, {attribute("post", AttributeType::String)}, {}};
-  // Both declarations are fixed and valid; a refusal would be a programming mistake caught by the tests.
-  (void)m.addEntity(std::move(event));
-  (void)m.addEntity(std::move(data));
+  // Both declarations are fixed and valid; a refusal would be a programming mistake the tests catch.
+  (void)m.addEntity(EventRow::storeRecord().entityDescription());
+  (void)m.addEntity(DataRow::storeRecord().entityDescription());
   return m;
 }
 
-platform::StoreDictionary toValues(const EventRow& row) {
-  platform::StoreDictionary values{{"count", row.count},
-                                   {"sum", row.sum},
-                                   {"timestamp", row.timestamp},
-                                   {"segmentation", quorvin_wire::jsonText(row.segmentation)}};
-  values["key"] = row.key ? platform::StoreValue(*row.key) : platform::StoreValue();
-  return values;
+platform::Result<nlohmann::json> eventRecord(const platform::ManagedObject& object) {
+  return dictionaryOf(object, &EventRow::segmentation);
 }
 
-platform::StoreDictionary toValues(const DataRow& row) { return {{"post", quorvin_wire::jsonText(row.post)}}; }
-
-platform::Result<EventRow> eventRow(const platform::ManagedObject& object) {
-  const auto text = object.value("segmentation");
-  if (!std::holds_alternative<std::string>(text)) return damaged(object, "no segmentation");
-  auto segmentation = quorvin_wire::dictionaryFromText(std::get<std::string>(text));
-  if (!segmentation) return damaged(object, segmentation.error().message);
-  EventRow row;
-  if (const auto key = object.value("key"); std::holds_alternative<std::string>(key)) row.key = std::get<std::string>(key);
-  row.count = numberOr0(object, "count");
-  row.sum = numberOr0(object, "sum");
-  row.timestamp = numberOr0(object, "timestamp");
-  row.segmentation = std::move(*segmentation);
-  return row;
-}
-
-platform::Result<DataRow> dataRow(const platform::ManagedObject& object) {
-  const auto text = object.value("post");
-  if (!std::holds_alternative<std::string>(text)) return damaged(object, "no post");
-  auto post = quorvin_wire::dictionaryFromText(std::get<std::string>(text));
-  if (!post) return damaged(object, post.error().message);
-  return DataRow{std::move(*post)};
+platform::Result<nlohmann::json> requestRecord(const platform::ManagedObject& object) {
+  return dictionaryOf(object, &DataRow::post);
 }
 
 }  // namespace quorvin_store

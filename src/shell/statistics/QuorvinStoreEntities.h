@@ -8,10 +8,10 @@
 #include "platform/foundation/Result.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreRecord.h"
 
-// The statistics store's two entities and their rows, declared in one place: "Event" (a batched
-// event record) and "Data" (a request record waiting for delivery). The archived dictionaries are
-// kept as JSON text.
+// The statistics store's two entities: "Event" (a batched event record) and "Data" (a request
+// record waiting for delivery). The archived dictionaries are kept as JSON text.
 namespace quorvin_store {
 
 inline constexpr const char* kEventEntity = "Event";
@@ -22,19 +22,20 @@ struct EventRow {
   double count = 0;
   double sum = 0;
   double timestamp = 0;
-  nlohmann::json segmentation;  // the event record
+  std::string segmentation;  // the event record
+  static const platform::StoreRecord<EventRow>& storeRecord();
 };
 
 struct DataRow {
-  nlohmann::json post;  // the request record
+  std::string post;  // the request record
+  static const platform::StoreRecord<DataRow>& storeRecord();
 };
 
 platform::ManagedObjectModel model();
 
-platform::StoreDictionary toValues(const EventRow& row);
-platform::StoreDictionary toValues(const DataRow& row);
-// A stored row read back; a damaged one (not a dictionary where one belongs) is an error.
-platform::Result<EventRow> eventRow(const platform::ManagedObject& object);
-platform::Result<DataRow> dataRow(const platform::ManagedObject& object);
+// The archived dictionaries of stored rows; a damaged row (a value of the wrong kind, or text that
+// is not a dictionary) is an error naming the row.
+platform::Result<nlohmann::json> eventRecord(const platform::ManagedObject& object);
+platform::Result<nlohmann::json> requestRecord(const platform::ManagedObject& object);
 
 }  // namespace quorvin_store

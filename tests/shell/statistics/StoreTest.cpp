@@ -31,10 +31,10 @@ TEST(StatisticsStore, RequestsAreKeptUntilDeletedAndEmptyOnesAreNotKept) {
   store.addToQueue({{"n", 2}});
   auto queue = store.getQueue();
   ASSERT_EQ(queue.size(), 2u);
-  EXPECT_EQ(quorvin_store::dataRow(*queue[0])->post["n"], 1);
+  EXPECT_EQ((*quorvin_store::requestRecord(*queue[0]))["n"], 1);
   store.deleteManagedObject(queue[0]);
   EXPECT_EQ(store.getQueueCount(), 1u);
-  EXPECT_EQ(quorvin_store::dataRow(*store.getQueue()[0])->post["n"], 2);
+  EXPECT_EQ((*quorvin_store::requestRecord(*store.getQueue()[0]))["n"], 2);
 }
 
 TEST(StatisticsStore, TheFileLiesInApplicationSupportMarkedForBackupTools) {
