@@ -41,6 +41,21 @@ void AnalyticsKit::trackEvent(const std::string& name, const std::string& label,
   events_.push_back({name, label, parameters});
 }
 
+void AnalyticsKit::trackPageViewBegin(const std::string& page) {
+  std::lock_guard lock(mutex_);
+  pageViews_.push_back("begin:" + page);
+}
+
+void AnalyticsKit::trackPageViewEnd(const std::string& page) {
+  std::lock_guard lock(mutex_);
+  pageViews_.push_back("end:" + page);
+}
+
+std::vector<std::string> AnalyticsKit::pageViews() const {
+  std::lock_guard lock(mutex_);
+  return pageViews_;
+}
+
 std::vector<AnalyticsKit::Event> AnalyticsKit::events() const {
   std::lock_guard lock(mutex_);
   return events_;

@@ -28,7 +28,13 @@ class AnalyticsKit {
   virtual void trackEvent(const std::string& name, const std::string& label,
                           const std::map<std::string, std::string>& parameters);
 
+  // Page views of the service that tracks them (the Mta slot), under the page's name.
+  virtual void trackPageViewBegin(const std::string& page);
+  virtual void trackPageViewEnd(const std::string& page);
+
   std::vector<Event> events() const;
+  // "begin:<page>" and "end:<page>" in the order reported.
+  std::vector<std::string> pageViews() const;
   bool exceptionReportsEnabled() const;
   // The key and channel of every session start, in order.
   std::vector<std::pair<std::string, std::string>> sessions() const;
@@ -40,6 +46,7 @@ class AnalyticsKit {
   mutable std::mutex mutex_;
   std::vector<Event> events_;
   std::vector<std::pair<std::string, std::string>> sessions_;
+  std::vector<std::string> pageViews_;
   bool exceptionReports_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoopCheck.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
@@ -12,6 +13,19 @@
 #include "platform/ui/Window.h"
 
 namespace platform {
+
+namespace {
+
+ViewController::LifeCycleHooks& lifeCycleHooks() {
+  static auto* hooks = [] {
+    auto* created = new ViewController::LifeCycleHooks;
+    registerResetHook([created] { *created = {}; });
+    return created;
+  }();
+  return *hooks;
+}
+
+}  // namespace
 
 std::shared_ptr<View> ViewController::view() {
   assertMainLoop("a screen");
@@ -61,6 +75,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     if (appearance_ == Appearance::Disappeared || appearance_ == Appearance::Disappearing) return;
     appearance_ = Appearance::Disappearing;
     viewWillDisappear(animated);
+    if (auto hook = lifeCycleHooks().willDisappear) hook(*this);
   }
   for (const auto& c : appearanceChildren()) c->beginAppearanceTransition(appearing, animated);
 }
@@ -71,9 +86,11 @@ void ViewController::endAppearanceTransition() {
     appearance_ = Appearance::Appeared;
     layoutViewIfNeeded();
     viewDidAppear(lastAnimated_);
+    if (auto hook = lifeCycleHooks().didAppear) hook(*this);
   } else if (appearance_ == Appearance::Disappearing) {
     appearance_ = Appearance::Disappeared;
     viewDidDisappear(lastAnimated_);
+    if (auto hook = lifeCycleHooks().didDisappear) hook(*this);
   }
   for (const auto& c : appearanceChildren()) c->endAppearanceTransition();
 }
@@ -177,7 +194,19 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
   });
 }
 
+void ViewController::setLifeCycleHooks(LifeCycleHooks hooks) { lifeCycleHooks() = std::move(hooks); }
+
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
+  if (auto hook = lifeCycleHooks().dismiss) {
+    auto self = shared_from_this();
+    hook(*this, animated, std::move(completion),
+         [self](bool a, std::function<void()> c) { self->dismissUnhooked(a, std::move(c)); });
+    return;
+  }
+  dismissUnhooked(animated, std::move(completion));
+}
+
+void ViewController::dismissUnhooked(bool animated, std::function<void()> completion) {
   auto host = rootAncestor();
   if (host->presented_) {
     host->dismissPresented(animated, std::move(completion));

@@ -112,6 +112,16 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     return true;
   }
 
+  // --- process-wide life-cycle hooks (page tracking and the like): run for every screen after its
+  // own viewDidAppear, viewWillDisappear and viewDidDisappear. `dismiss` stands in for every
+  // dismissal and lets it happen by calling `proceed`.
+  struct LifeCycleHooks {
+    std::function<void(ViewController&)> didAppear, willDisappear, didDisappear;
+    using Proceed = std::function<void(bool animated, std::function<void()> completion)>;
+    std::function<void(ViewController&, bool animated, std::function<void()> completion, const Proceed& proceed)> dismiss;
+  };
+  static void setLifeCycleHooks(LifeCycleHooks hooks);
+
   std::shared_ptr<SearchDisplayController> searchDisplayController() const { return searchDisplay_; }
   void setSearchDisplayController(std::shared_ptr<SearchDisplayController> c) { searchDisplay_ = std::move(c); }
 
@@ -126,6 +136,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
  private:
   std::shared_ptr<ViewController> rootAncestor() const;
   void dismissPresented(bool animated, std::function<void()> completion);
+  void dismissUnhooked(bool animated, std::function<void()> completion);
 
   std::shared_ptr<View> view_;
   bool loading_ = false;

@@ -2,7 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/MZTalkingDataManager.h"
-#include "account/PLHarrowenStatisticsChain.h"
+#include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "account/PLRegisterService.h"
 #include "account/screens/MZLoginViewModel.h"
 #include "account/screens/MZSigninFlow.h"

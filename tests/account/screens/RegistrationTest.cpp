@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
-#include "account/PLHarrowenStatisticsChain.h"
 #include "account/screens/MZRegisterAccountViewController.h"
 #include "account/screens/MZRegisterCodeViewController.h"
 #include "account/screens/MZRegisterPhoneViewController.h"
@@ -9,6 +8,7 @@
 #include "platform/kits/AdTrackingKit.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "tests/account/screens/SigninTestSupport.h"
+#include "tests/support/http/TestStatisticsServer.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
@@ -232,9 +232,7 @@ TEST_F(RegistrationTest, PasswordAndNicknameAreCheckedInOrder) {
 TEST_F(RegistrationTest, ARegisteredAccountIsReportedSignedInAndShownItsShops) {
   auto account = openAccountScreen();
   ASSERT_TRUE(account);
-  std::vector<json> statistics;
-  PLHarrowenStatisticsChain::sharedManager().setRecorder(
-      [&](const std::string&, const json& p) { statistics.push_back(p); });
+  http->on("POST", "/app/active").reply(200, "text/plain", "");
   http->on("POST", kRegisterPath).json({{"response", {{"admin_id", "77"}}}});
   http->on("GET", "/v1/app").json(json::object());
   http->on("POST", kTokenPath).json({{"access_token", "t"}, {"refresh_token", "r"}, {"expires_in", 100}});
@@ -262,6 +260,13 @@ TEST_F(RegistrationTest, ARegisteredAccountIsReportedSignedInAndShownItsShops) {
     if (r.path != kRegisterPath) continue;
     EXPECT_EQ(r.parameters().at("mobile"), "13800000000");
     EXPECT_EQ(r.parameters().at("password"), "abcd1234");
+  }
+  std::vector<json> statistics;
+  for (const auto& r : http->requests()) {
+    if (r.path != "/app/active") continue;
+    const auto sent = mztest::decodeStatisticsBody(r.body);
+    EXPECT_TRUE(sent.verified) << sent.problem;
+    for (const auto& e : sent.data["events"]) statistics.push_back(e["details"]);
   }
   EXPECT_EQ(statistics, (std::vector<json>{{{"phone", "13800000000"}, {"admin_id", 77}}}));
   const auto mta = platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)->events();
@@ -315,6 +320,7 @@ TEST_F(RegistrationTest, ARefusedRegistrationIsAToastAndALaterLoginFailureTheSig
   mztest::ScriptedHttp scripted;
   scripted->on("POST", kRegisterPath).json({{"response", {{"admin_id", "77"}}}});
   scripted->on("GET", "/v1/app").json(json::object());
+  scripted->on("POST", "/app/active").reply(200, "text/plain", "");
   scripted->on("POST", kTokenPath).json({{"error_response", {{"code", 10100}, {"msg", "密码错误"}}}});
   scripted->on("GET", "/v2/account/retrieve").reply(200, "text/html", "<title>找回密码</title>");  // the page loads
   ASSERT_TRUE(mztest::ui::tapButton("完成", account->view()));
