@@ -12,6 +12,7 @@ platform::Result<std::shared_ptr<PhotoModel>> PhotoModel::initWithAsset(const pl
   auto decoded = platform::ImageCodec::decodeJPEG(*data, asset.fullScreenImage->scale());
   if (!decoded) return platform::Error(decoded.error()).addContext("photo " + asset.url);
   auto model = std::make_shared<PhotoModel>();
+  model->photoType = kLocalPhoto;
   model->photoImage = std::make_shared<platform::Image>(std::move(*decoded));
   model->thumbnail = asset.thumbnail;
   model->photoId = photoIdForURL(asset.url);

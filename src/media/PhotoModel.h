@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/JsonMapper.h"
 #include "platform/foundation/Result.h"
 #include "platform/graphics/Image.h"
 #include "platform/media/AlbumSource.h"
@@ -22,4 +23,22 @@ class PhotoModel {
   std::shared_ptr<platform::Image> photoImage;
   std::shared_ptr<platform::Image> thumbnail;
   std::string photoId;
+
+  // Where the picture is: 0 on the device and not uploaded yet, 1 on the server, 2 a goods
+  // description picture (its id is then the file name).
+  static constexpr int kLocalPhoto = 0;
+  static constexpr int kServerPhoto = 1;
+  static constexpr int kDescriptionPhoto = 2;
+  int photoType = kServerPhoto;
+  std::string photoUrl;
+  std::string photoThumbnailUrl;
+
+  // A picture entry of a goods reply.
+  static const platform::JsonModel<PhotoModel>& jsonModel() {
+    static const auto model = platform::JsonModel<PhotoModel>("PhotoModel")
+                                  .optional("id", &PhotoModel::photoId)
+                                  .optional("url", &PhotoModel::photoUrl)
+                                  .optional("thumbnail", &PhotoModel::photoThumbnailUrl);
+    return model;
+  }
 };
