@@ -1,4 +1,4 @@
-// Goods and freight replies against arbitrary bytes: the goods item with its hooked lists, the SKU
+// Goods, freight, user-level and customer-tag replies against arbitrary bytes: the goods item with its hooked lists, the SKU
 // specification text, the list pages, categories and freight templates must never crash, and an
 // item that maps must map again from its own JSON form; from the second form on the form is stable
 // (a "template_id" text "0" becomes the number 0 and then, as numbers do, the ordinary page -1).
@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "customers/MZCustomerTagModel.h"
+#include "customers/MZTeamRuleModel.h"
 #include "goods/MZFreightModel.h"
 #include "goods/MZMoney.h"
 #include "goods/MZProductCategory.h"
@@ -42,5 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)platform::fromJson<MZGroupTotalModel>(json);
   (void)platform::fromJsonArray<MZProductCategory>(json);
   (void)platform::fromJsonArray<MZFreightModel>(json);
+  (void)platform::fromJsonArray<MZTeamRuleModel>(json);
+  (void)platform::fromJsonArray<MZCustomerTagModel>(json);
   return 0;
 }
