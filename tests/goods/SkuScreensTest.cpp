@@ -88,8 +88,12 @@ TEST_F(SkuScreensTest, FiltersNarrowTheListAndTitleTheButtons) {
   // A tap on the dimmed area keeps the selection.
   choose(1, 2);  // 蓝
   ASSERT_TRUE(ui::tap(*screen->filterButton(1)));
-  screen->skuGroupController->removeCategoryView();
+  auto chooser = screen->skuGroupController;
+  const auto list = chooser->skuTableView->frame();
+  EXPECT_FALSE(chooser->tapGesture->perform({list.midX(), list.midY()}, chooser->bgView));  // on the list
+  EXPECT_TRUE(chooser->tapGesture->perform({10, list.maxY() + 20}, chooser->bgView));
   settle();
+  EXPECT_FALSE(screen->skuGroupController);
   EXPECT_EQ(shownColours(), std::vector<std::string>{"蓝"});
 }
 
