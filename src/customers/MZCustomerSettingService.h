@@ -15,8 +15,8 @@
 class MZCustomerSettingService : public MZOauthEntryService {
  public:
   using Tags = std::vector<MZCustomerTagModel>;
-  using Completion = std::function<void(platform::Result<Tags>)>;
-  static constexpr const char* kTagsPath = "mzv.crm.tags/1.0.0/get";
+  using Completion = PLResultCompletion<Tags>;
+  static constexpr PLServiceEndpoint kTags{"mzv.crm.tags/1.0.0/get"};
 
   static MZCustomerSettingService& klass();
   static std::shared_ptr<platform::HttpTask> getTagRulesWithResult(Completion result);

@@ -16,8 +16,8 @@
 class MZUserLevelService : public MZOauthEntryService {
  public:
   using Levels = std::vector<MZTeamRuleModel>;
-  using Completion = std::function<void(platform::Result<Levels>)>;
-  static constexpr const char* kLevelsPath = "mzv.membercard.freecards/1.0.0/get";
+  using Completion = PLResultCompletion<Levels>;
+  static constexpr PLServiceEndpoint kLevels{"mzv.membercard.freecards/1.0.0/get"};
 
   static MZUserLevelService& klass();
   // With needCache the reply is stored in the reply cache; it is never read from it here.

@@ -27,16 +27,5 @@ platform::Result<MZFreightService::Templates> MZFreightService::templatesFromRep
 }
 
 std::shared_ptr<platform::HttpTask> MZFreightService::getFreightTemplatesWithCompletionBlock(Completion completion) {
-  return klass().startDataTaskWithParameters(
-      nlohmann::json::object(), kTemplatesPath, "GET", PLCachePolicy::kNetworkOnly,
-      [completion = std::move(completion)](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
-                                           const std::optional<platform::Error>& error) {
-        if (!completion) return;
-        if (error) {
-          completion(*error);
-          return;
-        }
-        static const nlohmann::json none;
-        completion(templatesFromReply(response.object() ? *response.object() : none));
-      });
+  return klass().call<Templates>(kTemplates, nlohmann::json::object(), templatesFromReply, std::move(completion));
 }

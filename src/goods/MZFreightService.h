@@ -15,8 +15,8 @@
 class MZFreightService : public MZOauthEntryService {
  public:
   using Templates = std::vector<std::shared_ptr<MZFreightModel>>;
-  using Completion = std::function<void(platform::Result<Templates>)>;
-  static constexpr const char* kTemplatesPath = "trade.delivery.templates/1.0.0/get";
+  using Completion = PLResultCompletion<Templates>;
+  static constexpr PLServiceEndpoint kTemplates{"trade.delivery.templates/1.0.0/get", "GET"};
 
   static MZFreightService& klass();
   static std::shared_ptr<platform::HttpTask> getFreightTemplatesWithCompletionBlock(Completion completion);

@@ -52,7 +52,7 @@ void MZProductFreightViewController::initData() {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZProductFreightViewController> weak =
       std::static_pointer_cast<MZProductFreightViewController>(shared_from_this());
-  MZFreightService::getFreightTemplatesWithCompletionBlock([weak](platform::Result<MZFreightService::Templates> result) {
+  MZFreightService::getFreightTemplatesWithCompletionBlock({[weak](platform::Result<MZFreightService::Templates> result) {
     MZViewControllerLoader::dismiss();
     if (!result) {
       const auto& error = result.error();
@@ -63,7 +63,7 @@ void MZProductFreightViewController::initData() {
     if (!self) return;
     for (auto& entry : *result) self->dataArray.push_back(entry);
     self->initDataSource();
-  });
+  }, "freight templates"});
 }
 
 void MZProductFreightViewController::initDataSource() {

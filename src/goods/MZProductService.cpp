@@ -5,29 +5,13 @@
 
 #include "goods/MZMoney.h"
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 namespace {
-
-const nlohmann::json kNone;
-
-const nlohmann::json& member(const nlohmann::json& object, const char* key) {
-  if (!object.is_object()) return kNone;
-  auto it = object.find(key);
-  return it == object.end() ? kNone : *it;
-}
-
-const nlohmann::json& responseOf(const nlohmann::json& reply) { return member(reply, "response"); }
 
 platform::Error withoutFields(const std::string& what) {
   auto error = PLServiceError::errorWithCode(PLServiceError::kDownloadWithoutFile, PLServiceError::kDownloadFailedText);
   return error->addContext(what);
-}
-
-template <class M>
-platform::Result<M> mapResponse(const nlohmann::json& reply, const char* what) {
-  auto mapped = platform::fromJson<M>(responseOf(reply));
-  if (!mapped) return platform::Error(mapped.error()).addContext(what);
-  return mapped;
 }
 
 std::int64_t leadingInt64(std::string_view text) {
@@ -37,6 +21,13 @@ std::int64_t leadingInt64(std::string_view text) {
   std::int64_t value = 0;
   std::from_chars(text.data() + at, text.data() + text.size(), value);
   return value;
+}
+
+// The one service-call road, with the result type taken from the mapper.
+template <class T>
+MZProductService::Task send(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
+                            platform::Result<T> (*mapper)(const nlohmann::json&), PLResultCompletion<T> completion) {
+  return MZProductService::klass().call<T>(endpoint, parameters, mapper, std::move(completion));
 }
 
 }  // namespace
@@ -64,23 +55,6 @@ const std::string& MZProductService::listFields() {
 }
 
 template <class T>
-MZProductService::Task MZProductService::call(const nlohmann::json& parameters, const std::string& apiPath,
-                                              platform::Result<T> (*mapper)(const nlohmann::json&),
-                                              Completion<T> completion) {
-  return klass().startDataTaskWithParameters(
-      parameters, apiPath, PLCachePolicy::kNetworkOnly,
-      [mapper, completion = std::move(completion)](const Task&, const PLServiceResponse& response,
-                                                   const std::optional<platform::Error>& error) {
-        if (!completion) return;
-        if (error) {
-          completion(*error);
-          return;
-        }
-        completion(mapper(response.object() ? *response.object() : kNone));
-      });
-}
-
-template <class T>
 MZProductService::Task MZProductService::refuse(Completion<T>& completion) {
   if (completion) completion(PLServiceError::argumentError());
   return nullptr;
@@ -89,13 +63,13 @@ MZProductService::Task MZProductService::refuse(Completion<T>& completion) {
 // ---- mappers
 
 platform::Result<MZProductService::Categories> MZProductService::categoriesFromReply(const nlohmann::json& reply) {
-  auto list = platform::fromJsonArray<MZProductCategory>(member(responseOf(reply), "categories"));
+  auto list = platform::fromJsonArray<MZProductCategory>(PLServiceReply::at(reply, {"response", "categories"}));
   if (!list) return platform::Error(list.error()).addContext("goods categories");
   return list;
 }
 
 platform::Result<MZProductService::Item> MZProductService::productFromReply(const nlohmann::json& reply) {
-  const auto& item = member(responseOf(reply), "item");
+  const auto& item = PLServiceReply::at(reply, {"response", "item"});
   if (item.is_null()) return withoutFields("goods item: item is missing");
   auto mapped = ProductModel::fromJson(item);
   if (!mapped) return platform::Error(mapped.error()).addContext("goods item");
@@ -109,28 +83,28 @@ platform::Result<MZProductService::Item> MZProductService::editableProductFromRe
 }
 
 platform::Result<MZProductModel> MZProductService::listItemFromReply(const nlohmann::json& reply) {
-  auto mapped = platform::fromJson<MZProductModel>(member(responseOf(reply), "item"));
-  if (!mapped) return platform::Error(mapped.error()).addContext("goods list item");
-  return mapped;
+  return PLServiceReply::model<MZProductModel>(PLServiceReply::at(reply, {"response", "item"}), "goods list item");
 }
 
 platform::Result<MZGroupTotalModel> MZProductService::groupPageFromReply(const nlohmann::json& reply) {
-  return mapResponse<MZGroupTotalModel>(reply, "goods of a group");
+  return PLServiceReply::model<MZGroupTotalModel>(PLServiceReply::at(reply, {"response"}), "goods of a group");
 }
 
 platform::Result<MZProductResponse> MZProductService::pageFromReply(const nlohmann::json& reply) {
-  return mapResponse<MZProductResponse>(reply, "goods page");
+  return PLServiceReply::model<MZProductResponse>(PLServiceReply::at(reply, {"response"}), "goods page");
 }
 
 platform::Result<std::int64_t> MZProductService::totalFromReply(const nlohmann::json& reply) {
-  return PLServiceError::integerValue(member(responseOf(reply), "total_results")).value_or(0);
+  return PLServiceError::integerValue(PLServiceReply::at(reply, {"response", "total_results"})).value_or(0);
 }
 
 platform::Result<bool> MZProductService::holdsResponse(const nlohmann::json& reply) {
-  return !responseOf(reply).is_null();
+  return !PLServiceReply::at(reply, {"response"}).is_null();
 }
 
-platform::Result<bool> MZProductService::successFromReply(const nlohmann::json& reply) { return isSuccess(reply); }
+platform::Result<bool> MZProductService::successFromReply(const nlohmann::json& reply) {
+  return PLServiceReply::success(reply);
+}
 
 // ---- parameters
 
@@ -215,15 +189,15 @@ nlohmann::json MZProductService::parameterByStatus(std::int64_t status, std::uin
   std::string method;
   std::string banner;
   switch (status) {
-    case kOnSale:
-      method = kOnSalePath;
+    case kStatusOnSale:
+      method = kOnSale.path;
       break;
-    case kSoldOut:
-      method = kInventoryPath;
+    case kStatusSoldOut:
+      method = kInventory.path;
       banner = "sold_out";
       break;
-    case kInWarehouse:
-      method = kInventoryPath;
+    case kStatusInWarehouse:
+      method = kInventory.path;
       banner = "for_shelved";
       break;
     default:
@@ -235,64 +209,60 @@ nlohmann::json MZProductService::parameterByStatus(std::int64_t status, std::uin
 // ---- operations
 
 MZProductService::Task MZProductService::getProductCategoriesWithBlock(Completion<Categories> completion) {
-  return call(nlohmann::json::object(), kCategoriesPath, &categoriesFromReply, std::move(completion));
+  return send(kCategories, nlohmann::json::object(), &categoriesFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::createProduct(const Item& item, bool isDisplay, Completion<Item> completion) {
   auto parameters = item ? parametersByProduct(*item) : std::nullopt;
   if (!parameters || parameters->empty()) return refuse(completion);
   (*parameters)["is_display"] = isDisplay;
-  return call(*parameters, kAddPath, &productFromReply, std::move(completion));
+  return send(kAdd, *parameters, &productFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::getProductById(const std::string& productId, Completion<Item> completion) {
   if (productId.empty()) return refuse(completion);
-  return call({{"num_iid", productId}, {"fields", fullFields()}}, kGetPath, &editableProductFromReply,
-              std::move(completion));
+  return send(kGet, {{"num_iid", productId}, {"fields", fullFields()}}, &editableProductFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::getMZProductById(const std::string& productId,
                                                           Completion<MZProductModel> completion) {
   if (productId.empty()) return refuse(completion);
-  return call({{"num_iid", productId}, {"fields", listFields()}}, kGetPath, &listItemFromReply, std::move(completion));
+  return send(kGet, {{"num_iid", productId}, {"fields", listFields()}}, &listItemFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::updateProduct(const Item& item, Completion<Item> completion) {
   auto parameters = item ? parametersByProduct(*item) : std::nullopt;
   if (!parameters || parameters->empty()) return refuse(completion);
-  return call(*parameters, kUpdatePath, &productFromReply, std::move(completion));
+  return send(kUpdate, *parameters, &productFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::updateProductById(const std::string& productId,
                                                            const std::vector<MZTagModel>& tags,
                                                            Completion<bool> completion) {
   if (productId.empty() || tags.empty()) return refuse(completion);
-  return call({{"num_iid", productId}, {"tag_ids", joinTagIds(tags)}}, kUpdatePath, &holdsResponse,
-              std::move(completion));
+  return send(kUpdate, {{"num_iid", productId}, {"tag_ids", joinTagIds(tags)}}, &holdsResponse, std::move(completion));
 }
 
 MZProductService::Task MZProductService::deleteProductById(const std::string& productId, Completion<bool> completion) {
   if (productId.empty()) return refuse(completion);
-  return call({{"num_iid", productId}}, kDeletePath, &successFromReply, std::move(completion));
+  return send(kDelete, {{"num_iid", productId}}, &successFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::getProductsByTagId(std::int64_t tagId, std::uint64_t pageNo,
                                                             std::uint64_t pageSize,
                                                             Completion<MZGroupTotalModel> completion) {
-  return call({{"page_size", pageSize}, {"page_no", pageNo}, {"tag_id", tagId}, {"fields", listFields()}}, kItemsPath,
-              &groupPageFromReply, std::move(completion));
+  return send(kItems, {{"page_size", pageSize}, {"page_no", pageNo}, {"tag_id", tagId}, {"fields", listFields()}}, &groupPageFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::getProductsByIds(const std::string& productIds,
                                                           Completion<MZGroupTotalModel> completion) {
-  return call({{"num_iids", productIds}, {"fields", listFields()}, {"page_size", 50}, {"page_no", 0}}, kItemsPath,
-              &groupPageFromReply, std::move(completion));
+  return send(kItems, {{"num_iids", productIds}, {"fields", listFields()}, {"page_size", 50}, {"page_no", 0}}, &groupPageFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::getProductsByParameters(const nlohmann::json& parameters,
                                                                  const std::string& apiPath,
                                                                  Completion<MZProductResponse> completion) {
-  return call(parameters, apiPath, &pageFromReply, std::move(completion));
+  return send(PLServiceEndpoint{apiPath}, parameters, &pageFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::getProductsByQueryString(const std::string& query, std::uint64_t pageNo,
@@ -300,7 +270,7 @@ MZProductService::Task MZProductService::getProductsByQueryString(const std::str
                                                                   Completion<MZProductResponse> completion) {
   nlohmann::json parameters = {{"fields", listFields()}, {"page_size", pageSize}, {"page_no", pageNo}};
   if (!query.empty()) parameters["q"] = query;
-  return getProductsByParameters(parameters, kItemsPath, std::move(completion));
+  return getProductsByParameters(parameters, std::string(kItems.path), std::move(completion));
 }
 
 MZProductService::Task MZProductService::getProductsByStatus(std::int64_t status, const std::optional<MZTagModel>& tag,
@@ -324,31 +294,27 @@ MZProductService::Task MZProductService::getSearchProductsByPageSize(std::int64_
                                   {"page_size", std::to_string(pageSize)},
                                   {"page_no", std::to_string(pageIndex)},
                                   {"q", keyWord}},
-                                 kOnSalePath, std::move(completion));
+                                 std::string(kOnSale.path), std::move(completion));
 }
 
 MZProductService::Task MZProductService::getUsedProductNumByTagId(std::int64_t tagId,
                                                                   Completion<std::int64_t> completion) {
-  return call({{"fields", "is_used"}, {"page_size", 1}, {"page_no", 1}, {"tag_id", tagId}}, kItemsPath,
-              &totalFromReply, std::move(completion));
+  return send(kItems, {{"fields", "is_used"}, {"page_size", 1}, {"page_no", 1}, {"tag_id", tagId}}, &totalFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::putProduct(const std::string& productId, bool onShelf,
                                                     Completion<bool> completion) {
   if (productId.empty()) return refuse(completion);
-  return call({{"num_iid", productId}, {"fields", "num_iid"}}, onShelf ? kListingPath : kDelistingPath, &holdsResponse,
-              std::move(completion));
+  return send(onShelf ? kListing : kDelisting, {{"num_iid", productId}, {"fields", "num_iid"}}, &holdsResponse, std::move(completion));
 }
 
 MZProductService::Task MZProductService::putProducts(const std::string& productIds, bool onShelf,
                                                      Completion<bool> completion) {
   if (productIds.empty()) return refuse(completion);
-  return call({{"num_iids", productIds}}, onShelf ? kBatchListingPath : kBatchDelistingPath, &successFromReply,
-              std::move(completion));
+  return send(onShelf ? kBatchListing : kBatchDelisting, {{"num_iids", productIds}}, &successFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::deleteProducts(const std::string& productIds, Completion<bool> completion) {
   if (productIds.empty()) return refuse(completion);
-  return call({{"num_iids", productIds}, {"method", kBatchDeletePath}}, kBatchDeletePath, &successFromReply,
-              std::move(completion));
+  return send(kBatchDelete, {{"num_iids", productIds}, {"method", kBatchDelete.path}}, &successFromReply, std::move(completion));
 }

@@ -17,38 +17,38 @@
 #include "platform/net/HttpTask.h"
 #include "service/MZOauthEntryService.h"
 
-// The platform's goods API. Each operation is a gateway method name, a parameter builder and a pure
-// mapper of the reply; the completion runs once, on the main loop, with the mapped result or the
-// error.
+// The platform's goods API. Each operation is an endpoint, a parameter builder and a pure mapper of
+// the reply on the one service-call road; the completion runs once, on the main loop, with the
+// mapped result or the error.
 class MZProductService : public MZOauthEntryService {
  public:
   template <class T>
-  using Completion = std::function<void(platform::Result<T>)>;
+  using Completion = PLResultCompletion<T>;
   using Task = std::shared_ptr<platform::HttpTask>;
   using Categories = std::vector<MZProductCategory>;
   using Item = std::shared_ptr<ProductModel>;
 
-  // Gateway method names.
-  static constexpr const char* kCategoriesPath = "mzv.itemcategories/1.0.0/get";
-  static constexpr const char* kAddPath = "mzv.item/1.0.0/add";
-  static constexpr const char* kGetPath = "mzv.item/1.0.0/get";
-  static constexpr const char* kUpdatePath = "mzv.item/1.0.0/update";
-  static constexpr const char* kDeletePath = "mzv.item/1.0.0/delete";
-  static constexpr const char* kItemsPath = "mzv.items/1.0.0/get";
-  static constexpr const char* kOnSalePath = "mzv.items.onsale/1.0.0/get";
-  static constexpr const char* kInventoryPath = "mzv.items.inventory/1.0.0/get";
-  static constexpr const char* kListingPath = "mzv.item.update/1.0.0/listing";
-  static constexpr const char* kDelistingPath = "mzv.item.update/1.0.0/delisting";
-  static constexpr const char* kBatchListingPath = "mzv.items.update/1.0.0/listing";
-  static constexpr const char* kBatchDelistingPath = "mzv.items.update/1.0.0/delisting";
-  static constexpr const char* kBatchDeletePath = "mzv.items/1.0.0/delete";
+  // Gateway methods.
+  static constexpr PLServiceEndpoint kCategories{"mzv.itemcategories/1.0.0/get"};
+  static constexpr PLServiceEndpoint kAdd{"mzv.item/1.0.0/add"};
+  static constexpr PLServiceEndpoint kGet{"mzv.item/1.0.0/get"};
+  static constexpr PLServiceEndpoint kUpdate{"mzv.item/1.0.0/update"};
+  static constexpr PLServiceEndpoint kDelete{"mzv.item/1.0.0/delete"};
+  static constexpr PLServiceEndpoint kItems{"mzv.items/1.0.0/get"};
+  static constexpr PLServiceEndpoint kOnSale{"mzv.items.onsale/1.0.0/get"};
+  static constexpr PLServiceEndpoint kInventory{"mzv.items.inventory/1.0.0/get"};
+  static constexpr PLServiceEndpoint kListing{"mzv.item.update/1.0.0/listing"};
+  static constexpr PLServiceEndpoint kDelisting{"mzv.item.update/1.0.0/delisting"};
+  static constexpr PLServiceEndpoint kBatchListing{"mzv.items.update/1.0.0/listing"};
+  static constexpr PLServiceEndpoint kBatchDelisting{"mzv.items.update/1.0.0/delisting"};
+  static constexpr PLServiceEndpoint kBatchDelete{"mzv.items/1.0.0/delete"};
 
   // The fields asked for one item to edit, and for list items.
   static const std::string& fullFields();
   static const std::string& listFields();
 
   // Goods list pages by state.
-  enum Status : std::int64_t { kOnSale = 0, kSoldOut = 1, kInWarehouse = 2 };
+  enum Status : std::int64_t { kStatusOnSale = 0, kStatusSoldOut = 1, kStatusInWarehouse = 2 };
 
   static MZProductService& klass();
 
@@ -101,9 +101,6 @@ class MZProductService : public MZOauthEntryService {
   static std::string jsonText(const nlohmann::json& value);
 
  private:
-  template <class T>
-  static Task call(const nlohmann::json& parameters, const std::string& apiPath,
-                   platform::Result<T> (*mapper)(const nlohmann::json&), Completion<T> completion);
   template <class T>
   static Task refuse(Completion<T>& completion);
 };

@@ -23,13 +23,13 @@ class CustomerServicesTest : public accounttest::AccountTest {
   }
 };
 
-const std::string kLevels = std::string("/gw/oauthentry/") + MZUserLevelService::kLevelsPath;
-const std::string kTags = std::string("/gw/oauthentry/") + MZCustomerSettingService::kTagsPath;
+const std::string kLevels = std::string("/gw/oauthentry/") + std::string(MZUserLevelService::kLevels.path);
+const std::string kTags = std::string("/gw/oauthentry/") + std::string(MZCustomerSettingService::kTags.path);
 
 TEST_F(CustomerServicesTest, UserLevelsComeAPageOfTwentyInListOrder) {
   http->on("POST", kLevels).json(fixture("levels.json"));
   std::optional<platform::Result<MZUserLevelService::Levels>> got;
-  MZUserLevelService::getTeamInfoWithPage(2, false, [&](auto r) { got = std::move(r); });
+  MZUserLevelService::getTeamInfoWithPage(2, false, {[&](auto r) { got = std::move(r); }, "levels"});
   mztest::settle();
   ASSERT_TRUE(got && *got);
   ASSERT_EQ((*got)->size(), 2u);
@@ -44,7 +44,7 @@ TEST_F(CustomerServicesTest, UserLevelsComeAPageOfTwentyInListOrder) {
 TEST_F(CustomerServicesTest, CustomerTagsComeAllAtOnce) {
   http->on("POST", kTags).json(fixture("tags.json"));
   std::optional<platform::Result<MZCustomerSettingService::Tags>> got;
-  MZCustomerSettingService::getTagRulesWithResult([&](auto r) { got = std::move(r); });
+  MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { got = std::move(r); }, "tags"});
   mztest::settle();
   ASSERT_TRUE(got && *got);
   ASSERT_EQ((*got)->size(), 2u);
@@ -71,7 +71,7 @@ TEST_F(CustomerServicesTest, BrokenListsAreErrors) {
   mztest::ScriptedHttp scripted;
   scripted->on("POST", kTags).json(json{{"error_response", {{"code", 50003}, {"msg", "无权限"}}}});
   std::optional<platform::Result<MZCustomerSettingService::Tags>> got;
-  MZCustomerSettingService::getTagRulesWithResult([&](auto r) { got = std::move(r); });
+  MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { got = std::move(r); }, "tags"});
   mztest::settle();
   ASSERT_TRUE(got);
   ASSERT_FALSE(*got);

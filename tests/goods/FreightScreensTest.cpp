@@ -14,7 +14,7 @@ namespace ui = mztest::ui;
 using goodstest::fixture;
 using nlohmann::json;
 
-const std::string kPath = std::string("/gw/oauthentry/") + MZFreightService::kTemplatesPath;
+const std::string kPath = std::string("/gw/oauthentry/") + std::string(MZFreightService::kTemplates.path);
 
 class FreightScreensTest : public goodstest::GoodsScreenTest {
  protected:

@@ -9,12 +9,12 @@ using goodstest::fixture;
 using goodstest::GoodsTest;
 using nlohmann::json;
 
-const std::string kPath = std::string("/gw/oauthentry/") + MZFreightService::kTemplatesPath;
+const std::string kPath = std::string("/gw/oauthentry/") + std::string(MZFreightService::kTemplates.path);
 
 TEST_F(GoodsTest, FreightTemplatesComeInServerOrderWithTheirRules) {
   http->on("GET", kPath).json(fixture("freight-templates.json"));
   std::optional<platform::Result<MZFreightService::Templates>> got;
-  MZFreightService::getFreightTemplatesWithCompletionBlock([&](auto r) { got = std::move(r); });
+  MZFreightService::getFreightTemplatesWithCompletionBlock({[&](auto r) { got = std::move(r); }, "templates"});
   mztest::settle();
   ASSERT_TRUE(got && *got);
   const auto& list = **got;
@@ -46,10 +46,12 @@ TEST_F(GoodsTest, UnreadableFreightListsAreNoTemplatesAndErrorsPassOn) {
     mztest::ScriptedHttp scripted;
     scripted->on("GET", kPath).json(c.reply);
     std::string outcome;
-    MZFreightService::getFreightTemplatesWithCompletionBlock([&](auto r) {
-      outcome = r ? std::to_string(r->size()) + " templates"
-                  : "error " + std::to_string(r.error().code) + " " + r.error().message;
-    });
+    MZFreightService::getFreightTemplatesWithCompletionBlock({[&](auto r) {
+                                                                outcome = r ? std::to_string(r->size()) + " templates"
+                                                                            : "error " + std::to_string(r.error().code) +
+                                                                                  " " + r.error().message;
+                                                              },
+                                                              "templates"});
     mztest::settle();
     EXPECT_EQ(outcome, c.outcome);
   }

@@ -45,10 +45,11 @@ std::string describe(const platform::Result<MZProductService::Categories>& r) {
 
 template <class T>
 MZProductService::Completion<T> into(std::string& outcome, int& calls) {
-  return [&outcome, &calls](platform::Result<T> r) {
-    ++calls;
-    outcome = describe(r);
-  };
+  return {[&outcome, &calls](platform::Result<T> r) {
+            ++calls;
+            outcome = describe(r);
+          },
+          "goods test"};
 }
 
 std::shared_ptr<ProductModel> newItem() {
@@ -65,7 +66,7 @@ std::shared_ptr<ProductModel> newItem() {
 
 struct Case {
   const char* name;
-  const char* path;  // the gateway method
+  std::string_view path;  // the gateway method
   json reply;
   std::function<void(std::string&, int&)> start;
   Params sent;  // without the access token
@@ -80,25 +81,25 @@ std::vector<Case> operationCases() {
   const json ok = {{"response", {{"is_success", "YES"}}}};
   const json notOk = {{"response", {{"is_success", 0}}}};
   return {
-      {"categories", S::kCategoriesPath, fixture("categories.json"),
+      {"categories", S::kCategories.path, fixture("categories.json"),
        [](auto& o, auto& c) { S::getProductCategoriesWithBlock(into<S::Categories>(o, c)); }, {}, "categories 2"},
-      {"get one item to edit", S::kGetPath, fixture("item-full.json"),
+      {"get one item to edit", S::kGet.path, fixture("item-full.json"),
        [](auto& o, auto& c) { S::getProductById("3021", into<S::Item>(o, c)); },
        {{"num_iid", "3021"}, {"fields", kFull}}, "item 3021 messages 2"},
-      {"get a list item", S::kGetPath, json{{"response", {{"item", fixture("items-page.json")["response"]["items"][1]}}}},
+      {"get a list item", S::kGet.path, json{{"response", {{"item", fixture("items-page.json")["response"]["items"][1]}}}},
        [](auto& o, auto& c) { S::getMZProductById("2", into<MZProductModel>(o, c)); },
        {{"num_iid", "2"}, {"fields", kList}}, "list item 2"},
-      {"tags of one item", S::kUpdatePath, ok,
+      {"tags of one item", S::kUpdate.path, ok,
        [](auto& o, auto& c) { S::updateProductById("9", {{3, "a"}, {17, "b"}}, into<bool>(o, c)); },
        {{"num_iid", "9"}, {"tag_ids", "3,17"}}, "true"},
-      {"delete one item: YES is success", S::kDeletePath, ok,
+      {"delete one item: YES is success", S::kDelete.path, ok,
        [](auto& o, auto& c) { S::deleteProductById("9", into<bool>(o, c)); }, {{"num_iid", "9"}}, "true"},
-      {"delete one item: 0 is failure", S::kDeletePath, notOk,
+      {"delete one item: 0 is failure", S::kDelete.path, notOk,
        [](auto& o, auto& c) { S::deleteProductById("9", into<bool>(o, c)); }, {{"num_iid", "9"}}, "false"},
-      {"goods of a group", S::kItemsPath, fixture("items-page.json"),
+      {"goods of a group", S::kItems.path, fixture("items-page.json"),
        [](auto& o, auto& c) { S::getProductsByTagId(17, 2, 20, into<MZGroupTotalModel>(o, c)); },
        {{"page_size", "20"}, {"page_no", "2"}, {"tag_id", "17"}, {"fields", kList}}, "group page 2"},
-      {"goods by ids", S::kItemsPath, fixture("items-page.json"),
+      {"goods by ids", S::kItems.path, fixture("items-page.json"),
        [](auto& o, auto& c) { S::getProductsByIds("1,2", into<MZGroupTotalModel>(o, c)); },
        {{"num_iids", "1,2"}, {"page_size", "50"}, {"page_no", "0"}, {"fields", kList}}, "group page 2"},
       {"goods by given parameters", "mzv.custom/1.0.0/get", fixture("items-page.json"),
@@ -106,46 +107,46 @@ std::vector<Case> operationCases() {
          S::getProductsByParameters({{"x", "y"}}, "mzv.custom/1.0.0/get", into<MZProductResponse>(o, c));
        },
        {{"x", "y"}}, "page 2"},
-      {"query with text", S::kItemsPath, fixture("items-page.json"),
+      {"query with text", S::kItems.path, fixture("items-page.json"),
        [](auto& o, auto& c) { S::getProductsByQueryString("衬衫", 1, 20, into<MZProductResponse>(o, c)); },
        {{"fields", kList}, {"page_size", "20"}, {"page_no", "1"}, {"q", "衬衫"}}, "page 2"},
-      {"query without text sends no q", S::kItemsPath, fixture("items-page.json"),
+      {"query without text sends no q", S::kItems.path, fixture("items-page.json"),
        [](auto& o, auto& c) { S::getProductsByQueryString("", 1, 20, into<MZProductResponse>(o, c)); },
        {{"fields", kList}, {"page_size", "20"}, {"page_no", "1"}}, "page 2"},
-      {"on sale with a group and an activity", S::kOnSalePath, fixture("items-page.json"),
+      {"on sale with a group and an activity", S::kOnSale.path, fixture("items-page.json"),
        [](auto& o, auto& c) {
-         S::getProductsByStatus(S::kOnSale, MZTagModel{4, "g"}, 12, 1, 20, into<MZProductResponse>(o, c));
+         S::getProductsByStatus(S::kStatusOnSale, MZTagModel{4, "g"}, 12, 1, 20, into<MZProductResponse>(o, c));
        },
        {{"fields", kList}, {"banner", ""}, {"page_size", "20"}, {"page_no", "1"}, {"tag_id", "4"},
         {"current_activity_id", "12"}},
        "page 2"},
-      {"sold out", S::kInventoryPath, fixture("items-page.json"),
-       [](auto& o, auto& c) { S::getProductsByStatus(S::kSoldOut, std::nullopt, 0, 1, 20, into<MZProductResponse>(o, c)); },
+      {"sold out", S::kInventory.path, fixture("items-page.json"),
+       [](auto& o, auto& c) { S::getProductsByStatus(S::kStatusSoldOut, std::nullopt, 0, 1, 20, into<MZProductResponse>(o, c)); },
        {{"fields", kList}, {"banner", "sold_out"}, {"page_size", "20"}, {"page_no", "1"}}, "page 2"},
-      {"in the warehouse", S::kInventoryPath, fixture("items-page.json"),
+      {"in the warehouse", S::kInventory.path, fixture("items-page.json"),
        [](auto& o, auto& c) {
-         S::getProductsByStatus(S::kInWarehouse, std::nullopt, 0, 3, 20, into<MZProductResponse>(o, c));
+         S::getProductsByStatus(S::kStatusInWarehouse, std::nullopt, 0, 3, 20, into<MZProductResponse>(o, c));
        },
        {{"fields", kList}, {"banner", "for_shelved"}, {"page_size", "20"}, {"page_no", "3"}}, "page 2"},
-      {"search among goods on sale sends pages as text", S::kOnSalePath, fixture("items-page.json"),
+      {"search among goods on sale sends pages as text", S::kOnSale.path, fixture("items-page.json"),
        [](auto& o, auto& c) { S::getSearchProductsByPageSize(20, 2, "衬衫", into<MZProductResponse>(o, c)); },
        {{"fields", kList}, {"banner", ""}, {"page_size", "20"}, {"page_no", "2"}, {"q", "衬衫"}}, "page 2"},
-      {"goods count of a group", S::kItemsPath, json{{"response", {{"total_results", "6"}}}},
+      {"goods count of a group", S::kItems.path, json{{"response", {{"total_results", "6"}}}},
        [](auto& o, auto& c) { S::getUsedProductNumByTagId(4, into<std::int64_t>(o, c)); },
        {{"fields", "is_used"}, {"page_size", "1"}, {"page_no", "1"}, {"tag_id", "4"}}, "total 6"},
-      {"on shelf", S::kListingPath, json{{"response", json::object()}},
+      {"on shelf", S::kListing.path, json{{"response", json::object()}},
        [](auto& o, auto& c) { S::putProduct("9", true, into<bool>(o, c)); }, {{"num_iid", "9"}, {"fields", "num_iid"}},
        "true"},
-      {"off shelf", S::kDelistingPath, json{{"response", json::object()}},
+      {"off shelf", S::kDelisting.path, json{{"response", json::object()}},
        [](auto& o, auto& c) { S::putProduct("9", false, into<bool>(o, c)); }, {{"num_iid", "9"}, {"fields", "num_iid"}},
        "true"},
-      {"several on shelf", S::kBatchListingPath, ok,
+      {"several on shelf", S::kBatchListing.path, ok,
        [](auto& o, auto& c) { S::putProducts("1,2", true, into<bool>(o, c)); }, {{"num_iids", "1,2"}}, "true"},
-      {"several off shelf", S::kBatchDelistingPath, notOk,
+      {"several off shelf", S::kBatchDelisting.path, notOk,
        [](auto& o, auto& c) { S::putProducts("1,2", false, into<bool>(o, c)); }, {{"num_iids", "1,2"}}, "false"},
-      {"delete several", S::kBatchDeletePath, ok,
+      {"delete several", S::kBatchDelete.path, ok,
        [](auto& o, auto& c) { S::deleteProducts("1,2", into<bool>(o, c)); },
-       {{"num_iids", "1,2"}, {"method", S::kBatchDeletePath}}, "true"},
+       {{"num_iids", "1,2"}, {"method", std::string(S::kBatchDelete.path)}}, "true"},
   };
 }
 
@@ -153,7 +154,7 @@ TEST_F(GoodsTest, EveryOperationSendsItsParametersAndMapsItsReply) {
   for (const auto& c : operationCases()) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp scripted;
-    scripted->on("POST", gateway(c.path)).json(c.reply);
+    scripted->on("POST", gateway(std::string(c.path))).json(c.reply);
     std::string outcome;
     int calls = 0;
     c.start(outcome, calls);
@@ -206,49 +207,49 @@ TEST_F(GoodsTest, BrokenRepliesGiveErrorsNeverAnEmptySuccess) {
   using S = MZProductService;
   struct Broken {
     const char* name;
-    const char* path;
+    std::string_view path;
     json reply;
     std::function<void(std::string&, int&)> start;
     std::string outcome;
   };
   const std::string withoutFields = "error " + std::to_string(PLServiceError::kDownloadWithoutFile);
   const std::vector<Broken> cases = {
-      {"get without item", S::kGetPath, fixture("reply-without-item.json"),
+      {"get without item", S::kGet.path, fixture("reply-without-item.json"),
        [](auto& o, auto& c) { S::getProductById("1", into<S::Item>(o, c)); }, withoutFields},
-      {"add without item", S::kAddPath, fixture("reply-without-item.json"),
+      {"add without item", S::kAdd.path, fixture("reply-without-item.json"),
        [](auto& o, auto& c) { S::createProduct(newItem(), true, into<S::Item>(o, c)); }, withoutFields},
-      {"update without item", S::kUpdatePath, fixture("reply-without-item.json"),
+      {"update without item", S::kUpdate.path, fixture("reply-without-item.json"),
        [](auto& o, auto& c) {
          auto item = newItem();
          item->produce_id = "5";
          S::updateProduct(item, into<S::Item>(o, c));
        },
        withoutFields},
-      {"get with an item of the wrong kind", S::kGetPath, fixture("item-wrong-kind.json"),
+      {"get with an item of the wrong kind", S::kGet.path, fixture("item-wrong-kind.json"),
        [](auto& o, auto& c) { S::getProductById("1", into<S::Item>(o, c)); }, "error mapping"},
-      {"category without name", S::kCategoriesPath, fixture("categories-missing-name.json"),
+      {"category without name", S::kCategories.path, fixture("categories-missing-name.json"),
        [](auto& o, auto& c) { S::getProductCategoriesWithBlock(into<S::Categories>(o, c)); },
        "error mapping"},
-      {"list item without title", S::kGetPath, fixture("items-page-broken.json"),
+      {"list item without title", S::kGet.path, fixture("items-page-broken.json"),
        [](auto& o, auto& c) { S::getMZProductById("1", into<MZProductModel>(o, c)); },
        "error mapping"},
-      {"page item without title", S::kItemsPath, fixture("items-page-broken.json"),
+      {"page item without title", S::kItems.path, fixture("items-page-broken.json"),
        [](auto& o, auto& c) { S::getProductsByQueryString("", 1, 20, into<MZProductResponse>(o, c)); },
        "error mapping"},
-      {"group page not an object", S::kItemsPath, json{{"response", json::array()}},
+      {"group page not an object", S::kItems.path, json{{"response", json::array()}},
        [](auto& o, auto& c) { S::getProductsByTagId(1, 1, 20, into<MZGroupTotalModel>(o, c)); },
        "error mapping"},
-      {"server error", S::kDeletePath, json{{"error_response", {{"code", 50001}, {"msg", "商品不存在"}}}},
+      {"server error", S::kDelete.path, json{{"error_response", {{"code", 50001}, {"msg", "商品不存在"}}}},
        [](auto& o, auto& c) { S::deleteProductById("1", into<bool>(o, c)); }, "error 50001"},
-      {"count on a server error is no count", S::kItemsPath, json{{"error_response", {{"code", 50002}, {"msg", "x"}}}},
+      {"count on a server error is no count", S::kItems.path, json{{"error_response", {{"code", 50002}, {"msg", "x"}}}},
        [](auto& o, auto& c) { S::getUsedProductNumByTagId(1, into<std::int64_t>(o, c)); }, "error 50002"},
-      {"tags without response", S::kUpdatePath, json{{"other", 1}},
+      {"tags without response", S::kUpdate.path, json{{"other", 1}},
        [](auto& o, auto& c) { S::updateProductById("9", {{1, ""}}, into<bool>(o, c)); }, "error -100001"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp scripted;
-    scripted->on("POST", gateway(c.path)).json(c.reply);
+    scripted->on("POST", gateway(std::string(c.path))).json(c.reply);
     std::string outcome;
     int calls = 0;
     c.start(outcome, calls);
@@ -259,10 +260,10 @@ TEST_F(GoodsTest, BrokenRepliesGiveErrorsNeverAnEmptySuccess) {
 }
 
 TEST_F(GoodsTest, AnItemLoadedWithoutMessagesCanBeSavedAgain) {
-  http->on("POST", gateway(MZProductService::kGetPath)).json(fixture("item-bare.json"));
-  http->on("POST", gateway(MZProductService::kUpdatePath)).json(fixture("item-bare.json"));
+  http->on("POST", gateway(std::string(MZProductService::kGet.path))).json(fixture("item-bare.json"));
+  http->on("POST", gateway(std::string(MZProductService::kUpdate.path))).json(fixture("item-bare.json"));
   std::shared_ptr<ProductModel> loaded;
-  MZProductService::getProductById("3023", [&](auto r) { loaded = r ? *r : nullptr; });
+  MZProductService::getProductById("3023", {[&](auto r) { loaded = r ? *r : nullptr; }, "load"});
   mztest::settle();
   ASSERT_TRUE(loaded);
   ASSERT_TRUE(loaded->messages);
