@@ -156,9 +156,10 @@ TEST_F(SkuScreensTest, CancelDropsTheEdits) {
 
 TEST(SkuLayoutTest, ALongSpecificationRowGrowsWithItsWidth) {
   EXPECT_EQ(ModifySKUController::propertyRowHeight("颜色:红", 320), 45);
-  const std::string long29(29 * 3, 'x');  // no fit: its width over 290 adds 16 per line
-  const double width = platform::FontMetrics::width(long29, platform::Font::named("Helvetica", 16));
-  if (width > 290) EXPECT_DOUBLE_EQ(ModifySKUController::propertyRowHeight(long29, 320), 45 + 16 * width / 290);
+  const std::string wide = "颜色:红色系列加长款;尺码:特大号加宽版本XL";  // wider than the 290 points of the row
+  const double width = platform::FontMetrics::width(wide, platform::Font::named("Helvetica", 16));
+  ASSERT_GT(width, 290);
+  EXPECT_DOUBLE_EQ(ModifySKUController::propertyRowHeight(wide, 320), 45 + 16 * width / 290);
 }
 
 }  // namespace
