@@ -1,0 +1,50 @@
+// Goods, freight, user-level and customer-tag replies against arbitrary bytes: the goods item with its hooked lists, the SKU
+// specification text, the list pages, categories and freight templates must never crash, and an
+// item that maps must map again from its own JSON form; from the second form on the form is stable
+// (a "template_id" text "0" becomes the number 0 and then, as numbers do, the ordinary page -1).
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "customers/MZCustomerTagModel.h"
+#include "customers/MZTeamRuleModel.h"
+#include "goods/MZFreightModel.h"
+#include "goods/MZMoney.h"
+#include "goods/MZProductCategory.h"
+#include "goods/MZProductModel.h"
+#include "goods/ProductModel.h"
+#include "platform/foundation/Log.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    return true;
+  }();
+  (void)quiet;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  (void)MZMoney::fenFromText(bytes);
+  (void)MZMoney::leadingInt32(bytes);
+  SKUModel sku;
+  sku.setProperties_name_json(bytes);
+
+  const auto json = nlohmann::json::parse(bytes, nullptr, false);
+  if (json.is_discarded()) return 0;
+  if (auto item = ProductModel::fromJson(json)) {
+    auto again = ProductModel::fromJson((*item)->toJson());
+    if (!again) std::abort();
+    const auto form = (*again)->toJson();
+    auto third = ProductModel::fromJson(form);
+    if (!third || (*third)->toJson() != form) std::abort();
+    (void)(*item)->getSKUJsonArray();
+    (void)(*item)->getAllMessages();
+  }
+  (void)platform::fromJson<MZProductResponse>(json);
+  (void)platform::fromJson<MZGroupTotalModel>(json);
+  (void)platform::fromJsonArray<MZProductCategory>(json);
+  (void)platform::fromJsonArray<MZFreightModel>(json);
+  (void)platform::fromJsonArray<MZTeamRuleModel>(json);
+  (void)platform::fromJsonArray<MZCustomerTagModel>(json);
+  return 0;
+}
