@@ -95,12 +95,16 @@ void BM_NewestPageOfALongConversation(benchmark::State& state) {
       row.transmit = id % 2 ? "in" : "out";
       page.push_back(std::move(row));
     }
-    CoreDataManagerMessage::saveMessageArray(page, status, [&](MZMessageStatus s) { status = s; });
+    CoreDataManagerMessage::saveMessageArray(page, status, {[&](platform::Result<MZMessageStatus> s) {
+                                                              if (s) status = *s;
+                                                            },
+                                                            "bench page"});
     settle();
   }
   std::size_t rows = 0;
   for (auto _ : state) {
-    CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(0, 20, "uid-1", [&](auto page, auto) { rows = page.size(); });
+    CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(
+        0, 20, "uid-1", {[&](auto page) { rows = page ? page->data.size() : 0; }, "bench read"});
     settle();
   }
   if (rows != 20) state.SkipWithError("the page is not full");

@@ -131,7 +131,8 @@ bool operator==(const RelationshipDescription& a, const RelationshipDescription&
          a.deleteRule == b.deleteRule;
 }
 bool operator==(const EntityDescription& a, const EntityDescription& b) {
-  return a.name == b.name && a.attributes == b.attributes && a.relationships == b.relationships;
+  return a.name == b.name && a.attributes == b.attributes && a.relationships == b.relationships &&
+         a.indexes == b.indexes;
 }
 
 Result<void> ManagedObjectModel::addEntity(EntityDescription entity) {
@@ -151,6 +152,12 @@ Result<void> ManagedObjectModel::addEntity(EntityDescription entity) {
     if (!isIdentifier(r.name)) return modelError("relationship name \"" + r.name + "\" is not an identifier");
     if (!names.insert(r.name).second) return modelError("\"" + entity.name + "." + r.name + "\" is declared twice");
     if (r.inverse.empty()) return modelError("\"" + entity.name + "." + r.name + "\" has no inverse");
+  }
+  for (const auto& index : entity.indexes) {
+    if (index.attributes.empty()) return modelError("an index of \"" + entity.name + "\" names no attribute");
+    for (const auto& a : index.attributes) {
+      if (!entity.attribute(a)) return modelError("index of \"" + entity.name + "\" names \"" + a + "\", not an attribute");
+    }
   }
   entities_.emplace(entity.name, std::move(entity));
   return success();
@@ -192,6 +199,12 @@ std::uint32_t ManagedObjectModel::schemaHash() const {
     }
     for (const auto& r : e.relationships) {
       if (!r.toMany) mix(r.name + "->" + r.destination);
+    }
+    // Only declared indexes add to the hash, so stores made before indexes could be declared keep theirs.
+    for (const auto& index : e.indexes) {
+      std::string key = "index";
+      for (const auto& a : index.attributes) key += ":" + a;
+      mix(key);
     }
   }
   return h & 0x7fffffffu;

@@ -35,10 +35,17 @@ struct RelationshipDescription {
   DeleteRule deleteRule = DeleteRule::Nullify;
 };
 
+// An index over several attributes, in order, for fetches that match or sort on all of them.
+struct IndexDescription {
+  std::vector<std::string> attributes;
+  friend bool operator==(const IndexDescription&, const IndexDescription&) = default;
+};
+
 struct EntityDescription {
   std::string name;
   std::vector<AttributeDescription> attributes;
   std::vector<RelationshipDescription> relationships;
+  std::vector<IndexDescription> indexes = {};
 
   const AttributeDescription* attribute(const std::string& n) const;
   const RelationshipDescription* relationship(const std::string& n) const;
@@ -60,7 +67,8 @@ class ManagedObjectModel {
 
   const std::string& name() const { return name_; }
   // Refuses a name that is not a plain identifier, a second entity of one name, attributes of
-  // one name, and relationships whose destination or inverse is missing or does not match.
+  // one name, relationships whose destination or inverse is missing or does not match, and
+  // indexes over no attribute or over a name that is not an attribute.
   Result<void> addEntity(EntityDescription entity);
   const EntityDescription* entity(const std::string& name) const;
   const std::map<std::string, EntityDescription>& entities() const { return entities_; }

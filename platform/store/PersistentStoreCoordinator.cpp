@@ -149,6 +149,14 @@ Result<void> PersistentStoreCoordinator::migrate(Database& db) {
       MZ_TRY_VOID(db.exec("CREATE INDEX IF NOT EXISTS " + quoteIdentifier("Z_" + name + "_" + r->name) + " ON " + table + " (" +
                           quoteIdentifier(r->name) + ")"));
     }
+    for (const auto& index : entity.indexes) {
+      std::string indexName = "Z_" + name, columnList;
+      for (const auto& a : index.attributes) {
+        indexName += "_" + a;
+        columnList += (columnList.empty() ? "" : ", ") + quoteIdentifier(a);
+      }
+      MZ_TRY_VOID(db.exec("CREATE INDEX IF NOT EXISTS " + quoteIdentifier(indexName) + " ON " + table + " (" + columnList + ")"));
+    }
   }
   MZ_TRY_VOID(db.setUserVersion(hash));
   return tx.commit();

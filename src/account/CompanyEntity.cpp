@@ -1,43 +1,27 @@
 #include "account/CompanyEntity.h"
 
-#include <cmath>
-
 #include "account/TeamEntity.h"
 #include "platform/store/ManagedObjectContext.h"
 
-platform::EntityDescription CompanyEntity::entityDescription() {
-  using platform::AttributeType;
+const platform::StoreRecord<MZCompanyModel>& CompanyEntity::record() {
   // Shops go with their company: left unlinked they would stay in the store, never read again.
-  return {kEntityName,
-          {{"company_id", AttributeType::Integer32, true, false, {}},
-           {"is_admin", AttributeType::Boolean, true, false, {}},
-           {"company_name", AttributeType::String, true, false, {}},
-           {"company_address", AttributeType::String, true, false, {}},
-           {"province", AttributeType::String, true, false, {}},
-           {"city", AttributeType::String, true, false, {}},
-           {"area", AttributeType::String, true, false, {}},
-           {"address", AttributeType::String, true, false, {}}},
-          {{"teams", "TeamEntity", true, "company", platform::DeleteRule::Cascade}}};
+  static const auto record =
+      platform::StoreRecord<MZCompanyModel>(kEntityName)
+          .attribute("company_id", &MZCompanyModel::company_id)
+          .attribute("is_admin", &MZCompanyModel::is_admin)
+          .attribute("company_name", &MZCompanyModel::company_name)
+          .attribute("company_address", &MZCompanyModel::company_address)
+          .attribute("province", &MZCompanyModel::province)
+          .attribute("city", &MZCompanyModel::city)
+          .attribute("area", &MZCompanyModel::area)
+          .attribute("address", &MZCompanyModel::address)
+          .relationship({"teams", "TeamEntity", true, "company", platform::DeleteRule::Cascade});
+  return record;
 }
 
-std::shared_ptr<MZCompanyModel> CompanyEntity::toCompanyModel(const platform::ManagedObject& row) {
-  auto company = std::make_shared<MZCompanyModel>();
-  const auto id = row.value("company_id");
-  company->company_id = platform::isNumber(id) ? static_cast<std::int32_t>(std::llround(platform::numberOf(id))) : 0;
-  const auto admin = row.value("is_admin");
-  company->is_admin = platform::isNumber(admin) && platform::numberOf(admin) != 0;
-  auto text = [&](const char* key) {
-    const auto value = row.value(key);
-    const auto* s = std::get_if<std::string>(&value);
-    return s ? *s : std::string();
-  };
-  company->province = text("province");
-  company->company_address = text("company_address");
-  company->company_name = text("company_name");
-  company->city = text("city");
-  company->address = text("address");
-  company->area = text("area");
-  return company;
+platform::Result<std::shared_ptr<MZCompanyModel>> CompanyEntity::toCompanyModel(const platform::ManagedObject& row) {
+  MZ_TRY(auto company, record().fromRow(row));
+  return std::make_shared<MZCompanyModel>(std::move(company));
 }
 
 platform::Result<void> CompanyEntity::addTeamsWithArray(const std::shared_ptr<platform::ManagedObject>& row,

@@ -8,17 +8,17 @@
 
 #include "account/MZCompanyModel.h"
 #include "platform/foundation/Result.h"
-#include "platform/store/ManagedObject.h"
-#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreRecord.h"
 
 // A cached company of the shop list; its shops hang from it through "teams".
 class CompanyEntity {
  public:
   static constexpr const char* kEntityName = "CompanyEntity";
-  static platform::EntityDescription entityDescription();
+  static const platform::StoreRecord<MZCompanyModel>& record();
+  static platform::EntityDescription entityDescription() { return record().entityDescription(); }
 
   // The company's values; its shop list stays empty (the shops come back as a section).
-  static std::shared_ptr<MZCompanyModel> toCompanyModel(const platform::ManagedObject& row);
+  static platform::Result<std::shared_ptr<MZCompanyModel>> toCompanyModel(const platform::ManagedObject& row);
   // Replaces the company's shops with new rows made from the dictionaries, in the row's context,
   // and saves that context. Runs on the context's queue.
   static platform::Result<void> addTeamsWithArray(const std::shared_ptr<platform::ManagedObject>& row,

@@ -439,20 +439,20 @@ void MZKeyChainController::updateAdminPermissionWithBlock(CompletionBlock block)
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
   const std::string adminId = admin_id ? std::to_string(*admin_id) : std::string();
   MZAdminService::getAdminWithId(
-      adminId, [weakSelf, block = std::move(block)](const std::optional<MZAdminModel>& admin,
-                                                    const std::optional<platform::Error>& error) {
-        auto self = weakSelf.lock();
-        if (error || !admin) {
-          if (self) self->canEditAdmin = false;
-          if (block) block(true, error ? serverMessage(*error) : std::string(PLServiceError::kServerRequestErrorText));
-          return;
-        }
-        if (self) {
-          self->setLevel(admin->level);
-          self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
-        }
-        if (block) block(false, std::nullopt);
-      });
+      adminId, {[weakSelf, block = std::move(block)](platform::Result<MZAdminModel> admin) {
+                  auto self = weakSelf.lock();
+                  if (!admin) {
+                    if (self) self->canEditAdmin = false;
+                    if (block) block(true, serverMessage(admin.error()));
+                    return;
+                  }
+                  if (self) {
+                    self->setLevel(admin->level);
+                    self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
+                  }
+                  if (block) block(false, std::nullopt);
+                },
+                "admin permission"});
 }
 
 void MZKeyChainController::updatePermission() {

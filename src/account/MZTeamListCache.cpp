@@ -106,10 +106,23 @@ MZTeamListCache::CachedList MZTeamListCache::readCachedTeamList() {
   if (!rows) return list;
   const auto& context = manager->managedObjectContext();
   for (const auto& row : *rows) {
-    list.companies.push_back(CompanyEntity::toCompanyModel(*row));
+    // A row that does not read back is left out rather than shown with made-up values.
+    auto company = CompanyEntity::toCompanyModel(*row);
+    if (!company) {
+      platform::logError("cached company unreadable: " + company.error().describe());
+      continue;
+    }
+    list.companies.push_back(std::move(company).value());
     std::vector<std::shared_ptr<MZTeamModel>> section;
     if (auto teams = context->relatedObjects(row, "teams")) {
-      for (const auto& team : *teams) section.push_back(TeamEntity::toTeamModel(*team));
+      for (const auto& team : *teams) {
+        auto model = TeamEntity::toTeamModel(*team);
+        if (model) {
+          section.push_back(std::move(model).value());
+        } else {
+          platform::logError("cached shop unreadable: " + model.error().describe());
+        }
+      }
     } else {
       platform::logError("cached shops unreadable: " + teams.error().describe());
     }

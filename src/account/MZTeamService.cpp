@@ -2,21 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "service/PLServiceError.h"
-
-namespace {
-
-const nlohmann::json& replyOf(const PLServiceResponse& response) {
-  static const nlohmann::json none;
-  return response.object() ? *response.object() : none;
-}
-
-nlohmann::json responseOf(const nlohmann::json& reply) {
-  if (!reply.is_object()) return nullptr;
-  auto it = reply.find("response");
-  return it == reply.end() ? nlohmann::json() : *it;
-}
-
-}  // namespace
+#include "service/PLServiceReply.h"
 
 MZTeamService& MZTeamService::klass() {
   static MZTeamService instance;
@@ -33,30 +19,21 @@ MZTeamService::TeamSections MZTeamService::teamListFromResponse(
 }
 
 platform::Result<MZTeamResponse> MZTeamService::teamResponseFromReply(const nlohmann::json& reply) {
-  auto list = platform::fromJson<MZTeamResponse>(responseOf(reply));
-  if (!list) return platform::Error(list.error()).addContext("shop list");
-  return list;
+  return PLServiceReply::model<MZTeamResponse>(PLServiceReply::at(reply, {"response"}), "shop list");
 }
 
 platform::Result<TeamModel> MZTeamService::teamFromReply(const nlohmann::json& reply, const std::string& teamId) {
-  nlohmann::json response = responseOf(reply);
   // The record travels under "is_success"; a reply that puts it straight under "response" is read too.
-  nlohmann::json record = response;
-  if (response.is_object()) {
-    if (auto inner = response.find("is_success"); inner != response.end() && inner->is_object()) record = *inner;
-  }
-  auto team = platform::fromJson<TeamModel>(record);
-  if (!team) return platform::Error(team.error()).addContext("shop record");
-  team->team_id = teamId;
+  const nlohmann::json& inner = PLServiceReply::at(reply, {"response", "is_success"});
+  MZ_TRY(auto team, PLServiceReply::model<TeamModel>(
+                        inner.is_object() ? inner : PLServiceReply::at(reply, {"response"}), "shop record"));
+  team.team_id = teamId;
   return team;
 }
 
 platform::Result<std::string> MZTeamService::createdTeamIdFromReply(const nlohmann::json& reply) {
-  nlohmann::json response = responseOf(reply);
-  std::optional<std::int64_t> id;
-  if (response.is_object()) {
-    if (auto it = response.find("mzv_id"); it != response.end()) id = PLServiceError::integerValue(*it);
-  }
+  const nlohmann::json& value = PLServiceReply::at(reply, {"response", "mzv_id"});
+  auto id = value.is_null() ? std::nullopt : PLServiceError::integerValue(value);
   if (!id) {
     return platform::Error(platform::kJsonMappingDomain, platform::kJsonMissingKey, "new shop: mzv_id is missing");
   }
@@ -64,107 +41,47 @@ platform::Result<std::string> MZTeamService::createdTeamIdFromReply(const nlohma
 }
 
 std::shared_ptr<platform::HttpTask> MZTeamService::getTeamsWithKeyword(const std::optional<std::string>& keyword,
-                                                                       ListBlock resultBlock) {
+                                                                       PLResultCompletion<MZTeamResponse> completion) {
   nlohmann::json parameters = nlohmann::json::object();
   if (keyword && !keyword->empty()) parameters["keyword"] = *keyword;
-  return klass().startDataTaskWithParameters(
-      parameters, "mzvpartner.account.teams/1.0.0/get", "GET", PLCachePolicy::kNetworkOnly,
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&,
-                                             const PLServiceResponse& response,
-                                             const std::optional<platform::Error>& error) {
-        if (!resultBlock) return;
-        if (error) {
-          resultBlock(nullptr, error);
-          return;
-        }
-        auto list = teamResponseFromReply(replyOf(response));
-        if (list) {
-          resultBlock(std::make_shared<MZTeamResponse>(std::move(list).value()), std::nullopt);
-        } else {
-          resultBlock(nullptr, list.error());
-        }
-      });
+  return klass().call<MZTeamResponse>(kList, parameters, teamResponseFromReply, std::move(completion));
 }
 
-std::shared_ptr<platform::HttpTask> MZTeamService::getTeamsWithBlock(ListBlock resultBlock) {
-  return getTeamsWithKeyword(std::nullopt, std::move(resultBlock));
+std::shared_ptr<platform::HttpTask> MZTeamService::getTeamsWithBlock(PLResultCompletion<MZTeamResponse> completion) {
+  return getTeamsWithKeyword(std::nullopt, std::move(completion));
 }
 
-std::shared_ptr<platform::HttpTask> MZTeamService::chooseTeam(const std::string& teamId, FlagBlock resultBlock) {
-  return klass().startDataTaskWithParameters(
-      {{"mzv_id", teamId}}, "xsm.shop/1.0.0/choose", PLCachePolicy::kNetworkOnly,
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&,
-                                             const PLServiceResponse& response,
-                                             const std::optional<platform::Error>& error) {
-        if (!resultBlock) return;
-        if (error) {
-          resultBlock(false, error);
-        } else {
-          resultBlock(MZService::isSuccess(replyOf(response)), std::nullopt);
-        }
-      });
+std::shared_ptr<platform::HttpTask> MZTeamService::chooseTeam(const std::string& teamId,
+                                                              PLResultCompletion<bool> completion) {
+  return klass().call<bool>(kChoose, {{"mzv_id", teamId}}, PLServiceReply::success, std::move(completion));
 }
 
-std::shared_ptr<platform::HttpTask> MZTeamService::getTeam(const std::string& teamId, TeamBlock resultBlock) {
+std::shared_ptr<platform::HttpTask> MZTeamService::getTeam(const std::string& teamId,
+                                                           PLResultCompletion<TeamModel> completion) {
   if (teamId.empty()) {
-    if (resultBlock) resultBlock(std::nullopt, PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return klass().startDataTaskWithParameters(
-      {{"mzv_id", teamId}}, "mzvpartner.account.team/1.0.0/get", PLCachePolicy::kNetworkOnly,
-      [teamId, resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&,
-                                                     const PLServiceResponse& response,
-                                                     const std::optional<platform::Error>& error) {
-        if (!resultBlock) return;
-        if (error) {
-          resultBlock(std::nullopt, error);
-          return;
-        }
-        const nlohmann::json& reply = replyOf(response);
-        if (!reply.is_object() || !reply.contains("response")) {
-          resultBlock(std::nullopt, std::nullopt);
-          return;
-        }
-        auto team = teamFromReply(reply, teamId);
-        if (team) {
-          resultBlock(*team, std::nullopt);
-        } else {
-          resultBlock(std::nullopt, team.error());
-        }
-      });
+  return klass().call<TeamModel>(
+      kGet, {{"mzv_id", teamId}}, [teamId](const nlohmann::json& reply) { return teamFromReply(reply, teamId); },
+      std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> MZTeamService::creatShop(const std::shared_ptr<MZShopModel>& shop,
-                                                             CreateBlock resultBlock) {
+                                                             PLResultCompletion<std::string> completion) {
   if (!shop) {
-    if (resultBlock) resultBlock(std::nullopt, PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
   auto adminId = MZKeyChainController::sharedInstance()->admin_id;
   if (!adminId) {
     // Without an admin the gateway would get an incomplete form; refuse it here instead.
-    if (resultBlock) resultBlock(std::nullopt, PLServiceError::argumentError("缺少admin_id"));
+    completion(PLServiceError::argumentError("缺少admin_id"));
     return nullptr;
   }
   nlohmann::json parameters = {
       {"team_name", shop->team_name}, {"business", shop->business}, {"province", shop->province},
       {"city", shop->city},           {"area", shop->area},         {"address", shop->address},
       {"county_id", shop->county_id}, {"admin_id", *adminId},       {"skip_init", 0}};
-  return klass().startDataTaskWithParameters(
-      parameters, "mzvpartner.account.team/1.0.0/createV2", PLCachePolicy::kNetworkOnly,
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>&,
-                                             const PLServiceResponse& response,
-                                             const std::optional<platform::Error>& error) {
-        if (!resultBlock) return;
-        if (error) {
-          resultBlock(std::nullopt, error);
-          return;
-        }
-        auto id = createdTeamIdFromReply(replyOf(response));
-        if (id) {
-          resultBlock(*id, std::nullopt);
-        } else {
-          resultBlock(std::nullopt, id.error());
-        }
-      });
+  return klass().call<std::string>(kCreate, parameters, createdTeamIdFromReply, std::move(completion));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,20 +15,21 @@
 class MZTeamService : public MZOauthEntryService {
  public:
   using TeamSections = std::vector<std::vector<std::shared_ptr<MZTeamModel>>>;
-  using ListBlock = std::function<void(const std::shared_ptr<MZTeamResponse>&, const std::optional<platform::Error>&)>;
-  using FlagBlock = std::function<void(bool, const std::optional<platform::Error>&)>;
-  using TeamBlock = std::function<void(const std::optional<TeamModel>&, const std::optional<platform::Error>&)>;
-  using CreateBlock = std::function<void(const std::optional<std::string>&, const std::optional<platform::Error>&)>;
+
+  static constexpr PLServiceEndpoint kList{"mzvpartner.account.teams/1.0.0/get", "GET"};
+  static constexpr PLServiceEndpoint kChoose{"xsm.shop/1.0.0/choose"};
+  static constexpr PLServiceEndpoint kGet{"mzvpartner.account.team/1.0.0/get"};
+  static constexpr PLServiceEndpoint kCreate{"mzvpartner.account.team/1.0.0/createV2"};
 
   static MZTeamService& klass();
 
   static std::shared_ptr<platform::HttpTask> getTeamsWithKeyword(const std::optional<std::string>& keyword,
-                                                                 ListBlock resultBlock);
-  static std::shared_ptr<platform::HttpTask> getTeamsWithBlock(ListBlock resultBlock);
-  static std::shared_ptr<platform::HttpTask> chooseTeam(const std::string& teamId, FlagBlock resultBlock);
-  static std::shared_ptr<platform::HttpTask> getTeam(const std::string& teamId, TeamBlock resultBlock);
+                                                                 PLResultCompletion<MZTeamResponse> completion);
+  static std::shared_ptr<platform::HttpTask> getTeamsWithBlock(PLResultCompletion<MZTeamResponse> completion);
+  static std::shared_ptr<platform::HttpTask> chooseTeam(const std::string& teamId, PLResultCompletion<bool> completion);
+  static std::shared_ptr<platform::HttpTask> getTeam(const std::string& teamId, PLResultCompletion<TeamModel> completion);
   static std::shared_ptr<platform::HttpTask> creatShop(const std::shared_ptr<MZShopModel>& shop,
-                                                       CreateBlock resultBlock);
+                                                       PLResultCompletion<std::string> completion);
 
   // One list of shops per company, in company order; a company without shops gives an empty one.
   static TeamSections teamListFromResponse(const std::vector<std::shared_ptr<MZCompanyModel>>& companies);

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <memory>
-
 #include "chat/MZChatAdmin.h"
-#include "platform/store/ManagedObject.h"
-#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreRecord.h"
 
 // One stored admin of the shop, at its place in the list (`index`, from 1).
 class ChatAdmin {
  public:
   static constexpr const char* kEntityName = "ChatAdmin";
-  static platform::EntityDescription entityDescription();
-  static MZChatAdmin convertMZChatAdminModel(const platform::ManagedObject& row);
+  // The shop ("team_id") and the place ("index") are the caller's.
+  static const platform::StoreRecord<MZChatAdmin>& record();
+  static platform::EntityDescription entityDescription() { return record().entityDescription(); }
 };

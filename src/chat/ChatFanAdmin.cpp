@@ -1,23 +1,18 @@
 #include "chat/ChatFanAdmin.h"
 
-#include "chat/ChatAdmin.h"
-
-platform::EntityDescription ChatFanAdmin::entityDescription() {
+const platform::StoreRecord<MZChatAdmin>& ChatFanAdmin::record() {
   using T = platform::AttributeType;
-  return {kEntityName,
-          {{"team_id", T::Integer64, true, true, {}},
-           {"fans_id", T::Integer64, true, false, {}},
-           {"uid", T::String, true, true, {}},
-           {"index", T::Integer32, true, false, {}},
-           {"admin_id", T::Integer32, true, false, {}},
-           {"online", T::Integer32, true, false, {}},
-           {"reply_fans_count", T::Integer32, true, false, {}},
-           {"avatar", T::String, true, false, {}},
-           {"nickname", T::String, true, false, {}}},
-          {}};
-}
-
-MZChatAdmin ChatFanAdmin::convertMZChatAdminModel(const platform::ManagedObject& row) {
-  // A conversation's admin row holds the same admin columns as the shop's list.
-  return ChatAdmin::convertMZChatAdminModel(row);
+  static const auto record = platform::StoreRecord<MZChatAdmin>(kEntityName)
+                                 .attribute("team_id", T::Integer64)
+                                 .indexed()
+                                 .attribute("fans_id", T::Integer64)
+                                 .attribute("uid", T::String)
+                                 .indexed()
+                                 .attribute("index", T::Integer32)
+                                 .attribute("admin_id", &MZChatAdmin::admin_id)
+                                 .attribute("online", &MZChatAdmin::online)
+                                 .attribute("reply_fans_count", &MZChatAdmin::reply_fans_count)
+                                 .attribute("avatar", &MZChatAdmin::avatar)
+                                 .attribute("nickname", &MZChatAdmin::nickname);
+  return record;
 }

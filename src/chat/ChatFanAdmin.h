@@ -1,13 +1,13 @@
 #pragma once
 
 #include "chat/MZChatAdmin.h"
-#include "platform/store/ManagedObject.h"
-#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreRecord.h"
 
 // One stored admin taking part in one conversation (`uid`), at its place in that list.
 class ChatFanAdmin {
  public:
   static constexpr const char* kEntityName = "ChatFanAdmin";
-  static platform::EntityDescription entityDescription();
-  static MZChatAdmin convertMZChatAdminModel(const platform::ManagedObject& row);
+  // The shop ("team_id"), the conversation ("uid") and the place ("index") are the caller's.
+  static const platform::StoreRecord<MZChatAdmin>& record();
+  static platform::EntityDescription entityDescription() { return record().entityDescription(); }
 };

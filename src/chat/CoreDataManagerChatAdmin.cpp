@@ -13,13 +13,11 @@ using platform::Predicate;
 namespace {
 
 platform::StoreDictionary adminValues(const MZChatAdmin& admin, std::int64_t team, std::int64_t index) {
-  return {{"team_id", team},
-          {"admin_id", std::int64_t{admin.admin_id}},
-          {"online", std::int64_t{admin.online}},
-          {"reply_fans_count", std::int64_t{admin.reply_fans_count}},
-          {"nickname", admin.nickname},
-          {"avatar", admin.avatar},
-          {"index", index}};
+  // Both lists store the same admin columns.
+  auto values = ChatAdmin::record().toRow(admin);
+  values["team_id"] = team;
+  values["index"] = index;
+  return values;
 }
 
 void insertAdmin(platform::ManagedObjectContext& context, const char* entity, platform::StoreDictionary values) {
@@ -44,13 +42,17 @@ void CoreDataManagerChatAdmin::readChatAdminWhere(const std::optional<Predicate>
   context->perform([context, team, where, entityName, completedBlock] {
     auto predicate = Predicate::equal("team_id", team);
     if (where) predicate = Predicate::allOf({predicate, *where});
-    auto rows = fetch(*context, {entityName, predicate, {{"index", true}}, std::nullopt});
-    std::vector<MZChatAdmin> admins;
-    const bool fanList = entityName == ChatFanAdmin::kEntityName;
-    for (const auto& row : rows) {
-      admins.push_back(fanList ? ChatFanAdmin::convertMZChatAdminModel(*row) : ChatAdmin::convertMZChatAdminModel(*row));
-    }
-    if (completedBlock) platform::RunLoop::main().post([completedBlock, admins] { completedBlock(admins); });
+    const auto& record = entityName == ChatFanAdmin::kEntityName ? ChatFanAdmin::record() : ChatAdmin::record();
+    auto read = [&]() -> platform::Result<std::vector<MZChatAdmin>> {
+      MZ_TRY(auto rows, fetchRows(*context, {entityName, predicate, {{"index", true}}, std::nullopt}));
+      std::vector<MZChatAdmin> admins;
+      for (const auto& row : rows) {
+        MZ_TRY(auto admin, record.fromRow(*row));
+        admins.push_back(std::move(admin));
+      }
+      return admins;
+    };
+    answerOnMain(completedBlock, read());
   });
 }
 
@@ -58,9 +60,9 @@ void CoreDataManagerChatAdmin::saveAdminArray(const std::vector<MZChatAdmin>& ad
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, admins] {
-    for (const auto& row : fetch(*context, {ChatAdmin::kEntityName, Predicate::equal("team_id", team), {}, std::nullopt})) {
-      context->deleteObject(row);
-    }
+    auto old = fetchRows(*context, {ChatAdmin::kEntityName, Predicate::equal("team_id", team), {}, std::nullopt});
+    if (!old) return platform::logError("Error is " + old.error().describe());
+    for (const auto& row : *old) context->deleteObject(row);
     std::int64_t index = 1;
     for (const auto& admin : admins) insertAdmin(*context, ChatAdmin::kEntityName, adminValues(admin, team, index++));
     saveOrLog(*context);
@@ -71,9 +73,9 @@ void CoreDataManagerChatAdmin::saveFanAdminArray(const std::optional<std::vector
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, admins, uid] {
-    for (const auto& row : fetch(*context, {ChatFanAdmin::kEntityName, conversationOfShop(team, uid), {}, std::nullopt})) {
-      context->deleteObject(row);
-    }
+    auto old = fetchRows(*context, {ChatFanAdmin::kEntityName, conversationOfShop(team, uid), {}, std::nullopt});
+    if (!old) return platform::logError("Error is " + old.error().describe());
+    for (const auto& row : *old) context->deleteObject(row);
     if (admins) {
       std::int64_t index = 1;
       for (const auto& admin : *admins) {
@@ -90,10 +92,14 @@ void CoreDataManagerChatAdmin::insertFanAdminArray(const std::vector<MZChatAdmin
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, admins, uid] {
-    auto rows = fetch(*context, {ChatFanAdmin::kEntityName, conversationOfShop(team, uid), {{"index", true}}, std::nullopt});
+    auto rows = fetchRows(*context, {ChatFanAdmin::kEntityName, conversationOfShop(team, uid), {{"index", true}}, std::nullopt});
+    // Without the stored list the new admins' places are unknown.
+    if (!rows) return platform::logError("Unresolved error " + rows.error().describe());
     std::int64_t index = 1;
-    for (const auto& row : rows) {
-      if (integerOf(*row, "index") != index) (void)row->setValue("index", index);
+    for (const auto& row : *rows) {
+      if (integerOf(*row, "index") != index) {
+        if (auto set = row->setValue("index", index); !set) return platform::logError("Unresolved error " + set.error().describe());
+      }
       ++index;
     }
     for (const auto& admin : admins) {

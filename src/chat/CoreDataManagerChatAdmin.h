@@ -1,18 +1,19 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "chat/MZChatAdmin.h"
+#include "platform/foundation/Completion.h"
+#include "platform/foundation/Result.h"
 #include "platform/store/Predicate.h"
 
 // The stored admin lists: the shop's ("ChatAdmin") and each conversation's ("ChatFanAdmin"), in
 // the order the back end gave them. Each operation works on a background context of its own.
 class CoreDataManagerChatAdmin {
  public:
-  using AdminsBlock = std::function<void(std::vector<MZChatAdmin>)>;
+  using AdminsBlock = platform::Completion<platform::Result<std::vector<MZChatAdmin>>>;
 
   // The current shop's rows of the entity that also meet `where` (none: all), by `index`. The
   // condition is a predicate whose values are bound, never query text.

@@ -12,15 +12,18 @@ using platform::Predicate;
 
 namespace {
 
-std::shared_ptr<platform::ManagedObject> storedMessage(platform::ManagedObjectContext& context, std::int64_t team, std::int64_t mId,
-                                                       const std::string& uid) {
-  auto rows = fetch(context, {MZChat::kEntityName,
-                              // The id first: it is what tells one message from the others, also
-                              // among the page's unsaved inserts.
-                              Predicate::allOf({Predicate::equal("m_id", mId), Predicate::equal("uid", uid),
-                                                Predicate::equal("team_id", team)}),
-                              {},
-                              1});
+// The stored message, none, or why the store could not say (a failed look-up must not lead to a
+// second copy).
+platform::Result<std::shared_ptr<platform::ManagedObject>> storedMessage(platform::ManagedObjectContext& context,
+                                                                         std::int64_t team, std::int64_t mId,
+                                                                         const std::string& uid) {
+  MZ_TRY(auto rows, fetchRows(context, {MZChat::kEntityName,
+                                        // The id first: it is what tells one message from the others, also
+                                        // among the page's unsaved inserts.
+                                        Predicate::allOf({Predicate::equal("m_id", mId), Predicate::equal("uid", uid),
+                                                          Predicate::equal("team_id", team)}),
+                                        {},
+                                        1}));
   return rows.empty() ? nullptr : rows.front();
 }
 
@@ -29,15 +32,20 @@ const std::vector<platform::SortDescriptor>& newestFirst() {
   return order;
 }
 
-// Rows up to and including the first boundary; the coherence the walk ends with.
-std::pair<CoreDataManagerMessage::Rows, std::int32_t> walkToBoundary(platform::ManagedObjectContext& context,
-                                                                     const Objects& rows, std::size_t skip) {
-  CoreDataManagerMessage::Rows out;
+// Rows up to and including the first boundary, with the coherence the walk ends with.
+platform::Result<CoreDataManagerMessage::Page> walkToBoundary(platform::ManagedObjectContext& context,
+                                                              const Objects& rows, std::size_t skip) {
+  CoreDataManagerMessage::Page page;
+  page.coherence = MZMessageStatus::kMoreStored;
   for (std::size_t i = skip; i < rows.size(); ++i) {
-    out.push_back(MZChat::convertMZChat(context, rows[i]));
-    if (integerOf(*rows[i], "coherence") >= MZMessageStatus::kBoundary) return {std::move(out), MZMessageStatus::kBoundary};
+    MZ_TRY(auto model, MZChat::convertMZChat(context, rows[i]));
+    page.data.push_back(std::move(model));
+    if (integerOf(*rows[i], "coherence") >= MZMessageStatus::kBoundary) {
+      page.coherence = MZMessageStatus::kBoundary;
+      break;
+    }
   }
-  return {std::move(out), MZMessageStatus::kMoreStored};
+  return page;
 }
 
 void setValueOrLog(platform::ManagedObject& object, const std::string& key, const platform::StoreValue& value) {
@@ -56,7 +64,9 @@ void CoreDataManagerMessage::saveMessage(const std::shared_ptr<MZSocketMessageMo
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, row] {
-    if (storedMessage(*context, team, row->m_id, row->uid)) return;
+    auto stored = storedMessage(*context, team, row->m_id, row->uid);
+    if (!stored) return platform::logError("Error is " + stored.error().describe());
+    if (*stored) return;
     auto inserted = MZChat::insert(*context, *row, team, MZMessageStatus::kBoundary);
     if (!inserted) {
       platform::logError("Error is " + inserted.error().describe());
@@ -69,106 +79,117 @@ void CoreDataManagerMessage::saveMessage(const std::shared_ptr<MZSocketMessageMo
 
 void CoreDataManagerMessage::saveMessageArray(const std::vector<MZSocketMessageModel>& rows,
                                               const std::optional<MZMessageStatus>& status, SaveBlock completedBlock) {
-  if (rows.empty()) return;
+  if (rows.empty()) {
+    // An empty page changes nothing and is not answered.
+    completedBlock.abandon();
+    return;
+  }
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, rows, status, completedBlock] {
-    MZMessageStatus result;
-    if (status && status->coherence >= MZMessageStatus::kBoundary) {
-      // The page continues the run that ended at the status's message.
-      auto joined = storedMessage(*context, team, status->m_id, status->uid.value_or(std::string()));
-      if (joined && integerOf(*joined, "coherence") >= MZMessageStatus::kBoundary) {
-        setValueOrLog(*joined, "coherence", std::int64_t{MZMessageStatus::kMoreStored});
+    auto savePage = [&]() -> platform::Result<MZMessageStatus> {
+      MZMessageStatus result;
+      if (status && status->coherence >= MZMessageStatus::kBoundary) {
+        // The page continues the run that ended at the status's message.
+        MZ_TRY(auto joined, storedMessage(*context, team, status->m_id, status->uid.value_or(std::string())));
+        if (joined && integerOf(*joined, "coherence") >= MZMessageStatus::kBoundary) {
+          setValueOrLog(*joined, "coherence", std::int64_t{MZMessageStatus::kMoreStored});
+        }
       }
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const auto& row = rows[i];
-      const bool last = i + 1 == rows.size();
-      if (auto stored = storedMessage(*context, team, row.m_id, row.uid)) {
-        setValueOrLog(*stored, "created_time", std::int64_t{row.created_time});
-        setValueOrLog(*stored, "resource_url", row.resource_url);
-        setValueOrLog(*stored, "manager_id", std::int64_t{row.manager_id});
-        setValueOrLog(*stored, "manager_nickname", row.manager_nickname);
-        setValueOrLog(*stored, "avatar", textValue(row.avatar));
-        setValueOrLog(*stored, "menu_name", textValue(row.menu_name));
-        setValueOrLog(*stored, "manager_avatar", textValue(row.manager_avatar));
-        result.m_id = integerOf(*stored, "m_id");
-        result.uid = textOf(*stored, "uid");
-        if (!last) {
-          if (integerOf(*stored, "coherence") >= MZMessageStatus::kBoundary) {
-            setValueOrLog(*stored, "coherence", std::int64_t{MZMessageStatus::kMoreStored});
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        const bool last = i + 1 == rows.size();
+        MZ_TRY(auto stored, storedMessage(*context, team, row.m_id, row.uid));
+        if (stored) {
+          setValueOrLog(*stored, "created_time", std::int64_t{row.created_time});
+          setValueOrLog(*stored, "resource_url", row.resource_url);
+          setValueOrLog(*stored, "manager_id", std::int64_t{row.manager_id});
+          setValueOrLog(*stored, "manager_nickname", row.manager_nickname);
+          setValueOrLog(*stored, "avatar", textValue(row.avatar));
+          setValueOrLog(*stored, "menu_name", textValue(row.menu_name));
+          setValueOrLog(*stored, "manager_avatar", textValue(row.manager_avatar));
+          result.m_id = integerOf(*stored, "m_id");
+          result.uid = textOf(*stored, "uid");
+          if (!last) {
+            if (integerOf(*stored, "coherence") >= MZMessageStatus::kBoundary) {
+              setValueOrLog(*stored, "coherence", std::int64_t{MZMessageStatus::kMoreStored});
+            }
+          } else {
+            result.coherence = int32Of(*stored, "coherence");
           }
         } else {
-          result.coherence = int32Of(*stored, "coherence");
-        }
-      } else {
-        const auto coherence = last ? MZMessageStatus::kBoundary : MZMessageStatus::kMoreStored;
-        if (auto inserted = MZChat::insert(*context, row, team, coherence); !inserted) {
-          platform::logError("Error is " + inserted.error().describe());
-        }
-        if (last) {
-          result.m_id = row.m_id;
-          result.uid = row.uid;
-          result.coherence = MZMessageStatus::kBoundary;
+          const auto coherence = last ? MZMessageStatus::kBoundary : MZMessageStatus::kMoreStored;
+          if (auto inserted = MZChat::insert(*context, row, team, coherence); !inserted) {
+            platform::logError("Error is " + inserted.error().describe());
+          }
+          if (last) {
+            result.m_id = row.m_id;
+            result.uid = row.uid;
+            result.coherence = MZMessageStatus::kBoundary;
+          }
         }
       }
-    }
-    saveOrLog(*context);
-    if (completedBlock) platform::RunLoop::main().post([completedBlock, result] { completedBlock(result); });
+      MZ_TRY_VOID(save(*context));
+      return result;
+    };
+    answerOnMain(completedBlock, savePage());
   });
 }
 
 void CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(std::int32_t offset, std::int32_t limit,
-                                                                      const std::string& uid, ReadBlock completedBlock) {
+                                                                      const std::string& uid,
+                                                                      ReadBlock completedBlock) {
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, offset, limit, uid, completedBlock] {
     const auto skip = static_cast<std::size_t>(std::max(offset, 0));
     std::optional<std::size_t> fetchLimit;
     if (limit > 0) fetchLimit = skip + static_cast<std::size_t>(limit);
-    auto rows = fetch(*context, {MZChat::kEntityName,
-                                 Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("uid", uid)}),
-                                 newestFirst(), fetchLimit});
-    auto [out, coherence] = walkToBoundary(*context, rows, skip);
-    if (completedBlock) {
-      platform::RunLoop::main().post([completedBlock, out = std::move(out), coherence]() mutable {
-        completedBlock(std::move(out), coherence);
-      });
-    }
+    auto read = [&]() -> platform::Result<Page> {
+      MZ_TRY(auto rows,
+             fetchRows(*context, {MZChat::kEntityName,
+                                  Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("uid", uid)}),
+                                  newestFirst(), fetchLimit}));
+      return walkToBoundary(*context, rows, skip);
+    };
+    answerOnMain(completedBlock, read());
   });
 }
 
 void CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(std::int64_t messageId, std::int32_t limit,
-                                                                         const std::string& uid, ReadBlock completedBlock) {
+                                                                         const std::string& uid,
+                                                                         ReadBlock completedBlock) {
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, messageId, limit, uid, completedBlock] {
     std::optional<std::size_t> fetchLimit;
     if (limit > 0) fetchLimit = static_cast<std::size_t>(limit);
-    auto rows = fetch(*context, {MZChat::kEntityName,
-                                 Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("uid", uid),
-                                                   Predicate::compare("m_id", Predicate::Op::Less, messageId)}),
-                                 newestFirst(), fetchLimit});
-    auto [out, coherence] = walkToBoundary(*context, rows, 0);
-    if (coherence != MZMessageStatus::kBoundary && fetchLimit && rows.size() < *fetchLimit) {
-      coherence = MZMessageStatus::kNothingOlder;
-    }
-    if (completedBlock) {
-      platform::RunLoop::main().post([completedBlock, out = std::move(out), coherence]() mutable {
-        completedBlock(std::move(out), coherence);
-      });
-    }
+    auto read = [&]() -> platform::Result<Page> {
+      MZ_TRY(auto rows,
+             fetchRows(*context, {MZChat::kEntityName,
+                                  Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("uid", uid),
+                                                    Predicate::compare("m_id", Predicate::Op::Less, messageId)}),
+                                  newestFirst(), fetchLimit}));
+      MZ_TRY(auto page, walkToBoundary(*context, rows, 0));
+      if (page.coherence != MZMessageStatus::kBoundary && fetchLimit && rows.size() < *fetchLimit) {
+        page.coherence = MZMessageStatus::kNothingOlder;
+      }
+      return page;
+    };
+    answerOnMain(completedBlock, read());
   });
 }
 
-CoreDataManagerMessage::Page CoreDataManagerMessage::readHistoryMessages(std::int32_t offset, std::int32_t limit) {
+platform::Result<CoreDataManagerMessage::Page> CoreDataManagerMessage::readHistoryMessages(std::int32_t offset,
+                                                                                           std::int32_t limit) {
   registerEntities();
   auto& context = *CoreDataManager::sharedInstance()->managedObjectContext();
   const auto skip = static_cast<std::size_t>(std::max(offset, 0));
   std::optional<std::size_t> fetchLimit;
   if (limit > 0) fetchLimit = skip + static_cast<std::size_t>(limit);
-  auto rows = fetch(context, {MZChat::kEntityName, Predicate::equal("team_id", currentTeamId()),
-                              {{"m_id", false}, {"created_time", false}, {"uid", false}}, fetchLimit});
-  auto [out, coherence] = walkToBoundary(context, rows, skip);
-  return {static_cast<std::uint32_t>(coherence), std::move(out)};
+  MZ_TRY(auto rows, fetchRows(context, {MZChat::kEntityName,
+                                        Predicate::equal("team_id", currentTeamId()),
+                                        {{"m_id", false}, {"created_time", false}, {"uid", false}},
+                                        fetchLimit}));
+  return walkToBoundary(context, rows, skip);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +8,8 @@
 
 #include "chat/MZMessageStatus.h"
 #include "chat/MZSocketMessageModel.h"
+#include "platform/foundation/Completion.h"
+#include "platform/foundation/Result.h"
 
 // The stored messages of every conversation, per shop, kept as runs: stretches known to follow
 // one another without a gap. The oldest message of a run is a boundary (coherence 2); reading past
@@ -17,13 +18,13 @@
 class CoreDataManagerMessage {
  public:
   using Rows = std::vector<std::shared_ptr<MZSocketMessageModel>>;
-  using ReadBlock = std::function<void(Rows rows, std::int32_t coherence)>;
-  using SaveBlock = std::function<void(MZMessageStatus status)>;
 
   struct Page {
     std::uint32_t coherence = 0;
     Rows data;
   };
+  using ReadBlock = platform::Completion<platform::Result<Page>>;
+  using SaveBlock = platform::Completion<platform::Result<MZMessageStatus>>;
 
   // Stores the row as a boundary unless it is stored already.
   static void saveMessage(const std::shared_ptr<MZSocketMessageModel>& row);
@@ -37,5 +38,5 @@ class CoreDataManagerMessage {
   static void readHistoryMessagesConcurrencyWithMessageId(std::int64_t messageId, std::int32_t limit, const std::string& uid,
                                                           ReadBlock completedBlock);
   // Every conversation of the shop at once, on the main context; main loop only.
-  static Page readHistoryMessages(std::int32_t offset, std::int32_t limit);
+  static platform::Result<Page> readHistoryMessages(std::int32_t offset, std::int32_t limit);
 };

@@ -28,13 +28,15 @@ void CoreDataManagerUser::readUserMessageWithLimit(std::int32_t limit, std::int3
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, limit, status, completedBlock] {
-    auto rows = fetch(*context, {UserMessage::kEntityName,
-                                 Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("status", std::int64_t{status})}),
-                                 {{"m_id", false}},
-                                 limitOf(limit)});
-    std::vector<std::shared_ptr<MZUserMessageModel>> models;
-    for (const auto& row : rows) models.push_back(UserMessage::convertMZUserMessageModel(*row));
-    if (completedBlock) platform::RunLoop::main().post([completedBlock, models] { completedBlock(models); });
+    auto read = [&]() -> platform::Result<std::vector<std::shared_ptr<MZUserMessageModel>>> {
+      MZ_TRY(auto rows, fetchRows(*context, {UserMessage::kEntityName,
+                                             Predicate::allOf({Predicate::equal("team_id", team),
+                                                               Predicate::equal("status", std::int64_t{status})}),
+                                             {{"m_id", false}},
+                                             limitOf(limit)}));
+      return modelsOf(UserMessage::record(), rows);
+    };
+    answerOnMain(completedBlock, read());
   });
 }
 
@@ -43,7 +45,7 @@ void CoreDataManagerUser::updateMessageStatus(const std::string& uid) {
   context->perform([context, uid] {
     auto row = firstWithUid(*context, uid);
     if (!row || !optionalBoolOf(*row, "is_new").value_or(false)) return;
-    (void)row->setValue("is_new", false);
+    if (auto set = row->setValue("is_new", false); !set) return platform::logError("Error is " + set.error().describe());
     saveOrLog(*context);
   });
 }
@@ -63,7 +65,7 @@ void CoreDataManagerUser::updateMessage(const std::string& uid, const std::strin
   context->perform([context, uid, content] {
     auto row = firstWithUid(*context, uid);
     if (!row) return;
-    (void)row->setValue("content", content);
+    if (auto set = row->setValue("content", content); !set) return platform::logError("Error is " + set.error().describe());
     saveOrLog(*context);
   });
 }
@@ -72,13 +74,14 @@ void CoreDataManagerUser::saveMessageArray(const std::vector<MZUserMessageModel>
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, models, status] {
-    for (const auto& row : fetch(*context, {UserMessage::kEntityName,
-                                            Predicate::allOf({Predicate::equal("team_id", team),
-                                                              Predicate::equal("status", std::int64_t{status})}),
-                                            {},
-                                            std::nullopt})) {
-      context->deleteObject(row);
-    }
+    auto old = fetchRows(*context, {UserMessage::kEntityName,
+                                    Predicate::allOf({Predicate::equal("team_id", team),
+                                                      Predicate::equal("status", std::int64_t{status})}),
+                                    {},
+                                    std::nullopt});
+    // Unread old rows would stay beside the new ones: the list is left as it was instead.
+    if (!old) return platform::logError("Error is " + old.error().describe());
+    for (const auto& row : *old) context->deleteObject(row);
     for (const auto& model : models) {
       auto values = UserMessage::valuesOf(model);
       // This list keeps neither the menu nor the customer's account names.
@@ -102,10 +105,12 @@ void CoreDataManagerUser::readUserWithLimit(std::int32_t limit, UsersBlock compl
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, limit, completedBlock] {
-    auto rows = fetch(*context, {User::kEntityName, Predicate::equal("team_id", team), {{"follow_time", false}}, limitOf(limit)});
-    std::vector<std::shared_ptr<MZUserModel>> users;
-    for (const auto& row : rows) users.push_back(User::convertMZUserModel(*row));
-    if (completedBlock) platform::RunLoop::main().post([completedBlock, users] { completedBlock(users); });
+    auto read = [&]() -> platform::Result<std::vector<std::shared_ptr<MZUserModel>>> {
+      MZ_TRY(auto rows, fetchRows(*context, {User::kEntityName, Predicate::equal("team_id", team),
+                                             {{"follow_time", false}}, limitOf(limit)}));
+      return modelsOf(User::record(), rows);
+    };
+    answerOnMain(completedBlock, read());
   });
 }
 
@@ -113,32 +118,15 @@ void CoreDataManagerUser::saveUserArray(const std::vector<MZUserModel>& users) {
   auto context = newContext();
   const auto team = currentTeamId();
   context->perform([context, team, users] {
-    for (const auto& row : fetch(*context, {User::kEntityName, Predicate::equal("team_id", team), {}, std::nullopt})) {
-      context->deleteObject(row);
-    }
-    auto text = [](const std::optional<std::string>& t) -> platform::StoreValue {
-      if (t) return *t;
-      return std::monostate{};
-    };
+    auto old = fetchRows(*context, {User::kEntityName, Predicate::equal("team_id", team), {}, std::nullopt});
+    if (!old) return platform::logError("Error is " + old.error().describe());
+    for (const auto& row : *old) context->deleteObject(row);
     for (const auto& u : users) {
       auto object = context->insertNewObject(User::kEntityName);
       if (!object) continue;
-      auto set = (*object)->setValues({{"uid", u.uid},
-                                       {"fans_id", std::int64_t{u.fans_id}},
-                                       {"fans_type", std::int64_t{u.fans_type}},
-                                       {"buyer_id", std::int64_t{u.buyer_id}},
-                                       {"external_id", std::int64_t{u.external_id}},
-                                       {"team_id", team},
-                                       {"admin_id", std::int64_t{u.admin_id}},
-                                       {"follow_time", std::int64_t{u.follow_time}},
-                                       {"type", u.type},
-                                       {"comment", u.comment},
-                                       {"nickname", u.nickname},
-                                       {"account", text(u.account)},
-                                       {"weixin", text(u.weixin)},
-                                       {"register_type", text(u.register_type)},
-                                       {"avatar", text(u.avatar)}});
-      if (!set) platform::logError("Error is " + set.error().describe());
+      auto values = User::record().toRow(u);
+      values["team_id"] = team;
+      if (auto set = (*object)->setValues(values); !set) platform::logError("Error is " + set.error().describe());
     }
     saveOrLog(*context);
   });
@@ -155,7 +143,7 @@ void CoreDataManagerUser::saveUserWithAdmin(std::int32_t adminId, const std::str
                                  {},
                                  1});
     if (rows.empty() || textOf(*rows.front(), "type") == type) return;
-    (void)rows.front()->setValue("type", type);
+    if (auto set = rows.front()->setValue("type", type); !set) return platform::logError("Error is " + set.error().describe());
     saveOrLog(*context);
   });
 }

@@ -1,20 +1,22 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chat/MZUserMessageModel.h"
 #include "chat/MZUserModel.h"
+#include "platform/foundation/Completion.h"
+#include "platform/foundation/Result.h"
 
 // The inbox's stored conversations and the shop's stored customers. Each operation works on a
-// background context of the cache store of its own; completions run on the main loop.
+// background context of the cache store of its own; completions run on the main loop. A write
+// that fails is logged and leaves the stored rows as they were.
 class CoreDataManagerUser {
  public:
-  using ConversationsBlock = std::function<void(std::vector<std::shared_ptr<MZUserMessageModel>>)>;
-  using UsersBlock = std::function<void(std::vector<std::shared_ptr<MZUserModel>>)>;
+  using ConversationsBlock = platform::Completion<platform::Result<std::vector<std::shared_ptr<MZUserMessageModel>>>>;
+  using UsersBlock = platform::Completion<platform::Result<std::vector<std::shared_ptr<MZUserModel>>>>;
 
   // The current shop's conversations of that list number, newest `m_id` first; limit 0 reads all.
   static void readUserMessageWithLimit(std::int32_t limit, std::int32_t status, ConversationsBlock completedBlock);

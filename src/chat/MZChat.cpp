@@ -4,44 +4,41 @@
 
 #include "chat/MZChatLine.h"
 #include "chat/MZChatStoreSupport.h"
-#include "platform/foundation/Log.h"
 
 using namespace MZChatStoreSupport;
 
 // Only the id is indexed: a conversation and a shop hold many messages, and an index on either
 // would lead the store's look-ups of one message (and its newest-first pages) to scan them all.
-platform::EntityDescription MZChat::entityDescription() {
+const platform::StoreRecord<MZSocketMessageModel>& MZChat::record() {
+  using M = MZSocketMessageModel;
   using T = platform::AttributeType;
-  return {kEntityName,
-          {{"avatar", T::String, true, false, {}},
-           {"content", T::String, true, false, {}},
-           {"created_time", T::Integer32, true, false, {}},
-           {"fans_id", T::Integer64, true, false, {}},
-           {"uid", T::String, true, false, {}},
-           {"register_type", T::String, true, false, {}},
-           {"is_autoreply", T::Integer32, true, false, {}},
-           {"is_star", T::Integer32, true, false, {}},
-           {"m_id", T::Integer64, true, true, {}},
-           {"manager_id", T::Integer32, true, false, {}},
-           {"manager_nickname", T::String, true, false, {}},
-           {"memo", T::String, true, false, {}},
-           {"message_type", T::String, true, false, {}},
-           {"nickname", T::String, true, false, {}},
-           {"resource_url", T::String, true, false, {}},
-           {"transmit", T::String, true, false, {}},
-           {"team_id", T::Integer64, true, false, {}},
-           {"coherence", T::Integer32, true, false, {}},
-           {"manager_avatar", T::String, true, false, {}},
-           {"menu_name", T::String, true, false, {}}},
-          {{"newslist", "MZNews", true, "chat", platform::DeleteRule::Cascade}}};
+  static const auto record = platform::StoreRecord<M>(kEntityName)
+                                 .attribute("avatar", &M::avatar)
+                                 .attribute("content", &M::content)
+                                 .attribute("created_time", &M::created_time)
+                                 .attribute("fans_id", T::Integer64)
+                                 .attribute("uid", &M::uid)
+                                 .attribute("register_type", &M::register_type)
+                                 .attribute("is_autoreply", &M::is_autoreply)
+                                 .attribute("is_star", &M::is_star)
+                                 .attribute("m_id", &M::m_id)
+                                 .indexed()
+                                 .attribute("manager_id", &M::manager_id)
+                                 .attribute("manager_nickname", &M::manager_nickname)
+                                 .attribute("memo", &M::memo)
+                                 .attribute("message_type", &M::message_type)
+                                 .attribute("nickname", &M::nickname)
+                                 .attribute("resource_url", &M::resource_url)
+                                 .attribute("transmit", &M::transmit)
+                                 .attribute("team_id", T::Integer64)
+                                 .attribute("coherence", T::Integer32)
+                                 .attribute("manager_avatar", &M::manager_avatar)
+                                 .attribute("menu_name", &M::menu_name)
+                                 .relationship({"newslist", "MZNews", true, "chat", platform::DeleteRule::Cascade});
+  return record;
 }
 
 namespace {
-
-platform::StoreValue textValue(const std::optional<std::string>& text) {
-  if (text) return *text;
-  return std::monostate{};
-}
 
 // A news item's number: a number or numeric text, as 32 bits; nothing otherwise.
 platform::StoreValue int32Value(const nlohmann::json& item, const char* key) {
@@ -65,26 +62,10 @@ platform::Result<std::shared_ptr<platform::ManagedObject>> MZChat::insert(platfo
                                                                           const MZSocketMessageModel& row, std::int64_t teamId,
                                                                           std::int32_t coherence) {
   MZ_TRY(auto object, context.insertNewObject(kEntityName));
-  MZ_TRY_VOID(object->setValues({
-      {"uid", row.uid},
-      {"team_id", teamId},
-      {"created_time", std::int64_t{row.created_time}},
-      {"content", row.content},
-      {"m_id", row.m_id},
-      {"avatar", textValue(row.avatar)},
-      {"is_autoreply", std::int64_t{row.is_autoreply}},
-      {"is_star", std::int64_t{row.is_star}},
-      {"manager_id", std::int64_t{row.manager_id}},
-      {"manager_nickname", row.manager_nickname},
-      {"manager_avatar", textValue(row.manager_avatar)},
-      {"memo", row.memo},
-      {"menu_name", textValue(row.menu_name)},
-      {"message_type", row.message_type},
-      {"nickname", row.nickname},
-      {"resource_url", row.resource_url},
-      {"transmit", row.transmit},
-      {"coherence", std::int64_t{coherence}},
-  }));
+  auto values = record().toRow(row);
+  values["team_id"] = teamId;
+  values["coherence"] = std::int64_t{coherence};
+  MZ_TRY_VOID(object->setValues(values));
   if (row.message_type == "news") {
     for (const auto& item : row.news_list) {
       if (!item.is_object()) continue;
@@ -106,29 +87,12 @@ platform::Result<std::shared_ptr<platform::ManagedObject>> MZChat::insert(platfo
   return object;
 }
 
-std::shared_ptr<MZSocketMessageModel> MZChat::convertMZChat(platform::ManagedObjectContext& context,
-                                                            const std::shared_ptr<platform::ManagedObject>& object) {
-  const auto& row = *object;
-  auto model = std::make_shared<MZSocketMessageModel>();
-  model->created_time = int32Of(row, "created_time");
-  model->m_id = integerOf(row, "m_id");
-  model->transmit = textOf(row, "transmit");
-  model->uid = textOf(row, "uid");
-  model->register_type = textOf(row, "register_type");
-  model->content = textOf(row, "content");
-  model->message_type = textOf(row, "message_type");
-  model->resource_url = textOf(row, "resource_url");
-  model->manager_avatar = optionalTextOf(row, "manager_avatar");
-  model->menu_name = optionalTextOf(row, "menu_name");
-  model->avatar = optionalTextOf(row, "avatar");
-  model->manager_id = int32Of(row, "manager_id");
-  model->manager_nickname = textOf(row, "manager_nickname");
-
+platform::Result<std::shared_ptr<MZSocketMessageModel>> MZChat::convertMZChat(
+    platform::ManagedObjectContext& context, const std::shared_ptr<platform::ManagedObject>& object) {
+  MZ_TRY(auto read, record().fromRow(*object));
+  auto model = std::make_shared<MZSocketMessageModel>(std::move(read));
   auto items = context.relatedObjects(object, "newslist");
-  if (!items) {
-    platform::logError("chat store: news items unreadable: " + items.error().describe());
-    return model;
-  }
+  if (!items) return platform::Error(items.error()).addContext("news items of a stored message");
   std::vector<std::pair<std::int64_t, nlohmann::json>> news;
   for (const auto& item : *items) {
     nlohmann::json entry = nlohmann::json::object();

@@ -7,17 +7,19 @@
 #include "platform/foundation/Result.h"
 #include "platform/store/ManagedObject.h"
 #include "platform/store/ManagedObjectContext.h"
-#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreRecord.h"
 
 // One stored chat message, identified by shop, `m_id` and `uid`.
 class MZChat {
  public:
   static constexpr const char* kEntityName = "MZChat";
-  static platform::EntityDescription entityDescription();
+  // The shop ("team_id"), the customer ("fans_id") and the run mark ("coherence") are the caller's.
+  static const platform::StoreRecord<MZSocketMessageModel>& record();
+  static platform::EntityDescription entityDescription() { return record().entityDescription(); }
 
   // The chat row of a stored message, news items sorted by id.
-  static std::shared_ptr<MZSocketMessageModel> convertMZChat(platform::ManagedObjectContext& context,
-                                                             const std::shared_ptr<platform::ManagedObject>& row);
+  static platform::Result<std::shared_ptr<MZSocketMessageModel>> convertMZChat(
+      platform::ManagedObjectContext& context, const std::shared_ptr<platform::ManagedObject>& row);
   // Inserts a message of the shop from a chat row, with its news items, and the given coherence.
   static platform::Result<std::shared_ptr<platform::ManagedObject>> insert(platform::ManagedObjectContext& context,
                                                                            const MZSocketMessageModel& row, std::int64_t teamId,

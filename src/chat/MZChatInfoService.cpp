@@ -1,13 +1,8 @@
 #include "chat/MZChatInfoService.h"
 
 #include "platform/foundation/UrlEncoding.h"
-
-#include <algorithm>
-#include <vector>
-
-#include "chat/MZChatServiceSupport.h"
-#include "platform/foundation/UrlEncoding.h"
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 MZChatInfoService& MZChatInfoService::klass() {
   static MZChatInfoService instance;
@@ -16,31 +11,26 @@ MZChatInfoService& MZChatInfoService::klass() {
 
 std::shared_ptr<platform::HttpTask> MZChatInfoService::joinCharToAddAdminListWithUid(
     const std::optional<std::string>& uid, const std::optional<std::string>& fansType, const std::optional<std::string>& mId,
-    const std::optional<std::set<std::int64_t>>& adminList, ErrorBlock resultBlock) {
+    const std::optional<std::set<std::int64_t>>& adminList, PLResultCompletion<void> completion) {
   if (!uid || !fansType || !mId || !adminList) {
-    if (resultBlock) resultBlock(PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
   nlohmann::json admins = nlohmann::json::array();
   for (auto id : *adminList) admins.push_back(id);
-  return MZChatServiceSupport::get(klass(), "receive/fans",
-                                   {{"uid", *uid}, {"fans_type", *fansType}, {"m_id", *mId},
-                                    {"admin_list", platform::formSet(admins)}},
-                                   [resultBlock](const nlohmann::json*, const std::optional<platform::Error>& error) {
-                                     if (resultBlock) resultBlock(error);
-                                   });
+  return klass().call<void>(
+      kInvite, {{"uid", *uid}, {"fans_type", *fansType}, {"m_id", *mId}, {"admin_list", platform::formSet(admins)}},
+      PLServiceReply::nothing, std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> MZChatInfoService::releaseFansWithUid(const std::optional<std::string>& uid,
                                                                           const std::optional<std::string>& fansType,
                                                                           const std::optional<std::string>& mId,
-                                                                          ErrorBlock resultBlock) {
+                                                                          PLResultCompletion<void> completion) {
   if (!uid || !fansType || !mId) {
-    if (resultBlock) resultBlock(PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return MZChatServiceSupport::get(klass(), "fans/release", {{"uid", *uid}, {"fans_type", *fansType}, {"m_id", *mId}},
-                                   [resultBlock](const nlohmann::json*, const std::optional<platform::Error>& error) {
-                                     if (resultBlock) resultBlock(error);
-                                   });
+  return klass().call<void>(kRelease, {{"uid", *uid}, {"fans_type", *fansType}, {"m_id", *mId}}, PLServiceReply::nothing,
+                            std::move(completion));
 }

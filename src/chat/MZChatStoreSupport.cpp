@@ -58,13 +58,27 @@ std::optional<bool> optionalBoolOf(const platform::ManagedObject& row, const std
   return integerOf(row, key) != 0;
 }
 
-Objects fetch(platform::ManagedObjectContext& context, platform::FetchRequest request) {
+platform::Result<Objects> fetchRows(platform::ManagedObjectContext& context, platform::FetchRequest request) {
   auto rows = context.execute(request);
+  if (!rows) return platform::Error(rows.error()).addContext("fetch " + request.entityName);
+  return rows;
+}
+
+Objects fetch(platform::ManagedObjectContext& context, platform::FetchRequest request) {
+  auto rows = fetchRows(context, std::move(request));
   if (!rows) {
-    platform::logError("chat store: fetch of " + request.entityName + " failed: " + rows.error().describe());
+    platform::logError("chat store: " + rows.error().describe());
     return {};
   }
   return std::move(*rows);
+}
+
+platform::Result<void> save(platform::ManagedObjectContext& context) {
+  if (!context.hasChanges()) return platform::success();
+  auto saved = context.save();
+  if (saved) return saved;
+  context.rollback();
+  return platform::Error(saved.error()).addContext("chat store save");
 }
 
 bool saveOrLog(platform::ManagedObjectContext& context, const char* format) {

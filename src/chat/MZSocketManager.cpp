@@ -152,11 +152,11 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
   MZTalkingDataManager::sendEvent(kNewMessageEvent);
   const bool isOpen = message->uid == message_uid;
   if (isOpen) {
-    MZChatService::markReadMessageWithUid(message->uid, message->register_type, [](const std::optional<platform::Error>& error) {
-      if (error && !PLServiceError::isServerResponseError(*error)) {
-        MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
+    MZChatService::markReadMessageWithUid(message->uid, message->register_type, {[](platform::Result<void> marked) {
+      if (!marked && !PLServiceError::isServerResponseError(marked.error())) {
+        MZService::showNotificationwithError(marked.error(), std::string(PLServiceError::kServerRequestErrorText));
       }
-    });
+    }, "mark read"});
     playAlert();
     if (messageReceiveBlock) messageReceiveBlock(message);
   } else {

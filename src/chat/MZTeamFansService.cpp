@@ -2,6 +2,7 @@
 
 #include "chat/MZChatServiceSupport.h"
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 using MZChatServiceSupport::isEmpty;
 
@@ -10,58 +11,51 @@ MZTeamFansService& MZTeamFansService::klass() {
   return instance;
 }
 
-std::shared_ptr<platform::HttpTask> MZTeamFansService::getFansWithQueryString(const std::optional<std::string>& query,
-                                                                              std::uint32_t offset, std::uint32_t limit,
-                                                                              const std::optional<std::string>& fansType,
-                                                                              SearchBlock completionBlock) {
+platform::Result<MZWaitFansPage> MZTeamFansService::waitingFromReply(const nlohmann::json& reply) {
+  const nlohmann::json& data = PLServiceReply::at(reply, {"data"});
+  MZWaitFansPage page;
+  const nlohmann::json& count = PLServiceReply::at(data, {"count"});
+  if (!count.is_null()) {
+    if (auto n = PLServiceError::integerValue(count); n && *n >= INT32_MIN && *n <= INT32_MAX) {
+      page.count = static_cast<std::int32_t>(*n);
+    }
+  }
+  MZ_TRY(page.list, PLServiceReply::model<MZUserMessageList>(data, "waiting list"));
+  return page;
+}
+
+std::shared_ptr<platform::HttpTask> MZTeamFansService::getFansWithQueryString(
+    const std::optional<std::string>& query, std::uint32_t offset, std::uint32_t limit,
+    const std::optional<std::string>& fansType, PLResultCompletion<MZUserListResponseModel> completion) {
   nlohmann::json parameters = {{"offset", offset}, {"limit", limit}};
   if (!isEmpty(fansType)) parameters["fans_type"] = *fansType;
   if (!isEmpty(query)) parameters["q"] = *query;
-  return MZChatServiceSupport::get(klass(), "fans/search", parameters,
-                                   [completionBlock](const nlohmann::json* reply, const std::optional<platform::Error>& error) {
-                                     if (!completionBlock) return;
-                                     if (error) return completionBlock(nullptr, error);
-                                     auto [found, mapError] =
-                                         MZChatServiceSupport::map<MZUserListResponseModel>(reply ? *reply : nlohmann::json());
-                                     completionBlock(found, mapError);
-                                   });
+  return klass().call<MZUserListResponseModel>(
+      kSearch, parameters,
+      [](const nlohmann::json& reply) { return PLServiceReply::model<MZUserListResponseModel>(reply, "customer search"); },
+      std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> MZTeamFansService::deleteWaitFansWithUid(const std::optional<std::string>& uid,
                                                                              const std::optional<std::string>& fansType,
                                                                              const std::optional<std::string>& mId,
-                                                                             ErrorBlock result) {
+                                                                             PLResultCompletion<void> completion) {
   if (!uid || !fansType || !mId) {
-    if (result) result(PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return MZChatServiceSupport::get(klass(), "wait/fans/delete", {{"uid", *uid}, {"fans_type", *fansType}, {"m_id", *mId}},
-                                   [result](const nlohmann::json*, const std::optional<platform::Error>& error) {
-                                     if (result) result(error);
-                                   });
+  return klass().call<void>(kDeleteWaiting, {{"uid", *uid}, {"fans_type", *fansType}, {"m_id", *mId}},
+                            PLServiceReply::nothing, std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> MZTeamFansService::getWaitFansListWithLimit(const std::optional<std::int32_t>& limit,
                                                                                 const std::optional<std::int32_t>& offset,
-                                                                                WaitListBlock result) {
+                                                                                PLResultCompletion<MZWaitFansPage> completion) {
   if (!limit || !offset) {
-    if (result) result(0, nullptr, PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return MZChatServiceSupport::get(
-      klass(), "wait/fans/list", {{"limit", std::to_string(*limit)}, {"offset", std::to_string(*offset)}},
-      [result](const nlohmann::json* reply, const std::optional<platform::Error>& error) {
-        if (!result) return;
-        if (error) return result(0, nullptr, error);
-        nlohmann::json data;
-        if (reply && reply->is_object()) data = reply->value("data", nlohmann::json());
-        std::int32_t count = 0;
-        if (data.is_object()) {
-          if (auto it = data.find("count"); it != data.end()) {
-            if (auto n = PLServiceError::integerValue(*it); n && *n >= INT32_MIN && *n <= INT32_MAX) count = static_cast<std::int32_t>(*n);
-          }
-        }
-        auto [list, mapError] = MZChatServiceSupport::map<MZUserMessageList>(data);
-        result(count, list, mapError);
-      });
+  return klass().call<MZWaitFansPage>(kWaitingList,
+                                      {{"limit", std::to_string(*limit)}, {"offset", std::to_string(*offset)}},
+                                      waitingFromReply, std::move(completion));
 }

@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "chat/MZUserModel.h"
-#include "platform/store/ManagedObject.h"
-#include "platform/store/ManagedObjectModel.h"
+#include "platform/store/StoreRecord.h"
 
 // One stored customer of a shop.
 class User {
  public:
   static constexpr const char* kEntityName = "User";
-  static platform::EntityDescription entityDescription();
-  static std::shared_ptr<MZUserModel> convertMZUserModel(const platform::ManagedObject& row);
+  // The shop ("team_id") is the caller's.
+  static const platform::StoreRecord<MZUserModel>& record();
+  static platform::EntityDescription entityDescription() { return record().entityDescription(); }
+  static platform::Result<std::shared_ptr<MZUserModel>> convertMZUserModel(const platform::ManagedObject& row);
 };

@@ -3,16 +3,16 @@
 #include <memory>
 
 #include "chat/MZUserMessageModel.h"
-#include "platform/store/ManagedObject.h"
-#include "platform/store/ManagedObjectModel.h"
-#include "platform/store/StoreValue.h"
+#include "platform/store/StoreRecord.h"
 
 // One stored conversation of the inbox, keyed by `uid`.
 class UserMessage {
  public:
   static constexpr const char* kEntityName = "UserMessage";
-  static platform::EntityDescription entityDescription();
-  static std::shared_ptr<MZUserMessageModel> convertMZUserMessageModel(const platform::ManagedObject& row);
-  // The attributes a conversation model writes (the shop and list number are the caller's).
+  // The shop ("team_id") and list number ("status") are the caller's.
+  static const platform::StoreRecord<MZUserMessageModel>& record();
+  static platform::EntityDescription entityDescription() { return record().entityDescription(); }
+  static platform::Result<std::shared_ptr<MZUserMessageModel>> convertMZUserMessageModel(const platform::ManagedObject& row);
+  // The model's values for writing into a stored row; an unknown "is_new" leaves the row's own.
   static platform::StoreDictionary valuesOf(const MZUserMessageModel& model);
 };

@@ -15,6 +15,8 @@ struct PLServiceError {
   static constexpr std::int64_t kArgumentError = -100002;
   static constexpr std::int64_t kCacheNotCreated = -100003;
   static constexpr std::int64_t kDownloadWithoutFile = -100004;
+  // A call that may only read the reply cache found nothing there.
+  static constexpr std::int64_t kNoStoredReply = -100005;
   static constexpr const char* kServerRequestErrorText = "服务器请求错误";
   static constexpr const char* kArgumentErrorText = "参数错误";
   static constexpr const char* kCacheNotCreatedText = "创建缓存失败";

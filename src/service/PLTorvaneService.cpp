@@ -1,7 +1,5 @@
 #include "service/PLTorvaneService.h"
 
-#include <mutex>
-
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UrlEncoding.h"
@@ -112,9 +110,6 @@ platform::Result<HttpRequest> PLTorvaneService::requestWithParameters(
 // ---- Tasks ----
 
 platform::HttpSession& PLTorvaneService::sharedManager() const {
-  // The first class to ask configures the one session.
-  static std::once_flag once;
-  std::call_once(once, [this] { platform::HttpSession::shared().setResponseDecoder(responseSerializer()); });
   return platform::HttpSession::shared();
 }
 
@@ -154,9 +149,13 @@ std::shared_ptr<HttpTask> PLTorvaneService::taskWithRequest(const HttpRequest& r
   platform::HttpSession& session = sharedManager();
   switch (creation) {
     case TaskCreation::Data:
-      return session.dataTaskWithRequest(request, std::move(pipeline));
-    case TaskCreation::Upload:
-      return session.uploadTaskWithRequest(request, std::move(pipeline));
+    case TaskCreation::Upload: {
+      auto task = creation == TaskCreation::Data ? session.dataTaskWithRequest(request, std::move(pipeline))
+                                                 : session.uploadTaskWithRequest(request, std::move(pipeline));
+      // Each service class decodes its own replies; the session is shared by all of them.
+      if (task) task->setDecoder(responseSerializer());
+      return task;
+    }
     case TaskCreation::Download: {
       auto destination = [service, request](const platform::HttpResponse&) -> std::optional<std::filesystem::path> {
         auto path = service->cachePathForRequest(request);

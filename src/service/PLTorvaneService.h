@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Completion.h"
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/JsonReplyDecoder.h"
@@ -41,6 +42,19 @@ inline constexpr PLTorvaneCachePolicy kDeliverUnexpiredStored = 2;
 inline constexpr PLTorvaneCachePolicy kStoreReply = 4;
 inline constexpr PLTorvaneCachePolicy kNoNetwork = 8;
 }  // namespace PLCachePolicy
+
+// One operation of a service: its path below the base URL and, when it differs from the service's
+// default, its HTTP method. Declared once per operation as a named constant.
+struct PLServiceEndpoint {
+  std::string_view path;
+  std::string_view method{};
+};
+
+// Reads a checked reply into the operation's result; a pure function, tested on fixture replies.
+template <class T>
+using PLReplyMapper = std::function<platform::Result<T>(const nlohmann::json& reply)>;
+template <class T>
+using PLResultCompletion = platform::Completion<platform::Result<T>>;
 
 // A hook every concrete service must override was left alone: a programming fault.
 class PLNeedsOverriding : public std::logic_error {
@@ -99,6 +113,48 @@ class PLTorvaneService {
                                                                   const std::string& HTTPMethod,
                                                                   PLTorvaneCachePolicy cachePolicy,
                                                                   PLServiceCompletion completionBlock) const;
+
+  // ---- Typed calls ----
+  // The one road of a service operation: the reply check, the token check and the cache policy as
+  // for a data task, then `mapper` on the reply. The completion runs once: synchronously for a
+  // request that cannot be built, else on the main loop; a cancelled task drops it silently.
+  // A policy that delivers stored replies hands the stored one, mapped, to `stored` first (an error
+  // when nothing is stored); with kNoNetwork the stored one is the completion's answer.
+  template <class T>
+  std::shared_ptr<platform::HttpTask> call(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
+                                           PLReplyMapper<T> mapper, PLResultCompletion<T> completion,
+                                           PLTorvaneCachePolicy cachePolicy = PLCachePolicy::kNetworkOnly,
+                                           std::function<void(platform::Result<T>)> stored = nullptr) const {
+    auto map = [mapper = std::move(mapper)](platform::Result<nlohmann::json> reply) -> platform::Result<T> {
+      if (!reply) return std::move(reply).error();
+      return mapper(*reply);
+    };
+    CallHandlers handlers;
+    handlers.answer = [map, completion](platform::Result<nlohmann::json> reply) { completion(map(std::move(reply))); };
+    handlers.drop = [completion] { completion.abandon(); };
+    if (stored) {
+      handlers.stored = [map, stored = std::move(stored)](platform::Result<nlohmann::json> reply) {
+        stored(map(std::move(reply)));
+      };
+    }
+    return startCall(endpoint, parameters, cachePolicy, std::move(handlers));
+  }
+  // The same road for a multipart upload (never cached): the parameters as fields, then the parts
+  // `body` adds.
+  template <class T>
+  std::shared_ptr<platform::HttpTask> upload(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
+                                             PLMultipartBodyBlock body, std::shared_ptr<platform::Progress>* progress,
+                                             PLReplyMapper<T> mapper, PLResultCompletion<T> completion) const {
+    CallHandlers handlers;
+    handlers.answer = [mapper = std::move(mapper), completion](platform::Result<nlohmann::json> reply) {
+      if (!reply) return completion(std::move(reply).error());
+      completion(mapper(*reply));
+    };
+    handlers.drop = [completion] { completion.abandon(); };
+    handlers.body = std::move(body);
+    handlers.progress = progress;
+    return startCall(endpoint, parameters, PLCachePolicy::kNetworkOnly, std::move(handlers));
+  }
 
   // ---- Upload tasks (never cached) ----
   // A multipart form: the parameters as fields, then the parts `constructingBodyWithBlock` adds;
@@ -198,5 +254,15 @@ class PLTorvaneService {
                                                       PLServiceCompletion completionBlock, bool cacheResponse) const;
 
  private:
+  struct CallHandlers {
+    std::function<void(platform::Result<nlohmann::json>)> answer;
+    std::function<void(platform::Result<nlohmann::json>)> stored;
+    // Runs when the call ends without an answer on purpose (a cancel, a general handler's stop).
+    std::function<void()> drop;
+    PLMultipartBodyBlock body;
+    std::shared_ptr<platform::Progress>* progress = nullptr;
+  };
+  std::shared_ptr<platform::HttpTask> startCall(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
+                                                PLTorvaneCachePolicy cachePolicy, CallHandlers handlers) const;
   std::filesystem::path cacheRootPath() const;
 };

@@ -32,16 +32,20 @@ TEST_F(AccountTest, StaffRefusalsNeedNoRequest) {
     const char* message;
   };
   auto adminBlock = [](std::optional<Error>& out) {
-    return [&out](const std::optional<MZAdminModel>& m, const std::optional<Error>& e) {
-      EXPECT_FALSE(m);
-      out = e;
-    };
+    return PLResultCompletion<MZAdminModel>(
+        [&out](platform::Result<MZAdminModel> m) {
+          EXPECT_FALSE(m);
+          if (!m) out = m.error();
+        },
+        "admin");
   };
   auto flagBlock = [](std::optional<Error>& out) {
-    return [&out](bool f, const std::optional<Error>& e) {
-      EXPECT_FALSE(f);
-      out = e;
-    };
+    return PLResultCompletion<bool>(
+        [&out](platform::Result<bool> f) {
+          EXPECT_FALSE(f && *f);
+          if (!f) out = f.error();
+        },
+        "flag");
   };
   const std::vector<Case> cases = {
       {"add, empty account", [&](auto& e) { return MZAdminService::addAdmin("", 0, adminBlock(e)); }, "参数错误"},
@@ -69,7 +73,7 @@ TEST_F(AccountTest, ReadingAnAdminNeedsNoSignedInAdminAndLeavesTheSessionAlone) 
   http->on("POST", "/gw/oauthentry/mzv.shop.admin/1.0.0/get").json({{"response", {{"admin", admin(5)}}}});
   session()->setLevel(0);
   std::optional<MZAdminModel> got;
-  MZAdminService::getAdminWithId("5", [&](auto m, auto) { got = m; });
+  MZAdminService::getAdminWithId("5", {[&](platform::Result<MZAdminModel> m) { if (m) got = *m; }, "get"});
   mztest::settle();
   ASSERT_TRUE(got);
   EXPECT_EQ(got->account_id, 5);
@@ -84,9 +88,9 @@ TEST_F(AccountTest, StaffChangesNameTheOperator) {
   http->on("POST", "/gw/oauthentry/mzv.shop.admin/1.0.0/delete").json({{"response", {{"is_success", 0}}}});
   std::optional<MZAdminModel> added;
   bool updated = false, deleted = true;
-  MZAdminService::addAdmin("139", 2, [&](auto m, auto) { added = m; });
-  MZAdminService::updateAdminWithId("6", 1, [&](bool f, auto) { updated = f; });
-  MZAdminService::deleteAdminWithId("6", [&](bool f, auto) { deleted = f; });
+  MZAdminService::addAdmin("139", 2, {[&](platform::Result<MZAdminModel> m) { if (m) added = *m; }, "add"});
+  MZAdminService::updateAdminWithId("6", 1, {[&](platform::Result<bool> f) { updated = f.valueOr(false); }, "update"});
+  MZAdminService::deleteAdminWithId("6", {[&](platform::Result<bool> f) { deleted = f.valueOr(false); }, "delete"});
   mztest::settle();
   EXPECT_EQ(added->account_id, 6);
   EXPECT_TRUE(updated);
@@ -123,11 +127,12 @@ TEST_F(AccountTest, StaffListStopsAtTheFirstBrokenRecord) {
     std::vector<MZAdminModel> admins;
     std::optional<Error> error;
     int calls = 0;
-    MZAdminService::getAdminListWithBlock([&](const auto& list, const auto& e) {
-      ++calls;
-      admins = list;
-      error = e;
-    });
+    MZAdminService::getAdminListWithBlock({[&](platform::Result<MZAdminList> list) {
+                                             ++calls;
+                                             if (list) admins = list->admins;
+                                             error = list ? list->brokenRecord : std::optional(list.error());
+                                           },
+                                           "list"});
     mztest::settle();
     ASSERT_EQ(calls, 1);
     EXPECT_EQ(admins.size(), c.mapped);

@@ -23,10 +23,11 @@ TEST_F(AccountTest, ShopListByCompanyInReplyOrder) {
   http->on("GET", kListPath).json(fixture("teams-three-companies.json"));
   std::shared_ptr<MZTeamResponse> list;
   std::optional<Error> error;
-  MZTeamService::getTeamsWithKeyword(std::string(""), [&](auto l, auto e) {
-    list = l;
-    error = e;
-  });
+  MZTeamService::getTeamsWithKeyword(std::string(""), {[&](platform::Result<MZTeamResponse> l) {
+                                                         if (l) list = std::make_shared<MZTeamResponse>(*l);
+                                                         if (!l) error = l.error();
+                                                       },
+                                                       "list"});
   mztest::settle();
   ASSERT_FALSE(error) << *error;
   ASSERT_EQ(list->list.size(), 3u);
@@ -51,7 +52,7 @@ TEST_F(AccountTest, ShopListByCompanyInReplyOrder) {
 
 TEST_F(AccountTest, ShopListKeywordIsSentWhenGiven) {
   http->on("GET", kListPath).json(fixture("teams-three-companies.json"));
-  MZTeamService::getTeamsWithKeyword(std::string("店"), [](auto, auto) {});
+  MZTeamService::getTeamsWithKeyword(std::string("店"), {[](platform::Result<MZTeamResponse>) {}, "list"});
   mztest::settle();
   EXPECT_EQ(requestsTo(kListPath).at(0).parameters().at("keyword"), "店");
 }
@@ -76,11 +77,12 @@ TEST_F(AccountTest, ABrokenShopListDeliversNoPartialList) {
     int calls = 0;
     std::shared_ptr<MZTeamResponse> list;
     std::optional<Error> error;
-    MZTeamService::getTeamsWithBlock([&](auto l, auto e) {
-      ++calls;
-      list = l;
-      error = e;
-    });
+    MZTeamService::getTeamsWithBlock({[&](platform::Result<MZTeamResponse> l) {
+                                        ++calls;
+                                        if (l) list = std::make_shared<MZTeamResponse>(*l);
+                                        if (!l) error = l.error();
+                                      },
+                                      "list"});
     mztest::settle();
     ASSERT_EQ(calls, 1);
     EXPECT_FALSE(list);
@@ -104,10 +106,11 @@ TEST_F(AccountTest, ShopChoiceAnswersTheSuccessFlag) {
     scripted->on("POST", "/gw/oauthentry/xsm.shop/1.0.0/choose").json(c.reply);
     bool flag = !c.flag;
     std::optional<Error> error;
-    MZTeamService::chooseTeam("7", [&](bool f, auto e) {
-      flag = f;
-      error = e;
-    });
+    MZTeamService::chooseTeam("7", {[&](platform::Result<bool> f) {
+                                      flag = f.valueOr(false);
+                                      if (!f) error = f.error();
+                                    },
+                                    "choose"});
     mztest::settle();
     EXPECT_EQ(flag, c.flag);
     EXPECT_EQ(error.has_value(), c.error);
@@ -143,10 +146,11 @@ TEST_F(AccountTest, ShopRecord) {
     scripted->on("POST", "/gw/oauthentry/mzvpartner.account.team/1.0.0/get").json(c.reply);
     std::optional<TeamModel> team;
     std::optional<Error> error;
-    MZTeamService::getTeam("7", [&](auto t, auto e) {
-      team = t;
-      error = e;
-    });
+    MZTeamService::getTeam("7", {[&](platform::Result<TeamModel> t) {
+                                   if (t) team = *t;
+                                   if (!t) error = t.error();
+                                 },
+                                 "team"});
     mztest::settle();
     EXPECT_EQ(team.has_value(), c.mapped);
     EXPECT_EQ(error.has_value(), !c.mapped);
@@ -162,22 +166,25 @@ TEST_F(AccountTest, ShopRecord) {
 TEST_F(AccountTest, ShopRefusalsSendNothing) {
   std::optional<Error> detail, create;
   int calls = 0;
-  EXPECT_FALSE(MZTeamService::getTeam("", [&](auto t, auto e) {
-    ++calls;
-    EXPECT_FALSE(t);
-    detail = e;
-  }));
-  EXPECT_FALSE(MZTeamService::creatShop(nullptr, [&](auto, auto e) {
-    ++calls;
-    create = e;
-  }));
+  EXPECT_FALSE(MZTeamService::getTeam("", {[&](platform::Result<TeamModel> t) {
+                                             ++calls;
+                                             EXPECT_FALSE(t);
+                                             if (!t) detail = t.error();
+                                           },
+                                           "team"}));
+  EXPECT_FALSE(MZTeamService::creatShop(nullptr, {[&](platform::Result<std::string> i) {
+                                                    ++calls;
+                                                    if (!i) create = i.error();
+                                                  },
+                                                  "create"}));
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(detail->code, -100002);
   EXPECT_EQ(detail->message, "参数错误");
   EXPECT_EQ(create->code, -100002);
   // No admin signed in: the form would reach the gateway without one.
   std::optional<Error> noAdmin;
-  MZTeamService::creatShop(std::make_shared<MZShopModel>(), [&](auto, auto e) { noAdmin = e; });
+  MZTeamService::creatShop(std::make_shared<MZShopModel>(),
+                           {[&](platform::Result<std::string> i) { if (!i) noAdmin = i.error(); }, "create"});
   EXPECT_EQ(noAdmin->message, "缺少admin_id");
   mztest::settle();
   EXPECT_TRUE(http->requests().empty());
@@ -194,7 +201,7 @@ TEST_F(AccountTest, ShopCreationSendsTheFormAndAnswersTheNewId) {
   shop->city = "杭州";
   shop->address = "路1号";
   std::optional<std::string> id;
-  MZTeamService::creatShop(shop, [&](auto i, auto) { id = i; });
+  MZTeamService::creatShop(shop, {[&](platform::Result<std::string> i) { if (i) id = *i; }, "create"});
   mztest::settle();
   EXPECT_EQ(id, "9876");
   const auto sent = requestsTo(path).at(0).parameters();

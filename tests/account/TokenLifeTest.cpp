@@ -122,10 +122,12 @@ TEST_F(AccountTest, ManyTokenErrorsRaiseOneAlertWhoseButtonSignsOut) {
   http->on("GET", path).json({{"error_response", {{"code", 40009}, {"msg", "token无效"}}}});
   int answered = 0;
   for (int i = 0; i < 3; ++i) {
-    MZTeamService::getTeamsWithBlock([&](auto, const std::optional<platform::Error>& e) {
-      ++answered;
-      EXPECT_EQ(e->code, 40009);
-    });
+    MZTeamService::getTeamsWithBlock({[&](platform::Result<MZTeamResponse> r) {
+                                        ++answered;
+                                        ASSERT_FALSE(r);
+                                        EXPECT_EQ(r.error().code, 40009);
+                                      },
+                                      "list"});
   }
   MZKeyChainController::setAndCheckTokenErrorFlag(false);
   mztest::settle();
@@ -144,7 +146,7 @@ TEST_F(AccountTest, ManyTokenErrorsRaiseOneAlertWhoseButtonSignsOut) {
   EXPECT_EQ(session()->username, "13800000000");          // kept for the next sign-in
 
   // A later error after the answer raises a new alert.
-  MZTeamService::getTeamsWithBlock([](auto, auto) {});
+  MZTeamService::getTeamsWithBlock({[](platform::Result<MZTeamResponse>) {}, "list"});
   mztest::settle();
   EXPECT_EQ(alerts.shown.size(), 2u);
 }

@@ -26,29 +26,19 @@ class ChatServicesTest : public chattest::ChatTest {
 
 TEST_F(ChatServicesTest, RefusedArgumentsCompleteAtOnceWithoutARequest) {
   std::vector<Error> errors;
-  auto note = [&](const std::optional<Error>& e) {
-    ASSERT_TRUE(e);
-    errors.push_back(*e);
+  // Each answer must be a refusal: no value, its error noted.
+  auto note = [&] {
+    return [&errors](auto r) {
+      ASSERT_FALSE(r);
+      errors.push_back(r.error());
+    };
   };
-  EXPECT_FALSE(MZChatService::getChatListWithLimit("20", "", [&](auto list, auto e) {
-    EXPECT_FALSE(list);
-    note(e);
-  }));
-  EXPECT_FALSE(MZChatService::markReadMessageWithUid("u", std::nullopt, note));
-  EXPECT_FALSE(MZChatService::getChatAdminListWithUid("", "weixin", [&](auto admins, auto e) {
-    EXPECT_FALSE(admins);
-    note(e);
-  }));
-  EXPECT_FALSE(MZChatInfoService::releaseFansWithUid("u", "weixin", std::nullopt, note));
-  EXPECT_FALSE(MZTeamFansService::getWaitFansListWithLimit(20, std::nullopt, [&](auto count, auto list, auto e) {
-    EXPECT_EQ(count, 0);
-    EXPECT_FALSE(list);
-    note(e);
-  }));
-  EXPECT_FALSE(MZConvertUIDService::convertUidWithFansId(0, "weixin", [&](const std::string& uid, auto e) {
-    EXPECT_EQ(uid, "");
-    note(e);
-  }));
+  EXPECT_FALSE(MZChatService::getChatListWithLimit("20", "", {note(), "list"}));
+  EXPECT_FALSE(MZChatService::markReadMessageWithUid("u", std::nullopt, {note(), "read"}));
+  EXPECT_FALSE(MZChatService::getChatAdminListWithUid("", "weixin", {note(), "admins"}));
+  EXPECT_FALSE(MZChatInfoService::releaseFansWithUid("u", "weixin", std::nullopt, {note(), "release"}));
+  EXPECT_FALSE(MZTeamFansService::getWaitFansListWithLimit(20, std::nullopt, {note(), "waiting"}));
+  EXPECT_FALSE(MZConvertUIDService::convertUidWithFansId(0, "weixin", {note(), "uid"}));
   ASSERT_EQ(errors.size(), 6u);
   for (const auto& e : errors) {
     EXPECT_EQ(e.code, PLServiceError::kArgumentError);
@@ -65,16 +55,17 @@ TEST_F(ChatServicesTest, ConversationPageAndWaitingListMapTheirData) {
   http->on("GET", path("chat/fans/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"data_list", {row}}, {"unread_count", 3}}}});
   http->on("GET", path("wait/fans/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"data_list", {row}}}}});
   std::shared_ptr<MZUserMessageList> page;
-  MZChatService::getChatListWithLimit("20", "0", [&](auto list, auto e) {
-    EXPECT_FALSE(e);
-    page = list;
-  });
+  MZChatService::getChatListWithLimit("20", "0", {[&](platform::Result<MZUserMessageList> list) {
+                                                    ASSERT_TRUE(list) << list.error();
+                                                    page = std::make_shared<MZUserMessageList>(*list);
+                                                  },
+                                                  "list"});
   std::int32_t waiting = -1;
-  MZTeamFansService::getWaitFansListWithLimit(20, 0, [&](auto count, auto list, auto e) {
-    EXPECT_FALSE(e);
-    ASSERT_TRUE(list);
-    waiting = count;
-  });
+  MZTeamFansService::getWaitFansListWithLimit(20, 0, {[&](platform::Result<MZWaitFansPage> r) {
+                                                        ASSERT_TRUE(r) << r.error();
+                                                        waiting = r->count;
+                                                      },
+                                                      "waiting"});
   mztest::settle();
   ASSERT_TRUE(page);
   EXPECT_EQ(page->data_list.at(0).uid, "u");
@@ -107,15 +98,17 @@ TEST_F(ChatServicesTest, MalformedRepliesReachTheCallerAsErrors) {
     scripted->on("GET", path("chat/fans/list")).json(c.reply);
     std::optional<Error> adminError, pageError;
     bool pageCalled = false;
-    MZChatService::getAdminListWithResultBlock([&](auto admins, auto e) {
-      EXPECT_FALSE(admins);
-      adminError = e;
-    });
-    MZChatService::getChatListWithLimit("20", "0", [&](auto list, auto e) {
-      pageCalled = true;
-      EXPECT_FALSE(list);
-      pageError = e;
-    });
+    MZChatService::getAdminListWithResultBlock({[&](platform::Result<std::vector<MZChatAdmin>> admins) {
+                                                  EXPECT_FALSE(admins);
+                                                  if (!admins) adminError = admins.error();
+                                                },
+                                                "admins"});
+    MZChatService::getChatListWithLimit("20", "0", {[&](platform::Result<MZUserMessageList> list) {
+                                                      pageCalled = true;
+                                                      EXPECT_FALSE(list);
+                                                      if (!list) pageError = list.error();
+                                                    },
+                                                    "list"});
     mztest::settle();
     ASSERT_TRUE(adminError);
     EXPECT_EQ(adminError->code, c.adminCode);
@@ -132,10 +125,11 @@ TEST_F(ChatServicesTest, AdminListsMapEachAdmin) {
               {{"admin_list",
                 {{{"admin_id", 12}, {"online", 1}, {"reply_fans_count", 4}, {"avatar", "a"}, {"nickname", "张三"}}}}}}});
   std::optional<std::vector<MZChatAdmin>> got;
-  MZChatService::getChatAdminListWithUid("u", "weixin", [&](auto admins, auto e) {
-    EXPECT_FALSE(e);
-    got = admins;
-  });
+  MZChatService::getChatAdminListWithUid("u", "weixin", {[&](platform::Result<std::vector<MZChatAdmin>> admins) {
+                                                           ASSERT_TRUE(admins) << admins.error();
+                                                           got = *admins;
+                                                         },
+                                                         "admins"});
   mztest::settle();
   ASSERT_TRUE(got);
   ASSERT_EQ(got->size(), 1u);
@@ -149,11 +143,12 @@ TEST_F(ChatServicesTest, HistoryFetchSendsTheHelperAndLeavesMarkAllOutUnlessGive
   int completions = 0;
   for (const auto& markAll : {std::optional<std::string>(), std::optional<std::string>("1")}) {
     MZHistoryMessageHelper helper("u", "weixin", "m_id,uid", "10", "0", false, true, "1", markAll);
-    MZChatService::getHistoryMessageWithHistoryMessageHelper(helper, [&](auto history, auto e) {
-      EXPECT_FALSE(e);
-      EXPECT_TRUE(history);
-      ++completions;
-    });
+    MZChatService::getHistoryMessageWithHistoryMessageHelper(
+        helper, {[&](platform::Result<MZSocketMessageResponse> history) {
+                   EXPECT_TRUE(history);
+                   ++completions;
+                 },
+                 "history"});
   }
   mztest::settle();
   EXPECT_EQ(completions, 2);
@@ -174,11 +169,12 @@ TEST_F(ChatServicesTest, SendCarriesTheMessageAsJsonTextAndAnswersTheNewId) {
   message.response_type = "text";
   std::int64_t newId = 0;
   std::shared_ptr<MZSocketMessageModel> row;
-  MZChatService::sendMessageWithPostMessage(message, [&](auto r, std::int64_t id, auto e) {
-    EXPECT_FALSE(e);
-    row = r;
-    newId = id;
-  });
+  MZChatService::sendMessageWithPostMessage(message, {[&](platform::Result<MZSentMessage> sent) {
+                                                       ASSERT_TRUE(sent) << sent.error();
+                                                       row = sent->row;
+                                                       newId = sent->m_id;
+                                                     },
+                                                     "send"});
   mztest::settle();
   EXPECT_EQ(newId, 3000000001LL);
   ASSERT_TRUE(row);
@@ -193,7 +189,10 @@ TEST_F(ChatServicesTest, InvitationSendsEachAdminInTextOrder) {
   http->on("GET", path("receive/fans")).json({{"code", 0}, {"msg", ""}});
   std::optional<Error> error = Error("x", 1, "not called");
   MZChatInfoService::joinCharToAddAdminListWithUid("u", "weixin", "5", std::set<std::int64_t>{12, 3},
-                                                   [&](auto e) { error = e; });
+                                                   {[&](platform::Result<void> r) {
+                                                      error = r ? std::nullopt : std::optional(r.error());
+                                                    },
+                                                    "invite"});
   mztest::settle();
   EXPECT_FALSE(error);
   const auto url = requestsTo("receive/fans").at(0).url;
@@ -213,10 +212,11 @@ TEST_F(ChatServicesTest, SearchSendsOnlyWhatIsGiven) {
                {"team_fans", json::array()},
                {"own_fans", json::array()}}}});
   bool found = false;
-  MZTeamFansService::getFansWithQueryString("", 0, 20, "", [&](auto reply, auto e) {
-    EXPECT_FALSE(e);
-    found = reply != nullptr;
-  });
+  MZTeamFansService::getFansWithQueryString("", 0, 20, "", {[&](platform::Result<MZUserListResponseModel> reply) {
+                                                              EXPECT_TRUE(reply);
+                                                              found = reply.ok();
+                                                            },
+                                                            "search"});
   mztest::settle();
   EXPECT_TRUE(found);
   auto sent = requestsTo("fans/search").at(0).parameters();
@@ -250,11 +250,12 @@ TEST_F(ChatServicesTest, UidConversionAlwaysCompletes) {
     int calls = 0;
     std::string uid = "unset";
     std::optional<Error> error;
-    MZConvertUIDService::convertUidWithFansId(9, "weixin", [&](const std::string& u, auto e) {
-      ++calls;
-      uid = u;
-      error = e;
-    });
+    MZConvertUIDService::convertUidWithFansId(9, "weixin", {[&](platform::Result<std::string> u) {
+                                                              ++calls;
+                                                              uid = u.valueOr("");
+                                                              if (!u) error = u.error();
+                                                            },
+                                                            "uid"});
     mztest::settle();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(uid, c.uid);

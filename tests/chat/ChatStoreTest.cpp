@@ -57,10 +57,12 @@ class ChatStoreTest : public chattest::ChatTest {
   MZMessageStatus save(const std::vector<MZSocketMessageModel>& rows, std::optional<MZMessageStatus> status = std::nullopt) {
     MZMessageStatus result;
     int calls = 0;
-    CoreDataManagerMessage::saveMessageArray(rows, status, [&](MZMessageStatus s) {
-      result = s;
-      ++calls;
-    });
+    CoreDataManagerMessage::saveMessageArray(rows, status, {[&](platform::Result<MZMessageStatus> s) {
+                                                               ASSERT_TRUE(s) << s.error();
+                                                               result = *s;
+                                                               ++calls;
+                                                             },
+                                                             "save page"});
     mztest::settle();
     EXPECT_EQ(calls, 1);
     return result;
@@ -70,21 +72,25 @@ class ChatStoreTest : public chattest::ChatTest {
     std::vector<std::int64_t> ids;
     std::int32_t coherence = -1;
   };
+  static Read readOf(const platform::Result<CoreDataManagerMessage::Page>& page) {
+    Read read;
+    EXPECT_TRUE(page) << page.error();
+    if (!page) return read;
+    for (auto& r : page->data) read.ids.push_back(r->m_id);
+    read.coherence = static_cast<std::int32_t>(page->coherence);
+    return read;
+  }
   Read byOffset(std::int32_t offset, std::int32_t limit, const std::string& uid) {
     Read read;
-    CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(offset, limit, uid, [&](auto rows, auto coherence) {
-      for (auto& r : rows) read.ids.push_back(r->m_id);
-      read.coherence = coherence;
-    });
+    CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(
+        offset, limit, uid, {[&](platform::Result<CoreDataManagerMessage::Page> page) { read = readOf(page); }, "read"});
     mztest::settle();
     return read;
   }
   Read byMessageId(std::int64_t mId, std::int32_t limit, const std::string& uid) {
     Read read;
-    CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(mId, limit, uid, [&](auto rows, auto coherence) {
-      for (auto& r : rows) read.ids.push_back(r->m_id);
-      read.coherence = coherence;
-    });
+    CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(
+        mId, limit, uid, {[&](platform::Result<CoreDataManagerMessage::Page> page) { read = readOf(page); }, "read"});
     mztest::settle();
     return read;
   }
@@ -116,7 +122,7 @@ TEST_F(ChatStoreTest, PagesBecomeRunsThatJoinAtTheirBoundaries) {
 
   EXPECT_EQ(save(page("v", {1})).coherence, 2);
   int calls = 0;
-  CoreDataManagerMessage::saveMessageArray({}, std::nullopt, [&](auto) { ++calls; });
+  CoreDataManagerMessage::saveMessageArray({}, std::nullopt, {[&](auto) { ++calls; }, "empty page"});
   mztest::settle();
   EXPECT_EQ(calls, 0) << "an empty page does nothing";
 }
@@ -167,7 +173,9 @@ TEST_F(ChatStoreTest, SingleMessagesNewsItemsAndShops) {
   changed->content = "changed";
   CoreDataManagerMessage::saveMessage(changed);
   mztest::settle();
-  auto read = CoreDataManagerMessage::readHistoryMessages(0, 10);
+  auto stored = CoreDataManagerMessage::readHistoryMessages(0, 10);
+  ASSERT_TRUE(stored) << stored.error();
+  const auto& read = *stored;
   ASSERT_EQ(read.data.size(), 1u);
   EXPECT_EQ(read.coherence, 2u);
   EXPECT_EQ(read.data[0]->content, "message 50") << "a stored message is not saved again";
@@ -207,16 +215,20 @@ TEST_F(ChatStoreTest, ConversationListsArePerShopAndListNumber) {
   mztest::settle();
 
   std::vector<std::string> list0, list1;
-  CoreDataManagerUser::readUserMessageWithLimit(10, 0, [&](auto rows) {
-    for (auto& r : rows) list0.push_back(r->uid);
-  });
-  CoreDataManagerUser::readUserMessageWithLimit(1, 1, [&](auto rows) {
-    for (auto& r : rows) {
-      list1.push_back(r->uid);
-      EXPECT_FALSE(r->menu_name) << "this list keeps no menu name";
-      EXPECT_EQ(r->is_new, true);
-    }
-  });
+  CoreDataManagerUser::readUserMessageWithLimit(10, 0, {[&](auto rows) {
+                                                  ASSERT_TRUE(rows) << rows.error();
+                                                  for (auto& r : *rows) list0.push_back(r->uid);
+                                                },
+                                                "list 0"});
+  CoreDataManagerUser::readUserMessageWithLimit(1, 1, {[&](auto rows) {
+                                                 ASSERT_TRUE(rows) << rows.error();
+                                                 for (auto& r : *rows) {
+                                                   list1.push_back(r->uid);
+                                                   EXPECT_FALSE(r->menu_name) << "this list keeps no menu name";
+                                                   EXPECT_EQ(r->is_new, true);
+                                                 }
+                                               },
+                                               "list 1"});
   mztest::settle();
   EXPECT_EQ(list0, (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(list1, (std::vector<std::string>{"e"}));
@@ -228,15 +240,17 @@ TEST_F(ChatStoreTest, ConversationListsArePerShopAndListNumber) {
   CoreDataManagerUser::updateMessage("nobody", "x");
   mztest::settle();
   std::map<std::string, std::shared_ptr<MZUserMessageModel>> byUid;
-  CoreDataManagerUser::readUserMessageWithLimit(0, 0, [&](auto rows) {
-    for (auto& r : rows) byUid[r->uid] = r;
-  });
+  CoreDataManagerUser::readUserMessageWithLimit(0, 0, {[&](auto rows) {
+                                                 ASSERT_TRUE(rows) << rows.error();
+                                                 for (auto& r : *rows) byUid[r->uid] = r;
+                                               },
+                                               "list 0"});
   mztest::settle();
   EXPECT_EQ(byUid.at("b")->is_new, false);
   EXPECT_EQ(byUid.at("a")->content, "new text");
   signIn("tok", 8);
   std::size_t otherShop = 99;
-  CoreDataManagerUser::readUserMessageWithLimit(0, 1, [&](auto rows) { otherShop = rows.size(); });
+  CoreDataManagerUser::readUserMessageWithLimit(0, 1, {[&](auto rows) { otherShop = rows.valueOr({}).size(); }, "other"});
   mztest::settle();
   EXPECT_EQ(otherShop, 0u);
 }
@@ -256,14 +270,14 @@ TEST_F(ChatStoreTest, CustomersOfTheShopNewestFollowFirst) {
   CoreDataManagerUser::saveUserWithAdmin(5, "u2", "other");  // another admin: no match
   mztest::settle();
   std::vector<std::shared_ptr<MZUserModel>> read;
-  CoreDataManagerUser::readUserWithLimit(0, [&](auto rows) { read = rows; });
+  CoreDataManagerUser::readUserWithLimit(0, {[&](auto rows) { read = rows.valueOr({}); }, "customers"});
   mztest::settle();
   ASSERT_EQ(read.size(), 3u) << "limit 0 reads all";
   EXPECT_EQ(read[0]->uid, "u2");
   EXPECT_EQ(read[1]->type, "other");
   EXPECT_EQ(read[0]->type, "own");
   EXPECT_EQ(read[0]->register_type, "weixin");
-  CoreDataManagerUser::readUserWithLimit(1, [&](auto rows) { read = rows; });
+  CoreDataManagerUser::readUserWithLimit(1, {[&](auto rows) { read = rows.valueOr({}); }, "customers"});
   mztest::settle();
   EXPECT_EQ(read.size(), 1u);
 }
@@ -285,7 +299,7 @@ std::vector<std::int32_t> ids(const std::vector<MZChatAdmin>& admins) {
 TEST_F(ChatStoreTest, AdminListsKeepTheirOrderPerShopAndConversation) {
   auto read = [&](std::optional<Predicate> where, const char* entity) {
     std::vector<MZChatAdmin> got;
-    CoreDataManagerChatAdmin::readChatAdminWhere(where, entity, [&](auto admins) { got = admins; });
+    CoreDataManagerChatAdmin::readChatAdminWhere(where, entity, {[&](auto admins) { got = admins.valueOr({}); }, "admins"});
     mztest::settle();
     return got;
   };

@@ -67,7 +67,9 @@ class SocketManagerTest : public chattest::ChatTest {
       auto rows = MZChatStoreSupport::fetch(*context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, std::nullopt});
       EXPECT_LE(rows.size(), 1u) << "one row per conversation";
       if (rows.empty()) return;
-      auto model = UserMessage::convertMZUserMessageModel(*rows.front());
+      auto read = UserMessage::convertMZUserMessageModel(*rows.front());
+      ASSERT_TRUE(read) << read.error();
+      const auto& model = *read;
       out = Stored{model->message_unread_count, model->m_id, model->content, model->is_new,
                    model->register_type.value_or(""), model->fans_type};
     });

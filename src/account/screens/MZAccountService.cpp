@@ -2,48 +2,11 @@
 
 #include "media/UIImage+MZVAddition.h"
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 namespace {
 
-constexpr const char* kGetByUserName = "mzvpartner.account.admin/1.0.0/get";
-constexpr const char* kGetById = "mzv.account/1.0.0/get";
-constexpr const char* kUpdate = "mzv.account/1.0.0/update";
-
-const nlohmann::json& replyOf(const PLServiceResponse& response) {
-  static const nlohmann::json none;
-  return response.object() ? *response.object() : none;
-}
-
 bool missing(const std::optional<std::string>& text) { return !text || text->empty(); }
-
-PLServiceCompletion accountCompletion(MZAccountService::AccountBlock block) {
-  return [block = std::move(block)](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
-                                    const std::optional<platform::Error>& error) {
-    if (!block) return;
-    if (error) {
-      block(nullptr, error);
-      return;
-    }
-    auto account = MZAccountService::accountFromReply(replyOf(response));
-    if (account) {
-      block(std::make_shared<MZAccountModel>(std::move(account).value()), std::nullopt);
-    } else {
-      block(nullptr, account.error());
-    }
-  };
-}
-
-PLServiceCompletion flagCompletion(MZAccountService::FlagBlock block) {
-  return [block = std::move(block)](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
-                                    const std::optional<platform::Error>& error) {
-    if (!block) return;
-    if (error) {
-      block(false, error);
-    } else {
-      block(MZService::isSuccess(replyOf(response)), std::nullopt);
-    }
-  };
-}
 
 }  // namespace
 
@@ -53,17 +16,11 @@ MZAccountService& MZAccountService::klass() {
 }
 
 platform::Result<MZAccountModel> MZAccountService::accountFromReply(const nlohmann::json& reply) {
-  nlohmann::json record;
-  if (reply.is_object()) {
-    if (auto response = reply.find("response"); response != reply.end() && response->is_object()) {
-      if (auto account = response->find("account"); account != response->end()) record = *account;
-    }
-  }
-  auto account = platform::fromJson<MZAccountModel>(record);
-  if (!account) return platform::Error(account.error()).addContext("account record");
-  return account;
+  const nlohmann::json& response = PLServiceReply::at(reply, {"response"});
+  // A "response" that is no object holds no account, whatever sits under that name.
+  return PLServiceReply::model<MZAccountModel>(
+      response.is_object() ? PLServiceReply::at(response, {"account"}) : nlohmann::json(), "account record");
 }
-
 nlohmann::json MZAccountService::updateParameters(const MZAccountModel& model) {
   nlohmann::json parameters = {{"account_id", model.account.value_or("")}};
   auto put = [&](const char* key, const auto& value) {
@@ -79,53 +36,50 @@ nlohmann::json MZAccountService::updateParameters(const MZAccountModel& model) {
 }
 
 std::shared_ptr<platform::HttpTask> MZAccountService::getAccountByUserName(const std::optional<std::string>& userName,
-                                                                           AccountBlock completionBlock) {
+                                                                           PLResultCompletion<MZAccountModel> completion) {
   if (missing(userName)) {
-    if (completionBlock) completionBlock(nullptr, PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return klass().startDataTaskWithParameters({{"account", *userName}}, kGetByUserName, PLCachePolicy::kNetworkOnly,
-                                             accountCompletion(std::move(completionBlock)));
+  return klass().call<MZAccountModel>(kGetByUserName, {{"account", *userName}}, accountFromReply, std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> MZAccountService::getAccountById(const std::optional<std::string>& accountId,
-                                                                     AccountBlock completionBlock) {
+                                                                     PLResultCompletion<MZAccountModel> completion) {
   if (missing(accountId)) {
-    if (completionBlock) completionBlock(nullptr, PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return klass().startDataTaskWithParameters({{"account_id", *accountId}}, kGetById, PLCachePolicy::kNetworkOnly,
-                                             accountCompletion(std::move(completionBlock)));
+  return klass().call<MZAccountModel>(kGetById, {{"account_id", *accountId}}, accountFromReply, std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> MZAccountService::updateUserInfo(const std::shared_ptr<MZAccountModel>& model,
-                                                                     FlagBlock completionBlock) {
+                                                                     PLResultCompletion<bool> completion) {
   if (!model || missing(model->account)) {
-    if (completionBlock) completionBlock(false, PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return klass().startDataTaskWithParameters(updateParameters(*model), kUpdate, PLCachePolicy::kNetworkOnly,
-                                             flagCompletion(std::move(completionBlock)));
+  return klass().call<bool>(kUpdate, updateParameters(*model), PLServiceReply::success, std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> MZAccountService::updateAvatarWithImage(
     const std::shared_ptr<platform::Image>& image, const std::optional<std::string>& accountId,
-    std::shared_ptr<platform::Progress>* progress, FlagBlock completionBlock) {
+    std::shared_ptr<platform::Progress>* progress, PLResultCompletion<bool> completion) {
   if (!image || missing(accountId)) {
-    if (completionBlock) completionBlock(false, PLServiceError::argumentError());
+    completion(PLServiceError::argumentError());
     return nullptr;
   }
   auto jpeg = smallTheImageBackData(*image);
   if (!jpeg) {
     // A picture that cannot be encoded reaches the caller as an error, like any failed upload.
-    if (completionBlock) completionBlock(false, jpeg.error());
+    completion(jpeg.error());
     return nullptr;
   }
   auto data = std::make_shared<std::string>(std::move(jpeg).value());
-  return klass().startUploadTaskWithParameters(
-      {{"account_id", *accountId}}, kUpdate,
+  return klass().upload<bool>(
+      kUpdate, {{"account_id", *accountId}},
       [data](platform::MultipartForm& form) {
         form.appendPartWithFileData(*data, "avatar[]", "avatar.jpg", "image/jpg");
       },
-      progress, flagCompletion(std::move(completionBlock)));
+      progress, PLServiceReply::success, std::move(completion));
 }

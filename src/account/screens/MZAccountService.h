@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,23 +14,23 @@
 // its fields, upload a new avatar. A call with a missing argument answers at once and sends nothing.
 class MZAccountService : public MZOauthEntryService {
  public:
-  using AccountBlock =
-      std::function<void(const std::shared_ptr<MZAccountModel>&, const std::optional<platform::Error>&)>;
-  using FlagBlock = std::function<void(bool, const std::optional<platform::Error>&)>;
+  static constexpr PLServiceEndpoint kGetByUserName{"mzvpartner.account.admin/1.0.0/get"};
+  static constexpr PLServiceEndpoint kGetById{"mzv.account/1.0.0/get"};
+  static constexpr PLServiceEndpoint kUpdate{"mzv.account/1.0.0/update"};
 
   static MZAccountService& klass();
 
   static std::shared_ptr<platform::HttpTask> getAccountByUserName(const std::optional<std::string>& userName,
-                                                                  AccountBlock completionBlock);
+                                                                  PLResultCompletion<MZAccountModel> completion);
   static std::shared_ptr<platform::HttpTask> getAccountById(const std::optional<std::string>& accountId,
-                                                            AccountBlock completionBlock);
+                                                            PLResultCompletion<MZAccountModel> completion);
   static std::shared_ptr<platform::HttpTask> updateUserInfo(const std::shared_ptr<MZAccountModel>& model,
-                                                            FlagBlock completionBlock);
+                                                            PLResultCompletion<bool> completion);
   // The picture goes as JPEG of at most 2 MiB; `progress`, when given, receives the upload's progress.
   static std::shared_ptr<platform::HttpTask> updateAvatarWithImage(const std::shared_ptr<platform::Image>& image,
                                                                    const std::optional<std::string>& accountId,
                                                                    std::shared_ptr<platform::Progress>* progress,
-                                                                   FlagBlock completionBlock);
+                                                                   PLResultCompletion<bool> completion);
 
   // The record under the reply's "response"→"account".
   static platform::Result<MZAccountModel> accountFromReply(const nlohmann::json& reply);

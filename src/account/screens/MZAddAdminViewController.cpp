@@ -71,9 +71,9 @@ void MZAddAdminViewController::addBtnAction() {
   }
   std::weak_ptr<MZAddAdminViewController> weakSelf = std::static_pointer_cast<MZAddAdminViewController>(shared_from_this());
   MZAdminService::addAdmin(account, levelForRow(lastIndexpath.row),
-                           [weakSelf](const std::optional<MZAdminModel>& record, const std::optional<platform::Error>& error) {
-                             if (error || !record) {
-                               MZScreenMessages::showServerError(error);
+                           {[weakSelf](platform::Result<MZAdminModel> record) {
+                             if (!record) {
+                               MZScreenMessages::showServerError(record.error());
                                return;
                              }
                              MZScreenMessages::showToast("增加成功");
@@ -81,5 +81,6 @@ void MZAddAdminViewController::addBtnAction() {
                              if (!me) return;
                              if (me->addResultBlock_) me->addResultBlock_(std::make_shared<MZAdminModel>(*record));
                              if (auto nav = me->navigationController()) nav->popViewController(true);
-                           });
+                           },
+                            "add admin"});
 }

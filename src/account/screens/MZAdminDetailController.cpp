@@ -42,17 +42,17 @@ void MZAdminDetailController::viewWillLayoutSubviews() {
 
 void MZAdminDetailController::loadInfoFromRemote() {
   std::weak_ptr<MZAdminDetailController> weakSelf = std::static_pointer_cast<MZAdminDetailController>(shared_from_this());
-  MZAdminService::getAdminWithId(std::to_string(adminId), [weakSelf](const std::optional<MZAdminModel>& record,
-                                                                     const std::optional<platform::Error>& error) {
-    if (error || !record) {
-      MZScreenMessages::showServerError(error);
-      return;
-    }
-    if (auto me = weakSelf.lock()) {
-      me->admin = record;
-      me->reloadTableView();
-    }
-  });
+  MZAdminService::getAdminWithId(std::to_string(adminId), {[weakSelf](platform::Result<MZAdminModel> record) {
+                                                              if (!record) {
+                                                                MZScreenMessages::showServerError(record.error());
+                                                                return;
+                                                              }
+                                                              if (auto me = weakSelf.lock()) {
+                                                                me->admin = std::move(record).value();
+                                                                me->reloadTableView();
+                                                              }
+                                                            },
+                                                            "admin record"});
 }
 
 void MZAdminDetailController::reloadTableView() {

@@ -159,10 +159,9 @@ void MZAdminInfoViewController::confirmLevel(const MZAdminLevelView& levelView) 
   auto record = admin;
   MZAdminService::updateAdminWithId(
       std::to_string(admin->account_id), newLevel,
-      [weakSelf, record, oldLevel, newLevel, told = updateResultBlock_](bool success,
-                                                                         const std::optional<platform::Error>& error) {
-        if (error || !success) {
-          MZScreenMessages::showServerError(error);
+      {[weakSelf, record, oldLevel, newLevel, told = updateResultBlock_](platform::Result<bool> success) {
+        if (!success || !*success) {
+          MZScreenMessages::showServerError(success ? std::nullopt : std::optional(success.error()));
           // The record is the list's too: it must not keep a level the gateway refused.
           record->level = oldLevel;
           return;
@@ -174,7 +173,8 @@ void MZAdminInfoViewController::confirmLevel(const MZAdminLevelView& levelView) 
         }
         // The list hears of it even when the user has already gone back.
         if (told) told(record);
-      });
+      },
+       "admin level"});
 }
 
 void MZAdminInfoViewController::deleteBtnAction() {
@@ -190,10 +190,10 @@ void MZAdminInfoViewController::actionSheetClickedButtonAtIndex(platform::Action
   std::weak_ptr<MZAdminInfoViewController> weakSelf = std::static_pointer_cast<MZAdminInfoViewController>(shared_from_this());
   auto record = admin;
   MZAdminService::deleteAdminWithId(std::to_string(admin->account_id),
-                                    [weakSelf, record, told = deleteBlock_](bool success,
-                                                                            const std::optional<platform::Error>& error) {
-                                      if (error || !success) {
-                                        MZScreenMessages::showServerError(error);
+                                    {[weakSelf, record, told = deleteBlock_](platform::Result<bool> success) {
+                                      if (!success || !*success) {
+                                        MZScreenMessages::showServerError(
+                                            success ? std::nullopt : std::optional(success.error()));
                                         return;
                                       }
                                       // The list drops the row even when the user has already gone back.
@@ -203,5 +203,6 @@ void MZAdminInfoViewController::actionSheetClickedButtonAtIndex(platform::Action
                                       if (me) {
                                         if (auto nav = me->navigationController()) nav->popViewController(true);
                                       }
-                                    });
+                                    },
+                                     "delete admin"});
 }

@@ -9,20 +9,21 @@ void MZAdminListViewModel::getAdminListWithBlock(LoadBlock block) {
   // The screen and its model may go before the reply; there is then nobody to tell.
   std::weak_ptr<MZAdminListViewModel> weakSelf = weak_from_this();
   MZAdminService::getAdminListWithBlock(
-      [weakSelf, block = std::move(block)](const std::vector<MZAdminModel>& admins, const std::optional<platform::Error>& error) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        if (error) {
-          if (block) block(true, MZScreenMessages::serverErrorText(error));
-          return;
-        }
-        std::vector<Admin> list;
-        list.reserve(admins.size());
-        for (const auto& admin : admins) list.push_back(std::make_shared<MZAdminModel>(admin));
-        self->adminList_ = std::move(list);
-        if (self->emptyTableBlock_) self->emptyTableBlock_(self->adminList_.empty());
-        if (block) block(false, std::nullopt);
-      });
+      {[weakSelf, block = std::move(block)](platform::Result<MZAdminList> staff) {
+         auto self = weakSelf.lock();
+         if (!self) return;
+         if (!staff || staff->brokenRecord) {
+           if (block) block(true, MZScreenMessages::serverErrorText(staff ? *staff->brokenRecord : staff.error()));
+           return;
+         }
+         std::vector<Admin> list;
+         list.reserve(staff->admins.size());
+         for (const auto& admin : staff->admins) list.push_back(std::make_shared<MZAdminModel>(admin));
+         self->adminList_ = std::move(list);
+         if (self->emptyTableBlock_) self->emptyTableBlock_(self->adminList_.empty());
+         if (block) block(false, std::nullopt);
+       },
+       "staff list"});
 }
 
 void MZAdminListViewModel::addNewAdmin(const Admin& admin) {

@@ -31,11 +31,10 @@ void MZLoginViewModel::login(const std::string& userName, const std::string& psw
         state.pnsHasSent = false;
         state.emptyPNSCleaned = false;
         MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), false);
-        MZAccountService::getAccountByUserName(userName, [result](const std::shared_ptr<MZAccountModel>& account,
-                                                                  const std::optional<platform::Error>& error) {
-          if (error || !account) {
+        MZAccountService::getAccountByUserName(userName, {[result](platform::Result<MZAccountModel> account) {
+          if (!account) {
             // The token stays: the user is signed in on the gateway and may simply try again.
-            if (result) result(true, 0, error ? messageFor(*error) : std::string(kConnectionFailedText));
+            if (result) result(true, 0, messageFor(account.error()));
             return;
           }
           auto session = MZKeyChainController::sharedInstance();
@@ -44,6 +43,7 @@ void MZLoginViewModel::login(const std::string& userName, const std::string& psw
           if (account->admin_id) adminId = PLServiceError::integerValue(*account->admin_id);
           MZKeyChainController::putNickName(account->nick_name, adminId);
           if (result) result(false, 1, "");
-        });
+        },
+                                                          "signed-in account"});
       });
 }

@@ -152,13 +152,13 @@ void MZTeamTableViewController::initData() {
   }
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZTeamService::getTeamsWithBlock(
-      [weakSelf](const std::shared_ptr<MZTeamResponse>& reply, const std::optional<platform::Error>& error) {
+      {[weakSelf](platform::Result<MZTeamResponse> reply) {
         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
         MZViewControllerLoader::dismiss();
         auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
         if (!self) return;
-        if (error || !reply) {
-          MZService::showNotificationwithError(error, std::string("获取数据失败"));
+        if (!reply) {
+          MZService::showNotificationwithError(reply.error(), std::string("获取数据失败"));
           self->tableview_->setTableFooterView(nullptr);
           return;
         }
@@ -184,7 +184,8 @@ void MZTeamTableViewController::initData() {
           if (!self->footBtn->superview()) self->view()->addSubview(self->footBtn);
         }
         self->showSearchBar(total >= kSearchBarFromShops);
-      });
+      },
+       "shop list"});
 }
 
 void MZTeamTableViewController::initDataWithKeyword(const std::string& keyword) {
@@ -192,13 +193,13 @@ void MZTeamTableViewController::initDataWithKeyword(const std::string& keyword) 
   if (itemsArrayDataSource->getListItemsCount() == 0) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZTeamService::getTeamsWithKeyword(
-      keyword, [weakSelf](const std::shared_ptr<MZTeamResponse>& reply, const std::optional<platform::Error>& error) {
+      keyword, {[weakSelf](platform::Result<MZTeamResponse> reply) {
         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
         MZViewControllerLoader::dismiss();
         auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
         if (!self) return;
-        if (error || !reply) {
-          MZService::showNotificationwithError(error, std::string("获取数据失败"));
+        if (!reply) {
+          MZService::showNotificationwithError(reply.error(), std::string("获取数据失败"));
           return;
         }
         self->searchCompanyArr = reply->list;
@@ -207,7 +208,8 @@ void MZTeamTableViewController::initDataWithKeyword(const std::string& keyword) 
         self->itemsArrayDataSource->setSearchSectionListItems(std::move(sections));
         self->search_->searchResultsTableView()->reloadData();
         if (empty) MZNotificationManager::showNotificationwith("没有任何结果");
-      });
+      },
+                 "shop search"});
 }
 
 void MZTeamTableViewController::needRefreshFromCreateShopVC() { initData(); }

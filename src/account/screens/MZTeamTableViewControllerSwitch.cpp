@@ -49,12 +49,13 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZTeamService::chooseTeam(
       std::to_string(team->mzv_id),
-      [weakSelf, company, team](bool success, const std::optional<platform::Error>& error) {
+      {[weakSelf, company, team](platform::Result<bool> success) {
         auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
         // A reply that does not say "is_success" is a refusal: going on would switch the client to a
         // shop the gateway did not accept.
-        if (error || !success) {
-          MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
+        if (!success || !*success) {
+          MZService::showNotificationwithError(success ? std::nullopt : std::optional(success.error()),
+                                               std::string(PLServiceError::kServerRequestErrorText));
           MZViewControllerLoader::dismiss();
           platform::Application::shared().setNetworkActivityIndicatorVisible(false);
           if (self) self->isInSelecting = false;
@@ -73,11 +74,12 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
                 const auto oldTeam = MZKeyChainController::sharedInstance()->team_id;
                 if (oldTeam && *oldTeam >= 0) {
                   MZTeamService::chooseTeam(std::to_string(*oldTeam),
-                                            [](bool restored, const std::optional<platform::Error>& e) {
-                                              if (e || !restored)
-                                                platform::logError("shop switch: the old shop was not chosen again");
-                                              MZChatSocketSwitch::initSocket();
-                                            });
+                                            {[](platform::Result<bool> restored) {
+                                               if (!restored || !*restored)
+                                                 platform::logError("shop switch: the old shop was not chosen again");
+                                               MZChatSocketSwitch::initSocket();
+                                             },
+                                             "old shop chosen again"});
                 } else {
                   MZChatSocketSwitch::initSocket();
                 }
@@ -94,7 +96,8 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
               self->switchToTeam(company, team);
               self->isInSelecting = false;
             });
-      });
+      },
+       "shop choice"});
 }
 
 void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyModel>& company,

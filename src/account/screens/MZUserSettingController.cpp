@@ -79,19 +79,20 @@ void MZUserSettingController::viewDidLoad() {
 
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZUserSettingController> weakSelf = std::static_pointer_cast<MZUserSettingController>(shared_from_this());
-  MZAccountService::getAccountById(accountIdText(), [weakSelf](const std::shared_ptr<MZAccountModel>& account,
-                                                               const std::optional<platform::Error>& error) {
-    MZViewControllerLoader::dismiss();
-    if (error || !account) {
-      MZScreenMessages::showServerError(error);
-      return;
-    }
-    auto me = weakSelf.lock();
-    if (!me) return;
-    me->userInfo = account;
-    MZKeyChainController::sharedInstance()->saveUserAvatar(account->avatar);
-    me->setUserInfo2View();
-  });
+  MZAccountService::getAccountById(accountIdText(), {[weakSelf](platform::Result<MZAccountModel> account) {
+                                                      MZViewControllerLoader::dismiss();
+                                                      if (!account) {
+                                                        MZScreenMessages::showServerError(account.error());
+                                                        return;
+                                                      }
+                                                      auto me = weakSelf.lock();
+                                                      if (!me) return;
+                                                      me->userInfo = std::make_shared<MZAccountModel>(*account);
+                                                      MZKeyChainController::sharedInstance()->saveUserAvatar(
+                                                          account->avatar);
+                                                      me->setUserInfo2View();
+                                                    },
+                                                    "account record"});
 
   avatarImageView->layer().setCornerRadius(8);
   avatarImageView->layer().setBorderWidth(0.5);
@@ -191,12 +192,11 @@ void MZUserSettingController::changeText(Field field, const std::string& text, M
   change->account = accountIdText();
   (*change).*member = text;
   auto self = std::static_pointer_cast<MZUserSettingController>(shared_from_this());
-  MZAccountService::updateUserInfo(change, [self, field, member, text, completion = std::move(completion)](
-                                               bool success, const std::optional<platform::Error>& error) {
+  MZAccountService::updateUserInfo(change, {[self, field, member, text, completion = std::move(completion)](
+                                                platform::Result<bool> success) {
     // Only a reply that says it saved closes the editor; anything else keeps the input there.
-    const bool failed = error.has_value() || !success;
-    if (failed) {
-      MZScreenMessages::showServerError(error);
+    if (!success || !*success) {
+      MZScreenMessages::showServerError(success ? std::nullopt : std::optional(success.error()));
       completion(true);
       return;
     }
@@ -218,7 +218,8 @@ void MZUserSettingController::changeText(Field field, const std::string& text, M
     }
     MZScreenMessages::showToast("更新成功");
     completion(false);
-  });
+  },
+                                            "account field"});
 }
 
 void MZUserSettingController::changeGender(std::int64_t gender, MZUserEditorBase::Completion completion) {
@@ -227,17 +228,18 @@ void MZUserSettingController::changeGender(std::int64_t gender, MZUserEditorBase
   change->gender = gender;
   auto self = std::static_pointer_cast<MZUserSettingController>(shared_from_this());
   MZAccountService::updateUserInfo(
-      change, [self, gender, completion = std::move(completion)](bool success, const std::optional<platform::Error>& error) {
-        if (error || !success) {
-          MZScreenMessages::showServerError(error);
-          completion(true);
-          return;
-        }
-        self->sexLabel->setText(genderText(gender));
-        if (self->userInfo) self->userInfo->gender = gender;
-        MZScreenMessages::showToast("更新成功");
-        completion(false);
-      });
+      change, {[self, gender, completion = std::move(completion)](platform::Result<bool> success) {
+                 if (!success || !*success) {
+                   MZScreenMessages::showServerError(success ? std::nullopt : std::optional(success.error()));
+                   completion(true);
+                   return;
+                 }
+                 self->sexLabel->setText(genderText(gender));
+                 if (self->userInfo) self->userInfo->gender = gender;
+                 MZScreenMessages::showToast("更新成功");
+                 completion(false);
+               },
+               "account gender"});
 }
 
 void MZUserSettingController::showAvatarSheet() {
@@ -299,23 +301,24 @@ void MZUserSettingController::updateAvatarWithImage(const std::shared_ptr<platfo
   std::shared_ptr<platform::Progress> progress;
   MZAccountService::updateAvatarWithImage(
       image, accountIdText(), &progress,
-      [weakSelf, overlay, image](bool success, const std::optional<platform::Error>& error) {
-        auto me = weakSelf.lock();
-        if (me && me->uploadProgress_) {
-          me->uploadProgress_->setObserver(nullptr);
-          me->uploadProgress_.reset();
-        }
-        overlay->removeAllViewFormSuperView();
-        if (error || !success) {
-          MZScreenMessages::showServerError(error);
-          return;
-        }
-        if (me) {
-          me->avatarImageView->setImage(scaleImageToFit(image));
-          me->updateOver(true, false);
-        }
-        MZScreenMessages::showToast("更新成功");
-      });
+      {[weakSelf, overlay, image](platform::Result<bool> success) {
+         auto me = weakSelf.lock();
+         if (me && me->uploadProgress_) {
+           me->uploadProgress_->setObserver(nullptr);
+           me->uploadProgress_.reset();
+         }
+         overlay->removeAllViewFormSuperView();
+         if (!success || !*success) {
+           MZScreenMessages::showServerError(success ? std::nullopt : std::optional(success.error()));
+           return;
+         }
+         if (me) {
+           me->avatarImageView->setImage(scaleImageToFit(image));
+           me->updateOver(true, false);
+         }
+         MZScreenMessages::showToast("更新成功");
+       },
+       "avatar upload"});
   if (progress) {
     uploadProgress_ = progress;
     auto last = std::make_shared<std::int64_t>(-1);
@@ -349,13 +352,13 @@ void MZUserSettingController::getUserAvatarWithBlock(
     std::function<void(bool failed, const std::optional<std::string>& message)> block) {
   auto adminId = MZKeyChainController::sharedInstance()->admin_id;
   MZAccountService::getAccountById(adminId ? std::to_string(*adminId) : std::string(),
-                                   [block = std::move(block)](const std::shared_ptr<MZAccountModel>& account,
-                                                              const std::optional<platform::Error>& error) {
-                                     if (error || !account) {
-                                       if (block) block(true, MZScreenMessages::serverErrorText(error));
-                                       return;
-                                     }
-                                     MZKeyChainController::sharedInstance()->saveUserAvatar(account->avatar);
-                                     if (block) block(false, std::nullopt);
-                                   });
+                                   {[block = std::move(block)](platform::Result<MZAccountModel> account) {
+                                      if (!account) {
+                                        if (block) block(true, MZScreenMessages::serverErrorText(account.error()));
+                                        return;
+                                      }
+                                      MZKeyChainController::sharedInstance()->saveUserAvatar(account->avatar);
+                                      if (block) block(false, std::nullopt);
+                                    },
+                                    "account avatar"});
 }

@@ -26,12 +26,13 @@ struct AccountResult {
   int calls = 0;
   std::shared_ptr<MZAccountModel> model;
   std::optional<Error> error;
-  MZAccountService::AccountBlock block() {
-    return [this](const std::shared_ptr<MZAccountModel>& m, const std::optional<Error>& e) {
-      ++calls;
-      model = m;
-      error = e;
-    };
+  PLResultCompletion<MZAccountModel> block() {
+    return {[this](platform::Result<MZAccountModel> m) {
+              ++calls;
+              if (m) model = std::make_shared<MZAccountModel>(*m);
+              if (!m) error = m.error();
+            },
+            "account"};
   }
 };
 
@@ -39,12 +40,13 @@ struct FlagResult {
   int calls = 0;
   bool flag = false;
   std::optional<Error> error;
-  MZAccountService::FlagBlock block() {
-    return [this](bool f, const std::optional<Error>& e) {
-      ++calls;
-      flag = f;
-      error = e;
-    };
+  PLResultCompletion<bool> block() {
+    return {[this](platform::Result<bool> f) {
+              ++calls;
+              flag = f.valueOr(false);
+              if (!f) error = f.error();
+            },
+            "flag"};
   }
 };
 

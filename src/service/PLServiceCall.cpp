@@ -1,0 +1,64 @@
+#include "service/PLServiceError.h"
+#include "service/PLTorvaneService.h"
+
+namespace {
+
+platform::Error nothingStored() {
+  return platform::Error(platform::Error::kURLDomain, PLServiceError::kNoStoredReply,
+                         PLServiceError::kServerRequestErrorText);
+}
+
+}  // namespace
+
+std::shared_ptr<platform::HttpTask> PLTorvaneService::startCall(const PLServiceEndpoint& endpoint,
+                                                                const nlohmann::json& parameters,
+                                                                PLTorvaneCachePolicy cachePolicy,
+                                                                CallHandlers handlers) const {
+  // However the call ends, an unanswered one is dropped, never reported lost: the HTTP task
+  // reports its own losses, and the pipeline's silences (a cancel, a general handler's stop) are
+  // deliberate.
+  std::shared_ptr<void> dropWhenDone(nullptr, [drop = handlers.drop](void*) {
+    if (drop) drop();
+  });
+  const std::string method = endpoint.method.empty() ? defaultHTTPMethod() : std::string(endpoint.method);
+  auto deliver = [answer = handlers.answer, dropWhenDone](const std::shared_ptr<platform::HttpTask>&,
+                                                          const PLServiceResponse& response,
+                                                          const std::optional<platform::Error>& error) {
+    if (error) return answer(*error);
+    const nlohmann::json* reply = response.object();
+    answer(reply ? *reply : nlohmann::json());
+  };
+  if (handlers.body) {
+    return startUploadTaskWithParameters(parameters, std::string(endpoint.path), method, std::move(handlers.body),
+                                         handlers.progress, std::move(deliver));
+  }
+  auto request = requestWithParameters(parameters, std::string(endpoint.path), method);
+  if (!request) {
+    handlers.answer(request.error());
+    return nullptr;
+  }
+  if (cachePolicy & (PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kDeliverUnexpiredStored)) {
+    auto record = cacheForRequest(*request);
+    if ((cachePolicy & PLCachePolicy::kDeliverUnexpiredStored) && record &&
+        record->cacheTime() > cacheExpirationTime(*record)) {
+      record = nullptr;
+    }
+    platform::Result<nlohmann::json> storedReply = nothingStored();
+    if (record) {
+      if (auto dictionary = record->cacheDictionary()) storedReply = std::move(*dictionary);
+    }
+    if (cachePolicy & PLCachePolicy::kNoNetwork) {
+      handlers.answer(std::move(storedReply));
+      return nullptr;
+    }
+    if (handlers.stored) handlers.stored(std::move(storedReply));
+  }
+  if (cachePolicy & PLCachePolicy::kNoNetwork) {
+    handlers.answer(nothingStored());
+    return nullptr;
+  }
+  auto task = taskWithRequest(*request, TaskCreation::Data, std::move(deliver),
+                              (cachePolicy & PLCachePolicy::kStoreReply) != 0);
+  if (task) task->resume();
+  return task;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/JsonMapper.h"
+#include "platform/foundation/Result.h"
+
+// Small readers the reply mappers of every service share.
+namespace PLServiceReply {
+
+// The value at a key path of a reply; null where a level is missing or not an object.
+const nlohmann::json& at(const nlohmann::json& reply, std::initializer_list<std::string_view> path);
+
+// A model read from one value of a reply, the error naming what was read.
+template <class M>
+platform::Result<M> model(const nlohmann::json& value, const std::string& what) {
+  auto mapped = platform::fromJson<M>(value);
+  if (!mapped) return platform::Error(mapped.error()).addContext(what);
+  return mapped;
+}
+
+// Whether the reply's "response" object (or the reply itself without one) says "is_success".
+platform::Result<bool> success(const nlohmann::json& reply);
+
+// Any checked reply is the answer: for operations whose reply carries nothing the caller reads.
+platform::Result<void> nothing(const nlohmann::json& reply);
+
+}  // namespace PLServiceReply

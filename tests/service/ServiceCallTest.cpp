@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "service/MZBaseService.h"
+#include "service/MZOauthEntryService.h"
+#include "service/MZServerConfig.h"
+#include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
+#include "tests/service/TorvaneTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/http/ScriptedTransport.h"
+
+using nlohmann::json;
+using platform::Error;
+using platform::Result;
+
+namespace {
+
+constexpr PLServiceEndpoint kCount{"mzv.count/1.0.0/get"};
+constexpr PLServiceEndpoint kCountByGet{"mzv.count/1.0.0/get", "GET"};
+
+Result<int> countFromReply(const json& reply) {
+  const json& count = PLServiceReply::at(reply, {"response", "count"});
+  if (!count.is_number_integer()) {
+    return Error(platform::kJsonMappingDomain, platform::kJsonWrongType, "count is " + count.dump());
+  }
+  return count.get<int>();
+}
+
+// Every answer a typed call gave, in order.
+struct Answers {
+  std::vector<Result<int>> calls;
+  PLResultCompletion<int> completion() {
+    return {[this](Result<int> r) { calls.push_back(std::move(r)); }, "count"};
+  }
+};
+
+class ServiceCall : public testing::Test {
+ protected:
+  void SetUp() override {
+    MZServerConfig config;
+    config.gatewayBase = "http://gw.test";
+    config.chatApiBase = "http://chat.test";
+    MZServerConfig::set(config);
+    MZServiceEnvironment::setSession(session);
+  }
+  std::shared_ptr<mztest::FakeSession> session = std::make_shared<mztest::FakeSession>();
+  mztest::ScriptedHttp http;
+  Answers out;
+};
+
+TEST_F(ServiceCall, AnswersOnceWithTheMappedReplyOrTheFirstError) {
+  struct Case {
+    const char* name;
+    std::function<void(mztest::ScriptedTransport::Stub&)> reply;
+    std::optional<int> count;
+    std::int64_t code;
+  };
+  const std::vector<Case> cases = {
+      {"mapped", [](auto& s) { s.json({{"response", {{"count", 3}}}}); }, 3, 0},
+      {"mapper refuses", [](auto& s) { s.json({{"response", {{"count", "three"}}}}); }, std::nullopt,
+       platform::kJsonWrongType},
+      {"server error", [](auto& s) { s.json({{"error_response", {{"code", 50001}, {"msg", "no"}}}}); }, std::nullopt,
+       50001},
+      {"transport error", [](auto& s) { s.fail(Error::kTimedOut); }, std::nullopt, Error::kTimedOut},
+      {"not JSON", [](auto& s) { s.reply(200, "text/html", "<html>"); }, std::nullopt, Error::kCannotDecodeContent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    c.reply(scripted->on("POST", "/gw/oauthentry/mzv.count/1.0.0/get"));
+    Answers answers;
+    MZOauthEntryService::klass().call<int>(kCount, {{"a", 1}}, countFromReply, answers.completion());
+    mztest::settle();
+    ASSERT_EQ(answers.calls.size(), 1u);
+    const auto& got = answers.calls[0];
+    if (c.count) {
+      ASSERT_TRUE(got) << got.error();
+      EXPECT_EQ(*got, *c.count);
+    } else {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error().code, c.code);
+    }
+  }
+}
+
+TEST_F(ServiceCall, SendsTheEndpointsMethodAndTheParameters) {
+  http->on("GET", "/gw/oauthentry/mzv.count/1.0.0/get").json({{"response", {{"count", 1}}}});
+  MZOauthEntryService::klass().call<int>(kCountByGet, {{"keyword", "x"}}, countFromReply, out.completion());
+  mztest::settle();
+  ASSERT_EQ(out.calls.size(), 1u);
+  const auto sent = http->requests().at(0).parameters();
+  EXPECT_EQ(sent.at("keyword"), "x");
+  EXPECT_EQ(sent.at("access_token"), "tok");
+}
+
+TEST_F(ServiceCall, ParametersThatAreNoObjectAreRefusedAtOnce) {
+  auto task = MZOauthEntryService::klass().call<int>(kCount, json::array({1}), countFromReply, out.completion());
+  EXPECT_FALSE(task);
+  ASSERT_EQ(out.calls.size(), 1u) << "answered before the call returns";
+  EXPECT_EQ(out.calls[0].error().code, PLServiceError::kArgumentError);
+  mztest::settle();
+  EXPECT_TRUE(http->requests().empty());
+}
+
+TEST_F(ServiceCall, ACancelledCallIsSilentAndNotLost) {
+  http->on("POST", "/gw/oauthentry/mzv.count/1.0.0/get").hold();
+  auto task = MZOauthEntryService::klass().call<int>(kCount, {}, countFromReply, out.completion());
+  ASSERT_TRUE(task);
+  task->cancel();
+  mztest::settle();
+  EXPECT_TRUE(out.calls.empty());
+  EXPECT_EQ(platform::lostCompletionCount(), 0u);
+}
+
+TEST_F(ServiceCall, StoredReplyFirstThenTheFreshOne) {
+  auto& gateway = MZOauthEntryService::klass();
+  auto request = gateway.requestWithParameters({}, std::string(kCount.path), "POST").value();
+  ASSERT_TRUE(gateway.cacheResponse({{"response", {{"count", 1}}}}, request).ok());
+  http->on("POST", "/gw/oauthentry/mzv.count/1.0.0/get").json({{"response", {{"count", 2}}}});
+  std::vector<Result<int>> stored;
+  gateway.call<int>(kCount, {}, countFromReply, out.completion(),
+                    PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
+                    [&](Result<int> r) { stored.push_back(std::move(r)); });
+  ASSERT_EQ(stored.size(), 1u) << "the stored answer comes before the call returns";
+  EXPECT_EQ(*stored[0], 1);
+  EXPECT_TRUE(out.calls.empty());
+  mztest::settle();
+  ASSERT_EQ(out.calls.size(), 1u);
+  EXPECT_EQ(*out.calls[0], 2);
+  EXPECT_EQ(gateway.cachedResponseForRequest(request), (json{{"response", {{"count", 2}}}}));
+}
+
+TEST_F(ServiceCall, StoreOnlyCallsAnswerFromTheStore) {
+  auto& gateway = MZOauthEntryService::klass();
+  const auto policy = PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kNoNetwork;
+  gateway.call<int>(kCount, {}, countFromReply, out.completion(), policy);
+  ASSERT_EQ(out.calls.size(), 1u);
+  EXPECT_EQ(out.calls[0].error().code, PLServiceError::kNoStoredReply);
+  auto request = gateway.requestWithParameters({}, std::string(kCount.path), "POST").value();
+  ASSERT_TRUE(gateway.cacheResponse({{"response", {{"count", 4}}}}, request).ok());
+  gateway.call<int>(kCount, {}, countFromReply, out.completion(), policy);
+  ASSERT_EQ(out.calls.size(), 2u);
+  EXPECT_EQ(*out.calls[1], 4);
+  mztest::settle();
+  EXPECT_TRUE(http->requests().empty());
+}
+
+// A chat-side class that also takes plain-text replies.
+class LenientChatService : public MZBaseService {
+ public:
+  platform::JsonReplyDecoder responseSerializer() const override {
+    platform::JsonReplyDecoder decoder;
+    decoder.acceptableContentTypes.insert("text/plain");
+    return decoder;
+  }
+};
+
+TEST_F(ServiceCall, EachClassDecodesWithItsOwnDecoder) {
+  static const LenientChatService lenient;
+  const std::string body = R"({"code":0,"data":7})";
+  auto data = [](const json& reply) -> Result<int> { return reply.value("data", 0); };
+  http->on("GET", "/mobile/api/plain").reply(200, "text/plain", body);
+  const PLServiceEndpoint plain{"plain", "GET"};
+  // The strict class asks first; the lenient one still decodes its own way, and the strict one still refuses.
+  MZBaseService::klass().call<int>(plain, {}, data, out.completion());
+  mztest::settle();
+  lenient.call<int>(plain, {}, data, out.completion());
+  mztest::settle();
+  MZBaseService::klass().call<int>(plain, {}, data, out.completion());
+  mztest::settle();
+  ASSERT_EQ(out.calls.size(), 3u);
+  EXPECT_EQ(out.calls[0].error().code, Error::kCannotDecodeContent);
+  ASSERT_TRUE(out.calls[1]) << out.calls[1].error();
+  EXPECT_EQ(*out.calls[1], 7);
+  EXPECT_EQ(out.calls[2].error().code, Error::kCannotDecodeContent);
+}
+
+}  // namespace
