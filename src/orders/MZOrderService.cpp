@@ -45,15 +45,38 @@ PLResultCompletion<MZTradePage> storingFirstPage(std::int32_t page, const MZOrde
           "trade first page"};
 }
 
-void readCachedFirstPage(const MZOrderCacheCondition& condition, MZOrderService::CachedTrades cached) {
-  if (!cached) return;
+// The cached first page goes to `cached` before the server's page reaches the completion, whichever
+// arrives first: a list never shows the older page over the newer one.
+PLResultCompletion<MZTradePage> afterCachedFirstPage(const MZOrderCacheCondition& condition,
+                                                     MZOrderService::CachedTrades cached,
+                                                     PLResultCompletion<MZTradePage> completion) {
+  if (!cached) return completion;
+  struct Gate {
+    bool cachedDone = false;
+    bool answered = false;
+    std::optional<platform::Result<MZTradePage>> waiting;
+    PLResultCompletion<MZTradePage> completion;
+  };
+  auto gate = std::make_shared<Gate>();
+  gate->completion = completion;
   CoreDataManagerOrder::readOrdersWithLimit(
       MZOrderService::kPageSize, condition,
-      {[cached](platform::Result<std::vector<MZOrderModel>> trades) {
+      {[cached, gate](platform::Result<std::vector<MZOrderModel>> trades) {
          if (!trades) platform::logError("cached trades unreadable: " + trades.error().describe());
          cached(trades ? std::move(trades).value() : std::vector<MZOrderModel>{});
+         gate->cachedDone = true;
+         if (gate->waiting) gate->completion(std::move(*gate->waiting));
        },
        "cached trade page"});
+  std::shared_ptr<void> dropWithIt(nullptr, [gate](void*) {
+    if (!gate->answered) gate->completion.abandon();
+  });
+  return {[gate, dropWithIt](platform::Result<MZTradePage> page) {
+            gate->answered = true;
+            if (gate->cachedDone) return gate->completion(std::move(page));
+            gate->waiting = std::move(page);
+          },
+          "trade first page after the cached one"};
 }
 
 template <class T>
@@ -112,7 +135,10 @@ Task MZOrderService::getTradeListWithCategory(const std::optional<std::string>& 
                                               const std::optional<std::string>& status, std::int32_t page,
                                               CachedTrades cached, PLResultCompletion<MZTradePage> completion) {
   if (!category || !status) return refuse(completion);
-  if (page == 1) readCachedFirstPage(MZOrderCacheCondition::forList(*category, *status), std::move(cached));
+  if (page == 1) {
+    completion = afterCachedFirstPage(MZOrderCacheCondition::forList(*category, *status), std::move(cached),
+                                      std::move(completion));
+  }
   return getTradeListWithCategory(category, status, page, kPageSize, std::move(completion));
 }
 
@@ -131,7 +157,10 @@ Task MZOrderService::getTradeListWithCategory(const std::optional<std::string>& 
 Task MZOrderService::getTradeListForUserWithFansId(std::int64_t fansId, std::int64_t fansType, std::int64_t buyerId,
                                                    std::int32_t page, CachedTrades cached,
                                                    PLResultCompletion<MZTradePage> completion) {
-  if (page == 1) readCachedFirstPage(MZOrderCacheCondition::forBuyer(fansId, fansType, buyerId), std::move(cached));
+  if (page == 1) {
+    completion = afterCachedFirstPage(MZOrderCacheCondition::forBuyer(fansId, fansType, buyerId), std::move(cached),
+                                      std::move(completion));
+  }
   return getTradeListForUserWithFansId(fansId, fansType, buyerId, page, kPageSize, std::move(completion));
 }
 
