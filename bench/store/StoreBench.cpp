@@ -63,7 +63,7 @@ std::filesystem::path freshHome() {
 void saveThroughStore(const std::vector<nlohmann::json>& input) {
   bool failed = true;
   CoreDataManager::sharedInstance()->saveEntities(input, "BenchMessage", false, true,
-                                                  [&](auto, bool f, auto) { failed = f; });
+                                                  [&](auto saved) { failed = !saved.ok(); });
   platform::DispatchQueue::drainAll();
   platform::RunLoop::main().runPending();  // the merge into the main context
   if (failed) std::abort();

@@ -457,12 +457,13 @@ void MZKeyChainController::updateAdminPermissionWithBlock(CompletionBlock block)
 
 void MZKeyChainController::updatePermission() {
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
-  MZPermissionService::getPermissionWithBlock(
-      [weakSelf](const std::optional<MZPermission>& permission, const std::optional<platform::Error>& error) {
-        if (error || !permission) {
-          MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
-          return;
-        }
-        if (auto self = weakSelf.lock()) self->permission = *permission;
-      });
+  MZPermissionService::getPermissionWithBlock({[weakSelf](platform::Result<MZPermission> permission) {
+                                                 if (!permission) {
+                                                   MZService::showNotificationwithError(
+                                                       permission.error(), std::string(PLServiceError::kServerRequestErrorText));
+                                                   return;
+                                                 }
+                                                 if (auto self = weakSelf.lock()) self->permission = *permission;
+                                               },
+                                               "shop permissions"});
 }

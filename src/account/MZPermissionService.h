@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -10,10 +9,10 @@
 // The shop's feature flags from the gateway.
 class MZPermissionService : public MZOauthEntryService {
  public:
-  using PermissionBlock =
-      std::function<void(const std::optional<MZPermission>&, const std::optional<platform::Error>&)>;
+  static constexpr PLServiceEndpoint kGet{"xsm.account.authority/1.0.0/get"};
+
   static MZPermissionService& klass();
-  static std::shared_ptr<platform::HttpTask> getPermissionWithBlock(PermissionBlock block);
+  static std::shared_ptr<platform::HttpTask> getPermissionWithBlock(PLResultCompletion<MZPermission> completion);
   // The flags of a reply's "response" object.
   static platform::Result<MZPermission> permissionFromReply(const nlohmann::json& reply);
 };

@@ -57,17 +57,16 @@ void MZTeamListCache::start(Snapshot snapshot) {
   saving_ = true;
   auto manager = CoreDataManager::sharedInstance();
   auto shared = std::make_shared<Snapshot>(std::move(snapshot));
-  manager->deleteAllEntitiesWithEntityName(CompanyEntity::kEntityName, [this, manager, shared](
-                                                                           std::optional<CoreDataManager::Objects>,
-                                                                           bool, std::optional<std::string>) {
+  manager->deleteAllEntitiesWithEntityName(CompanyEntity::kEntityName, [this, manager, shared](platform::Result<void>) {
     // A failed delete does not stop the save: equal companies are matched and their shops replaced.
     manager->saveEntities(
         shared->companies, CompanyEntity::kEntityName, true, true,
-        [this, shared](std::optional<CoreDataManager::Objects> rows, bool failed, std::optional<std::string> message) {
+        [this, shared](platform::Result<CoreDataManager::Objects> rows) {
           std::optional<platform::Error> error;
-          if (failed || !rows) {
-            platform::logError("缓存公司信息出错:" + message.value_or(""));
-            error = platform::Error(platform::kStoreErrorDomain, 1, "缓存公司信息出错:" + message.value_or(""));
+          if (!rows) {
+            const std::string message = rows.error().describe();
+            platform::logError("缓存公司信息出错:" + message);
+            error = platform::Error(platform::kStoreErrorDomain, 1, "缓存公司信息出错:" + message);
           } else {
             for (std::size_t i = 0; i < rows->size(); ++i) {
               // Equal companies share one row; it takes the shops of its first place.

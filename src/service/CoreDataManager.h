@@ -45,9 +45,11 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
 
   // ---- Store operations driven by entity names and dictionaries ----
   using Objects = std::vector<ObjectPtr>;
-  using FetchHandler = std::function<void(std::optional<Objects>)>;
-  using ListHandler = std::function<void(std::optional<Objects>, bool failed, std::optional<std::string> message)>;
-  using WriteHandler = std::function<void(bool failed, std::optional<std::string> message)>;
+  // Completions get the rows or the error that kept the operation from its end; a failed fetch
+  // is never an empty list.
+  using FetchHandler = std::function<void(platform::Result<Objects>)>;
+  using ListHandler = std::function<void(platform::Result<Objects>)>;
+  using WriteHandler = std::function<void(platform::Result<void>)>;
 
   // Synchronous, on the thread that owns `context` (no context: the main context, main loop).
   // Nothing when the fetch fails.
@@ -62,7 +64,7 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
   }
 
   // Fetched on a context of their own; the handler gets the same rows as objects of the main
-  // context, on the main loop (nothing when the fetch failed).
+  // context, on the main loop.
   void fetchEntityWithName(const std::string& entityName, const platform::Predicate& predicate,
                            const std::optional<platform::SortDescriptor>& sort, FetchHandler completeBlock);
   void fetchEntityWithName(const std::string& entityName, const platform::Predicate& predicate, FetchHandler completeBlock);
@@ -70,11 +72,12 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
   // Inserts the row unless a stored row matches the whole dictionary.
   void saveEntity(const nlohmann::json& row, const std::string& entityName);
   // Inserts or matches each row, saves once. The handler runs on the main loop, or with needSync
-  // on the operation's own queue (the only place its objects may be used).
+  // on the operation's own queue (the only place its objects may be used). Without needResult the
+  // list is empty.
   void saveEntities(const std::vector<nlohmann::json>& rows, const std::string& entityName, bool needResult, bool needSync,
                     ListHandler completeBlock);
   void deleteAllEntitiesWithEntityName(const std::string& entityName);
-  void deleteAllEntitiesWithEntityName(const std::string& entityName, ListHandler completeBlock);
+  void deleteAllEntitiesWithEntityName(const std::string& entityName, WriteHandler completeBlock);
   void deleteEntities(const std::vector<nlohmann::json>& elements, const std::string& entityName, const std::string& primaryKey,
                       WriteHandler block);
   void updateAndSaveEntities(const std::vector<nlohmann::json>& rows, const std::string& entityName, const std::string& primaryKey,
@@ -91,6 +94,9 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
   // Rows of the caller checked against the entity: known keys, values of the right type.
   platform::Result<std::vector<platform::StoreDictionary>> checkedRows(const std::vector<nlohmann::json>& rows,
                                                                        const std::string& entityName) const;
+  // The first stored row that holds every pair, none, or the fetch's error.
+  platform::Result<ObjectPtr> firstMatch(const std::string& entityName, const platform::Predicate& predicate,
+                                         const ContextPtr& context);
 
   platform::ManagedObjectModel model_;
   std::shared_ptr<platform::PersistentStoreCoordinator> coordinator_;

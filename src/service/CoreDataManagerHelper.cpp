@@ -79,16 +79,24 @@ std::optional<CoreDataManager::Objects> CoreDataManager::fetchEntityWithName(con
   return std::move(found).value();
 }
 
+platform::Result<CoreDataManager::ObjectPtr> CoreDataManager::firstMatch(const std::string& entityName,
+                                                                         const Predicate& predicate,
+                                                                         const ContextPtr& context) {
+  auto found = context->execute(requestFor(entityName, predicate, std::nullopt));
+  if (!found) return platform::Error(found.error()).addContext("fetch " + entityName);
+  return found->empty() ? nullptr : found->front();
+}
+
 void CoreDataManager::fetchEntityWithName(const std::string& entityName, const Predicate& predicate,
                                           const std::optional<platform::SortDescriptor>& sort, FetchHandler completeBlock) {
-  Completion<std::optional<Objects>> done(std::move(completeBlock), "fetch " + entityName);
+  Completion<platform::Result<Objects>> done(std::move(completeBlock), "fetch " + entityName);
   auto context = backgroundManagedObjectContext();
   auto main = managedObjectContext_;
   context->perform([context, main, entityName, predicate, sort, done] {
     auto found = context->execute(requestFor(entityName, predicate, sort));
     if (!found) {
       platform::logWarning("fetch " + entityName + " where " + predicate.describe() + ": " + found.error().describe());
-      onMain([done] { done(std::nullopt); });
+      onMain([done, error = platform::Error(found.error()).addContext("fetch " + entityName)] { done(error); });
       return;
     }
     // Objects of a private context are not for the main loop: hand over identities and give
@@ -117,8 +125,10 @@ void CoreDataManager::saveEntity(const nlohmann::json& row, const std::string& e
   }
   auto context = backgroundManagedObjectContext();
   context->perform([self = shared_from_this(), context, entityName, values = std::move(checked->front())] {
-    auto matches = self->fetchEntityWithName(entityName, Predicate::matching(values), context);
-    if (matches && !matches->empty()) return;
+    // A failed look-up must not end in a second copy of the row.
+    auto match = self->firstMatch(entityName, Predicate::matching(values), context);
+    if (!match) return platform::logError("saveEntity: " + match.error().describe());
+    if (*match) return;
     (void)context->insertNewObject(entityName, values);  // the row was checked on the way in
     if (auto saved = context->save(); !saved) {
       platform::logError("Error: " + saved.error().describe() + "," + nlohmann::json(saved.error().context).dump());
@@ -128,70 +138,74 @@ void CoreDataManager::saveEntity(const nlohmann::json& row, const std::string& e
 
 void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, const std::string& entityName, bool needResult,
                                    bool needSync, ListHandler completeBlock) {
-  Completion<std::optional<Objects>, bool, std::optional<std::string>> done(std::move(completeBlock), "saveEntities " + entityName);
+  Completion<platform::Result<Objects>> done(std::move(completeBlock), "saveEntities " + entityName);
   auto context = backgroundManagedObjectContext();
   auto checked = checkedRows(rows, entityName);
   if (!checked) {
     platform::logError("saveEntities refused: " + checked.error().describe());
-    auto report = [done, message = checked.error().describe()] { done(std::nullopt, true, message); };
+    auto report = [done, error = checked.error()] { done(error); };
     needSync ? context->perform(report) : onMain(report);
     return;
   }
   context->perform([self = shared_from_this(), context, entityName, needResult, needSync, done, values = std::move(checked).value()] {
-    Objects result;
-    if (needResult) result.reserve(values.size());
-    for (const auto& row : values) {
-      ObjectPtr object;
-      auto matches = self->fetchEntityWithName(entityName, Predicate::matching(row), context);
-      if (matches && !matches->empty()) {
-        object = matches->front();
-      } else if (auto inserted = context->insertNewObject(entityName, row)) {
-        object = std::move(inserted).value();
+    auto saveAll = [&]() -> platform::Result<Objects> {
+      Objects result;
+      if (needResult) result.reserve(values.size());
+      for (const auto& row : values) {
+        MZ_TRY(ObjectPtr object, self->firstMatch(entityName, Predicate::matching(row), context));
+        if (!object) {
+          if (auto inserted = context->insertNewObject(entityName, row)) object = std::move(inserted).value();
+        }
+        if (needResult && object) result.push_back(std::move(object));
       }
-      if (needResult && object) result.push_back(std::move(object));
-    }
-    std::optional<Objects> list = std::move(result);
-    std::optional<std::string> message;
-    bool failed = false;
-    if (auto saved = context->save(); !saved) {
-      failed = true;
-      list.reset();
-      message = saved.error().describe();
-    }
+      if (auto saved = context->save(); !saved) return platform::Error(saved.error()).addContext("save " + entityName);
+      return result;
+    };
+    auto list = saveAll();
+    if (!list) context->rollback();
     if (needSync) {
-      done(std::move(list), failed, std::move(message));
+      done(std::move(list));
     } else {
-      onMain([done, list = std::move(list), failed, message = std::move(message)] { done(list, failed, message); });
+      onMain([done, list = std::move(list)] { done(list); });
     }
   });
 }
 
 void CoreDataManager::deleteAllEntitiesWithEntityName(const std::string& entityName) { deleteAllObjects(entityName); }
 
-void CoreDataManager::deleteAllEntitiesWithEntityName(const std::string& entityName, ListHandler completeBlock) {
-  Completion<std::optional<Objects>, bool, std::optional<std::string>> done(std::move(completeBlock), "deleteAllEntities " + entityName);
+void CoreDataManager::deleteAllEntitiesWithEntityName(const std::string& entityName, WriteHandler completeBlock) {
+  Completion<platform::Result<void>> done(std::move(completeBlock), "deleteAllEntities " + entityName);
   auto context = backgroundManagedObjectContext();
   context->perform([self = shared_from_this(), context, entityName, done] {
-    auto objects = self->fetchAllInfoWithEntity(entityName, context);
-    if (!objects || objects->empty()) {
-      onMain([done] { done(std::nullopt, false, std::nullopt); });
+    auto objects = context->execute(requestFor(entityName, std::nullopt, std::nullopt));
+    if (!objects) {
+      // Rows that could not be read were not deleted: that is no success.
+      onMain([done, error = platform::Error(objects.error()).addContext("delete all " + entityName)] { done(error); });
+      return;
+    }
+    if (objects->empty()) {
+      onMain([done] { done(platform::success()); });
       return;
     }
     for (const auto& o : *objects) context->deleteObject(o);
     auto saved = context->save();
-    if (!saved) platform::logError("deleteAllEntities " + entityName + ": " + saved.error().describe());
-    onMain([done, failed = !saved.ok()] { done(std::nullopt, failed, failed ? std::optional<std::string>("delete failed") : std::nullopt); });
+    if (saved) return onMain([done] { done(platform::success()); });
+    platform::logError("deleteAllEntities " + entityName + ": " + saved.error().describe());
+    context->rollback();
+    platform::Error failed(platform::kStoreErrorDomain, saved.error().code, "delete failed");
+    failed.addContext(saved.error().describe());
+    onMain([done, failed] { done(failed); });
   });
 }
 
 void CoreDataManager::deleteEntities(const std::vector<nlohmann::json>& elements, const std::string& entityName,
                                      const std::string& primaryKey, WriteHandler block) {
-  Completion<bool, std::optional<std::string>> done(std::move(block), "deleteEntities " + entityName);
+  Completion<platform::Result<void>> done(std::move(block), "deleteEntities " + entityName);
   const auto* entity = managedObjectModel().entity(entityName);
   if (!entity || !entity->attribute(primaryKey)) {
     const std::string message = "deleteEntities refused: \"" + primaryKey + "\" is not an attribute of \"" + entityName + "\"";
     platform::logError(message);
-    onMain([done, message] { done(true, message); });
+    onMain([done, message] { done(platform::Error(platform::kStoreErrorDomain, 9, message)); });
     return;
   }
   auto context = backgroundManagedObjectContext();
@@ -207,19 +221,22 @@ void CoreDataManager::deleteEntities(const std::vector<nlohmann::json>& elements
         platform::logWarning("deleteEntities " + entityName + ": " + key.error().message);
         continue;
       }
-      auto matches = self->fetchEntityWithName(entityName, Predicate::matching(*key), context);
-      if (matches && !matches->empty()) context->deleteObject(matches->front());
+      auto match = self->firstMatch(entityName, Predicate::matching(*key), context);
+      if (!match) {
+        context->rollback();
+        return onMain([done, error = match.error()] { done(error); });
+      }
+      if (*match) context->deleteObject(*match);
     }
     auto saved = context->save();
-    onMain([done, failed = !saved.ok(), message = saved.ok() ? std::optional<std::string>() : saved.error().describe()] {
-      done(failed, message);
-    });
+    if (!saved) context->rollback();
+    onMain([done, saved] { done(saved); });
   });
 }
 
 void CoreDataManager::updateAndSaveEntities(const std::vector<nlohmann::json>& rows, const std::string& entityName,
                                             const std::string& primaryKey, WriteHandler block) {
-  Completion<bool, std::optional<std::string>> done(std::move(block), "updateAndSaveEntities " + entityName);
+  Completion<platform::Result<void>> done(std::move(block), "updateAndSaveEntities " + entityName);
   auto checked = checkedRows(rows, entityName);
   if (checked) {
     for (std::size_t i = 0; i < checked->size(); ++i) {
@@ -231,50 +248,53 @@ void CoreDataManager::updateAndSaveEntities(const std::vector<nlohmann::json>& r
   }
   if (!checked) {
     platform::logError("updateAndSaveEntities refused: " + checked.error().describe());
-    onMain([done, message = checked.error().describe()] { done(true, message); });
+    onMain([done, error = checked.error()] { done(error); });
     return;
   }
   auto context = backgroundManagedObjectContext();
   context->perform([self = shared_from_this(), context, rows, entityName, primaryKey, done, values = std::move(checked).value()] {
     for (std::size_t i = 0; i < values.size(); ++i) {
       const auto& row = values[i];
-      auto matches = self->fetchEntityWithName(entityName, Predicate::equal(primaryKey, row.at(primaryKey)), context);
-      if (matches && !matches->empty()) {
+      auto match = self->firstMatch(entityName, Predicate::equal(primaryKey, row.at(primaryKey)), context);
+      if (!match) {
+        context->rollback();
+        return onMain([done, error = match.error()] { done(error); });
+      }
+      if (*match) {
         StoreDictionary changes = row;
         changes.erase(primaryKey);
-        (void)matches->front()->setValues(changes);
+        (void)(*match)->setValues(changes);  // the row was checked on the way in
       } else {
         // A separate insert with its own context and save, as callers have always had it.
         self->saveEntity(rows[i], entityName);
       }
     }
     auto saved = context->save();
-    onMain([done, failed = !saved.ok(), message = saved.ok() ? std::optional<std::string>() : saved.error().describe()] {
-      done(failed, message);
-    });
+    if (!saved) context->rollback();
+    onMain([done, saved] { done(saved); });
   });
 }
 
 void CoreDataManager::updateEntity(const std::string& entityName, const nlohmann::json& set, const nlohmann::json& where,
                                    WriteHandler response) {
-  Completion<bool, std::optional<std::string>> done(std::move(response), "updateEntity " + entityName);
+  Completion<platform::Result<void>> done(std::move(response), "updateEntity " + entityName);
   auto values = checkedRows({set}, entityName);
   auto match = checkedRows({where}, entityName);
   if (!values || !match) {
-    const std::string message = !values ? "set: " + values.error().describe() : "where: " + match.error().describe();
-    platform::logError("updateEntity refused: " + message);
-    onMain([done, message] { done(true, message); });
+    auto error = !values ? platform::Error(values.error()).addContext("set") : platform::Error(match.error()).addContext("where");
+    platform::logError("updateEntity refused: " + error.describe());
+    onMain([done, error] { done(error); });
     return;
   }
   auto context = backgroundManagedObjectContext();
   context->perform([self = shared_from_this(), context, entityName, done, values = std::move(values->front()),
                     match = std::move(match->front())] {
-    auto matches = self->fetchEntityWithName(entityName, Predicate::matching(match), context);
-    if (matches && !matches->empty()) (void)matches->front()->setValues(values);
+    auto first = self->firstMatch(entityName, Predicate::matching(match), context);
+    if (!first) return onMain([done, error = first.error()] { done(error); });
+    if (*first) (void)(*first)->setValues(values);  // checked on the way in
     auto saved = context->save();
-    onMain([done, failed = !saved.ok(), message = saved.ok() ? std::optional<std::string>() : saved.error().describe()] {
-      done(failed, message);
-    });
+    if (!saved) context->rollback();
+    onMain([done, saved] { done(saved); });
   });
 }
 

@@ -36,14 +36,32 @@ class CoreDataManagerHelperTest : public testing::Test {
                                                                       [this](const platform::Notification&) { ++saveCount; });
   }
 
+  // An error's message, with what the error names as its context.
+  static std::optional<std::string> messageOf(const platform::Error& e) {
+    std::string text = e.message;
+    for (const auto& c : e.context) text += "; " + c;
+    return text;
+  }
   CoreDataManager::ListHandler listInto(ListReply& r) {
-    return [&r](std::optional<CoreDataManager::Objects> list, bool failed, std::optional<std::string> message) {
-      r = {true, std::move(list), failed, std::move(message), platform::RunLoop::main().isLoopThread()};
+    return [&r](platform::Result<CoreDataManager::Objects> list) {
+      const bool onMain = platform::RunLoop::main().isLoopThread();
+      if (list) {
+        r = {true, std::move(list).value(), false, std::nullopt, onMain};
+      } else {
+        r = {true, std::nullopt, true, messageOf(list.error()), onMain};
+      }
+    };
+  }
+  // A delete of all rows answers no list.
+  CoreDataManager::WriteHandler deletedInto(ListReply& r) {
+    return [&r](platform::Result<void> done) {
+      r = {true, std::nullopt, !done.ok(), done ? std::nullopt : std::optional(done.error().message),
+           platform::RunLoop::main().isLoopThread()};
     };
   }
   CoreDataManager::WriteHandler writeInto(WriteReply& r) {
-    return [&r](bool failed, std::optional<std::string> message) {
-      r = {true, failed, std::move(message), platform::RunLoop::main().isLoopThread()};
+    return [&r](platform::Result<void> done) {
+      r = {true, !done.ok(), done ? std::nullopt : messageOf(done.error()), platform::RunLoop::main().isLoopThread()};
     };
   }
   ListReply saveAll(const std::vector<json>& rows, const std::string& entity = "TestMessage") {
@@ -134,7 +152,8 @@ TEST_F(CoreDataManagerHelperTest, QuotesWildcardsAndSqlInValuesMatchLiterally) {
 
 TEST_F(CoreDataManagerHelperTest, NeedSyncCompletesOnTheOperationsOwnQueue) {
   bool called = false;
-  manager->saveEntities({{{"uid", "a"}}}, "TestMessage", true, true, [&](auto list, bool failed, auto) {
+  manager->saveEntities({{{"uid", "a"}}}, "TestMessage", true, true, [&](platform::Result<CoreDataManager::Objects> list) {
+    const bool failed = !list.ok();
     called = true;
     EXPECT_FALSE(platform::RunLoop::main().isLoopThread());
     ASSERT_TRUE(list && list->size() == 1u);
@@ -167,7 +186,7 @@ TEST_F(CoreDataManagerHelperTest, FailedListSaveGivesNothingTrueAndTheErrorsDesc
 
 TEST_F(CoreDataManagerHelperTest, DeleteAllEntitiesReportsNothingForAnEmptyStoreAndEmptiesAFullOne) {
   ListReply empty;
-  manager->deleteAllEntitiesWithEntityName("TestMessage", listInto(empty));
+  manager->deleteAllEntitiesWithEntityName("TestMessage", deletedInto(empty));
   mztest::settle();
   EXPECT_TRUE(empty.called && empty.onMain);
   EXPECT_FALSE(empty.list.has_value());
@@ -177,7 +196,7 @@ TEST_F(CoreDataManagerHelperTest, DeleteAllEntitiesReportsNothingForAnEmptyStore
 
   saveAll({{{"uid", "a"}}, {{"uid", "b"}}});
   ListReply wiped;
-  manager->deleteAllEntitiesWithEntityName("TestMessage", listInto(wiped));
+  manager->deleteAllEntitiesWithEntityName("TestMessage", deletedInto(wiped));
   mztest::settle();
   EXPECT_FALSE(wiped.failed);
   EXPECT_TRUE(storedRows("TestMessage", "uid").empty());
@@ -190,7 +209,7 @@ TEST_F(CoreDataManagerHelperTest, DeleteAllEntitiesReportsNothingForAnEmptyStore
     ASSERT_TRUE(c.save());
   });
   ListReply denied;
-  manager->deleteAllEntitiesWithEntityName("TestFolder", listInto(denied));
+  manager->deleteAllEntitiesWithEntityName("TestFolder", deletedInto(denied));
   mztest::settle();
   EXPECT_TRUE(denied.failed);
   EXPECT_EQ(denied.message, std::optional<std::string>("delete failed"));
@@ -278,7 +297,7 @@ TEST_F(CoreDataManagerHelperTest, SynchronousAndQueuedFetches) {
   bool onMain = false;
   manager->fetchEntityWithName("TestMessage", Predicate::compare("seq", Predicate::Op::GreaterOrEqual, std::int64_t{2}),
                                platform::SortDescriptor{"seq", true}, [&](auto objects) {
-                                 found = std::move(objects);
+                                 if (objects) found = std::move(objects).value();
                                  onMain = platform::RunLoop::main().isLoopThread();
                                });
   mztest::settle();
@@ -288,7 +307,7 @@ TEST_F(CoreDataManagerHelperTest, SynchronousAndQueuedFetches) {
   EXPECT_EQ((*found)[0]->managedObjectContext(), manager->managedObjectContext()) << "handed over as main-context objects";
 
   bool failedFetch = false;
-  manager->fetchEntityWithName("TestMessage", Predicate::equal("nope", std::int64_t{1}), [&](auto objects) { failedFetch = !objects; });
+  manager->fetchEntityWithName("TestMessage", Predicate::equal("nope", std::int64_t{1}), [&](auto objects) { failedFetch = !objects.ok(); });
   mztest::settle();
   EXPECT_TRUE(failedFetch);
 }
@@ -325,8 +344,8 @@ TEST_F(CoreDataManagerHelperTest, ConcurrentOperationsAllLand) {
   for (int call = 0; call < kCalls; ++call) {
     std::vector<json> rows;
     for (int i = 0; i < kRows; ++i) rows.push_back({{"uid", std::to_string(call) + "-" + std::to_string(i)}, {"seq", i}});
-    manager->saveEntities(rows, "TestMessage", false, call % 2 == 0, [&, call](auto, bool failed, auto message) {
-      EXPECT_FALSE(failed) << message.value_or("");
+    manager->saveEntities(rows, "TestMessage", false, call % 2 == 0, [&, call](platform::Result<CoreDataManager::Objects> list) {
+      EXPECT_TRUE(list) << list.error();
       // Need-sync completions run on the operations' own queues, possibly at once.
       if (call % 2 == 1) ++completions;
     });

@@ -29,8 +29,8 @@ class CoreDataManagerTest : public testing::Test {
 
   static void saveRows(const std::vector<nlohmann::json>& rows) {
     bool done = false;
-    CoreDataManager::sharedInstance()->saveEntities(rows, "TestMessage", false, false, [&](auto, bool failed, auto message) {
-      EXPECT_FALSE(failed) << message.value_or("");
+    CoreDataManager::sharedInstance()->saveEntities(rows, "TestMessage", false, false, [&](auto list) {
+      EXPECT_TRUE(list) << list.error();
       done = true;
     });
     mztest::settle();
@@ -134,10 +134,9 @@ TEST_F(CoreDataManagerTest, WhenTheFileCannotBeRemovedTheAppRunsWithoutAStore) {
 
   EXPECT_FALSE(manager->fetchAllInfoWithEntity("TestMessage", nullptr).has_value());
   bool done = false;
-  manager->saveEntities({{{"uid", "1"}}}, "TestMessage", true, false, [&](auto list, bool failed, auto message) {
-    EXPECT_FALSE(list.has_value());
-    EXPECT_TRUE(failed);
-    EXPECT_TRUE(message.has_value());
+  manager->saveEntities({{{"uid", "1"}}}, "TestMessage", true, false, [&](auto list) {
+    EXPECT_FALSE(list.ok());
+    EXPECT_FALSE(list ? false : list.error().message.empty());
     done = true;
   });
   mztest::settle();
