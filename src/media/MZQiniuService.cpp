@@ -67,7 +67,7 @@ PLServiceCompletion resultCompletion(MZQiniuService::ResultBlock block) {
   };
 }
 
-std::shared_ptr<platform::HttpTask> upload(std::string bytes, const char* fileName, std::string type,
+std::shared_ptr<platform::HttpTask> uploadBytes(std::string bytes, const char* fileName, std::string type,
                                            const std::string& uploadToken,
                                            std::shared_ptr<platform::Progress>* progress,
                                            MZQiniuService::ResultBlock block) {
@@ -91,12 +91,12 @@ std::shared_ptr<platform::HttpTask> MZQiniuService::uploadImageForQiniuWithImage
     if (resultBlock) resultBlock(std::nullopt, jpeg.error());
     return nullptr;
   }
-  return upload(std::move(*jpeg), "imageTitle", "image/jpg", uploadToken, progress, std::move(resultBlock));
+  return uploadBytes(std::move(*jpeg), "imageTitle", "image/jpg", uploadToken, progress, std::move(resultBlock));
 }
 
 std::shared_ptr<platform::HttpTask> MZQiniuService::uploadToQiniuWithData(const std::string& data, std::int64_t mimeType,
                                                                          const std::string& uploadToken,
                                                                          std::shared_ptr<platform::Progress>* progress,
                                                                          ResultBlock resultBlock) {
-  return upload(data, "dataTitle", getMimeTypeString(mimeType), uploadToken, progress, std::move(resultBlock));
+  return uploadBytes(data, "dataTitle", getMimeTypeString(mimeType), uploadToken, progress, std::move(resultBlock));
 }
