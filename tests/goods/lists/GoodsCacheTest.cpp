@@ -2,6 +2,9 @@
 
 #include "goods/lists/CoreDataManagerTag.h"
 #include "goods/lists/MZProductDataManager.h"
+#include "goods/lists/Product.h"
+#include "service/CoreDataManager.h"
+#include "service/MZCacheQueue.h"
 #include "tests/goods/lists/GoodsListsTestSupport.h"
 
 namespace {
@@ -120,6 +123,18 @@ TEST_F(GoodsCacheTest, SavesAskedOneAfterAnotherEndWithTheLastPageWhole) {
     goods().setOnSaleProducts(page);
   }
   EXPECT_EQ(ids(read(MZProductDataManager::kOnSale)), (std::vector<std::int32_t>{115, 114, 113, 112, 111, 110}));
+  // The groups of replaced items go with them.
+  std::size_t tagRows = 0;
+  auto context = CoreDataManager::sharedInstance()->backgroundManagedObjectContext();
+  context->performAndWait([&] { tagRows = MZCacheQueue::fetchRows(*context, {ProductItemTag::kEntityName, {}, {}, {}})->size(); });
+  EXPECT_EQ(tagRows, 6u);
+
+  for (std::int64_t round = 0; round < 12; ++round) {
+    std::vector<MZTagModel> list;
+    for (std::int64_t k = 0; k < 5; ++k) list.push_back(group(round * 10 + k, "g"));
+    CoreDataManagerTag::updateTagsArray(list);
+  }
+  EXPECT_EQ(tagIds(tags()), (std::vector<std::int64_t>{110, 111, 112, 113, 114}));
 }
 
 TEST_F(GoodsCacheTest, WithoutAShopNothingIsKeptOrRead) {
