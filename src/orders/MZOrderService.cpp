@@ -5,7 +5,6 @@
 
 #include "orders/CoreDataManagerOrder.h"
 #include "platform/foundation/Log.h"
-#include "service/MZService.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 

@@ -224,6 +224,29 @@ TEST_F(OrdersTest, AnEmptyFirstPageEmptiesTheCachedPage) {
   EXPECT_TRUE((*cached)->trades.empty());
 }
 
+TEST_F(OrdersTest, ChangeCallsSucceedExactlyWithoutAnError) {
+  const auto t = trade("E1", "2026-01-01 08:00:00");
+  http->on("POST", "/gw/oauthentry/mzv.trade.memo/1.0.0/update").json({{"response", json::object()}});
+  http->on("POST", "/gw/oauthentry/mzv.trade/1.0.0/close").json({{"response", {{"is_success", false}}}});
+  http->on("POST", "/gw/oauthentry/mzv.trade.price/1.0.0/update").json({{"error_response", {{"code", 41001}, {"msg", "改价失败"}}}});
+  http->on("POST", "/gw/oauthentry/mzv.logistics.online/1.0.0/confirm").json({{"response", {{"shipping", {{"is_success", "true"}}}}}});
+  http->on("POST", "/gw/oauthentry/mzv.trade/1.0.0/get").json({{"response", {{"trade", orderstest::tradeJson(1)}}}});
+  std::optional<platform::Result<bool>> memo, close, price, deliver;
+  std::optional<platform::Result<MZOrderModel>> detail;
+  S::updateTradeMemoWithTid("E1", "备注", into(memo));
+  S::closeOrderWithOrderId("E1", 1, into(close));
+  S::updateOrderPriceWithOrderId("E1", "1", "0", into(price));
+  S::sendOrderWithOrder(t, t.orders, "", "", into(deliver));
+  S::getOrderDetailWithOrderId("E1", into(detail));
+  mztest::settle();
+  EXPECT_TRUE(**memo);
+  EXPECT_TRUE(**close);  // the flag is not read: no error is success
+  ASSERT_FALSE(*price);
+  EXPECT_EQ(price->error().message, "改价失败");
+  EXPECT_TRUE(**deliver);
+  EXPECT_EQ((*detail)->tid, "E20260101000000000000002");
+}
+
 TEST(DeliveryParameters, PartialDeliveryNamesTheChosenItemsAndEmptyTextsMeanNoExpress) {
   auto t = trade("E1", "2026-01-01 08:00:00");
   auto third = t.orders[0];
