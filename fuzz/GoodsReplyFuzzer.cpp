@@ -13,7 +13,7 @@
 #include "goods/MZFreightModel.h"
 #include "goods/MZMoney.h"
 #include "goods/MZProductCategory.h"
-#include "goods/MZProductModel.h"
+#include "goods/lists/MZProductModel.h"
 #include "goods/ProductModel.h"
 #include "platform/foundation/Log.h"
 

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "goods/MZProductCategory.h"
-#include "goods/MZProductModel.h"
-#include "goods/MZTagModel.h"
+#include "goods/lists/MZProductModel.h"
+#include "goods/lists/MZTagModel.h"
 #include "goods/ProductModel.h"
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpTask.h"

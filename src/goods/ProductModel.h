@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "goods/CommentModel.h"
-#include "goods/MZTagModel.h"
+#include "goods/lists/MZTagModel.h"
 #include "goods/SKUModel.h"
 #include "media/PhotoModel.h"
 #include "platform/foundation/Result.h"

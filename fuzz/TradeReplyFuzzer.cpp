@@ -1,0 +1,56 @@
+// Goods, group and trade replies, the express company list and the cached trade texts against
+// arbitrary bytes: no reader may crash, and a model that builds must write JSON that builds the same
+// model again.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "goods/lists/MZProductModel.h"
+#include "goods/lists/MZTagModel.h"
+#include "orders/MZLogisticsItem.h"
+#include "orders/MZOrderModel.h"
+#include "orders/MZTradeNotifyModel.h"
+#include "orders/Order.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+template <class M>
+void roundTrip(const nlohmann::json& body) {
+  auto model = platform::fromJson<M>(body);
+  if (!model) return;
+  auto again = platform::fromJson<M>(platform::toJson(*model));
+  if (!again || platform::toJson(*again) != platform::toJson(*model)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = [] {
+    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    return true;
+  }();
+  (void)quiet;
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  (void)MZLogisticsItem::listFromText(bytes);
+  OrderRow row;
+  row.buttonList = row.title = row.sku = row.pic_thumb_path = bytes;
+  (void)Order::convertMZOrderModel(row);
+  auto body = nlohmann::json::parse(bytes, nullptr, false);
+  if (body.is_discarded()) return 0;
+  roundTrip<MZOrderModel>(body);
+  roundTrip<MZOrderCategory>(body);
+  roundTrip<MZCloseReasonModel>(body);
+  roundTrip<MZOrderPriceLastUpdateModel>(body);
+  roundTrip<MZTradeNotifyModel>(body);
+  roundTrip<MZProductResponse>(body);
+  roundTrip<MZGroupTotalModel>(body);
+  roundTrip<MZTagsResponse>(body);
+  if (auto trade = platform::fromJson<MZOrderModel>(body)) {
+    auto back = Order::convertMZOrderModel(Order::rowOf(*trade, MZOrderCacheCondition::forList("c", "s"), 1));
+    if (back.tid != trade->tid || back.button_list.size() != trade->button_list.size()) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,70 @@
+#include "goods/lists/MZProductModel.h"
+
+#include <algorithm>
+
+const platform::JsonModel<MZProductImageModel>& MZProductImageModel::jsonModel() {
+  static const auto model =
+      platform::JsonModel<MZProductImageModel>("MZProductImageModel").required("url", &MZProductImageModel::url);
+  return model;
+}
+
+const platform::JsonModel<MZProductModel>& MZProductModel::jsonModel() {
+  using M = MZProductModel;
+  static const auto model = platform::JsonModel<M>("MZProductModel")
+                                .required("num_iid", &M::num_iid)
+                                .required("num", &M::num)
+                                .required("sold_num", &M::sold_num)
+                                .required("price", &M::price)
+                                .required("post_fee", &M::post_fee)
+                                .optional("delivery_template_id", &M::delivery_template_id)
+                                .optional("delivery_template_fee", &M::delivery_template_fee)
+                                .optional("delivery_template_name", &M::delivery_template_name)
+                                .optional("purchase_right", &M::purchase_right)
+                                .optional("ump_level", &M::ump_level)
+                                .optional("ump_level_text", &M::ump_level_text)
+                                .optional("ump_tags", &M::ump_tags)
+                                .optional("ump_tags_text", &M::ump_tags_text)
+                                .required("is_listing", &M::is_listing)
+                                .required("is_supplier_item", &M::is_supplier_item)
+                                .required("item_type", &M::item_type)
+                                .required("outer_id", &M::outer_id)
+                                .required("title", &M::title)
+                                .required("created", &M::created)
+                                .optional("share_url", &M::share_url)
+                                .required("detail_url", &M::detail_url)
+                                .required("pic_url", &M::pic_url)
+                                .required("pic_thumb_url", &M::pic_thumb_url)
+                                .optional("item_tags", &M::item_tags)
+                                .required("is_lock", &M::is_lock)
+                                .optional("item_imgs", &M::item_imgs);
+  return model;
+}
+
+const platform::JsonModel<MZJoinModel>& MZJoinModel::jsonModel() {
+  static const auto model = platform::JsonModel<MZJoinModel>("MZJoinModel")
+                                .required("num_iid", &MZJoinModel::num_iid)
+                                .required("is_join_reward", &MZJoinModel::is_join_reward);
+  return model;
+}
+
+const platform::JsonModel<MZProductResponse>& MZProductResponse::jsonModel() {
+  static const auto model = platform::JsonModel<MZProductResponse>("MZProductResponse")
+                                .required("total_results", &MZProductResponse::total_results)
+                                .required("items", &MZProductResponse::items)
+                                .optional("joins", &MZProductResponse::joins);
+  return model;
+}
+
+const platform::JsonModel<MZGroupTotalModel>& MZGroupTotalModel::jsonModel() {
+  static const auto model = platform::JsonModel<MZGroupTotalModel>("MZGroupTotalModel")
+                                .required("total_results", &MZGroupTotalModel::total_results)
+                                .required("items", &MZGroupTotalModel::items);
+  return model;
+}
+
+void markFullCut(std::vector<MZProductModel>& items, const std::vector<MZJoinModel>& joins) {
+  for (auto& item : items) {
+    auto join = std::find_if(joins.begin(), joins.end(), [&](const MZJoinModel& j) { return j.num_iid == item.num_iid; });
+    if (join != joins.end()) item.usedInMarket = join->is_join_reward;
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "orders/MZOrderModel.h"
+#include "tests/account/AccountTestSupport.h"
+
+namespace orderstest {
+
+inline nlohmann::json fixture(const std::string& name) {
+  std::ifstream in(std::filesystem::path(MZ_TEST_DATA_DIR) / "fixtures" / name);
+  return nlohmann::json::parse(in);
+}
+
+// Trade `index` of the fixture page.
+inline nlohmann::json tradeJson(std::size_t index = 0) { return fixture("trades-page.json")["response"]["trades"][index]; }
+
+inline MZOrderModel trade(const std::string& tid, const std::string& created, const std::string& payTime = "",
+                          std::size_t like = 0) {
+  auto model = platform::fromJson<MZOrderModel>(tradeJson(like)).value();
+  model.tid = tid;
+  model.created = created;
+  model.pay_time = payTime;
+  return model;
+}
+
+// A signed-in admin of shop 7 with the gateway on the scripted transport.
+class OrdersTest : public accounttest::AccountTest {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    signIn();
+  }
+  void chooseShop(std::int64_t team) { MZKeyChainController::putTeamWithName("shop " + std::to_string(team), team, 1); }
+};
+
+}  // namespace orderstest
