@@ -2,6 +2,7 @@
 
 #include "goods/MZEditCommentViewController.h"
 #include "goods/MZProductPageTemplateController.h"
+#include "goods/MZProductQRController.h"
 #include "goods/MZProductTypeController.h"
 #include "goods/MZSellingTimeController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -23,4 +24,5 @@ void MZGoodsScreens::registerScreens() {
   registerScreen<MZProductTypeController>();
   registerScreen<MZProductPageTemplateController>();
   registerScreen<MZSellingTimeController>();
+  registerScreen<MZProductQRController>();
 }
