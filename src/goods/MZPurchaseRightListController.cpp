@@ -112,8 +112,8 @@ void MZPurchaseRightListController::checkEmpty() {
   }
 }
 
-bool MZPurchaseRightListController::isTicked(std::int64_t id) const {
-  auto& ids = const_cast<MZPurchaseRightListController*>(this)->selectedIds();
+bool MZPurchaseRightListController::isTicked(std::int64_t id) {
+  const auto& ids = selectedIds();
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 

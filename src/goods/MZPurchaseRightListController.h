@@ -41,7 +41,7 @@ class MZPurchaseRightListController : public platform::ViewController {
   void completeAction();
   void backAction();
   const std::vector<Entry>& dataArray() const;
-  bool isTicked(std::int64_t id) const;
+  bool isTicked(std::int64_t id);
 
  protected:
   using Loader = MZListLoader<Entry>;
