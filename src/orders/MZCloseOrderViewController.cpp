@@ -3,6 +3,7 @@
 #include "account/MZTalkingDataManager.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZMoney.h"
+#include "orders/MZOrderLook.h"
 #include "orders/MZOrderService.h"
 #include "orders/MZOrderTime.h"
 #include "platform/ui/AlertAction.h"
@@ -20,12 +21,7 @@ namespace {
 platform::Color textColor() { return platform::Color::rgb255(80, 80, 80); }
 
 std::shared_ptr<platform::Label> label(platform::Rect frame, const std::string& text, double size) {
-  auto l = std::make_shared<platform::Label>();
-  l->setFrame(frame);
-  l->setFont(platform::Font::system(size));
-  l->setTextColor(textColor());
-  l->setText(text);
-  return l;
+  return MZOrderLook::label(frame, text, size, textColor());
 }
 
 std::shared_ptr<PLSTableViewSectionModel> section(double header, double footer) {
@@ -166,14 +162,7 @@ void MZCloseOrderViewController::viewDidLoad() {
   auto line = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.width(), 0.5));
   line->setBackgroundColor(platform::Color::rgb255(176, 176, 176));
   sureCloseOrderToolbar->addSubview(line);
-  auto sure = std::make_shared<platform::Button>();
-  sure->setFrame(platform::Rect((bounds.width() - 180) / 2, 7.5, 180, 34));
-  sure->setTitle(std::string("确定关闭"));
-  sure->setTitleColor(platform::Color::whiteColor());
-  sure->setBackgroundImage(MZColorManager::imageWithColor(MZGoodsLook::accent()));
-  sure->layer().setCornerRadius(4);
-  sure->setClipsToBounds(true);
-  sure->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+  auto sure = MZOrderLook::primaryButton(platform::Rect((bounds.width() - 180) / 2, 7.5, 180, 34), "确定关闭", [weak] {
     if (auto self = weak.lock()) self->sureCloseOrderBtnClicked();
   });
   sureCloseOrderToolbar->addSubview(sure);

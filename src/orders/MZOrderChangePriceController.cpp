@@ -5,6 +5,7 @@
 #include "account/MZTalkingDataManager.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZMoney.h"
+#include "orders/MZOrderLook.h"
 #include "orders/MZOrderService.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableViewCell.h"
@@ -14,14 +15,7 @@
 
 namespace {
 
-std::shared_ptr<platform::Label> label(platform::Rect frame, const std::string& text, double size, platform::Color color) {
-  auto l = std::make_shared<platform::Label>();
-  l->setFrame(frame);
-  l->setFont(platform::Font::system(size));
-  l->setTextColor(color);
-  l->setText(text);
-  return l;
-}
+using MZOrderLook::label;
 
 // The gateway sends these two amounts as numbers.
 std::int64_t fen(double yuan) { return static_cast<std::int64_t>(std::llround(yuan * 100)); }
@@ -75,17 +69,10 @@ void MZOrderChangePriceController::viewDidLoad() {
   priceTableView->setSeparatorInset({0, 15, 0, 0});
   bgView->addSubview(priceTableView);
 
-  confirmBtn = std::make_shared<platform::Button>();
-  confirmBtn->setFrame(platform::Rect(15, 190, width - 30, 44));
-  confirmBtn->setTitle(std::string("确认"));
-  confirmBtn->setTitleColor(platform::Color::whiteColor());
-  confirmBtn->setBackgroundImage(MZColorManager::imageWithColor(MZGoodsLook::accent()));
-  confirmBtn->layer().setCornerRadius(4);
-  confirmBtn->setClipsToBounds(true);
-  confirmBtn->setEnabled(false);
-  confirmBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+  confirmBtn = MZOrderLook::primaryButton(platform::Rect(15, 190, width - 30, 44), "确认", [weak] {
     if (auto self = weak.lock()) self->confirmAction();
   });
+  confirmBtn->setEnabled(false);
   bgView->addSubview(confirmBtn);
 
   priceField = makeField(kPriceTag, price);

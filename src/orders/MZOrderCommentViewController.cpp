@@ -4,6 +4,7 @@
 
 #include "account/MZTalkingDataManager.h"
 #include "goods/MZGoodsLook.h"
+#include "orders/MZOrderLook.h"
 #include "orders/MZOrderService.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Utf16.h"
@@ -48,14 +49,7 @@ void MZOrderCommentViewController::viewDidLoad() {
   remainingLengthLabel->setTextColor(MZGoodsLook::greyText());
   view()->addSubview(remainingLengthLabel);
 
-  saveButton = std::make_shared<platform::Button>();
-  saveButton->setFrame(platform::Rect(15, 200, width - 30, 44));
-  saveButton->setTitle(std::string("保存"));
-  saveButton->setTitleColor(platform::Color::whiteColor());
-  saveButton->setBackgroundImage(MZColorManager::imageWithColor(MZGoodsLook::accent()));
-  saveButton->layer().setCornerRadius(4);
-  saveButton->setClipsToBounds(true);
-  saveButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+  saveButton = MZOrderLook::primaryButton(platform::Rect(15, 200, width - 30, 44), "保存", [weak] {
     if (auto self = weak.lock()) self->saveAction();
   });
   view()->addSubview(saveButton);

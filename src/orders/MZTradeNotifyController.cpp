@@ -3,6 +3,7 @@
 #include "account/MZKeyChainController.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZMoney.h"
+#include "orders/MZOrderLook.h"
 #include "orders/MZTradeNotifyService.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -18,17 +19,10 @@
 
 namespace {
 
+using MZOrderLook::label;
+
 constexpr const char* kNotSet = "未启用";
 constexpr const char* kMinutesRefused = "开启时，分钟必须大于设置，并且大于0";
-
-std::shared_ptr<platform::Label> label(platform::Rect frame, const std::string& text, double size, platform::Color color) {
-  auto l = std::make_shared<platform::Label>();
-  l->setFrame(frame);
-  l->setFont(platform::Font::system(size));
-  l->setTextColor(color);
-  l->setText(text);
-  return l;
-}
 
 std::string minutesText(bool on, std::int32_t minutes) {
   return on ? "下单" + std::to_string(minutes) + "分钟后" : std::string(kNotSet);
@@ -225,12 +219,7 @@ void MZAutoCancelController::viewDidLoad() {
   footer = label(platform::Rect(15, 64, width - 30, 40), closingFooter(auto_cancel_minutes), 12, platform::Color::rgb255(102, 102, 102));
   footer->setNumberOfLines(0);
   view()->addSubview(footer);
-  saveBtn = std::make_shared<platform::Button>();
-  saveBtn->setFrame(platform::Rect(15, 114, width - 30, 44));
-  saveBtn->setTitle(std::string("保存"));
-  saveBtn->setTitleColor(platform::Color::whiteColor());
-  saveBtn->setBackgroundImage(MZColorManager::imageWithColor(MZGoodsLook::accent()));
-  saveBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+  saveBtn = MZOrderLook::primaryButton(platform::Rect(15, 114, width - 30, 44), "保存", [weak] {
     if (auto self = weak.lock()) self->saveData();
   });
   view()->addSubview(saveBtn);
