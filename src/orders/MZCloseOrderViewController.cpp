@@ -1,0 +1,285 @@
+#include "orders/MZCloseOrderViewController.h"
+
+#include "account/MZTalkingDataManager.h"
+#include "goods/MZGoodsLook.h"
+#include "goods/MZMoney.h"
+#include "orders/MZOrderLook.h"
+#include "orders/MZOrderService.h"
+#include "orders/MZOrderTime.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+#include "service/MZService.h"
+#include "ui/MZColorManager.h"
+#include "ui/MZNotificationManager.h"
+
+namespace {
+
+platform::Color textColor() { return platform::Color::rgb255(80, 80, 80); }
+
+std::shared_ptr<platform::Label> label(platform::Rect frame, const std::string& text, double size) {
+  return MZOrderLook::label(frame, text, size, textColor());
+}
+
+std::shared_ptr<PLSTableViewSectionModel> section(double header, double footer) {
+  auto s = std::make_shared<PLSTableViewSectionModel>();
+  s->headerHeight = header;
+  s->footerHeight = footer;
+  return s;
+}
+
+std::shared_ptr<PLSTableViewCellModel> row(double height, std::function<std::shared_ptr<platform::TableViewCell>()> make) {
+  auto r = std::make_shared<PLSTableViewCellModel>();
+  r->height = height;
+  r->renderBlock = [make = std::move(make)](platform::IndexPath, platform::TableView&) { return make(); };
+  return r;
+}
+
+void styleTable(platform::TableView& table) {
+  table.setBackgroundColor(MZGoodsLook::background());
+  table.setSeparatorColor(MZGoodsLook::separator());
+  table.setTableFooterView(std::make_shared<platform::View>());
+}
+
+}  // namespace
+
+// --- reason chooser
+
+std::shared_ptr<MZChooseCloseReasonViewController> MZChooseCloseReasonViewController::initWithCloseReasonModel(
+    std::optional<MZCloseReasonModel> chosen, DidSelectBlock didSelect) {
+  auto screen = std::make_shared<MZChooseCloseReasonViewController>();
+  screen->closeReasonModel = std::move(chosen);
+  screen->didSelectBlock = std::move(didSelect);
+  return screen;
+}
+
+void MZChooseCloseReasonViewController::viewDidLoad() {
+  checkedRow = -1;
+  setTitle("选择关闭订单理由");
+  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
+  styleTable(*tableView);
+  tableView->setSeparatorInset({0, 15, 0, 0});
+  view()->addSubview(tableView);
+  model_ = std::make_shared<PLSTableViewModel>();
+  tableView->setDataSource(model_);
+  tableView->setDelegate(model_);
+  build();
+  std::weak_ptr<MZChooseCloseReasonViewController> weak =
+      std::static_pointer_cast<MZChooseCloseReasonViewController>(shared_from_this());
+  MZOrderService::getCloseOrderReasonListWithResultBlock(
+      [weak](std::optional<std::vector<MZCloseReasonModel>> stored) {
+        auto self = weak.lock();
+        if (self && stored && !stored->empty()) self->showReasons(std::move(*stored));
+      },
+      {[weak](platform::Result<std::vector<MZCloseReasonModel>> reasons) {
+         auto self = weak.lock();
+         if (!self) return;
+         if (!reasons) {
+           MZService::showNotificationwithError(reasons.error(), std::string("获取数据失败"));
+           return;
+         }
+         if (!reasons->empty()) self->showReasons(std::move(*reasons));
+       },
+       "close reasons"});
+}
+
+void MZChooseCloseReasonViewController::showReasons(std::vector<MZCloseReasonModel> reasons) {
+  dataSource = std::move(reasons);
+  if (closeReasonModel) {
+    for (std::size_t i = 0; i < dataSource.size(); ++i) {
+      if (dataSource[i].id == closeReasonModel->id) {
+        checkedRow = static_cast<std::int64_t>(i);
+        break;
+      }
+    }
+  }
+  build();
+}
+
+void MZChooseCloseReasonViewController::build() {
+  const double width = tableView->bounds().width();
+  auto reasons = section(20, 0.5);
+  std::weak_ptr<MZChooseCloseReasonViewController> weak =
+      std::static_pointer_cast<MZChooseCloseReasonViewController>(shared_from_this());
+  for (std::size_t i = 0; i < dataSource.size(); ++i) {
+    const bool checked = static_cast<std::int64_t>(i) == checkedRow;
+    auto r = row(44, [width, checked, text = dataSource[i].close_reason] {
+      auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "cellContent");
+      cell->setFrame(platform::Rect(0, 0, width, 44));
+      auto mark = std::make_shared<platform::ImageView>(MZGoodsLook::picture(checked ? "chat_choose_on" : "chat_choose"));
+      mark->setFrame(platform::Rect(14, 11, 22, 22));
+      cell->contentView()->addSubview(mark);
+      cell->contentView()->addSubview(label(platform::Rect(44, 0, width - 44, 44), text, 14));
+      return cell;
+    });
+    r->selectionBlock = [weak](platform::IndexPath path, platform::TableView&) {
+      if (auto self = weak.lock()) self->selectRow(path.row);
+    };
+    reasons->cellModelArray.push_back(r);
+  }
+  model_->sectionModelArray = {reasons};
+  tableView->reloadData();
+}
+
+void MZChooseCloseReasonViewController::selectRow(long index) {
+  if (index < 0 || index >= static_cast<long>(dataSource.size())) return;
+  checkedRow = checkedRow == index ? -1 : index;
+  build();
+  tableView->deselectRow({0, index}, true);
+  if (checkedRow < 0) return;
+  closeReasonModel = dataSource[static_cast<std::size_t>(checkedRow)];
+  if (didSelectBlock) didSelectBlock(*closeReasonModel);
+  if (auto nav = navigationController()) nav->popViewController(true);
+}
+
+// --- close screen
+
+std::shared_ptr<MZCloseOrderViewController> MZCloseOrderViewController::initWithOrderData(const MZOrderModel& trade) {
+  auto screen = std::make_shared<MZCloseOrderViewController>();
+  screen->orderModel = trade;
+  return screen;
+}
+
+std::string MZCloseOrderViewController::totalText(std::int32_t count, const std::string& price, const std::string& freight) {
+  const std::string freightPart = MZMoney::fenFromText(freight) != 0 ? "(含运费 ¥" + freight + ")" : "(免运费)";
+  return "共" + std::to_string(count) + "件，" + "合计：¥" + price + " " + freightPart;
+}
+
+void MZCloseOrderViewController::viewDidLoad() {
+  setTitle("关闭订单");
+  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  std::weak_ptr<MZCloseOrderViewController> weak = std::static_pointer_cast<MZCloseOrderViewController>(shared_from_this());
+  navigationItem().setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
+      "取消", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+        if (auto self = weak.lock()) self->dismissVC();
+      }));
+  const auto bounds = view()->bounds();
+  sureCloseOrderToolbar = std::make_shared<platform::View>(platform::Rect(0, bounds.height() - 113, bounds.width(), 49));
+  sureCloseOrderToolbar->setBackgroundColor(platform::Color::whiteColor());
+  auto line = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.width(), 0.5));
+  line->setBackgroundColor(platform::Color::rgb255(176, 176, 176));
+  sureCloseOrderToolbar->addSubview(line);
+  auto sure = MZOrderLook::primaryButton(platform::Rect((bounds.width() - 180) / 2, 7.5, 180, 34), "确定关闭", [weak] {
+    if (auto self = weak.lock()) self->sureCloseOrderBtnClicked();
+  });
+  sureCloseOrderToolbar->addSubview(sure);
+  view()->addSubview(sureCloseOrderToolbar);
+
+  chooseCloseReasonVC = MZChooseCloseReasonViewController::initWithCloseReasonModel(
+      std::nullopt, [weak](const MZCloseReasonModel& reason) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->closeReasonModel = reason;
+        self->initDataSource();
+      });
+  tableView = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height() - 113),
+                                                    platform::TableViewStyle::Grouped);
+  styleTable(*tableView);
+  view()->addSubview(tableView);
+  initDataSource();
+}
+
+void MZCloseOrderViewController::initDataSource() {
+  if (!viewModel) {
+    viewModel = std::make_shared<PLSTableViewModel>();
+    tableView->setDataSource(viewModel);
+    tableView->setDelegate(viewModel);
+  }
+  const double width = tableView->bounds().width();
+  std::weak_ptr<MZCloseOrderViewController> weak = std::static_pointer_cast<MZCloseOrderViewController>(shared_from_this());
+
+  auto reasonSection = section(15, 19.5);
+  auto reasonRow = row(44, [width, reason = closeReasonModel] {
+    auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "cellReason");
+    cell->setFrame(platform::Rect(0, 0, width, 44));
+    cell->textLabel()->setText("关闭理由");
+    cell->detailTextLabel()->setText(reason ? reason->close_reason : std::string("请选择关闭理由"));
+    cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
+    return cell;
+  });
+  reasonRow->selectionBlock = [weak](platform::IndexPath path, platform::TableView& table) {
+    table.deselectRow(path, true);
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto nav = self->navigationController()) nav->pushViewController(self->chooseCloseReasonVC, true);
+  };
+  reasonSection->cellModelArray.push_back(reasonRow);
+
+  auto trade = section(0.5, 20);
+  trade->cellModelArray.push_back(row(50, [width, t = orderModel] {
+    auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderDetailCell");
+    cell->setFrame(platform::Rect(0, 0, width, 50));
+    auto buyer = std::make_shared<platform::Button>();
+    buyer->setFrame(platform::Rect(10, 5, width / 2, 20));
+    buyer->setTitle(t.fans_info.fans_nickname);
+    cell->contentView()->addSubview(buyer);
+    cell->contentView()->addSubview(label(platform::Rect(width / 2, 5, width / 2 - 10, 20), t.status_str.value_or(""), 12));
+    cell->contentView()->addSubview(label(platform::Rect(10, 27, width / 2, 18), MZOrderShortTime(t.created, t.pay_time), 12));
+    cell->contentView()->addSubview(label(platform::Rect(width / 2, 27, width / 2 - 10, 18), t.tid, 12));
+    return cell;
+  }));
+  for (std::size_t i = 0; i < orderModel.orders.size() && i < kShownGoods; ++i) {
+    trade->cellModelArray.push_back(row(60, [width, item = orderModel.orders[i]] {
+      auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderGoodCell");
+      cell->setFrame(platform::Rect(0, 0, width, 60));
+      cell->setUserInteractionEnabled(false);
+      cell->contentView()->addSubview(label(platform::Rect(70, 5, width - 160, 20), item.title, 14));
+      cell->contentView()->addSubview(label(platform::Rect(70, 30, width - 160, 20), item.sku_properties_name, 12));
+      auto price = label(platform::Rect(width - 90, 5, 80, 20), "¥ " + item.payment, 14);
+      price->setHidden(item.payment.empty());
+      cell->contentView()->addSubview(price);
+      auto count = label(platform::Rect(width - 90, 30, 80, 20), "× " + std::to_string(item.num), 12);
+      count->setHidden(item.num == 0);
+      cell->contentView()->addSubview(count);
+      return cell;
+    }));
+  }
+  trade->cellModelArray.push_back(row(35, [width, t = orderModel] {
+    auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderTotalCell");
+    cell->setFrame(platform::Rect(0, 0, width, 35));
+    cell->setUserInteractionEnabled(false);
+    cell->contentView()->addSubview(label(platform::Rect(10, 0, width - 20, 35), totalText(t.num, t.payment, t.post_fee), 12));
+    return cell;
+  }));
+  viewModel->sectionModelArray = {reasonSection, trade};
+  tableView->reloadData();
+}
+
+void MZCloseOrderViewController::sureCloseOrderBtnClicked() {
+  if (!closeReasonModel) {
+    MZNotificationManager::showNotificationwith(std::string("关闭理由不能为空"));
+    return;
+  }
+  std::weak_ptr<MZCloseOrderViewController> weak = std::static_pointer_cast<MZCloseOrderViewController>(shared_from_this());
+  MZOrderService::closeOrderWithOrderId(
+      orderModel.tid, closeReasonModel->id, {[weak](platform::Result<bool> done) {
+                                               auto self = weak.lock();
+                                               if (!self) return;
+                                               if (!done) {
+                                                 MZService::showNotificationwithError(done.error());
+                                                 return;
+                                               }
+                                               MZTalkingDataManager::sendOrderEventType("close");
+                                               auto alert = std::make_shared<platform::AlertController>(
+                                                   std::nullopt, std::string("订单已成功关闭"),
+                                                   platform::AlertController::Style::Alert);
+                                               alert->addAction(std::make_shared<platform::AlertAction>(
+                                                   "好的", platform::AlertAction::Style::Default,
+                                                   [weak](platform::AlertAction&) {
+                                                     if (auto s = weak.lock()) s->dismissVC();
+                                                   }));
+                                               self->presentViewController(alert, true);
+                                             },
+                                             "close trade"});
+}
+
+void MZCloseOrderViewController::dismissVC() {
+  if (auto nav = navigationController()) {
+    nav->dismissViewController(true);
+  } else {
+    dismissViewController(true);
+  }
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/graphics/Color.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+
+// Pieces the trade screens share.
+namespace MZOrderLook {
+
+std::shared_ptr<platform::Label> label(platform::Rect frame, const std::string& text, double size, platform::Color color);
+// The red primary button with rounded corners; `action` runs on touch up inside.
+std::shared_ptr<platform::Button> primaryButton(platform::Rect frame, const std::string& title, std::function<void()> action);
+
+}  // namespace MZOrderLook

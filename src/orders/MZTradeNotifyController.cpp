@@ -1,0 +1,287 @@
+#include "orders/MZTradeNotifyController.h"
+
+#include "account/MZKeyChainController.h"
+#include "goods/MZGoodsLook.h"
+#include "goods/MZMoney.h"
+#include "orders/MZOrderLook.h"
+#include "orders/MZTradeNotifyService.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "service/MZService.h"
+#include "ui/MZBarButtonItem.h"
+#include "ui/MZColorManager.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/PLAlertView.h"
+
+namespace {
+
+using MZOrderLook::label;
+
+constexpr const char* kNotSet = "未启用";
+constexpr const char* kMinutesRefused = "开启时，分钟必须大于设置，并且大于0";
+
+std::string minutesText(bool on, std::int32_t minutes) {
+  return on ? "下单" + std::to_string(minutes) + "分钟后" : std::string(kNotSet);
+}
+
+void networkActivity(bool on) { platform::Application::shared().setNetworkActivityIndicatorVisible(on); }
+
+}  // namespace
+
+void MZTradeNotifyController::viewDidLoad() {
+  setTitle("交易和物流通知");
+  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  footerDescArr = {"订单支付成功后，通过短信/微信向买家发送提醒", "订单发货后，通过短信/微信向买家发送提醒",
+                   "订单维权处理完成后，通过短信/微信告知买家结果"};
+  std::weak_ptr<MZTradeNotifyController> weak = std::static_pointer_cast<MZTradeNotifyController>(shared_from_this());
+  const double width = view()->bounds().width();
+  autoCancelLB = label(platform::Rect(width - 165, 0, 150, 44), kNotSet, 14, MZGoodsLook::greyText());
+  urgeLB = label(platform::Rect(width - 165, 0, 150, 44), kNotSet, 14, MZGoodsLook::greyText());
+  for (auto* toggle : {&paySuccessSW, &deliverSW}) {
+    *toggle = std::make_shared<platform::Switch>(platform::Rect(width - 66, 7, 51, 31));
+    (*toggle)->addAction(platform::kValueChanged, [weak](platform::Control& sender) {
+      if (auto self = weak.lock()) self->switchValueChanged(static_cast<platform::Switch&>(sender));
+    });
+  }
+  paySuccessSW->setTag(kPaySuccessTag);
+  deliverSW->setTag(kDeliverTag);
+  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
+  tableView->setBackgroundColor(MZGoodsLook::background());
+  tableView->setSeparatorColor(MZGoodsLook::separator());
+  view()->addSubview(tableView);
+  model_ = std::make_shared<PLSTableViewModel>();
+  tableView->setDataSource(model_);
+  tableView->setDelegate(model_);
+  build();
+  if (MZKeyChainController::sharedInstance()->level() == 0) {
+    // Customer service sees the settings and changes nothing.
+    auto cover = std::make_shared<platform::View>(view()->bounds());
+    cover->setBackgroundColor(platform::Color::clear());
+    auto tap = std::make_shared<platform::TapGestureRecognizer>();
+    tap->addAction([weak](platform::GestureRecognizer&) {
+      if (auto self = weak.lock()) self->alertWhenCustomerPermission();
+    });
+    cover->addGestureRecognizer(tap);
+    view()->addSubview(cover);
+  }
+  loadTradeData();
+}
+
+void MZTradeNotifyController::build() {
+  const double width = tableView->bounds().width();
+  std::weak_ptr<MZTradeNotifyController> weak = std::static_pointer_cast<MZTradeNotifyController>(shared_from_this());
+  auto rowWith = [width](const char* caption, std::shared_ptr<platform::View> accessory, bool disclosure) {
+    auto r = std::make_shared<PLSTableViewCellModel>();
+    r->height = 44;
+    r->renderBlock = [=](platform::IndexPath, platform::TableView&) {
+      auto cell = std::make_shared<platform::TableViewCell>();
+      cell->setFrame(platform::Rect(0, 0, width, 44));
+      cell->contentView()->addSubview(label(platform::Rect(15, 0, 200, 44), caption, 16, MZGoodsLook::darkText()));
+      if (accessory) cell->contentView()->addSubview(accessory);
+      if (disclosure) cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
+      return cell;
+    };
+    return r;
+  };
+  std::vector<std::shared_ptr<PLSTableViewSectionModel>> sections;
+  auto add = [&](std::shared_ptr<PLSTableViewCellModel> r, std::optional<std::string> footer) {
+    auto s = std::make_shared<PLSTableViewSectionModel>();
+    s->headerHeight = 15;
+    s->footerHeight = footer ? 40 : 20;
+    if (footer) {
+      auto v = std::make_shared<platform::View>(platform::Rect(0, 0, width, 40));
+      v->addSubview(label(platform::Rect(15, 4, width - 30, 20), *footer, 12, platform::Color::rgb255(102, 102, 102)));
+      s->footerView = v;
+    }
+    s->cellModelArray.push_back(std::move(r));
+    sections.push_back(s);
+  };
+  auto closing = rowWith("自动关闭未付款订单", autoCancelLB, true);
+  closing->selectionBlock = [weak](platform::IndexPath path, platform::TableView& table) {
+    table.deselectRow(path, true);
+    if (auto self = weak.lock()) self->openAutoCancel();
+  };
+  add(closing, std::nullopt);
+  auto urging = rowWith("催促买家付款", urgeLB, true);
+  urging->selectionBlock = [](platform::IndexPath path, platform::TableView& table) { table.deselectRow(path, true); };
+  add(urging, std::nullopt);
+  add(rowWith("付款成功通知", paySuccessSW, false), footerDescArr[0]);
+  add(rowWith("发货通知", deliverSW, false), footerDescArr[1]);
+  add(rowWith("维权结果通知", nullptr, false), footerDescArr[2]);
+  model_->sectionModelArray = sections;
+  tableView->reloadData();
+}
+
+void MZTradeNotifyController::loadTradeData() {
+  networkActivity(true);
+  std::weak_ptr<MZTradeNotifyController> weak = std::static_pointer_cast<MZTradeNotifyController>(shared_from_this());
+  MZTradeNotifyService::getTradeSettingsWithResult(
+      [weak](std::optional<MZTradeNotifyModel> stored) {
+        auto self = weak.lock();
+        if (self && stored) self->show(*stored);
+      },
+      {[weak](platform::Result<MZTradeNotifyModel> settings) {
+         networkActivity(false);
+         auto self = weak.lock();
+         if (!self) return;
+         if (!settings) {
+           MZService::showNotificationwithError(settings.error());
+           return;
+         }
+         self->show(*settings);
+       },
+       "trading settings"});
+}
+
+void MZTradeNotifyController::show(const MZTradeNotifyModel& settings) {
+  tradeNotify = settings;
+  autoCancelLB->setText(minutesText(settings.is_auto_cancel, settings.auto_cancel_minutes));
+  urgeLB->setText(minutesText(settings.is_auto_urge, settings.auto_urge_minutes));
+  paySuccessSW->setOn(settings.is_send_pay_success);
+  deliverSW->setOn(settings.is_send_when_deliver);
+  tableView->reloadData();
+}
+
+void MZTradeNotifyController::openAutoCancel() {
+  auto screen = std::make_shared<MZAutoCancelController>();
+  screen->setIs_auto_cancel(tradeNotify && tradeNotify->is_auto_cancel);
+  screen->setAuto_cancel_minutes(std::to_string(tradeNotify ? tradeNotify->auto_cancel_minutes : 0));
+  std::weak_ptr<MZTradeNotifyController> weak = std::static_pointer_cast<MZTradeNotifyController>(shared_from_this());
+  screen->setBackReloadBlock([weak] {
+    if (auto self = weak.lock()) self->loadTradeData();
+  });
+  if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
+
+void MZTradeNotifyController::switchValueChanged(platform::Switch& toggle) {
+  MZTradeNotifyModel change;
+  const bool pay = toggle.tag() == kPaySuccessTag;
+  const bool on = toggle.isOn();
+  if (pay) {
+    change.is_send_pay_success = on;
+  } else {
+    change.is_send_when_deliver = on;
+  }
+  networkActivity(true);
+  std::weak_ptr<MZTradeNotifyController> weak = std::static_pointer_cast<MZTradeNotifyController>(shared_from_this());
+  std::weak_ptr<platform::Switch> weakToggle = std::static_pointer_cast<platform::Switch>(toggle.shared_from_this());
+  MZTradeNotifyService::updateTradeSettingWithUpdateSettingType(
+      pay ? MZTradeNotifyModel::kPaySuccessNotice : MZTradeNotifyModel::kDeliverNotice, change,
+      {[weak, weakToggle, on](platform::Result<bool> done) {
+         networkActivity(false);
+         auto self = weak.lock();
+         if (!self) return;
+         if (done && *done) {
+           self->loadTradeData();
+           return;
+         }
+         // The platform holds the old value: show it again.
+         MZService::showNotificationwithError(done ? std::nullopt : std::optional<platform::Error>(done.error()));
+         if (auto t = weakToggle.lock()) t->setOn(!on);
+       },
+       "trading notice"});
+}
+
+void MZTradeNotifyController::alertWhenCustomerPermission() {
+  PLAlertView::showAlertViewWithTitle("", "没有操作权限", "好的", {}, nullptr);
+}
+
+// --- automatic closing
+
+namespace {
+
+std::string closingFooter(const std::string& minutes) {
+  return "买家下单后" + minutes + "分钟后未付款，系统自动关闭订单，避免长期占用库存。";
+}
+
+}  // namespace
+
+void MZAutoCancelController::viewDidLoad() {
+  setTitle("自动关闭未付款订单");
+  view()->setBackgroundColor(MZGoodsLook::background());
+  std::weak_ptr<MZAutoCancelController> weak = std::static_pointer_cast<MZAutoCancelController>(shared_from_this());
+  navigationItem().setLeftBarButtonItem(MZBarButtonItem::initImgLeftBarBtnWithSelector(
+      MZBarButtonItem::action(&MZAutoCancelController::backAction), shared_from_this()));
+  const double width = view()->bounds().width();
+  minuteTF = std::make_shared<platform::TextField>();
+  minuteTF->setFrame(platform::Rect(15, 15, width - 30, 44));
+  minuteTF->setKeyboardType(platform::KeyboardType::NumberPad);
+  minuteTF->setPlaceholder("点击设置");
+  minuteTF->setText(auto_cancel_minutes);
+  minuteTF->addAction(platform::kEditingChanged, [weak](platform::Control& sender) {
+    if (auto self = weak.lock()) self->textFiledEditChanged(static_cast<platform::TextField&>(sender));
+  });
+  view()->addSubview(minuteTF);
+  footer = label(platform::Rect(15, 64, width - 30, 40), closingFooter(auto_cancel_minutes), 12, platform::Color::rgb255(102, 102, 102));
+  footer->setNumberOfLines(0);
+  view()->addSubview(footer);
+  saveBtn = MZOrderLook::primaryButton(platform::Rect(15, 114, width - 30, 44), "保存", [weak] {
+    if (auto self = weak.lock()) self->saveData();
+  });
+  view()->addSubview(saveBtn);
+}
+
+void MZAutoCancelController::textFiledEditChanged(platform::TextField& field) {
+  if (platform::TextInput::utf16Length(field.text()) > kMinutesLength) {
+    field.setText(field.text().substr(0, kMinutesLength));
+  }
+  footer->setText(closingFooter(field.text()));
+}
+
+bool MZAutoCancelController::isSameToOld() const {
+  return MZMoney::leadingInt32(minuteTF->text()) == MZMoney::leadingInt32(auto_cancel_minutes);
+}
+
+void MZAutoCancelController::saveData() {
+  auto nav = navigationController();
+  if (isSameToOld()) {
+    if (nav) nav->popViewController(true);
+    return;
+  }
+  const auto minutes = MZMoney::leadingInt32(minuteTF->text());
+  if (minutes <= 0) {
+    PLAlertView::showAlertViewWithTitle("", kMinutesRefused, "知道了", {}, nullptr);
+    return;
+  }
+  MZTradeNotifyModel change;
+  change.is_auto_cancel = true;
+  change.auto_cancel_minutes = minutes;
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  networkActivity(true);
+  std::weak_ptr<MZAutoCancelController> weak = std::static_pointer_cast<MZAutoCancelController>(shared_from_this());
+  MZTradeNotifyService::updateTradeSettingWithUpdateSettingType(
+      MZTradeNotifyModel::kAutoCancel, change, {[weak](platform::Result<bool> done) {
+        networkActivity(false);
+        MZViewControllerLoader::dismiss();
+        auto self = weak.lock();
+        if (!self) return;
+        if (!done || !*done) {
+          // A save the platform did not confirm is a failure too: say so, and keep the screen.
+          MZService::showNotificationwithError(done ? std::nullopt : std::optional<platform::Error>(done.error()));
+          return;
+        }
+        if (self->backReloadBlock) self->backReloadBlock();
+        MZNotificationManager::showNotificationwith(std::string("保存成功"));
+        if (auto n = self->navigationController()) n->popViewController(true);
+      },
+      "automatic closing"});
+}
+
+void MZAutoCancelController::backAction() {
+  auto nav = navigationController();
+  if (isSameToOld()) {
+    if (nav) nav->popViewController(true);
+    return;
+  }
+  std::weak_ptr<MZAutoCancelController> weak = std::static_pointer_cast<MZAutoCancelController>(shared_from_this());
+  PLAlertView::showAlertViewWithTitle("提示", "您的修改还未保存，返回后将会丢失", "取消", {"确定"},
+                                      [weak](const PLPlatformAlert&, long index) {
+                                        auto self = weak.lock();
+                                        if (!self || index != 0) return;
+                                        if (auto n = self->navigationController()) n->popViewController(true);
+                                      });
+}

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "orders/MZLogisticsListController.h"
+#include "tests/orders/OrderScreensTestSupport.h"
+
+namespace {
+
+namespace ui = mztest::ui;
+using orderstest::OrderScreenTest;
+using Chooser = MZLogisticsListController;
+
+class LogisticsChooserTest : public OrderScreenTest {
+ protected:
+  std::shared_ptr<Chooser> open(std::int32_t current) {
+    chooser = std::make_shared<Chooser>();
+    chooser->setLogisticsId(current);
+    chooser->setFinishBlock([this](const MZLogisticsItem& item) { handed.push_back(item); });
+    nav->pushViewController(chooser, true);
+    settle();
+    return chooser;
+  }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (long r = 0; r < chooser->tableView->numberOfRows(0); ++r) {
+      auto cell = row(r);
+      out.push_back(std::static_pointer_cast<platform::Label>(cell->viewWithTag(Chooser::kNameTag))->text());
+    }
+    return out;
+  }
+  // The row as the table would draw it, on screen or not.
+  std::shared_ptr<platform::TableViewCell> row(long r) {
+    return chooser->tableView->dataSource()->cellForRow(*chooser->tableView, {0, r});
+  }
+  bool marked(long r) { return !row(r)->viewWithTag(Chooser::kMarkTag)->isHidden(); }
+  std::shared_ptr<Chooser> chooser;
+  std::vector<MZLogisticsItem> handed;
+};
+
+TEST_F(LogisticsChooserTest, TheCurrentCompanyIsMarkedAndAChoiceIsHandedBack) {
+  open(3);
+  EXPECT_EQ(chooser->title(), "选择物流公司");
+  ASSERT_GT(chooser->logisticsArray.size(), 3u);
+  EXPECT_EQ(names()[0], chooser->logisticsArray[0].name);
+  EXPECT_TRUE(marked(2));
+  EXPECT_FALSE(marked(0));
+  ASSERT_TRUE(chooser->selectedItem);
+  EXPECT_EQ(chooser->selectedItem->nId, 3);
+  ASSERT_TRUE(ui::selectRow(*chooser->tableView, {0, 0}));
+  settle();
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].nId, chooser->logisticsArray[0].nId);
+  EXPECT_EQ(nav->viewControllers().back(), root);
+
+  open(0);
+  for (long r = 0; r < chooser->tableView->numberOfRows(0); ++r) EXPECT_FALSE(marked(r));
+}
+
+TEST_F(LogisticsChooserTest, SearchTrimsAndIgnoresCase) {
+  const std::vector<MZLogisticsItem> all = {{1, "顺丰速运"}, {7, "EMS"}, {9, "Ems Express"}, {4, "中通快递"}};
+  const auto ids = [](const std::vector<MZLogisticsItem>& items) {
+    std::vector<std::int32_t> out;
+    for (const auto& i : items) out.push_back(i.nId);
+    return out;
+  };
+  EXPECT_EQ(ids(Chooser::matching(all, "ems")), (std::vector<std::int32_t>{7, 9}));
+  EXPECT_EQ(ids(Chooser::matching(all, "  EMS\t")), (std::vector<std::int32_t>{7, 9}));
+  EXPECT_EQ(ids(Chooser::matching(all, "快")), (std::vector<std::int32_t>{4}));
+  EXPECT_TRUE(Chooser::matching(all, "  ").empty());
+}
+
+TEST_F(LogisticsChooserTest, AResultRowHandsBackItsCompany) {
+  open(0);
+  chooser->searchStringForResult("  Ems ");
+  ASSERT_EQ(names(), std::vector<std::string>{"EMS"});
+  ASSERT_TRUE(ui::selectRow(*chooser->tableView, {0, 0}));
+  settle();
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].name, "EMS");
+  EXPECT_FALSE(chooser->searching());
+}
+
+TEST_F(LogisticsChooserTest, NoMatchShowsThePlaceholderUntilTheTextIsCleared) {
+  open(0);
+  chooser->searchStringForResult("没有这家");
+  settle();
+  EXPECT_EQ(chooser->tableView->numberOfRows(0), 0);
+  const auto shows = [this] {
+    const auto texts = ui::visibleTexts(chooser->view());
+    return std::find(texts.begin(), texts.end(), Chooser::kNoMatch) != texts.end();
+  };
+  EXPECT_TRUE(shows());
+  chooser->searchStringForResult("");
+  settle();
+  EXPECT_FALSE(shows());
+  EXPECT_EQ(chooser->tableView->numberOfRows(0), static_cast<long>(chooser->logisticsArray.size()));
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "account/MZKeyChainController.h"
+#include "orders/MZTradeNotifyController.h"
+#include "tests/orders/OrderScreensTestSupport.h"
+
+namespace {
+
+namespace ui = mztest::ui;
+using nlohmann::json;
+using orderstest::gateway;
+using orderstest::OrderScreenTest;
+
+constexpr const char* kGet = "mzv.trading.setting/1.0.0/get";
+constexpr const char* kUpdate = "mzv.trading.setting/1.0.0/update";
+
+json settings(bool paySuccess) {
+  return {{"response",
+           {{"is_auto_cancel", false}, {"auto_cancel_minutes", 30}, {"is_auto_urge", true}, {"auto_urge_minutes", 10},
+            {"is_send_pay_success", paySuccess}, {"is_send_when_deliver", false}, {"is_send_feedback", false}}}};
+}
+
+class TradeSettingsTest : public OrderScreenTest {
+ protected:
+  std::shared_ptr<MZTradeNotifyController> open() {
+    screen = std::make_shared<MZTradeNotifyController>();
+    nav->pushViewController(screen, true);
+    settle();
+    return screen;
+  }
+  std::shared_ptr<MZAutoCancelController> openClosing() {
+    ui::selectRow(*screen->tableView, {0, 0});
+    settle();
+    return std::dynamic_pointer_cast<MZAutoCancelController>(nav->viewControllers().back());
+  }
+  std::shared_ptr<MZTradeNotifyController> screen;
+};
+
+TEST_F(TradeSettingsTest, TheSettingsShowAsLoaded) {
+  http->on("POST", gateway(kGet)).json(settings(true));
+  open();
+  EXPECT_EQ(screen->title(), "交易和物流通知");
+  EXPECT_EQ(screen->autoCancelLB->text(), "未启用");
+  EXPECT_EQ(screen->urgeLB->text(), "下单10分钟后");
+  EXPECT_TRUE(screen->paySuccessSW->isOn());
+  EXPECT_FALSE(screen->deliverSW->isOn());
+  EXPECT_TRUE(ui::findByText(screen->tableView, "订单发货后，通过短信/微信向买家发送提醒"));
+}
+
+// A notice the platform did not take goes back to the value the platform holds.
+TEST_F(TradeSettingsTest, ANoticeSwitchGoesBackWhenTheUpdateFails) {
+  struct Case {
+    const char* name;
+    json reply;
+    std::vector<std::string> toasts;
+  };
+  const std::vector<Case> cases = {
+      {"refused", orderstest::gatewayError(50002, "设置失败"), {"设置失败"}},
+      {"answered without success", {{"response", {{"is_success", false}}}}, {"服务器请求错误"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", gateway(kGet)).json(settings(false));
+    scripted->on("POST", gateway(kUpdate)).json(c.reply);
+    open();
+    screen->paySuccessSW->tap();
+    settle();
+    EXPECT_EQ(toasts(), c.toasts);
+    EXPECT_FALSE(screen->paySuccessSW->isOn());
+    const auto requests = scripted->requests();
+    ASSERT_EQ(requests.size(), 2u);
+    auto sent = requests[1].parameters();
+    EXPECT_EQ(sent["is_send_pay_success"], "1");
+    EXPECT_EQ(sent.count("is_send_when_deliver"), 0u);
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
+TEST_F(TradeSettingsTest, ATakenNoticeReloadsTheSettings) {
+  auto& get = http->on("POST", gateway(kGet)).json(settings(false));
+  http->on("POST", gateway(kUpdate)).json({{"response", {{"is_success", true}}}});
+  open();
+  get.json(settings(true));
+  screen->paySuccessSW->tap();
+  settle();
+  EXPECT_TRUE(screen->paySuccessSW->isOn());
+  EXPECT_EQ(sent(kGet).size(), 2u);
+}
+
+TEST_F(TradeSettingsTest, AutomaticClosingSetsPositiveMinutes) {
+  http->on("POST", gateway(kGet)).json(settings(false));
+  auto& update = http->on("POST", gateway(kUpdate)).json({{"response", {{"is_success", false}}}});
+  open();
+  auto closing = openClosing();
+  ASSERT_TRUE(closing);
+  EXPECT_EQ(closing->title(), "自动关闭未付款订单");
+  EXPECT_EQ(closing->minuteTF->text(), "30");
+  ASSERT_TRUE(ui::tapButton("保存"));  // unchanged: closing stays off and nothing is sent
+  settle();
+  EXPECT_EQ(nav->viewControllers().back(), screen);
+  EXPECT_TRUE(sent(kUpdate).empty());
+
+  closing = openClosing();
+  for (const char* minutes : {"0", ""}) {
+    ASSERT_TRUE(ui::eraseText(*closing->minuteTF));
+    ASSERT_TRUE(ui::type(*closing->minuteTF, minutes));
+    ASSERT_TRUE(ui::tapButton("保存"));
+    settle();
+    auto alert = ui::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, "开启时，分钟必须大于设置，并且大于0");
+    ASSERT_TRUE(ui::pressAlertButton("知道了"));
+    settle();
+  }
+  ASSERT_TRUE(ui::type(*closing->minuteTF, "45678"));
+  EXPECT_EQ(closing->minuteTF->text(), "4567");
+  ASSERT_TRUE(ui::eraseText(*closing->minuteTF));
+  ASSERT_TRUE(ui::type(*closing->minuteTF, "45"));
+  EXPECT_EQ(closing->footer->text(), "买家下单后45分钟后未付款，系统自动关闭订单，避免长期占用库存。");
+  ASSERT_TRUE(ui::tapButton("保存"));
+  settle();
+  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});  // not confirmed: a failure, the screen stays
+  EXPECT_EQ(nav->viewControllers().back(), closing);
+
+  update.json({{"response", {{"is_success", true}}}});
+  ASSERT_TRUE(ui::tapButton("保存"));
+  settle();
+  ASSERT_EQ(sent(kUpdate).size(), 2u);
+  EXPECT_EQ(sent(kUpdate)[1].at("is_auto_cancel"), "1");
+  EXPECT_EQ(sent(kUpdate)[1].at("auto_cancel_minutes"), "45");
+  EXPECT_EQ(toasts(), std::vector<std::string>{"保存成功"});
+  EXPECT_EQ(nav->viewControllers().back(), screen);
+  EXPECT_EQ(sent(kGet).size(), 2u);  // the settings load again
+}
+
+TEST_F(TradeSettingsTest, CustomerServiceChangesNothing) {
+  http->on("POST", gateway(kGet)).json(settings(false));
+  MZKeyChainController::putTeamWithName("shop 7", 7, 0);
+  open();
+  auto cover = screen->view()->subviews().back();
+  ASSERT_TRUE(ui::tapView(*cover));
+  settle();
+  auto alert = ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "没有操作权限");
+  EXPECT_TRUE(sent(kUpdate).empty());
+}
+
+}  // namespace
