@@ -36,8 +36,9 @@ SharePanelView::SharePanelView(std::string title, platform::Size card, double ca
   heading->setText(title_);
   heading->setFont(platform::Font::boldSystem(16));
   backGroundView->addSubview(heading);
-  auto help = std::make_shared<platform::Button>(platform::ButtonType::Custom,
-                                                 platform::Rect(card.width - 50, 0, 50, kHeaderHeight));
+  help_ = std::make_shared<platform::Button>(platform::ButtonType::Custom,
+                                             platform::Rect(card.width - 50, 0, 50, kHeaderHeight));
+  auto& help = help_;
   help->setTitle("帮助");
   help->setTitleColor(platform::Color::rgb255(0, 119, 221));
   help->setTag(kHelpTag);
@@ -57,6 +58,7 @@ std::vector<std::string> SharePanelView::lines() const {
 }
 
 std::shared_ptr<platform::Button> SharePanelView::buttonWithTag(long tag) const {
+  if (tag == kHelpTag) return help_;
   for (const auto& button : buttons_) {
     if (button->tag() == tag) return button;
   }
@@ -201,32 +203,32 @@ void PLShareSDKInterface::severalPictures(std::vector<std::string> urls, std::st
 
 void PLShareSDKInterface::downLoadImagesWithUrl(const std::vector<std::string>& urls,
                                                 std::function<void(std::size_t saved)> done) {
-  const auto generation = generation_;
-  auto pictures = std::make_shared<std::vector<platform::Image>>();
-  // One address after another, so the album gets them in address order.
-  auto next = std::make_shared<std::function<void(std::size_t)>>();
-  *next = [this, generation, urls, pictures, next, done](std::size_t index) {
-    if (generation != generation_) return;
-    if (index == urls.size()) {
-      *next = nullptr;
-      imageToSavedArray = std::move(*pictures);
-      savedCount = 0;
-      return saveFirstImage([this, done] { done(savedCount); });
-    }
-    PLShareSDK::loadImageDataWithURL(
-        urls[index], {[pictures, next, index, url = urls[index]](std::optional<std::string> data) {
-                        if (data) {
-                          if (auto picture = platform::ImageCodec::decode(*data)) {
-                            pictures->push_back(std::move(*picture));
-                          } else {
-                            platform::logWarning("share: " + url + " is no picture; skipped");
-                          }
-                        }
-                        if (*next) (*next)(index + 1);
-                      },
-                      "Moments picture"});
-  };
-  (*next)(0);
+  auto job = std::make_shared<Download>();
+  job->urls = urls;
+  job->done = std::move(done);
+  fetchFrom(std::move(job), 0, generation_);
+}
+
+// One address after another, so the album gets the pictures in address order.
+void PLShareSDKInterface::fetchFrom(std::shared_ptr<Download> job, std::size_t index, std::uint64_t generation) {
+  if (generation != generation_) return;
+  if (index == job->urls.size()) {
+    imageToSavedArray = std::move(job->pictures);
+    savedCount = 0;
+    return saveFirstImage([this, done = job->done] { done(savedCount); });
+  }
+  const std::string url = job->urls[index];
+  PLShareSDK::loadImageDataWithURL(url, {[this, job, index, generation, url](std::optional<std::string> data) {
+                                           if (data) {
+                                             if (auto picture = platform::ImageCodec::decode(*data)) {
+                                               job->pictures.push_back(std::move(*picture));
+                                             } else {
+                                               platform::logWarning("share: " + url + " is no picture; skipped");
+                                             }
+                                           }
+                                           fetchFrom(job, index + 1, generation);
+                                         },
+                                         "Moments picture"});
 }
 
 void PLShareSDKInterface::saveFirstImage(std::function<void()> done) {

@@ -61,6 +61,7 @@ class SharePanelView : public platform::View {
   std::vector<std::shared_ptr<platform::Label>> lines_;
   std::vector<std::shared_ptr<platform::Button>> buttons_;
   std::shared_ptr<platform::Button> cancel_;
+  std::shared_ptr<platform::Button> help_;
 };
 
 // "分享到朋友圈": several pictures (1), one picture (2), card link (3).
@@ -115,6 +116,12 @@ class PLShareSDKInterface {
   std::size_t savedCount = 0;
 
  private:
+  struct Download {
+    std::vector<std::string> urls;
+    std::vector<platform::Image> pictures;
+    std::function<void(std::size_t)> done;
+  };
+  void fetchFrom(std::shared_ptr<Download> job, std::size_t index, std::uint64_t generation);
   void severalPictures(std::vector<std::string> urls, std::string text);
   void onePicture(std::vector<std::string> urls, std::string text);
   std::uint64_t generation_ = 0;
