@@ -11,7 +11,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "ui/MZNotificationManager.h"
-#include "web/MZShareController.h"
+#include "web/share/MZShareController.h"
 #include "web/MZURLHelper.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "tests/support/http/TestPlatformServer.h"
 #include "tests/support/ui/UIDriver.h"
 #include "tests/web/BridgePage.h"
-#include "web/MZShareController.h"
+#include "web/share/MZShareController.h"
 #include "web/MZURLHelper.h"
 #include "web/PLURLCoder.h"
 #include "web/MZWebViewController.h"

@@ -1,0 +1,27 @@
+// URLs opened into the application against arbitrary bytes: each kit's reading of its answer must
+// never crash, must take only URLs of its own scheme, and an answer that is no number must read
+// as a failure, never as a success.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/kits/ShareKits.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  platform::ShareKits kits;
+  kits.registerApp("wechat", "wx1");
+  kits.registerApp("qq", "42");
+  kits.registerApp("weibo", "77");
+  const auto taken = [&](const std::string& prefix) { return text.rfind(prefix, 0) == 0; };
+  if (auto code = kits.takeWechatURL(text)) {
+    if (!taken("wx1://")) std::abort();
+    if (*code == 0 && text.find("errCode=0") == std::string::npos) std::abort();
+  }
+  if (kits.takeQQURL(text) && !taken("tencent42://")) std::abort();
+  if (auto status = kits.takeWeiboURL(text)) {
+    if (!taken("wb77://")) std::abort();
+    if (*status == 0 && text.find("statusCode=0") == std::string::npos) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+// The outside share services: the WeChat, QQ (with Qzone) and Weibo client kits, and the SMS composer. The default implementation only records what the application hands
+// them; what each would answer (installed or not, kit API supported or not, the request accepted,
+// the QQ send code, whether the device can send text) is set by the program's settings or a test.
+// A kit's later answer arrives as a URL opened into the application; the `...AnswerURL` functions
+// make the URL each kit opens back, and the `take...` functions read it as the kit would.
+class ShareKits {
+ public:
+  struct AppKit {
+    bool installed = true;
+    bool supportsApi = true;
+    bool accepts = true;  // WeChat: sendReq's answer
+    int sendCode = 0;     // QQ: 0 sent, 1 not installed, 2 API not supported, others failures
+  };
+  enum class ComposerResult { Cancelled, Sent, Failed };
+  // A request as the kit received it: "kit" ("wechat", "qq", "qzone", "weibo", "sms") and
+  // the message's fields.
+  using Request = nlohmann::json;
+
+  AppKit wechat;
+  AppKit qq;
+  bool weiboAccepts = true;
+  bool canSendText = true;
+
+  virtual ~ShareKits() = default;
+
+  virtual void registerApp(const std::string& kit, const std::string& appId);
+  // The kit's answer to a send: WeChat and Weibo accept or refuse; QQ gives its send code.
+  virtual bool sendWechat(Request message);
+  virtual int sendQQ(Request message, bool toQzone);
+  virtual bool sendWeibo(Request message);
+  // Shows the composer; `finished` runs when the test (or the person) closes it.
+  virtual void presentComposer(const std::string& body, std::function<void(ComposerResult)> finished);
+
+  // Closes the open composer with `result`; false when none is open.
+  bool finishComposer(ComposerResult result);
+  bool composerOpen() const;
+
+  std::vector<std::pair<std::string, std::string>> registrations() const;
+  std::vector<Request> requests() const;
+
+  static std::string wechatAnswerURL(const std::string& appId, int errCode);
+  static std::string qqAnswerURL(const std::string& appId, const std::string& result);
+  static std::string weiboAnswerURL(const std::string& appKey, int statusCode);
+  // The kit's reading of an opened URL: its answer when the URL is its own (scheme of the
+  // registered id), nothing otherwise. A damaged answer of the kit's own scheme reads as a failure.
+  std::optional<int> takeWechatURL(const std::string& url) const;
+  std::optional<std::string> takeQQURL(const std::string& url) const;
+  std::optional<int> takeWeiboURL(const std::string& url) const;
+
+  // The program's kits; recording ones until real services are installed.
+  static std::shared_ptr<ShareKits> shared();
+  static void setShared(std::shared_ptr<ShareKits> kits);
+
+ protected:
+  void record(Request request);
+
+ private:
+  std::optional<std::string> answerFor(const std::string& kit, const std::string& url,
+                                       const std::string& key) const;
+
+  mutable std::mutex mutex_;
+  std::vector<std::pair<std::string, std::string>> registrations_;
+  std::vector<Request> requests_;
+  std::function<void(ComposerResult)> composer_;
+};
+
+}  // namespace platform
