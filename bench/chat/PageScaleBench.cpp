@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <memory>
 
 #include "chat/CoreDataManagerMessage.h"
 #include "chat/MZChatStartup.h"
@@ -69,6 +71,27 @@ void fill(const std::filesystem::path& file, int stored) {
   sqlite3_close(db);
 }
 
+// A home whose store holds `stored` messages, and a copy of the store file for the reference; removed
+// when the program ends.
+struct Homes {
+  struct Home {
+    std::filesystem::path path;
+    explicit Home(int stored) {
+      path = std::filesystem::temp_directory_path() /
+             ("mz-page-bench-" + std::to_string(::getpid()) + "-" + std::to_string(stored));
+      std::filesystem::remove_all(path);
+      std::filesystem::create_directories(path);
+      platform::AppPaths::setHome(path);
+      openStore();
+      const auto file = CoreDataManager::sharedInstance()->applicationDocumentsDirectory() / CoreDataManager::kStoreFileName;
+      platform::resetAllSingletons();
+      fill(file, stored);
+      std::filesystem::copy_file(file, path / "reference.sqlite");
+    }
+    ~Home() { std::filesystem::remove_all(path); }
+  };
+};
+
 // The reference: the page's query through one prepared statement, every column read.
 class RawPage {
  public:
@@ -105,17 +128,13 @@ class RawPage {
 // loop); `reference_us` the raw query in the same iteration, `ratio` store / reference.
 void BM_NewestPageOfTheOldestConversation(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
-  const auto home = std::filesystem::temp_directory_path() / ("mz-page-bench-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  platform::AppPaths::setHome(home);
+  // Filled once per size: the benchmark function runs several times to settle its iteration count.
+  static std::map<std::int64_t, std::unique_ptr<Homes::Home>> filled;
+  auto& home = filled[state.range(0)];
+  if (!home) home = std::make_unique<Homes::Home>(static_cast<int>(state.range(0)));
+  platform::AppPaths::setHome(home->path);
   openStore();
-  const auto file = CoreDataManager::sharedInstance()->applicationDocumentsDirectory() / CoreDataManager::kStoreFileName;
-  platform::resetAllSingletons();
-  fill(file, static_cast<int>(state.range(0)));
-  const auto copy = home / "reference.sqlite";
-  std::filesystem::copy_file(file, copy);
-  openStore();
+  const auto copy = home->path / "reference.sqlite";
   RawPage raw(copy);
 
   std::size_t rows = 0;
@@ -139,7 +158,6 @@ void BM_NewestPageOfTheOldestConversation(benchmark::State& state) {
   state.counters["reference_us"] = benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = reference > 0 ? store / reference : 0;
   platform::resetAllSingletons();
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_NewestPageOfTheOldestConversation)
     ->Arg(1000)
