@@ -73,23 +73,21 @@ void fill(const std::filesystem::path& file, int stored) {
 
 // A home whose store holds `stored` messages, and a copy of the store file for the reference; removed
 // when the program ends.
-struct Homes {
-  struct Home {
-    std::filesystem::path path;
-    explicit Home(int stored) {
-      path = std::filesystem::temp_directory_path() /
-             ("mz-page-bench-" + std::to_string(::getpid()) + "-" + std::to_string(stored));
-      std::filesystem::remove_all(path);
-      std::filesystem::create_directories(path);
-      platform::AppPaths::setHome(path);
-      openStore();
-      const auto file = CoreDataManager::sharedInstance()->applicationDocumentsDirectory() / CoreDataManager::kStoreFileName;
-      platform::resetAllSingletons();
-      fill(file, stored);
-      std::filesystem::copy_file(file, path / "reference.sqlite");
-    }
-    ~Home() { std::filesystem::remove_all(path); }
-  };
+struct FilledHome {
+  std::filesystem::path path;
+  explicit FilledHome(int stored) {
+    path = std::filesystem::temp_directory_path() /
+           ("mz-page-bench-" + std::to_string(::getpid()) + "-" + std::to_string(stored));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    platform::AppPaths::setHome(path);
+    openStore();
+    const auto file = CoreDataManager::sharedInstance()->applicationDocumentsDirectory() / CoreDataManager::kStoreFileName;
+    platform::resetAllSingletons();
+    fill(file, stored);
+    std::filesystem::copy_file(file, path / "reference.sqlite");
+  }
+  ~FilledHome() { std::filesystem::remove_all(path); }
 };
 
 // The reference: the page's query through one prepared statement, every column read.
@@ -129,9 +127,9 @@ class RawPage {
 void BM_NewestPageOfTheOldestConversation(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   // Filled once per size: the benchmark function runs several times to settle its iteration count.
-  static std::map<std::int64_t, std::unique_ptr<Homes::Home>> filled;
+  static std::map<std::int64_t, std::unique_ptr<FilledHome>> filled;
   auto& home = filled[state.range(0)];
-  if (!home) home = std::make_unique<Homes::Home>(static_cast<int>(state.range(0)));
+  if (!home) home = std::make_unique<FilledHome>(static_cast<int>(state.range(0)));
   platform::AppPaths::setHome(home->path);
   openStore();
   const auto copy = home->path / "reference.sqlite";
