@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
 
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int kRows = 10000;
-constexpr int kBigStore = 100000;
 
 void registerEntity() {
   using platform::AttributeType;
@@ -68,25 +68,6 @@ void saveThroughStore(const std::vector<nlohmann::json>& input) {
   platform::RunLoop::main().runPending();  // the merge into the main context
   if (failed) std::abort();
 }
-
-void BM_StoreSaveEntities(benchmark::State& state) {
-  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
-  registerEntity();
-  const auto input = rows(kRows);
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto home = freshHome();
-    CoreDataManager::sharedInstance();
-    state.ResumeTiming();
-    saveThroughStore(input);
-    state.PauseTiming();
-    platform::resetAllSingletons();
-    std::filesystem::remove_all(home);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
-}
-BENCHMARK(BM_StoreSaveEntities)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 struct RawDb {
   sqlite3* db = nullptr;
@@ -142,64 +123,112 @@ void rawSave(RawDb& raw, int n, bool match) {
   sqlite3_finalize(insert);
 }
 
-void BM_RawMatchAndInsert(benchmark::State& state) {
-  const bool match = state.range(0) != 0;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Time column: `CoreDataManager::saveEntities` of 10,000 new rows into an empty store, from the call
+// to the merge of its did-save notification into the main context. `reference_ms`: the raw match and
+// insert of the same rows in the same iteration; `ratio`: store / reference.
+void BM_ListSaveAgainstRaw(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  registerEntity();
+  const auto input = rows(kRows);
+  double store = 0, reference = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     auto home = freshHome();
+    CoreDataManager::sharedInstance();
+    auto start = Clock::now();
+    saveThroughStore(input);
+    const double saved = secondsSince(start);
+    platform::resetAllSingletons();
     {
       RawDb raw(home / "raw.sqlite");
-      state.ResumeTiming();
-      rawSave(raw, kRows, match);
-      state.PauseTiming();
+      start = Clock::now();
+      rawSave(raw, kRows, true);
+      reference += secondsSince(start);
     }
     std::filesystem::remove_all(home);
-    state.ResumeTiming();
+    state.SetIterationTime(saved);
+    store += saved;
   }
+  state.counters["reference_ms"] = benchmark::Counter(reference * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = reference > 0 ? store / reference : 0;
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_RawMatchAndInsert)->Arg(1)->Arg(0)->ArgName("match")->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSaveAgainstRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_StoreFetchOneOf100k(benchmark::State& state) {
+// Stored rows m0.. written raw into the store's own table (made by the store), as a list save of
+// a million rows would hold them all in memory at once.
+void fillRaw(const std::filesystem::path& file, int n) {
+  sqlite3* db = nullptr;
+  auto exec = [&](const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+  };
+  sqlite3_stmt* insert = nullptr;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+      sqlite3_prepare_v2(db, "INSERT INTO BenchMessage (msg_id, fans_id, msg_type, content, created, is_read) VALUES (?, ?, ?, ?, ?, ?)",
+                         -1, &insert, nullptr) != SQLITE_OK) {
+    std::abort();
+  }
+  exec("BEGIN IMMEDIATE");
+  for (int i = 0; i < n; ++i) {
+    bindRow(insert, i, "m" + std::to_string(i), "hello, this is message number " + std::to_string(i));
+    if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
+    sqlite3_reset(insert);
+  }
+  exec("COMMIT");
+  exec("PRAGMA wal_checkpoint(TRUNCATE)");
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+}
+
+// Time column: `fetchEntityWithName` on the main context, equality on the indexed id, one row out of
+// the argument's count (a random id each time), giving the object. `reference_us`: the same SELECT
+// through one prepared statement on a copy of the file, every column read, in the same iteration.
+void BM_FetchOneAgainstRaw(benchmark::State& state) {
+  const int stored = static_cast<int>(state.range(0));
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   registerEntity();
   auto home = freshHome();
-  saveThroughStore(rows(kBigStore));
+  // The store makes its file and table; the rows go in beside it.
+  const auto file = CoreDataManager::sharedInstance()->applicationDocumentsDirectory() / CoreDataManager::kStoreFileName;
+  CoreDataManager::sharedInstance()->managedObjectContext();
+  platform::resetAllSingletons();
+  fillRaw(file, stored);
+  std::filesystem::copy_file(file, home / "reference.sqlite");
   auto manager = CoreDataManager::sharedInstance();
+  RawDb raw(home / "reference.sqlite");
+  sqlite3_stmt* find = raw.prepare("SELECT Z_PK, msg_id, fans_id, msg_type, content, created, is_read FROM BenchMessage WHERE msg_id = ?");
   std::mt19937 rng(7);
+  double store = 0, reference = 0;
   for (auto _ : state) {
-    const auto id = "m" + std::to_string(rng() % kBigStore);
+    const auto id = "m" + std::to_string(rng() % stored);
+    auto start = Clock::now();
     auto found = manager->fetchEntityWithName("BenchMessage", platform::Predicate::equal("msg_id", id), nullptr);
+    const double fetched = secondsSince(start);
     if (!found || found->size() != 1) std::abort();
     benchmark::DoNotOptimize(found);
+    start = Clock::now();
+    sqlite3_bind_text(find, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+    int n = 0;
+    while (sqlite3_step(find) == SQLITE_ROW) {
+      for (int c = 0; c < 7; ++c) benchmark::DoNotOptimize(sqlite3_column_text(find, c));
+      ++n;
+    }
+    sqlite3_reset(find);
+    reference += secondsSince(start);
+    if (n != 1) std::abort();
+    state.SetIterationTime(fetched);
+    store += fetched;
   }
+  sqlite3_finalize(find);
+  state.counters["reference_us"] = benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = reference > 0 ? store / reference : 0;
+  manager.reset();
   platform::resetAllSingletons();
   std::filesystem::remove_all(home);
 }
-BENCHMARK(BM_StoreFetchOneOf100k)->Unit(benchmark::kMicrosecond);
-
-void BM_RawFetchOneOf100k(benchmark::State& state) {
-  auto home = freshHome();
-  {
-    RawDb raw(home / "raw.sqlite");
-    rawSave(raw, kBigStore, false);
-    sqlite3_stmt* find = raw.prepare("SELECT pk, msg_id, fans_id, msg_type, content, created, is_read FROM m WHERE msg_id IS ?");
-    std::mt19937 rng(7);
-    for (auto _ : state) {
-      const auto id = "m" + std::to_string(rng() % kBigStore);
-      sqlite3_bind_text(find, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-      int n = 0;
-      while (sqlite3_step(find) == SQLITE_ROW) {
-        benchmark::DoNotOptimize(sqlite3_column_text(find, 4));
-        ++n;
-      }
-      sqlite3_reset(find);
-      if (n != 1) std::abort();
-    }
-    sqlite3_finalize(find);
-  }
-  std::filesystem::remove_all(home);
-}
-BENCHMARK(BM_RawFetchOneOf100k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FetchOneAgainstRaw)->Arg(100000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

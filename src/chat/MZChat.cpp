@@ -7,8 +7,9 @@
 
 using namespace MZChatStoreSupport;
 
-// Only the id is indexed: a conversation and a shop hold many messages, and an index on either
-// would lead the store's look-ups of one message (and its newest-first pages) to scan them all.
+// A conversation's pages and the look-up of one of its messages use (team_id, uid, m_id): equality on
+// the first two and the id's order, so their cost does not grow with the store. A single-column index
+// on uid or team_id would let SQLite pick it for those look-ups and scan the whole conversation.
 const platform::StoreRecord<MZSocketMessageModel>& MZChat::record() {
   using M = MZSocketMessageModel;
   using T = platform::AttributeType;
@@ -34,7 +35,8 @@ const platform::StoreRecord<MZSocketMessageModel>& MZChat::record() {
                                  .attribute("coherence", T::Integer32)
                                  .attribute("manager_avatar", &M::manager_avatar)
                                  .attribute("menu_name", &M::menu_name)
-                                 .relationship({"newslist", "MZNews", true, "chat", platform::DeleteRule::Cascade});
+                                 .relationship({"newslist", "MZNews", true, "chat", platform::DeleteRule::Cascade})
+                                 .index({"team_id", "uid", "m_id"});
   return record;
 }
 

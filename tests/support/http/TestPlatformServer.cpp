@@ -30,6 +30,8 @@ TestPlatformServer::TestPlatformServer() : server_(std::make_unique<httplib::Ser
   // connection is ever left for stopping the server to wait on.
   server_->set_keep_alive_max_count(1);
   server_->set_keep_alive_timeout(5);
+  // Replies go out at once rather than waiting for the client's delayed acknowledgement.
+  server_->set_tcp_nodelay(true);
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("the loopback server cannot bind a port");
   // The socket already listens, so clients may connect before the accept loop runs.
