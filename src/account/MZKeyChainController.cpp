@@ -377,20 +377,19 @@ void MZKeyChainController::refreshTokenWithCompletionBlock(CompletionBlock block
   }
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
   PLLoginService::refreshAccessTokenWithResultBlock(
-      [weakSelf, block = std::move(block)](const std::shared_ptr<platform::HttpTask>&,
-                                           const std::optional<PLLoginDataModel>&,
-                                           const std::optional<platform::Error>& error) {
-        auto self = weakSelf.lock();
-        if (error) {
-          if (block) block(true, serverMessage(*error));
-          return;
-        }
-        if (self) {
-          self->reloadData();
-          self->updateTokenDate();
-        }
-        if (block) block(false, std::nullopt);
-      });
+      {[weakSelf, block = std::move(block)](const platform::Result<PLLoginDataModel>& tokens) {
+         auto self = weakSelf.lock();
+         if (!tokens) {
+           if (block) block(true, serverMessage(tokens.error()));
+           return;
+         }
+         if (self) {
+           self->reloadData();
+           self->updateTokenDate();
+         }
+         if (block) block(false, std::nullopt);
+       },
+       "refreshed tokens"});
 }
 
 // ---- Token errors and logout ----

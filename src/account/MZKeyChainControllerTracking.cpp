@@ -17,6 +17,7 @@
 #include "service/MZServerConfig.h"
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
+#include "service/PLServiceReply.h"
 
 namespace {
 
@@ -100,28 +101,26 @@ void MZKeyChainController::sendApnsToken(const std::string& token, bool needReco
   if (needRecord && MZSimpleDataManager::sharedInstance().pnsHasSent) return;
   PLPushRegisterService::registerToPushWithAppVersion(
       platform::Bundle::main().shortVersion, token, kPushClientId,
-      [needRecord](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json& reply,
-                   const std::optional<platform::Error>& error) {
-        if (error || !needRecord || !MZService::isSuccess(reply)) return;
-        auto& state = MZSimpleDataManager::sharedInstance();
-        state.pnsHasSent = true;
-        state.emptyPNSCleaned = false;
-      });
+      {[needRecord](const platform::Result<nlohmann::json>& reply) {
+         if (!reply || !needRecord || !MZService::isSuccess(*reply)) return;
+         auto& state = MZSimpleDataManager::sharedInstance();
+         state.pnsHasSent = true;
+         state.emptyPNSCleaned = false;
+       },
+       "push token registered"});
 }
 
 void MZKeyChainController::cleanDeviceToken() {
   if (MZSimpleDataManager::sharedInstance().emptyPNSCleaned) return;
-  PLPushRegisterService::clearPushTokenWithResultBlock([](const std::shared_ptr<platform::HttpTask>&,
-                                                          const nlohmann::json& reply,
-                                                          const std::optional<platform::Error>& error) {
-    if (error) return;
-    auto response = reply.is_object() ? reply.find("response") : reply.end();
-    if (!reply.is_object() || response == reply.end() || !response->is_object()) return;
-    if (!MZService::isSuccess(reply)) return;
-    auto& state = MZSimpleDataManager::sharedInstance();
-    state.emptyPNSCleaned = true;
-    state.pnsHasSent = false;
-  });
+  PLPushRegisterService::clearPushTokenWithResultBlock({[](const platform::Result<nlohmann::json>& reply) {
+                                                          if (!reply) return;
+                                                          if (!PLServiceReply::at(*reply, {"response"}).is_object()) return;
+                                                          if (!MZService::isSuccess(*reply)) return;
+                                                          auto& state = MZSimpleDataManager::sharedInstance();
+                                                          state.emptyPNSCleaned = true;
+                                                          state.pnsHasSent = false;
+                                                        },
+                                                        "push token withdrawn"});
 }
 
 std::string MZKeyChainController::getIDFV() {

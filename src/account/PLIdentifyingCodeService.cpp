@@ -4,32 +4,13 @@
 
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Log.h"
+#include "service/PLCompletionStep.h"
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 namespace {
 
 constexpr const char* kSmsTokenSalt = "orsino_smstoken_k7";
-
-// Hands the reply's "response" object on; errors go on unchanged.
-PLServiceCompletion responseTo(PLJsonResultBlock resultBlock) {
-  return [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task,
-                                                const PLServiceResponse& response,
-                                                const std::optional<platform::Error>& error) {
-    if (!resultBlock) return;
-    if (error) {
-      resultBlock(task, nullptr, error);
-    } else {
-      resultBlock(task, placcount::responseObject(response), std::nullopt);
-    }
-  };
-}
-
-// Without a handler the call still goes out; its reply is dropped.
-PLServiceCompletion orIgnore(PLServiceCompletion completion) {
-  if (completion) return completion;
-  return [](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse&,
-            const std::optional<platform::Error>&) {};
-}
 
 }  // namespace
 
@@ -59,55 +40,48 @@ std::string PLIdentifyingCodeService::appTime(const std::string& timeText, const
   return "qbt_app_ios" + timeText + mobile + biz;
 }
 
-std::shared_ptr<platform::HttpTask> PLIdentifyingCodeService::getTimeFromServer(PLJsonResultBlock resultBlock) {
-  return klass().startDataTaskWithParameters(buildParam(nlohmann::json::object()), "/mzv.utility.time/1.0.0/get",
-                                             PLCachePolicy::kNetworkOnly, orIgnore(responseTo(std::move(resultBlock))));
+platform::Result<nlohmann::json> PLIdentifyingCodeService::responseFromReply(const nlohmann::json& reply) {
+  return PLServiceReply::at(reply, {"response"});
+}
+
+std::int64_t PLIdentifyingCodeService::stampFromResponse(const nlohmann::json& response) {
+  return PLServiceError::integerValue(PLServiceReply::at(response, {"stamp_second"})).value_or(0);
+}
+
+std::shared_ptr<platform::HttpTask> PLIdentifyingCodeService::getTimeFromServer(
+    PLResultCompletion<nlohmann::json> completion) {
+  return klass().call<nlohmann::json>(kTime, buildParam(nlohmann::json::object()), responseFromReply,
+                                      std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> PLIdentifyingCodeService::sendIdentifyingCodeWithMobile(
-    const std::string& mobile, const std::string& biz, PLJsonResultBlock resultBlock) {
+    const std::string& mobile, const std::string& biz, PLResultCompletion<nlohmann::json> completion) {
   if (biz.empty() || mobile.empty()) {
-    if (resultBlock) {
-      resultBlock(nullptr, nullptr, placcount::argumentError(biz.empty() ? "biz不能为空" : "手机号码不能为空"));
-    }
+    completion(placcount::argumentError(biz.empty() ? "biz不能为空" : "手机号码不能为空"));
     return nullptr;
   }
-  PLJsonResultBlock afterTime;
-  if (resultBlock) {
-    afterTime = [mobile, biz, resultBlock](const std::shared_ptr<platform::HttpTask>& task,
-                                           const nlohmann::json& payload, const std::optional<platform::Error>& error) {
-      if (error) {
-        resultBlock(task, nullptr, error);
-        return;
-      }
-      std::int64_t stamp = 0;
-      if (payload.is_object()) {
-        if (auto it = payload.find("stamp_second"); it != payload.end()) {
-          stamp = PLServiceError::integerValue(*it).value_or(0);
-        }
-      }
-      const std::string timeText = smsTimeText(stamp);
-      nlohmann::json parameters = {{"biz", biz},
-                                   {"mobile", mobile},
-                                   {"sms_token", smsToken(timeText, mobile, biz)},
-                                   {"send_times", 0},
-                                   {"app_time", appTime(timeText, mobile, biz)}};
-      klass().startDataTaskWithParameters(buildParam(parameters), "/mzv.auth.sms/1.0.0/send",
-                                          PLCachePolicy::kNetworkOnly, responseTo(resultBlock));
-    };
-  }
-  return getTimeFromServer(std::move(afterTime));
+  if (!completion) return getTimeFromServer({});
+  return getTimeFromServer(PLCompletionStep<nlohmann::json>(
+      std::move(completion), "server time for the SMS code",
+      [mobile, biz](platform::Result<nlohmann::json> time, const PLResultCompletion<nlohmann::json>& next) {
+        if (!time) return next(std::move(time).error());
+        const std::string timeText = smsTimeText(stampFromResponse(*time));
+        nlohmann::json parameters = {{"biz", biz},
+                                     {"mobile", mobile},
+                                     {"sms_token", smsToken(timeText, mobile, biz)},
+                                     {"send_times", 0},
+                                     {"app_time", appTime(timeText, mobile, biz)}};
+        klass().call<nlohmann::json>(kSend, buildParam(parameters), responseFromReply, next);
+      }));
 }
 
-std::shared_ptr<platform::HttpTask> PLIdentifyingCodeService::verifyIdentifyCode(const std::string& code,
-                                                                                 const std::string& mobile,
-                                                                                 const std::string& biz,
-                                                                                 PLJsonResultBlock resultBlock) {
+std::shared_ptr<platform::HttpTask> PLIdentifyingCodeService::verifyIdentifyCode(
+    const std::string& code, const std::string& mobile, const std::string& biz,
+    PLResultCompletion<nlohmann::json> completion) {
   if (mobile.empty() || code.empty()) {
-    if (resultBlock) resultBlock(nullptr, nullptr, placcount::argumentError("手机号码或者验证码不能为空"));
+    completion(placcount::argumentError("手机号码或者验证码不能为空"));
     return nullptr;
   }
   nlohmann::json parameters = {{"sms_code", code}, {"biz", biz}, {"mobile", mobile}};
-  return klass().startDataTaskWithParameters(buildParam(parameters), "/mzv.auth.sms/1.0.0/valid",
-                                             PLCachePolicy::kNetworkOnly, orIgnore(responseTo(std::move(resultBlock))));
+  return klass().call<nlohmann::json>(kVerify, buildParam(parameters), responseFromReply, std::move(completion));
 }

@@ -1,7 +1,9 @@
 #include "account/PLLoginService.h"
 
 #include "account/PLPushRegisterService.h"
+#include "service/PLCompletionStep.h"
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 PLLoginService& PLLoginService::klass() {
   static PLLoginService instance;
@@ -20,7 +22,9 @@ void PLLoginService::setClientID(const std::string& clientId, const std::string&
 
 bool PLLoginService::checkClientIDAndSecretIfIsEmpty() { return !clientId().empty(); }
 
-void PLLoginService::limitTokenToLoginSingleCaseWithAccessToken(const std::string&, ResultBlock) {}
+void PLLoginService::limitTokenToLoginSingleCaseWithAccessToken(const std::string&, const TokensCompletion& completion) {
+  completion.abandon();
+}
 
 std::optional<platform::Error> PLLoginService::checkServerResponse(const PLServiceResponse& response,
                                                                    const std::shared_ptr<platform::HttpTask>&) const {
@@ -34,39 +38,26 @@ std::optional<platform::Error> PLLoginService::checkServerResponse(const PLServi
                          PLServiceError::kServerRequestErrorText);
 }
 
-namespace {
-
-// Stores both tokens before the caller hears of the success.
-void deliverTokens(const std::shared_ptr<platform::HttpTask>& task, const PLServiceResponse& response,
-                   const std::optional<platform::Error>& error, const PLLoginService::ResultBlock& resultBlock) {
-  if (!resultBlock) return;
-  if (error) {
-    resultBlock(task, std::nullopt, error);
-    return;
-  }
-  const nlohmann::json* reply = response.object();
-  auto model = platform::fromJson<PLLoginDataModel>(reply ? *reply : nlohmann::json());
-  if (!model) {
-    platform::Error mapping = model.error();
-    mapping.addContext("token reply");
-    resultBlock(task, std::nullopt, mapping);
-    return;
-  }
-  PLBaseAccountService::setAccessTokenToKeychain(model->access_token);
-  PLBaseAccountService::setRefreshTokenToKeychain(model->refresh_token);
-  resultBlock(task, *model, std::nullopt);
+platform::Result<PLLoginDataModel> PLLoginService::tokensFromReply(const nlohmann::json& reply) {
+  return PLServiceReply::model<PLLoginDataModel>(reply, "token reply");
 }
 
-}  // namespace
-
 std::shared_ptr<platform::HttpTask> PLLoginService::requestTokens(const nlohmann::json& parameters,
-                                                                  const std::string& apiPath,
-                                                                  ResultBlock resultBlock) const {
-  return startDataTaskWithParameters(
-      parameters, apiPath, PLCachePolicy::kNetworkOnly,
-      [resultBlock = std::move(resultBlock)](
-          const std::shared_ptr<platform::HttpTask>& task, const PLServiceResponse& response,
-          const std::optional<platform::Error>& error) { deliverTokens(task, response, error, resultBlock); });
+                                                                  const PLServiceEndpoint& endpoint,
+                                                                  TokensCompletion completion) const {
+  // Without a completion nothing is stored either.
+  if (!completion) return call<PLLoginDataModel>(endpoint, parameters, tokensFromReply, {});
+  // Both tokens are stored before the caller hears of the success.
+  auto storing = PLCompletionStep<PLLoginDataModel>(
+      std::move(completion), "tokens to store",
+      [](platform::Result<PLLoginDataModel> tokens, const TokensCompletion& next) {
+        if (tokens) {
+          setAccessTokenToKeychain(tokens->access_token);
+          setRefreshTokenToKeychain(tokens->refresh_token);
+        }
+        next(std::move(tokens));
+      });
+  return call<PLLoginDataModel>(endpoint, parameters, tokensFromReply, std::move(storing));
 }
 
 namespace {
@@ -76,52 +67,49 @@ void addClientExtras(nlohmann::json& parameters, const std::string& clientSecret
   if (!clientSecret.empty()) parameters["client_secret"] = clientSecret;
 }
 
-// The short forms store the tokens even when their caller gave no handler.
-PLLoginService::ResultBlock forwarding(PLLoginService::ResultBlock resultBlock) {
-  return [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task,
-                                                const std::optional<PLLoginDataModel>& model,
-                                                const std::optional<platform::Error>& error) {
-    if (resultBlock) resultBlock(task, model, error);
-  };
+// The short forms store the tokens even when their caller gave no completion.
+PLLoginService::TokensCompletion forwarding(PLLoginService::TokensCompletion completion) {
+  if (completion) return completion;
+  return {[](const platform::Result<PLLoginDataModel>&) {}, "tokens nobody waits for"};
 }
 
 }  // namespace
 
 std::shared_ptr<platform::HttpTask> PLLoginService::loginWithUserName(const std::string& userName,
                                                                       const std::string& password,
-                                                                      ResultBlock resultBlock) {
-  return loginWithUserName(userName, password, clientId(), clientSecret(), forwarding(std::move(resultBlock)));
+                                                                      TokensCompletion completion) {
+  return loginWithUserName(userName, password, clientId(), clientSecret(), forwarding(std::move(completion)));
 }
 
 std::shared_ptr<platform::HttpTask> PLLoginService::loginWithUserName(const std::string& userName,
                                                                       const std::string& password,
                                                                       const std::string& clientID,
                                                                       const std::string& clientSecret,
-                                                                      ResultBlock resultBlock) {
+                                                                      TokensCompletion completion) {
   if (userName.empty() || password.empty() || clientID.empty()) {
-    if (resultBlock) resultBlock(nullptr, std::nullopt, placcount::argumentError("用户名或密码不能为空"));
+    completion(placcount::argumentError("用户名或密码不能为空"));
     return nullptr;
   }
   nlohmann::json parameters = {
       {"username", userName}, {"password", password}, {"client_id", clientID}, {"grant_type", "password"}};
   addClientExtras(parameters, clientSecret);
-  return klass().requestTokens(parameters, "/1.0.0/get", std::move(resultBlock));
+  return klass().requestTokens(parameters, kGet, std::move(completion));
 }
 
-std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithResultBlock(ResultBlock resultBlock) {
-  return refreshAccessTokenWithRefreshToken(getRefreshTokenFromKeychain(), std::move(resultBlock));
+std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithResultBlock(TokensCompletion completion) {
+  return refreshAccessTokenWithRefreshToken(getRefreshTokenFromKeychain(), std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithRefreshToken(const std::string& refreshToken,
-                                                                                       ResultBlock resultBlock) {
+                                                                                       TokensCompletion completion) {
   return refreshAccessTokenWithRefreshToken(refreshToken, clientId(), clientSecret(),
-                                            forwarding(std::move(resultBlock)));
+                                            forwarding(std::move(completion)));
 }
 
 std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithRefreshToken(const std::string& refreshToken,
                                                                                        const std::string& clientID,
                                                                                        const std::string& clientSecret,
-                                                                                       ResultBlock resultBlock) {
+                                                                                       TokensCompletion completion) {
   std::optional<std::string> refusal;
   if (refreshToken.empty()) {
     refusal = "token不能为空";
@@ -129,22 +117,22 @@ std::shared_ptr<platform::HttpTask> PLLoginService::refreshAccessTokenWithRefres
     refusal = "clientId不能为空";
   }
   if (refusal) {
-    if (resultBlock) resultBlock(nullptr, std::nullopt, placcount::argumentError(*refusal));
+    completion(placcount::argumentError(*refusal));
     return nullptr;
   }
   nlohmann::json parameters = {
       {"grant_type", "refresh_token"}, {"refresh_token", refreshToken}, {"client_id", clientID}};
   addClientExtras(parameters, clientSecret);
-  return klass().requestTokens(parameters, "/1.0.0/refresh", std::move(resultBlock));
+  return klass().requestTokens(parameters, kRefresh, std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> PLLoginService::logoutWithRemoveTokenWithResultBlock(
-    PLJsonResultBlock resultBlock) {
-  return PLPushRegisterService::clearPushTokenWithResultBlock(
-      [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task,
-                                             const nlohmann::json& reply, const std::optional<platform::Error>& error) {
+    PLResultCompletion<nlohmann::json> completion) {
+  return PLPushRegisterService::clearPushTokenWithResultBlock(PLCompletionStep<nlohmann::json>(
+      std::move(completion), "push token withdrawn for the logout",
+      [](platform::Result<nlohmann::json> reply, const PLResultCompletion<nlohmann::json>& next) {
         removeAccessTokenFromKeychain();
         removeRefreshTokenFromKeychain();
-        if (resultBlock) resultBlock(task, reply, error);
-      });
+        next(std::move(reply));
+      }));
 }

@@ -12,7 +12,9 @@
 // a success is reported. Logout withdraws the push token, then deletes both tokens.
 class PLLoginService : public PLAccountOauthService {
  public:
-  using ResultBlock = PLResultBlock<PLLoginDataModel>;
+  using TokensCompletion = PLResultCompletion<PLLoginDataModel>;
+  static constexpr PLServiceEndpoint kGet{"/1.0.0/get"};
+  static constexpr PLServiceEndpoint kRefresh{"/1.0.0/refresh"};
 
   static PLLoginService& klass();
 
@@ -20,28 +22,33 @@ class PLLoginService : public PLAccountOauthService {
   static void setClientID(const std::string& clientId, const std::string& clientSecret);
 
   static std::shared_ptr<platform::HttpTask> loginWithUserName(const std::string& userName, const std::string& password,
-                                                               ResultBlock resultBlock);
+                                                               TokensCompletion completion);
   static std::shared_ptr<platform::HttpTask> loginWithUserName(const std::string& userName, const std::string& password,
                                                                const std::string& clientID,
                                                                const std::string& clientSecret,
-                                                               ResultBlock resultBlock);
-  static std::shared_ptr<platform::HttpTask> refreshAccessTokenWithResultBlock(ResultBlock resultBlock);
+                                                               TokensCompletion completion);
+  static std::shared_ptr<platform::HttpTask> refreshAccessTokenWithResultBlock(TokensCompletion completion);
   static std::shared_ptr<platform::HttpTask> refreshAccessTokenWithRefreshToken(const std::string& refreshToken,
-                                                                                ResultBlock resultBlock);
+                                                                                TokensCompletion completion);
   static std::shared_ptr<platform::HttpTask> refreshAccessTokenWithRefreshToken(const std::string& refreshToken,
                                                                                 const std::string& clientID,
                                                                                 const std::string& clientSecret,
-                                                                                ResultBlock resultBlock);
-  static std::shared_ptr<platform::HttpTask> logoutWithRemoveTokenWithResultBlock(PLJsonResultBlock resultBlock);
+                                                                                TokensCompletion completion);
+  // The answer is the push withdrawal's whole reply; the tokens go whatever it is.
+  static std::shared_ptr<platform::HttpTask> logoutWithRemoveTokenWithResultBlock(
+      PLResultCompletion<nlohmann::json> completion);
   static bool checkClientIDAndSecretIfIsEmpty();
-  // Kept for callers of the library; it sends nothing.
-  static void limitTokenToLoginSingleCaseWithAccessToken(const std::string& accessToken, ResultBlock resultBlock);
+  // Kept for callers of the library; it sends nothing and drops the completion.
+  static void limitTokenToLoginSingleCaseWithAccessToken(const std::string& accessToken,
+                                                         const TokensCompletion& completion);
+  // The token reply; it has no "response" wrapper.
+  static platform::Result<PLLoginDataModel> tokensFromReply(const nlohmann::json& reply);
 
   // Token replies have no "response" wrapper: only an "error_response" fails them.
   std::optional<platform::Error> checkServerResponse(const PLServiceResponse& response,
                                                      const std::shared_ptr<platform::HttpTask>& task) const override;
 
  private:
-  std::shared_ptr<platform::HttpTask> requestTokens(const nlohmann::json& parameters, const std::string& apiPath,
-                                                    ResultBlock resultBlock) const;
+  std::shared_ptr<platform::HttpTask> requestTokens(const nlohmann::json& parameters, const PLServiceEndpoint& endpoint,
+                                                    TokensCompletion completion) const;
 };

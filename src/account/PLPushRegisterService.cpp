@@ -1,54 +1,42 @@
 #include "account/PLPushRegisterService.h"
 
 #include "account/PLPushRegisterWithoutTokenService.h"
-
-namespace {
-
-PLServiceCompletion wholeReplyTo(PLJsonResultBlock resultBlock) {
-  return [resultBlock = std::move(resultBlock)](const std::shared_ptr<platform::HttpTask>& task,
-                                                const PLServiceResponse& response,
-                                                const std::optional<platform::Error>& error) {
-    if (resultBlock) resultBlock(task, placcount::replyObject(response), error);
-  };
-}
-
-constexpr const char* kPushPath = "mzvpartner.app.active/1.0.0/set";
-
-}  // namespace
+#include "service/PLServiceReply.h"
 
 PLPushRegisterService& PLPushRegisterService::klass() {
   static PLPushRegisterService instance;
   return instance;
 }
 
-std::shared_ptr<platform::HttpTask> PLPushRegisterService::registerToPushWithAppVersion(const std::string& appVersion,
-                                                                                        const std::string& deviceToken,
-                                                                                        const std::string& registerType,
-                                                                                        const std::string& clientId,
-                                                                                        PLJsonResultBlock resultBlock) {
-  if (getAccessTokenFromKeychain().empty()) {
-    return PLPushRegisterWithoutTokenService::registerToPushWithAppVersion(appVersion, deviceToken, registerType,
-                                                                           clientId, std::move(resultBlock));
-  }
-  if (appVersion.empty() || deviceToken.empty() || registerType.empty()) {
-    if (resultBlock) resultBlock(nullptr, nullptr, placcount::argumentError("信息不能为空"));
-    return nullptr;
-  }
-  nlohmann::json parameters = {
-      {"type", registerType}, {"device_token", deviceToken}, {"version", appVersion}, {"client_id", clientId}};
-  return klass().startDataTaskWithParameters(parameters, kPushPath, PLCachePolicy::kNetworkOnly,
-                                             wholeReplyTo(std::move(resultBlock)));
+nlohmann::json PLPushRegisterService::registrationParameters(const std::string& appVersion,
+                                                             const std::string& deviceToken,
+                                                             const std::string& registerType,
+                                                             const std::string& clientId) {
+  return {{"type", registerType}, {"device_token", deviceToken}, {"version", appVersion}, {"client_id", clientId}};
 }
 
-std::shared_ptr<platform::HttpTask> PLPushRegisterService::registerToPushWithAppVersion(const std::string& appVersion,
-                                                                                        const std::string& deviceToken,
-                                                                                        const std::string& clientId,
-                                                                                        PLJsonResultBlock resultBlock) {
-  return registerToPushWithAppVersion(appVersion, deviceToken, "apns", clientId, std::move(resultBlock));
+std::shared_ptr<platform::HttpTask> PLPushRegisterService::registerToPushWithAppVersion(
+    const std::string& appVersion, const std::string& deviceToken, const std::string& registerType,
+    const std::string& clientId, PLResultCompletion<nlohmann::json> completion) {
+  if (getAccessTokenFromKeychain().empty()) {
+    return PLPushRegisterWithoutTokenService::registerToPushWithAppVersion(appVersion, deviceToken, registerType,
+                                                                           clientId, std::move(completion));
+  }
+  if (appVersion.empty() || deviceToken.empty() || registerType.empty()) {
+    completion(placcount::argumentError("信息不能为空"));
+    return nullptr;
+  }
+  return klass().call<nlohmann::json>(kSet, registrationParameters(appVersion, deviceToken, registerType, clientId),
+                                      PLServiceReply::whole, std::move(completion));
+}
+
+std::shared_ptr<platform::HttpTask> PLPushRegisterService::registerToPushWithAppVersion(
+    const std::string& appVersion, const std::string& deviceToken, const std::string& clientId,
+    PLResultCompletion<nlohmann::json> completion) {
+  return registerToPushWithAppVersion(appVersion, deviceToken, "apns", clientId, std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> PLPushRegisterService::clearPushTokenWithResultBlock(
-    PLJsonResultBlock resultBlock) {
-  return klass().startDataTaskWithParameters(nlohmann::json::object(), "mzvpartner.app.active/1.0.0/delete",
-                                             PLCachePolicy::kNetworkOnly, wholeReplyTo(std::move(resultBlock)));
+    PLResultCompletion<nlohmann::json> completion) {
+  return klass().call<nlohmann::json>(kDelete, nlohmann::json::object(), PLServiceReply::whole, std::move(completion));
 }

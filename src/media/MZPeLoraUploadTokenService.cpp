@@ -18,9 +18,8 @@ platform::Result<std::string> MZPeLoraUploadTokenService::uploadTokenFromReply(c
 }
 
 std::shared_ptr<platform::HttpTask> MZPeLoraUploadTokenService::getUploadTokenWithBlock(
-    MZUploadTokenBlock completionBlock) {
+    PLResultCompletion<std::string> completion) {
   auto session = MZServiceEnvironment::session();
-  return klass().startDataTaskWithParameters(uploadTokenParameters(session ? session->teamId() : std::nullopt), kPath,
-                                             PLCachePolicy::kNetworkOnly,
-                                             uploadTokenCompletion(&uploadTokenFromReply, std::move(completionBlock)));
+  return klass().call<std::string>(kToken, uploadTokenParameters(session ? session->teamId() : std::nullopt),
+                                   uploadTokenFromReply, std::move(completion));
 }

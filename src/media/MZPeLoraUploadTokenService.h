@@ -8,12 +8,12 @@
 class MZPeLoraUploadTokenService : public MZAPIEntryService {
  public:
   static MZPeLoraUploadTokenService& klass();
-  static constexpr const char* kPath = "mzvpartner.account.team.uploadtoken/1.0.0/get";
+  static constexpr PLServiceEndpoint kToken{"mzvpartner.account.team.uploadtoken/1.0.0/get"};
 
   // The signed parameters over `env` "online" and the chosen shop's `mzv_id`.
   static nlohmann::json uploadTokenParameters(const std::optional<std::string>& teamId);
   // `response`.`token`; a reply without a non-empty token is an error.
   static platform::Result<std::string> uploadTokenFromReply(const nlohmann::json& reply);
 
-  static std::shared_ptr<platform::HttpTask> getUploadTokenWithBlock(MZUploadTokenBlock completionBlock);
+  static std::shared_ptr<platform::HttpTask> getUploadTokenWithBlock(PLResultCompletion<std::string> completion);
 };

@@ -51,58 +51,46 @@ platform::Result<nlohmann::json> MZQiniuService::uploadResultFromReply(const nlo
   return platform::Error(platform::Error::kURLDomain, code, message, fromServer);
 }
 
-namespace {
-
-PLServiceCompletion resultCompletion(MZQiniuService::ResultBlock block) {
-  return [block = std::move(block)](const auto&, const PLServiceResponse& response,
-                                    const std::optional<platform::Error>& error) {
-    if (!block) return;
-    if (error || !response.object()) {
-      // A refused status or a failed transfer is a failure whatever body came with it; the
-      // transport's own text stays in the log context.
-      platform::Error failed(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
-                             PLServiceError::kServerRequestErrorText);
-      if (error) failed.addContext(error->describe());
-      return block(std::nullopt, failed);
-    }
-    auto result = MZQiniuService::uploadResultFromReply(*response.object());
-    if (!result) return block(std::nullopt, result.error());
-    block(*result, std::nullopt);
-  };
+platform::Error MZQiniuService::callError(platform::Error error) const {
+  return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
+                         PLServiceError::kServerRequestErrorText)
+      .addContext(error.describe());
 }
+
+namespace {
 
 std::shared_ptr<platform::HttpTask> sendUpload(std::string bytes, const char* fileName, std::string type,
                                                const std::string& uploadToken,
                                                std::shared_ptr<platform::Progress>* progress,
-                                               MZQiniuService::ResultBlock block) {
+                                               PLResultCompletion<nlohmann::json> completion) {
   auto data = std::make_shared<std::string>(std::move(bytes));
-  return MZQiniuService::klass().startUploadTaskWithParameters(
-      MZQiniuService::uploadParameters(uploadToken), MZQiniuService::kPath,
+  return MZQiniuService::klass().upload<nlohmann::json>(
+      MZQiniuService::kUpload, MZQiniuService::uploadParameters(uploadToken),
       [data, fileName, type = std::move(type)](platform::MultipartForm& form) {
         form.appendPartWithFileData(*data, "file", fileName, type);
       },
-      progress, resultCompletion(std::move(block)));
+      progress, MZQiniuService::uploadResultFromReply, std::move(completion));
 }
 
 }  // namespace
 
 std::shared_ptr<platform::HttpTask> MZQiniuService::uploadImageForQiniuWithImage(
     const std::shared_ptr<platform::Image>& image, const std::string& uploadToken,
-    std::shared_ptr<platform::Progress>* progress, ResultBlock resultBlock) {
+    std::shared_ptr<platform::Progress>* progress, PLResultCompletion<nlohmann::json> completion) {
   auto jpeg =
       image ? smallTheImageBackData(*image)
             : platform::Result<std::string>(platform::Error(kImageHelperErrorDomain, kImageHelperEmpty, "图片为空"));
   if (!jpeg) {
-    if (resultBlock) resultBlock(std::nullopt, jpeg.error());
+    completion(jpeg.error());
     return nullptr;
   }
-  return sendUpload(std::move(*jpeg), "imageTitle", "image/jpg", uploadToken, progress, std::move(resultBlock));
+  return sendUpload(std::move(*jpeg), "imageTitle", "image/jpg", uploadToken, progress, std::move(completion));
 }
 
 std::shared_ptr<platform::HttpTask> MZQiniuService::uploadToQiniuWithData(const std::string& data,
                                                                           std::int64_t mimeType,
                                                                           const std::string& uploadToken,
                                                                           std::shared_ptr<platform::Progress>* progress,
-                                                                          ResultBlock resultBlock) {
-  return sendUpload(data, "dataTitle", getMimeTypeString(mimeType), uploadToken, progress, std::move(resultBlock));
+                                                                          PLResultCompletion<nlohmann::json> completion) {
+  return sendUpload(data, "dataTitle", getMimeTypeString(mimeType), uploadToken, progress, std::move(completion));
 }

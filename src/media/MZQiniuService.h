@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +12,11 @@
 // `token` and one file part `file`; the reply's `data` is the result.
 class MZQiniuService : public PLTorvaneService {
  public:
-  using ResultBlock =
-      std::function<void(const std::optional<nlohmann::json>& result, const std::optional<platform::Error>& error)>;
   enum MimeType : std::int64_t { kJpeg = 1, kAmr = 2 };
 
   static MZQiniuService& klass();
-  static constexpr const char* kPath = "";
+  // The upload host's root; nothing is appended.
+  static constexpr PLServiceEndpoint kUpload{""};
 
   std::string baseURL() const override;
   bool needsToken() const override { return false; }
@@ -26,6 +24,9 @@ class MZQiniuService : public PLTorvaneService {
   // The reply's `data` decides, not an envelope.
   std::optional<platform::Error> checkServerResponse(const PLServiceResponse& response,
                                                      const std::shared_ptr<platform::HttpTask>& task) const override;
+  // A refused status or a failed transfer is a failure whatever body came with it, told as the
+  // request error; the transport's own text stays in the log context.
+  platform::Error callError(platform::Error error) const override;
 
   static nlohmann::json uploadParameters(const std::string& uploadToken);
   static std::string getMimeTypeString(std::int64_t mimeType);
@@ -34,14 +35,14 @@ class MZQiniuService : public PLTorvaneService {
   static platform::Result<nlohmann::json> uploadResultFromReply(const nlohmann::json& reply);
 
   // The picture as JPEG under the upload cap, named "imageTitle", "image/jpg". A picture that
-  // cannot be brought under the cap is reported through the block at once, and no request is made.
+  // cannot be brought under the cap is answered at once, and no request is made.
   static std::shared_ptr<platform::HttpTask> uploadImageForQiniuWithImage(const std::shared_ptr<platform::Image>& image,
                                                                           const std::string& uploadToken,
                                                                           std::shared_ptr<platform::Progress>* progress,
-                                                                          ResultBlock resultBlock);
+                                                                          PLResultCompletion<nlohmann::json> completion);
   // The bytes as given, named "dataTitle", typed by the kind.
   static std::shared_ptr<platform::HttpTask> uploadToQiniuWithData(const std::string& data, std::int64_t mimeType,
                                                                    const std::string& uploadToken,
                                                                    std::shared_ptr<platform::Progress>* progress,
-                                                                   ResultBlock resultBlock);
+                                                                   PLResultCompletion<nlohmann::json> completion);
 };

@@ -1,20 +1,14 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "service/PLTorvaneService.h"
 
-using MZUploadTokenBlock =
-    std::function<void(const std::optional<std::string>& token, const std::optional<platform::Error>& error)>;
-
-// The two token roads: the non-empty text `response`.`<field>` of a reply, else an error (an upload
-// is never sent without a token); and the service completion that maps a reply onto the block.
+// What both token roads read: the non-empty text `response`.`<field>` of a reply, else an error
+// (an upload is never sent without a token).
 platform::Result<std::string> uploadTokenField(const nlohmann::json& reply, const char* field);
-PLServiceCompletion uploadTokenCompletion(platform::Result<std::string> (*mapper)(const nlohmann::json&),
-                                          MZUploadTokenBlock block);
 
 // The cloud store's upload token from the open API's token entry.
 class MZQiniuTokenService : public PLTorvaneService {
@@ -22,7 +16,7 @@ class MZQiniuTokenService : public PLTorvaneService {
   static MZQiniuTokenService& klass();
   static constexpr const char* kMethod = "mzv.utility.qiniu.uploadtoken.generate";
   // The entry itself; nothing is appended.
-  static constexpr const char* kPath = "";
+  static constexpr PLServiceEndpoint kToken{""};
 
   std::string baseURL() const override;
   std::string token() const override;
@@ -34,5 +28,5 @@ class MZQiniuTokenService : public PLTorvaneService {
   static platform::Result<std::string> uploadTokenFromReply(const nlohmann::json& reply);
 
   static std::shared_ptr<platform::HttpTask> getQiniuUploadTokenWithFansType(const std::optional<std::string>& fansType,
-                                                                             MZUploadTokenBlock completionBlock);
+                                                                             PLResultCompletion<std::string> completion);
 };

@@ -37,24 +37,19 @@ void MZUploadImageTool::startUpload() {
   }
   // The token step holds the tool, so an owner that lets go meanwhile still gets its answer.
   auto self = shared_from_this();
-  auto arrived = [self](const std::optional<std::string>& token, const std::optional<platform::Error>& error) {
-    self->tokenArrived(token, error);
-  };
+  PLResultCompletion<std::string> arrived{[self](platform::Result<std::string> token) { self->tokenArrived(token); },
+                                          "upload token"};
   // The request keeps the tool, and the tool does not keep the request: no cycle outlives a reset.
   if (privateToken) {
-    MZPeLoraUploadTokenService::getUploadTokenWithBlock(arrived);
+    MZPeLoraUploadTokenService::getUploadTokenWithBlock(std::move(arrived));
   } else {
-    MZQiniuTokenService::getQiniuUploadTokenWithFansType(fansType, arrived);
+    MZQiniuTokenService::getQiniuUploadTokenWithFansType(fansType, std::move(arrived));
   }
 }
 
-void MZUploadImageTool::tokenArrived(const std::optional<std::string>& token,
-                                     const std::optional<platform::Error>& error) {
-  if (error || !token || token->empty()) {
-    finishWithError(error ? *error
-                          : platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
-                                            PLServiceError::kServerRequestErrorText),
-                    0);
+void MZUploadImageTool::tokenArrived(const platform::Result<std::string>& token) {
+  if (!token) {
+    finishWithError(token.error(), 0);
     return;
   }
   uploadToken = *token;
@@ -85,28 +80,26 @@ void MZUploadImageTool::uploadImgaeAtIndex(std::size_t index) {
   std::shared_ptr<platform::Progress> progress;
   task_ = MZQiniuService::uploadImageForQiniuWithImage(
       uploadImageArray[index], uploadToken, &progress,
-      [weakSelf, index](const std::optional<nlohmann::json>& result, const std::optional<platform::Error>& error) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        self->observe(nullptr);
-        self->task_.reset();
-        const auto at = static_cast<std::int64_t>(index);
-        if (error || !result) {
-          const auto failure = error.value_or(platform::Error(platform::Error::kURLDomain,
-                                                              PLServiceError::kReplyWithoutResponse,
-                                                              PLServiceError::kServerRequestErrorText));
-          // The results gathered so far are not handed over; the failing picture's index is.
-          if (self->completionAllBlock) {
-            self->completionAllBlock(std::nullopt, failure);
-          } else if (self->completionOneBlock) {
-            self->completionOneBlock(std::nullopt, at, failure);
-          }
-          return;
-        }
-        if (self->completionOneBlock) self->completionOneBlock(*result, at, std::nullopt);
-        self->completionImageArray.push_back(*result);
-        self->uploadImgaeAtIndex(index + 1);
-      });
+      {[weakSelf, index](const platform::Result<nlohmann::json>& result) {
+         auto self = weakSelf.lock();
+         if (!self) return;
+         self->observe(nullptr);
+         self->task_.reset();
+         const auto at = static_cast<std::int64_t>(index);
+         if (!result) {
+           // The results gathered so far are not handed over; the failing picture's index is.
+           if (self->completionAllBlock) {
+             self->completionAllBlock(std::nullopt, result.error());
+           } else if (self->completionOneBlock) {
+             self->completionOneBlock(std::nullopt, at, result.error());
+           }
+           return;
+         }
+         if (self->completionOneBlock) self->completionOneBlock(*result, at, std::nullopt);
+         self->completionImageArray.push_back(*result);
+         self->uploadImgaeAtIndex(index + 1);
+       },
+       "picture upload"});
   if (task_) observe(progress);
 }
 
@@ -116,18 +109,19 @@ void MZUploadImageTool::startUploadData() {
   std::shared_ptr<platform::Progress> progress;
   task_ = MZQiniuService::uploadToQiniuWithData(
       *uploadData, mimeType, uploadToken, &progress,
-      [weakSelf](const std::optional<nlohmann::json>& result, const std::optional<platform::Error>& error) {
-        auto self = weakSelf.lock();
-        if (!self) return;
-        self->observe(nullptr);
-        self->task_.reset();
-        if (!self->completionBlock) return;
-        if (error || !result) {
-          self->completionBlock(std::nullopt, error);
-        } else {
-          self->completionBlock(*result, std::nullopt);
-        }
-      });
+      {[weakSelf](const platform::Result<nlohmann::json>& result) {
+         auto self = weakSelf.lock();
+         if (!self) return;
+         self->observe(nullptr);
+         self->task_.reset();
+         if (!self->completionBlock) return;
+         if (!result) {
+           self->completionBlock(std::nullopt, result.error());
+         } else {
+           self->completionBlock(*result, std::nullopt);
+         }
+       },
+       "data upload"});
   if (task_) observe(progress);
 }
 

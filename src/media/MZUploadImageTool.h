@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/HttpTask.h"
 #include "platform/net/Progress.h"
@@ -55,7 +56,7 @@ class MZUploadImageTool : public std::enable_shared_from_this<MZUploadImageTool>
 
  private:
   MZUploadImageTool() = default;
-  void tokenArrived(const std::optional<std::string>& token, const std::optional<platform::Error>& error);
+  void tokenArrived(const platform::Result<std::string>& token);
   void uploadImgaeAtIndex(std::size_t index);
   void startUploadData();
   void observe(const std::shared_ptr<platform::Progress>& progress);

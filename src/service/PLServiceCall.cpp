@@ -14,6 +14,10 @@ std::shared_ptr<platform::HttpTask> PLTorvaneService::startCall(const PLServiceE
                                                                 const nlohmann::json& parameters,
                                                                 PLTorvaneCachePolicy cachePolicy,
                                                                 CallHandlers handlers) const {
+  handlers.answer = [this, answer = std::move(handlers.answer)](platform::Result<nlohmann::json> reply) {
+    if (!reply) return answer(callError(std::move(reply).error()));
+    answer(std::move(reply));
+  };
   // However the call ends, an unanswered one is dropped, never reported lost: the HTTP task
   // reports its own losses, and the pipeline's silences (a cancel, a general handler's stop) are
   // deliberate.

@@ -18,6 +18,8 @@ const nlohmann::json& at(const nlohmann::json& reply, std::initializer_list<std:
 
 platform::Result<bool> success(const nlohmann::json& reply) { return MZService::isSuccess(reply); }
 
+platform::Result<nlohmann::json> whole(const nlohmann::json& reply) { return reply; }
+
 platform::Result<void> nothing(const nlohmann::json&) { return platform::success(); }
 
 }  // namespace PLServiceReply

@@ -26,6 +26,9 @@ platform::Result<M> model(const nlohmann::json& value, const std::string& what) 
 // Whether the reply's "response" object (or the reply itself without one) says "is_success".
 platform::Result<bool> success(const nlohmann::json& reply);
 
+// The checked reply as it came: for callers that read the reply themselves.
+platform::Result<nlohmann::json> whole(const nlohmann::json& reply);
+
 // Any checked reply is the answer: for operations whose reply carries nothing the caller reads.
 platform::Result<void> nothing(const nlohmann::json& reply);
 

@@ -91,6 +91,9 @@ class PLTorvaneService {
                                                              const std::shared_ptr<platform::HttpTask>& task) const;
   virtual bool shouldCacheResponse(const nlohmann::json& response,
                                    const std::shared_ptr<platform::HttpTask>& task) const;
+  // The error a typed call of this class answers with when it fails before its mapper runs (the
+  // request, the transfer, the status, the reply check); the failure as it came by default.
+  virtual platform::Error callError(platform::Error error) const { return error; }
   // Reply cache configuration.
   virtual std::filesystem::path serviceCacheDirectory() const;
   // Folder levels below the common root; none by default.

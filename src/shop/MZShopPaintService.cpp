@@ -1,36 +1,28 @@
 #include "shop/MZShopPaintService.h"
 
 #include "platform/ui/Application.h"
+#include "service/PLCompletionStep.h"
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 MZShopPaintService& MZShopPaintService::klass() {
   static MZShopPaintService instance;
   return instance;
 }
 
-bool MZShopPaintService::isInitFromReply(const nlohmann::json& reply) {
-  if (!reply.is_object()) return false;
-  auto response = reply.find("response");
-  if (response == reply.end() || !response->is_object()) return false;
-  auto flag = response->find("is_init");
-  if (flag == response->end()) return false;
-  if (flag->is_boolean()) return flag->get<bool>();
-  return PLServiceError::integerValue(*flag).value_or(0) != 0;
+platform::Result<bool> MZShopPaintService::isInitFromReply(const nlohmann::json& reply) {
+  const nlohmann::json& flag = PLServiceReply::at(reply, {"response", "is_init"});
+  if (flag.is_boolean()) return flag.get<bool>();
+  return PLServiceError::integerValue(flag).value_or(0) != 0;
 }
 
-std::shared_ptr<platform::HttpTask> MZShopPaintService::getShopSolutionStateWithResult(StateBlock result) {
+std::shared_ptr<platform::HttpTask> MZShopPaintService::getShopSolutionStateWithResult(
+    PLResultCompletion<bool> completion) {
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-  return klass().startDataTaskWithParameters(
-      nlohmann::json::object(), "mzv.shop.solution/1.0.0/state", PLCachePolicy::kNetworkOnly,
-      [result = std::move(result)](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
-                                   const std::optional<platform::Error>& error) {
-        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-        if (!result) return;
-        if (error) {
-          result(false, error);
-          return;
-        }
-        static const nlohmann::json none;
-        result(isInitFromReply(response.object() ? *response.object() : none), std::nullopt);
-      });
+  return klass().call<bool>(kState, nlohmann::json::object(), isInitFromReply,
+                            PLCompletionStep<bool>(std::move(completion), "shop set-up state",
+                                                   [](platform::Result<bool> isInit, const PLResultCompletion<bool>& next) {
+                                                     platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+                                                     next(std::move(isInit));
+                                                   }));
 }

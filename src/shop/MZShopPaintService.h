@@ -1,20 +1,19 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
 
 #include "service/MZOauthEntryService.h"
 
 // The shop's decoration on the gateway: whether a template solution has been set up for it.
 class MZShopPaintService : public MZOauthEntryService {
  public:
-  using StateBlock = std::function<void(bool isInit, const std::optional<platform::Error>&)>;
+  static constexpr PLServiceEndpoint kState{"mzv.shop.solution/1.0.0/state"};
 
   static MZShopPaintService& klass();
 
-  // The network activity indicator is on while the question runs.
-  static std::shared_ptr<platform::HttpTask> getShopSolutionStateWithResult(StateBlock result);
+  // The network activity indicator is on while the question runs; the answer is whether the
+  // shop is set up.
+  static std::shared_ptr<platform::HttpTask> getShopSolutionStateWithResult(PLResultCompletion<bool> completion);
   // "is_init" of the reply's "response", read as a boolean (numbers and numeric text too).
-  static bool isInitFromReply(const nlohmann::json& reply);
+  static platform::Result<bool> isInitFromReply(const nlohmann::json& reply);
 };

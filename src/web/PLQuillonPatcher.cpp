@@ -185,29 +185,22 @@ std::optional<std::string> PLQuillonPatcher::loadDownloadTokenFromURL(const std:
   const std::string signedAddress =
       unsignedAddress + "&token=" + PLACryptUtil::hmacSha1WithKey(unsignedAddress, secretKey);
 
-  bool done = false;
-  std::optional<std::string> address;
-  auto task = PLQuillonPatchService::klass().startDataTaskWithParameters(
-      buildParam(PLQuillonPatchService::patchParameters(signedAddress)), PLQuillonPatchService::kPatchPath, "GET",
-      PLCachePolicy::kNetworkOnly,
-      [&](const std::shared_ptr<platform::HttpTask>&, const PLServiceResponse& response,
-          const std::optional<platform::Error>& error) {
-        done = true;
-        if (error) return platform::logInfo("patch: no download address: " + error->describe());
-        const nlohmann::json* reply = response.object();
-        auto mapped = PLQuillonPatchService::patchAddressFromReply(reply ? *reply : nlohmann::json());
-        if (mapped) {
-          address = *mapped;
-        } else {
-          platform::logInfo("patch: " + mapped.error().describe());
-        }
-      });
-  if (!task) return readPchInCache();
-  if (!platform::RunLoop::main().runUntil([&] { return done; }, kSynchronousWait)) {
+  // The answer outlives this call when the wait runs out.
+  auto answer = std::make_shared<std::optional<platform::Result<std::string>>>();
+  auto task = PLQuillonPatchService::klass().call<std::string>(
+      PLQuillonPatchService::kPatch, buildParam(PLQuillonPatchService::patchParameters(signedAddress)),
+      PLQuillonPatchService::patchAddressFromReply,
+      {[answer](platform::Result<std::string> address) { *answer = std::move(address); }, "patch download address"});
+  if (task && !platform::RunLoop::main().runUntil([&] { return answer->has_value(); }, kSynchronousWait)) {
     task->cancel();
     platform::logInfo("patch: the open API did not answer in time");
   }
-  if (!address) return readPchInCache();
+  if (!answer->has_value()) return readPchInCache();
+  const platform::Result<std::string>& address = **answer;
+  if (!address) {
+    platform::logInfo("patch: no download address: " + address.error().describe());
+    return readPchInCache();
+  }
   return loadPchDataFromURL(*address);
 }
 

@@ -15,7 +15,7 @@
 // The open API's signed entry, as the patch loader asks it for the patch's download address.
 class PLQuillonPatchService : public PLTorvaneService {
  public:
-  static constexpr const char* kPatchPath = "entry";
+  static constexpr PLServiceEndpoint kPatch{"entry"};
   static constexpr const char* kPatchMethod = "mzv.utility.patch.get";
   static constexpr double kTimeout = 8;
 

@@ -16,12 +16,13 @@ struct JsonResult {
   int calls = 0;
   json result;
   std::optional<Error> error;
-  PLJsonResultBlock block() {
-    return [this](const std::shared_ptr<platform::HttpTask>&, const json& r, const std::optional<Error>& e) {
-      ++calls;
-      result = r;
-      error = e;
-    };
+  PLResultCompletion<json> block() {
+    return {[this](const platform::Result<json>& r) {
+              ++calls;
+              result = r ? *r : json();
+              error = r ? std::nullopt : std::optional(r.error());
+            },
+            "reply"};
   }
 };
 
@@ -85,7 +86,7 @@ TEST_F(AccountTest, SmsCodeStopsAtAFailedTimeCall) {
 TEST_F(AccountTest, AccountServiceRefusals) {
   struct Case {
     const char* name;
-    std::function<std::shared_ptr<platform::HttpTask>(PLJsonResultBlock)> call;
+    std::function<std::shared_ptr<platform::HttpTask>(PLResultCompletion<json>)> call;
     const char* message;
   };
   const std::vector<Case> cases = {
@@ -111,8 +112,8 @@ TEST_F(AccountTest, AccountServiceRefusals) {
     EXPECT_EQ(result.error->message, c.message);
   }
   std::optional<Error> registerError;
-  PLRegisterService::registerWithMobile("138", "", "n",
-                                        [&](auto, auto, const std::optional<Error>& e) { registerError = e; });
+  PLRegisterService::registerWithMobile(
+      "138", "", "n", {[&](const platform::Result<PLRegisterModel>& r) { registerError = r.error(); }, "account"});
   EXPECT_EQ(registerError->message, "信息不能为空");
   mztest::settle();
   EXPECT_TRUE(http->requests().empty());
@@ -167,10 +168,12 @@ TEST_F(AccountTest, RegistrationMapsTheNewAccount) {
     scripted->on("POST", "/gw/entry/mzvpartner.account.reg/1.0.0/post").json(c.reply);
     std::optional<PLRegisterModel> model;
     std::optional<Error> error;
-    PLRegisterService::registerWithMobile("13800000000", "pw", "nick", [&](auto, auto m, auto e) {
-      model = m;
-      error = e;
-    });
+    PLRegisterService::registerWithMobile("13800000000", "pw", "nick",
+                                          {[&](const platform::Result<PLRegisterModel>& m) {
+                                             if (m) model = *m;
+                                             if (!m) error = m.error();
+                                           },
+                                           "account"});
     mztest::settle();
     if (c.adminId) {
       ASSERT_TRUE(model);

@@ -14,17 +14,15 @@ using platform::Error;
 
 struct LoginResult {
   int calls = 0;
-  std::shared_ptr<platform::HttpTask> task;
   std::optional<PLLoginDataModel> model;
   std::optional<Error> error;
-  PLLoginService::ResultBlock block() {
-    return [this](const std::shared_ptr<platform::HttpTask>& t, const std::optional<PLLoginDataModel>& m,
-                  const std::optional<Error>& e) {
-      ++calls;
-      task = t;
-      model = m;
-      error = e;
-    };
+  void take(const platform::Result<PLLoginDataModel>& tokens) {
+    ++calls;
+    model = tokens ? std::optional(*tokens) : std::nullopt;
+    error = tokens ? std::nullopt : std::optional(tokens.error());
+  }
+  PLLoginService::TokensCompletion block() {
+    return {[this](const platform::Result<PLLoginDataModel>& tokens) { take(tokens); }, "tokens"};
   }
 };
 
@@ -34,10 +32,12 @@ TEST_F(AccountTest, LoginSendsThePasswordGrantAndStoresBothTokensBeforeSuccess) 
   http->on("POST", "/gw/oauth/token/1.0.0/get").json(kTokens);
   LoginResult result;
   std::string accessSeenByHandler;
-  PLLoginService::loginWithUserName("13800000000", "secret", [&](auto task, auto model, auto error) {
-    accessSeenByHandler = PLBaseAccountService::getAccessTokenFromKeychain();
-    result.block()(task, model, error);
-  });
+  PLLoginService::loginWithUserName("13800000000", "secret",
+                                    {[&](const platform::Result<PLLoginDataModel>& tokens) {
+                                       accessSeenByHandler = PLBaseAccountService::getAccessTokenFromKeychain();
+                                       result.take(tokens);
+                                     },
+                                     "tokens"});
   mztest::settle();
   ASSERT_EQ(result.calls, 1);
   ASSERT_FALSE(result.error) << *result.error;
@@ -68,7 +68,7 @@ TEST_F(AccountTest, LoginLeavesOutAnEmptyDeviceIdAndClientSecret) {
 TEST_F(AccountTest, ArgumentErrorsAnswerAtOnceAndSendNothing) {
   struct Case {
     const char* name;
-    std::function<std::shared_ptr<platform::HttpTask>(PLLoginService::ResultBlock)> call;
+    std::function<std::shared_ptr<platform::HttpTask>(PLLoginService::TokensCompletion)> call;
     const char* message;
   };
   const std::vector<Case> cases = {
@@ -89,7 +89,6 @@ TEST_F(AccountTest, ArgumentErrorsAnswerAtOnceAndSendNothing) {
     ASSERT_TRUE(result.error);
     EXPECT_EQ(result.error->code, 100001);
     EXPECT_EQ(result.error->message, c.message);
-    EXPECT_FALSE(result.task);
   }
   mztest::settle();
   EXPECT_TRUE(http->requests().empty());
@@ -157,10 +156,10 @@ TEST_F(AccountTest, RejectedOrMalformedTokenRepliesKeepTheStoredTokens) {
 
 TEST_F(AccountTest, ShortFormsStoreTokensWithoutAHandlerLongFormsDoNot) {
   http->on("POST", "/gw/oauth/token/1.0.0/get").json(kTokens);
-  PLLoginService::loginWithUserName("u", "p", "c", "", nullptr);
+  PLLoginService::loginWithUserName("u", "p", "c", "", {});
   mztest::settle();
   EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "");
-  PLLoginService::loginWithUserName("u", "p", nullptr);
+  PLLoginService::loginWithUserName("u", "p", {});
   mztest::settle();
   EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "new-access");
   EXPECT_EQ(requestsTo("/gw/oauth/token/1.0.0/get").size(), 2u);
@@ -172,10 +171,11 @@ TEST_F(AccountTest, LogoutWithdrawsThePushTokenThenDeletesBothTokensEvenOffline)
   http->on("POST", "/gw/oauthentry/mzvpartner.app.active/1.0.0/delete").fail(Error::kCannotConnect, "offline");
   std::optional<Error> error;
   int calls = 0;
-  PLLoginService::logoutWithRemoveTokenWithResultBlock([&](auto, const json&, const std::optional<Error>& e) {
-    ++calls;
-    error = e;
-  });
+  PLLoginService::logoutWithRemoveTokenWithResultBlock({[&](const platform::Result<json>& reply) {
+                                                          ++calls;
+                                                          if (!reply) error = reply.error();
+                                                        },
+                                                        "logout"});
   mztest::settle();
   ASSERT_EQ(calls, 1);
   ASSERT_TRUE(error);
@@ -190,7 +190,7 @@ TEST_F(AccountTest, TokenEntryCarriesTheAccessTokenOnlyWhenOneIsStored) {
   http->on("POST", "/gw/oauthentry/mzvpartner.account.password/1.0.0/update")
       .json({{"response", {{"is_success", true}}}});
   auto change = [] {
-    PLModifyPasswordService::modifyPasswordWithOldPassword("a", "b", [](auto, const json&, auto) {});
+    PLModifyPasswordService::modifyPasswordWithOldPassword("a", "b", {[](const platform::Result<json>&) {}, "change"});
     mztest::settle();
   };
   change();
@@ -208,7 +208,8 @@ TEST_F(AccountTest, ClientIdCheckAndTheSingleLoginStub) {
   PLLoginService::setClientID("", "secret");
   EXPECT_FALSE(PLLoginService::checkClientIDAndSecretIfIsEmpty());
   int calls = 0;
-  PLLoginService::limitTokenToLoginSingleCaseWithAccessToken("a", [&](auto, auto, auto) { ++calls; });
+  PLLoginService::limitTokenToLoginSingleCaseWithAccessToken(
+      "a", {[&](const platform::Result<PLLoginDataModel>&) { ++calls; }, "single login"});
   mztest::settle();
   EXPECT_EQ(calls, 0);
 }

@@ -29,11 +29,13 @@ TEST_F(OverTheWire, SignedEntryCallsArriveSigned) {
   int calls = 0;
   std::optional<platform::Error> error;
   json sent;
-  PLIdentifyingCodeService::sendIdentifyingCodeWithMobile("13800000000", "reg", [&](auto, const json& r, auto e) {
-    ++calls;
-    sent = r;
-    error = e;
-  });
+  PLIdentifyingCodeService::sendIdentifyingCodeWithMobile("13800000000", "reg",
+                                                          {[&](const platform::Result<json>& r) {
+                                                             ++calls;
+                                                             if (r) sent = *r;
+                                                             if (!r) error = r.error();
+                                                           },
+                                                           "SMS code"});
   ASSERT_TRUE(mztest::runUntil([&] { return calls == 1; }));
   ASSERT_FALSE(error) << *error;
   // The server echoes what it received on the unscripted send path.
@@ -53,10 +55,11 @@ TEST_F(OverTheWire, TokenEntryNeedsTheStoredToken) {
     PLBaseAccountService::setAccessTokenToKeychain(c.token);
     int calls = 0;
     std::optional<platform::Error> error;
-    PLPushRegisterService::clearPushTokenWithResultBlock([&](auto, const json&, auto e) {
-      ++calls;
-      error = e;
-    });
+    PLPushRegisterService::clearPushTokenWithResultBlock({[&](const platform::Result<json>& r) {
+                                                            ++calls;
+                                                            if (!r) error = r.error();
+                                                          },
+                                                          "push token withdrawn"});
     ASSERT_TRUE(mztest::runUntil([&] { return calls == 1; }));
     EXPECT_EQ(error ? std::optional<std::int64_t>(error->code) : std::nullopt, c.code);
   }

@@ -2,6 +2,9 @@
 
 #include "account/MZAdminService.h"
 #include "account/MZTeamService.h"
+#include "account/PLIdentifyingCodeService.h"
+#include "account/PLLoginService.h"
+#include "account/PLRegisterService.h"
 #include "platform/foundation/Files.h"
 
 namespace {
@@ -37,6 +40,24 @@ TEST(AccountReplyMappers, NewShopId) {
   ASSERT_TRUE(id) << id.error();
   EXPECT_EQ(*id, "9876");
   EXPECT_FALSE(MZTeamService::createdTeamIdFromReply(json{{"response", json::object()}}));
+}
+
+TEST(AccountReplyMappers, TokensNewAccountAndServerTime) {
+  auto tokens = PLLoginService::tokensFromReply(fixture("token-get-ok.json"));
+  ASSERT_TRUE(tokens) << tokens.error();
+  EXPECT_EQ(tokens->refresh_token, "r-1");
+  EXPECT_EQ(tokens->expires_in, 7200);
+  // The token reply has no "response" wrapper: a wrapped one lacks the tokens.
+  EXPECT_FALSE(PLLoginService::tokensFromReply(json{{"response", fixture("token-get-ok.json")}}));
+
+  auto account = PLRegisterService::accountFromReply(fixture("register-id-as-number.json"));
+  ASSERT_TRUE(account) << account.error();
+  EXPECT_EQ(account->admin_id, "3051");
+
+  auto time = PLIdentifyingCodeService::responseFromReply(fixture("time-stamp-as-text.json"));
+  ASSERT_TRUE(time);
+  EXPECT_EQ(PLIdentifyingCodeService::stampFromResponse(*time), 1767225600);
+  EXPECT_EQ(PLIdentifyingCodeService::stampFromResponse(json()), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "service/MZBaseService.h"
 #include "service/MZOauthEntryService.h"
 #include "service/MZServerConfig.h"
+#include "service/PLCompletionStep.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 #include "tests/service/TorvaneTestSupport.h"
@@ -143,6 +144,75 @@ TEST_F(ServiceCall, StoreOnlyCallsAnswerFromTheStore) {
   EXPECT_EQ(*out.calls[1], 4);
   mztest::settle();
   EXPECT_TRUE(http->requests().empty());
+}
+
+TEST_F(ServiceCall, AStepHandsTheAnswerOnAndACancelDropsTheWholeChain) {
+  http->on("POST", "/gw/oauthentry/mzv.count/1.0.0/get").json({{"response", {{"count", 3}}}});
+  auto& gateway = MZOauthEntryService::klass();
+  // The first answer starts a second call, which answers the caller.
+  auto chained = PLCompletionStep<int>(out.completion(), "first count",
+                                       [&gateway](Result<int> first, const PLResultCompletion<int>& next) {
+                                         if (!first) return next(std::move(first).error());
+                                         gateway.call<int>(kCount, {{"after", *first}}, countFromReply, next);
+                                       });
+  gateway.call<int>(kCount, {}, countFromReply, std::move(chained));
+  mztest::settle();
+  ASSERT_EQ(out.calls.size(), 1u);
+  EXPECT_EQ(*out.calls[0], 3);
+  ASSERT_EQ(http->requests().size(), 2u);
+  EXPECT_EQ(http->requests().at(1).parameters().at("after"), "3");
+
+  mztest::ScriptedHttp held;
+  held->on("POST", "/gw/oauthentry/mzv.count/1.0.0/get").hold();
+  auto task = gateway.call<int>(
+      kCount, {}, countFromReply,
+      PLCompletionStep<int>(out.completion(), "held count",
+                            [](Result<int> first, const PLResultCompletion<int>& next) { next(std::move(first)); }));
+  ASSERT_TRUE(task);
+  task->cancel();
+  mztest::settle();
+  EXPECT_EQ(out.calls.size(), 1u);
+  EXPECT_EQ(platform::lostCompletionCount(), 0u);
+}
+
+// A class that reports every failure before its mapper as one error of its own.
+class OneFailureService : public MZOauthEntryService {
+ public:
+  static constexpr std::int64_t kFailed = 777;
+  Error callError(Error error) const override {
+    return Error(Error::kURLDomain, kFailed, "failed").addContext(error.describe());
+  }
+};
+
+TEST_F(ServiceCall, AClassRewordsTheFailuresBeforeItsMapperOnly) {
+  static const OneFailureService service;
+  struct Case {
+    const char* name;
+    std::function<void(mztest::ScriptedTransport::Stub&)> reply;
+    json parameters;
+    std::int64_t code;
+  };
+  const std::vector<Case> cases = {
+      {"transport error", [](auto& s) { s.fail(Error::kTimedOut); }, json::object(), OneFailureService::kFailed},
+      {"refused status", [](auto& s) { s.reply(500, "application/json", R"({"response":{"count":1}})"); },
+       json::object(), OneFailureService::kFailed},
+      {"server error", [](auto& s) { s.json({{"error_response", {{"code", 50001}, {"msg", "no"}}}}); },
+       json::object(), OneFailureService::kFailed},
+      {"request not built", nullptr, json::array({1}), OneFailureService::kFailed},
+      {"mapper refuses", [](auto& s) { s.json({{"response", {{"count", "three"}}}}); }, json::object(),
+       platform::kJsonWrongType},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    if (c.reply) c.reply(scripted->on("POST", "/gw/oauthentry/mzv.count/1.0.0/get"));
+    Answers answers;
+    service.call<int>(kCount, c.parameters, countFromReply, answers.completion());
+    mztest::settle();
+    ASSERT_EQ(answers.calls.size(), 1u);
+    ASSERT_FALSE(answers.calls[0]);
+    EXPECT_EQ(answers.calls[0].error().code, c.code);
+  }
 }
 
 // A chat-side class that also takes plain-text replies.

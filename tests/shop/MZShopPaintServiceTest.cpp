@@ -37,11 +37,12 @@ TEST_F(AccountTest, TheSetUpQuestionReadsIsInitAndKeepsTheIndicatorOnMeanwhile) 
     int calls = 0;
     bool isInit = !c.isInit;
     std::optional<platform::Error> error;
-    MZShopPaintService::getShopSolutionStateWithResult([&](bool flag, const std::optional<platform::Error>& e) {
-      ++calls;
-      isInit = flag;
-      error = e;
-    });
+    MZShopPaintService::getShopSolutionStateWithResult({[&](const platform::Result<bool>& flag) {
+                                                          ++calls;
+                                                          isInit = flag && *flag;
+                                                          if (!flag) error = flag.error();
+                                                        },
+                                                        "set-up state"});
     EXPECT_TRUE(platform::Application::shared().isNetworkActivityIndicatorVisible());
     mztest::settle();
     EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());

@@ -14,15 +14,9 @@ std::string MZLoginViewModel::messageFor(const platform::Error& error) {
 void MZLoginViewModel::login(const std::string& userName, const std::string& psw, ResultBlock result) {
   PLLoginService::loginWithUserName(
       userName, psw,
-      [userName, result](const std::shared_ptr<platform::HttpTask>&, const std::optional<PLLoginDataModel>& tokens,
-                         const std::optional<platform::Error>& error) {
-        if (error || !tokens) {
-          if (!result) return;
-          if (error) {
-            result(true, error->code, messageFor(*error));
-          } else {
-            result(true, 0, kConnectionFailedText);
-          }
+      {[userName, result](platform::Result<PLLoginDataModel> tokens) {
+        if (!tokens) {
+          if (result) result(true, tokens.error().code, messageFor(tokens.error()));
           return;
         }
         MZKeyChainController::resetTokenError();
@@ -45,5 +39,6 @@ void MZLoginViewModel::login(const std::string& userName, const std::string& psw
           if (result) result(false, 1, "");
         },
                                                           "signed-in account"});
-      });
+      },
+       "sign-in tokens"});
 }

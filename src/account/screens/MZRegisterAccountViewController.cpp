@@ -87,17 +87,15 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   PLRegisterService::registerWithMobile(
       userName, password, nicknameTxt.lock()->text(),
-      [weakSelf, userName, password](const std::shared_ptr<platform::HttpTask>&,
-                                     const std::optional<PLRegisterModel>& model,
-                                     const std::optional<platform::Error>& error) {
+      {[weakSelf, userName, password](platform::Result<PLRegisterModel> model) {
         auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weakSelf.lock());
         if (self) {
           if (auto ok = self->okBtn.lock()) ok->setEnabled(true);
         }
         MZViewControllerLoader::dismiss();
-        if (error || !model) {
+        if (!model) {
           const std::string message =
-              error && PLServiceError::isServerResponseError(*error) ? error->message : std::string("修改失败");
+              PLServiceError::isServerResponseError(model.error()) ? model.error().message : std::string("修改失败");
           MZNotificationManager::showNotificationwith(message);
           MZTalkingDataManager::sendEvent("register_failure", message);
           return;
@@ -109,7 +107,8 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
         PLHarrowenStatisticsChain::sharedManager().registerAccountEventWithAdminId(adminId);
         platform::Application::shared().endEditing();
         if (self) self->loginAfterRegistration(userName, password);
-      });
+      },
+       "new account"});
 }
 
 void MZRegisterAccountViewController::loginAfterRegistration(const std::string& userName, const std::string& password) {

@@ -19,30 +19,30 @@ std::string MZSMSCodeCenter::displayText(const std::optional<std::string>& messa
 void MZSMSCodeCenter::sendMeCode(const std::string& mobile, const std::string& biz, SendBlock result) {
   PLIdentifyingCodeService::sendIdentifyingCodeWithMobile(
       mobile, biz,
-      [result](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json&,
-               const std::optional<platform::Error>& error) {
-        if (!result) return;
-        if (!error) {
-          result(false, std::nullopt);
-          return;
-        }
-        std::string message = messageFor(*error);
-        if (error->code == kTelErrorCode) message = kTelErrorPrefix + message;
-        result(true, message);
-      });
+      {[result](const platform::Result<nlohmann::json>& sent) {
+         if (!result) return;
+         if (sent) {
+           result(false, std::nullopt);
+           return;
+         }
+         std::string message = messageFor(sent.error());
+         if (sent.error().code == kTelErrorCode) message = kTelErrorPrefix + message;
+         result(true, message);
+       },
+       "SMS code sent"});
 }
 
 void MZSMSCodeCenter::verifySMSCode(const std::string& mobile, const std::string& code, const std::string& biz,
                                     VerifyBlock result) {
   PLIdentifyingCodeService::verifyIdentifyCode(
       code, mobile, biz,
-      [result](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json& reply,
-               const std::optional<platform::Error>& error) {
-        if (!result) return;
-        if (error) {
-          result(std::nullopt, true, messageFor(*error));
-          return;
-        }
-        result(MZService::isSuccess(reply), false, std::nullopt);
-      });
+      {[result](const platform::Result<nlohmann::json>& reply) {
+         if (!result) return;
+         if (!reply) {
+           result(std::nullopt, true, messageFor(reply.error()));
+           return;
+         }
+         result(MZService::isSuccess(*reply), false, std::nullopt);
+       },
+       "SMS code checked"});
 }

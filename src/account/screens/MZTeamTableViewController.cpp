@@ -336,16 +336,16 @@ void MZTeamTableViewController::cancelButtonPress() {
     auto self = weakSelf.lock();
     if (!self) return;
     MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
-    PLLoginService::logoutWithRemoveTokenWithResultBlock([weakSelf](const std::shared_ptr<platform::HttpTask>&,
-                                                                    const nlohmann::json&,
-                                                                    const std::optional<platform::Error>&) {
-      MZViewControllerLoader::dismiss();
-      MZSimpleDataManager::sharedInstance().teams = std::nullopt;
-      MZChatSocketSwitch::disconnectSocket();
-      APNSManager::sharedInstance().disposeApns();
-      MZKeyChainController::clearCredentialForLogout();
-      if (auto screen = weakSelf.lock()) screen->dismissViewController(true);
-    });
+    PLLoginService::logoutWithRemoveTokenWithResultBlock({[weakSelf](const platform::Result<nlohmann::json>&) {
+                                                            MZViewControllerLoader::dismiss();
+                                                            MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+                                                            MZChatSocketSwitch::disconnectSocket();
+                                                            APNSManager::sharedInstance().disposeApns();
+                                                            MZKeyChainController::clearCredentialForLogout();
+                                                            if (auto screen = weakSelf.lock())
+                                                              screen->dismissViewController(true);
+                                                          },
+                                                          "logout"});
   });
 }
 

@@ -61,11 +61,12 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
           return;
         }
         MZShopPaintService::getShopSolutionStateWithResult(
-            [weakSelf, company, team](bool isInit, const std::optional<platform::Error>& error) {
+            {[weakSelf, company, team](platform::Result<bool> isInit) {
               MZViewControllerLoader::dismiss();
               auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
-              if (error) {
-                MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
+              if (!isInit) {
+                MZService::showNotificationwithError(isInit.error(),
+                                                     std::string(PLServiceError::kServerRequestErrorText));
                 if (self) self->isInSelecting = false;
                 // The gateway already works in the new shop; choose the old one again there so both sides
                 // agree, and give the old shop its chat back.
@@ -84,7 +85,7 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
                 return;
               }
               if (!self) return;
-              if (!isInit) {
+              if (!*isInit) {
                 // The company is written only by the switch itself, once the template is in place.
                 self->jumpToTemplet({{"team_id", team->mzv_id}});
                 MZViewControllerLoader::dismiss();
@@ -93,7 +94,8 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
               }
               self->switchToTeam(company, team);
               self->isInSelecting = false;
-            });
+            },
+             "shop set-up state"});
       },
        "shop choice"});
 }

@@ -95,15 +95,15 @@ void UpdatePasswordViewController::completeButtonPressed() {
       std::static_pointer_cast<UpdatePasswordViewController>(shared_from_this());
   PLModifyPasswordService::modifyPasswordWithOldPassword(
       oldPassword, again,
-      [weakSelf, button](const std::shared_ptr<platform::HttpTask>&, const nlohmann::json& reply,
-                         const std::optional<platform::Error>& error) {
+      {[weakSelf, button](const platform::Result<nlohmann::json>& reply) {
         MZViewControllerLoader::dismiss();
         if (button) button->setEnabled(true);
-        if (error) {
-          MZScreenMessages::showToast(error->serverResponse && !error->message.empty() ? error->message : "修改失败");
+        if (!reply) {
+          const auto& error = reply.error();
+          MZScreenMessages::showToast(error.serverResponse && !error.message.empty() ? error.message : "修改失败");
           return;
         }
-        if (!MZService::isSuccess(reply)) {
+        if (!MZService::isSuccess(*reply)) {
           MZScreenMessages::showToast("修改失败");
           return;
         }
@@ -111,5 +111,6 @@ void UpdatePasswordViewController::completeButtonPressed() {
         if (auto me = weakSelf.lock()) {
           if (auto nav = me->navigationController()) nav->popViewController(true);
         }
-      });
+      },
+       "password change"});
 }
