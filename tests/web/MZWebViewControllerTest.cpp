@@ -176,6 +176,8 @@ TEST_F(WebPageScreen, SharingTakesThePagesTitleLinkAndPicture) {
   screen->webview()->receiveNavigation(plain);
   settle(*screen);
   screen->share();
+  // The sheet fetches its pictures before the grid opens; the test ends only once they answered.
+  EXPECT_TRUE(mztest::runUntil([] { return !MZShareController::shareInstance().isLoading(); }));
   const auto& requests = MZShareController::shareInstance().requests();
   ASSERT_EQ(requests.size(), 3u);
   const std::vector<std::string> channels = {"微信", "朋友圈", "QQ好友", "QQ空间", "复制链接", "微博"};
