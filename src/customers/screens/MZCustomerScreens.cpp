@@ -1,0 +1,7 @@
+#include "customers/screens/MZContactInfoController.h"
+#include "platform/ui/ScreenRegistry.h"
+
+void MZContactInfoController::registerScreens() {
+  platform::ScreenRegistry::shared().registerScreen(kStoryboard, kIdentifier,
+                                                    [] { return std::make_shared<MZContactInfoController>(); });
+}
