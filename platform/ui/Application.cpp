@@ -4,6 +4,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/ui/ApplicationNotifications.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
@@ -21,6 +22,8 @@ Application& Application::shared() {
 }
 
 void Application::reset() {
+  delegate_.reset();
+  state_ = ApplicationState::Inactive;
   delegateWindow_.reset();
   keyWindow_.reset();
   windows_.clear();
@@ -100,6 +103,75 @@ void Application::responderResigned(View& view) {
 
 void Application::endEditing() {
   if (auto fr = firstResponder()) fr->resignFirstResponder();
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+void post(const char* name) { NotificationCenter::defaultCenter().post(name); }
+}  // namespace
+
+bool Application::launch(const nlohmann::json& options) {
+  state_ = ApplicationState::Inactive;
+  auto keep = delegate_;
+  const bool answer = keep ? keep->didFinishLaunching(options) : true;
+  post(kApplicationDidFinishLaunchingNotification);
+  becomeActive();
+  return answer;
+}
+
+void Application::resignActive() {
+  if (state_ != ApplicationState::Active) return;
+  state_ = ApplicationState::Inactive;
+  if (auto keep = delegate_) keep->willResignActive();
+  post(kApplicationWillResignActiveNotification);
+}
+
+void Application::enterBackground() {
+  resignActive();
+  if (state_ == ApplicationState::Background) return;
+  state_ = ApplicationState::Background;
+  if (auto keep = delegate_) keep->didEnterBackground();
+  post(kApplicationDidEnterBackgroundNotification);
+}
+
+void Application::enterForeground() {
+  if (state_ != ApplicationState::Background) return;
+  state_ = ApplicationState::Inactive;
+  if (auto keep = delegate_) keep->willEnterForeground();
+  post(kApplicationWillEnterForegroundNotification);
+}
+
+void Application::becomeActive() {
+  if (state_ == ApplicationState::Background) enterForeground();
+  if (state_ == ApplicationState::Active) return;
+  state_ = ApplicationState::Active;
+  if (auto keep = delegate_) keep->didBecomeActive();
+  post(kApplicationDidBecomeActiveNotification);
+}
+
+void Application::terminate() {
+  if (auto keep = delegate_) keep->willTerminate();
+  post(kApplicationWillTerminateNotification);
+}
+
+void Application::receiveRemoteNotification(const nlohmann::json& payload) {
+  if (auto keep = delegate_) keep->didReceiveRemoteNotification(payload);
+}
+
+void Application::registerDeviceToken(const std::string& token) {
+  if (auto keep = delegate_) keep->didRegisterForRemoteNotifications(token);
+}
+
+void Application::failToRegisterForRemoteNotifications(const std::string& reason) {
+  if (auto keep = delegate_) keep->didFailToRegisterForRemoteNotifications(reason);
+}
+
+bool Application::openURLFromOutside(const std::string& url) {
+  auto keep = delegate_;
+  return keep && keep->handleOpenURL(url);
 }
 
 }  // namespace platform

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/ApplicationDelegate.h"
+
 namespace platform {
 
 class View;
@@ -55,6 +59,24 @@ class Application {
   void setPreferredLanguage(std::string l) { language_ = std::move(l); }
   bool prefersChinese() const { return language_.rfind("zh", 0) == 0; }
 
+  // --- life cycle, as the system drives it: each moves the state, tells the delegate and, for
+  // background, foreground, terminate, resign-active and become-active, posts the moment's
+  // notification (ApplicationNotifications.h) after the delegate has run.
+  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<ApplicationDelegate> d) { delegate_ = std::move(d); }
+  ApplicationState applicationState() const { return state_; }
+  // Launches inactive, then becomes active; answers what the delegate answered.
+  bool launch(const nlohmann::json& options = nlohmann::json::object());
+  void resignActive();
+  void enterBackground();
+  void enterForeground();
+  void becomeActive();
+  void terminate();
+  void receiveRemoteNotification(const nlohmann::json& payload);
+  void registerDeviceToken(const std::string& token);
+  void failToRegisterForRemoteNotifications(const std::string& reason);
+  bool openURLFromOutside(const std::string& url);
+
   void reset();
 
  private:
@@ -66,6 +88,8 @@ class Application {
   void windowBecameKey(const std::shared_ptr<Window>& window);
   void postKeyboard(bool show);
 
+  std::shared_ptr<ApplicationDelegate> delegate_;
+  ApplicationState state_ = ApplicationState::Inactive;
   std::shared_ptr<Window> delegateWindow_;
   std::weak_ptr<Window> keyWindow_;
   std::vector<std::weak_ptr<Window>> windows_;

@@ -9,3 +9,12 @@ inline constexpr const char* kApplicationWillEnterForegroundNotification = "Appl
 inline constexpr const char* kApplicationWillTerminateNotification = "ApplicationWillTerminateNotification";
 
 }  // namespace platform
+
+namespace platform {
+
+// Posted by the application object itself as it delivers the moments to its delegate.
+inline constexpr const char* kApplicationDidFinishLaunchingNotification = "ApplicationDidFinishLaunchingNotification";
+inline constexpr const char* kApplicationWillResignActiveNotification = "ApplicationWillResignActiveNotification";
+inline constexpr const char* kApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActiveNotification";
+
+}  // namespace platform

@@ -1,14 +1,46 @@
 #include "account/APNSManager.h"
 
 #include "account/MZKeyChainController.h"
+#include "finance/MZCashierConstant.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/MZPreferenceDataManager.h"
+#include "service/MZServiceEnvironment.h"
 #include "service/MZSimpleDataManager.h"
 
 namespace {
 constexpr const char* kButtonTitle = "知道了";
+constexpr const char* kSystemNoticeToast = "你收到一条系统通知，请到更多－设置－系统消息下查看";
+constexpr const char* kOrderNoticeToast = "你收到一条订单通知";
+
+bool has(const nlohmann::json& payload, const char* key) { return payload.is_object() && payload.contains(key); }
+
+std::string textAt(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return std::string();
+  auto found = object.find(key);
+  return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+std::int32_t APNSManager::int32At(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return 0;
+  auto found = object.find(key);
+  if (found == object.end()) return 0;
+  if (found->is_number_integer()) return static_cast<std::int32_t>(found->get<std::int64_t>());
+  if (found->is_number()) return static_cast<std::int32_t>(found->get<double>());
+  if (found->is_string()) {
+    // Leading digits as a number, as the servers' texts are read; anything else is 0.
+    const std::string& text = found->get_ref<const std::string&>();
+    try {
+      return static_cast<std::int32_t>(std::stoll(text));
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }
+  return 0;
 }
 
 APNSManager& APNSManager::sharedInstance() {
@@ -53,6 +85,92 @@ void APNSManager::disposeApns() {
   auto dispose = std::move(apnsDisposable_);
   apnsDisposable_ = nullptr;
   dispose();
+}
+
+void APNSManager::raise(bool& flag, bool save) {
+  flag = true;
+  notifyUnreadChanges();
+  if (save) saveNorifyToDefaults();
+}
+
+namespace {
+void markUnreadPayment() {
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.set(MZCashierConstant::getHasUnReadPaymentList(), true);
+  (void)defaults.synchronize();
+}
+}  // namespace
+
+void APNSManager::handleUserInfoForActive(const nlohmann::json& payload) {
+  if (has(payload, "type") && has(payload, "sub_type")) {
+    const std::string subType = textAt(payload, "sub_type");
+    if (textAt(payload, "type") != "notice") return saveNorifyToDefaults();
+    if (subType == "system_notice") {
+      MZServiceEnvironment::showToast(kSystemNoticeToast);
+      return raise(hasSystemNotification, true);
+    }
+    if (subType == "order_notice") {
+      const auto orderType = int32At(payload, "order_type");
+      if (orderType == 0) MZServiceEnvironment::showToast(kOrderNoticeToast);
+      if (orderType == 6) {
+        MZServiceEnvironment::showToast(getContentFromAPNS(payload));
+        markUnreadPayment();
+      }
+      return raise(hasOrderNotification, true);
+    }
+    if (subType == "new_fans_notice") {
+      MZServiceEnvironment::showToast("你有一个新粉丝");
+      if (has(payload, "fans_id")) MZPreferenceDataManager::sharedInstance().addNewUserWithId(payload["fans_id"]);
+      return raise(hasFansNotification, true);
+    }
+    return saveNorifyToDefaults();
+  }
+  if (has(payload, "uri")) {
+    const std::string uri = textAt(payload, "uri");
+    if (uri == "logout_notice") return handlePNNoticeForLogout();
+    if (uri == "notification.web") {
+      MZSimpleDataManager::sharedInstance().apsActive = true;
+      return setApnsInfo(payload);
+    }
+    if (uri == "system_notice") {
+      MZServiceEnvironment::showToast(kSystemNoticeToast);
+      return raise(hasSystemNotification, false);
+    }
+    if (uri == "trade.safeguard.xsm") return MZServiceEnvironment::showToast("你收到一条维权订单通知");
+    if (uri == "order_notice") {
+      const auto orderType = int32At(payload.value("params", nlohmann::json::object()), "order_type");
+      if (orderType == 6) {
+        MZServiceEnvironment::showToast(getContentFromAPNS(payload));
+        markUnreadPayment();
+      } else if (orderType == 0) {
+        MZServiceEnvironment::showToast(kOrderNoticeToast);
+      }
+      return;
+    }
+    if (uri == "withdraw_notice") return MZServiceEnvironment::showToast("你收到一条提现通知");
+    return;
+  }
+  notifyUnreadChanges();
+}
+
+void APNSManager::handleUserInfoForInactive(const nlohmann::json& payload) {
+  if (has(payload, "type") && has(payload, "sub_type")) {
+    platform::logInfo("NEW PN: " + textAt(payload, "type") + " " + textAt(payload, "sub_type"));
+    setApnsInfo(payload);
+    if (textAt(payload, "type") == "notice") handlePNNotice(textAt(payload, "sub_type"));
+    return;
+  }
+  if (has(payload, "uri")) {
+    if (textAt(payload, "uri") == "logout_notice") return handlePNNoticeForLogout();
+    setApnsInfo(payload);
+  }
+}
+
+void APNSManager::handlePNNotice(const std::string& subType) {
+  if (subType == "system_notice") return raise(hasSystemNotification, true);
+  if (subType == "order_notice") return raise(hasOrderNotification, true);
+  if (subType == "new_fans_notice") return raise(hasFansNotification, true);
+  saveNorifyToDefaults();
 }
 
 std::string APNSManager::getContentFromAPNS(const nlohmann::json& payload) {

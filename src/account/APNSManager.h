@@ -1,13 +1,18 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-// The push manager as far as the session needs it: the one logout alert and what its button does.
-// The app shell owns the screens, so it installs how the alert is shown and how the root screen
-// is reached; until it does, the alert is only logged and no root screen exists.
+#include "platform/foundation/Observable.h"
+
+// Receives every push payload: while the application is in front it toasts the kinds that matter
+// and raises the unread flags; a push the merchant opened is handed on through `apnsInfo` for
+// routing. It also owns the one forced-logout alert. The app shell owns the screens, so it
+// installs how the alert is shown and how the root screen is reached; until it does, the alert is
+// only logged and no root screen exists.
 class APNSManager {
  public:
   // Shows an alert with an empty title, the message and one button; `onTap` runs when it is pressed.
@@ -45,23 +50,40 @@ class APNSManager {
   // Posts "UnreadNotification" with the manager as its sender.
   void notifyUnreadChanges();
 
-  // The pending push information.
-  nlohmann::json apnsInfo;
+  // The payload waiting to be routed: an empty object at first, null once taken.
+  const nlohmann::json& apnsInfo() const { return apnsInfo_.value(); }
+  void setApnsInfo(nlohmann::json payload) { apnsInfo_.set(std::move(payload)); }
   bool isAlertShow = false;
 
-  void clear() { apnsInfo = nullptr; }
+  // Every new `apnsInfo`, the current one first on subscription.
+  platform::Observable<nlohmann::json>& receiveAPNSSignal() { return apnsInfo_; }
+  // Forgets the payload without telling the subscribers, so nothing routes a null.
+  void clear() { apnsInfo_.setSilently(nullptr); }
   void disposeApns();
   void setApnsDisposable(std::function<void()> dispose) { apnsDisposable_ = std::move(dispose); }
+  bool hasApnsDisposable() const { return static_cast<bool>(apnsDisposable_); }
   static std::string getContentFromAPNS(const nlohmann::json& payload);
+
+  // A push that arrived while the application was active.
+  void handleUserInfoForActive(const nlohmann::json& payload);
+  // A push opened from outside the application, or the one that launched it.
+  void handleUserInfoForInactive(const nlohmann::json& payload);
+  // Raises the flag of an older notice's sub-type, then posts and writes the stored copy.
+  void handlePNNotice(const std::string& subType);
 
   void handlePNNoticeForLogoutWithMessage(const std::string& message);
   // The account was signed in on another device.
   void handlePNNoticeForLogout();
 
   static void reset();
+  // A payload value read as a 32-bit integer (number or numeric text); missing or other is 0.
+  static std::int32_t int32At(const nlohmann::json& object, const char* key);
 
  private:
   void alertButtonTapped();
+  void raise(bool& flag, bool save);
+
+  platform::Observable<nlohmann::json> apnsInfo_{nlohmann::json::object()};
 
   AlertPresenter presenter_;
   RootScreen root_;

@@ -1,0 +1,1 @@
+#include "marketing/screens/MZMarketCollectionController.h"

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+#include "shell/MZTabbarProtocol.h"
+
+// The marketing tools tab.
+class MZMarketCollectionController : public platform::ViewController, public MZTabbarProtocol {
+ public:
+  std::optional<std::string> titleForTabbarNav() override { return "营销"; }
+  // Reloads the tools.
+  void fetchNewData() {}
+};

@@ -1,0 +1,232 @@
+#include "shell/MZMainViewController.h"
+
+#include <algorithm>
+#include <array>
+
+#include "account/APNSManager.h"
+#include "account/MZKeyChainController.h"
+#include "customers/screens/MZCustomerViewController.h"
+#include "marketing/screens/MZMarketCollectionController.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/TabBarItem.h"
+#include "service/MZSimpleDataManager.h"
+#include "shell/APNSDataHandler.h"
+#include "shell/MZGuideViewController.h"
+#include "shell/MZMoreViewController.h"
+#include "shell/MZTabbarProtocol.h"
+#include "stats/MZOverviewViewController.h"
+#include "ui/MZBadgeView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr std::array<const char*, 4> kTitles = {"店铺", "客户", "营销", "更多"};
+
+std::shared_ptr<platform::ViewController> fromStoryboard(const char* storyboard, const char* identifier) {
+  auto made = platform::ScreenRegistry::shared().instantiate(storyboard, identifier);
+  if (!made) {
+    platform::logError("tab bar: " + made.error().describe());
+    return std::make_shared<platform::ViewController>();
+  }
+  return *made;
+}
+
+}  // namespace
+
+void MZMainViewController::registerScreens() {
+  MZOverviewViewController::registerScreens();
+  MZCustomerViewController::registerScreens();
+  platform::ScreenRegistry::shared().registerScreen(kStoryboard, kIdentifier, [] {
+    return platform::NavigationController::make(std::make_shared<MZMainViewController>());
+  });
+}
+
+std::string MZMainViewController::titleAt(std::size_t position) {
+  return position < kTitles.size() ? kTitles[position] : std::string();
+}
+
+MZMainViewController::~MZMainViewController() = default;
+
+bool MZMainViewController::adminLevelZero() const { return MZKeyChainController::sharedInstance()->level() == 0; }
+
+void MZMainViewController::viewDidLoad() {
+  platform::TabBarController::viewDidLoad();
+  auto& center = platform::NotificationCenter::defaultCenter();
+  std::weak_ptr<platform::ViewController> weak = shared_from_this();
+  auto self = [weak] { return std::static_pointer_cast<MZMainViewController>(weak.lock()); };
+  unreadObserver_ = center.addObserver(APNSManager::kUnreadNotification, [self](const auto&) {
+    if (auto s = self()) s->receiveUnreadNotifi();
+  });
+  messageObserver_ = center.addObserver("UnreadMessage", [self](const auto&) {
+    if (auto s = self()) s->handleUnreadMessage();
+  });
+  auto& push = APNSManager::sharedInstance();
+  push.setApnsDisposable(push.receiveAPNSSignal().subscribe([self](const nlohmann::json& payload) {
+    if (auto s = self()) s->handOver(payload);
+  }));
+  MZKeyChainController::sharedInstance()->updatePermission();
+  makeTabs();
+  setDelegate(std::static_pointer_cast<MZMainViewController>(shared_from_this()));
+  auto& state = MZSimpleDataManager::sharedInstance();
+  if (state.apsUserInfo.is_object() && !state.apsUserInfo.empty()) {
+    const auto stored = state.apsUserInfo;
+    state.apsUserInfo = nullptr;
+    handleApns(navigationController(), stored);
+  }
+}
+
+void MZMainViewController::makeTabs() {
+  std::vector<std::shared_ptr<platform::ViewController>> tabs = {
+      fromStoryboard(MZOverviewViewController::kStoryboard, MZOverviewViewController::kIdentifier),
+      fromStoryboard(MZCustomerViewController::kStoryboard, MZCustomerViewController::kIdentifier),
+  };
+  if (!adminLevelZero()) tabs.push_back(std::make_shared<MZMarketCollectionController>());
+  tabs.push_back(std::make_shared<MZMoreViewController>());
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    const std::string title = titleAt(i == tabs.size() - 1 ? 3 : i);
+    tabs[i]->setTitle(title);
+    tabs[i]->tabBarItem().setTitle(title);
+  }
+  setViewControllers(tabs);
+  setNavgationAfterChangeIndex(0);
+}
+
+std::size_t MZMainViewController::buttonPosition(std::size_t index) const {
+  return index == 3 && adminLevelZero() ? 2 : index;
+}
+
+void MZMainViewController::tabBarControllerDidSelect(platform::TabBarController&, platform::ViewController&) {
+  setNavgationAfterChangeIndex(selectedIndex());
+}
+
+void MZMainViewController::setNavgationAfterChangeIndex(std::size_t index) {
+  const auto tabs = viewControllers();
+  if (index >= tabs.size()) return;
+  auto* tab = dynamic_cast<MZTabbarProtocol*>(tabs[index].get());
+  auto& item = navigationItem();
+  if (tab) {
+    auto titleView = tab->titleViewForTabbarNav();
+    item.setTitleView(titleView);
+    if (!titleView) item.setTitle(tab->titleForTabbarNav());
+    item.setRightBarButtonItems(tab->rightButtonsForTabbarNav());
+    item.setLeftBarButtonItems(tab->leftButtonsForTabbarNav());
+  }
+  cleanNofifyWithType(tabs[index]->tabBarItem().title());
+}
+
+void MZMainViewController::cleanNofifyWithType(const std::string& title) {
+  auto& push = APNSManager::sharedInstance();
+  if (title == kTitles[0]) {
+    cleanUnreadNotifi(0);
+  } else if (title == kTitles[1]) {
+    push.hasMessageNotification = false;
+    push.hasFansNotification = false;
+    cleanUnreadNotifi(1);
+  } else if (title == kTitles[2]) {
+    if (cleanUnreadNotifi(2)) {
+      for (const auto& tab : viewControllers()) {
+        if (auto market = std::dynamic_pointer_cast<MZMarketCollectionController>(tab)) {
+          market->fetchNewData();
+          break;
+        }
+      }
+    }
+  } else if (title == kTitles[3]) {
+    push.hasSystemNotification = false;
+    cleanUnreadNotifi(3);
+  }
+}
+
+bool MZMainViewController::hasDot(std::size_t position) {
+  const auto& buttons = tabBar()->buttons();
+  return position < buttons.size() && buttons[position]->viewWithTag(kDotTag) != nullptr;
+}
+
+void MZMainViewController::setDot(std::size_t position, bool wanted) {
+  const auto& buttons = tabBar()->buttons();
+  if (position >= buttons.size()) return;
+  const auto& button = buttons[position];
+  auto dot = button->viewWithTag(kDotTag);
+  if (wanted && !dot) {
+    auto badge = std::make_shared<MZBadgeView>(
+        platform::Rect{button->frame().size.width / 2 + 9, 5, 8, 8});
+    badge->setTag(kDotTag);
+    button->addSubview(badge);
+  } else if (!wanted && dot) {
+    dot->removeFromSuperview();
+  }
+}
+
+bool MZMainViewController::cleanUnreadNotifi(std::size_t index) {
+  const auto position = buttonPosition(index);
+  const bool had = hasDot(position);
+  setDot(position, false);
+  return had;
+}
+
+void MZMainViewController::changeNotifiStateWithIndex(std::size_t position) {
+  const auto& push = APNSManager::sharedInstance();
+  bool wanted = false;
+  if (position == 3) wanted = push.hasSystemNotification && selectedIndex() != 3;
+  if (position == 1) wanted = (push.hasMessageNotification || push.hasFansNotification) && selectedIndex() != 1;
+  setDot(position, wanted);
+}
+
+void MZMainViewController::receiveUnreadNotifi() {
+  if (viewControllers().size() > 1) changeNotifiStateWithIndex(1);
+}
+
+void MZMainViewController::handleUnreadMessage() {
+  const auto tabs = viewControllers();
+  if (tabs.size() < 2 || tabs[1]->tabBarItem().title() != kTitles[1]) return;
+  if (selectedIndex() != 1) setDot(1, true);
+}
+
+std::shared_ptr<platform::ViewController> MZMainViewController::getCurrentVC() {
+  auto& app = platform::Application::shared();
+  auto window = app.keyWindow();
+  if (window && window->windowLevel() != platform::Window::kLevelNormal) {
+    for (const auto& w : app.windows()) {
+      if (w->windowLevel() == platform::Window::kLevelNormal) {
+        window = w;
+        break;
+      }
+    }
+  }
+  if (!window) return nullptr;
+  // A presented screen covers the one presenting it, so the front is the last of the chain.
+  auto found = window->rootViewController();
+  while (found && found->presentedViewController()) found = found->presentedViewController();
+  if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(found)) {
+    auto selected = tabs->selectedViewController();
+    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(selected)) return nav->topViewController();
+    return selected;
+  }
+  if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(found)) return nav->topViewController();
+  return found;
+}
+
+void MZMainViewController::handOver(const nlohmann::json& payload) {
+  if (!payload.is_object() || payload.empty()) return;
+  APNSManager::sharedInstance().clear();
+  auto front = getCurrentVC();
+  auto nav = front ? front->navigationController() : nullptr;
+  if (!nav || nav->viewControllers().empty() ||
+      std::dynamic_pointer_cast<MZGuideViewController>(nav->viewControllers().front())) {
+    MZSimpleDataManager::sharedInstance().apsUserInfo = payload;
+    return;
+  }
+  handleApns(nav, payload);
+}
+
+void MZMainViewController::handleApns(const std::shared_ptr<platform::NavigationController>& nav,
+                                      const nlohmann::json& userInfo) {
+  if (!nav || !userInfo.is_object() || userInfo.empty()) return;
+  if (auto top = nav->topViewController(); top && top->searchDisplayController()) {
+    top->searchDisplayController()->setActive(false, false);
+  }
+  APNSDataHandler::handleAPNSData(userInfo, std::static_pointer_cast<MZMainViewController>(shared_from_this()), nav);
+}

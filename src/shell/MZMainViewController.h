@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarControllerDelegate.h"
+
+// The main screen after sign-in: the shop overview, the customers inbox, the marketing tools (not
+// for admin level 0) and More. The tab bar's own navigation bar shows what the selected tab
+// offers. It keeps the tabs' red dots from the push flags and receives the pushes the merchant
+// opened, handing each to the push router.
+class MZMainViewController : public platform::TabBarController, public platform::TabBarControllerDelegate {
+ public:
+  static constexpr const char* kStoryboard = "Tabbar";
+  static constexpr const char* kIdentifier = "main_nav";
+  static constexpr long kDotTag = 100099;
+  // Registers the navigation controller holding the tab bar, and the tabs' screens.
+  static void registerScreens();
+
+  void viewDidLoad() override;
+  ~MZMainViewController() override;
+
+  // The tab titles; position 3 is 2 at admin level 0.
+  static std::string titleAt(std::size_t position);
+  void setNavgationAfterChangeIndex(std::size_t index);
+  void cleanNofifyWithType(const std::string& title);
+  // Removes the dot of the tab; answers whether there was one.
+  bool cleanUnreadNotifi(std::size_t index);
+  void changeNotifiStateWithIndex(std::size_t position);
+  void receiveUnreadNotifi();
+  void handleUnreadMessage();
+  void handleApns(const std::shared_ptr<platform::NavigationController>& nav, const nlohmann::json& userInfo);
+  bool hasDot(std::size_t position);
+  // The screen in front: from the window's root through what it presents, then the selected tab
+  // or the top of a navigation stack.
+  static std::shared_ptr<platform::ViewController> getCurrentVC();
+
+  // --- platform::TabBarControllerDelegate
+  void tabBarControllerDidSelect(platform::TabBarController&, platform::ViewController& selected) override;
+
+ private:
+  void makeTabs();
+  void handOver(const nlohmann::json& payload);
+  std::size_t buttonPosition(std::size_t index) const;
+  void setDot(std::size_t position, bool wanted);
+  bool adminLevelZero() const;
+
+  platform::ObserverToken unreadObserver_;
+  platform::ObserverToken messageObserver_;
+};

@@ -1,0 +1,126 @@
+#include "shell/delegate/MZAppDelegate.h"
+
+#include <algorithm>
+
+#include "account/APNSManager.h"
+#include "account/MZKeyChainController.h"
+#include "account/PLBaseAccountService.h"
+#include "account/PLLoginService.h"
+#include "app/MZAppStartup.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/kits/AnalyticsKit.h"
+#include "platform/ui/Application.h"
+#include "platform/web/WebView.h"
+#include "service/MZServiceEnvironment.h"
+#include "shell/MZMainViewController.h"
+#include "shell/MZServerCustomModelActionTool.h"
+#include "shell/statistics/PLHarrowenStatistics.h"
+#include "shell/statistics/PLHarrowenStatisticsChain.h"
+#include "web/PLQuillonPatcher.h"
+
+namespace {
+
+constexpr const char* kOpenApiAppId = "e7b1c09f35d8a6e2f04b";
+constexpr const char* kOpenApiAppSecret = "9c6f1a0e4b7d2c58f3e9a16b0d4c7e21";
+constexpr const char* kMtaAppKey = "T7Q2WJ9RXM4P";
+
+}  // namespace
+
+void MZAppDelegate::step(const char* name) { steps_.emplace_back(name); }
+
+bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
+  const std::string deviceId = PLHarrowenStatistics::getDeviceId();
+  if (auto configured = MZAppStartup::configure(config_, deviceId); !configured) {
+    platform::logError("start-up: " + configured.error().describe());
+  }
+  MZMainViewController::registerScreens();
+  MZServerCustomModelActionTool::installAsWebPageAction();
+  step("application");
+
+  PLQuillonPatcher::sharedInstance().setupWithRemoteFileName("xsmpch", "Qx7tRb2KvN9sLw4EjYc6Hf1UzPa3Dm8G",
+                                                             kOpenApiAppId, kOpenApiAppSecret);
+  step("hot patch");
+  platform::WebView::registerDefaultUserAgent(platform::WebView::platformUserAgent() + " pelora_xsm_ios/" +
+                                              platform::Bundle::main().shortVersion);
+  step("user agent");
+  PLBaseAccountService::setAppIdValue(kOpenApiAppId);
+  PLBaseAccountService::setAppSecretValue(kOpenApiAppSecret);
+  step("sms code service");
+  PLLoginService::setClientID("xelmaranthos", "0f8e2d6a9b1c47e3a5d0f2b8c6e94a17", PLHarrowenStatistics::getDeviceId());
+  step("login service");
+  PLHarrowenStatisticsChain::sharedManager().plHarrowenStatisticsInit();
+  PLHarrowenStatisticsChain::sharedManager().appFirstLaunchEvent();
+  step("statistics");
+  PLBaseAccountService::setKeychainId("com.novra.mzv.token", "com.novra.mzv", "com.novra.mzv");
+  step("keychain identity");
+  platform::Application::shared().setStatusBarStyle(0);
+  step("appearance");
+  MZKeyChainController::setAndCheckTrackLaunch();
+  step("launch tracking");
+  MZKeyChainController::sharedInstance()->initArrearsModel();
+  step("arrears state");
+  platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)->sessionStarted(kMtaAppKey, "");
+  step("analytics");
+  if (auto push = options.find("remoteNotification"); push != options.end() && push->is_object()) {
+    platform::logInfo("Launched from push notification: " + push->dump());
+    processRemoteNotification(*push);
+    MZKeyChainController::sharedInstance()->statisticPushNotification(*push, true);
+    step("launching push");
+  }
+  platform::Application::shared().setApplicationIconBadgeNumber(0);
+  step("badge");
+  return true;
+}
+
+void MZAppDelegate::willEnterForeground() { platform::Application::shared().setApplicationIconBadgeNumber(0); }
+
+std::string MZAppDelegate::tokenText(const std::string& description) {
+  std::string text = description;
+  const auto first = text.find_first_not_of("<>");
+  const auto last = text.find_last_not_of("<>");
+  text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+  return text;
+}
+
+void MZAppDelegate::didRegisterForRemoteNotifications(const std::string& deviceToken) {
+  platform::logInfo("My token is: " + deviceToken);
+  const std::string token = tokenText(deviceToken);
+  MZKeyChainController::putApnsToken(token);
+  if (!token.empty()) MZKeyChainController::sendApnsToken(token, false);
+}
+
+void MZAppDelegate::didFailToRegisterForRemoteNotifications(const std::string& reason) {
+  platform::logWarning("push registration failed: " + reason);
+  MZServiceEnvironment::showToast("获取设备APNS失败");
+}
+
+void MZAppDelegate::didReceiveRemoteNotification(const nlohmann::json& payload) {
+  platform::logInfo("Received notification: " + payload.dump());
+  switch (platform::Application::shared().applicationState()) {
+    case platform::ApplicationState::Inactive:
+    case platform::ApplicationState::Background:
+      processRemoteNotification(payload);
+      MZKeyChainController::sharedInstance()->statisticPushNotification(payload, true);
+      break;
+    case platform::ApplicationState::Active:
+      APNSManager::sharedInstance().handleUserInfoForActive(payload);
+      MZKeyChainController::sharedInstance()->statisticPushNotification(payload, false);
+      break;
+  }
+}
+
+void MZAppDelegate::processRemoteNotification(const nlohmann::json& payload) {
+  platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)->trackEvent("NewAPNS", "NewAPNS", {});
+  APNSManager::sharedInstance().handleUserInfoForInactive(payload);
+}
+
+void MZAppDelegate::shareResponse(int result, int) {
+  switch (result) {
+    case 0: return MZServiceEnvironment::showToast("分享成功");
+    case 1: return MZServiceEnvironment::showToast("分享失败");
+    case 2: return MZServiceEnvironment::showToast("取消分享");
+    default: return;
+  }
+}

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "account/APNSManager.h"
+#include "account/MZKeyChainController.h"
+#include "customers/screens/MZContactInfoController.h"
+#include "finance/MZWithdrawalInfoViewController.h"
+#include "marketing/screens/MZMarketCollectionController.h"
+#include "orders/screens/MZOrderViewController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/MZServiceEnvironment.h"
+#include "service/MZSimpleDataManager.h"
+#include "shell/MZGuideViewController.h"
+#include "shell/MZMainViewController.h"
+#include "shell/MZMoreViewController.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace ui = mztest::ui;
+using nlohmann::json;
+
+namespace {
+
+struct MainTabBar : ::testing::Test {
+  std::shared_ptr<MZGuideViewController> guide = std::make_shared<MZGuideViewController>();
+  std::shared_ptr<platform::NavigationController> guideNav = platform::NavigationController::make(guide);
+
+  void SetUp() override {
+    MZServiceEnvironment::setToast([](const std::string&) {});
+    MZMainViewController::registerScreens();
+    MZWithdrawalInfoViewController::registerScreens();
+    MZOrderViewController::registerScreens();
+  }
+  void TearDown() override { MZServiceEnvironment::setToast({}); }
+
+  // Signs in with the admin level and lets the guide present the tab bar.
+  std::shared_ptr<MZMainViewController> open(std::int64_t level) {
+    MZKeyChainController::sharedInstance()->setToken("tok");
+    MZKeyChainController::putTeamWithName("店铺", 7, 1);
+    platform::UserDefaults::standard().set("UserLevel", level);
+    ui::showInWindow(guideNav);
+    ui::advance(1);
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(guide->presentedViewController());
+    if (!nav) return nullptr;
+    return std::dynamic_pointer_cast<MZMainViewController>(nav->viewControllers().front());
+  }
+  static std::vector<std::string> titles(const MZMainViewController& main) {
+    std::vector<std::string> all;
+    for (const auto& tab : main.viewControllers()) all.push_back(tab->title());
+    return all;
+  }
+};
+
+}  // namespace
+
+TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
+  auto main = open(0);
+  ASSERT_TRUE(main);
+  EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "更多"}));
+  EXPECT_EQ(main->navigationItem().title(), "店铺");
+  ASSERT_TRUE(main->tapTab(2));
+  EXPECT_TRUE(std::dynamic_pointer_cast<MZMoreViewController>(main->selectedViewController()));
+  EXPECT_EQ(main->navigationItem().title(), "更多");
+}
+
+TEST_F(MainTabBar, OtherLevelsHaveAllFourTabs) {
+  auto main = open(1);
+  ASSERT_TRUE(main);
+  EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "营销", "更多"}));
+  EXPECT_TRUE(std::dynamic_pointer_cast<MZMarketCollectionController>(main->viewControllers()[2]));
+  ASSERT_TRUE(main->tapTab(2));
+  EXPECT_EQ(main->navigationItem().title(), "营销");
+}
+
+TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen) {
+  auto main = open(1);
+  ASSERT_TRUE(main);
+  auto& push = APNSManager::sharedInstance();
+  push.handleUserInfoForActive({{"type", "notice"}, {"sub_type", "new_fans_notice"}, {"fans_id", 3}});
+  EXPECT_TRUE(main->hasDot(1));
+  ASSERT_TRUE(main->tapTab(1));
+  EXPECT_FALSE(main->hasDot(1));
+  EXPECT_FALSE(push.hasFansNotification);
+
+  // A new chat message marks the tab only while another tab is in front.
+  platform::NotificationCenter::defaultCenter().post("UnreadMessage", nullptr);
+  EXPECT_FALSE(main->hasDot(1));
+  ASSERT_TRUE(main->tapTab(0));
+  platform::NotificationCenter::defaultCenter().post("UnreadMessage", nullptr);
+  EXPECT_TRUE(main->hasDot(1));
+
+  // The More tab clears the system flag when chosen.
+  push.hasSystemNotification = true;
+  ASSERT_TRUE(main->tapTab(3));
+  EXPECT_FALSE(push.hasSystemNotification);
+}
+
+TEST_F(MainTabBar, OpenedPushesAreRoutedOrKeptForTheNextTabBar) {
+  // A push that launched the application waits for the tab bar and is routed when it loads.
+  APNSManager::sharedInstance().handleUserInfoForInactive({{"uri", "withdraw_notice"}, {"params", {{"water_no", "W7"}}}});
+  auto main = open(1);
+  ASSERT_TRUE(main);
+  ui::advance(0.5);
+  auto withdrawal = std::dynamic_pointer_cast<MZWithdrawalInfoViewController>(main->navigationController()->topViewController());
+  ASSERT_TRUE(withdrawal);
+  EXPECT_EQ(withdrawal->water_no, "W7");
+  EXPECT_TRUE(APNSManager::sharedInstance().apnsInfo().is_null());
+  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().apsUserInfo.is_null());
+
+  // While the tab bar is up a tapped push is routed at once.
+  APNSManager::sharedInstance().handleUserInfoForInactive({{"type", "message"}, {"sub_type", "chat"}});
+  ui::advance(0.5);
+  EXPECT_EQ(main->selectedIndex(), 1u);
+  EXPECT_EQ(main->navigationController()->topViewController(), main);
+
+  // After a logout ends the subscription, a push waits for the next tab bar.
+  APNSManager::sharedInstance().disposeApns();
+  const json next = {{"uri", "order_notice"}};
+  APNSManager::sharedInstance().handleUserInfoForInactive(next);
+  EXPECT_EQ(APNSManager::sharedInstance().apnsInfo(), next);
+}
+
+TEST_F(MainTabBar, APushWhileTheGuideIsInFrontIsStored) {
+  ui::showInWindow(guideNav);
+  auto main = std::make_shared<MZMainViewController>();
+  main->view();
+  const json payload = {{"uri", "message"}};
+  APNSManager::sharedInstance().handleUserInfoForInactive(payload);
+  EXPECT_EQ(MZSimpleDataManager::sharedInstance().apsUserInfo, payload);
+  EXPECT_TRUE(APNSManager::sharedInstance().apnsInfo().is_null());
+  APNSManager::sharedInstance().disposeApns();
+}
