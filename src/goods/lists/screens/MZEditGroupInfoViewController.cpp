@@ -3,6 +3,7 @@
 #include "goods/MZProductService.h"
 #include "goods/lists/MZTagService.h"
 #include "goods/lists/screens/MZEditCheckMark.h"
+#include "goods/lists/screens/MZGroupGoodsScreens.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -128,9 +129,10 @@ void MZEditGroupInfoViewController::didSelectRow(platform::TableView& table, pla
         std::static_pointer_cast<MZEditGroupInfoViewController>(shared_from_this())));
     clearBackTitle();
     navigation->pushViewController(updateGroupNameVC_, true);
-  } else if (indexPath.section == 1 && openGoods) {
+  } else if (indexPath.section == 1 && navigation) {
     clearBackTitle();
-    openGoods(*this);
+    navigation->pushViewController(
+        MZEditGoodsInTheGroupViewController::make(groupID_, groupName_, canRemoveGoodsInGroup_), true);
   }
   table.deselectRow(indexPath, true);
 }

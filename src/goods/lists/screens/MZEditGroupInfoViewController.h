@@ -41,8 +41,6 @@ class MZEditGroupInfoViewController : public platform::ViewController,
   const std::shared_ptr<MZBaseSettingModifyController>& updateGroupNameVC() const { return updateGroupNameVC_; }
   // Opens the delete sheet (the more button).
   void showDeleteSheet();
-  // Where the goods row leads; the goods-of-a-group screen when it is there.
-  std::function<void(MZEditGroupInfoViewController&)> openGoods;
 
   void loadView() override;
   void viewDidLoad() override;
