@@ -95,6 +95,11 @@ ScriptedTransport::Stub& ScriptedTransport::Stub::hold() {
   return *this;
 }
 
+ScriptedTransport::Stub& ScriptedTransport::Stub::once() {
+  once_ = true;
+  return *this;
+}
+
 ScriptedTransport::Stub& ScriptedTransport::on(std::string method, std::string path) {
   std::lock_guard lock(mutex_);
   auto stub = std::make_unique<Stub>();
@@ -114,6 +119,7 @@ void ScriptedTransport::start(const std::shared_ptr<platform::HttpTask>& task) {
     for (auto& stub : stubs_) {
       if (stub->method_ != seen.method || stub->path_ != seen.path) continue;
       if (stub->apiMethod_ && (!params.count("method") || params["method"] != *stub->apiMethod_)) continue;
+      if (stub->once_ && stub->uses_ > 0) continue;
       ++stub->uses_;
       match = stub.get();
       break;

@@ -61,6 +61,8 @@ class ScriptedTransport : public platform::HttpTransport, public std::enable_sha
     Stub& fail(platform::Error error);
     // Keeps the request open until releaseHeld() or a cancel.
     Stub& hold();
+    // Answers one request only; later ones go to the stubs after it (replies that change).
+    Stub& once();
 
    private:
     friend class ScriptedTransport;
@@ -71,6 +73,7 @@ class ScriptedTransport : public platform::HttpTransport, public std::enable_sha
     std::string body_ = "{}";
     std::optional<platform::Error> error_;
     bool hold_ = false;
+    bool once_ = false;
     int uses_ = 0;
   };
 
