@@ -1,4 +1,5 @@
 #include "app/MZAppStartup.h"
+#include "app/MZAppIdentity.h"
 
 #include <algorithm>
 #include <memory>
@@ -105,6 +106,7 @@ std::optional<platform::InstanceLock>& heldInstanceLock() { return platform::res
 }  // namespace
 
 platform::Result<void> MZAppStartup::configure(const MZServerConfig& config) {
+  MZAppIdentity::apply();
   // First of all: a second program on the same home folder must not touch the first one's files.
   auto& lock = heldInstanceLock();
   if (!lock) {
