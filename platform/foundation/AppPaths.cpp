@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 
 namespace platform {
@@ -23,9 +24,10 @@ std::filesystem::path& homeSlot() {
 }
 std::filesystem::path defaultHome() {
   if (const char* env = std::getenv("MZ_HOME"); env && *env) return env;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "merchant-client";
-  if (const char* user = std::getenv("HOME"); user && *user) return std::filesystem::path(user) / ".local/share/merchant-client";
-  return std::filesystem::temp_directory_path() / "merchant-client";
+  const std::string folder = Bundle::main().homeFolderName;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / folder;
+  if (const char* user = std::getenv("HOME"); user && *user) return std::filesystem::path(user) / ".local/share" / folder;
+  return std::filesystem::temp_directory_path() / folder;
 }
 }  // namespace
 

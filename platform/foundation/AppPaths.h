@@ -8,7 +8,7 @@
 namespace platform {
 
 // The application's folders, all below one home folder (the phone's sandbox). The home comes from
-// MZ_HOME, else ~/.local/share/merchant-client; tests point it at a temporary folder.
+// MZ_HOME, else ~/.local/share/<the bundle's home folder name>; tests point it at a temporary folder.
 class AppPaths {
  public:
   static std::filesystem::path home();

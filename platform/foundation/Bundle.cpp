@@ -19,6 +19,12 @@ const BundleInfo& Bundle::main() { return slot(); }
 
 void Bundle::setMain(BundleInfo info) { slot() = std::move(info); }
 
+std::string Bundle::localizedString(const std::string& english) {
+  const auto& texts = slot().texts;
+  const auto found = texts.find(english);
+  return found == texts.end() ? english : found->second;
+}
+
 std::filesystem::path Bundle::resourcePath(const std::string& relative) {
   const auto& root = slot().resourceRoot;
   return (root.empty() ? std::filesystem::path(MZ_RESOURCE_DIR) : root) / relative;

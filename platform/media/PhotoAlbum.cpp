@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.h"
 #include "platform/media/PhotoAlbum.h"
 
 #include <cstdio>
@@ -32,13 +33,13 @@ std::filesystem::path PhotoAlbum::folder() { return AppPaths::home() / "Media" /
 
 void PhotoAlbum::saveImage(const Image& image, Completion completion) {
   Call call{static_cast<std::size_t>(image.pixelWidth()), static_cast<std::size_t>(image.pixelHeight()), answer_, {}};
-  Result<std::filesystem::path> result = Error(kPhotoAlbumErrorDomain, kWriteFailed, "保存失败");
+  Result<std::filesystem::path> result = Error(kPhotoAlbumErrorDomain, kWriteFailed, Bundle::localizedString(kSaveFailedText));
   switch (answer_) {
     case Answer::Denied:
-      result = Error(kPhotoAlbumErrorDomain, kDenied, "没有访问相册的权限");
+      result = Error(kPhotoAlbumErrorDomain, kDenied, Bundle::localizedString(kDeniedText));
       break;
     case Answer::Failure:
-      result = Error(kPhotoAlbumErrorDomain, kWriteFailed, "保存失败");
+      result = Error(kPhotoAlbumErrorDomain, kWriteFailed, Bundle::localizedString(kSaveFailedText));
       break;
     case Answer::Granted:
       result = write(image);
@@ -53,7 +54,7 @@ void PhotoAlbum::saveImage(const Image& image, Completion completion) {
 
 Result<std::filesystem::path> PhotoAlbum::write(const Image& image) {
   if (image.isEmpty()) {
-    Error e(kPhotoAlbumErrorDomain, kEmptyImage, "保存失败");
+    Error e(kPhotoAlbumErrorDomain, kEmptyImage, Bundle::localizedString(kSaveFailedText));
     return e.addContext("album: empty picture");
   }
   auto png = ImageCodec::encodePNG(image);

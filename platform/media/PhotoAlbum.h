@@ -21,6 +21,9 @@ class PhotoAlbum {
  public:
   enum class Answer { Granted, Denied, Failure };
   enum ErrorCode : std::int64_t { kDenied = 1, kWriteFailed = 2, kEmptyImage = 3 };
+  // The errors' messages, in the bundle's words.
+  static constexpr const char* kSaveFailedText = "Save failed";
+  static constexpr const char* kDeniedText = "No access to the photo album";
   struct Call {
     std::size_t pixelWidth = 0;
     std::size_t pixelHeight = 0;

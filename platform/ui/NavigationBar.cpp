@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/NavigationBar.h"
 
 #include "platform/graphics/FontMetrics.h"
@@ -30,7 +31,7 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
   if (!top) return;
   const bool hasLeft = !top->leftBarButtonItems().empty();
   if (below && !top->hidesBackButton() && (!hasLeft || top->leftItemsSupplementBackButton())) {
-    std::string title = kDefaultBackTitle;
+    std::string title = Bundle::localizedString(kDefaultBackTitle);
     if (below->backBarButtonItem()) title = below->backBarButtonItem()->title();
     else if (below->title()) title = *below->title();
     backButton_ = std::make_shared<Button>(ButtonType::System);

@@ -19,7 +19,7 @@ namespace platform {
 // they can be read and tapped.
 class NavigationBar : public View {
  public:
-  static constexpr const char* kDefaultBackTitle = "返回";
+  static constexpr const char* kDefaultBackTitle = "Back";  // in the bundle's words
 
   using View::View;
 

@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/SearchBar.h"
 
 #include "platform/ui/SearchDisplayController.h"
@@ -21,7 +22,7 @@ void SearchBar::ensureParts() {
     if (auto d = self->delegate()) d->searchBarTextDidChange(*self, text);
     if (auto sdc = self->controller_.lock()) sdc->barTextDidChange(text);
   });
-  cancel_->setTitle(kCancelTitle);
+  cancel_->setTitle(Bundle::localizedString(kCancelTitle));
   cancel_->addAction(kTouchUpInside, [weakSelf](Control&) {
     if (auto self = std::static_pointer_cast<SearchBar>(weakSelf.lock())) self->tapCancel();
   });

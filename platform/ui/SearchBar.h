@@ -19,7 +19,7 @@ class SearchDisplayController;
 class SearchBar : public View, public TextFieldDelegate {
  public:
   enum class Style { Default, Prominent, Minimal };
-  static constexpr const char* kCancelTitle = "取消";
+  static constexpr const char* kCancelTitle = "Cancel";  // in the bundle's words
 
   explicit SearchBar(Rect frame = Rect(0, 0, 320, 44)) : View(frame) {}
 

@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/SearchDisplayController.h"
 
 #include "platform/foundation/Log.h"
@@ -6,6 +7,8 @@
 #include "platform/ui/ViewController.h"
 
 namespace platform {
+
+std::string SearchDisplayController::noResultsChinese() { return Bundle::localizedString(kNoResultsEnglish); }
 
 std::shared_ptr<SearchDisplayController> SearchDisplayController::make(std::shared_ptr<SearchBar> bar,
                                                                        const std::shared_ptr<ViewController>& contents) {
@@ -41,7 +44,7 @@ void SearchDisplayController::setSearchResultsTableViewStyle(TableViewStyle styl
 std::shared_ptr<Label> SearchDisplayController::noResultsLabel() {
   if (!noResults_) {
     noResults_ = std::make_shared<Label>(Rect(0, 44, 320, 44));
-    noResults_->setText(Application::shared().prefersChinese() ? kNoResultsChinese : kNoResultsEnglish);
+    noResults_->setText(Application::shared().prefersChinese() ? noResultsChinese() : kNoResultsEnglish);
     noResults_->setFont(Font::boldSystem(20));
     noResults_->setTextColor(Color::white(0.5));
     noResults_->setTextAlignment(TextAlignment::Center);

@@ -16,12 +16,12 @@ class ViewController;
 // non-empty text shows the results table over the contents view (loaded when it shows, and
 // reloaded on each change the delegate allows); an emptied text is reported to the delegate
 // too and hides the table; cancel ends the search.
-// The results table carries the system's no-result label, "无结果" (or "No Results" for an
-// English system), shown whenever a load leaves the table without rows.
+// The results table carries the system's no-result label, in the bundle's words for a Chinese
+// system and "No Results" for an English one, shown whenever a load leaves the table without rows.
 class SearchDisplayController : public std::enable_shared_from_this<SearchDisplayController> {
  public:
-  static constexpr const char* kNoResultsChinese = "无结果";
   static constexpr const char* kNoResultsEnglish = "No Results";
+  static std::string noResultsChinese();
 
   // Also becomes the contents controller's search display controller.
   static std::shared_ptr<SearchDisplayController> make(std::shared_ptr<SearchBar> bar,

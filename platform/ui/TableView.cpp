@@ -1,3 +1,4 @@
+#include "platform/foundation/Bundle.h"
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
@@ -465,7 +466,7 @@ std::string TableView::deleteButtonTitle(IndexPath ip) {
   if (auto dg = delegate()) {
     if (auto t = dg->titleForDeleteConfirmation(*this, ip)) return *t;
   }
-  return Application::shared().prefersChinese() ? "删除" : "Delete";
+  return Application::shared().prefersChinese() ? Bundle::localizedString(kDeleteTitle) : kDeleteTitle;
 }
 
 std::vector<TableViewRowAction> TableView::swipeActions(IndexPath ip) {

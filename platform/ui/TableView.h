@@ -93,6 +93,7 @@ class TableView : public ScrollView {
   std::vector<TableViewRowAction> swipeActions(IndexPath indexPath);
   // A person's tap on a swipe action by its title; the delete button commits a delete.
   bool tapSwipeAction(IndexPath indexPath, const std::string& title);
+  static constexpr const char* kDeleteTitle = "Delete";  // in the bundle's words on a Chinese system
   std::string deleteButtonTitle(IndexPath indexPath);
 
   // --- looks

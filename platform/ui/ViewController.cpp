@@ -195,6 +195,7 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
 }
 
 void ViewController::setLifeCycleHooks(LifeCycleHooks hooks) { lifeCycleHooks() = std::move(hooks); }
+bool ViewController::hasLifeCycleHooks() { return lifeCycleHooks().didAppear != nullptr; }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
   if (auto hook = lifeCycleHooks().dismiss) {

@@ -121,6 +121,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::function<void(ViewController&, bool animated, std::function<void()> completion, const Proceed& proceed)> dismiss;
   };
   static void setLifeCycleHooks(LifeCycleHooks hooks);
+  static bool hasLifeCycleHooks();
 
   std::shared_ptr<SearchDisplayController> searchDisplayController() const { return searchDisplay_; }
   void setSearchDisplayController(std::shared_ptr<SearchDisplayController> c) { searchDisplay_ = std::move(c); }

@@ -1,4 +1,5 @@
 #include "app/MZAppStartup.h"
+#include "app/MZAppIdentity.h"
 
 #include <algorithm>
 #include <memory>
@@ -19,8 +20,19 @@
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
+#include "goods/MZGoodsScreens.h"
+#include "goods/MZEditCommentViewController.h"
+#include "goods/lists/MZGoodsListsStore.h"
 #include "goods/lists/MZProductDataManager.h"
+#include "goods/lists/Product.h"
+#include "goods/lists/ProductTag.h"
 #include "marketing/MZVoucherOptionManager.h"
+#include "orders/MZOrdersStore.h"
+#include "orders/Order.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -29,8 +41,12 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
+#include "platform/web/WebView.h"
 #include "service/CoreDataManager.h"
 #include "service/MZServiceEnvironment.h"
+#include "shell/PLLifeCycle.h"
+#include "shell/statistics/PLHarrowenStatistics.h"
+#include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "shop/TempletController.h"
 #include "ui/MZBlockAlertView.h"
 #include "ui/MZNotificationManager.h"
@@ -39,6 +55,7 @@
 #include "ui/UILabel+DyeingAddtion.h"
 #include "ui/UITableViewCell+LeftInsetAddition.h"
 #include "web/MZWebViewController.h"
+#include "web/PLSelvaneWebManager.h"
 
 namespace {
 
@@ -82,10 +99,25 @@ std::shared_ptr<platform::ViewController> firstWindowRoot() {
   return windows.empty() || !windows.front() ? nullptr : windows.front()->rootViewController();
 }
 
+// The lock of the home folder the program runs on, held until the process ends (in tests, until the
+// next test's fresh world).
+std::optional<platform::InstanceLock>& heldInstanceLock() { return platform::resettableSingleton<std::optional<platform::InstanceLock>>(); }
+
 }  // namespace
 
-platform::Result<void> MZAppStartup::configure(const MZServerConfig& config, const std::string& deviceId) {
-  MZ_TRY_VOID(MZAccountStartup::configure(config, deviceId));
+platform::Result<void> MZAppStartup::configure(const MZServerConfig& config) {
+  MZAppIdentity::apply();
+  // First of all: a second program on the same home folder must not touch the first one's files.
+  auto& lock = heldInstanceLock();
+  if (!lock) {
+    auto acquired = platform::InstanceLock::acquire();
+    if (!acquired) return acquired.error();
+    lock.emplace(std::move(*acquired));
+  }
+  registerUserAgent();
+  MZ_TRY_VOID(MZAccountStartup::configure(config, PLHarrowenStatistics::getDeviceId()));
+  PLHarrowenStatisticsChain::sharedManager().plHarrowenStatisticsInit();
+  PLHarrowenStatisticsChain::sharedManager().appFirstLaunchEvent();
   MZ_TRY_VOID(registerEntities());
   registerScreens();
   registerShopStateResets();
@@ -93,9 +125,17 @@ platform::Result<void> MZAppStartup::configure(const MZServerConfig& config, con
   return platform::success();
 }
 
+void MZAppStartup::registerUserAgent() {
+  // The platform agent followed by " pelora_xsm_ios/<version>".
+  PLSelvaneWebManager::setUserAgentWithAppName(std::string(" ") + kUserAgentProduct + "/",
+                                               platform::Bundle::main().shortVersion);
+}
+
 platform::Result<void> MZAppStartup::registerEntities() {
   MZ_TRY_VOID(MZTeamListCache::registerEntities());
   MZChatStoreSupport::registerEntities();
+  MZGoodsListsStore::registerEntities();
+  MZOrdersStore::registerEntities();
   return platform::success();
 }
 
@@ -104,6 +144,7 @@ void MZAppStartup::registerScreens() {
   registerProfileScreens();
   MZWebViewController::registerScreens();
   TempletController::registerScreens();
+  MZGoodsScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -113,6 +154,7 @@ void MZAppStartup::registerShopStateResets() {
 }
 
 void MZAppStartup::installHooks() {
+  PLLifeCycle::load();
   MZKeyChainController::installInServiceEnvironment();
   MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
   MZMessageDataManager::sharedInstance().setBadge(std::make_shared<PushManagerBadge>());
@@ -150,6 +192,11 @@ std::vector<std::string> MZAppStartup::missingHooks() {
   check(MZQRBaseViewController::hasPhotoPermissionCheck(), "photo permission check");
   check(APNSManager::sharedInstance().hasAlertPresenter(), "forced-logout presenter");
   check(APNSManager::sharedInstance().hasRootScreen(), "forced-logout root screen");
+  check(platform::ViewController::hasLifeCycleHooks(), "page hooks");
+  check(platform::WebView::userAgent().find(kUserAgentProduct) != std::string::npos, "web user agent");
+  // The first-launch mark is written once the recorder has taken the event.
+  check(platform::UserDefaults::standard().contains(PLHarrowenStatistics::kFirstLaunchKey), "statistics first launch");
+  check(heldInstanceLock().has_value(), "instance lock");
 
   const auto& registry = platform::ScreenRegistry::shared();
   const std::pair<const char*, const char*> screens[] = {
@@ -157,6 +204,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZAdminListViewController::kStoryboard, MZAdminListViewController::kIdentifier},
       {MZWebViewController::kStoryboard, MZWebViewController::kIdentifier},
       {TempletController::kStoryboard, TempletController::kIdentifier},
+      {MZEditCommentViewController::kStoryboard, MZEditCommentViewController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))
@@ -164,7 +212,9 @@ std::vector<std::string> MZAppStartup::missingHooks() {
   }
 
   const auto model = platform::ManagedObjectModel::named(CoreDataManager::kModelName);
-  for (const char* entity : {TeamEntity::kEntityName, CompanyEntity::kEntityName, UserMessage::kEntityName}) {
+  for (const char* entity : {TeamEntity::kEntityName, CompanyEntity::kEntityName, UserMessage::kEntityName,
+                             Product::kEntityName, ProductItemTag::kEntityName, ProductTag::kEntityName,
+                             Order::kEntityName}) {
     if (!model.entity(entity)) missing.push_back(std::string("entity ") + entity);
   }
 

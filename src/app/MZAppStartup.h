@@ -11,12 +11,17 @@
 // later subsystem needs from an earlier one is installed here and nowhere else.
 class MZAppStartup {
  public:
-  // `deviceId` is the statistics library's device identifier.
-  static platform::Result<void> configure(const MZServerConfig& config, const std::string& deviceId);
+  // The product name the web pages see after the platform agent, with the short version.
+  static constexpr const char* kUserAgentProduct = "pelora_xsm_ios";
+
+  // Takes the home folder's instance lock first: an error (with a message for the user) when another
+  // instance runs on the same home folder, and the program must not start.
+  static platform::Result<void> configure(const MZServerConfig& config);
 
   // The parts of `configure`, for tests that set up only what they exercise.
   // Every stored entity; an entity registered after the store opened is an error.
   static platform::Result<void> registerEntities();
+  static void registerUserAgent();
   static void registerScreens();
   static void registerShopStateResets();
   static void installHooks();

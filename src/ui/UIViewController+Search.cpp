@@ -11,7 +11,7 @@ namespace {
 
 bool isSystemNoResultText(const std::string& text) {
   return text == platform::SearchDisplayController::kNoResultsEnglish ||
-         text == platform::SearchDisplayController::kNoResultsChinese;
+         text == platform::SearchDisplayController::noResultsChinese();
 }
 
 void styleAsStartHint(platform::Label& label) {

@@ -6,11 +6,15 @@
 #include "account/MZKeyChainController.h"
 #include "app/MZAppStartup.h"
 #include "chat/MZMessageDataManager.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/WebView.h"
 #include "service/CoreDataManager.h"
+#include "shell/statistics/PLHarrowenStatistics.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -26,18 +30,40 @@ TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
        {"session", "toast", "badge", "device access", "QR logo source", "photo permission check",
         "forced-logout presenter", "forced-logout root screen", "screen Signin/MZSigninViewController",
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
-        "shop-switch reset chat", "shop-switch reset goods", "shop-switch reset marketing"}) {
+        "screen CreateProduct/editCommentVC", "shop-switch reset chat", "shop-switch reset goods",
+        "shop-switch reset marketing", "page hooks", "web user agent", "statistics first launch", "instance lock"}) {
     EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
   }
 
-  auto booted = MZAppStartup::configure(accounttest::testConfig(), accounttest::kDeviceId);
+  auto booted = MZAppStartup::configure(accounttest::testConfig());
   ASSERT_TRUE(booted) << booted.error();
   const auto after = MZAppStartup::missingHooks();
   EXPECT_TRUE(after.empty()) << "left at its default: " << after.front();
 }
 
+TEST(AppStartupTest, AnotherInstanceOnTheSameHomeFolderStopsStartUpBeforeAnythingIsInstalled) {
+  auto other = platform::InstanceLock::acquire();
+  ASSERT_TRUE(other) << other.error();
+
+  auto booted = MZAppStartup::configure(accounttest::testConfig());
+  ASSERT_FALSE(booted);
+  EXPECT_NE(booted.error().message.find("another instance of the program is running"), std::string::npos)
+      << booted.error().message;
+  EXPECT_TRUE(mentions(MZAppStartup::missingHooks(), "session"));
+  EXPECT_FALSE(platform::UserDefaults::standard().contains(PLHarrowenStatistics::kFirstLaunchKey));
+}
+
+TEST(AppStartupTest, TheWebPagesSeeThePlatformAgentWithTheApplicationsProductAndVersion) {
+  const auto platformAgent = platform::WebView::userAgent();
+  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig()));
+  EXPECT_EQ(platform::WebView::userAgent(), platformAgent + " pelora_xsm_ios/" + platform::Bundle::main().shortVersion);
+  // Booting again (as each test of a booted fixture does) does not stack the suffix.
+  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig()));
+  EXPECT_EQ(platform::WebView::userAgent(), platformAgent + " pelora_xsm_ios/" + platform::Bundle::main().shortVersion);
+}
+
 TEST(AppStartupTest, AnEntityRegisteredAfterTheStoreOpenedIsRefused) {
-  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig(), accounttest::kDeviceId));
+  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig()));
   ASSERT_TRUE(CoreDataManager::sharedInstance());
 
   platform::EntityDescription late{"LateEntity", {{"name", platform::AttributeType::String}}, {}};
@@ -50,7 +76,7 @@ TEST(AppStartupTest, AnEntityRegisteredAfterTheStoreOpenedIsRefused) {
 
 class BootedAppTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig(), accounttest::kDeviceId)); }
+  void SetUp() override { ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig())); }
 };
 
 TEST_F(BootedAppTest, TheChatUnreadTotalsReachThePushManagersFlagsAndTheTabBar) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <random>
 
+#include "app/MZAppIdentity.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -57,6 +58,7 @@ class FreshWorld : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  MZAppIdentity::apply();
   testing::UnitTest::GetInstance()->listeners().Append(new FreshWorld);
   int rc = RUN_ALL_TESTS();
   return lostSomewhere ? 1 : rc;

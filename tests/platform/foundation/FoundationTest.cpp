@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -220,4 +222,32 @@ TEST(InstanceLock, ASecondInstanceOnTheSameHomeIsRefused) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   { auto released = std::move(first).value(); }
   EXPECT_TRUE(platform::InstanceLock::acquire());
+}
+
+// The platform names no application: its home folder and its words come from the bundle the
+// application sets.
+TEST(Bundle, TheApplicationsIdentityNamesTheHomeFolderAndThePlatformsTexts) {
+  const platform::BundleInfo previous = platform::Bundle::main();
+  const auto previousHome = platform::AppPaths::home();
+  const char* mzHome = std::getenv("MZ_HOME");
+  const std::string keptMzHome = mzHome ? mzHome : "";
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string keptXdg = xdg ? xdg : "";
+
+  platform::BundleInfo info;
+  info.homeFolderName = "some-shop";
+  info.texts = {{"Cancel", "取消"}};
+  platform::Bundle::setMain(info);
+  ::unsetenv("MZ_HOME");
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  platform::AppPaths::setHome({});
+  EXPECT_EQ(platform::AppPaths::home(), std::filesystem::path("/data/some-shop"));
+  EXPECT_EQ(platform::Bundle::localizedString("Cancel"), "取消");
+  EXPECT_EQ(platform::Bundle::localizedString("Back"), "Back");
+
+  if (mzHome) ::setenv("MZ_HOME", keptMzHome.c_str(), 1);
+  if (xdg) ::setenv("XDG_DATA_HOME", keptXdg.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+  platform::AppPaths::setHome(previousHome);
+  platform::Bundle::setMain(previous);
 }
