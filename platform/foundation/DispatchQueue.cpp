@@ -26,6 +26,8 @@ std::condition_variable& unpinned() {
   return cv;
 }
 thread_local const DispatchQueue* tCurrentQueue = nullptr;
+// Set when a queue was destroyed by one of its own tasks: its worker must leave without touching it.
+thread_local bool tQueueDestroyedFromWithin = false;
 
 }  // namespace
 
@@ -43,6 +45,21 @@ DispatchQueue::~DispatchQueue() {
     std::unique_lock lock(registryMutex());
     registry().erase(this);
     unpinned().wait(lock, [&] { return pins().find(this) == pins().end(); });
+  }
+  if (tCurrentQueue == this) {
+    // The last owner let go inside one of this queue's tasks (a context whose task held it): a
+    // thread cannot join itself, so what is still queued runs here, on the queue's own thread, in
+    // order, and the worker leaves as soon as that task returns.
+    std::deque<Task> rest;
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+      rest.swap(tasks_);
+    }
+    for (auto& task : rest) task();
+    tQueueDestroyedFromWithin = true;
+    worker_.detach();
+    return;
   }
   {
     std::lock_guard lock(mutex_);
@@ -142,6 +159,11 @@ void DispatchQueue::work() {
     lock.unlock();
     task();
     task = nullptr;
+    if (tQueueDestroyedFromWithin) {
+      tQueueDestroyedFromWithin = false;
+      tCurrentQueue = nullptr;
+      return;
+    }
     lock.lock();
     busy_ = false;
     if (tasks_.empty()) idle_.notify_all();

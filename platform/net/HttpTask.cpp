@@ -32,6 +32,12 @@ bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
+HttpTask::~HttpTask() {
+  if (transport_ && !RunLoop::main().isLoopThread()) {
+    RunLoop::main().post([transport = std::move(transport_)] {});
+  }
+}
+
 HttpTask::HttpTask(HttpTaskKind kind, HttpRequest request, std::shared_ptr<HttpTransport> transport,
                    HttpTaskCompletion completion)
     : identifier_(gNextIdentifier++),

@@ -42,6 +42,9 @@ class HttpTask : public std::enable_shared_from_this<HttpTask> {
 
   HttpTask(HttpTaskKind kind, HttpRequest request, std::shared_ptr<HttpTransport> transport,
            HttpTaskCompletion completion);
+  // The last task of a transport may die on the transport's own I/O thread, which cannot join
+  // itself: the transport is then let go on the main loop.
+  ~HttpTask();
 
   std::uint64_t taskIdentifier() const { return identifier_; }
   HttpTaskKind kind() const { return kind_; }

@@ -30,9 +30,11 @@ constexpr const char* kMtaAppKey = "T7Q2WJ9RXM4P";
 void MZAppDelegate::step(const char* name) { steps_.emplace_back(name); }
 
 bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
-  const std::string deviceId = PLHarrowenStatistics::getDeviceId();
-  if (auto configured = MZAppStartup::configure(config_, deviceId); !configured) {
+  // The start-up routine also takes the home folder's instance lock, registers the web user agent
+  // and starts the statistics library; without it (another instance runs) nothing may start.
+  if (auto configured = MZAppStartup::configure(config_); !configured) {
     platform::logError("start-up: " + configured.error().describe());
+    return false;
   }
   MZMainViewController::registerScreens();
   MZServerCustomModelActionTool::installAsWebPageAction();
@@ -41,17 +43,11 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
   PLQuillonPatcher::sharedInstance().setupWithRemoteFileName("xsmpch", "Qx7tRb2KvN9sLw4EjYc6Hf1UzPa3Dm8G",
                                                              kOpenApiAppId, kOpenApiAppSecret);
   step("hot patch");
-  platform::WebView::registerDefaultUserAgent(platform::WebView::platformUserAgent() + " pelora_xsm_ios/" +
-                                              platform::Bundle::main().shortVersion);
-  step("user agent");
   PLBaseAccountService::setAppIdValue(kOpenApiAppId);
   PLBaseAccountService::setAppSecretValue(kOpenApiAppSecret);
   step("sms code service");
   PLLoginService::setClientID("xelmaranthos", "0f8e2d6a9b1c47e3a5d0f2b8c6e94a17", PLHarrowenStatistics::getDeviceId());
   step("login service");
-  PLHarrowenStatisticsChain::sharedManager().plHarrowenStatisticsInit();
-  PLHarrowenStatisticsChain::sharedManager().appFirstLaunchEvent();
-  step("statistics");
   PLBaseAccountService::setKeychainId("com.novra.mzv.token", "com.novra.mzv", "com.novra.mzv");
   step("keychain identity");
   platform::Application::shared().setStatusBarStyle(0);

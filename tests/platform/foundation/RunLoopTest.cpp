@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -149,4 +150,22 @@ TEST(DispatchQueue, DrainAllWhileQueuesComeAndGo) {
   for (int i = 0; i < 200; ++i) platform::DispatchQueue::drainAll();
   stop = true;
   churn.join();
+}
+
+// A private-queue store context may be kept alive only by its own queued task; when that task ends
+// the queue is destroyed on its own worker, which must neither join itself nor drop later tasks.
+TEST(DispatchQueue, TheLastOwnerMayLetGoInsideOneOfItsTasks) {
+  auto queue = std::make_shared<platform::DispatchQueue>("test.self");
+  std::atomic<int> ran{0};
+  std::promise<void> gate;
+  auto opened = gate.get_future().share();
+  queue->async([opened] { opened.wait(); });
+  queue->async([queue, &ran] { ++ran; });
+  queue->async([&ran] { ++ran; });
+  std::weak_ptr<platform::DispatchQueue> weak = queue;
+  queue.reset();
+  gate.set_value();
+  for (int i = 0; i < 5000 && !weak.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(weak.expired());
+  EXPECT_EQ(ran.load(), 2);
 }

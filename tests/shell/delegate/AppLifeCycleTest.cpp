@@ -32,8 +32,8 @@ TEST_F(AppLifeCycle, ALaunchRunsEveryStartUpStepInOrderAndKeepsTheLaunchingPush)
   const json push = {{"uri", "withdraw_notice"}, {"params", {{"water_no", "W1"}}}};
   ASSERT_TRUE(app.launch({{"remoteNotification", push}}));
   EXPECT_EQ(delegate->startupSteps(),
-            (std::vector<std::string>{"application", "hot patch", "user agent", "sms code service", "login service",
-                                      "statistics", "keychain identity", "appearance", "launch tracking", "arrears state",
+            (std::vector<std::string>{"application", "hot patch", "sms code service", "login service",
+                                      "keychain identity", "appearance", "launch tracking", "arrears state",
                                       "analytics", "launching push", "badge"}));
   EXPECT_TRUE(MZAppStartup::missingHooks().empty());
   EXPECT_EQ(app.applicationIconBadgeNumber(), 0);

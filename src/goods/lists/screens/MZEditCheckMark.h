@@ -14,8 +14,8 @@ std::shared_ptr<platform::Image> MZGoodsPicture(const std::string& name, platfor
 // The check mark a goods row slides in from the left in multi-select edit mode.
 class MZEditCheckMark {
  public:
-  static constexpr const char* kUnselected = "list_edit_unselect.png";
-  static constexpr const char* kSelected = "list_edit_selected.png";
+  static constexpr const char* kUnselected = "list_edit_unselect";
+  static constexpr const char* kSelected = "list_edit_selected";
   static constexpr double kCentreX = 20.5;
   static constexpr double kDuration = 0.3;
 

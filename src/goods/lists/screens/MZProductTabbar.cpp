@@ -54,8 +54,8 @@ std::shared_ptr<MZProductTabbar> MZProductTabbar::make(bool onSale, std::weak_pt
   bar->addSubview(border);
 
   const double unit = std::trunc(width / 5);
-  auto all = createButton("全选", "list_edit_unselect.png", Rect(0, 0, unit + 10, kBar), platform::Font::named("Helvetica", 14));
-  all->setImage(MZGoodsPicture("list_edit_selected.png"), platform::kStateSelected);
+  auto all = createButton("全选", "list_edit_unselect", Rect(0, 0, unit + 10, kBar), platform::Font::named("Helvetica", 14));
+  all->setImage(MZGoodsPicture("list_edit_selected"), platform::kStateSelected);
   all->setTag(kSelectAll);
   all->setImageEdgeInsets(EdgeInsets{(kBar - imageSize(*all).height) / 2, 11, 0, 0});
   all->setTitleEdgeInsets(EdgeInsets{(kBar - titleSize(*all).height) / 2, 16.5, 0, 0});

@@ -64,7 +64,7 @@ TEST_F(BatchBar, ForwardsTapsAndFlipsSelectAll) {
             (std::vector<std::string>{"all:on", "all:off", "group", "shelves:上架", "delete", "shelves:下架"}));
 
   bar->updateFirstButtonSelected(true);
-  EXPECT_EQ(picture(*bar->button(MZProductTabbar::kSelectAll)), "list_edit_selected.png");
+  EXPECT_EQ(picture(*bar->button(MZProductTabbar::kSelectAll)), "list_edit_selected");
   taps.reset();  // the delegate went away: taps do nothing
   EXPECT_TRUE(ui::tapButton("删除", bar));
 }
