@@ -45,6 +45,7 @@
 #include "service/CoreDataManager.h"
 #include "service/MZServiceEnvironment.h"
 #include "shell/PLLifeCycle.h"
+#include "web/share/MZShareStartup.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "shop/TempletController.h"
@@ -174,6 +175,7 @@ void MZAppStartup::installHooks() {
                       [] {
                         if (auto root = firstWindowRoot()) root->dismissViewController(true);
                       }});
+  MZShareStartup::configure();
 }
 
 std::vector<std::string> MZAppStartup::missingHooks() {
@@ -197,6 +199,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
   // The first-launch mark is written once the recorder has taken the event.
   check(platform::UserDefaults::standard().contains(PLHarrowenStatistics::kFirstLaunchKey), "statistics first launch");
   check(heldInstanceLock().has_value(), "instance lock");
+  check(MZShareStartup::isConfigured(), "sharing");
 
   const auto& registry = platform::ScreenRegistry::shared();
   const std::pair<const char*, const char*> screens[] = {

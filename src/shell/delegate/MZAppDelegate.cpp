@@ -18,6 +18,7 @@
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "web/PLQuillonPatcher.h"
+#include "web/share/PLShareSDK.h"
 
 namespace {
 
@@ -120,3 +121,5 @@ void MZAppDelegate::shareResponse(int result, int) {
     default: return;
   }
 }
+
+bool MZAppDelegate::handleOpenURL(const std::string& url) { return PLShareSDK::handleOpenURL(url); }

@@ -22,6 +22,8 @@ class MZAppDelegate : public platform::ApplicationDelegate {
   void didRegisterForRemoteNotifications(const std::string& deviceToken) override;
   void didFailToRegisterForRemoteNotifications(const std::string& reason) override;
   void didReceiveRemoteNotification(const nlohmann::json& payload) override;
+  // Social kits answer a share by opening the application with a URL of their own scheme.
+  bool handleOpenURL(const std::string& url) override;
 
   // An opened push, or the one that launched the application.
   void processRemoteNotification(const nlohmann::json& payload);
