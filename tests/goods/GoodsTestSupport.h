@@ -34,39 +34,17 @@ class GoodsTest : public accounttest::AccountTest {
 #include <algorithm>
 
 #include "platform/ui/NavigationController.h"
+#include "tests/support/ui/NavigationStack.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace goodstest {
 
 // A signed-in merchant with a navigation stack in the key window.
-class GoodsScreenTest : public GoodsTest {
+class GoodsScreenTest : public GoodsTest, protected mztest::ui::NavigationStack {
  protected:
   void SetUp() override {
     GoodsTest::SetUp();
-    root = std::make_shared<platform::ViewController>();
-    root->setTitle("root");
-    nav = platform::NavigationController::make(root);
-    mztest::ui::showInWindow(nav);
-  }
-  void push(const std::shared_ptr<platform::ViewController>& screen) {
-    nav->pushViewController(screen, true);
-    settle();
-  }
-  // Replies, then the transitions.
-  void settle() {
-    mztest::settle();
-    mztest::ui::advance(platform::ViewController::kTransitionDuration);
-  }
-  std::shared_ptr<platform::ViewController> top() const { return nav->viewControllers().back(); }
-  // Every toast text shown since the last call.
-  std::vector<std::string> toasts() {
-    auto texts = mztest::ui::windowOverlayTexts();
-    mztest::ui::advance(5);
-    std::vector<std::string> out;
-    for (const auto& t : texts) {
-      if (std::find(out.begin(), out.end(), t) == out.end()) out.push_back(t);
-    }
-    return out;
+    showNavigationStack();
   }
   // Types one character after another until the field refuses one; answers how many went in.
   static std::size_t typeEach(platform::TextField& field, const std::vector<std::string>& characters) {
@@ -77,9 +55,6 @@ class GoodsScreenTest : public GoodsTest {
     }
     return typed;
   }
-
-  std::shared_ptr<platform::ViewController> root;
-  std::shared_ptr<platform::NavigationController> nav;
 };
 
 }  // namespace goodstest
