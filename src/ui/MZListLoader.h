@@ -62,6 +62,10 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   }
 
   void setOnChange(OnChange onChange) { onChange_ = std::move(onChange); }
+  // Called once per server reply the list took (a dropped, outdated reply calls nothing), after
+  // `OnChange`: where a screen does what only an answer may do (write its cache, hide its HUD).
+  using OnAnswer = std::function<void(std::size_t page, const std::optional<platform::Error>& failure)>;
+  void setOnAnswer(OnAnswer onAnswer) { onAnswer_ = std::move(onAnswer); }
 
   // The first load: the cached items at once when there are any, then page 1 from the server.
   void load() {
@@ -136,6 +140,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     if (!reply) {
       state_ = items_.empty() ? MZListState::Failed : MZListState::Content;
       changed(reply.error());
+      if (onAnswer_) onAnswer_(page, reply.error());
       return;
     }
     Items got = std::move(reply).value();
@@ -149,6 +154,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     rows_ = buildRows();
     state_ = items_.empty() ? MZListState::Empty : MZListState::Content;
     changed(std::nullopt);
+    if (onAnswer_) onAnswer_(page, std::nullopt);
   }
 
   void changed(const std::optional<platform::Error>& failure) {
@@ -157,6 +163,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
 
   Source source_;
   OnChange onChange_;
+  OnAnswer onAnswer_;
   MZListState state_ = MZListState::Loading;
   Items items_;
   Rows rows_;

@@ -47,11 +47,15 @@ class ListLoaderTest : public ::testing::Test {
       states.push_back(raw->state());
       if (failure) failures.push_back(failure->message);
     });
+    loader->setOnAnswer([this](std::size_t page, const std::optional<platform::Error>& failure) {
+      answers.push_back(failure ? "page " + std::to_string(page) + " failed" : "page " + std::to_string(page));
+    });
     return loader;
   }
   Server server;
   std::vector<MZListState> states;
   std::vector<std::string> failures;
+  std::vector<std::string> answers;
 };
 
 TEST_F(ListLoaderTest, PagesOfTwentyAreAskedInTurnUntilAShortPage) {
@@ -107,6 +111,7 @@ TEST_F(ListLoaderTest, EmptyAndFailedAreTheirOwnStatesAndAFailedRefreshKeepsTheR
   server.fail(0);
   EXPECT_EQ(loader->state(), MZListState::Content);
   EXPECT_EQ(loader->items().size(), 3u);
+  EXPECT_EQ(answers, (std::vector<std::string>{"page 1 failed", "page 1", "page 1", "page 1 failed"}));
 }
 
 // Each case: which requests are made, then the order the replies come back; only the newest counts.
@@ -138,6 +143,7 @@ TEST_F(ListLoaderTest, AReplyToAnOlderRequestIsDropped) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    answers.clear();
     auto loader = make();
     loader->load();
     server.answer(0, 0, 20);
@@ -147,6 +153,8 @@ TEST_F(ListLoaderTest, AReplyToAnOlderRequestIsDropped) {
     server.answer(0, 500, 20);  // the older one arrives late
     EXPECT_EQ(loader->items(), c.expectedFront);
     EXPECT_EQ(loader->state(), MZListState::Content);
+    // The dropped reply is no answer: a screen's cache and HUD follow only the replies taken.
+    EXPECT_EQ(answers, (std::vector<std::string>{"page 1", "page 1"}));
   }
 }
 

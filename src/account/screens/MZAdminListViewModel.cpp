@@ -30,23 +30,18 @@ const std::shared_ptr<MZAdminListViewModel::List>& MZAdminListViewModel::list() 
   };
   list_ = List::make(std::move(source));
   // The screen and its model may go before the reply; there is then nobody to tell.
-  list_->setOnChange([weak = weak_from_this()](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->listChanged(failure);
+  list_->setOnAnswer([weak = weak_from_this()](std::size_t, const std::optional<platform::Error>& failure) {
+    if (auto self = weak.lock()) self->answered(failure);
   });
   return list_;
 }
 
 void MZAdminListViewModel::getAdminListWithBlock(LoadBlock block) {
   loading_ = std::move(block);
-  awaitingReply_ = true;
   list()->refresh();
 }
 
-void MZAdminListViewModel::listChanged(const std::optional<platform::Error>& failure) {
-  const auto state = list_->state();
-  // Changes the screen makes itself, and the start of a load, tell nobody.
-  if (!awaitingReply_ || state == MZListState::Loading || state == MZListState::Refreshing) return;
-  awaitingReply_ = false;
+void MZAdminListViewModel::answered(const std::optional<platform::Error>& failure) {
   auto block = std::exchange(loading_, nullptr);
   if (failure) {
     // The list stays as it was.

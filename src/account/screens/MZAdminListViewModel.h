@@ -47,11 +47,10 @@ class MZAdminListViewModel : public platform::TableViewDataSource,
 
  private:
   const std::shared_ptr<List>& list();
-  void listChanged(const std::optional<platform::Error>& failure);
+  void answered(const std::optional<platform::Error>& failure);
 
   std::shared_ptr<List> list_;
   LoadBlock loading_;
-  bool awaitingReply_ = false;
   CellBlock cellDataSourceBlock_;
   EmptyBlock emptyTableBlock_;
   SelectBlock tabelSelectRowBlock_;

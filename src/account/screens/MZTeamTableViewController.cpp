@@ -144,72 +144,107 @@ void MZTeamTableViewController::initTableDataSource() {
   initData();
 }
 
+std::shared_ptr<MZTeamTableViewController::TeamList> MZTeamTableViewController::makeList(
+    std::function<void(const MZListRequest&, platform::Completion<TeamList::Reply>)> fetch,
+    void (MZTeamTableViewController::*answered)(const std::optional<platform::Error>&)) {
+  TeamList::Source source;
+  source.paged = false;
+  source.fetch = std::move(fetch);
+  source.rows = [](const Companies& companies) { return MZTeamService::teamListFromResponse(companies); };
+  auto list = TeamList::make(std::move(source));
+  list->setOnAnswer([weak = weak_from_this(), answered](std::size_t, const std::optional<platform::Error>& failure) {
+    // The network indicator and the HUD go with the reply; a screen already gone took them down itself.
+    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+    MZViewControllerLoader::dismiss();
+    if (auto self = std::static_pointer_cast<MZTeamTableViewController>(weak.lock())) ((*self).*answered)(failure);
+  });
+  return list;
+}
+
+const std::shared_ptr<MZTeamTableViewController::TeamList>& MZTeamTableViewController::teamList() {
+  if (!teams_) {
+    teams_ = makeList(
+        [](const MZListRequest&, platform::Completion<TeamList::Reply> done) {
+          MZTeamService::getTeamsWithBlock({[done](platform::Result<MZTeamResponse> reply) {
+                                              if (!reply) return done(TeamList::Reply(reply.error()));
+                                              done(TeamList::Reply(std::move(reply->list)));
+                                            },
+                                            "shop list"});
+        },
+        &MZTeamTableViewController::teamsAnswered);
+  }
+  return teams_;
+}
+
+const std::shared_ptr<MZTeamTableViewController::TeamList>& MZTeamTableViewController::searchList() {
+  if (!found_) {
+    found_ = makeList(
+        [](const MZListRequest& request, platform::Completion<TeamList::Reply> done) {
+          MZTeamService::getTeamsWithKeyword(request.keyword, {[done](platform::Result<MZTeamResponse> reply) {
+                                                                 if (!reply) return done(TeamList::Reply(reply.error()));
+                                                                 done(TeamList::Reply(std::move(reply->list)));
+                                                               },
+                                                               "shop search"});
+        },
+        &MZTeamTableViewController::searchAnswered);
+  }
+  return found_;
+}
+
 void MZTeamTableViewController::initData() {
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   if (itemsArrayDataSource->getListItemsCount() == 0) {
     MZViewControllerLoader::dismissWithoutAnimation();
     MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   }
-  std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZTeamService::getTeamsWithBlock(
-      {[weakSelf](platform::Result<MZTeamResponse> reply) {
-        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-        MZViewControllerLoader::dismiss();
-        auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
-        if (!self) return;
-        if (!reply) {
-          MZService::showNotificationwithError(reply.error(), std::string("获取数据失败"));
-          self->tableview_->setTableFooterView(nullptr);
-          return;
-        }
-        self->companyArr = reply->list;
-        auto sections = MZTeamService::teamListFromResponse(reply->list);
-        MZSimpleDataManager::sharedInstance().teams = sections;
-        MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
-            reply->list, sections, [](const std::optional<platform::Error>& saveError) {
-              if (saveError) {
-                platform::logError("shop list: not cached: " + saveError->describe());
-              }
-            });
-        const std::size_t total = shopCount(sections);
-        self->itemsArrayDataSource->setSectionListItems(std::move(sections));
-        self->tableview_->reloadData();
-        if (!self->companyArr.empty()) {
-          if (!self->navigationItem().rightBarButtonItem()) self->showAddButton(true);
-          self->removeEmptyTeamView();
-          MZViewControllerLoader::removeEmptyIndicatorFromView(self->view());
-        } else {
-          self->showAddButton(false);
-          self->addEmptyTeamView();
-          if (!self->footBtn->superview()) self->view()->addSubview(self->footBtn);
-        }
-        self->showSearchBar(total >= kSearchBarFromShops);
-      },
-       "shop list"});
+  teamList()->refresh();
+}
+
+void MZTeamTableViewController::teamsAnswered(const std::optional<platform::Error>& failure) {
+  if (failure) {
+    MZService::showNotificationwithError(*failure, std::string("获取数据失败"));
+    tableview_->setTableFooterView(nullptr);
+    return;
+  }
+  companyArr = teams_->items();
+  auto sections = teams_->rows();
+  MZSimpleDataManager::sharedInstance().teams = sections;
+  MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
+      companyArr, sections, [](const std::optional<platform::Error>& saveError) {
+        if (saveError) platform::logError("shop list: not cached: " + saveError->describe());
+      });
+  const std::size_t total = shopCount(sections);
+  itemsArrayDataSource->setSectionListItems(std::move(sections));
+  tableview_->reloadData();
+  if (!companyArr.empty()) {
+    if (!navigationItem().rightBarButtonItem()) showAddButton(true);
+    removeEmptyTeamView();
+    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+  } else {
+    showAddButton(false);
+    addEmptyTeamView();
+    if (!footBtn->superview()) view()->addSubview(footBtn);
+  }
+  showSearchBar(total >= kSearchBarFromShops);
 }
 
 void MZTeamTableViewController::initDataWithKeyword(const std::string& keyword) {
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   if (itemsArrayDataSource->getListItemsCount() == 0) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZTeamService::getTeamsWithKeyword(
-      keyword, {[weakSelf](platform::Result<MZTeamResponse> reply) {
-        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-        MZViewControllerLoader::dismiss();
-        auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
-        if (!self) return;
-        if (!reply) {
-          MZService::showNotificationwithError(reply.error(), std::string("获取数据失败"));
-          return;
-        }
-        self->searchCompanyArr = reply->list;
-        auto sections = MZTeamService::teamListFromResponse(reply->list);
-        const bool empty = sections.empty();
-        self->itemsArrayDataSource->setSearchSectionListItems(std::move(sections));
-        self->search_->searchResultsTableView()->reloadData();
-        if (empty) MZNotificationManager::showNotificationwith("没有任何结果");
-      },
-                 "shop search"});
+  searchList()->search(keyword);
+}
+
+void MZTeamTableViewController::searchAnswered(const std::optional<platform::Error>& failure) {
+  if (failure) {
+    MZService::showNotificationwithError(*failure, std::string("获取数据失败"));
+    return;
+  }
+  searchCompanyArr = found_->items();
+  auto sections = found_->rows();
+  const bool empty = sections.empty();
+  itemsArrayDataSource->setSearchSectionListItems(std::move(sections));
+  search_->searchResultsTableView()->reloadData();
+  if (empty) MZNotificationManager::showNotificationwith("没有任何结果");
 }
 
 void MZTeamTableViewController::needRefreshFromCreateShopVC() { initData(); }

@@ -16,6 +16,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "ui/ArrayDataSource.h"
+#include "ui/MZListLoader.h"
 #include "ui/UIViewController+Search.h"
 
 // The account's shops grouped by company, where the shop to work in is chosen: right after sign-in
@@ -28,6 +29,8 @@ class MZTeamTableViewController : public platform::ViewController,
  public:
   using TeamDataSource = ArrayDataSource<std::shared_ptr<MZTeamModel>>;
   using Companies = std::vector<std::shared_ptr<MZCompanyModel>>;
+  // Companies from the server, a section of shops each; one unpaged reply.
+  using TeamList = MZListLoader<std::shared_ptr<MZCompanyModel>, TeamDataSource::Sections>;
 
   static constexpr const char* kStoryboard = "Message";
   static constexpr const char* kListIdentifier = "teamlist";
@@ -103,8 +106,17 @@ class MZTeamTableViewController : public platform::ViewController,
   void switchToTeam(const std::shared_ptr<MZCompanyModel>& company, const std::shared_ptr<MZTeamModel>& team);
   void showAddButton(bool shown);
   static std::size_t shopCount(const TeamDataSource::Sections& sections);
+  // The account's shops, and the shops a search found; a reply to an older request is dropped.
+  const std::shared_ptr<TeamList>& teamList();
+  const std::shared_ptr<TeamList>& searchList();
+  std::shared_ptr<TeamList> makeList(std::function<void(const MZListRequest&, platform::Completion<TeamList::Reply>)> fetch,
+                                     void (MZTeamTableViewController::*answered)(const std::optional<platform::Error>&));
+  void teamsAnswered(const std::optional<platform::Error>& failure);
+  void searchAnswered(const std::optional<platform::Error>& failure);
 
   std::shared_ptr<platform::TableView> tableview_;
   std::shared_ptr<platform::SearchBar> searchBar_;
   std::shared_ptr<platform::SearchDisplayController> search_;
+  std::shared_ptr<TeamList> teams_;
+  std::shared_ptr<TeamList> found_;
 };

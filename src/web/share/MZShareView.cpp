@@ -1,14 +1,13 @@
 #include "web/share/MZShareView.h"
 
-#include <chrono>
 #include <cmath>
 
-#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "web/share/MZShareController.h"
 
@@ -45,6 +44,15 @@ std::shared_ptr<platform::Button> MZShareButton::createButton(const std::string&
 std::shared_ptr<MZShareView> MZShareView::init() {
   auto view = std::make_shared<MZShareView>(platform::Screen::main().bounds());
   view->setBackgroundColor(platform::Color::clear());
+  // A tap on the dimmed screen closes the panel; taps on the sheet belong to its buttons.
+  auto tap = std::make_shared<platform::TapGestureRecognizer>();
+  tap->addAction([weak = std::weak_ptr<MZShareView>(view)](platform::GestureRecognizer& recognizer) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->container && self->container->frame().contains(recognizer.locationInView(self.get()))) return;
+    self->tappedCancel();
+  });
+  view->addGestureRecognizer(tap);
   return view;
 }
 
@@ -99,18 +107,29 @@ void MZShareView::createWithButtons() {
 
 void MZShareView::showInView(const std::shared_ptr<platform::View>&) {
   if (auto window = platform::Application::shared().keyWindow()) window->addSubview(shared_from_this());
-  setBackgroundColor(platform::Color::black().withAlpha(0.4));
+  std::weak_ptr<View> weak = weak_from_this();
+  View::animate(kDimSeconds, [weak] {
+    if (auto self = weak.lock()) self->setBackgroundColor(platform::Color::black().withAlpha(0.4));
+  });
 }
 
 void MZShareView::tappedCancel() {
-  if (container) {
-    const auto screen = platform::Screen::main().bounds();
-    container->setFrame(platform::Rect(0, screen.height(), screen.width(), 0));
-  }
-  setBackgroundColor(platform::Color::clear());
-  // Leaves the window once the slide-out (0.25 s) has run.
-  platform::RunLoop::main().schedule(std::chrono::milliseconds(250),
-                                     [self = shared_from_this()] { self->removeFromSuperview(); });
+  std::weak_ptr<MZShareView> weak = std::static_pointer_cast<MZShareView>(shared_from_this());
+  View::animate(
+      kCloseSeconds,
+      [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->container) {
+          const auto screen = platform::Screen::main().bounds();
+          self->container->setFrame(platform::Rect(0, screen.height(), screen.width(), 0));
+        }
+        self->setBackgroundColor(platform::Color::clear());
+      },
+      // Leaves the window once the slide-out has run.
+      [weak](bool) {
+        if (auto self = weak.lock()) self->removeFromSuperview();
+      });
 }
 
 void MZShareView::buttonAction(platform::Button& button) {

@@ -22,8 +22,10 @@ class MZShareView : public platform::View {
   using Block = std::function<void(platform::Button& button)>;
   static constexpr double kCellHeight = 95;
   static constexpr double kCancelHeight = 44;
+  static constexpr double kDimSeconds = 0.4;
+  static constexpr double kCloseSeconds = 0.25;
 
-  // Full screen, transparent, no buttons.
+  // Full screen, transparent, no buttons; a tap outside the sheet closes it.
   static std::shared_ptr<MZShareView> init();
   // Count 6: the six social channels; otherwise a seventh, "发送给客户" or "店铺二维码".
   static std::shared_ptr<MZShareView> initWithButtonNum(int count, bool ifHasOtherType);

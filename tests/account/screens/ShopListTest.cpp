@@ -291,6 +291,29 @@ TEST_F(ShopListTest, ASearchAsksTheGatewayOnlyWhenTheButtonIsPressed) {
   EXPECT_EQ(list->itemsArrayDataSource->getSearchListItemsCount(), 0);
 }
 
+// Typing on after a search: the first keyword's late reply must not replace the newer results.
+TEST_F(ShopListTest, AnEarlierSearchAnsweringLateIsDropped) {
+  http->on("GET", kTeamsPath).json(manyShops(30));
+  list = openFromMoreTab();
+  auto bar = list->searchBar.lock();
+  mztest::ScriptedHttp scripted;
+  scripted->on("GET", kTeamsPath).json(manyShops(2)).hold().once();
+  scripted->on("GET", kTeamsPath).json(twoCompanies());
+  ASSERT_TRUE(mztest::ui::type(*bar->textField(), "店"));
+  ASSERT_TRUE(bar->tapSearch());
+  ASSERT_TRUE(mztest::ui::type(*bar->textField(), "铺"));
+  ASSERT_TRUE(bar->tapSearch());
+  mztest::settle();
+  scripted->releaseHeld();
+  mztest::settle();
+  ASSERT_EQ(scripted->requests().size(), 2u);
+  EXPECT_EQ(scripted->requests().at(1).parameters().at("keyword"), "店铺");
+  auto results = list->searchDisplayController()->searchResultsTableView();
+  EXPECT_EQ(rowsOf(*results), (std::vector<std::vector<std::string>>{{"店铺11", "店铺12"}, {"店铺21"}}));
+  EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(list->viewForHeader(*results, 1))->text(), "   公司2");
+  EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
+}
+
 TEST_F(SigninScreenTest, LeavingTheListAfterSigninSignsOutEvenWhenTheRequestFails) {
   signIn("tok", std::nullopt);
   http->on("GET", kTeamsPath).json(twoCompanies());

@@ -5,6 +5,7 @@
 #include "ui/PLActionView.h"
 #include "web/share/MZShareController.h"
 #include "web/share/MZUilityService.h"
+#include "tests/support/http/TestPlatformServer.h"
 
 namespace {
 
@@ -60,6 +61,27 @@ TEST(MZUilityService, ShortLinkRepliesAreRead) {
     SCOPED_TRACE(reply.dump());
     EXPECT_FALSE(MZUilityService::shortUrlFromReply(reply));
   }
+}
+
+// The whole road: libcurl to a loopback gateway, the token entry's access token, the reply read.
+TEST(MZUilityServiceOverTheWire, TheGatewayShortensTheLink) {
+  mztest::TestPlatformServer server;
+  auto config = accounttest::testConfig();
+  config.gatewayBase = server.baseUrl();
+  MZServerConfig::set(config);
+  ASSERT_TRUE(MZAccountStartup::configure(config, accounttest::kDeviceId));
+  MZKeyChainController::sharedInstance()->setToken("acc");
+  server.replyJson(sharetest::kShortPath, {{"response", {{"short_url", "http://s/9"}}}});
+  std::optional<platform::Result<std::string>> got;
+  MZUilityService::urlToShortWithUrl("http://long/9?a=1&b=二",
+                                     {[&](platform::Result<std::string> reply) { got = std::move(reply); }, "short"});
+  ASSERT_TRUE(mztest::runUntil([&] { return got.has_value(); }));
+  ASSERT_TRUE(*got) << got->error();
+  EXPECT_EQ(**got, "http://s/9");
+  const auto received = server.requests();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].param("long_url"), "http://long/9?a=1&b=二");
+  EXPECT_EQ(received[0].param("access_token"), "acc");
 }
 
 TEST_F(ShareSheet, AnEmptyLinkIsNotSentAndTheSheetOpensWithIt) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 #include "tests/support/ui/UIDriver.h"
 #include "web/share/MZShareView.h"
@@ -58,6 +59,25 @@ TEST_F(ShareViewFixture, AChannelTapReachesTheBlockAndClosesThePanel) {
   mztest::ui::tap(*other->cancelButton());
   mztest::ui::advance(0.25);
   EXPECT_FALSE(onScreen(other));
+}
+
+// The dimmed screen around the sheet closes the panel; the sheet itself does not.
+TEST_F(ShareViewFixture, ATapOnTheDimmedScreenClosesThePanel) {
+  platform::Screen::main().setSize({375, 667});
+  auto view = MZShareView::initWithTitle({"微信", "短信"});
+  view->showInView(nullptr);
+  EXPECT_EQ(view->backgroundColor(), platform::Color::black().withAlpha(0.4));
+  const auto sheet = view->container->frame();
+  auto recognizer = view->gestureRecognizers().at(0);
+  recognizer->perform({sheet.x() + 100, sheet.y() + 150});  // on the sheet, below the buttons
+  mztest::ui::advance(MZShareView::kCloseSeconds);
+  EXPECT_TRUE(onScreen(view));
+
+  recognizer->perform({100, 40});
+  EXPECT_EQ(view->backgroundColor(), platform::Color::clear());
+  EXPECT_TRUE(onScreen(view));  // until the slide-out has run
+  mztest::ui::advance(MZShareView::kCloseSeconds);
+  EXPECT_FALSE(onScreen(view));
 }
 
 }  // namespace
