@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "goods/lists/MZProductDataManager.h"
+#include "goods/lists/screens/MZGoodsShareHandBack.h"
 #include "goods/lists/screens/MZProductCell.h"
 #include "goods/lists/screens/MZProductListViewController.h"
 #include "goods/lists/screens/MZProductWebController.h"
@@ -12,6 +13,7 @@
 #include "tests/support/ui/UIDriver.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/MZWebViewController.h"
+#include "web/share/MZShareController.h"
 
 namespace {
 
@@ -58,6 +60,26 @@ std::vector<std::int32_t> ids(const std::vector<MZProductModel>& items) {
 const MZTagModel kLatest = goodstest::group(1, "最新", 1);
 const MZTagModel kHidden = goodstest::group(2, "列表中隐藏", 2);
 const MZTagModel kShoes = goodstest::group(10, "鞋");
+
+TEST(GoodsShareHandBack, TheCustomerMessageAndTheSharedAddress) {
+  auto product = platform::fromJson<MZProductModel>(goodsItem()).value();
+  product.title = "杯";
+  product.price = "9.90";
+  const auto withLink = MZGoodsShareHandBack::sendContent(product, "https://s.example/x");
+  EXPECT_EQ(withLink.content, "301");
+  EXPECT_EQ(withLink.customerContent, "【杯】https://s.example/x");
+  const auto card = json::parse(withLink.contentForPeloraUser);
+  EXPECT_EQ(card.at("link"), "https://shop.example/s/301");
+  EXPECT_EQ(card.at("desc"), "9.90");
+  EXPECT_EQ(card.at("cover"), "https://img.example/301_t.jpg");
+  EXPECT_EQ(MZGoodsShareHandBack::sendContent(product, "").customerContent, "");
+
+  EXPECT_EQ(MZGoodsShareHandBack::shareUrl(product), "https://shop.example/s/301");
+  product.share_url.reset();
+  EXPECT_EQ(MZGoodsShareHandBack::shareUrl(product), "https://shop.example/d/301");
+  product.share_url = "";
+  EXPECT_EQ(MZGoodsShareHandBack::shareUrl(product), "https://shop.example/d/301");
+}
 
 class GoodsManagement : public goodstest::GoodsScreenTest {
  protected:
@@ -345,6 +367,9 @@ TEST_F(GoodsManagement, RowMenuRefusesSupplierGoodsAndDelistingTakesTheRowOut) {
     item["is_supplier_item"] = item["num_iid"] == 1;
   }));
   http->on("POST", path("mzv.item.update/1.0.0/delisting")).json(success());
+  http->on("POST", path("mzv.utility.url/1.0.0/toShort")).json({{"response", {{"short_url", "https://t.example/1"}}}});
+  http->on("GET", "/301.jpg").fail(-1004);
+  http->on("GET", "/301_t.jpg").fail(-1004);
   open();
   auto cellOf = [&](long row) {
     return std::dynamic_pointer_cast<MZProductCell>(list()->tableView()->cellForRow(IndexPath::forRow(row, 0)));
@@ -358,16 +383,29 @@ TEST_F(GoodsManagement, RowMenuRefusesSupplierGoodsAndDelistingTakesTheRowOut) {
   ASSERT_TRUE(choose("下架"));
   EXPECT_NE(alertMessage().find("供货商商品请登录"), std::string::npos);
   ASSERT_TRUE(ui::pressAlertButton("好的"));
+  // Promoting is not refused: the sheet gets the item's address and its pictures in order.
+  const auto shares = MZShareController::shareInstance().requests().size();
+  ASSERT_TRUE(ui::tap(*cellOf(0)->actionBT()));
+  ASSERT_TRUE(choose("推广"));
+  ASSERT_EQ(MZShareController::shareInstance().requests().size(), shares + 1);
+  const auto& sheet = MZShareController::shareInstance().requests().back();
+  EXPECT_EQ(sheet.url, "https://shop.example/s/301");
+  EXPECT_EQ(sheet.productImageUrls,
+            (std::vector<std::string>{"https://img.example/301.jpg", "https://img.example/301b.jpg"}));
+  EXPECT_EQ(sheet.sort.front(), "发送给客户");
+  MZShareController::shareInstance().dismissWithAnimation(false);
 
   ASSERT_TRUE(ui::tap(*cellOf(1)->actionBT()));
   ASSERT_TRUE(choose("下架"));
   EXPECT_EQ(alertMessage(), "确定要下架这个商品吗?");
   ASSERT_TRUE(ui::pressAlertButton("确定"));
   mztest::settle();
-  EXPECT_EQ(http->requests().back().parameters().at("num_iid"), "2");
+  std::vector<std::string> delisted;
+  for (const auto& r : http->requests())
+    if (r.path == path("mzv.item.update/1.0.0/delisting")) delisted.push_back(r.parameters().at("num_iid"));
+  EXPECT_EQ(delisted, std::vector<std::string>{"2"});  // the supplier item was never sent
   EXPECT_EQ(toasts.back(), "商品已下架");
   EXPECT_EQ(ids(list()->items()), (std::vector<std::int32_t>{1}));
-  EXPECT_EQ(http->requests().size(), 2u);
 }
 
 TEST_F(GoodsManagement, ACustomerServiceAdminGetsNoCreateBarNoRowButtonsAndNoBatchMode) {
@@ -429,6 +467,35 @@ TEST_F(GoodsManagement, ItemsDeletedOnThePreviewMakeTheShownListReload) {
   };
   EXPECT_EQ(onSaleAsked(), 2);  // the shown list asked its first page again
   EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 0);
+}
+
+TEST_F(GoodsManagement, ThePreviewRefusesSupplierGoodsButSetsTheirGroups) {
+  http->on("POST", onSale()).json(goodsPage(1, 1, [](json& item) {
+    item["is_supplier_item"] = true;
+    item["item_type"] = 0;
+  }));
+  http->on("GET", "/d/1").reply(200, "text/html", "<html></html>");
+  http->on("GET", path("mzv.itemcategories.tags/1.0.0/get")).json({{"response", {{"tags", json::array()}}}});
+  open();
+  ASSERT_TRUE(tapRow(0));
+  mztest::settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  for (const char* action : {"编辑", "下架", "删除"}) {
+    ASSERT_TRUE(ui::tap(*page->toolButton(action))) << action;
+    EXPECT_NE(alertMessage().find("供货商商品请登录"), std::string::npos) << action;
+    ASSERT_TRUE(ui::pressAlertButton("好的"));
+  }
+  ASSERT_TRUE(ui::tap(*page->toolButton("分组")));
+  mztest::settle();
+  auto presented = std::dynamic_pointer_cast<platform::NavigationController>(page->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto settings = std::dynamic_pointer_cast<MZTagSettingController>(presented->topViewController());
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->productTagType, 1);
+  ASSERT_TRUE(settings->theProduct);
+  EXPECT_EQ(settings->theProduct->num_iid, 1);
+  EXPECT_EQ(http->requests().size(), 3u);  // the page, its document and the groups: nothing was changed
 }
 
 }  // namespace
