@@ -26,6 +26,7 @@
 #include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/Product.h"
 #include "goods/lists/ProductTag.h"
+#include "goods/lists/screens/MZProductListViewController.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "orders/MZOrdersStore.h"
 #include "orders/Order.h"
@@ -146,6 +147,7 @@ void MZAppStartup::registerScreens() {
   MZWebViewController::registerScreens();
   TempletController::registerScreens();
   MZGoodsScreens::registerScreens();
+  MZProductListViewController::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -204,6 +206,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
   const auto& registry = platform::ScreenRegistry::shared();
   const std::pair<const char*, const char*> screens[] = {
       {MZSigninScreens::kSigninStoryboard, MZSigninViewController::kIdentifier},
+      {MZProductListViewController::kStoryboard, MZProductListViewController::kIdentifier},
       {MZAdminListViewController::kStoryboard, MZAdminListViewController::kIdentifier},
       {MZWebViewController::kStoryboard, MZWebViewController::kIdentifier},
       {TempletController::kStoryboard, TempletController::kIdentifier},

@@ -48,6 +48,13 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     Fetch fetch;
     // The stored copy shown before the server answers; none when the list keeps no copy.
     std::function<std::optional<Items>()> cached;
+    // The same, read in the background: answers `done` once. A copy that arrives after a server
+    // page was taken is dropped, so stale rows never replace fresh ones.
+    std::function<void(platform::Completion<std::optional<Items>> done)> readCached;
+    // Whether more can follow a page of this many items; by default a full page.
+    std::function<bool(std::size_t count)> hasMoreAfter;
+    // A server page that was taken (never one dropped as stale), with the request that asked it.
+    std::function<void(const MZListRequest& request, const Items& page)> taken;
     // Rows from items; pure. Without one the items are the rows.
     std::function<Rows(const Items&)> rows;
     std::size_t pageSize = kPageSize;
@@ -72,7 +79,28 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     if (source_.cached) {
       if (auto cached = source_.cached(); cached && !cached->empty()) setItems(std::move(*cached));
     }
+    readCached();
     request(1, items_.empty() ? MZListState::Loading : MZListState::Refreshing);
+  }
+  // Only the stored copy, when the source reads one in the background; the server is not asked.
+  void readCached() {
+    if (!source_.readCached) return;
+    std::weak_ptr<MZListLoader> weak = this->weak_from_this();
+    const std::uint64_t taken = takenPages_;
+    source_.readCached(platform::Completion<std::optional<Items>>(
+        [weak, taken](std::optional<Items> cached) {
+          auto self = weak.lock();
+          if (!self || self->takenPages_ != taken || !cached || cached->empty()) return;
+          self->items_ = std::move(*cached);
+          self->rows_ = self->buildRows();
+          if (!self->waiting_) {
+            self->state_ = MZListState::Content;
+          } else if (self->state_ == MZListState::Loading) {
+            self->state_ = MZListState::Refreshing;
+          }
+          self->changed(std::nullopt);
+        },
+        "cached list"));
   }
   // Pull to refresh: page 1 again, the rows kept until it answers.
   void refresh() { request(1, items_.empty() ? MZListState::Loading : MZListState::Refreshing); }
@@ -104,6 +132,10 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   bool hasMore() const { return hasMore_; }
   const std::string& keyword() const { return keyword_; }
   std::uint64_t generation() const { return generation_; }
+  // The size of the last page the server gave (0 for an empty page).
+  std::size_t lastPageCount() const { return lastPageCount_; }
+  // The number of the last page taken from the server; 0 before the first.
+  std::size_t page() const { return page_; }
 
  private:
   explicit MZListLoader(Source source) : source_(std::move(source)) {
@@ -124,6 +156,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     platform::assertMainLoop("a list");
     const std::uint64_t generation = ++generation_;
     state_ = waiting;
+    waiting_ = true;
     changed(std::nullopt);
     if (!source_.fetch) return;
     std::weak_ptr<MZListLoader> weak = this->weak_from_this();
@@ -137,6 +170,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
 
   void answer(std::uint64_t generation, std::size_t page, Reply reply) {
     if (generation != generation_) return;  // a newer request is on its way
+    waiting_ = false;
     if (!reply) {
       state_ = items_.empty() ? MZListState::Failed : MZListState::Content;
       changed(reply.error());
@@ -144,13 +178,16 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
       return;
     }
     Items got = std::move(reply).value();
-    hasMore_ = source_.paged && got.size() >= source_.pageSize;
+    ++takenPages_;
+    lastPageCount_ = got.size();
+    hasMore_ = source_.paged && (source_.hasMoreAfter ? source_.hasMoreAfter(got.size()) : got.size() >= source_.pageSize);
+    if (source_.taken) source_.taken(MZListRequest{page, source_.pageSize, keyword_}, got);
     if (page <= 1) {
       items_ = std::move(got);
     } else {
       for (auto& item : got) items_.push_back(std::move(item));
     }
-    page_ = page;
+    if (page <= 1 || lastPageCount_ > 0) page_ = page;
     rows_ = buildRows();
     state_ = items_.empty() ? MZListState::Empty : MZListState::Content;
     changed(std::nullopt);
@@ -171,4 +208,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   std::size_t page_ = 0;
   bool hasMore_ = false;
   std::uint64_t generation_ = 0;
+  std::uint64_t takenPages_ = 0;
+  bool waiting_ = false;
+  std::size_t lastPageCount_ = 0;
 };

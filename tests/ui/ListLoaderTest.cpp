@@ -92,6 +92,72 @@ TEST_F(ListLoaderTest, TheCacheShowsFirstAndTheServerReplaces) {
   EXPECT_EQ(loader->state(), MZListState::Content);
 }
 
+// A store read in the background may answer before or after the server's first page; only the
+// first order may show the stored rows.
+TEST_F(ListLoaderTest, ABackgroundCacheReadThatLosesTheRaceIsDropped) {
+  struct Case {
+    const char* name;
+    bool serverFirst;
+    std::vector<int> expected;
+    MZListState state;
+  };
+  for (const auto& c : {Case{"cache first", false, {1, 2, 3}, MZListState::Content},
+                        Case{"server first", true, {1, 2, 3}, MZListState::Content}}) {
+    std::optional<platform::Completion<std::optional<std::vector<int>>>> read;
+    Loader::Source source;
+    source.fetch = server.fetch();
+    source.readCached = [&read](platform::Completion<std::optional<std::vector<int>>> done) { read = std::move(done); };
+    auto loader = Loader::make(std::move(source));
+    loader->load();
+    ASSERT_TRUE(read) << c.name;
+    if (c.serverFirst) {
+      server.answer(0, 1, 3);
+      (*read)(std::vector<int>{7, 8});
+    } else {
+      (*read)(std::vector<int>{7, 8});
+      EXPECT_EQ(loader->items(), (std::vector<int>{7, 8})) << c.name;
+      EXPECT_EQ(loader->state(), MZListState::Refreshing) << c.name;
+      server.answer(0, 1, 3);
+    }
+    EXPECT_EQ(loader->items(), c.expected) << c.name;
+    EXPECT_EQ(loader->state(), c.state) << c.name;
+  }
+
+  // Read alone, with nothing asked of the server: the rows show as content.
+  std::optional<platform::Completion<std::optional<std::vector<int>>>> read;
+  Loader::Source source;
+  source.fetch = server.fetch();
+  source.readCached = [&read](platform::Completion<std::optional<std::vector<int>>> done) { read = std::move(done); };
+  auto loader = Loader::make(std::move(source));
+  loader->readCached();
+  (*read)(std::vector<int>{7});
+  EXPECT_EQ(loader->state(), MZListState::Content);
+  EXPECT_TRUE(server.pending.empty());
+}
+
+TEST_F(ListLoaderTest, TheSourceDecidesWhenMoreFollowsAndSeesOnlyTakenPages) {
+  std::vector<std::size_t> taken;
+  Loader::Source source;
+  source.fetch = server.fetch();
+  source.hasMoreAfter = [](std::size_t count) { return count > 18; };
+  source.taken = [&taken](const MZListRequest& request, const std::vector<int>&) { taken.push_back(request.page); };
+  auto loader = Loader::make(std::move(source));
+  loader->load();
+  loader->refresh();
+  server.answer(0, 0, 18);  // the older request: dropped
+  server.answer(0, 0, 19);
+  EXPECT_TRUE(loader->hasMore());
+  EXPECT_EQ(taken, std::vector<std::size_t>{1});
+  loader->loadMore();
+  server.answer(0, 19, 0);
+  EXPECT_FALSE(loader->hasMore());
+  EXPECT_EQ(loader->lastPageCount(), 0u);
+  EXPECT_EQ(loader->page(), 1u);
+  loader->refresh();
+  server.answer(0, 0, 18);
+  EXPECT_FALSE(loader->hasMore());
+}
+
 TEST_F(ListLoaderTest, EmptyAndFailedAreTheirOwnStatesAndAFailedRefreshKeepsTheRows) {
   auto loader = make();
   loader->load();

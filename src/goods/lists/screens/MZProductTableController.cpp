@@ -1,0 +1,250 @@
+#include "goods/lists/screens/MZProductTableController.h"
+
+#include <cstdlib>
+
+#include "goods/MZProductService.h"
+#include "goods/lists/MZProductDataManager.h"
+#include "goods/lists/screens/OmbrMenuAddition.h"
+#include "platform/ui/Application.h"
+#include "service/MZService.h"
+#include "service/MZServiceEnvironment.h"
+#include "ui/MZColorManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+
+std::shared_ptr<MZProductTableController> MZProductTableController::make(std::int64_t typeIndex,
+                                                                         std::weak_ptr<ProductDetailProtocol> parent) {
+  auto list = std::make_shared<MZProductTableController>();
+  list->productTypeIndex = typeIndex;
+  list->productActionDelegate = std::move(parent);
+  list->setStoryboardOrigin(kStoryboard, kIdentifier);
+  return list;
+}
+
+bool MZProductTableController::isWholeList(const std::optional<MZTagModel>& tag) const {
+  if (!tag) return true;
+  return defaultTag_ && tag->id == defaultTag_->id;
+}
+
+void MZProductTableController::setSelectedTag(std::optional<MZTagModel> tag) {
+  selectedTag_ = std::move(tag);
+  shouldReloadFromRemote_ = true;
+}
+
+MZProductBaseController::Loader::Source MZProductTableController::makeSource() {
+  std::weak_ptr<MZProductTableController> weak = std::static_pointer_cast<MZProductTableController>(shared_from_this());
+  Loader::Source source;
+  source.hasMoreAfter = [](std::size_t count) { return count > kMoreThreshold; };
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+    auto self = weak.lock();
+    if (!self) return done(Loader::Reply(platform::Error("goods.lists", 1, "gone")));
+    self->requestedTag_ = self->selectedTag_;
+    const std::int64_t status = self->productTypeIndex == 0   ? MZProductService::kStatusOnSale
+                                : self->productTypeIndex == 1 ? MZProductService::kStatusSoldOut
+                                                              : MZProductService::kStatusInWarehouse;
+    const bool markJoins = self->productTypeIndex == 0 && request.page == 1;
+    MZProductService::getProductsByStatus(
+        status, self->selectedTag_, 0, request.page, request.pageSize,
+        {[done = std::move(done), markJoins](platform::Result<MZProductResponse> page) mutable {
+           if (!page) return done(Loader::Reply(page.error()));
+           auto items = std::move(page.value().items);
+           if (markJoins && page.value().joins) markFullCut(items, *page.value().joins);
+           done(Loader::Reply(std::move(items)));
+         },
+         "goods list page"});
+  };
+  source.readCached = [weak](platform::Completion<std::optional<std::vector<MZProductModel>>> done) {
+    auto self = weak.lock();
+    if (!self || !self->isWholeList(self->selectedTag_)) return done(std::nullopt);
+    MZProductDataManager::ProductsBlock block(
+        [done = std::move(done)](platform::Result<std::vector<MZProductModel>> cached) mutable {
+          done(cached ? std::optional(std::move(cached).value()) : std::nullopt);
+        },
+        "cached goods page");
+    auto& cache = MZProductDataManager::sharedInstance();
+    if (self->productTypeIndex == 0) {
+      cache.loadOnSaleFromCacheWithBlock(std::move(block));
+    } else if (self->productTypeIndex == 1) {
+      cache.loadSoldOutFromCacheWithBlock(std::move(block));
+    } else {
+      cache.loadWriteOffFromCacheWithBlock(std::move(block));
+    }
+  };
+  source.taken = [weak](const MZListRequest& request, const std::vector<MZProductModel>& page) {
+    auto self = weak.lock();
+    // A group's page is not the list: the next opening would show it as the whole list.
+    if (!self || request.page != 1 || !self->isWholeList(self->requestedTag_)) return;
+    auto& cache = MZProductDataManager::sharedInstance();
+    if (self->productTypeIndex == 0) {
+      cache.setOnSaleProducts(page);
+    } else if (self->productTypeIndex == 1) {
+      cache.setSoldoutProducts(page);
+    } else {
+      cache.setWriteoffProducts(page);
+    }
+  };
+  return source;
+}
+
+void MZProductTableController::viewDidLoad() {
+  MZProductBaseController::viewDidLoad();
+  std::weak_ptr<MZProductTableController> weak = std::static_pointer_cast<MZProductTableController>(shared_from_this());
+  refreshControl_ = std::make_shared<platform::RefreshControl>();
+  refreshControl_->setTintColor(MZColorManager::getColorFromColorString("#505050"));
+  refreshControl_->addAction(platform::kValueChanged, [weak](platform::Control&) {
+    if (auto held = weak.lock()) held->refresh();
+  });
+  tableView_->setRefreshControl(refreshControl_);
+  addInfiniteScrollingWithActionHandler(
+      *tableView_,
+      [weak] {
+        if (auto held = weak.lock()) held->tryLoadMoreData();
+      },
+      TrelInfiniteScrollingPositionBottom);
+  setLoadMoreEnabled(false);
+  // Show the cached first page; the server is asked when the list comes on screen.
+  loadFromCache_ = true;
+  loader_->readCached();
+}
+
+void MZProductTableController::viewWillAppear(bool) {
+  if (refreshControl_) refreshControl_->endRefreshing();
+}
+
+void MZProductTableController::setLoadMoreEnabled(bool enabled) {
+  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
+    control->setEnabled(enabled);
+}
+
+bool MZProductTableController::canLoadMore() const {
+  auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom);
+  return control && control->enabled();
+}
+
+std::pair<std::string, std::string> MZProductTableController::emptyText() const {
+  if (productTypeIndex == 0) return {"", "点击下方“添加商品”哦~"};
+  return {"没有任何", "商品哦～"};
+}
+
+void MZProductTableController::showEmpty() {
+  const auto [prefix, text] = emptyText();
+  MZViewControllerLoader::addEmptyIndicatorIn(view(), text, prefix);
+  emptyShown_ = true;
+}
+
+void MZProductTableController::hideEmpty() {
+  MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+  emptyShown_ = false;
+}
+
+void MZProductTableController::reloadDataFromRemote() {
+  if (!loader_) return;
+  loadFromCache_ = false;
+  shouldReloadFromRemote_ = false;
+  hideEmpty();
+  if (items().empty()) MZViewControllerLoader::showBaseLoadingWithSuperView(hostView());
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  loader_->refresh();
+}
+
+void MZProductTableController::initData() {
+  loadFromCache_ = false;
+  shouldReloadFromRemote_ = false;
+  hideEmpty();
+  if (items().empty()) MZViewControllerLoader::showBaseLoadingWithSuperView(hostView());
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  // The store and the server answer in any order; the skeleton drops a cached page that comes late.
+  loader_->load();
+}
+
+void MZProductTableController::reloadInitDataFromRemote() {
+  if (!loader_) return;
+  if (loadFromCache_ || shouldReloadFromRemote_) return initData();
+  if (items().empty()) showEmpty();
+}
+
+void MZProductTableController::refresh() {
+  MZViewControllerLoader::dismiss();
+  initData();
+  if (isEditingList())
+    if (auto parent = productActionDelegate.lock()) parent->isCheckAllProducts(false);
+}
+
+void MZProductTableController::tryLoadMoreData() {
+  if (!loader_ || !loader_->hasMore()) return;
+  hideEmpty();
+  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
+    control->startAnimating();
+  loader_->loadMore();
+}
+
+void MZProductTableController::listChanged(const std::optional<platform::Error>& failure) {
+  const MZListState before = previousState_;
+  const MZListState now = loader_->state();
+  previousState_ = now;
+  const bool answered = (before == MZListState::Loading || before == MZListState::Refreshing ||
+                         before == MZListState::LoadingMore) &&
+                        now != MZListState::Loading && now != MZListState::Refreshing && now != MZListState::LoadingMore;
+  if (!answered) return;
+  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
+    control->stopAnimating();
+  if (refreshControl_) refreshControl_->endRefreshing();
+  MZViewControllerLoader::dismiss();
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+  if (failure) {
+    MZService::showNotificationwithError(failure, kServerError);
+    setLoadMoreEnabled(before == MZListState::LoadingMore ? false : loader_->hasMore());
+    return;
+  }
+  setLoadMoreEnabled(loader_->hasMore());
+  if (before == MZListState::LoadingMore) {
+    if (loader_->lastPageCount() == 0) {
+      MZServiceEnvironment::showToast("没有更多内容");
+    } else if (auto parent = productActionDelegate.lock()) {
+      parent->isCheckAllProducts(false);
+    }
+    return;
+  }
+  if (items().empty()) {
+    showEmpty();
+  } else {
+    hideEmpty();
+  }
+}
+
+void MZProductTableController::editTable() {
+  selectAllProduct(false);
+  tableView_->setEditing(true, true);
+  tableView_->reloadData();
+}
+
+void MZProductTableController::cancelEditTable() {
+  tableView_->setEditing(false, true);
+  tableView_->reloadData();
+}
+
+void MZProductTableController::cellRemoveObjectInlist(const MZProductModel& product) {
+  if (!getIndexPathForProduct(product)) return;
+  removeFromCache({product});
+  auto rows = items();
+  std::erase_if(rows, [&](const MZProductModel& row) { return row.num_iid == product.num_iid; });
+  replaceItems(std::move(rows));
+  if (items().empty()) showEmpty();
+}
+
+void MZProductTableController::scrollViewDidScroll(platform::ScrollView& scrollView) {
+  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
+    if (control->state() != TrelInfiniteScrollingStateStopped) return;
+  const double bottom = scrollView.contentSize().height - scrollView.frame().height();
+  const double offset = scrollView.contentOffset().y;
+  if (offset > bottom && bottom > 0) return;
+  const int y = static_cast<int>(offset);
+  auto parent = productActionDelegate.lock();
+  if (y - lastPosition_ >= kScrollStep) {
+    lastPosition_ = y;
+    if (parent && !(refreshControl_ && refreshControl_->isRefreshing())) parent->scrollTableView(false);
+  } else if (lastPosition_ - y >= kScrollStep) {
+    lastPosition_ = y;
+    if (parent) parent->scrollTableView(true);
+  }
+}

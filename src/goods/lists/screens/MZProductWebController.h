@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "goods/lists/MZProductModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+#include "web/MZWebViewController.h"
+
+// The goods item's public page with a toolbar to act on it: edit, list or delist, set its groups,
+// delete; and "推广" to share it. Tells its opener, through the operation block, that the item's
+// listing changed (with the item) or that it was edited or deleted (with nothing).
+class MZProductWebController : public MZWebViewController {
+ public:
+  static constexpr const char* kStoryboard = "MZProductWebController";
+  static constexpr const char* kIdentifier = "MZProductWebController";
+  static constexpr double kToolBarHeight = 49;
+  using OperationBlock = std::function<void(const std::optional<MZProductModel>& changed)>;
+
+  static void registerScreens();
+  // Null for a missing or empty address.
+  static std::shared_ptr<MZProductWebController> webViewWithUrl(const std::optional<std::string>& url);
+
+  void setProductModel(std::optional<MZProductModel> product) { productModel_ = std::move(product); }
+  const std::optional<MZProductModel>& productModel() const { return productModel_; }
+  void setNeedRefresh(bool refresh) { needRefresh_ = refresh; }
+  bool needRefresh() const { return needRefresh_; }
+  void setProductOperationBlock(OperationBlock block) { productOperationBlock_ = std::move(block); }
+  bool needRefreshProductModel() const { return needRefreshProductModel_; }
+  const std::string& toShareShortUrl() const { return toShareShortUrl_; }
+
+  const std::shared_ptr<platform::View>& toolBarV() const { return toolBarV_; }
+  bool toolBarShown() const { return toolBarHeightCS_ == 0; }
+  const std::shared_ptr<platform::Label>& shelfLb() const { return shelfLb_; }
+  std::shared_ptr<platform::Button> toolButton(const std::string& title) const;
+
+  void editProductAction();
+  void shelfAction();
+  void groupProductAction();
+  void deleteProductAction();
+  void menuShare();
+  void cancelButtonPress();
+  // The share views' calls.
+  void getHelp();
+  void showOtherShareView();
+  void shareToWechatTimelineWithNews();
+  void setLoadingHidden(bool hidden);
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void webViewDidFinishLoad(platform::WebView& webView) override;
+
+ private:
+  bool canChangeGoods() const;
+  bool checkSupplierProduct() const;
+  void showToolBar(bool shown);
+  void refreshShelfButton();
+  void setShareItem(bool shown);
+  void shareSingle(const std::optional<std::vector<std::string>>& imgUrls);
+  bool isLeaving() const;
+
+  std::optional<MZProductModel> productModel_;
+  bool needRefresh_ = false;
+  bool needRefreshProductModel_ = false;
+  bool wasListing_ = false;
+  std::string toShareShortUrl_;
+  OperationBlock productOperationBlock_;
+  std::shared_ptr<platform::View> toolBarV_;
+  std::shared_ptr<platform::Label> shelfLb_;
+  std::shared_ptr<platform::ImageView> shelfImageView_;
+  std::vector<std::shared_ptr<platform::Button>> toolButtons_;
+  double toolBarHeightCS_ = -kToolBarHeight;
+};

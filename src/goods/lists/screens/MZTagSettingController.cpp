@@ -1,0 +1,187 @@
+#include "goods/lists/screens/MZTagSettingController.h"
+
+#include <algorithm>
+
+#include "goods/MZProductService.h"
+#include "goods/lists/MZTagService.h"
+#include "goods/lists/screens/MZEditCheckMark.h"
+#include "platform/foundation/JsonMapper.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "service/MZService.h"
+#include "service/MZServiceEnvironment.h"
+#include "ui/MZColorManager.h"
+#include "ui/PLAlertView.h"
+
+namespace {
+constexpr const char* kCell = "tagCell";
+constexpr const char* kServerError = "服务器请求错误";
+}  // namespace
+
+void MZTagSettingController::registerScreens() {
+  auto& registry = platform::ScreenRegistry::shared();
+  registry.registerScreen(kStoryboard, kBatchIdentifier, [] { return std::make_shared<MZTagSettingController>(); });
+  registry.registerScreen(kStoryboard, kOneItemIdentifier, [] {
+    auto screen = std::make_shared<MZTagSettingController>();
+    screen->productTagType = 1;
+    return platform::NavigationController::make(screen);
+  });
+}
+
+void MZTagSettingController::loadView() {
+  ViewController::loadView();
+  const auto bounds = platform::Screen::main().bounds();
+  view()->setFrame(bounds);
+  groupsTableView_ = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height() - 64 - 60));
+  groupsTableView_->registerCell(kCell, platform::CellStyle::Subtitle);
+  view()->addSubview(groupsTableView_);
+  auto bar = std::make_shared<platform::View>(platform::Rect(0, bounds.height() - 64 - 60, bounds.width(), 60));
+  bar->layer().setBorderWidth(0.5);
+  bar->layer().setBorderColor(MZColorManager::getColorFromColorString("#D0D4D6"));
+  confirmBtn_ = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 10, bounds.width() - 30, 40));
+  confirmBtn_->setBackgroundImage(MZColorManager::imageWithColor(MZColorManager::getColorFromColorString("#FF5050")));
+  confirmBtn_->layer().setCornerRadius(4);
+  confirmBtn_->setClipsToBounds(true);
+  bar->addSubview(confirmBtn_);
+  view()->addSubview(bar);
+}
+
+void MZTagSettingController::viewDidLoad() {
+  auto self = std::static_pointer_cast<MZTagSettingController>(shared_from_this());
+  std::weak_ptr<MZTagSettingController> weak = self;
+  groupsTableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
+  groupsTableView_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
+  confirmBtn_->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto held = weak.lock()) held->confirmAction();
+  });
+  if (productTagType != 0) {
+    setTitle("设置商品分组");
+    confirmBtn_->setTitle("完成");
+    navigationItem().setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(
+        "取消", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+          if (auto held = weak.lock()) held->dismissViewController(true);
+        }));
+  } else {
+    setTitle("修改分组");
+    confirmBtn_->setTitle("确定");
+  }
+  if (theProduct) {
+    selectGroupList_ = theProduct->item_tags.value_or(std::vector<MZTagModel>{});
+  } else {
+    selectGroupList_ = selectedTags;
+  }
+}
+
+void MZTagSettingController::viewWillAppear(bool) { getGroupList(); }
+
+void MZTagSettingController::getGroupList() {
+  std::weak_ptr<MZTagSettingController> weak = std::static_pointer_cast<MZTagSettingController>(shared_from_this());
+  MZTagService::getTagsWithCompletionBlock({[weak](platform::Result<nlohmann::json> groups) {
+                                              auto self = weak.lock();
+                                              if (!self) return;
+                                              if (!groups) {
+                                                MZService::showNotificationwithError(groups.error(), kServerError);
+                                                return;
+                                              }
+                                              self->groupList_.clear();
+                                              if (groups.value().is_array()) {
+                                                for (const auto& entry : groups.value()) {
+                                                  auto tag = platform::fromJson<MZTagModel>(entry);
+                                                  if (!tag) continue;  // a group that does not read is left out
+                                                  const auto type = tag.value().type;
+                                                  if (self->productTagType != 0 && type >= 1 && type <= 3) continue;
+                                                  self->groupList_.push_back(std::move(tag).value());
+                                                }
+                                              }
+                                              self->groupsTableView_->reloadData();
+                                            },
+                                            "groups to choose"});
+}
+
+bool MZTagSettingController::isChosen(std::int64_t id) const {
+  return std::any_of(selectGroupList_.begin(), selectGroupList_.end(), [id](const auto& t) { return t.id == id; });
+}
+
+std::shared_ptr<platform::TableViewCell> MZTagSettingController::cellForRow(platform::TableView& table,
+                                                                            platform::IndexPath indexPath) {
+  auto cell = table.dequeueReusableCell(kCell, indexPath);
+  const auto& tag = groupList_[static_cast<std::size_t>(indexPath.row)];
+  cell->imageView()->setImage(MZGoodsPicture(isChosen(tag.id) ? "list_edit_selected.png" : "list_edit_unselect.png"));
+  cell->textLabel()->setText(tag.name);
+  cell->detailTextLabel()->setText("共" + std::to_string(tag.item_num) + "件商品");
+  return cell;
+}
+
+void MZTagSettingController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
+  const auto& tag = groupList_[static_cast<std::size_t>(indexPath.row)];
+  if (isChosen(tag.id)) {
+    std::erase_if(selectGroupList_, [&](const auto& t) { return t.id == tag.id; });
+  } else {
+    selectGroupList_.push_back(tag);
+  }
+  table.deselectRow(indexPath, false);
+  table.reloadData();
+}
+
+std::string MZTagSettingController::formatGroupIDs() const {
+  std::string out;
+  for (const auto& tag : selectGroupList_) out += (out.empty() ? "" : ",") + std::to_string(tag.id);
+  return out;
+}
+
+void MZTagSettingController::close() {
+  if (auto navigation = navigationController(); navigation && navigation->viewControllers().size() > 1 &&
+                                                navigation->topViewController().get() == this) {
+    navigation->popViewController(true);
+  } else {
+    dismissViewController(true);
+  }
+}
+
+void MZTagSettingController::confirmAction() {
+  if (selectGroupList_.empty()) {
+    PLAlertView::showAlertViewWithTitle("请选择分组", "", "确定", {}, nullptr);
+    return;
+  }
+  std::weak_ptr<MZTagSettingController> weak = std::static_pointer_cast<MZTagSettingController>(shared_from_this());
+  const auto chosen = selectGroupList_;
+  if (productTagType != 0 && !theProduct) {
+    if (finishBlock) finishBlock(chosen);
+    dismissViewController(true);
+    return;
+  }
+  if (productTagType != 0) {
+    MZProductService::updateProductById(
+        std::to_string(theProduct->num_iid), chosen, {[weak, chosen](platform::Result<bool> done) {
+          auto self = weak.lock();
+          if (!self) return;
+          if (!done || !done.value()) {
+            MZService::showNotificationwithError(done ? std::nullopt : std::optional(done.error()), kServerError);
+            return;
+          }
+          MZServiceEnvironment::showToast("设置成功");
+          if (self->finishBlock) self->finishBlock(chosen);
+          self->dismissViewController(true);
+        },
+        "groups of one goods item"});
+    return;
+  }
+  MZTagService::updateGoodsTagWithTags(formatGroupIDs(), num_iids, {[weak](platform::Result<bool> done) {
+                                         auto self = weak.lock();
+                                         if (!self) return;
+                                         if (!done) {
+                                           MZService::showNotificationwithError(done.error(), kServerError);
+                                           return;
+                                         }
+                                         if (!done.value()) {
+                                           MZServiceEnvironment::showToast("修改失败");
+                                           return;
+                                         }
+                                         MZServiceEnvironment::showToast("修改成功");
+                                         platform::NotificationCenter::defaultCenter().post(kChangedNotification);
+                                         self->close();
+                                       },
+                                       "groups of the ticked goods"});
+}

@@ -1,0 +1,501 @@
+#include <gtest/gtest.h>
+
+#include "goods/lists/MZProductDataManager.h"
+#include "goods/lists/screens/MZGoodsShareHandBack.h"
+#include "goods/lists/screens/MZProductCell.h"
+#include "goods/lists/screens/MZProductListViewController.h"
+#include "goods/lists/screens/MZProductWebController.h"
+#include "goods/lists/screens/MZTagSettingController.h"
+#include "goods/lists/screens/OmbrMenuAddition.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
+#include "tests/support/ui/UIDriver.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+#include "web/MZWebViewController.h"
+#include "web/share/MZShareController.h"
+
+namespace {
+
+using nlohmann::json;
+using platform::IndexPath;
+namespace ui = mztest::ui;
+
+json goodsItem() {
+  std::ifstream in(std::filesystem::path(MZ_TEST_DATA_DIR) / ".." / "fixtures" / "goods-page.json");
+  return json::parse(in)["response"]["items"][0];
+}
+
+// `count` goods from `firstId` on; `change` edits each one.
+json goodsPage(int firstId, int count, const std::function<void(json&)>& change = {}) {
+  auto items = json::array();
+  for (int i = 0; i < count; ++i) {
+    auto item = goodsItem();
+    item["num_iid"] = firstId + i;
+    item["detail_url"] = "https://shop.example/d/" + std::to_string(firstId + i) + "?from=list#top";
+    if (change) change(item);
+    items.push_back(item);
+  }
+  return {{"response", {{"total_results", count}, {"items", items}}}};
+}
+
+// The visible alert's message, or a marker when none shows.
+std::string alertMessage() {
+  auto alert = ui::visibleAlert();
+  return alert ? alert->message : "(no alert)";
+}
+std::string alertTitle() {
+  auto alert = ui::visibleAlert();
+  return alert ? alert->title : "(no alert)";
+}
+
+json success() { return {{"response", {{"is_success", true}}}}; }
+
+std::vector<std::int32_t> ids(const std::vector<MZProductModel>& items) {
+  std::vector<std::int32_t> out;
+  for (const auto& item : items) out.push_back(item.num_iid);
+  return out;
+}
+
+const MZTagModel kLatest = goodstest::group(1, "最新", 1);
+const MZTagModel kHidden = goodstest::group(2, "列表中隐藏", 2);
+const MZTagModel kShoes = goodstest::group(10, "鞋");
+
+TEST(GoodsShareHandBack, TheCustomerMessageAndTheSharedAddress) {
+  auto product = platform::fromJson<MZProductModel>(goodsItem()).value();
+  product.title = "杯";
+  product.price = "9.90";
+  const auto withLink = MZGoodsShareHandBack::sendContent(product, "https://s.example/x");
+  EXPECT_EQ(withLink.content, "301");
+  EXPECT_EQ(withLink.customerContent, "【杯】https://s.example/x");
+  const auto card = json::parse(withLink.contentForPeloraUser);
+  EXPECT_EQ(card.at("link"), "https://shop.example/s/301");
+  EXPECT_EQ(card.at("desc"), "9.90");
+  EXPECT_EQ(card.at("cover"), "https://img.example/301_t.jpg");
+  EXPECT_EQ(MZGoodsShareHandBack::sendContent(product, "").customerContent, "");
+
+  EXPECT_EQ(MZGoodsShareHandBack::shareUrl(product), "https://shop.example/s/301");
+  product.share_url.reset();
+  EXPECT_EQ(MZGoodsShareHandBack::shareUrl(product), "https://shop.example/d/301");
+  product.share_url = "";
+  EXPECT_EQ(MZGoodsShareHandBack::shareUrl(product), "https://shop.example/d/301");
+}
+
+class GoodsManagement : public goodstest::GoodsScreenTest {
+ protected:
+  void SetUp() override {
+    GoodsScreenTest::SetUp();
+    MZProductListViewController::registerScreens();
+    MZWebViewController::registerScreens();
+    // The groups are cached: opening the screen asks nothing but the on-sale page.
+    CoreDataManagerTag::updateTagsArray({kLatest, kHidden, kShoes});
+    mztest::settle();
+  }
+
+  std::string onSale() const { return path("mzv.items.onsale/1.0.0/get"); }
+  std::string inventory() const { return path("mzv.items.inventory/1.0.0/get"); }
+  std::string search() const { return path("mzv.items/1.0.0/get"); }
+
+  void open() {
+    screen = MZProductListViewController::make();
+    navigation = platform::NavigationController::make(std::make_shared<platform::ViewController>());
+    window = ui::showInWindow(navigation);
+    navigation->pushViewController(screen, false);
+    mztest::settle();
+  }
+  std::shared_ptr<MZProductTableController> list(std::size_t index = 0) const { return screen->productTableArray()[index]; }
+  bool tapRow(long row, std::size_t listIndex = 0) {
+    return ui::selectRow(*list(listIndex)->tableView(), IndexPath::forRow(row, 0));
+  }
+
+  std::vector<std::int32_t> cachedOnSale() {
+    std::vector<std::int32_t> out;
+    MZProductDataManager::sharedInstance().loadOnSaleFromCacheWithBlock(
+        {[&](platform::Result<std::vector<MZProductModel>> got) {
+           if (got) out = ids(got.value());
+         },
+         "read on-sale cache"});
+    mztest::settle();
+    return out;
+  }
+
+  std::shared_ptr<MZProductListViewController> screen;
+  std::shared_ptr<platform::NavigationController> navigation;
+  std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(GoodsManagement, OpensWithTheCachedPageThenTheServersAndPagesWhileAPageHeldMoreThan18) {
+  http->on("POST", onSale()).once().json(goodsPage(1, 19));
+  http->on("POST", onSale()).once().json(goodsPage(20, 18));
+  http->on("POST", onSale()).once().json(goodsPage(1, 18));
+  open();
+  EXPECT_EQ(screen->title(), "商品管理");
+  EXPECT_EQ(screen->toolView()->speicialButton()->currentTitle(), "最新");  // the cached latest group
+  ASSERT_EQ(list()->items().size(), 19u);
+  EXPECT_EQ(http->requests().back().parameters().count("tag_id"), 0u);  // asked before the groups were read
+  EXPECT_EQ(http->requests().back().parameters().at("page_size"), "20");
+  EXPECT_EQ(cachedOnSale().size(), 19u);
+  EXPECT_TRUE(list()->canLoadMore());
+
+  triggerInfiniteScrollingForPosition(*list()->tableView(), TrelInfiniteScrollingPositionBottom);
+  mztest::settle();
+  EXPECT_EQ(http->requests().back().parameters().at("page_no"), "2");
+  EXPECT_EQ(list()->items().size(), 37u);
+  EXPECT_FALSE(list()->canLoadMore());  // 18 ends the list
+  EXPECT_EQ(cachedOnSale().size(), 19u);  // only the first page is kept
+
+  list()->refresh();
+  mztest::settle();
+  EXPECT_EQ(list()->items().size(), 18u);
+  EXPECT_FALSE(list()->canLoadMore());
+  EXPECT_EQ(http->requests().size(), 3u);  // the other lists wait until they are shown
+}
+
+TEST_F(GoodsManagement, AnEmptyOrFailedPageShowsItsTextAndKeepsWhatItHad) {
+  http->on("POST", onSale()).once().json(goodsPage(1, 2));
+  http->on("POST", onSale()).once().fail(-1001, "timed out");
+  http->on("POST", onSale()).once().json({{"response", {{"items", json::array({{{"num_iid", "x"}}})}}}});
+  http->on("POST", onSale()).once().json(goodsPage(1, 0));
+  open();
+  for (int i = 0; i < 2; ++i) {  // a lost connection, then a reply that does not read
+    toasts.clear();
+    list()->refresh();
+    mztest::settle();
+    EXPECT_EQ(list()->items().size(), 2u);  // the rows stay
+    EXPECT_EQ(toasts, std::vector<std::string>{"服务器请求错误"});
+  }
+  list()->refresh();
+  mztest::settle();
+  EXPECT_TRUE(list()->items().empty());
+  EXPECT_TRUE(list()->showsEmptyText());
+  EXPECT_EQ(list()->emptyText().second, "点击下方“添加商品”哦~");
+  EXPECT_TRUE(cachedOnSale().empty());
+}
+
+// A group's first page must not become the cached whole list: the next opening would show one
+// group's goods as all goods.
+TEST_F(GoodsManagement, OnlyThePageOfTheWholeListIsCached) {
+  http->on("POST", onSale()).once().json(goodsPage(1, 3));
+  http->on("POST", onSale()).once().json(goodsPage(50, 2));
+  http->on("POST", onSale()).once().json(goodsPage(1, 4));
+  open();
+  EXPECT_EQ(cachedOnSale(), (std::vector<std::int32_t>{3, 2, 1}));
+
+  screen->didChooseTag(kShoes);
+  mztest::settle();
+  EXPECT_EQ(http->requests().back().parameters().at("tag_id"), "10");
+  EXPECT_EQ(ids(list()->items()), (std::vector<std::int32_t>{50, 51}));
+  EXPECT_EQ(screen->toolView()->speicialButton()->currentTitle(), "鞋");
+  EXPECT_EQ(cachedOnSale(), (std::vector<std::int32_t>{3, 2, 1}));
+
+  screen->didChooseTag(kLatest);
+  mztest::settle();
+  EXPECT_EQ(cachedOnSale(), (std::vector<std::int32_t>{4, 3, 2, 1}));
+}
+
+// The group button falls back to the default group; every list must follow it, not only the shown one.
+TEST_F(GoodsManagement, DeletingTheFilteringGroupGivesEveryListTheDefaultGroup) {
+  http->on("POST", onSale()).json(goodsPage(1, 3));
+  open();
+  screen->didChooseTag(kShoes);
+  mztest::settle();
+  for (const auto& l : screen->productTableArray()) ASSERT_EQ(l->selectedTag()->id, 10);
+
+  screen->didDeleteTag(kShoes);
+  mztest::settle();
+  EXPECT_EQ(screen->toolView()->speicialButton()->currentTitle(), "最新");
+  for (const auto& l : screen->productTableArray()) {
+    ASSERT_TRUE(l->selectedTag());
+    EXPECT_EQ(l->selectedTag()->id, kLatest.id);
+  }
+  EXPECT_EQ(http->requests().back().parameters().at("tag_id"), "1");
+
+  // Another group's deletion changes no filter.
+  const auto before = http->requests().size();
+  screen->didDeleteTag(goodstest::group(11, "帽"));
+  mztest::settle();
+  EXPECT_EQ(http->requests().size(), before);
+}
+
+TEST_F(GoodsManagement, SwipingToAListLoadsItOnceAndShowsItsEmptyText) {
+  http->on("POST", onSale()).json(goodsPage(1, 3));
+  http->on("POST", inventory()).json(goodsPage(1, 0));
+  open();
+  screen->changeList(2);
+  mztest::settle();
+  EXPECT_EQ(http->requests().back().parameters().at("banner"), "for_shelved");
+  EXPECT_TRUE(list(2)->showsEmptyText());
+  EXPECT_EQ(list(2)->emptyText(), (std::pair<std::string, std::string>{"没有任何", "商品哦～"}));
+  screen->changeList(0);
+  screen->changeList(2);
+  mztest::settle();
+  EXPECT_EQ(http->requests().size(), 2u);
+}
+
+// The ticks may change while a batch request runs; the goods it was sent for are the ones removed.
+TEST_F(GoodsManagement, ABatchActionRemovesTheGoodsItWasSentFor) {
+  http->on("POST", onSale()).json(goodsPage(1, 4));
+  http->on("POST", path("mzv.items/1.0.0/delete")).once().hold().json(success());
+  open();
+  screen->batchManagement();
+  ASSERT_TRUE(screen->isEditing());
+  ASSERT_TRUE(tapRow(0));
+  ASSERT_TRUE(tapRow(1));
+  ASSERT_TRUE(ui::tap(*screen->customTabbar()->button(MZProductTabbar::kDelete)));
+  auto alert = ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "确定要删除这2个商品吗?");
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  mztest::settle();
+  ASSERT_EQ(http->heldCount(), 1u);
+  EXPECT_EQ(http->requests().back().parameters().at("num_iids"), "1,2");
+
+  // Meanwhile: row 0 unticked, row 2 ticked.
+  ASSERT_TRUE(tapRow(0));
+  ASSERT_TRUE(tapRow(2));
+  http->releaseHeld();
+  mztest::settle();
+  EXPECT_EQ(toasts.back(), "商品已删除");
+  EXPECT_EQ(ids(list()->items()), (std::vector<std::int32_t>{3, 4}));
+  EXPECT_EQ(cachedOnSale(), (std::vector<std::int32_t>{4, 3}));
+  EXPECT_FALSE(screen->isEditing());
+  EXPECT_TRUE(screen->productScrollView()->isScrollEnabled());
+}
+
+TEST_F(GoodsManagement, BatchShelfAsksByListAndAFailureKeepsTheTicks) {
+  http->on("POST", onSale()).json(goodsPage(1, 2));
+  http->on("POST", inventory()).json(goodsPage(7, 2));
+  struct Case {
+    long list;
+    const char* button;
+    const char* question;
+    const char* method;
+  };
+  for (const auto& c : {Case{1, "下架", "确定要下架这1个商品吗?", "mzv.items.update/1.0.0/delisting"},
+                        Case{2, "上架", "确定要上架这1个商品吗?", "mzv.items.update/1.0.0/listing"}}) {
+    http->on("POST", path(c.method)).once().json({{"error_response", {{"code", 50}, {"msg", "busy"}}}});
+    open();
+    screen->changeList(c.list);
+    mztest::settle();
+    screen->batchManagement();
+    auto shelf = screen->customTabbar()->button(MZProductTabbar::kShelves);
+    EXPECT_EQ(shelf->currentTitle(), c.button);
+    ASSERT_TRUE(ui::tap(*shelf));
+    EXPECT_EQ(alertTitle(), "请选择商品");  // nothing ticked yet
+    ASSERT_TRUE(ui::pressAlertButton("确定"));
+    ASSERT_TRUE(tapRow(0, static_cast<std::size_t>(c.list)));
+    ASSERT_TRUE(ui::tap(*shelf));
+    EXPECT_EQ(alertMessage(), c.question);
+    ASSERT_TRUE(ui::pressAlertButton("确定"));
+    mztest::settle();
+    EXPECT_EQ(http->requests().back().parameters().at("num_iids"), "7");
+    EXPECT_EQ(toasts.back(), "busy");
+    EXPECT_TRUE(screen->isEditing());
+    EXPECT_EQ(list(static_cast<std::size_t>(c.list))->getSelectedNumIIds().num_iids, "7");
+    screen->cancelAction();
+  }
+}
+
+TEST_F(GoodsManagement, RegroupingOpensTheGroupChoiceAndItsSaveEndsBatchEditing) {
+  http->on("POST", onSale()).json(goodsPage(1, 3));
+  http->on("GET", path("mzv.itemcategories.tags/1.0.0/get"))
+      .json({{"response", {{"tags", json::array({platform::toJson(kShoes), platform::toJson(goodstest::group(12, "帽"))})}}}});
+  http->on("POST", path("mzv.items.update/1.0.0/tag")).json(success());
+  open();
+  screen->batchManagement();
+  ASSERT_TRUE(tapRow(2));
+  ASSERT_TRUE(tapRow(0));
+  ASSERT_TRUE(ui::tap(*screen->customTabbar()->button(MZProductTabbar::kChangeGroup)));
+  mztest::settle();
+  auto settings = std::dynamic_pointer_cast<MZTagSettingController>(navigation->topViewController());
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->num_iids, "1,3");
+  ASSERT_EQ(settings->groupList().size(), 2u);
+  ASSERT_TRUE(ui::selectRow(*settings->groupsTableView(), IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(ui::selectRow(*settings->groupsTableView(), IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(ui::tap(*settings->confirmBtn()));
+  mztest::settle();
+  const auto sent = http->requests();
+  ASSERT_GE(sent.size(), 2u);
+  const auto& save = sent[sent.size() - 2];
+  EXPECT_EQ(save.parameters().at("tag_ids"), "12,10");  // in the order ticked
+  EXPECT_EQ(toasts.back(), "修改成功");
+  EXPECT_EQ(navigation->topViewController(), screen);
+  EXPECT_FALSE(screen->isEditing());
+  EXPECT_EQ(sent.back().parameters().at("page_no"), "1");  // the shown list asks its first page again
+}
+
+// Replies of an earlier search come late; the list shows only the current search.
+TEST_F(GoodsManagement, ALateReplyOfAnEarlierSearchIsDropped) {
+  http->on("POST", onSale()).json(goodsPage(1, 3));
+  http->on("POST", search()).once().hold().json(goodsPage(100, 20));
+  http->on("POST", search()).once().json(goodsPage(200, 20));
+  http->on("POST", search()).once().hold().json(goodsPage(300, 20));
+  http->on("POST", search()).once().json(goodsPage(400, 2));
+  open();
+  auto results = screen->searchController();
+  ASSERT_TRUE(screen->searchBarShouldBeginEditing(*screen->searchBar()));
+  screen->searchBar()->setText("  tea\t");
+  screen->searchBarSearchButtonClicked(*screen->searchBar());
+  EXPECT_EQ(http->requests().back().parameters().at("q"), "tea");
+  screen->searchBar()->setText("cup");
+  screen->searchBarSearchButtonClicked(*screen->searchBar());
+  mztest::settle();
+  http->releaseHeld();  // the "tea" page arrives after the "cup" page
+  mztest::settle();
+  EXPECT_EQ(results->items().front().num_iid, 200);
+  EXPECT_EQ(results->items().size(), 20u);
+
+  ASSERT_TRUE(results->canLoadMore());
+  results->tryLoadMoreData();  // page 2 of "cup", held
+  screen->searchBar()->setText("pot");
+  screen->searchBarSearchButtonClicked(*screen->searchBar());
+  mztest::settle();
+  http->releaseHeld();
+  mztest::settle();
+  EXPECT_EQ(ids(results->items()), (std::vector<std::int32_t>{400, 401}));
+  EXPECT_FALSE(results->canLoadMore());
+
+  screen->searchBar()->setText("   ");
+  const auto sent = http->requests().size();
+  screen->searchBarSearchButtonClicked(*screen->searchBar());
+  EXPECT_EQ(http->requests().size(), sent);
+}
+
+TEST_F(GoodsManagement, RowMenuRefusesSupplierGoodsAndDelistingTakesTheRowOut) {
+  http->on("POST", onSale()).once().json(goodsPage(1, 2, [](json& item) {
+    item["is_supplier_item"] = item["num_iid"] == 1;
+  }));
+  http->on("POST", path("mzv.item.update/1.0.0/delisting")).json(success());
+  http->on("POST", path("mzv.utility.url/1.0.0/toShort")).json({{"response", {{"short_url", "https://t.example/1"}}}});
+  http->on("GET", "/301.jpg").fail(-1004);
+  http->on("GET", "/301_t.jpg").fail(-1004);
+  open();
+  auto cellOf = [&](long row) {
+    return std::dynamic_pointer_cast<MZProductCell>(list()->tableView()->cellForRow(IndexPath::forRow(row, 0)));
+  };
+  auto choose = [](const std::string& title) {
+    for (const auto& entry : OmbrMenuAddition::sharedMenu().menuView()->menuItems())
+      if (entry.title == title) return entry.action(), true;
+    return false;
+  };
+  ASSERT_TRUE(ui::tap(*cellOf(0)->actionBT()));  // the supplier item
+  ASSERT_TRUE(choose("下架"));
+  EXPECT_NE(alertMessage().find("供货商商品请登录"), std::string::npos);
+  ASSERT_TRUE(ui::pressAlertButton("好的"));
+  // Promoting is not refused: the sheet gets the item's address and its pictures in order.
+  const auto shares = MZShareController::shareInstance().requests().size();
+  ASSERT_TRUE(ui::tap(*cellOf(0)->actionBT()));
+  ASSERT_TRUE(choose("推广"));
+  ASSERT_EQ(MZShareController::shareInstance().requests().size(), shares + 1);
+  const auto& sheet = MZShareController::shareInstance().requests().back();
+  EXPECT_EQ(sheet.url, "https://shop.example/s/301");
+  EXPECT_EQ(sheet.productImageUrls,
+            (std::vector<std::string>{"https://img.example/301.jpg", "https://img.example/301b.jpg"}));
+  EXPECT_EQ(sheet.sort.front(), "发送给客户");
+  MZShareController::shareInstance().dismissWithAnimation(false);
+
+  ASSERT_TRUE(ui::tap(*cellOf(1)->actionBT()));
+  ASSERT_TRUE(choose("下架"));
+  EXPECT_EQ(alertMessage(), "确定要下架这个商品吗?");
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  mztest::settle();
+  std::vector<std::string> delisted;
+  for (const auto& r : http->requests())
+    if (r.path == path("mzv.item.update/1.0.0/delisting")) delisted.push_back(r.parameters().at("num_iid"));
+  EXPECT_EQ(delisted, std::vector<std::string>{"2"});  // the supplier item was never sent
+  EXPECT_EQ(toasts.back(), "商品已下架");
+  EXPECT_EQ(ids(list()->items()), (std::vector<std::int32_t>{1}));
+}
+
+TEST_F(GoodsManagement, ACustomerServiceAdminGetsNoCreateBarNoRowButtonsAndNoBatchMode) {
+  session()->setLevel(2);  // the gateway's code of customer service
+  http->on("POST", onSale()).json(goodsPage(1, 1));
+  open();
+  EXPECT_TRUE(screen->addProductView()->isHidden());
+  EXPECT_EQ(screen->bottomSpaceConstraint(), 0);
+  auto cell = std::dynamic_pointer_cast<MZProductCell>(list()->tableView()->cellForRow(IndexPath::forRow(0, 0)));
+  EXPECT_TRUE(cell->actionBT()->isHidden());
+  screen->moreAction();
+  ASSERT_TRUE(screen->moreMenu());
+  ASSERT_TRUE(ui::tapButton("批量管理", screen->moreMenu()));
+  EXPECT_EQ(alertMessage(), "请联系高级管理员进行操作");
+  EXPECT_FALSE(screen->isEditing());
+}
+
+// The preview's address carries the buy-button flag as a query item, before the fragment.
+TEST_F(GoodsManagement, PreviewDelistedOnItsPageLeavesTheListOnReturnWithoutARequest) {
+  http->on("POST", onSale()).json(goodsPage(1, 2, [](json& item) { item["is_listing"] = true; }));
+  http->on("GET", "/d/1").reply(200, "text/html", "<html><head><title>mug</title></head></html>");
+  http->on("POST", path("mzv.item.update/1.0.0/delisting")).json(success());
+  open();
+  ASSERT_TRUE(tapRow(0));
+  mztest::settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->url(), "https://shop.example/d/1?from=list&hide_buy_btn=true#top");
+  EXPECT_TRUE(page->toolBarShown());
+  ASSERT_TRUE(ui::tap(*page->toolButton("下架")));
+  mztest::settle();
+  EXPECT_EQ(toasts.back(), "商品已下架");
+  EXPECT_EQ(page->toolButton("上架")->currentTitle(), "上架");
+  const auto sent = http->requests().size();
+  ASSERT_TRUE(ui::tapBack(*navigation));
+  mztest::settle();
+  EXPECT_EQ(ids(list()->items()), (std::vector<std::int32_t>{2}));
+  EXPECT_EQ(http->requests().size(), sent);
+}
+
+TEST_F(GoodsManagement, ItemsDeletedOnThePreviewMakeTheShownListReload) {
+  http->on("POST", onSale()).json(goodsPage(1, 2));
+  http->on("GET", "/d/1").reply(200, "text/html", "<html></html>");
+  http->on("POST", path("mzv.item/1.0.0/delete")).json(success());
+  open();
+  ASSERT_TRUE(tapRow(0));
+  mztest::settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(ui::tap(*page->toolButton("删除")));
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  mztest::settle();
+  EXPECT_EQ(toasts.back(), "删除成功");
+  EXPECT_EQ(navigation->topViewController(), screen);
+  const auto onSaleAsked = [&] {
+    long n = 0;
+    for (const auto& r : http->requests()) n += r.path == onSale();
+    return n;
+  };
+  EXPECT_EQ(onSaleAsked(), 2);  // the shown list asked its first page again
+  EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 0);
+}
+
+TEST_F(GoodsManagement, ThePreviewRefusesSupplierGoodsButSetsTheirGroups) {
+  http->on("POST", onSale()).json(goodsPage(1, 1, [](json& item) {
+    item["is_supplier_item"] = true;
+    item["item_type"] = 0;
+  }));
+  http->on("GET", "/d/1").reply(200, "text/html", "<html></html>");
+  http->on("GET", path("mzv.itemcategories.tags/1.0.0/get")).json({{"response", {{"tags", json::array()}}}});
+  open();
+  ASSERT_TRUE(tapRow(0));
+  mztest::settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  for (const char* action : {"编辑", "下架", "删除"}) {
+    ASSERT_TRUE(ui::tap(*page->toolButton(action))) << action;
+    EXPECT_NE(alertMessage().find("供货商商品请登录"), std::string::npos) << action;
+    ASSERT_TRUE(ui::pressAlertButton("好的"));
+  }
+  ASSERT_TRUE(ui::tap(*page->toolButton("分组")));
+  mztest::settle();
+  auto presented = std::dynamic_pointer_cast<platform::NavigationController>(page->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto settings = std::dynamic_pointer_cast<MZTagSettingController>(presented->topViewController());
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->productTagType, 1);
+  ASSERT_TRUE(settings->theProduct);
+  EXPECT_EQ(settings->theProduct->num_iid, 1);
+  EXPECT_EQ(http->requests().size(), 3u);  // the page, its document and the groups: nothing was changed
+}
+
+}  // namespace
