@@ -1,6 +1,8 @@
 // The account's gateway methods: the profile, the shop list and choice, and the staff of a shop.
 #include "local-platform/GatewayMethods.h"
 
+#include <chrono>
+
 namespace localplatform {
 
 namespace {
@@ -101,6 +103,11 @@ json changePassword(GatewayCall& call) {
   return success();
 }
 
+json serverTime(GatewayCall&) {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
+  return gatewayResponse({{"stamp_second", now.count()}});
+}
+
 }  // namespace
 
 void addAccountMethods(GatewayMethods& methods) {
@@ -114,6 +121,8 @@ void addAccountMethods(GatewayMethods& methods) {
   methods["mzv.shop.admin/1.0.0/add"] = addAdmin;
   methods["mzv.shop.admin/1.0.0/update"] = updateAdmin;
   methods["mzv.shop.admin/1.0.0/delete"] = deleteAdmin;
+  // Registration and the SMS code ask the signed entry for the server's time.
+  methods["mzv.utility.time/1.0.0/get"] = serverTime;
   // The shop choice ("xsm.shop/1.0.0/choose") is the platform's own: it decides which shop later
   // calls are about.
 }

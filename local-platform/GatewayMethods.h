@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "local-platform/LoopbackHttpServer.h"
+#include "local-platform/ServerRequest.h"
 #include "local-platform/SampleData.h"
 
 namespace localplatform {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "local-platform/LoopbackHttpServer.h"
+#include "local-platform/ServerRequest.h"
 
 namespace localplatform {
 

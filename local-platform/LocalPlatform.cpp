@@ -22,7 +22,7 @@ LocalPlatform::LocalPlatform(SampleData data, std::shared_ptr<Journal> journal) 
       [this](std::size_t connection) { core_.chatClosed(connection); }});
   auto serve = [this](HttpAnswer (LocalPlatform::*answer)(const ServerRequest&)) {
     http_.push_back(std::make_unique<LoopbackHttpServer>([this, answer](const httplib::Request& req, httplib::Response& res) {
-      HttpAnswer a = (this->*answer)(ServerRequest::from(req));
+      HttpAnswer a = (this->*answer)(requestFrom(req));
       res.status = a.status;
       res.set_content(a.body, a.contentType);
     }));
@@ -30,7 +30,7 @@ LocalPlatform::LocalPlatform(SampleData data, std::shared_ptr<Journal> journal) 
   };
   auto serveCore = [this](HttpAnswer (PlatformCore::*answer)(const ServerRequest&)) {
     http_.push_back(std::make_unique<LoopbackHttpServer>([this, answer](const httplib::Request& req, httplib::Response& res) {
-      HttpAnswer a = (core_.*answer)(ServerRequest::from(req));
+      HttpAnswer a = (core_.*answer)(requestFrom(req));
       res.status = a.status;
       res.set_content(a.body, a.contentType);
     }));

@@ -7,16 +7,7 @@
 
 namespace localplatform {
 
-std::string ServerRequest::param(const std::string& name) const {
-  auto it = params.find(name);
-  if (it != params.end()) return it->second;
-  for (const auto& f : files) {
-    if (f.name == name && f.fileName.empty()) return f.content;
-  }
-  return {};
-}
-
-ServerRequest ServerRequest::from(const httplib::Request& req) {
+ServerRequest requestFrom(const httplib::Request& req) {
   ServerRequest seen;
   seen.method = req.method;
   seen.path = req.path;

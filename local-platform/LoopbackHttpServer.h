@@ -1,11 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
+
+#include "local-platform/ServerRequest.h"
 
 namespace httplib {
 class Server;
@@ -15,22 +15,7 @@ struct Response;
 
 namespace localplatform {
 
-// A request as a loopback server received it.
-struct ServerRequest {
-  std::string method;
-  std::string path;
-  std::multimap<std::string, std::string> params;  // query and form body
-  struct File {
-    std::string name, fileName, contentType, content;
-  };
-  std::vector<File> files;  // multipart parts
-  std::map<std::string, std::string> headers;
-  std::string body;
-  // The first value of a query or form parameter, else of a multipart field; empty when absent.
-  std::string param(const std::string& name) const;
-
-  static ServerRequest from(const httplib::Request& request);
-};
+ServerRequest requestFrom(const httplib::Request& request);
 
 // cpp-httplib on 127.0.0.1 at a free port, on a thread of its own, answering every method and path
 // through one handler. It listens when the constructor returns and stops in stop() or the destructor.

@@ -154,8 +154,9 @@ json PlatformCore::callMethod(const std::string& method, const ServerRequest& re
   if (auto it = gatewayMethods_.find(method); it != gatewayMethods_.end()) return it->second(call);
   const auto& fixed = data_.replies["gateway"];
   if (auto it = fixed.find(method); it != fixed.end()) return *it;
-  const std::string message = "the local platform has no gateway method " + method +
-                              " (add it to local-platform/data/replies.json or a method table)";
+  const std::string message = method.empty() ? std::string("the request names no gateway method")
+                                             : "the local platform has no gateway method " + method +
+                                                   " (add it to local-platform/data/replies.json or a method table)";
   platform::logWarning("local platform: " + message);
   return gatewayError(kUnknownMethod, message);
 }

@@ -12,7 +12,7 @@
 
 #include "local-platform/GatewayMethods.h"
 #include "local-platform/Journal.h"
-#include "local-platform/LoopbackHttpServer.h"
+#include "local-platform/ServerRequest.h"
 #include "local-platform/SampleData.h"
 
 namespace localplatform {

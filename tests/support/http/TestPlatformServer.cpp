@@ -80,7 +80,7 @@ bool TestPlatformServer::waitForRequests(std::size_t count, std::chrono::millise
 void TestPlatformServer::handle(const void* rawRequest, void* rawResponse) {
   const auto& req = *static_cast<const httplib::Request*>(rawRequest);
   auto& res = *static_cast<httplib::Response*>(rawResponse);
-  ServerRequest seen = ServerRequest::from(req);
+  ServerRequest seen = localplatform::requestFrom(req);
 
   std::optional<Script> script;
   {
