@@ -9,6 +9,7 @@
 
 #include "fuzz/QuietLog.h"
 #include "local-platform/PlatformCore.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/UrlEncoding.h"
 
 namespace {
@@ -27,6 +28,20 @@ localplatform::PlatformCore& core() {
     return c;
   }();
   return *made;
+}
+
+// The sample files as text, read once.
+const std::map<std::string, std::string>& sampleTexts() {
+  static const auto texts = [] {
+    std::map<std::string, std::string> read;
+    for (const char* name : localplatform::SampleData::kFiles) {
+      auto text = platform::readFile(std::string(MZ_LOCAL_PLATFORM_DATA) + "/" + name + ".json");
+      if (!text) std::abort();
+      read[name] = *text;
+    }
+    return read;
+  }();
+  return texts;
 }
 
 void checkJson(const localplatform::HttpAnswer& answer) {
@@ -56,17 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
   switch (data[0] % 5) {
     case 0: {
-      std::map<std::string, std::string> texts;
-      for (const char* name : localplatform::SampleData::kFiles) texts[name] = "{}";
-      auto loaded = localplatform::SampleData::load(MZ_LOCAL_PLATFORM_DATA);
-      if (loaded) {
-        texts["app"] = loaded->app.dump();
-        texts["account"] = loaded->account.dump();
-        texts["shops"] = loaded->shops.dump();
-        texts["staff"] = loaded->staff.dump();
-        texts["chat"] = loaded->chat.dump();
-        texts["replies"] = loaded->replies.dump();
-      }
+      auto texts = sampleTexts();
       texts[localplatform::SampleData::kFiles[data[1] % std::size(localplatform::SampleData::kFiles)]] = std::string(rest);
       auto parsed = localplatform::SampleData::fromTexts(texts);
       if (parsed) localplatform::PlatformCore fresh(std::move(parsed).value());
