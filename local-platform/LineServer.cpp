@@ -131,7 +131,8 @@ struct LineServer::Impl {
     });
   }
 
-  void closePeer(const std::shared_ptr<Peer>& p, bool abortive = false) {
+  // By value: `p` may be `peer` itself, which is reset below.
+  void closePeer(std::shared_ptr<Peer> p, bool abortive = false) {
     if (p->closed) return;
     p->closed = true;
     asio::error_code ignored;
