@@ -11,25 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace httplib {
-class Server;
-}
+#include "local-platform/LoopbackHttpServer.h"
 
 namespace mztest {
 
-// A request as the loopback server received it.
-struct ServerRequest {
-  std::string method;
-  std::string path;
-  std::multimap<std::string, std::string> params;  // query and form body
-  struct File {
-    std::string name, fileName, contentType, content;
-  };
-  std::vector<File> files;  // multipart parts
-  std::map<std::string, std::string> headers;
-  std::string body;
-  std::string param(const std::string& name) const;
-};
+using ServerRequest = localplatform::ServerRequest;
 
 // The platform's servers on 127.0.0.1 with a free port, for tests that take the real libcurl road:
 // the gateway's token entry (/gw/oauthentry/...), its signed entry (/gw/entry/...) and the chat back
@@ -43,7 +29,7 @@ class TestPlatformServer {
   TestPlatformServer(const TestPlatformServer&) = delete;
   TestPlatformServer& operator=(const TestPlatformServer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return server_.port(); }
   std::string baseUrl() const;
 
   void replyJson(const std::string& path, nlohmann::json body, int status = 200);
@@ -74,14 +60,12 @@ class TestPlatformServer {
   };
   void handle(const void* request, void* response);
 
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable stopping_;
   bool stopped_ = false;
   std::map<std::string, Script> scripts_;
   std::vector<ServerRequest> requests_;
+  localplatform::LoopbackHttpServer server_;  // last: its handler reads what is above
 };
 
 }  // namespace mztest

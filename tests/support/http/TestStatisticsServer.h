@@ -12,28 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
-namespace httplib {
-class Server;
-}
+#include "local-platform/LoopbackHttpServer.h"
+#include "local-platform/StatisticsWire.h"
 
 namespace mztest {
 
-// One statistics request as the server read it.
-struct StatisticsRequest {
-  std::string path;
-  bool gzipped = false;
-  bool verified = false;       // the verify code matched the fields it is made from
-  std::string problem;         // why it was refused, when it was
-  std::map<std::string, std::string> fields;  // the decoded form pairs
-  nlohmann::json data;         // an event batch's record ("data"), null for a verification request
-  bool isVerification() const { return fields.count("param_method") && fields.at("param_method") == "verify"; }
-  // The `event` names of an event batch, in order.
-  std::vector<std::string> eventNames() const;
-};
-
-// Reads a statistics body as the server does: gzip when it starts with the gzip magic, form pairs,
-// the batch's JSON, and the upper-case MD5 verify code over device_id$$time$$client_id.
-StatisticsRequest decodeStatisticsBody(const std::string& body);
+using localplatform::decodeStatisticsBody;
+using localplatform::StatisticsRequest;
 
 // The statistics server on 127.0.0.1 with a free port. It answers 200 to a request whose body and
 // verify code check out and 400 to one that does not; scripted statuses replace the 200 in order.
@@ -58,9 +43,6 @@ class TestStatisticsServer {
   bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
  private:
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool stopped_ = false;
@@ -69,6 +51,7 @@ class TestStatisticsServer {
   int mostAtOnce_ = 0;
   std::deque<int> statuses_;
   std::vector<StatisticsRequest> requests_;
+  localplatform::LoopbackHttpServer server_;  // last: its handler reads what is above
 };
 
 }  // namespace mztest

@@ -1,6 +1,6 @@
-#include "tests/support/chat/ChatLines.h"
+#include "local-platform/ChatLines.h"
 
-namespace mztest::chatline {
+namespace localplatform::chatline {
 
 std::string line(const nlohmann::json& object) { return object.dump() + "\r\n"; }
 
@@ -34,4 +34,32 @@ nlohmann::json bodyOf(const nlohmann::json& l) {
   return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
 }
 
-}  // namespace mztest::chatline
+std::vector<std::string> standardAnswer(int reqType, const nlohmann::json& request,
+                                        const std::map<std::int64_t, nlohmann::json>& messages, int accessStatus) {
+  std::string reqId;
+  if (request.is_object()) {
+    const auto idIt = request.find("reqId");
+    if (idIt != request.end() && idIt->is_string()) reqId = idIt->get<std::string>();
+  }
+  switch (reqType) {
+    case 7:
+      return {accessReply(accessStatus, reqId)};
+    case 1:
+      return {heartbeatReply(0, messages.empty() ? 0 : messages.rbegin()->first)};
+    case 5: {
+      std::vector<std::string> out;
+      auto body = bodyOf(request);
+      if (!body.is_object() || !body.contains("missing_msgs") || !body["missing_msgs"].is_array()) return out;
+      for (const auto& id : body["missing_msgs"]) {
+        if (!id.is_number_integer()) continue;
+        auto it = messages.find(id.get<std::int64_t>());
+        if (it != messages.end()) out.push_back(resend(reqId, it->first, it->second));
+      }
+      return out;
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace localplatform::chatline

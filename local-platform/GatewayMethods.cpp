@@ -1,0 +1,66 @@
+#include "local-platform/GatewayMethods.h"
+
+#include <charconv>
+
+#include "platform/foundation/Crypto.h"
+
+namespace localplatform {
+
+bool GatewayCall::has(const std::string& name) const {
+  if (request.params.count(name)) return true;
+  for (const auto& f : request.files) {
+    if (f.name == name) return true;
+  }
+  return false;
+}
+
+std::optional<std::int64_t> GatewayCall::number(const std::string& name) const {
+  const std::string text = param(name);
+  std::int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::int64_t GatewayCall::shopId() const { return number("mzv_id").value_or(chosenShop); }
+
+std::string GatewayCall::keepFile(std::string bytes, std::string contentType) {
+  const std::string path = "/uploads/" + std::to_string(data.files.size() + 1);
+  data.files[path] = {std::move(contentType), std::move(bytes)};
+  return staticBase + path;
+}
+
+nlohmann::json gatewayError(int code, const std::string& message) {
+  return {{"error_response", {{"code", code}, {"msg", message}}}};
+}
+
+nlohmann::json gatewayResponse(nlohmann::json response) { return {{"response", std::move(response)}}; }
+
+nlohmann::json chatError(int code, const std::string& message) { return {{"code", code}, {"msg", message}}; }
+
+nlohmann::json chatData(nlohmann::json data) { return {{"code", 0}, {"msg", "ok"}, {"data", std::move(data)}}; }
+
+GatewayMethods allGatewayMethods() {
+  GatewayMethods methods;
+  addAccountMethods(methods);
+  addMediaMethods(methods);
+  return methods;
+}
+
+ChatMethods allChatMethods() {
+  ChatMethods methods;
+  addChatMethods(methods);
+  return methods;
+}
+
+std::string gatewaySignature(const std::multimap<std::string, std::string>& params, const std::string& secret) {
+  std::string text = secret;
+  // A multimap keeps its names in byte order, the order the client signs in.
+  for (const auto& [name, value] : params) {
+    if (name != "sign") text += name + value;
+  }
+  text += secret;
+  return platform::md5Hex(text);
+}
+
+}  // namespace localplatform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "local-platform/ServerRequest.h"
+#include "local-platform/SampleData.h"
+
+namespace localplatform {
+
+// One call of a gateway method as a handler sees it. Handlers run one at a time, so they read and
+// change the data freely.
+struct GatewayCall {
+  std::string method;  // "mzv.shop.admins/1.0.0/get"
+  const ServerRequest& request;
+  SampleData& data;
+  std::int64_t chosenShop = 0;  // the shop the signed-in merchant chose; 0 before a choice
+  std::string staticBase;       // the static-file host, which serves what keepFile() keeps
+
+  std::string param(const std::string& name) const { return request.param(name); }
+  bool has(const std::string& name) const;
+  // A whole-number parameter; nullopt when missing or not a number.
+  std::optional<std::int64_t> number(const std::string& name) const;
+  // The shop a call is about: its "mzv_id" parameter, else the chosen shop.
+  std::int64_t shopId() const;
+  // Keeps an uploaded file for the static-file host and answers its address there.
+  std::string keepFile(std::string bytes, std::string contentType);
+};
+
+// A handler answers the whole reply: {"response": ...} or the error form (gatewayError).
+using GatewayMethod = std::function<nlohmann::json(GatewayCall&)>;
+using GatewayMethods = std::map<std::string, GatewayMethod, std::less<>>;
+
+// The chat back end's calls, by path below "/mobile/api/"; the reply is {"code", "msg", "data"}.
+using ChatMethods = GatewayMethods;
+
+nlohmann::json gatewayError(int code, const std::string& message);
+nlohmann::json gatewayResponse(nlohmann::json response);
+nlohmann::json chatError(int code, const std::string& message);
+nlohmann::json chatData(nlohmann::json data);
+
+// Every area's methods; a subsystem adds its own table function here (see docs/local-platform.md).
+void addAccountMethods(GatewayMethods& methods);
+void addMediaMethods(GatewayMethods& methods);
+void addChatMethods(ChatMethods& methods);
+
+GatewayMethods allGatewayMethods();
+ChatMethods allChatMethods();
+
+// The gateway's signature: MD5 (lower-case hex) of secret + every parameter but "sign" as name and
+// value in byte order of the names + secret.
+std::string gatewaySignature(const std::multimap<std::string, std::string>& params, const std::string& secret);
+
+}  // namespace localplatform

@@ -1,0 +1,340 @@
+#include "local-platform/PlatformCore.h"
+
+#include "local-platform/ChatLines.h"
+#include "local-platform/ChatWire.h"
+#include "local-platform/StatisticsWire.h"
+#include "platform/foundation/Log.h"
+
+namespace localplatform {
+
+namespace {
+
+using nlohmann::json;
+
+// The gateway's own error codes.
+constexpr int kBadSignature = 40001;
+constexpr int kBadToken = 40009;
+constexpr int kUnknownMethod = 40004;
+constexpr int kWrongPassword = 10100;  // the sign-in screen names this code
+constexpr int kChatBadToken = 10004;
+constexpr int kChatUnknownPath = 40404;
+
+constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00,"
+                        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+
+HttpAnswer jsonAnswer(const json& body, int status = 200) { return {status, "application/json", jsonText(body)}; }
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+std::string stripSlashes(std::string text) {
+  text.erase(0, text.find_first_not_of('/'));
+  return text;
+}
+
+int errorCodeOf(const json& reply) {
+  if (!reply.is_object()) return 0;
+  const json* holder = &reply;
+  if (auto inner = reply.find("error_response"); inner != reply.end() && inner->is_object()) holder = &*inner;
+  auto code = holder->find("code");
+  return code != holder->end() && code->is_number_integer() ? code->get<int>() : 0;
+}
+
+}  // namespace
+
+std::string jsonText(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+PlatformCore::PlatformCore(SampleData data, std::shared_ptr<Journal> journal)
+    : data_(std::move(data)),
+      journal_(std::move(journal)),
+      gatewayMethods_(allGatewayMethods()),
+      chatMethods_(allChatMethods()) {}
+
+void PlatformCore::setStaticBase(std::string base) {
+  std::lock_guard lock(mutex_);
+  staticBase_ = std::move(base);
+}
+
+std::string PlatformCore::appValue(const char* key) const {
+  std::lock_guard lock(mutex_);
+  return data_.text(key);
+}
+
+HttpAnswer PlatformCore::gateway(const ServerRequest& request) {
+  std::lock_guard lock(mutex_);
+  json entry = Journal::entry("gateway", request, "");
+  HttpAnswer answer = gatewayLocked(request, entry);
+  journal_->add(std::move(entry));
+  return answer;
+}
+
+HttpAnswer PlatformCore::gatewayLocked(const ServerRequest& request, json& entry) {
+  std::string method;
+  enum { Token, WithToken, Signed } kind;
+  if (startsWith(request.path, "/gw/oauth/token/")) {
+    kind = Token;
+    method = request.path.substr(std::string("/gw/oauth/token/").size());
+  } else if (startsWith(request.path, "/gw/oauthentry/")) {
+    kind = WithToken;
+    method = request.path.substr(std::string("/gw/oauthentry/").size());
+  } else if (startsWith(request.path, "/gw/entry/")) {
+    kind = Signed;
+    method = request.path.substr(std::string("/gw/entry/").size());
+  } else if (request.path == "/api/oauthentry" || request.path == "/api/oauthentry/") {
+    kind = WithToken;
+    method = request.param("method");
+  } else {
+    entry["code"] = 404;
+    return {404, "text/plain", "no such entry on the gateway: " + request.path};
+  }
+  method = stripSlashes(method);
+  entry["gateway_method"] = method;
+
+  json reply;
+  if (kind == Token) {
+    reply = tokenEntry(method, request);
+  } else if (kind == WithToken && !accessTokens_.count(request.param("access_token"))) {
+    reply = gatewayError(kBadToken, "access_token is missing or invalid");
+  } else if (kind == Signed && (request.param("app_id") != data_.text("app_id") ||
+                                request.param("sign") != gatewaySignature(request.params, data_.text("app_secret")))) {
+    reply = gatewayError(kBadSignature, "sign is missing or does not match the parameters");
+  } else if (tokenErrorNext_) {
+    tokenErrorNext_ = false;
+    reply = gatewayError(kBadToken, "access_token is invalid (asked for through the control endpoint)");
+  } else {
+    reply = callMethod(method, request);
+  }
+  entry["code"] = errorCodeOf(reply);
+  return jsonAnswer(reply);
+}
+
+std::string PlatformCore::issueTokens(json& reply) {
+  ++issued_;
+  const std::string access = "local-access-" + std::to_string(issued_);
+  const std::string refresh = "local-refresh-" + std::to_string(issued_);
+  accessTokens_.insert(access);
+  refreshTokens_.insert(refresh);
+  reply = {{"access_token", access}, {"refresh_token", refresh}, {"expires_in", 604800}, {"scope", "all"}};
+  return access;
+}
+
+json PlatformCore::tokenEntry(const std::string& method, const ServerRequest& request) {
+  if (request.param("client_id") != data_.text("client_id") ||
+      (!request.param("client_secret").empty() && request.param("client_secret") != data_.text("client_secret"))) {
+    return gatewayError(kBadSignature, "client_id or client_secret is wrong");
+  }
+  json reply;
+  if (method == "1.0.0/get" && request.param("grant_type") == "password") {
+    if (request.param("username") != data_.account["username"] || request.param("password") != data_.account["password"]) {
+      return gatewayError(kWrongPassword, "用户名或密码错误");
+    }
+    issueTokens(reply);
+    return reply;
+  }
+  if (method == "1.0.0/refresh" && request.param("grant_type") == "refresh_token") {
+    auto it = refreshTokens_.find(request.param("refresh_token"));
+    if (it == refreshTokens_.end()) return gatewayError(kBadToken, "refresh_token is invalid");
+    refreshTokens_.erase(it);
+    issueTokens(reply);
+    return reply;
+  }
+  return gatewayError(kUnknownMethod, "the token entry has no " + method + " with grant_type " + request.param("grant_type"));
+}
+
+json PlatformCore::callMethod(const std::string& method, const ServerRequest& request) {
+  if (method == "xsm.shop/1.0.0/choose") {
+    GatewayCall call{method, request, data_, chosenShop_, staticBase_};
+    auto id = call.number("mzv_id");
+    json* shop = id ? data_.shop(*id) : nullptr;
+    if (!shop) return gatewayError(41008, "没有这个店铺");
+    if ((*shop).value("is_lock", 0) != 0) return gatewayError(41009, "店铺已锁定");
+    chosenShop_ = *id;
+    return gatewayResponse({{"is_success", true}});
+  }
+  GatewayCall call{method, request, data_, chosenShop_, staticBase_};
+  if (auto it = gatewayMethods_.find(method); it != gatewayMethods_.end()) return it->second(call);
+  const auto& fixed = data_.replies["gateway"];
+  if (auto it = fixed.find(method); it != fixed.end()) return *it;
+  const std::string message = method.empty() ? std::string("the request names no gateway method")
+                                             : "the local platform has no gateway method " + method +
+                                                   " (add it to local-platform/data/replies.json or a method table)";
+  platform::logWarning("local platform: " + message);
+  return gatewayError(kUnknownMethod, message);
+}
+
+HttpAnswer PlatformCore::chatApi(const ServerRequest& request) {
+  std::lock_guard lock(mutex_);
+  json entry = Journal::entry("chat-api", request, "");
+  json reply;
+  if (!startsWith(request.path, "/mobile/api/")) {
+    entry["code"] = 404;
+    journal_->add(std::move(entry));
+    return {404, "text/plain", "no such path on the chat back end: " + request.path};
+  }
+  const std::string path = stripSlashes(request.path.substr(std::string("/mobile/api/").size()));
+  entry["gateway_method"] = path;
+  if (!accessTokens_.count(request.param("access_token"))) {
+    reply = chatError(kChatBadToken, "access_token is missing or invalid");
+  } else if (auto it = chatMethods_.find(path); it != chatMethods_.end()) {
+    GatewayCall call{path, request, data_, chosenShop_, staticBase_};
+    reply = it->second(call);
+  } else if (const auto& fixed = data_.replies["chat"]; fixed.contains(path)) {
+    reply = fixed[path];
+  } else {
+    const std::string message = "the local platform has no chat back-end call " + path;
+    platform::logWarning("local platform: " + message);
+    reply = chatError(kChatUnknownPath, message);
+  }
+  entry["code"] = errorCodeOf(reply);
+  journal_->add(std::move(entry));
+  return jsonAnswer(reply);
+}
+
+HttpAnswer PlatformCore::statistics(const ServerRequest& request) {
+  json entry = Journal::entry("statistics", request, "");
+  HttpAnswer answer;
+  if (request.method == "POST" && request.path == "/app/active") {
+    auto seen = decodeStatisticsBody(request.body);
+    entry["params"] = {{"fields", seen.fields}, {"events", seen.eventNames()}};
+    answer = seen.verified ? HttpAnswer{200, "text/plain", ""} : HttpAnswer{400, "text/plain", seen.problem};
+  } else if (request.path == "/1.gif") {
+    answer = {200, "image/gif", std::string(kGif, sizeof kGif - 1)};
+  } else if (request.path == "/v1/app") {
+    answer = jsonAnswer({{"status", "ok"}});
+  } else {
+    answer = {404, "text/plain", "no such path on the statistics host: " + request.path};
+  }
+  entry["code"] = answer.status == 200 ? 0 : answer.status;
+  journal_->add(std::move(entry));
+  return answer;
+}
+
+HttpAnswer PlatformCore::upload(const ServerRequest& request) {
+  std::lock_guard lock(mutex_);
+  json entry = Journal::entry("upload", request, "");
+  json reply;
+  const ServerRequest::File* file = nullptr;
+  for (const auto& f : request.files) {
+    if (f.name == "file" && !f.fileName.empty()) file = &f;
+  }
+  if (request.method != "POST" || !file) {
+    reply = {{"code", 40002}, {"msg", "an upload is a multipart POST with a file part named file"}};
+  } else if (!data_.uploadTokens.count(request.param("token"))) {
+    reply = {{"code", 40101}, {"msg", "the upload token is missing or invalid"}};
+  } else {
+    GatewayCall call{"upload", request, data_, chosenShop_, staticBase_};
+    const std::string url = call.keepFile(file->content, file->contentType);
+    const std::string path = url.substr(staticBase_.size() + 1);
+    reply = {{"code", 0},
+             {"data", {{"attachment_id", data_.files.size()}, {"attachment_full_url", url}, {"attachment_file", path}}}};
+  }
+  entry["code"] = errorCodeOf(reply);
+  journal_->add(std::move(entry));
+  return jsonAnswer(reply);
+}
+
+HttpAnswer PlatformCore::staticFile(const ServerRequest& request) {
+  std::lock_guard lock(mutex_);
+  json entry = Journal::entry("static", request, "");
+  HttpAnswer answer;
+  if (auto it = data_.files.find(request.path); it != data_.files.end()) {
+    answer = {200, it->second.contentType, it->second.bytes};
+  } else {
+    answer = {404, "text/plain", "no such file: " + request.path};
+    entry["code"] = 404;
+  }
+  journal_->add(std::move(entry));
+  return answer;
+}
+
+HttpAnswer PlatformCore::mobileWeb(const ServerRequest& request) {
+  journal_->add(Journal::entry("web", request, ""));
+  // Pages of the maker's web site are not served here; each address answers a page naming itself.
+  std::string escaped;
+  for (char c : request.path) {
+    if (c == '<') escaped += "&lt;";
+    else if (c == '>') escaped += "&gt;";
+    else if (c == '&') escaped += "&amp;";
+    else escaped += c;
+  }
+  return {200, "text/html; charset=utf-8",
+          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>本地页面</title></head><body><p>" + escaped +
+              "</p></body></html>"};
+}
+
+HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::string>& pushLines) {
+  if (request.path == "/journal" && request.method == "GET") return {200, "application/x-ndjson", journal_->text()};
+  if (request.path == "/token-error" && request.method == "POST") {
+    std::lock_guard lock(mutex_);
+    tokenErrorNext_ = true;
+    return jsonAnswer({{"armed", true}});
+  }
+  if (request.path == "/buyer-message" && request.method == "POST") {
+    auto asked = json::parse(request.body, nullptr, false);
+    if (!asked.is_object() || !asked.contains("buyer") || !asked["text"].is_string() ||
+        asked["text"].get_ref<const std::string&>().empty()) {
+      return jsonAnswer({{"error", "the body must be JSON {\"buyer\": id, \"text\": text}"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    json* buyer = data_.buyer(asked["buyer"]);
+    if (!buyer) return jsonAnswer({{"error", "no buyer " + jsonText(asked["buyer"]) + " in the sample data"}}, 404);
+    const auto id = data_.newestMessageId() + 1;
+    json message = {{"m_id", id}, {"from", "buyer"}, {"content", asked["text"]}, {"message_type", "text"},
+                    {"created_time", nowSeconds()}};
+    (*buyer)["messages"].push_back(message);
+    const bool pushed = signedInConnection_.has_value();
+    if (pushed) {
+      const json* shop = data_.shop(chosenShop_);
+      pushLines.push_back(chatline::push(id, messageEvent(*buyer, message, shop ? (*shop)["mp_id"].get<std::int64_t>() : 0)));
+    }
+    return jsonAnswer({{"m_id", id}, {"pushed", pushed}});
+  }
+  return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, GET /journal and POST /token-error"}}, 404);
+}
+
+std::map<std::int64_t, json> PlatformCore::socketMessages() {
+  std::map<std::int64_t, json> messages;
+  const json* shop = data_.shop(chosenShop_);
+  const std::int64_t mpId = shop ? (*shop)["mp_id"].get<std::int64_t>() : 0;
+  for (const auto& buyer : data_.chat["buyers"]) {
+    for (const auto& m : buyer["messages"]) messages[m["m_id"].get<std::int64_t>()] = messageEvent(buyer, m, mpId);
+  }
+  return messages;
+}
+
+std::vector<std::string> PlatformCore::chatLine(std::size_t connection, const std::string& line) {
+  std::lock_guard lock(mutex_);
+  auto parsed = json::parse(line, nullptr, false);
+  json entry = {{"server", "chat-socket"}, {"http_method", ""}, {"path", ""}, {"gateway_method", ""},
+                {"params", parsed.is_discarded() ? json(line) : parsed}, {"code", 0}};
+  std::vector<std::string> out;
+  if (!parsed.is_object() || !parsed.contains("reqType") || !parsed["reqType"].is_number_integer()) {
+    entry["code"] = 400;
+    platform::logWarning("local platform: the chat socket's client sent a line that is no request");
+  } else {
+    const int type = parsed["reqType"].get<int>();
+    entry["gateway_method"] = "reqType " + std::to_string(type);
+    int accessStatus = 0;
+    if (type == 7) {
+      const json body = chatline::bodyOf(parsed);
+      const bool valid = body.is_object() && body.contains("token") && body["token"].is_string() &&
+                         accessTokens_.count(body["token"].get<std::string>());
+      accessStatus = valid ? 0 : 1;
+      if (valid) signedInConnection_ = connection;
+      entry["code"] = accessStatus;
+    } else if (signedInConnection_ != connection) {
+      // Nothing but the access request before the access is granted.
+      journal_->add(std::move(entry));
+      return out;
+    }
+    out = chatline::standardAnswer(type, parsed, socketMessages(), accessStatus);
+  }
+  journal_->add(std::move(entry));
+  return out;
+}
+
+void PlatformCore::chatClosed(std::size_t connection) {
+  std::lock_guard lock(mutex_);
+  if (signedInConnection_ == connection) signedInConnection_.reset();
+}
+
+}  // namespace localplatform

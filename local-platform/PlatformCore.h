@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "local-platform/GatewayMethods.h"
+#include "local-platform/Journal.h"
+#include "local-platform/ServerRequest.h"
+#include "local-platform/SampleData.h"
+
+namespace localplatform {
+
+struct HttpAnswer {
+  int status = 200;
+  std::string contentType = "application/json";
+  std::string body;
+};
+
+// What the local platform's servers answer, without the servers: each member takes one request
+// (or one chat socket line) and answers it. Thread-safe: requests are served one at a time.
+class PlatformCore {
+ public:
+  explicit PlatformCore(SampleData data, std::shared_ptr<Journal> journal = std::make_shared<Journal>());
+
+  // Where uploads are served from (the static-file host's address).
+  void setStaticBase(std::string base);
+
+  // The gateway host: the token entry (/gw/oauth/token/...), the token entry of methods
+  // (/gw/oauthentry/<method>), the signed entry (/gw/entry/<method>) and the open API
+  // (/api/oauthentry with a "method" parameter).
+  HttpAnswer gateway(const ServerRequest& request);
+  // The chat back end (/mobile/api/<path>).
+  HttpAnswer chatApi(const ServerRequest& request);
+  HttpAnswer statistics(const ServerRequest& request);
+  HttpAnswer upload(const ServerRequest& request);
+  HttpAnswer staticFile(const ServerRequest& request);
+  HttpAnswer mobileWeb(const ServerRequest& request);
+  // The control endpoint. A buyer's message for the chat socket is added to `pushLines`.
+  HttpAnswer control(const ServerRequest& request, std::vector<std::string>& pushLines);
+
+  // A line of the chat socket's client; answers the lines to send back.
+  std::vector<std::string> chatLine(std::size_t connection, const std::string& line);
+  void chatClosed(std::size_t connection);
+
+  Journal& journal() { return *journal_; }
+  // The shop's credentials and the account's sign-in, as the data files give them.
+  std::string appValue(const char* key) const;
+
+ private:
+  HttpAnswer gatewayLocked(const ServerRequest& request, nlohmann::json& entry);
+  nlohmann::json tokenEntry(const std::string& method, const ServerRequest& request);
+  nlohmann::json callMethod(const std::string& method, const ServerRequest& request);
+  std::string issueTokens(nlohmann::json& reply);
+  std::map<std::int64_t, nlohmann::json> socketMessages();
+
+  mutable std::mutex mutex_;
+  SampleData data_;
+  std::shared_ptr<Journal> journal_;
+  GatewayMethods gatewayMethods_;
+  ChatMethods chatMethods_;
+  std::string staticBase_;
+  std::set<std::string> accessTokens_;
+  std::set<std::string> refreshTokens_;
+  int issued_ = 0;
+  std::int64_t chosenShop_ = 0;
+  bool tokenErrorNext_ = false;
+  std::optional<std::size_t> signedInConnection_;  // the chat socket connection that signed in
+};
+
+// JSON text that never throws: text that is not UTF-8 is written with replacement characters.
+std::string jsonText(const nlohmann::json& value);
+
+}  // namespace localplatform

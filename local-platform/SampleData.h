@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Result.h"
+
+namespace localplatform {
+
+// The shop the local platform serves, read from the JSON files of a data folder (see
+// docs/local-platform.md). What the client changes is changed here, in memory, for the life of
+// the run; the files are never written.
+struct SampleData {
+  static constexpr const char* kErrorDomain = "localplatform.data";
+  // The files every data folder has; a subsystem adds its own next to them.
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies"};
+
+  nlohmann::json app;      // app_id, app_secret, client_id, client_secret
+  nlohmann::json account;  // username, password, account (the profile record)
+  nlohmann::json shops;    // companies, each with its shops under "team"
+  nlohmann::json staff;    // shop id (text) -> the shop's admins
+  nlohmann::json chat;     // buyers, each with its messages
+  nlohmann::json replies;  // "gateway": method -> reply, "chat": path -> reply
+  struct File {
+    std::string contentType, bytes;
+  };
+  std::map<std::string, File> files;  // what the client uploaded, by path on the static-file host
+  std::set<std::string> uploadTokens;  // handed out for the upload host
+
+  // Reads "<name>.json" of every file in kFiles.
+  static platform::Result<SampleData> load(const std::filesystem::path& folder);
+  // The same from texts already read (file name without ".json" -> contents); a missing or
+  // malformed file is an error naming the file and what is wrong.
+  static platform::Result<SampleData> fromTexts(const std::map<std::string, std::string>& texts);
+
+  std::string text(const char* appKey) const;
+  // The shop record of that id, or null.
+  nlohmann::json* shop(std::int64_t shopId);
+  // The admins of that shop (an empty list is made when the shop has none yet).
+  nlohmann::json& staffOf(std::int64_t shopId);
+  // The buyer whose fans_id (a number) or uid (a text) matches, or null.
+  nlohmann::json* buyer(const nlohmann::json& id);
+  std::int64_t newestMessageId() const;
+};
+
+}  // namespace localplatform

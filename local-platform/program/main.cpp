@@ -1,0 +1,62 @@
+// local-platform [--data DIR] [--env-file FILE] [--journal FILE]: the platform's servers on
+// loopback with the sample shop, until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "local-platform/LocalPlatform.h"
+
+namespace {
+
+int usage(const char* problem) {
+  std::cerr << "local-platform: " << problem << "\n"
+            << "usage: local-platform [--data DIR] [--env-file FILE] [--journal FILE]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dataDir = MZ_LOCAL_PLATFORM_DATA;
+  std::string envFile, journalFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    std::string* target = arg == "--data" ? &dataDir : arg == "--env-file" ? &envFile : arg == "--journal" ? &journalFile : nullptr;
+    if (!target) return usage(("unknown argument " + arg).c_str());
+    if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
+    *target = argv[++i];
+  }
+
+  // The signals are waited for below; blocked before any server thread starts, so none takes them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  auto data = localplatform::SampleData::load(dataDir);
+  if (!data) {
+    std::cerr << "local-platform: " << data.error().message << "\n";
+    return 1;
+  }
+  auto journal = journalFile.empty() ? std::make_shared<localplatform::Journal>()
+                                     : std::make_shared<localplatform::Journal>(journalFile);
+  if (journal->fileFailed()) return 1;
+  localplatform::LocalPlatform platform(std::move(data).value(), journal);
+  if (!envFile.empty()) {
+    if (auto written = platform.writeEnvironment(envFile); !written) {
+      std::cerr << "local-platform: cannot write " << envFile << ": " << written.error().message << "\n";
+      return 1;
+    }
+  }
+  std::cout << platform.environmentScript() << std::flush;
+  std::cerr << "local-platform: serving " << dataDir << "; stop with Ctrl-C\n";
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  std::cerr << "local-platform: stopping (" << strsignal(signal) << ")\n";
+  return 0;
+}

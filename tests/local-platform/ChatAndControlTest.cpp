@@ -1,0 +1,164 @@
+// The chat socket and back end, the control endpoint, and requests the platform must refuse.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "account/MZAdminService.h"
+#include "chat/MZChatService.h"
+#include "chat/MZIMMobFX.h"
+#include "platform/foundation/Files.h"
+#include "tests/local-platform/LocalPlatformTestSupport.h"
+
+namespace lptest {
+namespace {
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+struct RecordingDelegate : MZIMMobFXDelegate {
+  std::vector<json> bodies;
+  std::vector<std::string> results;
+  void receiveMessage(const json& body) override { bodies.push_back(body); }
+  void socketResultMsg(const std::string& text) override { results.push_back(text); }
+};
+
+std::size_t countOf(const std::vector<json>& journal, const std::string& server, const std::string& method) {
+  std::size_t n = 0;
+  for (const auto& e : journal) n += e["server"] == server && e["gateway_method"] == method;
+  return n;
+}
+
+TEST_F(LocalPlatformTest, ChatSocketSignsInBeatsAndCarriesABuyersMessage) {
+  signIn();
+  choose(11);
+  auto socket = MZIMMobFX::sharedInstance();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  socket->delegate = delegate;
+  socket->initSocketWithToken(MZKeyChainController::sharedInstance()->token(), "dkf");
+  ASSERT_TRUE(mztest::runUntil([&] { return socket->status == 1 && !delegate->results.empty(); }));
+  EXPECT_EQ(delegate->results.front(), "建连成功");
+
+  mztest::TestEnvironment::advance(5s);
+  ASSERT_TRUE(mztest::runUntil([&] { return countOf(journal(), "chat-socket", "reqType 1") == 1; }));
+
+  auto sent = client("MZ_LOCAL_PLATFORM_URL").Post("/buyer-message", R"({"buyer": 501, "text": "还在吗?"})", "application/json");
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(json::parse(sent->body)["pushed"], true);
+  ASSERT_TRUE(mztest::runUntil([&] { return !delegate->bodies.empty(); }));
+  EXPECT_EQ(delegate->bodies.back()["content"], "还在吗?");
+  EXPECT_EQ(delegate->bodies.back()["uid"], "buyer-501");
+  EXPECT_EQ(delegate->bodies.back()["info_type"], "message");
+  EXPECT_EQ(socket->msg_id, json::parse(sent->body)["m_id"].get<std::int64_t>());
+
+  // The back end keeps it: the buyer's conversation now has two unread messages.
+  auto page = await<MZUserMessageList>([](auto done) { MZChatService::getChatListWithLimit("20", "0", std::move(done)); });
+  ASSERT_TRUE(page) << page.error();
+  ASSERT_EQ(page->data_list.size(), 3u);
+  EXPECT_EQ(page->data_list[0].uid, "buyer-501");
+  EXPECT_EQ(page->data_list[0].message_unread_count, 2);
+  EXPECT_EQ(page->data_list[0].content, "还在吗?");
+  socket->disconnectSocket();
+}
+
+TEST_F(LocalPlatformTest, TokenErrorAnswersTheNextGatewayCallOnceAndTheJournalShowsIt) {
+  signIn();
+  choose(11);
+  ASSERT_TRUE(client("MZ_LOCAL_PLATFORM_URL").Post("/token-error", "", "application/json"));
+  auto refused = await<MZAdminList>([](auto done) { MZAdminService::getAdminListWithBlock(std::move(done)); });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, 40009);
+  EXPECT_TRUE(MZKeyChainController::tokenErrorFlag());
+  EXPECT_TRUE(await<MZAdminList>([](auto done) { MZAdminService::getAdminListWithBlock(std::move(done)); }));
+
+  auto lines = journal();
+  std::vector<std::pair<std::string, int>> staffCalls;
+  for (const auto& e : lines) {
+    if (e["gateway_method"] == "mzv.shop.admins/1.0.0/get") staffCalls.emplace_back(e["http_method"], e["code"]);
+  }
+  EXPECT_EQ(staffCalls, (std::vector<std::pair<std::string, int>>{{"POST", 40009}, {"POST", 0}}));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front()["path"], "/gw/oauth/token/1.0.0/get");
+  EXPECT_EQ(lines.front()["params"]["username"], kUser);
+}
+
+TEST_F(LocalPlatformTest, MalformedRequestsGetErrorsAndThePlatformGoesOn) {
+  signIn();
+  const std::string token = MZKeyChainController::sharedInstance()->token();
+  struct Case {
+    const char* name;
+    const char* server;
+    const char* path;
+    std::string body;
+    int status;
+    std::optional<int> code;  // the error code of the reply's error form
+  };
+  const std::vector<Case> cases = {
+      {"signed entry without a sign", "MZ_GATEWAY_URL", "/gw/entry/mzv.utility.time/1.0.0/get", "app_id=local-app-id", 200, 40001},
+      {"token entry without a token", "MZ_GATEWAY_URL", "/gw/oauthentry/mzv.shop.admins/1.0.0/get", "", 200, 40009},
+      {"unknown method", "MZ_GATEWAY_URL", "/gw/oauthentry/no.such/1.0.0/get", "access_token=" + token, 200, 40004},
+      {"open API without a method", "MZ_GATEWAY_URL", "/api/oauthentry", "access_token=" + token, 200, 40004},
+      {"no such entry", "MZ_GATEWAY_URL", "/elsewhere", "", 404, std::nullopt},
+      {"staff change with a level that is no number", "MZ_GATEWAY_URL", "/gw/oauthentry/mzv.shop.admin/1.0.0/update",
+       "access_token=" + token + "&account_id=43&level=high", 200, 41004},
+      {"profile with text that is not UTF-8", "MZ_GATEWAY_URL", "/gw/oauthentry/mzv.account/1.0.0/update",
+       "access_token=" + token + "&account_id=9001&nick_name=%FF%FE", 200, std::nullopt},
+      {"chat back end without a token", "MZ_CHAT_API_URL", "/mobile/api/chat/fans/list", "", 200, 10004},
+      {"message that is not JSON", "MZ_CHAT_API_URL", "/mobile/api/send/message", "access_token=" + token + "&data={", 200, 20002},
+      {"buyer message that is not JSON", "MZ_LOCAL_PLATFORM_URL", "/buyer-message", "{\"buyer\":", 400, std::nullopt},
+      {"buyer message without text", "MZ_LOCAL_PLATFORM_URL", "/buyer-message", R"({"buyer": 501})", 400, std::nullopt},
+      {"buyer nobody knows", "MZ_LOCAL_PLATFORM_URL", "/buyer-message", R"({"buyer": 9, "text": "x"})", 404, std::nullopt},
+      {"upload without a token", "MZ_CLOUD_UPLOAD_URL", "/", "token=", 200, 40002},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = client(c.server).Post(c.path, c.body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+    if (c.code) {
+      auto parsed = json::parse(reply->body);
+      const json& holder = parsed.contains("error_response") ? parsed["error_response"] : parsed;
+      EXPECT_EQ(holder["code"], *c.code) << reply->body;
+      EXPECT_FALSE(holder["msg"].get<std::string>().empty());
+    }
+  }
+
+  // Broken lines on the chat socket get no answer and close nothing; the profile with the broken
+  // text is still served.
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(env("MZ_CHAT_SOCKET_PORT"))));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string garbage = "not json\r\n{\"reqType\": \"one\"}\r\n{\"reqType\": 1}\r\n";
+  ASSERT_EQ(::write(fd, garbage.data(), garbage.size()), static_cast<ssize_t>(garbage.size()));
+  ASSERT_TRUE(mztest::runUntil([&] { return countOf(journal(), "chat-socket", "reqType 1") == 1; }));
+  ::close(fd);
+  auto profile = client("MZ_GATEWAY_URL").Post("/gw/oauthentry/mzv.account/1.0.0/get", "access_token=" + token,
+                                                "application/x-www-form-urlencoded");
+  ASSERT_TRUE(profile);
+  EXPECT_TRUE(json::parse(profile->body).contains("response"));
+}
+
+TEST_F(LocalPlatformTest, EnvironmentNamesEveryServerOnLoopbackAndIsWrittenWhole) {
+  const auto file = mztest::TestEnvironment::home() / "platform.env";
+  ASSERT_TRUE(local->writeEnvironment(file));
+  std::string written;
+  for (const auto& [name, value] : local->environment()) written += "export " + name + "='" + value + "'\n";
+  auto text = platform::readFile(file);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, written);
+  for (const char* name : {"MZ_GATEWAY_URL", "MZ_OPEN_API_URL", "MZ_CHAT_API_URL", "MZ_CHAT_SOCKET_HOST",
+                           "MZ_STATISTICS_URL", "MZ_CLOUD_UPLOAD_URL", "MZ_STATIC_FILE_URL", "MZ_MOBILE_WEB_URL",
+                           "MZ_LOCAL_PLATFORM_URL"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(env(name).find("127.0.0.1"), std::string::npos);
+  }
+  EXPECT_EQ(config.chatSocketPort, std::stoi(env("MZ_CHAT_SOCKET_PORT")));
+}
+
+}  // namespace
+}  // namespace lptest

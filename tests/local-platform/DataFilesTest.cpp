@@ -1,0 +1,80 @@
+// The sample data files: damaged ones are refused naming the file and the fault; uploads are kept
+// and served back.
+#include "media/MZQiniuService.h"
+#include "media/MZQiniuTokenService.h"
+#include "platform/foundation/Files.h"
+#include "tests/local-platform/LocalPlatformTestSupport.h"
+
+namespace lptest {
+namespace {
+
+using nlohmann::json;
+
+std::map<std::string, std::string> sampleTexts() {
+  std::map<std::string, std::string> texts;
+  for (const char* name : localplatform::SampleData::kFiles) {
+    auto text = platform::readFile(std::filesystem::path(MZ_LOCAL_PLATFORM_DATA) / (std::string(name) + ".json"));
+    if (text) texts[name] = *text;
+  }
+  return texts;
+}
+
+TEST(SampleDataFiles, DamagedFilesAreRefusedWithTheFileAndTheFault) {
+  ASSERT_TRUE(localplatform::SampleData::fromTexts(sampleTexts()));
+  struct Case {
+    const char* file;
+    std::optional<std::string> text;  // nullopt: the file is missing
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"account", std::nullopt, "account.json: missing"},
+      {"shops", "{\"companies\": [", "shops.json: not JSON"},
+      {"staff", "[]", "staff.json: not a JSON object"},
+      {"app", R"({"app_id": "a", "app_secret": 5, "client_id": "c", "client_secret": "d"})", "\"app_secret\" is not text"},
+      {"shops", R"({"companies": [{"company_id": 1, "team": [{"mp_id": 3}]}]})", "a shop has no \"mzv_id\""},
+      {"staff", R"({"11": [{"account_id": "x", "level": 0}]})", "\"account_id\" is not a whole number"},
+      {"chat", R"({"buyers": [{"uid": "u", "fans_id": 1, "nickname": "n", "messages": [{"m_id": 1, "content": "c"}]}]})",
+       "a message has no \"from\""},
+      {"replies", R"({"gateway": {"m": []}, "chat": {}})", "the gateway reply of m is not an object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto texts = sampleTexts();
+    if (c.text) {
+      texts[c.file] = *c.text;
+    } else {
+      texts.erase(c.file);
+    }
+    auto loaded = localplatform::SampleData::fromTexts(texts);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().message.find(c.expected), std::string::npos) << loaded.error().message;
+    EXPECT_EQ(loaded.error().message.rfind(std::string(c.file) + ".json", 0), 0u) << loaded.error().message;
+  }
+  EXPECT_FALSE(localplatform::SampleData::load(mztest::TestEnvironment::home() / "no-data"));
+}
+
+TEST_F(LocalPlatformTest, AnUploadIsKeptAndServedByTheStaticFileHost) {
+  signIn();
+  auto token = await<std::string>([](auto done) { MZQiniuTokenService::getQiniuUploadTokenWithFansType(std::nullopt, std::move(done)); });
+  ASSERT_TRUE(token) << token.error();
+  const std::string bytes = "#!AMR\n\x3c\x00\x00";
+  auto uploaded = await<json>([&](auto done) {
+    MZQiniuService::uploadToQiniuWithData(bytes, MZQiniuService::kAmr, *token, nullptr, std::move(done));
+  });
+  ASSERT_TRUE(uploaded) << uploaded.error();
+  const std::string url = (*uploaded)["attachment_full_url"];
+  ASSERT_EQ(url.rfind(config.staticFileBase, 0), 0u) << url;
+  auto served = client("MZ_STATIC_FILE_URL").Get(url.substr(config.staticFileBase.size()));
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+  EXPECT_EQ(served->body, bytes);
+  EXPECT_EQ(served->get_header_value("Content-Type"), "audio/AMR");
+
+  auto refused = await<json>([&](auto done) {
+    MZQiniuService::uploadToQiniuWithData(bytes, MZQiniuService::kAmr, "made-up", nullptr, std::move(done));
+  });
+  EXPECT_FALSE(refused);
+}
+
+}  // namespace
+}  // namespace lptest
