@@ -1,10 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,8 +55,12 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     std::function<void(platform::Completion<std::optional<Items>> done)> readCached;
     // Whether more can follow a page of this many items; by default a full page.
     std::function<bool(std::size_t count)> hasMoreAfter;
-    // A server page that was taken (never one dropped as stale), with the request that asked it.
-    std::function<void(const MZListRequest& request, const Items& page)> taken;
+    // Each server reply the list took (never one dropped as outdated), after its items and state
+    // changed: the request that asked it and the page's items, or the error. Where a screen does
+    // what only an answer may do: write its cache, take down its HUD.
+    std::function<void(const MZListRequest& request, std::span<const Item> page,
+                       const std::optional<platform::Error>& failure)>
+        answered;
     // Rows from items; pure. Without one the items are the rows.
     std::function<Rows(const Items&)> rows;
     std::size_t pageSize = kPageSize;
@@ -69,10 +75,6 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   }
 
   void setOnChange(OnChange onChange) { onChange_ = std::move(onChange); }
-  // Called once per server reply the list took (a dropped, outdated reply calls nothing), after
-  // `OnChange`: where a screen does what only an answer may do (write its cache, hide its HUD).
-  using OnAnswer = std::function<void(std::size_t page, const std::optional<platform::Error>& failure)>;
-  void setOnAnswer(OnAnswer onAnswer) { onAnswer_ = std::move(onAnswer); }
 
   // The first load: the cached items at once when there are any, then page 1 from the server.
   void load() {
@@ -174,14 +176,13 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     if (!reply) {
       state_ = items_.empty() ? MZListState::Failed : MZListState::Content;
       changed(reply.error());
-      if (onAnswer_) onAnswer_(page, reply.error());
+      if (source_.answered) source_.answered(MZListRequest{page, source_.pageSize, keyword_}, {}, reply.error());
       return;
     }
     Items got = std::move(reply).value();
     ++takenPages_;
     lastPageCount_ = got.size();
     hasMore_ = source_.paged && (source_.hasMoreAfter ? source_.hasMoreAfter(got.size()) : got.size() >= source_.pageSize);
-    if (source_.taken) source_.taken(MZListRequest{page, source_.pageSize, keyword_}, got);
     if (page <= 1) {
       items_ = std::move(got);
     } else {
@@ -191,7 +192,10 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     rows_ = buildRows();
     state_ = items_.empty() ? MZListState::Empty : MZListState::Content;
     changed(std::nullopt);
-    if (onAnswer_) onAnswer_(page, std::nullopt);
+    if (source_.answered) {
+      const std::span<const Item> all(items_);
+      source_.answered(MZListRequest{page, source_.pageSize, keyword_}, all.last(std::min(lastPageCount_, all.size())), std::nullopt);
+    }
   }
 
   void changed(const std::optional<platform::Error>& failure) {
@@ -200,7 +204,6 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
 
   Source source_;
   OnChange onChange_;
-  OnAnswer onAnswer_;
   MZListState state_ = MZListState::Loading;
   Items items_;
   Rows rows_;

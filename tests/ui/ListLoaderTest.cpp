@@ -42,13 +42,15 @@ class ListLoaderTest : public ::testing::Test {
     source.fetch = server.fetch();
     if (cached) source.cached = [cached] { return cached; };
     source.paged = paged;
+    source.answered = [this](const MZListRequest& request, std::span<const int> page,
+                             const std::optional<platform::Error>& failure) {
+      answers.push_back("page " + std::to_string(request.page) +
+                        (failure ? " failed" : " of " + std::to_string(page.size())));
+    };
     auto loader = Loader::make(std::move(source));
     loader->setOnChange([this, raw = loader.get()](const std::optional<platform::Error>& failure) {
       states.push_back(raw->state());
       if (failure) failures.push_back(failure->message);
-    });
-    loader->setOnAnswer([this](std::size_t page, const std::optional<platform::Error>& failure) {
-      answers.push_back(failure ? "page " + std::to_string(page) + " failed" : "page " + std::to_string(page));
     });
     return loader;
   }
@@ -140,7 +142,9 @@ TEST_F(ListLoaderTest, TheSourceDecidesWhenMoreFollowsAndSeesOnlyTakenPages) {
   Loader::Source source;
   source.fetch = server.fetch();
   source.hasMoreAfter = [](std::size_t count) { return count > 18; };
-  source.taken = [&taken](const MZListRequest& request, const std::vector<int>&) { taken.push_back(request.page); };
+  source.answered = [&taken](const MZListRequest& request, std::span<const int>, const std::optional<platform::Error>&) {
+    taken.push_back(request.page);
+  };
   auto loader = Loader::make(std::move(source));
   loader->load();
   loader->refresh();
@@ -177,7 +181,7 @@ TEST_F(ListLoaderTest, EmptyAndFailedAreTheirOwnStatesAndAFailedRefreshKeepsTheR
   server.fail(0);
   EXPECT_EQ(loader->state(), MZListState::Content);
   EXPECT_EQ(loader->items().size(), 3u);
-  EXPECT_EQ(answers, (std::vector<std::string>{"page 1 failed", "page 1", "page 1", "page 1 failed"}));
+  EXPECT_EQ(answers, (std::vector<std::string>{"page 1 failed", "page 1 of 0", "page 1 of 3", "page 1 failed"}));
 }
 
 // Each case: which requests are made, then the order the replies come back; only the newest counts.
@@ -220,7 +224,7 @@ TEST_F(ListLoaderTest, AReplyToAnOlderRequestIsDropped) {
     EXPECT_EQ(loader->items(), c.expectedFront);
     EXPECT_EQ(loader->state(), MZListState::Content);
     // The dropped reply is no answer: a screen's cache and HUD follow only the replies taken.
-    EXPECT_EQ(answers, (std::vector<std::string>{"page 1", "page 1"}));
+    EXPECT_EQ(answers, (std::vector<std::string>{"page 1 of 20", "page 1 of 1"}));
   }
 }
 

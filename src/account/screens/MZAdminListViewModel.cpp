@@ -28,11 +28,12 @@ const std::shared_ptr<MZAdminListViewModel::List>& MZAdminListViewModel::list() 
                                            },
                                            "staff list"});
   };
-  list_ = List::make(std::move(source));
   // The screen and its model may go before the reply; there is then nobody to tell.
-  list_->setOnAnswer([weak = weak_from_this()](std::size_t, const std::optional<platform::Error>& failure) {
+  source.answered = [weak = weak_from_this()](const MZListRequest&, std::span<const Admin>,
+                                              const std::optional<platform::Error>& failure) {
     if (auto self = weak.lock()) self->answered(failure);
-  });
+  };
+  list_ = List::make(std::move(source));
   return list_;
 }
 

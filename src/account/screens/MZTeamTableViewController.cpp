@@ -151,14 +151,14 @@ std::shared_ptr<MZTeamTableViewController::TeamList> MZTeamTableViewController::
   source.paged = false;
   source.fetch = std::move(fetch);
   source.rows = [](const Companies& companies) { return MZTeamService::teamListFromResponse(companies); };
-  auto list = TeamList::make(std::move(source));
-  list->setOnAnswer([weak = weak_from_this(), answered](std::size_t, const std::optional<platform::Error>& failure) {
+  source.answered = [weak = weak_from_this(), answered](const MZListRequest&, std::span<const Companies::value_type>,
+                                                        const std::optional<platform::Error>& failure) {
     // The network indicator and the HUD go with the reply; a screen already gone took them down itself.
     platform::Application::shared().setNetworkActivityIndicatorVisible(false);
     MZViewControllerLoader::dismiss();
     if (auto self = std::static_pointer_cast<MZTeamTableViewController>(weak.lock())) ((*self).*answered)(failure);
-  });
-  return list;
+  };
+  return TeamList::make(std::move(source));
 }
 
 const std::shared_ptr<MZTeamTableViewController::TeamList>& MZTeamTableViewController::teamList() {

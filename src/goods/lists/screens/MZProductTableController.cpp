@@ -70,10 +70,12 @@ MZProductBaseController::Loader::Source MZProductTableController::makeSource() {
       cache.loadWriteOffFromCacheWithBlock(std::move(block));
     }
   };
-  source.taken = [weak](const MZListRequest& request, const std::vector<MZProductModel>& page) {
+  source.answered = [weak](const MZListRequest& request, std::span<const MZProductModel> taken,
+                           const std::optional<platform::Error>& failure) {
     auto self = weak.lock();
     // A group's page is not the list: the next opening would show it as the whole list.
-    if (!self || request.page != 1 || !self->isWholeList(self->requestedTag_)) return;
+    if (!self || failure || request.page != 1 || !self->isWholeList(self->requestedTag_)) return;
+    const std::vector<MZProductModel> page(taken.begin(), taken.end());
     auto& cache = MZProductDataManager::sharedInstance();
     if (self->productTypeIndex == 0) {
       cache.setOnSaleProducts(page);
