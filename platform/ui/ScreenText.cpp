@@ -28,9 +28,17 @@ namespace {
 
 using Kind = ScreenElement::Kind;
 
+// Screens pad texts with blanks to place them; a reader wants the words.
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 std::string joinTexts(const std::vector<std::string>& texts, const char* separator) {
   std::string out;
-  for (const auto& t : texts) {
+  for (const auto& raw : texts) {
+    const auto t = trimmed(raw);
     if (t.empty()) continue;
     if (!out.empty()) out += separator;
     out += t;
@@ -53,7 +61,8 @@ class Writer {
     out_.elements.push_back(e);
     return "[" + std::to_string(e.number) + " " + label + "]";
   }
-  void line(std::string text, int depth) {
+  void line(const std::string& raw, int depth) {
+    const auto text = trimmed(raw);
     if (text.empty()) return;
     out_.lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + text);
   }
@@ -184,7 +193,7 @@ class Writer {
       if (!s->isVisibleInTree()) continue;
       std::string part;
       if (s == bar.titleLabel()) {
-        part = "<< " + bar.title() + " >>";
+        if (!bar.title().empty()) part = "<< " + bar.title() + " >>";
       } else if (auto b = std::dynamic_pointer_cast<Button>(s)) {
         part = buttonText(b);
       } else {
@@ -268,7 +277,7 @@ class Writer {
       controls.push_back(v);
       return;
     }
-    if (auto t = v->displayedText(); !t.empty()) texts.push_back(t);
+    if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back(t);
     for (const auto& s : v->subviews()) collectRow(s, texts, controls);
   }
 
@@ -363,7 +372,7 @@ bool ScreenText::contains(const std::string& needle) const {
 std::string ScreenText::summary() const {
   std::vector<std::string> labels;
   for (const auto& e : elements) labels.push_back(std::to_string(e.number) + " " + e.label);
-  return "screen \"" + title + "\"; elements: " + quotedList(labels);
+  return (title.empty() ? std::string() : "screen \"" + title + "\"; ") + "elements: " + quotedList(labels);
 }
 
 }  // namespace platform::screen
