@@ -9,6 +9,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenLookup.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -16,7 +17,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-// Works screens as a person would and reads what is on screen. Actions answer whether they
+// Works screens as a person would and reads what is on screen, with the lookups of the screen
+// layer (platform/ui/ScreenLookup.h) that the text display uses too. Actions answer whether they
 // happened (a disabled button or a refusing delegate answers false); lookups by title or text
 // that find nothing fail the running test and list what there was instead.
 namespace mztest::ui {
@@ -47,11 +49,7 @@ bool pressAlertButton(const std::string& title);
 void advance(double seconds);
 
 // --- reading
-struct AlertInfo {
-  std::string title;
-  std::string message;
-  std::vector<std::string> buttons;  // in the order a person sees them
-};
+using AlertInfo = platform::screen::AlertInfo;
 std::optional<AlertInfo> visibleAlert();
 std::shared_ptr<platform::View> findByTag(const std::shared_ptr<platform::View>& root, long tag);
 // The first view whose displayed text is exactly `text`.

@@ -1,0 +1,101 @@
+#include "platform/ui/ScreenElement.h"
+
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ScreenLookup.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+namespace platform::screen {
+namespace {
+
+Error refused(const ScreenElement& e, const std::string& what) {
+  return Error(kErrorDomain, 2, "[" + std::to_string(e.number) + " " + e.label + "] " + what);
+}
+
+Result<void> done(bool happened, const ScreenElement& e, const std::string& what) {
+  if (happened) return success();
+  return refused(e, what);
+}
+
+}  // namespace
+
+Result<void> tap(const ScreenElement& e) {
+  if (e.kind == ScreenElement::Kind::AlertButton) return pressAlertButton(e.label);
+  auto view = e.view.lock();
+  if (!view) return refused(e, "is no longer on screen");
+  switch (e.kind) {
+    case ScreenElement::Kind::Row:
+      return done(std::static_pointer_cast<TableView>(view)->tapRow(e.indexPath), e, "did not take the tap");
+    case ScreenElement::Kind::Item:
+      return done(std::static_pointer_cast<CollectionView>(view)->tapItem(e.indexPath), e, "did not take the tap");
+    case ScreenElement::Kind::Segment:
+      return done(std::static_pointer_cast<SegmentedControl>(view)->tapSegment(e.index), e, "did not take the tap");
+    case ScreenElement::Kind::Field:
+    case ScreenElement::Kind::TextArea:
+      return done(view->becomeFirstResponder(), e, "did not take the keyboard");
+    case ScreenElement::Kind::Tappable:
+      return done(tapView(*view), e, "did not take the tap");
+    case ScreenElement::Kind::Picker:
+      return refused(e, "is a picker: pick a value in it");
+    default:
+      break;
+  }
+  auto control = std::dynamic_pointer_cast<Control>(view);
+  return done(control && control->tap(), e, "did not take the tap");
+}
+
+Result<void> type(const ScreenElement& e, const std::string& text) {
+  auto view = e.view.lock();
+  if (!view) return refused(e, "is no longer on screen");
+  if (auto field = std::dynamic_pointer_cast<TextField>(view)) return done(type(*field, text), e, "did not take the text");
+  if (auto area = std::dynamic_pointer_cast<TextView>(view)) return done(type(*area, text), e, "did not take the text");
+  return refused(e, "takes no text");
+}
+
+Result<void> erase(const ScreenElement& e) {
+  auto view = e.view.lock();
+  if (!view) return refused(e, "is no longer on screen");
+  if (auto field = std::dynamic_pointer_cast<TextField>(view)) return done(eraseText(*field), e, "did not let its text go");
+  if (auto area = std::dynamic_pointer_cast<TextView>(view)) {
+    if (!area->isEditable() || !area->becomeFirstResponder()) return refused(e, "did not take the keyboard");
+    while (!area->text().empty()) {
+      if (!area->deleteBackward()) return refused(e, "did not let its text go");
+    }
+    return success();
+  }
+  return refused(e, "takes no text");
+}
+
+Result<std::vector<std::string>> swipeActions(const ScreenElement& e) {
+  auto table = e.kind == ScreenElement::Kind::Row ? std::dynamic_pointer_cast<TableView>(e.view.lock()) : nullptr;
+  if (!table) return refused(e, "is not a row");
+  std::vector<std::string> titles;
+  for (const auto& a : table->swipeActions(e.indexPath)) titles.push_back(a.title);
+  if (titles.empty()) return refused(e, "has no swipe actions");
+  return titles;
+}
+
+Result<void> pressSwipeAction(const ScreenElement& e, const std::string& action) {
+  MZ_TRY(auto titles, swipeActions(e));
+  auto table = std::static_pointer_cast<TableView>(e.view.lock());
+  if (table->tapSwipeAction(e.indexPath, action)) return success();
+  return refused(e, "has no swipe action \"" + action + "\"; actions: " + quotedList(titles));
+}
+
+Result<void> pick(const ScreenElement& e, const std::string& value) {
+  auto picker = e.kind == ScreenElement::Kind::Picker ? std::dynamic_pointer_cast<PickerView>(e.view.lock()) : nullptr;
+  if (!picker) return refused(e, "is not a picker");
+  std::vector<std::string> choices;
+  for (long r = 0; r < picker->numberOfRows(e.index); ++r) {
+    auto title = picker->titleForRow(r, e.index).value_or("");
+    if (title == value) return done(picker->spinToRow(r, e.index), e, "did not turn");
+    choices.push_back(title);
+  }
+  return refused(e, "has no choice \"" + value + "\"; choices: " + quotedList(choices));
+}
+
+}  // namespace platform::screen

@@ -1,0 +1,378 @@
+#include "platform/ui/ScreenText.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/ScreenLookup.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+
+namespace platform::screen {
+namespace {
+
+using Kind = ScreenElement::Kind;
+
+// Screens pad texts with blanks to place them; a reader wants the words.
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string joinTexts(const std::vector<std::string>& texts, const char* separator) {
+  std::string out;
+  for (const auto& raw : texts) {
+    const auto t = trimmed(raw);
+    if (t.empty()) continue;
+    if (!out.empty()) out += separator;
+    out += t;
+  }
+  return out;
+}
+
+class Writer {
+ public:
+  explicit Writer(ScreenText& out) : out_(out) {}
+
+  std::string element(Kind kind, std::string label, const std::shared_ptr<View>& view, IndexPath ip = {}, long index = 0) {
+    ScreenElement e;
+    e.number = static_cast<int>(out_.elements.size()) + 1;
+    e.kind = kind;
+    e.label = label;
+    e.view = view;
+    e.indexPath = ip;
+    e.index = index;
+    out_.elements.push_back(e);
+    return "[" + std::to_string(e.number) + " " + label + "]";
+  }
+  void line(const std::string& raw, int depth) {
+    const auto text = trimmed(raw);
+    if (text.empty()) return;
+    out_.lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + text);
+  }
+
+  // Everything under `view` a person sees, depth first.
+  void walk(const std::shared_ptr<View>& view, int depth) {
+    if (!view || !view->isVisibleInTree()) return;
+    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return navigationBar(*bar, depth);
+    if (auto tabs = std::dynamic_pointer_cast<TabBar>(view)) return tabBar(*tabs, depth);
+    if (auto table = std::dynamic_pointer_cast<TableView>(view)) return tableView(table, depth);
+    if (auto collection = std::dynamic_pointer_cast<CollectionView>(view)) return collectionView(collection, depth);
+    if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) return pickerView(picker, depth);
+    if (auto field = std::dynamic_pointer_cast<TextField>(view)) return line(fieldText(field), depth);
+    if (auto area = std::dynamic_pointer_cast<TextView>(view)) {
+      if (area->isEditable()) return line(element(Kind::TextArea, "text: " + area->text(), area), depth);
+      return line(area->text(), depth);
+    }
+    if (auto sw = std::dynamic_pointer_cast<Switch>(view)) {
+      return line(element(Kind::Switch, sw->isOn() ? "switch on" : "switch off", sw), depth);
+    }
+    if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(view)) {
+      std::string text;
+      for (long i = 0; i < seg->numberOfSegments(); ++i) {
+        const bool chosen = i == seg->selectedSegmentIndex();
+        text += (text.empty() ? "" : " ") + element(Kind::Segment, seg->titleForSegment(i) + (chosen ? " *" : ""), seg, {}, i);
+      }
+      return line(text, depth);
+    }
+    if (auto button = std::dynamic_pointer_cast<Button>(view)) return line(buttonText(button), depth);
+    if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
+      if (spinner->isAnimating()) line("(busy)", depth);
+      return;
+    }
+    if (hasOwnTap(*view)) {
+      auto texts = visibleTexts(view);
+      if (!texts.empty()) return line(element(Kind::Tappable, joinTexts(texts, " "), view), depth);
+    }
+    if (auto label = std::dynamic_pointer_cast<Label>(view)) line(label->text(), depth);
+    for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
+  }
+
+  void alert(const AlertController& alert, int depth) {
+    line("alert: " + joinTexts({alert.alertTitle().value_or(""), alert.message().value_or("")}, " / "), depth);
+    for (const auto& f : alert.textFields()) line(fieldText(f), depth + 1);
+    std::string buttons;
+    for (const auto& a : alert.displayedActions()) {
+      buttons += (buttons.empty() ? "" : " ") + element(Kind::AlertButton, a->title(), nullptr);
+    }
+    line(buttons, depth + 1);
+  }
+
+  void alertView(const AlertView& alert, int depth) {
+    line("alert: " + joinTexts({alert.title(), alert.message()}, " / "), depth);
+    for (long i = 0; i < 2; ++i) {
+      if (auto f = alert.textFieldAtIndex(i)) line(fieldText(f), depth + 1);
+    }
+    alertButtons(alert.buttonTitles(), depth + 1);
+  }
+
+  void actionSheet(const ActionSheet& sheet, int depth) {
+    line("action sheet: " + sheet.title(), depth);
+    alertButtons(sheet.buttonTitles(), depth + 1);
+  }
+
+  void overlay(const std::shared_ptr<View>& view, int depth) {
+    if (!view->isVisibleInTree()) return;
+    ScreenText inner;
+    Writer probe(inner);
+    probe.walk(view, 0);
+    if (!inner.elements.empty()) {
+      line("sheet:", depth);
+      walk(view, depth + 1);
+      return;
+    }
+    bool busy = false;
+    for (const auto& s : findViews<ActivityIndicatorView>(view)) busy = busy || (s->isAnimating() && s->isVisibleInTree());
+    const auto texts = joinTexts(visibleTexts(view), " ");
+    if (busy) line("HUD" + (texts.empty() ? std::string() : ": " + texts), depth);
+    else if (!texts.empty()) line("toast: " + texts, depth);
+  }
+
+ private:
+  // A navigation bar is read first and a tab bar last, wherever a container put them.
+  static std::vector<std::shared_ptr<View>> readingOrder(const std::vector<std::shared_ptr<View>>& views) {
+    auto rank = [](const std::shared_ptr<View>& v) {
+      if (std::dynamic_pointer_cast<NavigationBar>(v)) return 0;
+      if (std::dynamic_pointer_cast<TabBar>(v)) return 2;
+      return 1;
+    };
+    auto out = views;
+    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
+    return out;
+  }
+
+  static bool hasOwnTap(const View& view) {
+    for (const auto& g : view.gestureRecognizers()) {
+      if (g->isEnabled() && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) return true;
+    }
+    return false;
+  }
+
+  std::string fieldText(const std::shared_ptr<TextField>& field) {
+    std::string shown = field->text().empty() ? "(" + field->placeholder() + ")" : field->displayedText();
+    if (!field->isEnabled()) return "field: " + shown;
+    return element(Kind::Field, "field: " + shown, field);
+  }
+
+  std::string buttonText(const std::shared_ptr<Button>& button) {
+    std::string title = button->currentTitle();
+    if (title.empty()) title = joinTexts(visibleTexts(button), " ");
+    if (title.empty()) title = "(button)";
+    if (!button->isEnabled()) return "[" + title + " (disabled)]";
+    return element(Kind::Button, title, button);
+  }
+
+  void alertButtons(const std::vector<std::string>& titles, int depth) {
+    std::string buttons;
+    for (const auto& t : titles) buttons += (buttons.empty() ? "" : " ") + element(Kind::AlertButton, t, nullptr);
+    line(buttons, depth);
+  }
+
+  void navigationBar(const NavigationBar& bar, int depth) {
+    // Left to right, as the bar lays its parts out.
+    auto parts = bar.subviews();
+    std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
+    std::string text;
+    for (const auto& s : parts) {
+      if (!s->isVisibleInTree()) continue;
+      std::string part;
+      if (s == bar.titleLabel()) {
+        if (!bar.title().empty()) part = "<< " + bar.title() + " >>";
+      } else if (auto b = std::dynamic_pointer_cast<Button>(s)) {
+        part = buttonText(b);
+      } else {
+        Writer sub(out_);
+        const auto first = out_.lines.size();
+        sub.walk(s, 0);
+        std::vector<std::string> pieces(out_.lines.begin() + static_cast<long>(first), out_.lines.end());
+        out_.lines.resize(first);
+        part = joinTexts(pieces, " ");
+      }
+      if (!part.empty()) text += (text.empty() ? "" : "  ") + part;
+    }
+    if (out_.title.empty()) out_.title = bar.title();
+    line(text, depth);
+  }
+
+  void tabBar(const TabBar& bar, int depth) {
+    std::string text;
+    for (const auto& b : bar.buttons()) {
+      if (!b->isVisibleInTree()) continue;
+      // A badge lies on the tab's button beside its title.
+      auto title = b->currentTitle();
+      for (const auto& t : visibleTexts(b)) {
+        if (t != b->currentTitle()) title += " (" + t + ")";
+      }
+      text += (text.empty() ? "" : " ") + element(Kind::Button, title + (b->isSelected() ? " *" : ""), b);
+    }
+    line("tabs: " + text, depth);
+  }
+
+  void tableView(const std::shared_ptr<TableView>& table, int depth) {
+    if (out_.list.expired()) out_.list = table;
+    if (auto header = table->tableHeaderView()) walk(header, depth);
+    auto source = table->dataSource();
+    const auto visible = table->indexPathsForVisibleRows();
+    long hidden = 0;
+    for (long s = 0; s < table->numberOfSections(); ++s) {
+      std::string heading;
+      if (auto h = table->headerViewForSection(s); h && h->isVisibleInTree()) heading = joinTexts(visibleTexts(h), " ");
+      if (heading.empty() && source) heading = source->titleForHeader(*table, s).value_or("");
+      if (!heading.empty()) line("# " + heading, depth);
+      for (long r = 0; r < table->numberOfRows(s); ++r) {
+        const IndexPath ip{s, r};
+        auto cell = std::find(visible.begin(), visible.end(), ip) != visible.end() ? table->cellForRow(ip) : nullptr;
+        if (!cell) {
+          ++hidden;
+          continue;
+        }
+        row(table, cell, ip, depth);
+      }
+      if (source) {
+        if (auto footer = source->titleForFooter(*table, s); footer && !footer->empty()) line(*footer, depth);
+      }
+    }
+    if (hidden > 0) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
+    if (auto footer = table->tableFooterView()) walk(footer, depth);
+    if (auto background = table->backgroundView()) walk(background, depth);
+  }
+
+  // A row is one element labelled by its texts; controls inside it get numbers of their own.
+  void row(const std::shared_ptr<TableView>& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip, int depth) {
+    std::vector<std::string> texts;
+    std::vector<std::shared_ptr<View>> controls;
+    collectRow(cell, texts, controls);
+    std::string label = joinTexts(texts, " | ");
+    if (label.empty()) label = "(row)";
+    std::string text = "- " + element(Kind::Row, label, table, ip);
+    for (const auto& c : controls) {
+      const auto first = out_.lines.size();
+      walk(c, 0);
+      std::vector<std::string> pieces(out_.lines.begin() + static_cast<long>(first), out_.lines.end());
+      out_.lines.resize(first);
+      text += " " + joinTexts(pieces, " ");
+    }
+    line(text, depth);
+  }
+
+  void collectRow(const std::shared_ptr<View>& v, std::vector<std::string>& texts, std::vector<std::shared_ptr<View>>& controls) {
+    if (!v->isVisibleInTree()) return;
+    if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v)) {
+      controls.push_back(v);
+      return;
+    }
+    if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back(t);
+    for (const auto& s : v->subviews()) collectRow(s, texts, controls);
+  }
+
+  void collectionView(const std::shared_ptr<CollectionView>& collection, int depth) {
+    if (out_.list.expired()) out_.list = collection;
+    for (const auto& cell : collection->visibleCells()) {
+      auto ip = collection->indexPathForCell(*cell);
+      if (!ip) continue;
+      auto label = joinTexts(visibleTexts(cell), " ");
+      line("- " + element(Kind::Item, label.empty() ? "(item)" : label, collection, *ip), depth);
+    }
+  }
+
+  void pickerView(const std::shared_ptr<PickerView>& picker, int depth) {
+    for (long c = 0; c < picker->numberOfComponents(); ++c) {
+      const long selected = picker->selectedRow(c);
+      auto title = picker->titleForRow(selected, c).value_or("");
+      line(element(Kind::Picker, "picker: " + title + " (" + std::to_string(picker->numberOfRows(c)) + " choices)", picker, {}, c),
+           depth);
+    }
+  }
+
+  ScreenText& out_;
+};
+
+}  // namespace
+
+ScreenText ScreenText::capture() {
+  ScreenText out;
+  Writer writer(out);
+  auto window = keyWindow();
+  if (!window) {
+    out.lines.push_back("(no screen)");
+    return out;
+  }
+  auto front = frontPresentedController();
+  auto alertController = std::dynamic_pointer_cast<AlertController>(front);
+  // An alert covers the screen that presented it; both are read.
+  auto screenController = front;
+  while (std::dynamic_pointer_cast<AlertController>(screenController) && screenController->presentingViewController()) {
+    screenController = screenController->presentingViewController();
+  }
+  if (screenController && screenController != alertController) {
+    if (screenController->isViewLoaded()) writer.walk(screenController->view(), 0);
+  }
+  if (auto top = topViewController(); top && !std::dynamic_pointer_cast<AlertController>(top) && out.title.empty()) {
+    out.title = top->title();
+  }
+  for (const auto& overlay : windowOverlays()) {
+    if (std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay)) continue;
+    writer.overlay(overlay, 0);
+  }
+  for (const auto& sheet : ActionSheet::visibleActionSheets()) writer.actionSheet(*sheet, 0);
+  for (const auto& alert : AlertView::visibleAlertViews()) writer.alertView(*alert, 0);
+  if (alertController) writer.alert(*alertController, 0);
+  return out;
+}
+
+std::string ScreenText::text() const {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
+  int number = 0;
+  const auto* end = numberOrLabel.data() + numberOrLabel.size();
+  if (auto [p, ec] = std::from_chars(numberOrLabel.data(), end, number); ec == std::errc() && p == end) {
+    if (number >= 1 && static_cast<std::size_t>(number) <= elements.size()) return &elements[static_cast<std::size_t>(number) - 1];
+    return nullptr;
+  }
+  for (const auto& e : elements) {
+    if (e.label == numberOrLabel) return &e;
+  }
+  // A field by its placeholder or value, a selected tab or segment without its mark.
+  for (const auto& e : elements) {
+    if (e.label == "field: (" + numberOrLabel + ")" || e.label == "field: " + numberOrLabel ||
+        e.label == numberOrLabel + " *") {
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+bool ScreenText::contains(const std::string& needle) const {
+  for (const auto& l : lines) {
+    if (l.find(needle) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string ScreenText::summary() const {
+  std::vector<std::string> labels;
+  for (const auto& e : elements) labels.push_back(std::to_string(e.number) + " " + e.label);
+  return (title.empty() ? std::string() : "screen \"" + title + "\"; ") + "elements: " + quotedList(labels);
+}
+
+}  // namespace platform::screen

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ScreenElement.h"
+#include "platform/ui/ScrollView.h"
+
+namespace platform::screen {
+
+// The front screen as text, the way a person at a terminal reads it: the navigation bar, labels,
+// fields, buttons, switches, tables by section, the tab bar, then any alert, action sheet, toast
+// or HUD. Every element a person can act on is numbered "[n ...]", from 1, in reading order.
+struct ScreenText {
+  std::string title;  // the navigation title, else the front screen's own title
+  std::vector<std::string> lines;
+  std::vector<ScreenElement> elements;
+  // The front screen's first visible table (or other scrolling list), for refresh and load more.
+  std::weak_ptr<ScrollView> list;
+
+  static ScreenText capture();
+
+  std::string text() const;
+  // By number ("3") or by the exact label; the first of equal labels.
+  const ScreenElement* find(const std::string& numberOrLabel) const;
+  bool contains(const std::string& needle) const;
+  // One line naming the screen and what can be acted on, for error messages.
+  std::string summary() const;
+};
+
+}  // namespace platform::screen

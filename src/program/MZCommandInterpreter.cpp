@@ -1,0 +1,338 @@
+#include "program/MZCommandInterpreter.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Files.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/net/HttpSession.h"
+#include "platform/net/HttpTask.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScreenLookup.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "program/MZIdleLoop.h"
+
+namespace display = platform::screen;
+using platform::Result;
+
+namespace {
+
+constexpr platform::Duration kDefaultWaitBound = std::chrono::seconds(10);
+constexpr platform::Duration kBuyerMessageBound = std::chrono::seconds(10);
+
+std::string rest(const std::vector<std::string>& words, std::size_t from) {
+  std::string out;
+  for (std::size_t i = from; i < words.size(); ++i) out += (i == from ? "" : " ") + words[i];
+  return out;
+}
+
+std::optional<double> seconds(const std::string& text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || p != end || !(value >= 0) || value > 24 * 3600) return std::nullopt;
+  return value;
+}
+
+platform::Duration duration(double s) {
+  return std::chrono::duration_cast<platform::Duration>(std::chrono::duration<double>(s));
+}
+
+// The line after its first word, as typed (JSON keeps its quotes).
+std::string afterFirstWord(const std::string& line) {
+  const auto start = line.find_first_not_of(" \t");
+  const auto gap = line.find_first_of(" \t", start);
+  if (gap == std::string::npos) return {};
+  const auto from = line.find_first_not_of(" \t", gap);
+  return from == std::string::npos ? std::string() : line.substr(from);
+}
+
+}  // namespace
+
+platform::Error MZCommandInterpreter::failure(const std::string& message) const {
+  return platform::Error(kErrorDomain, 1, message);
+}
+
+Result<std::vector<std::string>> MZCommandInterpreter::split(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  bool inWord = false, quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted) {
+      if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+        word += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        word += c;
+      }
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (inWord) words.push_back(std::move(word));
+      word.clear();
+      inWord = false;
+    } else if (c == '"') {
+      quoted = inWord = true;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (quoted) return platform::Error(kErrorDomain, 2, "a quote is not closed");
+  if (inWord) words.push_back(std::move(word));
+  return words;
+}
+
+std::string MZCommandInterpreter::help() {
+  return "commands (a target is an element's number or its label):\n"
+         "  tap <target>              type <target> <text>      erase <target>\n"
+         "  return                    back                      refresh | more\n"
+         "  swipe <row> [<action>]    press <alert button>      pick <picker> <value>\n"
+         "  wait <seconds>            wait until <text> [<seconds>]\n"
+         "  expect <text>             png <file>                show\n"
+         "  push <json>               open <url>                background | foreground\n"
+         "  buyer <buyer-id> <text>   help                      quit\n";
+}
+
+void MZCommandInterpreter::showScreen() {
+  MZIdleLoop::settle([] { return display::ScreenText::capture().text(); });
+  screen_ = display::ScreenText::capture();
+  const std::string text = "== " + (screen_.title.empty() ? std::string("screen") : screen_.title) + " ==\n" + screen_.text();
+  if (text == lastShown_) return;
+  lastShown_ = text;
+  ++shown_;
+  out_ << text << std::flush;
+  if (pngFolder_) {
+    char name[32];
+    std::snprintf(name, sizeof name, "screen-%04zu.png", shown_);
+    if (auto written = writePng(*pngFolder_ / name); !written) out_ << "(" << written.error().message << ")\n";
+  }
+}
+
+Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::string& line) {
+  showScreen();
+  MZ_TRY(auto words, split(line));
+  if (words.empty() || words.front().front() == '#') return Outcome::Continue;
+  return dispatch(words, line);
+}
+
+Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::string& target) const {
+  if (const auto* e = screen_.find(target)) return e;
+  return failure("nothing on screen is \"" + target + "\"; " + screen_.summary());
+}
+
+Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::vector<std::string>& words,
+                                                                      const std::string& line) {
+  const std::string& command = words.front();
+  auto& app = platform::Application::shared();
+  auto needs = [&](std::size_t n, const char* usage) -> Result<void> {
+    if (words.size() >= n + 1) return platform::success();
+    return failure(std::string("usage: ") + usage);
+  };
+  auto done = [](Result<void> r) -> Result<Outcome> {
+    if (!r) return std::move(r).error();
+    return Outcome::Continue;
+  };
+
+  if (command == "quit" || command == "exit") return Outcome::Quit;
+  if (command == "help") {
+    out_ << help();
+    return Outcome::Continue;
+  }
+  if (command == "show") {
+    lastShown_.clear();
+    showScreen();
+    return Outcome::Continue;
+  }
+  if (command == "tap") {
+    MZ_TRY_VOID(needs(1, "tap <target>"));
+    MZ_TRY(auto e, element(rest(words, 1)));
+    return done(display::tap(*e));
+  }
+  if (command == "type") {
+    MZ_TRY_VOID(needs(2, "type <target> <text>"));
+    MZ_TRY(auto e, element(words[1]));
+    return done(display::type(*e, rest(words, 2)));
+  }
+  if (command == "erase") {
+    MZ_TRY_VOID(needs(1, "erase <target>"));
+    MZ_TRY(auto e, element(rest(words, 1)));
+    return done(display::erase(*e));
+  }
+  if (command == "return") {
+    auto field = std::dynamic_pointer_cast<platform::TextField>(app.firstResponder());
+    if (!field) return failure("no field has the keyboard");
+    return done(field->pressReturn() ? platform::success() : Result<void>(failure("the field refused the return key")));
+  }
+  if (command == "back") {
+    auto top = display::topViewController();
+    auto nav = top ? top->navigationController() : nullptr;
+    if (!nav || nav->viewControllers().size() < 2 || !nav->tapBackButton()) {
+      return failure("there is no back button; " + screen_.summary());
+    }
+    return Outcome::Continue;
+  }
+  if (command == "refresh" || command == "more") return done(drag(command == "refresh"));
+  if (command == "swipe") return done(swipe(words));
+  if (command == "press") {
+    MZ_TRY_VOID(needs(1, "press <alert button>"));
+    return done(display::pressAlertButton(rest(words, 1)));
+  }
+  if (command == "pick") {
+    MZ_TRY_VOID(needs(2, "pick <picker> <value>"));
+    MZ_TRY(auto e, element(words[1]));
+    return done(display::pick(*e, rest(words, 2)));
+  }
+  if (command == "wait") return done(wait(words));
+  if (command == "expect") {
+    MZ_TRY_VOID(needs(1, "expect <text>"));
+    const auto text = rest(words, 1);
+    if (screen_.contains(text)) return Outcome::Continue;
+    return failure("\"" + text + "\" is not on screen; " + screen_.summary());
+  }
+  if (command == "png") {
+    MZ_TRY_VOID(needs(1, "png <file>"));
+    return done(writePng(rest(words, 1)));
+  }
+  if (command == "push") {
+    auto payload = nlohmann::json::parse(afterFirstWord(line), nullptr, false);
+    if (payload.is_discarded() || !payload.is_object()) return failure("usage: push <JSON object>");
+    app.receiveRemoteNotification(payload);
+    return Outcome::Continue;
+  }
+  if (command == "open") {
+    MZ_TRY_VOID(needs(1, "open <url>"));
+    if (app.openURLFromOutside(words[1])) return Outcome::Continue;
+    return failure("the application did not take " + words[1]);
+  }
+  if (command == "background") {
+    app.resignActive();
+    app.enterBackground();
+    return Outcome::Continue;
+  }
+  if (command == "foreground") {
+    app.enterForeground();
+    app.becomeActive();
+    return Outcome::Continue;
+  }
+  if (command == "buyer") {
+    MZ_TRY_VOID(needs(2, "buyer <buyer-id> <text>"));
+    return done(sendBuyerMessage(words[1], rest(words, 2)));
+  }
+  return failure("unknown command \"" + command + "\"; type help");
+}
+
+Result<void> MZCommandInterpreter::wait(const std::vector<std::string>& words) {
+  if (words.size() >= 3 && words[1] == "until") {
+    auto bound = kDefaultWaitBound;
+    std::string text = rest(words, 2);
+    // A last word that is a number is the bound, unless it is all there is.
+    if (words.size() >= 4) {
+      if (auto s = seconds(words.back())) {
+        bound = duration(*s);
+        text = rest(std::vector<std::string>(words.begin(), words.end() - 1), 2);
+      }
+    }
+    bool found = MZIdleLoop::waitUntil(
+        [&] {
+          screen_ = display::ScreenText::capture();
+          return screen_.contains(text);
+        },
+        bound);
+    if (found) return platform::success();
+    return failure("\"" + text + "\" did not show; " + screen_.summary());
+  }
+  if (words.size() != 2) return failure("usage: wait <seconds> | wait until <text> [<seconds>]");
+  auto s = seconds(words[1]);
+  if (!s) return failure("usage: wait <seconds>: \"" + words[1] + "\" is not a number of seconds");
+  MZIdleLoop::wait(duration(*s));
+  return platform::success();
+}
+
+Result<void> MZCommandInterpreter::swipe(const std::vector<std::string>& words) {
+  if (words.size() < 2) return failure("usage: swipe <row> [<action>]");
+  MZ_TRY(auto row, element(words[1]));
+  if (words.size() == 2) {
+    MZ_TRY(auto titles, display::swipeActions(*row));
+    out_ << "actions: " << display::quotedList(titles) << "\n";
+    return platform::success();
+  }
+  return display::pressSwipeAction(*row, rest(words, 2));
+}
+
+Result<void> MZCommandInterpreter::drag(bool toTop) {
+  auto list = screen_.list.lock();
+  if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
+  const auto inset = list->contentInset();
+  const auto size = list->bounds().size;
+  if (toTop) {
+    list->drag({list->contentOffset().x, -(inset.top + platform::RefreshControl::kTriggerDistance + 6)});
+  } else {
+    const double bottom = std::max(-inset.top, list->contentSize().height - size.height + inset.bottom);
+    list->drag({list->contentOffset().x, bottom + 60});
+  }
+  return platform::success();
+}
+
+Result<void> MZCommandInterpreter::writePng(const std::filesystem::path& file) const {
+  auto window = display::keyWindow();
+  if (!window) return failure("no screen to write");
+  auto image = window->renderImage();
+  MZ_TRY(auto bytes, platform::ImageCodec::encodePNG(*image));
+  if (file.has_parent_path()) MZ_TRY_VOID(platform::createDirectories(file.parent_path()));
+  return platform::writeFileAtomically(file, bytes, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                                        std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                       platform::Durability::NoFlush);
+}
+
+Result<void> MZCommandInterpreter::sendBuyerMessage(const std::string& buyer, const std::string& text) {
+  const char* base = std::getenv(kPlatformUrlVariable);
+  if (!base || !*base) {
+    return failure(std::string(kPlatformUrlVariable) + " is not set: the buyer command talks to the local platform (scripts/run starts it)");
+  }
+  std::string url = base;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  nlohmann::json body = {{"text", text}};
+  long long id = 0;
+  const char* end = buyer.data() + buyer.size();
+  if (auto [p, ec] = std::from_chars(buyer.data(), end, id); ec == std::errc() && p == end) {
+    body["buyer"] = id;
+  } else {
+    body["buyer"] = buyer;
+  }
+  platform::HttpRequest request;
+  request.method = "POST";
+  request.url = url + "/buyer-message";
+  request.setHeader("Content-Type", "application/json");
+  request.body = body.dump();
+  request.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kBuyerMessageBound);
+
+  // Shared with the completion, which may come after this command gave up waiting.
+  auto outcome = std::make_shared<std::optional<Result<void>>>();
+  auto task = platform::HttpSession::shared().dataTaskWithRequest(
+      request, [outcome, url = request.url](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& r) {
+        if (r.error) {
+          *outcome = platform::Error(kErrorDomain, 3, "the buyer message to " + url + " failed: " + r.error->message);
+        } else if (!r.response || r.response->statusCode / 100 != 2) {
+          *outcome = platform::Error(kErrorDomain, 3, "the local platform refused the buyer message (HTTP " +
+                                                          std::to_string(r.response ? r.response->statusCode : 0) + ")");
+        } else {
+          *outcome = platform::success();
+        }
+      });
+  task->resume();
+  if (!MZIdleLoop::waitUntil([&] { return outcome->has_value(); }, kBuyerMessageBound + std::chrono::seconds(1))) {
+    task->cancel();
+    return failure("the local platform did not answer the buyer message");
+  }
+  return std::move(**outcome);
+}

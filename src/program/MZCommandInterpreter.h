@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/ui/ScreenText.h"
+
+// The commands a person types at the program (docs/program.md): each works the front screen as the
+// text display numbered it, or brings an outside event (a push, an opened URL, going to the
+// background, a buyer's chat message through the local platform). Main loop only.
+class MZCommandInterpreter {
+ public:
+  static constexpr const char* kErrorDomain = "program.command";
+  static constexpr const char* kPlatformUrlVariable = "MZ_LOCAL_PLATFORM_URL";
+
+  enum class Outcome { Continue, Quit };
+
+  explicit MZCommandInterpreter(std::ostream& out) : out_(out) {}
+
+  // Every screen shown is also written there as "screen-0001.png", "screen-0002.png"...
+  void setPngFolder(std::filesystem::path folder) { pngFolder_ = std::move(folder); }
+
+  // Lets the loop come to rest, then prints the front screen when it changed since last shown.
+  void showScreen();
+  // Shows the screen as it stands now, then runs one command line. An error says what went wrong.
+  platform::Result<Outcome> run(const std::string& line);
+
+  // The front screen as last captured.
+  const platform::screen::ScreenText& screen() const { return screen_; }
+  std::size_t screensShown() const { return shown_; }
+
+  // The words of a command line: blanks separate, double quotes keep blanks ("a b"), \" is a quote.
+  static platform::Result<std::vector<std::string>> split(const std::string& line);
+  static std::string help();
+
+ private:
+  platform::Result<Outcome> dispatch(const std::vector<std::string>& words, const std::string& line);
+  platform::Result<const platform::screen::ScreenElement*> element(const std::string& numberOrLabel) const;
+  platform::Result<void> writePng(const std::filesystem::path& file) const;
+  platform::Result<void> wait(const std::vector<std::string>& words);
+  platform::Result<void> swipe(const std::vector<std::string>& words);
+  platform::Result<void> sendBuyerMessage(const std::string& buyer, const std::string& text);
+  platform::Result<void> drag(bool toTop);
+  platform::Error failure(const std::string& message) const;
+
+  std::ostream& out_;
+  std::optional<std::filesystem::path> pngFolder_;
+  platform::screen::ScreenText screen_;
+  std::string lastShown_;
+  std::size_t shown_ = 0;
+};

@@ -1,0 +1,54 @@
+#include "program/MZIdleLoop.h"
+
+
+#include "platform/foundation/RunLoop.h"
+
+namespace MZIdleLoop {
+namespace {
+
+platform::RunLoop& loop() { return platform::RunLoop::main(); }
+bool manualClock() { return loop().clock().isManual(); }
+
+}  // namespace
+
+void settle(const std::function<std::string()>& look) {
+  if (manualClock()) {
+    loop().advance(kQuietTime);
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto stillSince = start;
+  std::string seen = look();
+  while (std::chrono::steady_clock::now() - start < kSettleLimit) {
+    loop().runUntil([] { return false; }, kLookEvery);
+    auto now = look();
+    if (now != seen) {
+      seen = std::move(now);
+      stillSince = std::chrono::steady_clock::now();
+    } else if (std::chrono::steady_clock::now() - stillSince >= kQuietTime) {
+      return;
+    }
+  }
+}
+
+void wait(platform::Duration duration) {
+  if (manualClock()) {
+    loop().advance(duration);
+    return;
+  }
+  loop().runUntil([] { return false; }, std::chrono::duration_cast<std::chrono::milliseconds>(duration));
+}
+
+bool waitUntil(const std::function<bool()>& done, platform::Duration bound) {
+  if (!manualClock()) return loop().runUntil(done, std::chrono::duration_cast<std::chrono::milliseconds>(bound));
+  // A manual clock moves in small steps so that what is awaited is seen soon after it happens.
+  constexpr platform::Duration kStep = std::chrono::milliseconds(100);
+  for (platform::Duration waited{0};; waited += kStep) {
+    loop().runPending();
+    if (done()) return true;
+    if (waited >= bound) return false;
+    loop().advance(kStep);
+  }
+}
+
+}  // namespace MZIdleLoop

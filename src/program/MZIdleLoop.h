@@ -1,0 +1,28 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/foundation/Clock.h"
+
+// Lets the main run loop work until the screen is still: what the text display waits for before
+// it prints and before the next command. On the system clock it waits in real time; on a manual
+// clock (tests) it moves the clock instead, so the same commands run without sleeping.
+namespace MZIdleLoop {
+
+// The screen unchanged this long counts as still: longer than a screen transition (0.35 s), so a
+// push or a dismissal has ended, and than a loopback server's reply usually takes. Work that goes
+// on without changing the screen (a heartbeat, a repeating timer) does not keep it from resting.
+inline constexpr std::chrono::milliseconds kQuietTime{400};
+inline constexpr std::chrono::milliseconds kLookEvery{40};
+// A screen that never rests (an animation without end) is left after this long.
+inline constexpr std::chrono::seconds kSettleLimit{5};
+
+// `look` answers what the screen shows now.
+void settle(const std::function<std::string()>& look);
+void wait(platform::Duration duration);
+// Waits until `done` answers true, at most `bound`; answers `done()`.
+bool waitUntil(const std::function<bool()>& done, platform::Duration bound);
+
+}  // namespace MZIdleLoop

@@ -1,0 +1,149 @@
+#include "program/MZProgram.h"
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "account/screens/MZSigninScreens.h"
+#include "account/screens/MZSigninViewController.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Window.h"
+#include "program/MZCommandInterpreter.h"
+#include "shell/delegate/MZAppDelegate.h"
+
+namespace {
+
+// The storyboard the system opens at launch; its first screen goes into the main window.
+constexpr const char* kMainStoryboard = "Main";
+
+platform::Result<std::shared_ptr<platform::ViewController>> firstScreen() {
+  auto& registry = platform::ScreenRegistry::shared();
+  if (auto initial = registry.instantiateInitial(kMainStoryboard)) return initial;
+  // Until the guide screen is registered as the storyboard's first screen, a person starts at
+  // sign-in, in the navigation stack the guide would have given it.
+  MZ_TRY(auto signin, registry.instantiate(MZSigninViewController::kStoryboard, MZSigninViewController::kIdentifier));
+  return std::shared_ptr<platform::ViewController>(platform::NavigationController::make(signin));
+}
+
+}  // namespace
+
+platform::Result<MZProgram::Options> MZProgram::parseArguments(const std::vector<std::string>& arguments) {
+  Options options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const auto& a = arguments[i];
+    auto value = [&](const char* name) -> platform::Result<std::string> {
+      if (i + 1 >= arguments.size() || arguments[i + 1].empty()) {
+        return platform::Error("program.arguments", 1, std::string(name) + " needs a value");
+      }
+      return arguments[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      options.help = true;
+    } else if (a == "--script") {
+      MZ_TRY(auto v, value("--script"));
+      options.script = v;
+    } else if (a == "--png-dir") {
+      MZ_TRY(auto v, value("--png-dir"));
+      options.pngFolder = v;
+    } else {
+      return platform::Error("program.arguments", 2, "unknown argument \"" + a + "\"");
+    }
+  }
+  return options;
+}
+
+std::string MZProgram::usage() {
+  return "usage: merchant-client [--script FILE] [--png-dir DIR] [--help]\n"
+         "  Runs the merchant client in a terminal: each screen is printed as text, every element a person\n"
+         "  can act on with a number; commands are read from standard input, or from FILE with --script\n"
+         "  (the first failing command ends the run with exit code 1). --png-dir writes every screen shown\n"
+         "  as a picture. Data lives under MZ_HOME (default ~/.local/share/merchant-client); servers come\n"
+         "  from MZ_GATEWAY_URL and the other MZ_* variables (loopback defaults).\n\n" +
+         MZCommandInterpreter::help();
+}
+
+platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
+  auto& app = platform::Application::shared();
+  app.setDelegate(std::make_shared<MZAppDelegate>(config));
+  if (!app.launch()) return platform::Error("program.launch", 1, "the application did not start (see the log above)");
+  if (app.keyWindow()) return platform::success();
+  MZ_TRY(auto root, firstScreen());
+  auto window = std::make_shared<platform::Window>();
+  app.setDelegateWindow(window);
+  window->setRootViewController(std::move(root));
+  window->makeKeyAndVisible();
+  return platform::success();
+}
+
+int MZProgram::runScript(std::istream& script, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,
+                         std::ostream& err) {
+  MZCommandInterpreter interpreter(out);
+  if (pngFolder) interpreter.setPngFolder(*pngFolder);
+  std::string line;
+  for (int number = 1; std::getline(script, line); ++number) {
+    auto ran = interpreter.run(line);
+    if (!ran) {
+      interpreter.showScreen();
+      err << "script line " << number << ": " << line << "\n  " << ran.error().message << "\n";
+      return kCommandFailed;
+    }
+    if (*ran == MZCommandInterpreter::Outcome::Quit) return 0;
+  }
+  interpreter.showScreen();
+  return 0;
+}
+
+int MZProgram::runInteractive(std::istream& in, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,
+                              std::ostream& err) {
+  struct Lines {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    bool ended = false;
+  };
+  auto input = std::make_shared<Lines>();
+  // The reader blocks on the terminal; it may outlive the session (the process ends under it).
+  std::thread([input, &in] {
+    std::string line;
+    while (std::getline(in, line)) {
+      std::lock_guard lock(input->mutex);
+      input->lines.push_back(line);
+    }
+    std::lock_guard lock(input->mutex);
+    input->ended = true;
+  }).detach();
+
+  MZCommandInterpreter interpreter(out);
+  if (pngFolder) interpreter.setPngFolder(*pngFolder);
+  auto next = [&]() -> std::optional<std::string> {
+    std::lock_guard lock(input->mutex);
+    if (input->lines.empty()) return input->ended ? std::optional<std::string>("quit") : std::nullopt;
+    auto line = std::move(input->lines.front());
+    input->lines.pop_front();
+    return line;
+  };
+  auto waiting = [&] {
+    std::lock_guard lock(input->mutex);
+    return !input->lines.empty() || input->ended;
+  };
+  for (;;) {
+    interpreter.showScreen();
+    auto line = next();
+    if (!line) {
+      platform::RunLoop::main().runUntil(waiting, std::chrono::milliseconds(200));
+      continue;
+    }
+    auto ran = interpreter.run(*line);
+    if (!ran) {
+      err << ran.error().message << "\n";
+      continue;
+    }
+    if (*ran == MZCommandInterpreter::Outcome::Quit) break;
+  }
+  platform::Application::shared().terminate();
+  return 0;
+}

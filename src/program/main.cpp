@@ -1,0 +1,39 @@
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/MZAppIdentity.h"
+#include "platform/foundation/RunLoop.h"
+#include "program/MZProgram.h"
+#include "service/MZServerConfig.h"
+
+int main(int argc, char** argv) {
+  auto options = MZProgram::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (!options) {
+    std::cerr << options.error().message << "\n" << MZProgram::usage();
+    return MZProgram::kStartFailed;
+  }
+  if (options->help) {
+    std::cout << MZProgram::usage();
+    return 0;
+  }
+  std::ifstream script;
+  if (options->script) {
+    script.open(*options->script);
+    if (!script) {
+      std::cerr << "cannot read the script " << *options->script << "\n";
+      return MZProgram::kStartFailed;
+    }
+  }
+
+  MZAppIdentity::apply();
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  const auto config = MZServerConfig::fromEnvironment();
+  MZServerConfig::set(config);
+  if (auto launched = MZProgram::launch(config); !launched) {
+    std::cerr << launched.error().describe() << "\n";
+    return MZProgram::kStartFailed;
+  }
+  if (options->script) return MZProgram::runScript(script, options->pngFolder, std::cout, std::cerr);
+  return MZProgram::runInteractive(std::cin, options->pngFolder, std::cout, std::cerr);
+}

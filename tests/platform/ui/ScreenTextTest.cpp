@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+using platform::screen::ScreenText;
+
+namespace {
+
+// Two sections of shops under their companies, with a row of settings that holds a switch.
+class ShopRows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<std::vector<std::string>> sections{{"店铺11", "店铺12"}, {"店铺21"}};
+  std::vector<std::string> selected;
+  std::vector<std::string> deleted;
+
+  long numberOfSections(TableView&) override { return static_cast<long>(sections.size()); }
+  long numberOfRows(TableView&, long s) override { return static_cast<long>(sections[static_cast<std::size_t>(s)].size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    auto cell = t.dequeueReusableCell("Cell", ip);
+    cell->textLabel()->setText(sections[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+    cell->detailTextLabel()->setText(ip.row == 0 ? "管理员" : "");
+    return cell;
+  }
+  std::optional<std::string> titleForHeader(TableView&, long s) override { return s == 0 ? "公司1" : "公司2"; }
+  void didSelectRow(TableView&, IndexPath ip) override {
+    selected.push_back(sections[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+  }
+  std::vector<TableViewRowAction> editActionsForRow(TableView&, IndexPath) override {
+    TableViewRowAction remove;
+    remove.title = "删除";
+    remove.handler = [this](const TableViewRowAction&, IndexPath ip) {
+      deleted.push_back(sections[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)]);
+    };
+    return {remove};
+  }
+  bool canEditRow(TableView&, IndexPath) override { return true; }
+};
+
+class ShopScreen : public ViewController {
+ public:
+  std::shared_ptr<ShopRows> rows = std::make_shared<ShopRows>();
+  std::shared_ptr<TableView> table;
+  std::shared_ptr<Switch> notify;
+  int saved = 0;
+
+  void viewDidLoad() override {
+    setTitle("店铺");
+    navigationItem().setRightBarButtonItem(
+        std::make_shared<BarButtonItem>("保存", BarButtonItem::Style::Plain, [this](BarButtonItem&) { ++saved; }));
+    auto label = std::make_shared<Label>(Rect(15, 70, 100, 20));
+    label->setText("消息提醒");
+    notify = std::make_shared<Switch>(Rect(250, 70, 0, 0));
+    table = std::make_shared<TableView>(Rect(0, 110, 320, 400), TableViewStyle::Grouped);
+    table->registerCell("Cell", CellStyle::Value1);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    view()->addSubview(label);
+    view()->addSubview(notify);
+    view()->addSubview(table);
+    table->reloadData();
+  }
+};
+
+class ScreenTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shops = std::make_shared<ShopScreen>();
+    auto other = std::make_shared<ViewController>();
+    other->setTitle("更多");
+    auto shopsNav = NavigationController::make(shops);
+    shopsNav->tabBarItem().setTitle("店铺");
+    auto moreNav = NavigationController::make(other);
+    moreNav->tabBarItem().setTitle("更多");
+    tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({shopsNav, moreNav});
+    mztest::ui::showInWindow(tabs);
+    mztest::ui::advance(1);
+  }
+  static std::string text() { return ScreenText::capture().text(); }
+
+  std::shared_ptr<ShopScreen> shops;
+  std::shared_ptr<TabBarController> tabs;
+};
+
+TEST_F(ScreenTextTest, AScreenReadsAsItsBarLabelsControlsSectionsAndTabsEachActionableNumbered) {
+  const auto screen = ScreenText::capture();
+  EXPECT_EQ(screen.title, "店铺");
+  EXPECT_EQ(screen.text(),
+            "<< 店铺 >>  [1 保存]\n"
+            "消息提醒\n"
+            "[2 switch off]\n"
+            "# 公司1\n"
+            "- [3 店铺11 | 管理员]\n"
+            "- [4 店铺12]\n"
+            "# 公司2\n"
+            "- [5 店铺21 | 管理员]\n"
+            "tabs: [6 店铺 *] [7 更多]\n");
+
+  // Elements act as a person would: by number or by label.
+  ASSERT_TRUE(screen.find("1"));
+  EXPECT_TRUE(screen::tap(*screen.find("1")));
+  EXPECT_EQ(shops->saved, 1);
+  EXPECT_TRUE(screen::tap(*screen.find("店铺12")));
+  EXPECT_EQ(shops->rows->selected, std::vector<std::string>{"店铺12"});
+  EXPECT_TRUE(screen::tap(*screen.find("2")));
+  EXPECT_TRUE(shops->notify->isOn());
+  auto actions = screen::swipeActions(*screen.find("5"));
+  ASSERT_TRUE(actions);
+  EXPECT_EQ(*actions, std::vector<std::string>{"删除"});
+  EXPECT_TRUE(screen::pressSwipeAction(*screen.find("5"), "删除"));
+  EXPECT_EQ(shops->rows->deleted, std::vector<std::string>{"店铺21"});
+  EXPECT_FALSE(screen::pressSwipeAction(*screen.find("5"), "置顶"));
+
+  EXPECT_TRUE(screen::tap(*screen.find("更多")));
+  mztest::ui::advance(1);
+  EXPECT_EQ(text(), "<< 更多 >>\ntabs: [1 店铺] [2 更多 *]\n");
+}
+
+TEST_F(ScreenTextTest, LookupsThatFindNothingAndElementsThatLeftTheScreen) {
+  auto screen = ScreenText::capture();
+  EXPECT_EQ(screen.find("0"), nullptr);
+  EXPECT_EQ(screen.find("8"), nullptr);
+  EXPECT_EQ(screen.find("店铺99"), nullptr);
+  EXPECT_EQ(screen.find("店铺")->number, 6) << "the mark of a chosen tab is not part of its label";
+  EXPECT_NE(screen.summary().find("screen \"店铺\"; elements: \"1 保存\""), std::string::npos) << screen.summary();
+
+  // A screen that has gone: its elements answer an error, never act on a dead view.
+  const auto row = *screen.find("3");
+  shops->rows->sections = {};
+  shops->table->reloadData();
+  shops->table->removeFromSuperview();
+  shops->table.reset();
+  auto tapped = screen::tap(row);
+  ASSERT_FALSE(tapped);
+  EXPECT_EQ(tapped.error().message, "[3 店铺11 | 管理员] is no longer on screen");
+}
+
+TEST_F(ScreenTextTest, AnAlertIsReadAfterTheScreenItCoversAndItsButtonsPressIt) {
+  std::vector<std::string> pressed;
+  auto alert = std::make_shared<AlertController>("退出登录", "确定要退出吗？", AlertController::Style::Alert);
+  alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+  alert->addAction(std::make_shared<AlertAction>("退出", AlertAction::Style::Default,
+                                                 [&](AlertAction&) { pressed.push_back("退出"); }));
+  shops->presentViewController(alert, true);
+  mztest::ui::advance(1);
+
+  auto screen = ScreenText::capture();
+  EXPECT_EQ(screen.title, "店铺");
+  const auto shown = screen.text();
+  EXPECT_NE(shown.find("tabs: [6 店铺 *] [7 更多]\nalert: 退出登录 / 确定要退出吗？\n  [8 取消] [9 退出]\n"), std::string::npos)
+      << shown;
+  EXPECT_TRUE(screen::tap(*screen.find("退出")));
+  mztest::ui::advance(1);
+  EXPECT_EQ(pressed, std::vector<std::string>{"退出"});
+  EXPECT_EQ(text().find("alert:"), std::string::npos);
+
+  auto sheet = std::make_shared<ActionSheet>("更换头像", "取消", std::nullopt, std::vector<std::string>{"拍照", "从相册选择"});
+  sheet->showInView(shops->view());
+  const auto withSheet = text();
+  EXPECT_NE(withSheet.find("action sheet: 更换头像\n  [8 拍照] [9 从相册选择] [10 取消]\n"), std::string::npos) << withSheet;
+}
+
+TEST_F(ScreenTextTest, ToastsAndHudsLyingOverTheScreenAreRead) {
+  auto window = mztest::ui::keyWindow();
+  auto toast = std::make_shared<View>(Rect(60, 250, 200, 40));
+  auto message = std::make_shared<Label>(Rect(0, 0, 200, 40));
+  message->setText("保存成功");
+  toast->addSubview(message);
+  window->addSubview(toast);
+
+  auto hud = std::make_shared<View>(Rect(110, 230, 100, 100));
+  auto spinner = std::make_shared<ActivityIndicatorView>();
+  spinner->startAnimating();
+  auto waiting = std::make_shared<Label>(Rect(0, 60, 100, 20));
+  waiting->setText("加载中");
+  hud->addSubview(spinner);
+  hud->addSubview(waiting);
+  window->addSubview(hud);
+
+  auto screen = text();
+  EXPECT_NE(screen.find("tabs: [6 店铺 *] [7 更多]\ntoast: 保存成功\nHUD: 加载中\n"), std::string::npos) << screen;
+
+  toast->setHidden(true);
+  spinner->stopAnimating();
+  screen = text();
+  EXPECT_EQ(screen.find("保存成功"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("toast: 加载中"), std::string::npos) << "a stopped HUD's text reads as a toast: " << screen;
+}
+
+TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
+  EXPECT_EQ(ScreenText::capture().text(), "(no screen)\n");
+  EXPECT_TRUE(ScreenText::capture().elements.empty());
+}
+
+}  // namespace

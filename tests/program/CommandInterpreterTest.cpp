@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "account/screens/MZSigninViewController.h"
+#include "platform/foundation/Files.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Application.h"
+#include "program/MZCommandInterpreter.h"
+#include "program/MZProgram.h"
+#include "tests/account/screens/SigninTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+using namespace signintest;
+using Outcome = MZCommandInterpreter::Outcome;
+
+const json kTokens = {{"access_token", "new-token"}, {"refresh_token", "new-refresh"}, {"expires_in", 604800}};
+
+json accountReply() {
+  return {{"response",
+           {{"account",
+             {{"account", "9001"},
+              {"admin_id", "42"},
+              {"avatar", ""},
+              {"gender", 1},
+              {"mobile", "13800000000"},
+              {"nick_name", "小明"},
+              {"qq", ""},
+              {"weixin_id", ""},
+              {"words", ""}}}}}};
+}
+
+// The sign-in screen over the guide, as a person at the terminal finds it after launch.
+class CommandInterpreterTest : public SigninScreenTest {
+ protected:
+  void SetUp() override {
+    SigninScreenTest::SetUp();
+    auto made = platform::ScreenRegistry::shared().instantiate(MZSigninViewController::kStoryboard,
+                                                               MZSigninViewController::kIdentifier);
+    ASSERT_TRUE(made);
+    guide->presentViewController(platform::NavigationController::make(*made), false);
+    settle();
+  }
+  // Runs each line; every one must succeed.
+  void run(std::initializer_list<const char*> lines) {
+    for (const auto* line : lines) {
+      auto ran = interpreter.run(line);
+      ASSERT_TRUE(ran) << line << ": " << ran.error().message;
+    }
+  }
+  std::string failureOf(const std::string& line) {
+    auto ran = interpreter.run(line);
+    EXPECT_FALSE(ran) << line;
+    return ran ? std::string() : ran.error().message;
+  }
+
+  std::ostringstream out;
+  MZCommandInterpreter interpreter{out};
+};
+
+TEST_F(CommandInterpreterTest, APersonSignsInByTypingCommandsAndSeesTheShopList) {
+  http->on("POST", kTokenPath).json(kTokens);
+  http->on("POST", kPushDeletePath).json(success());
+  http->on("POST", kAccountPath).json(accountReply());
+  http->on("GET", kTeamsPath).json(twoCompanies());
+
+  interpreter.showScreen();
+  const std::string signin = out.str();
+  EXPECT_EQ(signin, "== screen ==\n[1 field: (手机号)]\n[2 field: (密码)]\n[3 登录]\n[4 忘记密码？]\n");
+
+  run({"type 1 13800000000", "type 2 secret12", "tap 登录"});
+  const auto token = http->requests().at(0);
+  EXPECT_EQ(token.path, kTokenPath);
+  EXPECT_EQ(token.parameters().at("username"), "13800000000");
+  EXPECT_EQ(token.parameters().at("password"), "secret12");
+
+  run({"wait until 店铺21 5", "expect 公司1"});
+  const auto list = interpreter.screen().text();
+  EXPECT_NE(list.find("# 公司1\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("店铺11"), std::string::npos) << list;
+  EXPECT_NE(list.find("- [2 店铺11]\n- [3 店铺12]\n# 公司2\n- [4 店铺21]\n"), std::string::npos) << list;
+  EXPECT_NE(out.str().find("(busy)"), std::string::npos) << "the HUD while the shops load: " << out.str();
+}
+
+TEST_F(CommandInterpreterTest, AnAlertIsShownWithItsButtonsAndPressedByTitle) {
+  run({"tap 登录"});
+  interpreter.showScreen();
+  EXPECT_NE(out.str().find("alert: 帐号不能为空\n  ["), std::string::npos) << out.str();
+  EXPECT_NE(failureOf("press 取消").find("buttons: \"好的\""), std::string::npos);
+  run({"press 好的"});
+  interpreter.showScreen();
+  EXPECT_EQ(interpreter.screen().text().find("alert:"), std::string::npos);
+  EXPECT_TRUE(http->requests().empty());
+}
+
+TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"tap 注册新店", "nothing on screen is \"注册新店\"; elements: \"1 field: (手机号)\", \"2 field: (密码)\", \"3 登录\""},
+      {"tap 99", "nothing on screen is \"99\""},
+      {"type 登录 abc", "takes no text"},
+      {"expect 店铺11", "\"店铺11\" is not on screen; elements: "},
+      {"wait until 店铺11 0.5", "\"店铺11\" did not show; elements: "},
+      {"wait soon", "\"soon\" is not a number of seconds"},
+      {"back", "there is no back button"},
+      {"press 好的", "no alert is showing"},
+      {"swipe 1", "is not a row"},
+      {"pick 1 一月", "is not a picker"},
+      {"more", "there is no list on screen"},
+      {"push [1]", "usage: push <JSON object>"},
+      {"push {\"uri\":", "usage: push <JSON object>"},
+      {"type 1 \"open", "a quote is not closed"},
+      {"fly away", "unknown command \"fly\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_NE(failureOf(c.line).find(c.says), std::string::npos) << failureOf(c.line);
+  }
+  platform::Application::shared().endEditing();
+  EXPECT_NE(failureOf("return").find("no field has the keyboard"), std::string::npos);
+  auto ran = interpreter.run("quit");
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(*ran, Outcome::Quit);
+}
+
+TEST_F(CommandInterpreterTest, AFailingScriptStopsWithItsLineAndTheScreenItWasOn) {
+  std::istringstream script("# sign in\n\ntype 1 13800000000\ntap 注册新店\ntap 登录\n");
+  std::ostringstream err;
+  EXPECT_EQ(MZProgram::runScript(script, std::nullopt, out, err), MZProgram::kCommandFailed);
+  EXPECT_NE(err.str().find("script line 4: tap 注册新店\n  nothing on screen is \"注册新店\"; elements: \"1 field: 13800000000\""),
+            std::string::npos)
+      << err.str();
+  EXPECT_TRUE(http->requests().empty()) << "the line after the failure did not run";
+
+  std::istringstream good("expect 登录\nquit\ntap 注册新店\n");
+  EXPECT_EQ(MZProgram::runScript(good, std::nullopt, out, err), 0);
+}
+
+TEST_F(CommandInterpreterTest, ScreensAreWrittenAsPictures) {
+  const auto folder = mztest::TestEnvironment::home() / "screens";
+  interpreter.setPngFolder(folder);
+  interpreter.showScreen();
+  run({"type 1 138"});
+  interpreter.showScreen();  // the typed number changed the screen: a second picture
+  for (const auto& file : {folder / "screen-0001.png", folder / "screen-0002.png"}) {
+    SCOPED_TRACE(file.string());
+    auto bytes = platform::readFile(file);
+    ASSERT_TRUE(bytes);
+    auto image = platform::ImageCodec::decodePNG(*bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 1136);
+  }
+  const auto shot = mztest::TestEnvironment::home() / "shot.png";
+  auto ran = interpreter.run("png " + shot.string());
+  ASSERT_TRUE(ran) << ran.error().message;
+  EXPECT_TRUE(platform::readFile(shot));
+  // A folder that cannot be made is an error, not a crash.
+  EXPECT_FALSE(interpreter.run("png " + (shot / "inside-a-file.png").string()));
+}
+
+TEST_F(CommandInterpreterTest, OutsideEventsMoveTheApplication) {
+  auto& app = platform::Application::shared();
+  app.becomeActive();
+  run({"background"});
+  EXPECT_EQ(app.applicationState(), platform::ApplicationState::Background);
+  run({"foreground"});
+  EXPECT_EQ(app.applicationState(), platform::ApplicationState::Active);
+  EXPECT_NE(failureOf("open other://x").find("the application did not take other://x"), std::string::npos);
+}
+
+TEST_F(CommandInterpreterTest, ABuyerMessageGoesToTheLocalPlatformOnlyWhenOneIsSet) {
+  unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
+  EXPECT_NE(failureOf("buyer 501 你好").find("MZ_LOCAL_PLATFORM_URL is not set"), std::string::npos);
+
+  setenv(MZCommandInterpreter::kPlatformUrlVariable, "http://127.0.0.1:8099/", 1);
+  http->on("POST", "/buyer-message").json(json::object()).once();
+  http->on("POST", "/buyer-message").reply(500, "text/plain", "down");
+  run({"buyer 501 \"在吗 还有货吗\""});
+  EXPECT_NE(failureOf("buyer 买家A 你好").find("failed: Request failed: status 500"), std::string::npos);
+  ASSERT_EQ(http->requests().size(), 2u);
+  EXPECT_EQ(http->requests()[0].url, "http://127.0.0.1:8099/buyer-message");
+  EXPECT_EQ(json::parse(http->requests()[0].body), (json{{"buyer", 501}, {"text", "在吗 还有货吗"}}));
+  EXPECT_EQ(json::parse(http->requests()[1].body), (json{{"buyer", "买家A"}, {"text", "你好"}}));
+  unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
+}
+
+TEST(CommandWords, BlanksSeparateAndQuotesKeepThem) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> words;
+  };
+  const std::vector<Case> cases = {
+      {"tap 3", {"tap", "3"}},
+      {"  type\t2  \"小 明\" ", {"type", "2", "小 明"}},
+      {"expect \"say \\\"hi\\\"\"", {"expect", "say \"hi\""}},
+      {"type 1 \"\"", {"type", "1", ""}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto words = MZCommandInterpreter::split(c.line);
+    ASSERT_TRUE(words);
+    EXPECT_EQ(*words, c.words);
+  }
+}
+
+TEST(ProgramArguments, ScriptPicturesAndHelp) {
+  auto options = MZProgram::parseArguments({"--script", "a.txt", "--png-dir", "shots"});
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->script, std::filesystem::path("a.txt"));
+  EXPECT_EQ(options->pngFolder, std::filesystem::path("shots"));
+  EXPECT_TRUE(MZProgram::parseArguments({"--help"})->help);
+  EXPECT_EQ(MZProgram::parseArguments({"--script"}).error().message, "--script needs a value");
+  EXPECT_EQ(MZProgram::parseArguments({"--fast"}).error().message, "unknown argument \"--fast\"");
+}
+
+}  // namespace
