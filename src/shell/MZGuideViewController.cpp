@@ -1,14 +1,119 @@
 #include "shell/MZGuideViewController.h"
 
+#include <cmath>
+
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
+#include "service/MZSimpleDataManager.h"
+#include "shell/MZGuideViews.h"
+#include "ui/MZViewControllerLoader.h"
+
+namespace {
+constexpr long kGuidePages = 3;
+}  // namespace
+
+void MZGuideViewController::viewDidLoad() {
+  platform::ViewController::viewDidLoad();
+  // The launch picture stays under the splash until the splash ends.
+  auto snapshot = std::make_shared<platform::View>(platform::Screen::main().bounds());
+  std::weak_ptr<MZGuideViewController> weak = std::static_pointer_cast<MZGuideViewController>(shared_from_this());
+  splashViewController_ = std::make_shared<MZSplashViewController>(snapshot, [weak](MZSplashViewController&) {
+    MZKeyChainController::sharedInstance()->updateExpireToken([weak](bool, const std::optional<std::string>&) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->afterSplash_ = true;
+      self->addShowcaseView();
+      self->checkCredentials();
+    });
+  });
+  splashViewController_->view()->setFrame(view()->bounds());
+  splashViewController_->view()->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  addChildViewController(splashViewController_);
+  view()->addSubview(splashViewController_->view());
+  // The picture area above, the paged titles and their dots below.
+  const auto bounds = view()->bounds();
+  frameView_ = std::make_shared<platform::View>(platform::Rect{0, 64, bounds.size.width, bounds.size.width});
+  view()->insertSubview(frameView_, 0);
+  titleScrollView_ = std::make_shared<platform::ScrollView>(
+      platform::Rect{0, bounds.size.height - 180, bounds.size.width, 60});
+  titleScrollView_->setContentSize({bounds.size.width * kGuidePages, 60});
+  titleScrollView_->setPagingEnabled(true);
+  titleScrollView_->setScrollDelegate(std::static_pointer_cast<MZGuideViewController>(shared_from_this()));
+  view()->insertSubview(titleScrollView_, 1);
+  pageControl_ = std::make_shared<platform::PageControl>(platform::Rect{0, bounds.size.height - 120, bounds.size.width, 20});
+  pageControl_->setNumberOfPages(kGuidePages);
+  view()->insertSubview(pageControl_, 2);
+  showingView_ = nullptr;
+}
+
+std::shared_ptr<platform::View> MZGuideViewController::buildGuideView(long page) {
+  auto picture = ::buildGuideView(page, frameView_->frame());
+  if (!picture) return nullptr;
+  picture->radio = platform::Screen::main().bounds().size.width / 320;
+  picture->needKeepCenter = true;
+  picture->setUserInteractionEnabled(false);
+  picture->setBackgroundColor(platform::Color::clear());
+  return picture;
+}
+
+void MZGuideViewController::scrollViewDidEndDecelerating(platform::ScrollView& scrollView) {
+  const double width = scrollView.bounds().size.width;
+  if (width <= 0) return;
+  const long page = static_cast<long>(std::floor(std::fabs(scrollView.contentOffset().x) / width));
+  pageControl_->setCurrentPage(page);
+  if (page >= kGuidePages || (showingView_ && showingPage_ == page)) return;
+  if (showingView_) showingView_->removeFromSuperview();
+  showingView_ = buildGuideView(page);
+  showingPage_ = page;
+  if (showingView_) view()->addSubview(showingView_);
+}
+
+void MZGuideViewController::scrollViewDidScroll(platform::ScrollView& scrollView) {
+  if (!showingView_) return;
+  const double W = platform::Screen::main().bounds().size.width;
+  const double x = scrollView.contentOffset().x;
+  const double at = static_cast<double>(pageControl_->currentPage()) * W;
+  if (x > at) showingView_->setAlpha(1 - (x - at) / W);
+  if (x < at) showingView_->setAlpha(1 - (at - x) / W);
+}
+
+void MZGuideViewController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  // Another screen may leave its alert here; it goes once the merchant is back.
+  auto& state = MZSimpleDataManager::sharedInstance();
+  if (auto alert = state.alertView) {
+    state.alertView = nullptr;
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), true);
+  }
+}
 
 void MZGuideViewController::viewDidAppear(bool animated) {
   platform::ViewController::viewDidAppear(animated);
-  checkCredentials();
+  if (MZKeyChainController::sharedInstance()->checkTeamIfValid()) {
+    addShowcaseView();
+    if (splashViewController_) view()->bringSubviewToFront(*splashViewController_->view());
+  }
+  if (afterSplash_) checkCredentials();
+}
+
+void MZGuideViewController::addShowcaseView() {
+  if (showingView_) return;
+  showingView_ = buildGuideView(0);
+  showingPage_ = 0;
+  view()->addSubview(showingView_);
+}
+
+void MZGuideViewController::dismissSplashView() {
+  if (!splashViewController_) return;
+  splashViewController_->view()->removeFromSuperview();
+  splashViewController_->removeFromParentViewController();
+  splashViewController_ = nullptr;
 }
 
 void MZGuideViewController::removeSwitchSnapshot() {
@@ -22,17 +127,25 @@ void MZGuideViewController::removeSwitchSnapshot() {
 }
 
 void MZGuideViewController::checkCredentials() {
+  if (std::dynamic_pointer_cast<platform::NavigationController>(presentedViewController())) return;
+  MZViewControllerLoader::dismiss();
   auto session = MZKeyChainController::sharedInstance();
   if (!session->checkTeamIfValid()) {
     session->isChooseTeam = false;
+    dismissSplashView();
     removeSwitchSnapshot();
     return;
   }
   auto main = platform::ScreenRegistry::shared().instantiate(kMainStoryboard, kMainIdentifier);
   if (!main) {
     platform::logError("guide: main interface: " + main.error().describe());
+    dismissSplashView();
     removeSwitchSnapshot();
     return;
   }
-  presentViewController(*main, false, [] { removeSwitchSnapshot(); });
+  std::weak_ptr<MZGuideViewController> weak = std::static_pointer_cast<MZGuideViewController>(shared_from_this());
+  presentViewController(*main, false, [weak] {
+    if (auto self = weak.lock()) self->dismissSplashView();
+    removeSwitchSnapshot();
+  });
 }

@@ -20,6 +20,16 @@
 #include "ui/MZBadgeView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/ApplicationNotifications.h"
+#include "platform/ui/Screen.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/MZService.h"
+#include "shell/MZCheckVersionService.h"
+#include "shell/MZHomeGuideView.h"
+#include "shell/MZTabbarService.h"
+#include "shop/MZShopService.h"
+#include "web/MZURLHelper.h"
 
 namespace {
 
@@ -63,13 +73,20 @@ void MZMainViewController::viewDidLoad() {
   messageObserver_ = center.addObserver("UnreadMessage", [self](const auto&) {
     if (auto s = self()) s->handleUnreadMessage();
   });
+  activeObserver_ = center.addObserver(platform::kApplicationDidBecomeActiveNotification, [self](const auto&) {
+    if (auto s = self()) s->becomeActiveAction();
+  });
   auto& push = APNSManager::sharedInstance();
   push.setApnsDisposable(push.receiveAPNSSignal().subscribe([self](const nlohmann::json& payload) {
     if (auto s = self()) s->handOver(payload);
   }));
-  MZKeyChainController::sharedInstance()->updatePermission();
+  auto session = MZKeyChainController::sharedInstance();
+  session->updatePermission();
+  if (session->fetchTeamLogo().value_or(std::string()).empty()) getTeamLogo();
   makeTabs();
   setDelegate(std::static_pointer_cast<MZMainViewController>(shared_from_this()));
+  refreshBadge(true);
+  checkAppVersion();
   auto& state = MZSimpleDataManager::sharedInstance();
   if (state.apsUserInfo.is_object() && !state.apsUserInfo.empty()) {
     const auto stored = state.apsUserInfo;
@@ -229,4 +246,91 @@ void MZMainViewController::handleApns(const std::shared_ptr<platform::Navigation
     top->searchDisplayController()->setActive(false, false);
   }
   APNSDataHandler::handleAPNSData(userInfo, std::static_pointer_cast<MZMainViewController>(shared_from_this()), nav);
+}
+
+void MZMainViewController::refreshBadge(bool first) {
+  if (!MZKeyChainController::checkValidState()) return;
+  std::weak_ptr<platform::ViewController> weak = shared_from_this();
+  MZTabbarService::getMenuStampModelWithBlock(
+      {[weak, first](platform::Result<std::optional<MZMenuStampModel>> stamps) {
+         auto self = std::static_pointer_cast<MZMainViewController>(weak.lock());
+         if (!self || !stamps) return;
+         if (first) {
+           if (auto guide = MZHomeGuideView::sharedInstance()) guide->show();
+         }
+         self->menuStamp_ = *stamps;
+         if (!self->menuStamp_) return;
+         const auto& stamp = *self->menuStamp_;
+         const auto tabs = self->viewControllers();
+         const std::size_t moreIndex = self->buttonPosition(3);
+         for (std::size_t n = 0; n < tabs.size(); ++n) {
+           const std::string title = tabs[n]->title();
+           bool wanted = false;
+           if (title == kTitles[0]) wanted = stamp.shop_stamp;
+           if (title == kTitles[1]) wanted = stamp.fans_stamp;
+           if (title == kTitles[2]) wanted = stamp.market_stamp;
+           if (title == kTitles[3]) {
+             wanted = stamp.more_stamp;
+             if (wanted && self->selectedIndex() == moreIndex) {
+               if (auto more = std::dynamic_pointer_cast<MZMoreViewController>(tabs[n])) more->fetchNewData();
+             }
+           }
+           // Later refreshes leave the customers dot to the chat and push flags.
+           if (first || n != 1) self->setDot(n, wanted);
+           if (n == self->selectedIndex()) self->setDot(n, false);
+         }
+       },
+       "menu stamps"});
+}
+
+void MZMainViewController::becomeActiveAction() {
+  checkAppVersion();
+  refreshBadge(false);
+}
+
+void MZMainViewController::checkAppVersion() {
+  if (!MZKeyChainController::sharedInstance()->needShowCheckApp()) return;
+  // The prompt is answered by this tab bar, so the check holds it until the answer.
+  auto self = std::static_pointer_cast<MZMainViewController>(shared_from_this());
+  MZCheckVersionService::checkeVersionWithBlock(
+      {[self](platform::Result<std::optional<MZUpgradeModel>> answer) {
+         if (!answer || !*answer) return;
+         const auto& model = **answer;
+         char now[64];
+         std::snprintf(now, sizeof now, "%f", platform::toUnixSeconds(platform::RunLoop::main().now()));
+         auto& defaults = platform::UserDefaults::standard();
+         defaults.set("appCheckTime", std::string(now));
+         if (auto saved = defaults.synchronize(); !saved) platform::logWarning("version check time: " + saved.error().describe());
+         const auto screen = platform::Screen::main().bounds();
+         std::shared_ptr<MZUpradeView> prompt;
+         if (!model.is_valid) {
+           const double w = screen.size.width - 40 < 310 ? screen.size.width - 40 : 310;
+           prompt = MZUpradeView::make({screen.size.width / 2 - w / 2, screen.size.height / 4, w, 30}, 1);
+           prompt->titleLabel->setText("为了您更好的使用，请更新商家版到最新版本");
+         } else if (model.need_upgrade) {
+           prompt = MZUpradeView::make({screen.size.width / 2 - 135, screen.size.height / 4, 270, 30}, 2);
+           prompt->titleLabel->setText(model.title);
+           prompt->message = model.content;
+         } else {
+           return;
+         }
+         prompt->delegate = self;
+         prompt->viewLayout();
+         prompt->show();
+       },
+       "version check"});
+}
+
+void MZMainViewController::confirmBtnClick(platform::Control&) {
+  platform::Application::shared().openURL(MZURLHelper::mzvAppStoreURL());
+}
+
+void MZMainViewController::getTeamLogo() {
+  MZShopService::getShopInfoWithAddStatus(std::nullopt, [](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
+    if (info) {
+      MZKeyChainController::sharedInstance()->saveTeamLogo(info->logo());
+      return;
+    }
+    if (!fromCache) MZService::showNotificationwithError(info.error(), "服务器请求错误");
+  });
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,12 +11,16 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarControllerDelegate.h"
+#include "shell/MZMenuStampModel.h"
+#include "shell/MZUpradeView.h"
 
 // The main screen after sign-in: the shop overview, the customers inbox, the marketing tools (not
 // for admin level 0) and More. The tab bar's own navigation bar shows what the selected tab
 // offers. It keeps the tabs' red dots from the push flags and receives the pushes the merchant
 // opened, handing each to the push router.
-class MZMainViewController : public platform::TabBarController, public platform::TabBarControllerDelegate {
+class MZMainViewController : public platform::TabBarController,
+                             public platform::TabBarControllerDelegate,
+                             public ShowingViewDelegate {
  public:
   static constexpr const char* kStoryboard = "Tabbar";
   static constexpr const char* kIdentifier = "main_nav";
@@ -41,6 +46,18 @@ class MZMainViewController : public platform::TabBarController, public platform:
   // or the top of a navigation stack.
   static std::shared_ptr<platform::ViewController> getCurrentVC();
 
+  // Dots from the server's menu stamps; the first refresh after loading also sets the customers
+  // dot and shows the home feature guide.
+  void refreshBadge(bool first);
+  void becomeActiveAction();
+  // At most every 48 hours: the forced prompt for a version no longer valid, else the optional one.
+  void checkAppVersion();
+  void getTeamLogo();
+  const std::optional<MZMenuStampModel>& menuStamp() const { return menuStamp_; }
+
+  // --- ShowingViewDelegate: the prompt's update button opens the store page.
+  void confirmBtnClick(platform::Control& sender) override;
+
   // --- platform::TabBarControllerDelegate
   void tabBarControllerDidSelect(platform::TabBarController&, platform::ViewController& selected) override;
 
@@ -53,4 +70,6 @@ class MZMainViewController : public platform::TabBarController, public platform:
 
   platform::ObserverToken unreadObserver_;
   platform::ObserverToken messageObserver_;
+  platform::ObserverToken activeObserver_;
+  std::optional<MZMenuStampModel> menuStamp_;
 };

@@ -5,7 +5,9 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "shell/MZGuideViewController.h"
+#include "tests/shell/ShellCalls.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/http/ScriptedTransport.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -15,6 +17,7 @@ struct MainInterface : platform::ViewController {};
 class GuideTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    shelltest::noAdvertisement(*http);
     platform::ScreenRegistry::shared().registerScreen("Tabbar", "main_nav",
                                                       [] { return std::make_shared<MainInterface>(); });
     guide = std::make_shared<MZGuideViewController>();
@@ -28,6 +31,7 @@ class GuideTest : public ::testing::Test {
   }
   bool snapshotShown() const { return snapshot->superview() != nullptr; }
 
+  mztest::ScriptedHttp http;
   std::shared_ptr<MZGuideViewController> guide;
   std::shared_ptr<platform::ImageView> snapshot;
 };

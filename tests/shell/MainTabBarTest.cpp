@@ -12,8 +12,12 @@
 #include "service/MZSimpleDataManager.h"
 #include "shell/MZGuideViewController.h"
 #include "shell/MZMainViewController.h"
+#include "shell/MZHomeGuideView.h"
 #include "shell/MZMoreViewController.h"
+#include "platform/ui/ApplicationNotifications.h"
+#include "tests/shell/ShellCalls.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/http/ScriptedTransport.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace ui = mztest::ui;
@@ -22,10 +26,12 @@ using nlohmann::json;
 namespace {
 
 struct MainTabBar : ::testing::Test {
+  mztest::ScriptedHttp http;
   std::shared_ptr<MZGuideViewController> guide = std::make_shared<MZGuideViewController>();
   std::shared_ptr<platform::NavigationController> guideNav = platform::NavigationController::make(guide);
 
   void SetUp() override {
+    shelltest::noAdvertisement(*http);
     MZServiceEnvironment::setToast([](const std::string&) {});
     MZMainViewController::registerScreens();
     MZWithdrawalInfoViewController::registerScreens();
@@ -34,7 +40,8 @@ struct MainTabBar : ::testing::Test {
   void TearDown() override { MZServiceEnvironment::setToast({}); }
 
   // Signs in with the admin level and lets the guide present the tab bar.
-  std::shared_ptr<MZMainViewController> open(std::int64_t level) {
+  std::shared_ptr<MZMainViewController> open(std::int64_t level, bool stubLoad = true) {
+    if (stubLoad) shelltest::tabBarLoad(*http);
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     platform::UserDefaults::standard().set("UserLevel", level);
@@ -121,6 +128,9 @@ TEST_F(MainTabBar, OpenedPushesAreRoutedOrKeptForTheNextTabBar) {
 }
 
 TEST_F(MainTabBar, APushWhileTheGuideIsInFrontIsStored) {
+  http->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+  http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false));
+  http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
   ui::showInWindow(guideNav);
   auto main = std::make_shared<MZMainViewController>();
   main->view();
@@ -129,4 +139,64 @@ TEST_F(MainTabBar, APushWhileTheGuideIsInFrontIsStored) {
   EXPECT_EQ(MZSimpleDataManager::sharedInstance().apsUserInfo, payload);
   EXPECT_TRUE(APNSManager::sharedInstance().apnsInfo().is_null());
   APNSManager::sharedInstance().disposeApns();
+}
+
+TEST_F(MainTabBar, MenuStampsSetTheDotsAndOnlyTheFirstRefreshSetsTheCustomersDot) {
+  http->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+  http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(true, true, true, false)).once();
+  http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, true));
+  http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
+  http->on("GET", shelltest::kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  auto main = open(1, false);
+  ASSERT_TRUE(main);
+  mztest::settle();
+  EXPECT_FALSE(main->hasDot(0)) << "the tab in front never has a dot";
+  EXPECT_TRUE(main->hasDot(1));
+  EXPECT_TRUE(main->hasDot(2));
+  EXPECT_FALSE(main->hasDot(3));
+  EXPECT_EQ(MZKeyChainController::sharedInstance()->fetchTeamLogo(), "http://127.0.0.1/logo.png!160x160.jpg");
+  EXPECT_TRUE(ui::findFirst<MZHomeGuideView>(ui::keyWindow())) << "the first refresh shows what is new";
+
+  // Becoming active refreshes again; the version was checked just now, so it is not asked.
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidBecomeActiveNotification, nullptr);
+  mztest::settle();
+  EXPECT_TRUE(main->hasDot(1)) << "later refreshes leave the customers dot to chat and pushes";
+  EXPECT_FALSE(main->hasDot(2));
+  EXPECT_TRUE(main->hasDot(3));
+  std::size_t versionChecks = 0, stampRequests = 0;
+  for (const auto& r : http->requests()) {
+    versionChecks += r.path == shelltest::kVersionPath;
+    stampRequests += r.path == shelltest::kMenuStampPath;
+  }
+  EXPECT_EQ(versionChecks, 1u);
+  EXPECT_EQ(stampRequests, 2u);
+
+  // Choosing the More tab clears its dot.
+  ASSERT_TRUE(main->tapTab(3));
+  EXPECT_FALSE(main->hasDot(3));
+}
+
+TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
+  const std::vector<std::pair<const char*, std::function<void(mztest::ScriptedTransport::Stub&)>>> cases = {
+      {"request fails", [](auto& s) { s.fail(-1001); }},
+      {"reply does not map", [](auto& s) { s.json({{"response", {{"shop_stamp", true}}}}); }},
+  };
+  for (const auto& [name, answer] : cases) {
+    SCOPED_TRACE(name);
+    auto main = std::make_shared<MZMainViewController>();
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
+    scripted->on("GET", shelltest::kShopPath).fail(-1001);
+    scripted->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+    answer(scripted->on("POST", shelltest::kMenuStampPath));
+    MZKeyChainController::sharedInstance()->setToken("tok");
+    MZKeyChainController::putTeamWithName("店铺", 7, 1);
+    platform::UserDefaults::standard().set("UserLevel", 1);
+    MZServiceEnvironment::setToast([](const std::string&) {});
+    ui::showInWindow(platform::NavigationController::make(main));
+    mztest::settle();
+    for (std::size_t tab = 0; tab < 4; ++tab) EXPECT_FALSE(main->hasDot(tab)) << tab;
+    EXPECT_FALSE(main->menuStamp());
+    platform::UserDefaults::standard().remove("appCheckTime");
+  }
 }

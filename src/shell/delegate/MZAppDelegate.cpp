@@ -6,7 +6,11 @@
 #include "account/MZKeyChainController.h"
 #include "account/PLBaseAccountService.h"
 #include "account/PLLoginService.h"
+#include "account/screens/MZChatSocketSwitch.h"
 #include "app/MZAppStartup.h"
+#include "chat/MZSocketManager.h"
+#include "finance/MZArrearsService.h"
+#include "finance/MZArrearsView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/AnalyticsKit.h"
@@ -19,6 +23,7 @@
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "web/PLQuillonPatcher.h"
 #include "web/share/PLShareSDK.h"
+#include "web/share/PLShareSDKInterface.h"
 
 namespace {
 
@@ -70,7 +75,47 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
   return true;
 }
 
-void MZAppDelegate::willEnterForeground() { platform::Application::shared().setApplicationIconBadgeNumber(0); }
+void MZAppDelegate::willResignActive() {
+  platform::logInfo("applicationWillResignActive");
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+  MZSocketManager::sharedInstance()->isAlwaysOnline = false;
+  MZChatSocketSwitch::disconnectSocket();
+}
+
+void MZAppDelegate::didEnterBackground() {
+  platform::logInfo("applicationDidEnterBackground");
+  PLShareSDKInterface::shareShareSDKInterface().functionToCallWhenAppEnterBackground();
+}
+
+void MZAppDelegate::willEnterForeground() {
+  platform::logInfo("applicationWillEnterForeground");
+  platform::Application::shared().setApplicationIconBadgeNumber(0);
+  auto session = MZKeyChainController::sharedInstance();
+  if (session->token().empty()) return;
+  if (MZKeyChainController::checkValidState()) MZChatSocketSwitch::initSocket();
+  if (session->team_id) recheckArrears();
+}
+
+void MZAppDelegate::didBecomeActive() {
+  platform::logInfo("applicationDidBecomeActive");
+  MZKeyChainController::sendAppActivit();
+}
+
+void MZAppDelegate::recheckArrears() {
+  MZArrearsService::getAccountBalanceEnoughWithBlock({[](platform::Result<bool> enough) {
+    if (!enough) {
+      platform::logWarning("arrears recheck: " + enough.error().describe());
+      return;
+    }
+    auto session = MZKeyChainController::sharedInstance();
+    if (!session->arrears) session->initArrearsModel();
+    auto& model = *session->arrears;
+    auto overlay = MZArrearsView::shareInstance();
+    if (*enough && !model.is_enough) overlay->removeFromController();
+    if (!*enough && model.is_enough) overlay->showInController(MZMainViewController::getCurrentVC());
+    model.is_enough = *enough;
+  }, "arrears recheck"});
+}
 
 std::string MZAppDelegate::tokenText(const std::string& description) {
   std::string text = description;

@@ -18,7 +18,10 @@ class MZAppDelegate : public platform::ApplicationDelegate {
   const std::vector<std::string>& startupSteps() const { return steps_; }
 
   bool didFinishLaunching(const nlohmann::json& options) override;
+  void willResignActive() override;
+  void didEnterBackground() override;
   void willEnterForeground() override;
+  void didBecomeActive() override;
   void didRegisterForRemoteNotifications(const std::string& deviceToken) override;
   void didFailToRegisterForRemoteNotifications(const std::string& reason) override;
   void didReceiveRemoteNotification(const nlohmann::json& payload) override;
@@ -31,6 +34,8 @@ class MZAppDelegate : public platform::ApplicationDelegate {
   static void shareResponse(int result, int type);
   // "<ab cd>" as the system describes a token: without the angle brackets and blanks.
   static std::string tokenText(const std::string& description);
+  // Shows or takes away the arrears overlay when the server's answer differs from the session's.
+  static void recheckArrears();
 
  private:
   void step(const char* name);

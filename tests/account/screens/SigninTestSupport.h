@@ -93,8 +93,15 @@ class SigninScreenTest : public accounttest::AccountTest {
     MZChatSocketSwitch::setHooks(
         {[this] { socketCalls.push_back("open"); }, [this] { socketCalls.push_back("close"); }});
     images = mztest::FakeImageLoader::install();
+    // The guide starts under the splash; with nothing to show it ends after its one-second wait.
+    http->on("GET", "/gw/entry/xsm.activity.ad.start/1.0.0/get")
+        .json({{"response", {{"image_url", ""}, {"is_show", false}}}})
+        .once();
     guide = std::make_shared<MZGuideViewController>();
     mztest::ui::showInWindow(guide);
+    mztest::ui::advance(1);
+    settle();
+    http->forgetRequests();
   }
 
   // Replies, then transitions and the toasts' fades.

@@ -183,6 +183,11 @@ std::vector<RecordedRequest> ScriptedTransport::requests() const {
   return requests_;
 }
 
+void ScriptedTransport::forgetRequests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
 std::size_t ScriptedTransport::heldCount() const {
   std::lock_guard lock(mutex_);
   return held_.size();

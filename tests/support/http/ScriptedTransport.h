@@ -83,6 +83,8 @@ class ScriptedTransport : public platform::HttpTransport, public std::enable_sha
   void cancel(const std::shared_ptr<platform::HttpTask>& task, bool produceResumeData) override;
 
   std::vector<RecordedRequest> requests() const;
+  // Drops the record of what was sent so far (a fixture's start-up), keeping the stubs.
+  void forgetRequests();
   std::size_t heldCount() const;
   // Answers every held request with its stub's reply.
   void releaseHeld();

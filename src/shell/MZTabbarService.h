@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "service/MZOauthEntryService.h"
+#include "shell/MZMenuStampModel.h"
+
+// The main tabs' marks on the gateway.
+class MZTabbarService : public MZOauthEntryService {
+ public:
+  static constexpr PLServiceEndpoint kMenuStamp{"xsm.shop.menubarstamp/1.0.0/get"};
+
+  static MZTabbarService& klass();
+
+  // A request error is the error; a reply that does not map is no model and no error.
+  static std::shared_ptr<platform::HttpTask> getMenuStampModelWithBlock(
+      PLResultCompletion<std::optional<MZMenuStampModel>> completion);
+  static platform::Result<std::optional<MZMenuStampModel>> menuStampFromReply(const nlohmann::json& reply);
+};

@@ -1,0 +1,47 @@
+#include "shop/MZShopService.h"
+
+#include "account/MZKeyChainController.h"
+#include "platform/foundation/Bundle.h"
+#include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
+
+MZShopService& MZShopService::klass() {
+  static MZShopService instance;
+  return instance;
+}
+
+std::optional<std::string> MZShopService::ShopInfo::logo() const {
+  auto found = shop.find("logo");
+  if (found == shop.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+platform::Result<MZShopService::ShopInfo> MZShopService::shopInfoFromReply(const nlohmann::json& reply) {
+  const nlohmann::json& shop = PLServiceReply::at(reply, {"response", "shop"});
+  if (!shop.is_object()) {
+    return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
+                           PLServiceError::kServerRequestErrorText)
+        .addContext("shop reply without response.shop");
+  }
+  return ShopInfo{shop};
+}
+
+std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std::optional<bool> addStatus,
+                                                                            ResultBlock block) {
+  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  if (!teamId) {
+    block(PLServiceError::argumentError(), false);
+    return nullptr;
+  }
+  nlohmann::json parameters = {
+      {"shop_id", std::to_string(*teamId)}, {"version", platform::Bundle::main().shortVersion}, {"type", "ios"}};
+  if (addStatus.value_or(false)) parameters["add_status"] = "true";
+  return klass().call<ShopInfo>(
+      kGet, parameters, shopInfoFromReply,
+      {[block](platform::Result<ShopInfo> info) { block(std::move(info), false); }, "shop information"},
+      PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
+      [block](platform::Result<ShopInfo> stored) {
+        // Nothing stored yet is no answer; the fresh reply follows.
+        if (stored) block(std::move(stored), true);
+      });
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "service/MZOauthEntryService.h"
+
+// The shop's information on the gateway; its stored reply answers first while the fresh one
+// comes.
+class MZShopService : public MZOauthEntryService {
+ public:
+  static constexpr PLServiceEndpoint kGet{"mzv.shop/1.0.0/get", "GET"};
+
+  struct ShopInfo {
+    nlohmann::json shop;  // the reply's "response"."shop" object
+    std::optional<std::string> logo() const;
+  };
+  // The information, an error, and whether the answer is the stored reply.
+  using ResultBlock = std::function<void(platform::Result<ShopInfo>, bool fromCache)>;
+
+  static MZShopService& klass();
+
+  // "shop_id" = the chosen shop, "version", "type" "ios" and, when asked, "add_status" "true".
+  // Without a chosen shop the argument error answers at once and nothing is sent.
+  static std::shared_ptr<platform::HttpTask> getShopInfoWithAddStatus(std::optional<bool> addStatus, ResultBlock block);
+  static platform::Result<ShopInfo> shopInfoFromReply(const nlohmann::json& reply);
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/http/ScriptedTransport.h"
+
+// The gateway calls the guide and the main tab bar make on their way up, scripted.
+namespace shelltest {
+
+inline constexpr const char* kSplashPath = "/gw/entry/xsm.activity.ad.start/1.0.0/get";
+inline constexpr const char* kMenuStampPath = "/gw/oauthentry/xsm.shop.menubarstamp/1.0.0/get";
+inline constexpr const char* kVersionPath = "/gw/entry/xsm.version/1.0.0/valid";
+inline constexpr const char* kShopPath = "/gw/oauthentry/mzv.shop/1.0.0/get";
+inline constexpr const char* kPermissionPath = "/gw/oauthentry/xsm.account.authority/1.0.0/get";
+inline constexpr const char* kBalancePath = "/gw/oauthentry/xsm.funds.account.balance/1.0.0/enough";
+
+inline nlohmann::json stamps(bool shop, bool fans, bool market, bool more) {
+  return {{"response",
+           {{"shop_stamp", shop}, {"shop_num", 0}, {"fans_stamp", fans}, {"fans_unread_num", 0},
+            {"fans_wait_num", 0}, {"market_stamp", market}, {"market_num", 0}, {"more_stamp", more},
+            {"more_unread_custom_num", 0}, {"more_unread_num", 0}}}};
+}
+
+inline nlohmann::json upgrade(bool valid, bool need, const std::string& title = "", const std::string& content = "") {
+  return {{"response",
+           {{"is_valid", valid}, {"need_upgrade", need}, {"title", title}, {"content", content},
+            {"file_size", "12M"}, {"version", "9.9"}, {"download", ""}}}};
+}
+
+// A splash with nothing to show: the guide decides as soon as the answer is in.
+inline void noAdvertisement(mztest::ScriptedTransport& http) {
+  http.on("GET", kSplashPath).json({{"response", {{"image_url", ""}, {"is_show", false}}}});
+}
+
+inline nlohmann::json permissions() {
+  return {{"response",
+           {{"wish_permission", 0}, {"membercard_permission", 1}, {"tag_permission", 1}, {"point_permission", 1},
+            {"is_promocard_weixin_cansync", true}, {"is_support_sellingcard", true}}}};
+}
+
+// What a freshly loaded tab bar asks: the shop's permissions, its dots, the version and (with no
+// logo stored) the shop.
+inline void tabBarLoad(mztest::ScriptedTransport& http, nlohmann::json menuStamps = stamps(false, false, false, false),
+                       nlohmann::json version = upgrade(true, false)) {
+  http.on("POST", kPermissionPath).json(permissions());
+  http.on("POST", kMenuStampPath).json(std::move(menuStamps));
+  http.on("POST", kVersionPath).json(std::move(version));
+  http.on("GET", kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+}
+
+}  // namespace shelltest
+
+namespace shelltest {
+
+// What a launch sends on its own: the patch question, the statistics library's pings and batches,
+// and the launch and activity pings.
+inline void launchPings(mztest::ScriptedTransport& http) {
+  http.on("GET", "/api/entry").withApiMethod("mzv.utility.patch.get").json({{"error_response", {{"code", 404}}}});
+  http.on("GET", "/1.gif").reply(200, "image/gif", "GIF89a");
+  http.on("POST", "/app/active").json({{"code", 0}});
+  http.on("GET", "/v1/app").json({{"code", 0}});
+}
+
+}  // namespace shelltest

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "account/MZKeyChainController.h"
+#include "account/PLBaseAccountService.h"
+#include "account/screens/MZChatSocketSwitch.h"
+#include "chat/MZSocketManager.h"
+#include "finance/MZArrearsView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "service/MZServiceEnvironment.h"
+#include "shell/MZGuideViewController.h"
+#include "shell/MZHomeGuideView.h"
+#include "shell/MZMainViewController.h"
+#include "shell/delegate/MZAppDelegate.h"
+#include "stats/MZOverviewViewController.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/shell/ShellCalls.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/http/ScriptedTransport.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace ui = mztest::ui;
+using nlohmann::json;
+
+namespace {
+
+json balance(bool enough) { return {{"response", {{"is_enough", enough}}}}; }
+
+struct WholeLifeCycle : ::testing::Test {
+  mztest::ScriptedHttp http;
+  std::shared_ptr<MZAppDelegate> delegate = std::make_shared<MZAppDelegate>(accounttest::testConfig());
+  std::vector<std::string> socketCalls;
+  std::shared_ptr<MZGuideViewController> guide;
+
+  void SetUp() override {
+    MZServerConfig::set(accounttest::testConfig());
+    platform::Application::shared().setDelegate(delegate);
+    MZServiceEnvironment::setToast([](const std::string&) {});
+    shelltest::launchPings(*http);
+    MZChatSocketSwitch::setHooks({[this] { socketCalls.push_back("open"); }, [this] { socketCalls.push_back("close"); }});
+  }
+  static void signIn() {
+    auto session = MZKeyChainController::sharedInstance();
+    session->setToken("tok");
+    PLBaseAccountService::setAccessTokenToKeychain("tok");
+    MZKeyChainController::putTeamWithName("店铺", 7, 1);
+  }
+  // The main storyboard's first screen, as the platform shows it after launch.
+  void showGuide() {
+    guide = std::make_shared<MZGuideViewController>();
+    ui::showInWindow(platform::NavigationController::make(guide));
+    ui::advance(1);
+    mztest::settle();
+  }
+  std::shared_ptr<MZMainViewController> mainTabBar() const {
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(guide->presentedViewController());
+    return nav ? std::dynamic_pointer_cast<MZMainViewController>(nav->viewControllers().front()) : nullptr;
+  }
+  std::size_t activityPings() const {
+    std::size_t n = 0;
+    for (const auto& r : http->requests()) n += r.path == "/v1/app" && r.query.count("action") && r.query.at("action") == "activity_click";
+    return n;
+  }
+  std::size_t sent(const std::string& path) const {
+    std::size_t n = 0;
+    for (const auto& r : http->requests()) n += r.path == path;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground) {
+  http->on("GET", shelltest::kSplashPath).json({{"response", {{"image_url", ""}, {"is_show", false}}}});
+  shelltest::tabBarLoad(*http, shelltest::stamps(false, true, false, false));
+  http->on("POST", shelltest::kBalancePath).json(balance(false)).once();
+  http->on("POST", shelltest::kBalancePath).json(balance(false)).once();
+  http->on("POST", shelltest::kBalancePath).json(balance(true));
+  signIn();
+  auto& app = platform::Application::shared();
+  ASSERT_TRUE(app.launch());
+  showGuide();
+
+  auto main = mainTabBar();
+  ASSERT_TRUE(main) << "a valid session opens the tab bar once the splash is over";
+  EXPECT_FALSE(guide->splashViewController());
+  EXPECT_TRUE(main->hasDot(1));
+  EXPECT_TRUE(ui::findFirst<MZHomeGuideView>(ui::keyWindow()));
+  EXPECT_EQ(sent(shelltest::kVersionPath), 1u);
+
+  // Leaving: the chat goes offline.
+  MZSocketManager::sharedInstance()->isAlwaysOnline = true;
+  app.resignActive();
+  EXPECT_EQ(socketCalls, std::vector<std::string>{"close"});
+  EXPECT_FALSE(MZSocketManager::sharedInstance()->isAlwaysOnline);
+  app.enterBackground();
+
+  // Back: the socket reopens and the account in arrears covers the overview.
+  app.setApplicationIconBadgeNumber(4);
+  app.enterForeground();
+  mztest::settle();
+  EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
+  EXPECT_EQ(socketCalls, (std::vector<std::string>{"close", "open"}));
+  auto overlay = MZArrearsView::shareInstance();
+  ASSERT_TRUE(overlay->isShown());
+  EXPECT_TRUE(std::dynamic_pointer_cast<MZOverviewViewController>(main->selectedViewController()));
+  EXPECT_EQ(overlay->superview(), main->selectedViewController()->view());
+  for (const auto& r : http->requests()) {
+    if (r.path == shelltest::kBalancePath) EXPECT_EQ(r.parameters().at("mzv_id"), "7");
+  }
+
+  app.becomeActive();
+  mztest::settle();
+  EXPECT_EQ(activityPings(), 2u) << "one when the launch made the application active, one now";
+  EXPECT_EQ(sent(shelltest::kMenuStampPath), 2u) << "the tab bar refreshes its dots";
+  EXPECT_EQ(sent(shelltest::kVersionPath), 1u) << "checked less than 48 hours ago";
+
+  // A second time still in arrears: the overlay stays, shown once.
+  app.resignActive();
+  app.enterBackground();
+  app.enterForeground();
+  mztest::settle();
+  EXPECT_TRUE(overlay->isShown());
+  std::size_t overlays = 0;
+  for (const auto& v : main->selectedViewController()->view()->subviews()) overlays += v->tag() == MZArrearsView::kTag;
+  EXPECT_EQ(overlays, 1u);
+  app.becomeActive();
+
+  // Paid: the overlay goes.
+  app.resignActive();
+  app.enterBackground();
+  app.enterForeground();
+  mztest::settle();
+  EXPECT_FALSE(overlay->isShown());
+  EXPECT_TRUE(MZKeyChainController::sharedInstance()->arrears->is_enough);
+  app.becomeActive();
+  mztest::settle();
+  app.terminate();
+  EXPECT_EQ(sent(shelltest::kBalancePath), 3u);
+}
+
+TEST_F(WholeLifeCycle, WithoutASessionTheGuideStaysAndTheForegroundAsksNothing) {
+  http->on("GET", shelltest::kSplashPath).fail(-1001);
+  auto& app = platform::Application::shared();
+  ASSERT_TRUE(app.launch());
+  showGuide();
+  EXPECT_FALSE(guide->presentedViewController());
+  EXPECT_TRUE(guide->afterSplash());
+
+  app.resignActive();
+  app.enterBackground();
+  app.enterForeground();
+  app.becomeActive();
+  mztest::settle();
+  EXPECT_EQ(socketCalls, std::vector<std::string>{"close"}) << "no token: no socket";
+  EXPECT_EQ(sent(shelltest::kBalancePath), 0u);
+}
+
+TEST_F(WholeLifeCycle, ATokenWithoutAChosenShopChecksArrearsButOpensNoSocket) {
+  http->on("POST", shelltest::kBalancePath).json({{"error_response", {{"code", 50000}, {"msg", "稍后再试"}}}});
+  auto& app = platform::Application::shared();
+  ASSERT_TRUE(app.launch());
+  signIn();
+  MZKeyChainController::setTeamChoosed(false);
+  app.resignActive();
+  app.enterBackground();
+  app.enterForeground();
+  mztest::settle();
+  EXPECT_EQ(socketCalls, std::vector<std::string>{"close"});
+  EXPECT_EQ(sent(shelltest::kBalancePath), 1u);
+  EXPECT_FALSE(MZArrearsView::shareInstance()->isShown()) << "an error changes nothing";
+  EXPECT_TRUE(MZKeyChainController::sharedInstance()->arrears->is_enough);
+}
