@@ -14,7 +14,6 @@
 #include "service/MZSimpleDataManager.h"
 #include "shell/APNSDataHandler.h"
 #include "shell/MZGuideViewController.h"
-#include "shell/MZMoreViewController.h"
 #include "shell/MZTabbarProtocol.h"
 #include "stats/MZOverviewViewController.h"
 #include "ui/MZBadgeView.h"
@@ -84,7 +83,8 @@ void MZMainViewController::makeTabs() {
       fromStoryboard(MZCustomerViewController::kStoryboard, MZCustomerViewController::kIdentifier),
   };
   if (!adminLevelZero()) tabs.push_back(std::make_shared<MZMarketCollectionController>());
-  tabs.push_back(std::make_shared<MZMoreViewController>());
+  // The More tab builds after the shell, with the chat back end its notices need.
+  tabs.push_back(fromStoryboard("Tabbar", "more"));
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     const std::string title = titleAt(i == tabs.size() - 1 ? 3 : i);
     tabs[i]->setTitle(title);

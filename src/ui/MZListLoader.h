@@ -53,6 +53,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     std::size_t pageSize = kPageSize;
     // An unpaged list comes whole in one reply and never loads more.
     bool paged = true;
+    // Whether more may be loaded after a page (`got`, its number); without one, a full page says so.
+    std::function<bool(const Items& got, std::size_t page)> hasMore;
   };
   // Called after every change of state or items; `failure` is the error of the reply just taken.
   using OnChange = std::function<void(const std::optional<platform::Error>& failure)>;
@@ -139,7 +141,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
       return;
     }
     Items got = std::move(reply).value();
-    hasMore_ = source_.paged && got.size() >= source_.pageSize;
+    hasMore_ = source_.paged && (source_.hasMore ? source_.hasMore(got, page) : got.size() >= source_.pageSize);
     if (page <= 1) {
       items_ = std::move(got);
     } else {

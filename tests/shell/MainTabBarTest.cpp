@@ -12,7 +12,8 @@
 #include "service/MZSimpleDataManager.h"
 #include "shell/MZGuideViewController.h"
 #include "shell/MZMainViewController.h"
-#include "shell/MZMoreViewController.h"
+#include "shell/MZTabbarProtocol.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -21,6 +22,12 @@ using nlohmann::json;
 
 namespace {
 
+// What the tab bar finds under the More tab's name; the real screen builds after the shell.
+class MoreTab : public platform::ViewController, public MZTabbarProtocol {
+ public:
+  std::optional<std::string> titleForTabbarNav() override { return "更多"; }
+};
+
 struct MainTabBar : ::testing::Test {
   std::shared_ptr<MZGuideViewController> guide = std::make_shared<MZGuideViewController>();
   std::shared_ptr<platform::NavigationController> guideNav = platform::NavigationController::make(guide);
@@ -28,6 +35,7 @@ struct MainTabBar : ::testing::Test {
   void SetUp() override {
     MZServiceEnvironment::setToast([](const std::string&) {});
     MZMainViewController::registerScreens();
+    platform::ScreenRegistry::shared().registerScreen("Tabbar", "more", [] { return std::make_shared<MoreTab>(); });
     MZWithdrawalInfoViewController::registerScreens();
     MZOrderViewController::registerScreens();
   }
@@ -59,7 +67,7 @@ TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "更多"}));
   EXPECT_EQ(main->navigationItem().title(), "店铺");
   ASSERT_TRUE(main->tapTab(2));
-  EXPECT_TRUE(std::dynamic_pointer_cast<MZMoreViewController>(main->selectedViewController()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<MoreTab>(main->selectedViewController()));
   EXPECT_EQ(main->navigationItem().title(), "更多");
 }
 

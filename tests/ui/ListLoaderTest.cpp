@@ -180,3 +180,24 @@ TEST_F(ListLoaderTest, RowsComeFromThePureBuilder) {
 }
 
 }  // namespace
+
+TEST_F(ListLoaderTest, AListMayDecideItselfWhetherMoreCanBeLoaded) {
+  Loader::Source source;
+  source.fetch = server.fetch();
+  source.pageSize = 8;
+  // Seven on the first page are enough; later any page that brought something.
+  source.hasMore = [](const Loader::Items& got, std::size_t page) { return page <= 1 ? got.size() > 6 : !got.empty(); };
+  auto loader = Loader::make(std::move(source));
+  loader->load();
+  server.answer(0, 1, 7);
+  EXPECT_TRUE(loader->hasMore());
+  loader->loadMore();
+  ASSERT_EQ(server.pending.size(), 1u);
+  EXPECT_EQ(server.pending[0].request.page, 2u);
+  server.answer(0, 8, 2);
+  EXPECT_TRUE(loader->hasMore()) << "a short later page still allows another";
+  loader->loadMore();
+  server.answer(0, 0, 0);
+  EXPECT_FALSE(loader->hasMore());
+  EXPECT_EQ(loader->items().size(), 9u);
+}
