@@ -5,8 +5,13 @@
 #include <string>
 
 #include "platform/foundation/JsonText.h"
+#include "service/MZService.h"
 #include "shell/more/MZMoreService.h"
 #include "shell/more/MZSystemSettingService.h"
+
+// The reply readers' success flag lives with the service base, which is not linked here; these
+// mappers never read it.
+bool MZService::isSuccess(const nlohmann::json&) { return false; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
