@@ -16,6 +16,7 @@
 #include "account/screens/MZProfileScreens.h"
 #include "account/screens/MZSigninScreens.h"
 #include "account/screens/MZSigninViewController.h"
+#include "account/screens/MZUserSettingController.h"
 #include "chat/MZChatStartup.h"
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
@@ -46,9 +47,14 @@
 #include "service/CoreDataManager.h"
 #include "service/MZServiceEnvironment.h"
 #include "shell/PLLifeCycle.h"
+#include "shell/more/MZMoreScreens.h"
+#include "shell/more/MZMoreViewController.h"
+#include "shell/more/MZNoticeCentreTableViewController.h"
+#include "shell/more/MZPreferenceSettingViewController.h"
 #include "web/share/MZShareStartup.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
+#include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "ui/MZBlockAlertView.h"
 #include "ui/MZNotificationManager.h"
@@ -148,6 +154,8 @@ void MZAppStartup::registerScreens() {
   TempletController::registerScreens();
   MZGoodsScreens::registerScreens();
   MZProductListViewController::registerScreens();
+  MZMoreScreens::registerScreens();
+  MZSystemSettingViewController::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -178,6 +186,14 @@ void MZAppStartup::installHooks() {
                         if (auto root = firstWindowRoot()) root->dismissViewController(true);
                       }});
   MZShareStartup::configure();
+  MZMoreViewController::setProfileChangeHook([](platform::ViewController& screen, std::function<void()> changed) {
+    auto* settings = dynamic_cast<MZUserSettingController*>(&screen);
+    if (!settings) return;
+    // A new avatar or nickname is what the More tab's user row shows.
+    settings->overBlock = [changed](bool shownChanged, const std::shared_ptr<MZAccountModel>&) {
+      if (shownChanged && changed) changed();
+    };
+  });
 }
 
 std::vector<std::string> MZAppStartup::missingHooks() {
@@ -202,6 +218,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
   check(platform::UserDefaults::standard().contains(PLHarrowenStatistics::kFirstLaunchKey), "statistics first launch");
   check(heldInstanceLock().has_value(), "instance lock");
   check(MZShareStartup::isConfigured(), "sharing");
+  check(MZMoreViewController::hasProfileChangeHook(), "More tab profile change");
 
   const auto& registry = platform::ScreenRegistry::shared();
   const std::pair<const char*, const char*> screens[] = {
@@ -211,6 +228,10 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZWebViewController::kStoryboard, MZWebViewController::kIdentifier},
       {TempletController::kStoryboard, TempletController::kIdentifier},
       {MZEditCommentViewController::kStoryboard, MZEditCommentViewController::kIdentifier},
+      {MZMoreViewController::kStoryboard, MZMoreViewController::kIdentifier},
+      {MZNoticeCentreTableViewController::kStoryboard, MZNoticeCentreTableViewController::kIdentifier},
+      {MZPreferenceSettingViewController::kStoryboard, MZPreferenceSettingViewController::kIdentifier},
+      {MZSystemSettingViewController::kStoryboard, MZSystemSettingViewController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

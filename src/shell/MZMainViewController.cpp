@@ -14,7 +14,6 @@
 #include "service/MZSimpleDataManager.h"
 #include "shell/APNSDataHandler.h"
 #include "shell/MZGuideViewController.h"
-#include "shell/MZMoreViewController.h"
 #include "shell/MZTabbarProtocol.h"
 #include "stats/MZOverviewViewController.h"
 #include "ui/MZBadgeView.h"
@@ -101,7 +100,8 @@ void MZMainViewController::makeTabs() {
       fromStoryboard(MZCustomerViewController::kStoryboard, MZCustomerViewController::kIdentifier),
   };
   if (!adminLevelZero()) tabs.push_back(std::make_shared<MZMarketCollectionController>());
-  tabs.push_back(std::make_shared<MZMoreViewController>());
+  // The More tab builds after the shell, with the chat back end its notices need.
+  tabs.push_back(fromStoryboard("Tabbar", "more"));
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     const std::string title = titleAt(i == tabs.size() - 1 ? 3 : i);
     tabs[i]->setTitle(title);
@@ -272,7 +272,7 @@ void MZMainViewController::refreshBadge(bool first) {
            if (title == kTitles[3]) {
              wanted = stamp.more_stamp;
              if (wanted && self->selectedIndex() == moreIndex) {
-               if (auto more = std::dynamic_pointer_cast<MZMoreViewController>(tabs[n])) more->fetchNewData();
+               if (auto more = std::dynamic_pointer_cast<MZTabbarProtocol>(tabs[n])) more->fetchNewData();
              }
            }
            // Later refreshes leave the customers dot to the chat and push flags.

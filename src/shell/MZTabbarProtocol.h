@@ -17,4 +17,6 @@ class MZTabbarProtocol {
   virtual std::vector<std::shared_ptr<platform::BarButtonItem>> leftButtonsForTabbarNav() { return {}; }
   virtual std::vector<std::shared_ptr<platform::BarButtonItem>> rightButtonsForTabbarNav() { return {}; }
   virtual std::optional<std::string> titleForTabbarNav() { return std::nullopt; }
+  // Asks the server again; the tab bar calls it when a menu stamp says the tab's content changed.
+  virtual void fetchNewData() {}
 };

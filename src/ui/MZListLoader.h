@@ -53,8 +53,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     // The same, read in the background: answers `done` once. A copy that arrives after a server
     // page was taken is dropped, so stale rows never replace fresh ones.
     std::function<void(platform::Completion<std::optional<Items>> done)> readCached;
-    // Whether more can follow a page of this many items; by default a full page.
-    std::function<bool(std::size_t count)> hasMoreAfter;
+    // Whether more can follow page `page` of `count` items; without a rule, a full page says so.
+    std::function<bool(std::size_t page, std::size_t count)> hasMoreAfter;
     // Each server reply the list took (never one dropped as outdated), after its items and state
     // changed: the request that asked it and the page's items, or the error. Where a screen does
     // what only an answer may do: write its cache, take down its HUD.
@@ -182,7 +182,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     Items got = std::move(reply).value();
     ++takenPages_;
     lastPageCount_ = got.size();
-    hasMore_ = source_.paged && (source_.hasMoreAfter ? source_.hasMoreAfter(got.size()) : got.size() >= source_.pageSize);
+    hasMore_ = source_.paged &&
+               (source_.hasMoreAfter ? source_.hasMoreAfter(page, got.size()) : got.size() >= source_.pageSize);
     if (page <= 1) {
       items_ = std::move(got);
     } else {

@@ -13,9 +13,10 @@
 #include "shell/MZGuideViewController.h"
 #include "shell/MZMainViewController.h"
 #include "shell/MZHomeGuideView.h"
-#include "shell/MZMoreViewController.h"
 #include "platform/ui/ApplicationNotifications.h"
 #include "tests/shell/ShellCalls.h"
+#include "shell/MZTabbarProtocol.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
 #include "tests/support/ui/UIDriver.h"
@@ -24,6 +25,12 @@ namespace ui = mztest::ui;
 using nlohmann::json;
 
 namespace {
+
+// What the tab bar finds under the More tab's name; the real screen builds after the shell.
+class MoreTab : public platform::ViewController, public MZTabbarProtocol {
+ public:
+  std::optional<std::string> titleForTabbarNav() override { return "更多"; }
+};
 
 struct MainTabBar : ::testing::Test {
   mztest::ScriptedHttp http;
@@ -34,6 +41,7 @@ struct MainTabBar : ::testing::Test {
     shelltest::noAdvertisement(*http);
     MZServiceEnvironment::setToast([](const std::string&) {});
     MZMainViewController::registerScreens();
+    platform::ScreenRegistry::shared().registerScreen("Tabbar", "more", [] { return std::make_shared<MoreTab>(); });
     MZWithdrawalInfoViewController::registerScreens();
     MZOrderViewController::registerScreens();
   }
@@ -66,7 +74,7 @@ TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "更多"}));
   EXPECT_EQ(main->navigationItem().title(), "店铺");
   ASSERT_TRUE(main->tapTab(2));
-  EXPECT_TRUE(std::dynamic_pointer_cast<MZMoreViewController>(main->selectedViewController()));
+  EXPECT_TRUE(std::dynamic_pointer_cast<MoreTab>(main->selectedViewController()));
   EXPECT_EQ(main->navigationItem().title(), "更多");
 }
 

@@ -141,7 +141,7 @@ TEST_F(ListLoaderTest, TheSourceDecidesWhenMoreFollowsAndSeesOnlyTakenPages) {
   std::vector<std::size_t> taken;
   Loader::Source source;
   source.fetch = server.fetch();
-  source.hasMoreAfter = [](std::size_t count) { return count > 18; };
+  source.hasMoreAfter = [](std::size_t, std::size_t count) { return count > 18; };
   source.answered = [&taken](const MZListRequest& request, std::span<const int>, const std::optional<platform::Error>&) {
     taken.push_back(request.page);
   };
@@ -258,3 +258,24 @@ TEST_F(ListLoaderTest, RowsComeFromThePureBuilder) {
 }
 
 }  // namespace
+
+TEST_F(ListLoaderTest, AListMayDecideItselfWhetherMoreCanBeLoaded) {
+  Loader::Source source;
+  source.fetch = server.fetch();
+  source.pageSize = 8;
+  // Seven on the first page are enough; later any page that brought something.
+  source.hasMoreAfter = [](std::size_t page, std::size_t count) { return page <= 1 ? count > 6 : count > 0; };
+  auto loader = Loader::make(std::move(source));
+  loader->load();
+  server.answer(0, 1, 7);
+  EXPECT_TRUE(loader->hasMore());
+  loader->loadMore();
+  ASSERT_EQ(server.pending.size(), 1u);
+  EXPECT_EQ(server.pending[0].request.page, 2u);
+  server.answer(0, 8, 2);
+  EXPECT_TRUE(loader->hasMore()) << "a short later page still allows another";
+  loader->loadMore();
+  server.answer(0, 0, 0);
+  EXPECT_FALSE(loader->hasMore());
+  EXPECT_EQ(loader->items().size(), 9u);
+}

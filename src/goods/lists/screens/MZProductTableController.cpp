@@ -34,7 +34,7 @@ void MZProductTableController::setSelectedTag(std::optional<MZTagModel> tag) {
 MZProductBaseController::Loader::Source MZProductTableController::makeSource() {
   std::weak_ptr<MZProductTableController> weak = std::static_pointer_cast<MZProductTableController>(shared_from_this());
   Loader::Source source;
-  source.hasMoreAfter = [](std::size_t count) { return count > kMoreThreshold; };
+  source.hasMoreAfter = [](std::size_t, std::size_t count) { return count > kMoreThreshold; };
   source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
     auto self = weak.lock();
     if (!self) return done(Loader::Reply(platform::Error("goods.lists", 1, "gone")));
