@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "media/editor/EditorText.h"
 #include "media/editor/PLColorPicker.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -323,26 +324,10 @@ void PLRichTextEditor::updateImage(const std::string& url, const std::string& al
 // ---------------------------------------------------------------- reports and caret
 
 std::string PLRichTextEditor::stringByDecodingURLFormat(const std::string& text) {
-  const std::string spaced = replaceAll(text, "+", " ");
-  auto decoded = platform::percentDecode(spaced);
-  return decoded ? *decoded : spaced;
+  return editor_text::decodeURLFormat(text);
 }
 
-std::optional<Color> PLRichTextEditor::colorFromString(const std::string& text) {
-  int values[3];
-  std::size_t at = 0;
-  for (int& value : values) {
-    while (at < text.size() && !std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
-    if (at >= text.size()) return std::nullopt;
-    long read = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
-      read = std::min<long>(read * 10 + (text[at] - '0'), 100000);
-      ++at;
-    }
-    value = static_cast<int>(read);
-  }
-  return Color::rgb(values[0] / 255.0, values[1] / 255.0, values[2] / 255.0, 1);
-}
+std::optional<Color> PLRichTextEditor::colorFromString(const std::string& text) { return editor_text::colorFromCss(text); }
 
 void PLRichTextEditor::updateToolBarWithButtonName(const std::string& report) {
   if (toolbarItems_.empty()) return;
@@ -663,52 +648,7 @@ void PLRichTextEditor::insertImages(const std::vector<std::string>& urls) {
 }
 
 std::vector<std::string> PLRichTextEditor::imageURLStringsInHtml(const std::string& html) {
-  // A scan rather than a pattern: each src is looked for within its own img tag only (an img
-  // without src must not borrow the src of a later element), and the work stays linear.
-  std::vector<std::string> urls;
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  const std::size_t n = html.size();
-  for (std::size_t at = html.find('<'); at != std::string::npos && at < n; at = html.find('<', at + 1)) {
-    if (at + 4 >= n || lower(html[at + 1]) != 'i' || lower(html[at + 2]) != 'm' || lower(html[at + 3]) != 'g' ||
-        !space(html[at + 4])) {
-      continue;
-    }
-    std::size_t i = at + 4;
-    std::optional<std::string> src;
-    while (i < n && html[i] != '>') {
-      if (space(html[i]) || html[i] == '/') {
-        ++i;
-        continue;
-      }
-      const std::size_t nameStart = i;
-      while (i < n && !space(html[i]) && html[i] != '=' && html[i] != '>') ++i;
-      std::string name = html.substr(nameStart, i - nameStart);
-      std::transform(name.begin(), name.end(), name.begin(), lower);
-      while (i < n && space(html[i])) ++i;
-      if (i >= n || html[i] != '=') continue;
-      ++i;
-      while (i < n && space(html[i])) ++i;
-      std::string value;
-      bool quoted = false;
-      if (i < n && (html[i] == '"' || html[i] == '\'')) {
-        const char quote = html[i];
-        const auto close = html.find(quote, i + 1);
-        const std::size_t stop = close == std::string::npos ? n : close;
-        value = html.substr(i + 1, stop - i - 1);
-        i = stop == n ? n : stop + 1;
-        quoted = true;
-      } else {
-        const std::size_t valueStart = i;
-        while (i < n && !space(html[i]) && html[i] != '>') ++i;
-        value = html.substr(valueStart, i - valueStart);
-      }
-      if (name == "src" && quoted && !src) src = std::move(value);
-    }
-    if (src) urls.push_back(std::move(*src));
-    at = std::min(i, n - 1);
-  }
-  return urls;
+  return editor_text::pictureAddresses(html);
 }
 
 std::vector<std::string> PLRichTextEditor::localImageURLStringsInHtml(const std::string& html) {
