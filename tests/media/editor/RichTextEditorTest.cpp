@@ -259,11 +259,20 @@ TEST_F(EditorTest, ToolbarLayoutAndHighlight) {
 
   const auto rest = Color::rgb255(0, 122, 255);
   EXPECT_EQ(editor->toolbarItems()[0]->tintColor(), rest);
+  auto boldIcon = [&] {
+    auto image = std::static_pointer_cast<platform::Button>(editor->toolbarItems()[0]->customView())->imageForState(platform::kStateNormal);
+    return image ? image->name() : std::string();
+  };
+  const auto restIcon = boldIcon();
+  EXPECT_FALSE(restIcon.empty());
   editor->updateToolBarWithButtonName("bold");
   EXPECT_EQ(editor->toolbarItems()[0]->tintColor(), Color::black());
+  EXPECT_NE(boldIcon(), restIcon);
+  EXPECT_NE(boldIcon().find("icon_tab_font_choose"), std::string::npos);
   editor->updateToolBarWithButtonName("image:file:///a.png");
   EXPECT_EQ(editor->toolbarItems()[0]->tintColor(), rest);
   EXPECT_EQ(editor->toolbarItems()[2]->tintColor(), Color::black());
+  EXPECT_EQ(boldIcon(), restIcon);
 
   // The bold item formats through the page.
   editor->setHTML("<p>abc</p>");
