@@ -140,7 +140,9 @@ TEST_F(EditorPickerTest, CachedFilesAreTheMeasuredBytesWithinTheLimit) {
     ASSERT_EQ(picked[0].size(), 1u);
     const auto bytes = bytesOf(picked[0][0]);
     EXPECT_EQ(bytes, *c.written);
-    if (c.limit) EXPECT_LE(bytes.size(), c.limit);
+    if (c.limit) {
+      EXPECT_LE(bytes.size(), c.limit);
+    }
   }
 }
 
