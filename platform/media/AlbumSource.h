@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,13 @@ class AlbumSource {
   struct Request {
     std::size_t maxCount = 0;
     std::vector<std::string> preselected;  // asset URLs
+    // How the picker screen shows itself: opened straight on the first album's photos (the list
+    // of albums one step back), saved photos on top, whether it may set the status bar style, and
+    // the style of its navigation bar.
+    bool pushesToPhotos = false;
+    bool showsSavedPhotosOnTop = true;
+    bool changesStatusBarStyle = false;
+    std::int64_t navigationBarStyle = 0;
   };
   // The chosen assets, nothing on cancel, or the picker's error.
   using Completion = std::function<void(Result<std::optional<std::vector<PhotoAsset>>>)>;

@@ -84,6 +84,7 @@ struct Walker {
   std::string text;
   std::vector<HtmlLink> links;
   std::vector<HtmlElement> elements;
+  std::vector<std::string> scripts;
 
   void walk(const GumboNode* node, bool visible, int depth = 0) {
     if (depth > kMaximumDepth) return;
@@ -114,6 +115,16 @@ struct Walker {
       }
       if (element.tag == GUMBO_TAG_A) {
         if (std::string href = record.attribute("href"); !href.empty()) links.push_back({href, foldedText(node)});
+      }
+      if (element.tag == GUMBO_TAG_SCRIPT && record.attribute("src").empty()) {
+        std::string code;
+        for (unsigned i = 0; i < element.children.length; ++i) {
+          const auto* child = static_cast<const GumboNode*>(element.children.data[i]);
+          if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA) {
+            code += child->v.text.text;
+          }
+        }
+        scripts.push_back(std::move(code));
       }
       elements.push_back(std::move(record));
       if (isHidden(element.tag)) childVisible = false;
@@ -147,7 +158,57 @@ HtmlDocument HtmlDocument::parse(std::string_view html) {
   document.text_ = std::move(walker.text);
   document.links_ = std::move(walker.links);
   document.elements_ = std::move(walker.elements);
+  document.scripts_ = std::move(walker.scripts);
   return document;
+}
+
+namespace {
+
+nlohmann::json treeOf(const GumboNode* node, int depth) {
+  switch (node->type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+    case GUMBO_NODE_CDATA:
+      return {{"text", node->v.text.text}};
+    case GUMBO_NODE_COMMENT:
+      return {{"comment", node->v.text.text}};
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE: {
+      const GumboElement& element = node->v.element;
+      nlohmann::json attrs = nlohmann::json::array();
+      for (unsigned i = 0; i < element.attributes.length; ++i) {
+        const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+        attrs.push_back({attribute->name, attribute->value});
+      }
+      nlohmann::json children = nlohmann::json::array();
+      if (depth < kMaximumDepth) {
+        for (unsigned i = 0; i < element.children.length; ++i) {
+          auto child = treeOf(static_cast<const GumboNode*>(element.children.data[i]), depth + 1);
+          if (!child.is_null()) children.push_back(std::move(child));
+        }
+      }
+      return {{"tag", tagName(element)}, {"attrs", std::move(attrs)}, {"children", std::move(children)}};
+    }
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+nlohmann::json HtmlDocument::fragmentTree(std::string_view html) {
+  GumboOptions options = kGumboDefaultOptions;
+  options.fragment_context = GUMBO_TAG_BODY;
+  options.fragment_namespace = GUMBO_NAMESPACE_HTML;
+  std::unique_ptr<GumboOutput, OutputDeleter> output(gumbo_parse_with_options(&options, html.data(), html.size()));
+  nlohmann::json nodes = nlohmann::json::array();
+  if (!output || output->root->type != GUMBO_NODE_ELEMENT) return nodes;
+  const GumboVector& children = output->root->v.element.children;
+  for (unsigned i = 0; i < children.length; ++i) {
+    auto child = treeOf(static_cast<const GumboNode*>(children.data[i]), 1);
+    if (!child.is_null()) nodes.push_back(std::move(child));
+  }
+  return nodes;
 }
 
 std::vector<HtmlElement> HtmlDocument::elementsByTagName(std::string_view tag) const {

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace platform {
 
 // One element as the page gives it: its tag (lower case) and attributes in document order.
@@ -32,12 +34,20 @@ class HtmlDocument {
   const std::vector<HtmlLink>& links() const { return links_; }
   // Elements with the tag, in document order ("*" for all).
   std::vector<HtmlElement> elementsByTagName(std::string_view tag) const;
+  // The texts of the page's inline scripts (those without src), in document order.
+  const std::vector<std::string>& inlineScripts() const { return scripts_; }
+
+  // `html` read as the content of a body element, as a tree of plain values: a text node is
+  // {"text": ...}, a comment {"comment": ...}, an element {"tag": lower-case name, "attrs": [[name,
+  // value], ...], "children": [...]}. Nesting deeper than browsers keep is cut off.
+  static nlohmann::json fragmentTree(std::string_view html);
 
  private:
   std::string title_;
   std::string text_;
   std::vector<HtmlLink> links_;
   std::vector<HtmlElement> elements_;
+  std::vector<std::string> scripts_;
 };
 
 }  // namespace platform

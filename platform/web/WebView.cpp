@@ -34,7 +34,8 @@ constexpr const char* kPagePrelude = R"JS(
   var page = JSON.parse(__pageData());
   g.window = g;
   g.self = g;
-  g.location = { href: page.href, toString: function () { return this.href; } };
+  g.location = { href: page.href, toString: function () { return this.href; },
+                 assign: function (url) { __navigate(String(url)); } };
   g.navigator = { userAgent: page.userAgent };
   function makeEvent(kind) {
     return {
@@ -284,9 +285,34 @@ void WebView::resetEngine() {
     events_.push_back(std::move(event));
     return std::nullopt;
   });
+  engine_->define("__parseHTML", [](const std::vector<std::string>& arguments) -> std::optional<std::string> {
+    return HtmlDocument::fragmentTree(arguments.empty() ? "" : arguments[0])
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  });
+  std::weak_ptr<View> weak = weak_from_this();
+  engine_->define("__navigate", [weak](const std::vector<std::string>& arguments) -> std::optional<std::string> {
+    // Never inside the running statement: the delegate may evaluate statements of its own.
+    RunLoop::main().post([weak, url = arguments.empty() ? std::string() : arguments[0]] {
+      if (auto self = std::static_pointer_cast<WebView>(weak.lock())) self->receiveNavigation(url, WebViewNavigationType::Other);
+    });
+    return std::nullopt;
+  });
   if (auto ready = engine_->evaluate(kPagePrelude); !ready) {
     platform::logError("web view: page object: " + ready.error().describe());
   }
+  if (!runsPageScripts_) return;
+  for (const auto& script : document_.inlineScripts()) {
+    if (auto ran = engine_->evaluate(script); !ran) platform::logWarning("web view: page script: " + ran.error().describe());
+  }
+}
+
+std::shared_ptr<ScrollView> WebView::scrollView() {
+  if (!scrollView_) {
+    scrollView_ = std::make_shared<ScrollView>(bounds());
+    scrollView_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+    addSubview(scrollView_);
+  }
+  return scrollView_;
 }
 
 Result<std::string> WebView::evaluateJavaScript(const std::string& script) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpTask.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/web/HtmlDocument.h"
 #include "platform/web/ScriptEngine.h"
@@ -85,6 +87,19 @@ class WebView : public View {
   Result<std::string> evaluateJavaScript(const std::string& script);
   const HtmlDocument& document() const { return document_; }
   const std::vector<PageEvent>& receivedEvents() const { return events_; }
+  // Pages of the application's own bundle run their inline scripts when loaded, in document order,
+  // over the page object; off by default, so outside pages' scripts never run. Such a page reads
+  // HTML with __parseHTML(text) (the tree of HtmlDocument::fragmentTree as JSON text) and starts a
+  // navigation with location.assign(url), offered to the delegate on the next turn of the loop.
+  // The page's scroll view, filling the web view (made on first use).
+  std::shared_ptr<ScrollView> scrollView();
+  // The bar shown above the keyboard while the page holds it: what the provider answers then.
+  void setInputAccessoryViewProvider(std::function<std::shared_ptr<View>()> provider) {
+    accessoryProvider_ = std::move(provider);
+  }
+  std::shared_ptr<View> inputAccessoryView() const { return accessoryProvider_ ? accessoryProvider_() : nullptr; }
+  void setRunsPageScripts(bool runs) { runsPageScripts_ = runs; }
+  bool runsPageScripts() const { return runsPageScripts_; }
   std::string displayedText() const override { return document_.text(); }
 
   // --- the page acting: it starts a navigation (a link, a frame, a bridge message). The delegate
@@ -124,6 +139,9 @@ class WebView : public View {
   HtmlDocument document_;
   std::unique_ptr<ScriptEngine> engine_;
   std::vector<PageEvent> events_;
+  bool runsPageScripts_ = false;
+  std::shared_ptr<ScrollView> scrollView_;
+  std::function<std::shared_ptr<View>()> accessoryProvider_;
 };
 
 }  // namespace platform

@@ -4,8 +4,13 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
 #include "platform/media/CameraSource.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 
 namespace {
 
@@ -21,7 +26,72 @@ class PickerScreen : public platform::ViewController {
   std::shared_ptr<PLVelmarImagePicker> picker_;
 };
 
+struct CustomMessages {
+  std::optional<std::string> photo;
+  std::optional<std::string> camera;
+};
+
+CustomMessages& customMessages() {
+  static CustomMessages* messages = [] {
+    auto* made = new CustomMessages();
+    platform::registerResetHook([made] { *made = CustomMessages(); });
+    return made;
+  }();
+  return *messages;
+}
+
+std::string orDefault(const std::optional<std::string>& custom, const char* fallback) {
+  return custom && !custom->empty() ? *custom : std::string(fallback);
+}
+
 }  // namespace
+
+void PLVelmarImagePicker::setCustomNoPhotoPermissionMessage(std::optional<std::string> message) {
+  customMessages().photo = std::move(message);
+}
+
+void PLVelmarImagePicker::setCustomNoCameraPermissionMessage(std::optional<std::string> message) {
+  customMessages().camera = std::move(message);
+}
+
+bool PLVelmarImagePicker::checkPhotoPermission() {
+  if (platform::AlbumSource::shared()->authorization() != platform::MediaAuthorization::Denied) return true;
+  showAlert(orDefault(customMessages().photo, kPhotoDeniedMessage));
+  return false;
+}
+
+bool PLVelmarImagePicker::checkCameraPermission() {
+  if (platform::CameraSource::shared()->authorization() != platform::MediaAuthorization::Denied) return true;
+  showAlert(orDefault(customMessages().camera, kCameraDeniedMessage));
+  return false;
+}
+
+bool PLVelmarImagePicker::checkSourceTypeAvailable(SourceType source) {
+  const bool available = source == SourceType::Camera ? platform::CameraSource::shared()->isAvailable() : true;
+  if (!available) showAlert(kNoCameraMessage);
+  return available;
+}
+
+platform::Image PLVelmarImagePicker::fixOrientationForImage(const platform::CapturedPhoto& photo) {
+  return platform::uprightImage(photo);
+}
+
+std::string PLVelmarImagePicker::imageIDOfAsset(const platform::PhotoAsset& asset) {
+  const auto& url = asset.url;
+  const auto mark = url.rfind('?');
+  const std::string query = mark == std::string::npos ? url : url.substr(mark + 1);
+  const auto valueOf = [](const std::string& piece) {
+    const auto equals = piece.rfind('=');
+    return equals == std::string::npos ? piece : piece.substr(equals + 1);
+  };
+  const auto firstAmp = query.find('&');
+  const auto lastAmp = query.rfind('&');
+  const std::string first = query.substr(0, firstAmp);
+  const std::string last = lastAmp == std::string::npos ? query : query.substr(lastAmp + 1);
+  return valueOf(first) + valueOf(last);
+}
+
+void PLVelmarImagePicker::setSelectedAssets(std::vector<platform::PhotoAsset> assets) { selected_ = std::move(assets); }
 
 std::shared_ptr<PLVelmarImagePicker> PLVelmarImagePicker::initWithViewController(
     const std::shared_ptr<platform::ViewController>& presenter) {
@@ -47,15 +117,8 @@ void PLVelmarImagePicker::present(const std::string& title,
 
 void PLVelmarImagePicker::showCamera() {
   if (!cameraBlock_) return;
+  if (!checkCameraPermission() || !checkSourceTypeAvailable(SourceType::Camera)) return;
   auto camera = platform::CameraSource::shared();
-  if (camera->authorization() == platform::MediaAuthorization::Denied) {
-    showAlert(kCameraDeniedMessage);
-    return;
-  }
-  if (!camera->isAvailable()) {
-    showAlert(kNoCameraMessage);
-    return;
-  }
   present("拍照", [this, camera](const std::shared_ptr<platform::ViewController>& screen) {
     std::weak_ptr<platform::ViewController> weakScreen = screen;
     auto self = shared_from_this();
@@ -76,15 +139,19 @@ void PLVelmarImagePicker::showCamera() {
 
 void PLVelmarImagePicker::showAlbum() {
   if (!albumBlock_) return;
+  if (!checkPhotoPermission()) return;
   auto album = platform::AlbumSource::shared();
-  if (album->authorization() == platform::MediaAuthorization::Denied) {
-    showAlert(kPhotoDeniedMessage);
-    return;
-  }
   present("相册", [this, album](const std::shared_ptr<platform::ViewController>& screen) {
     std::weak_ptr<platform::ViewController> weakScreen = screen;
     auto self = shared_from_this();
-    album->pick({maxPickNum_, selected_},
+    platform::AlbumSource::Request request;
+    request.maxCount = maxPickNum_;
+    for (const auto& asset : selected_) request.preselected.push_back(asset.url);
+    request.pushesToPhotos = true;
+    request.showsSavedPhotosOnTop = false;
+    request.changesStatusBarStyle = true;
+    request.navigationBarStyle = navigationBarStyle_;
+    album->pick(std::move(request),
                 [self, weakScreen](platform::Result<std::optional<std::vector<platform::PhotoAsset>>> result) {
                   auto screen = weakScreen.lock();
                   if (!result) {
@@ -97,10 +164,7 @@ void PLVelmarImagePicker::showAlbum() {
                     return;
                   }
                   auto assets = std::move(*result);
-                  if (assets) {
-                    self->selected_.clear();
-                    for (const auto& asset : *assets) self->selected_.push_back(asset.url);
-                  }
+                  if (assets) self->selected_ = *assets;
                   auto deliver = [self, assets] {
                     if (self->albumBlock_) self->albumBlock_(assets);
                   };
@@ -111,4 +175,39 @@ void PLVelmarImagePicker::showAlbum() {
                   }
                 });
   });
+}
+
+void PLVelmarImagePicker::showActionSheetWithTitle(const std::string& title) {
+  auto presenter = presenter_.lock();
+  if (!presenter) return;
+  if (platform::Application::shared().systemVersionNumber() < 8) {
+    auto sheet = std::make_shared<platform::ActionSheet>(title, std::string(kCancelTitle), std::string(kCameraTitle),
+                                                         std::vector<std::string>{kAlbumTitle});
+    sheet->setDelegate(std::static_pointer_cast<platform::ActionSheetDelegate>(shared_from_this()));
+    sheet->showInView(presenter->view());
+    return;
+  }
+  // The sheet's actions hold the picker weakly: the screen that made it keeps it.
+  std::weak_ptr<PLVelmarImagePicker> weakSelf = shared_from_this();
+  auto sheet = std::make_shared<platform::AlertController>(title, std::nullopt,
+                                                           platform::AlertController::Style::ActionSheet);
+  sheet->addAction(std::make_shared<platform::AlertAction>(kCancelTitle, platform::AlertAction::Style::Cancel));
+  sheet->addAction(std::make_shared<platform::AlertAction>(kCameraTitle, platform::AlertAction::Style::Destructive,
+                                                           [weakSelf](platform::AlertAction&) {
+                                                             if (auto self = weakSelf.lock()) self->showCamera();
+                                                           }));
+  sheet->addAction(std::make_shared<platform::AlertAction>(kAlbumTitle, platform::AlertAction::Style::Default,
+                                                           [weakSelf](platform::AlertAction&) {
+                                                             if (auto self = weakSelf.lock()) self->showAlbum();
+                                                           }));
+  presenter->presentViewController(sheet, true);
+}
+
+void PLVelmarImagePicker::actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, long index) {
+  if (index == sheet.cancelButtonIndex()) return;
+  if (index == 0) {
+    showCamera();
+  } else if (index == 1) {
+    showAlbum();
+  }
 }

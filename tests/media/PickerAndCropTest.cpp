@@ -4,7 +4,10 @@
 #include "media/PLVelmarImagePicker.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -133,6 +136,87 @@ TEST_F(PickerTest, AClearedHandlerTurnsItsRoadOff) {
   EXPECT_FALSE(platform::AlbumSource::shared()->isPicking());
 }
 
+TEST_F(PickerTest, PermissionAlertsTakeTheCustomTextsAndOnlyDenialRefuses) {
+  auto camera = platform::CameraSource::shared();
+  auto album = platform::AlbumSource::shared();
+  PLVelmarImagePicker::setCustomNoCameraPermissionMessage("相机被拒绝");
+  PLVelmarImagePicker::setCustomNoPhotoPermissionMessage("");  // empty: the default text
+  camera->setAuthorization(platform::MediaAuthorization::Denied);
+  camera->setAvailable(false);  // the permission is asked first
+  EXPECT_FALSE(PLVelmarImagePicker::checkCameraPermission());
+  EXPECT_EQ(ui::visibleAlert()->message, "相机被拒绝");
+  EXPECT_TRUE(ui::pressAlertButton("好的"));
+  album->setAuthorization(platform::MediaAuthorization::Denied);
+  EXPECT_FALSE(PLVelmarImagePicker::checkPhotoPermission());
+  EXPECT_EQ(ui::visibleAlert()->message, PLVelmarImagePicker::kPhotoDeniedMessage);
+  EXPECT_TRUE(ui::pressAlertButton("好的"));
+
+  for (auto status : {platform::MediaAuthorization::NotDetermined, platform::MediaAuthorization::Restricted}) {
+    album->setAuthorization(status);
+    auto picker = PLVelmarImagePicker::initWithViewController(presenter);
+    picker->setAlbumCompletionBlock([](const auto&) {});
+    picker->setNavigationBarStyle(1);
+    picker->showAlbum();
+    EXPECT_FALSE(ui::visibleAlert());
+    ASSERT_TRUE(album->isPicking());
+    const auto& request = *album->lastRequest();
+    EXPECT_TRUE(request.pushesToPhotos);
+    EXPECT_FALSE(request.showsSavedPhotosOnTop);
+    EXPECT_EQ(request.navigationBarStyle, 1);
+    EXPECT_TRUE(album->cancel());
+    ui::advance(ViewController::kTransitionDuration);
+  }
+}
+
+TEST_F(PickerTest, ActionSheetInBothSystemForms) {
+  auto& app = platform::Application::shared();
+  auto picker = PLVelmarImagePicker::initWithViewController(presenter);
+  int photos = 0;
+  picker->setCameraCompletionBlock([&](auto) { ++photos; });
+  picker->showActionSheetWithTitle("请选择图片");
+  auto sheet = std::dynamic_pointer_cast<platform::AlertController>(presenter->presentedViewController());
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->alertTitle(), "请选择图片");
+  EXPECT_FALSE(sheet->message());
+  ASSERT_EQ(sheet->actions().size(), 3u);
+  const std::vector<std::pair<std::string, platform::AlertAction::Style>> expected = {
+      {"取消", platform::AlertAction::Style::Cancel},
+      {"拍照", platform::AlertAction::Style::Destructive},
+      {"从相册中选择", platform::AlertAction::Style::Default}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(sheet->actions()[i]->title(), expected[i].first);
+    EXPECT_EQ(sheet->actions()[i]->style(), expected[i].second);
+  }
+  EXPECT_TRUE(sheet->tapButton("拍照"));
+  ui::advance(ViewController::kTransitionDuration);
+  EXPECT_TRUE(platform::CameraSource::shared()->isCapturing());
+  EXPECT_TRUE(platform::CameraSource::shared()->cancel());
+  ui::advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(photos, 1);
+
+  app.setSystemVersion("7.1");
+  picker->showActionSheetWithTitle("请选择图片");
+  auto sheets = platform::ActionSheet::visibleActionSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->buttonTitles(), (std::vector<std::string>{"拍照", "从相册中选择", "取消"}));
+  EXPECT_EQ(sheets[0]->destructiveButtonIndex(), 0);
+  EXPECT_TRUE(sheets[0]->tapButton("取消"));
+  EXPECT_FALSE(platform::CameraSource::shared()->isCapturing());
+  picker->showActionSheetWithTitle("");
+  EXPECT_TRUE(platform::ActionSheet::visibleActionSheets()[0]->tapButton("拍照"));
+  EXPECT_TRUE(platform::CameraSource::shared()->isCapturing());
+}
+
+TEST_F(PickerTest, AssetIdentifierJoinsTheFirstAndLastQueryValues) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"assets-library://asset/asset.JPG?id=5A1B&ext=JPG", "5A1BJPG"},
+      {"assets-library://asset/asset.JPG?id=5A1B", "5A1B5A1B"},
+      {"assets-library://asset/asset.PNG?id=A&x=B&ext=PNG", "APNG"},
+      {"id=7", "77"},
+  };
+  for (const auto& [url, id] : cases) EXPECT_EQ(PLVelmarImagePicker::imageIDOfAsset({url, nullptr, nullptr}), id) << url;
+}
+
 // A picture whose left half is red and right half blue, so a crop's position shows in its pixels.
 std::shared_ptr<Image> halves(int w, int h) {
   auto image = std::make_shared<Image>(w, h, 2);
@@ -158,15 +242,23 @@ class CropTest : public ::testing::Test {
   std::vector<std::pair<std::optional<PLCropViewController::Images>, bool>> results;
 };
 
-TEST_F(CropTest, TheSquareFrameKeepsTheSourcePixelsAndOneCropComesPerPicture) {
-  open({halves(40, 20), halves(10, 30)});
+TEST_F(CropTest, TheSquareBoxKeepsTheSourcePixelsAndOneCropComesPerPicture) {
+  open({halves(40, 20), halves(10, 30), halves(20, 20)});
+  EXPECT_EQ(crop->title(), "1/3");
   EXPECT_EQ(crop->cropRect(), platform::Rect(10, 0, 20, 20));
-  EXPECT_EQ(crop->doneItem()->title(), "下一张");
+  EXPECT_EQ(crop->doneItem()->title(), "裁剪");
   crop->setCropRect(platform::Rect(-5, 3, 500, 500));  // dragged beyond the picture
   EXPECT_EQ(crop->cropRect(), platform::Rect(0, 0, 20, 20));
   EXPECT_TRUE(ui::tap(*crop->doneItem()));
-  EXPECT_EQ(crop->doneItem()->title(), "完成");
+  EXPECT_TRUE(ui::tap(*crop->doneItem()));  // a tap while the strip slides crops nothing
+  ui::advance(PLCropViewController::kSlideDuration);
+  EXPECT_EQ(crop->title(), "2/3");
+  EXPECT_EQ(crop->scrollView()->contentOffset().x, crop->view()->bounds().width() + 20);
   EXPECT_EQ(crop->cropRect(), platform::Rect(0, 10, 10, 10));
+  EXPECT_TRUE(ui::tap(*crop->doneItem()));
+  ui::advance(PLCropViewController::kSlideDuration);
+  EXPECT_EQ(crop->title(), "3/3");
+  EXPECT_EQ(crop->doneItem()->title(), "完成");
   EXPECT_TRUE(ui::tap(*crop->doneItem()));
   EXPECT_TRUE(ui::tap(*crop->doneItem()));  // a second tap while it closes answers nothing more
   ui::advance(ViewController::kTransitionDuration);
@@ -175,14 +267,102 @@ TEST_F(CropTest, TheSquareFrameKeepsTheSourcePixelsAndOneCropComesPerPicture) {
   EXPECT_FALSE(results[0].second);
   ASSERT_TRUE(results[0].first);
   const auto& images = *results[0].first;
-  ASSERT_EQ(images.size(), 2u);
+  ASSERT_EQ(images.size(), 3u);
   EXPECT_EQ(images[0]->pixelWidth(), 20);
   EXPECT_EQ(images[0]->scale(), 1);
   EXPECT_EQ(images[0]->pixel(0, 0), Color::redColor());
-  EXPECT_EQ(images[0]->pixel(19, 0), Color::redColor());  // the frame was dragged to the left edge
+  EXPECT_EQ(images[0]->pixel(19, 0), Color::redColor());  // the box was dragged to the left edge
   EXPECT_EQ(images[1]->pixelWidth(), 10);
   EXPECT_EQ(images[1]->pixel(9, 0), Color::rgb(0, 0, 1));
+  EXPECT_EQ(images[2]->pixelWidth(), 20);
   EXPECT_FALSE(presenter->presentedViewController());
+}
+
+TEST_F(CropTest, RatioTableFitsTheBoxAndCutsThePixelsUnderIt) {
+  struct Case {
+    std::int64_t index;
+    double ratio;
+  };
+  const std::vector<Case> cases = {{0, 1},       {1, 2.0f / 3.0f}, {2, 0.75}, {3, 4.0f / 3.0f},
+                                   {4, 1.5},     {5, 16.0f / 9.0f}, {6, 16.0f / 5.0f}, {9, 1}, {-1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(PLCropViewController::cropRatioForIndex(c.index), c.ratio);
+  }
+  // A square box on a portrait page 320 points wide is 260 x 260, centred vertically.
+  PLCropView page(platform::Rect(0, 0, 320, 480));
+  page.setImage(halves(80, 40));
+  EXPECT_EQ(page.cropRect(), platform::Rect(30, 110, 260, 260));
+  EXPECT_EQ(page.topOverlayView()->frame(), platform::Rect(0, 0, 320, 110));
+  EXPECT_EQ(page.rightOverlayView()->frame(), platform::Rect(290, 110, 30, 260));
+  EXPECT_EQ(page.bottomOverlayView()->frame(), platform::Rect(0, 370, 320, 110));
+  // A wide picture fills the box's height and is centred across it.
+  EXPECT_EQ(page.scrollView()->contentSize(), platform::Size(520, 260));
+  EXPECT_EQ(page.scrollView()->contentOffset().x, 130);
+  EXPECT_EQ(page.croppedPixelRect(), platform::Rect(20, 0, 40, 40));
+  page.setZoomScale(50);  // zooming stops at 20 times
+  EXPECT_EQ(page.zoomScale(), 20);
+  page.setZoomScale(0.2);  // and the picture never gets smaller than the box
+  EXPECT_EQ(page.zoomScale(), 1);
+  // Zoomed twice into the top left quarter of the box's picture.
+  page.setZoomScale(2);
+  page.setContentOffset({0, 0});
+  auto piece = page.croppedImage();
+  ASSERT_TRUE(piece);
+  EXPECT_EQ(piece->pixelWidth(), 20);
+  EXPECT_EQ(piece->pixel(0, 0), Color::redColor());
+  page.setContentOffset({10000, 10000});
+  EXPECT_EQ(page.croppedPixelRect(), platform::Rect(60, 20, 20, 20));
+  EXPECT_EQ(page.croppedImage()->pixel(19, 19), Color::rgb(0, 0, 1));
+
+  // 16:5 across the page: the box keeps the width and takes the ratio's height.
+  page.setCropRatio(PLCropViewController::cropRatioForIndex(6));
+  EXPECT_EQ(page.cropRect().width(), 260);
+  EXPECT_NEAR(page.cropRect().height(), 81.25, 1e-4);
+  page.setCropRatio(page.cropRatio() + 0.0005);  // too small a change to fit again
+  EXPECT_NEAR(page.cropRect().height(), 81.25, 1e-4);
+}
+
+TEST_F(CropTest, SkippingGoingBackAndResetWithTheBottomToolbar) {
+  crop = PLCropViewController::initWithImages({halves(40, 20), halves(20, 20)}, [this](const auto& images, bool cancelled) {
+    results.push_back({images, cancelled});
+  });
+  crop->setCanSkip(true);
+  presenter = std::make_shared<ViewController>();
+  ui::showInWindow(presenter);
+  presenter->presentViewController(platform::NavigationController::make(crop), true);
+  ui::advance(ViewController::kTransitionDuration);
+  auto titles = [this] {
+    std::vector<std::string> out;
+    for (const auto& item : crop->bottomToolbarItems()) out.push_back(item->customView() ? "arrow" : item->title());
+    return out;
+  };
+  EXPECT_EQ(titles(), (std::vector<std::string>{"", "arrow"}));
+  ASSERT_TRUE(ui::tap(*crop->bottomToolbarItems().back()));  // skip the first picture unchanged
+  ui::advance(PLCropViewController::kSlideDuration);
+  EXPECT_EQ(crop->croppedImages().size(), 1u);
+  EXPECT_EQ(crop->croppedImages()[0]->pixelWidth(), 40);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"arrow", ""}));
+  ASSERT_TRUE(ui::tap(*crop->bottomToolbarItems().front()));  // back: the stored result shows
+  ui::advance(PLCropViewController::kSlideDuration);
+  EXPECT_EQ(crop->currentIndex(), 0u);
+  EXPECT_EQ(crop->currentCropView()->image(), crop->croppedImages()[0]);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"", "arrow"}));  // the stored one is the given one: no reset
+  ASSERT_TRUE(ui::tap(*crop->doneItem()));
+  ui::advance(PLCropViewController::kSlideDuration);
+  ASSERT_TRUE(ui::tap(*crop->bottomToolbarItems().front()));
+  ui::advance(PLCropViewController::kSlideDuration);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"", "还原", "", "arrow"}));
+  EXPECT_EQ(crop->currentCropView()->image()->pixelWidth(), 20);
+  ASSERT_TRUE(ui::tap(*crop->bottomToolbarItems()[1]));
+  EXPECT_EQ(crop->currentCropView()->image()->pixelWidth(), 40);
+
+  // One picture: finished at once and no toolbar even with skipping allowed.
+  auto single = PLCropViewController::initWithImages({halves(8, 8)}, nullptr);
+  single->setCanSkip(true);
+  single->view();
+  EXPECT_EQ(single->doneItem()->title(), "完成");
+  EXPECT_TRUE(single->isToolbarHidden());
 }
 
 TEST_F(CropTest, GivingUpAsksFirstAndThenAnswersCancelled) {

@@ -30,3 +30,25 @@ TEST(HtmlDocumentTest, DamagedAndHostilePagesAreReadWithoutHarm) {
   auto nested = platform::HtmlDocument::parse(deep);  // no stack exhaustion
   EXPECT_EQ(nested.text().find("bottom"), std::string::npos);
 }
+
+namespace {
+
+TEST(HtmlFragmentTree, ReadsContentAsABodyWouldHoldIt) {
+  const auto tree = platform::HtmlDocument::fragmentTree("<style>p{}</style><P CLASS=a>x &amp; y<!--c--><br></p>tail");
+  EXPECT_EQ(tree.dump(), R"([{"attrs":[],"children":[{"text":"p{}"}],"tag":"style"},)"
+                         R"({"attrs":[["class","a"]],"children":[{"text":"x & y"},{"comment":"c"},)"
+                         R"({"attrs":[],"children":[],"tag":"br"}],"tag":"p"},{"text":"tail"}])");
+  EXPECT_EQ(platform::HtmlDocument::fragmentTree("").dump(), "[]");
+  // Nesting far beyond what browsers keep is cut off rather than exhausting the stack.
+  std::string deep;
+  for (int i = 0; i < 1000; ++i) deep += "<span>";
+  const auto cut = platform::HtmlDocument::fragmentTree(deep + "x");
+  int depth = 0;
+  for (const nlohmann::json* node = &cut[0]; node->contains("children") && !(*node)["children"].empty();
+       node = &(*node)["children"][0]) {
+    ++depth;
+  }
+  EXPECT_LT(depth, 600);
+}
+
+}  // namespace

@@ -180,3 +180,30 @@ TEST(WebViewResolveTest, ResolvesReferencesAgainstThePage) {
   };
   for (const auto& c : cases) EXPECT_EQ(WebView::resolveURL(c.base, c.reference), c.expected) << c.reference;
 }
+
+namespace {
+
+TEST_F(WebViewFixture, OwnPagesRunTheirScriptsAndNavigateThroughTheDelegate) {
+  const std::string page =
+      "<html><body><script>var seen = __parseHTML('<b>x</b>'); function go() { location.assign('callback://0/bold'); }"
+      "</script><script>broken(</script><script>var second = 2;</script></body></html>";
+  view->loadHTMLString(page);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("typeof seen;"), "undefined");  // off by default
+
+  view->setRunsPageScripts(true);
+  view->loadHTMLString(page);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("seen;"),
+            R"([{"attrs":[],"children":[{"text":"x"}],"tag":"b"}])");
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("second;"), "2");  // a broken script stops only itself
+  recorder->log.clear();
+  recorder->refuse = {"callback://0/bold"};
+  view->stringByEvaluatingJavaScriptFromString("go();");
+  EXPECT_TRUE(recorder->log.empty());  // not inside the running statement
+  platform::RunLoop::main().runPending();
+  EXPECT_EQ(recorder->log, std::vector<std::string>{"should callback://0/bold 5"});
+  EXPECT_EQ(view->scrollView()->frame(), view->bounds());
+}
+
+}  // namespace
