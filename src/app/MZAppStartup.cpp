@@ -20,6 +20,7 @@
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
+#include "goods/MZEditProductViewController.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
 #include "goods/lists/MZGoodsListsStore.h"
@@ -208,6 +209,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZWebViewController::kStoryboard, MZWebViewController::kIdentifier},
       {TempletController::kStoryboard, TempletController::kIdentifier},
       {MZEditCommentViewController::kStoryboard, MZEditCommentViewController::kIdentifier},
+      {MZEditProductViewController::kStoryboard, MZEditProductViewController::kNavigationIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))
