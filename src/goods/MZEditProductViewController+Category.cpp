@@ -8,7 +8,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
-#include "ui/PLAlertView.h"
+#include "goods/MZGoodsAlert.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void MZEditProductViewController::getKindsAndPromotions() {
 
 void MZEditProductViewController::chooseKindBtn_Clicked() {
   if (asInteger(cid) == 0) {
-    PLAlertView::showAlertViewWithTitle("", "暂不支持编辑综合类目的商品品类", kGotIt, {}, nullptr);
+    MZGoodsAlert::show("暂不支持编辑综合类目的商品品类", kGotIt);
     return;
   }
   if (cachedGoodKinds) {
@@ -86,7 +86,7 @@ void MZEditProductViewController::chooseKindBtn_Clicked() {
   if (isRequestError || cid == "-1") {
     hideKeyboard();
     getKindsAndPromotions();
-    PLAlertView::showAlertViewWithTitle("", "网速不给力，列表还在加载", "稍后再试", {}, nullptr);
+    MZGoodsAlert::show("网速不给力，列表还在加载", "稍后再试");
   }
 }
 
@@ -210,5 +210,5 @@ void MZEditProductViewController::premissionValueChanged(platform::Control& send
 }
 
 void MZEditProductViewController::detailButtonClick() {
-  PLAlertView::showAlertViewWithTitle("", kPurchaseRightNote, kGotIt, {}, nullptr);
+  MZGoodsAlert::show(kPurchaseRightNote, kGotIt);
 }

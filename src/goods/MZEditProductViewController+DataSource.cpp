@@ -286,7 +286,7 @@ void MZEditProductViewController::addTypeSection() {
 
 void MZEditProductViewController::addPriceSections() {
   Weak weak = self();
-  if (!product->skus.empty() && product->allowUpdateSKUProperties) {
+  if (product && !product->skus.empty() && product->allowUpdateSKUProperties) {
     for (const auto& sku : product->skus) {
       auto s = section(10, 0.1);
       auto r = row(133);

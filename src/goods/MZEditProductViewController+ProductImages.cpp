@@ -7,7 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZColorManager.h"
-#include "ui/PLAlertView.h"
+#include "goods/MZGoodsAlert.h"
 
 namespace {
 
@@ -70,9 +70,10 @@ void MZEditProductViewController::showCamera() {
 
 void MZEditProductViewController::askToCrop() {
   std::weak_ptr<MZEditProductViewController> weak = self();
-  PLAlertView::showAlertViewWithTitle("", "需要裁剪这些图片吗", "不用了", {"好的"}, [weak](const PLPlatformAlert&, long index) {
+  auto answer = [weak](bool crop) {
     auto self = weak.lock();
     if (!self) return;
+    const long index = crop ? 0 : 1;
     std::vector<std::shared_ptr<PhotoModel>> photos;
     if (self->cachedAssertArray) {
       auto assets = *self->cachedAssertArray;
@@ -93,7 +94,8 @@ void MZEditProductViewController::askToCrop() {
       }
     }
     self->cropAndAdd(photos);
-  });
+  };
+  MZGoodsAlert::show("需要裁剪这些图片吗", "不用了", "好的", [answer] { answer(true); }, [answer] { answer(false); });
 }
 
 void MZEditProductViewController::addNewImgToContainer(const std::vector<platform::PhotoAsset>& assets) {
@@ -183,9 +185,8 @@ std::optional<platform::BrowserPhoto> MZEditProductViewController::photoBrowserP
 
 void MZEditProductViewController::photoBrowserActionButtonPressedForPhotoAtIndex(platform::PhotoBrowser&, std::size_t index) {
   std::weak_ptr<MZEditProductViewController> weak = self();
-  PLAlertView::showAlertViewWithTitle("", "确定要删除这张图片吗", "算了", {"确定"}, [weak, index](const PLPlatformAlert&, long button) {
-    auto self = weak.lock();
-    if (self && button == 0) self->deletePhotoAtIndex(static_cast<long>(index));
+  MZGoodsAlert::show("确定要删除这张图片吗", "算了", "确定", [weak, index] {
+    if (auto self = weak.lock()) self->deletePhotoAtIndex(static_cast<long>(index));
   });
 }
 

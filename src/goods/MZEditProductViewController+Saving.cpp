@@ -17,7 +17,7 @@
 #include "platform/ui/Window.h"
 #include "service/MZService.h"
 #include "service/PLServiceError.h"
-#include "ui/PLAlertView.h"
+#include "goods/MZGoodsAlert.h"
 
 namespace {
 
@@ -167,11 +167,9 @@ void MZEditProductViewController::uploadUpdatedProduct() {
   const bool supplier = originalProduct && originalProduct->is_supplier_item && originalProduct->item_type == 0;
   if (supplier && !validateDistributionProduct()) {
     std::weak_ptr<MZEditProductViewController> weak = self();
-    PLAlertView::showAlertViewWithTitle("", "您对商品所做的操作会造成分销商下架您的商品，确定要更改吗？", "取消",
-                                        {"确定更改"}, [weak](const PLPlatformAlert&, long index) {
-                                          auto self = weak.lock();
-                                          if (self && index == 0) self->updateProduct();
-                                        });
+    MZGoodsAlert::show("您对商品所做的操作会造成分销商下架您的商品，确定要更改吗？", "取消", "确定更改", [weak] {
+      if (auto self = weak.lock()) self->updateProduct();
+    });
     return;
   }
   updateProduct();

@@ -13,7 +13,7 @@
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/PLAlertView.h"
+#include "goods/MZGoodsAlert.h"
 
 void MZEditProductViewController::registerScreens() {
   auto& registry = platform::ScreenRegistry::shared();
@@ -267,16 +267,13 @@ void MZEditProductViewController::dismiss() {
   }
   std::weak_ptr<MZEditProductViewController> weak = self();
   const std::string what = goodViewType != 0 ? "编辑" : "新增";
-  PLAlertView::showAlertViewWithTitle("", "确定放弃" + what + "商品？", "取消", {"确定"},
-                                      [weak](const PLPlatformAlert&, long index) {
-                                        auto self = weak.lock();
-                                        if (!self || index != 0) return;
-                                        self->dismissViewController(true);
-                                      });
+  MZGoodsAlert::show("确定放弃" + what + "商品？", "取消", "确定", [weak] {
+    if (auto self = weak.lock()) self->dismissViewController(true);
+  });
 }
 
 void MZEditProductViewController::showFault(const std::string& message) {
-  PLAlertView::showAlertViewWithTitle("", message, kGotIt, {}, nullptr);
+  MZGoodsAlert::show(message, kGotIt);
 }
 
 void MZEditProductViewController::setNetworkActivity(bool on) {
