@@ -17,6 +17,11 @@
 #include "platform/ui/Switch.h"
 #include "service/MZServiceEnvironment.h"
 #include "tests/goods/GoodsTestSupport.h"
+#include "tests/support/ui/FakeImageLoader.h"
+#include "media/PLCropViewController.h"
+#include "platform/media/AlbumSource.h"
+#include "platform/media/CameraSource.h"
+#include "platform/ui/ImageLoader.h"
 #include "ui/MZNotificationManager.h"
 
 namespace {
@@ -445,6 +450,118 @@ TEST_F(EditProduct, ANewItemOnSaleOpensTheAfterCreateScreenFromAnyPresenter) {
   EXPECT_EQ(shown->productId, "4400");
   EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 2);
   EXPECT_FALSE(host->view()->viewWithTag(MZEditProductViewController::kSnapshotTag)) << "the snapshot is gone";
+}
+
+}  // namespace
+
+namespace {
+
+class EditProductPictures : public EditProduct {
+ protected:
+  void tapAdd(MZEditProductViewController& screen) {
+    auto& grid = *screen.moveNewGoodsImagesView;
+    auto add = std::dynamic_pointer_cast<MZMoveNewGoodsSpecialAddCollectionViewCell>(
+        grid.collectionView->cellForItem({0, grid.collectionView->numberOfItems(0) - 1}));
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(ui::tap(*add->addBtn));
+  }
+};
+
+TEST_F(EditProductPictures, ACameraPictureJoinsTheGridAndTheListWithoutCropping) {
+  auto screen = open();
+  tapAdd(*screen);
+  ASSERT_TRUE(ui::pressAlertButton("拍照"));
+  auto camera = platform::CameraSource::shared();
+  ASSERT_TRUE(camera->isCapturing());
+  ASSERT_TRUE(camera->takePhoto({platform::Image(6, 6, 1, platform::Color::whiteColor()), platform::PhotoOrientation::Up}));
+  settle();
+  auto question = ui::visibleAlert();
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->message, "需要裁剪这些图片吗");
+  ASSERT_TRUE(ui::pressAlertButton("不用了"));
+  ASSERT_EQ(screen->selectedPhotos.size(), 1u);
+  EXPECT_EQ(screen->moveNewGoodsImagesView->imageArr().size(), 1u);
+  EXPECT_EQ(screen->selectedPhotos[0]->photoType, PhotoModel::kPicked);
+  EXPECT_EQ(screen->moveNewGoodsImagesView->imageArr()[0], screen->selectedPhotos[0]->photoImage);
+}
+
+TEST_F(EditProductPictures, TheAlbumOffersWhatIsLeftAndCroppedPicturesAreAddedWhileACancelledCropAddsNothing) {
+  auto screen = open();
+  for (int i = 0; i < 12; ++i) addPicture(*screen);
+  auto album = platform::AlbumSource::shared();
+  for (const char* id : {"A", "B"})
+    album->addAsset({std::string("assets-library://asset/asset.JPG?id=") + id, std::make_shared<platform::Image>(8, 4), nullptr});
+  for (bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled crop" : "crop");
+    tapAdd(*screen);
+    ASSERT_TRUE(ui::pressAlertButton("从相册中选择"));
+    ASSERT_TRUE(album->lastRequest());
+    EXPECT_EQ(album->lastRequest()->maxCount, 3u);
+    ASSERT_TRUE(album->choose({0, 1}));
+    settle();
+    ASSERT_TRUE(ui::pressAlertButton("好的"));
+    settle();
+    auto crop = std::dynamic_pointer_cast<PLCropViewController>(ui::topViewController());
+    ASSERT_TRUE(crop);
+    if (cancel) {
+      ASSERT_TRUE(ui::tap(*crop->navigationItem().leftBarButtonItem()));
+      ASSERT_TRUE(ui::pressAlertButton("放弃"));
+    } else {
+      ASSERT_TRUE(ui::tap(*crop->doneItem()));
+      ASSERT_TRUE(ui::tap(*crop->doneItem()));
+    }
+    settle();
+    EXPECT_EQ(screen->selectedPhotos.size(), cancel ? 12u : 14u);
+    EXPECT_EQ(screen->moveNewGoodsImagesView->imageArr().size(), screen->selectedPhotos.size());
+  }
+  // Square crops of the 8 by 4 pictures.
+  EXPECT_EQ(screen->selectedPhotos.back()->photoImage->size().width, screen->selectedPhotos.back()->photoImage->size().height);
+}
+
+TEST_F(EditProductPictures, TheBrowserDeletesTheShownPictureAndLeavesWithTheLast) {
+  auto screen = open();
+  addPicture(*screen);
+  addPicture(*screen);
+  auto second = screen->selectedPhotos[1];
+  auto& grid = *screen->moveNewGoodsImagesView;
+  auto cell = std::dynamic_pointer_cast<MZMoveNewGoodsCollectionViewCell>(grid.collectionView->cellForItem({0, 0}));
+  ASSERT_TRUE(ui::tapView(*cell->contentView()));
+  settle();
+  auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(ui::topViewController());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->title(), "1/2");
+  ASSERT_TRUE(ui::tap(*browser->actionItem()));
+  ASSERT_TRUE(ui::pressAlertButton("算了"));
+  EXPECT_EQ(screen->selectedPhotos.size(), 2u);
+  ASSERT_TRUE(ui::tap(*browser->actionItem()));
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  EXPECT_EQ(screen->selectedPhotos, (std::vector<std::shared_ptr<PhotoModel>>{second}));
+  EXPECT_EQ(grid.imageArr().size(), 1u);
+  EXPECT_EQ(browser->title(), "1/1");
+  ASSERT_TRUE(ui::tap(*browser->actionItem()));
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  settle();
+  EXPECT_TRUE(screen->selectedPhotos.empty());
+  EXPECT_EQ(ui::topViewController(), screen) << "the browser left with the last picture";
+}
+
+TEST_F(EditProductPictures, AServerPictureIsShownFromItsAddressAndAFailedLoadShowsThePlaceholder) {
+  auto loader = mztest::FakeImageLoader::install();
+  http->on("POST", gateway(std::string(S::kGet.path))).json(itemWithPictures(2));
+  auto screen = open(1, "3021");
+  ASSERT_EQ(loader->pendingCount(), 2u);
+  ASSERT_TRUE(loader->finish("http://127.0.0.1/p/701_t.jpg", picture()));
+  ASSERT_TRUE(loader->fail("http://127.0.0.1/p/702_t.jpg"));
+  settle();
+  ASSERT_EQ(screen->moveNewGoodsImagesView->imageArr().size(), 2u);
+  screen->moveNewGoodsImagesViewDidSelectCellItemAt(*screen->moveNewGoodsImagesView->collectionView, {0, 1});
+  settle();
+  auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(ui::topViewController());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(loader->requests().back(), "http://127.0.0.1/p/702.jpg");
+  ASSERT_TRUE(loader->fail("http://127.0.0.1/p/702.jpg"));
+  EXPECT_EQ(browser->imageView()->image(), browser->placeholder);
+  platform::ImageLoader::setShared(nullptr);
 }
 
 }  // namespace
