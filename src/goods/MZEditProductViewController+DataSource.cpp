@@ -104,6 +104,25 @@ std::shared_ptr<PLSTableViewCellModel> row(double height) {
   return r;
 }
 
+// The switch (tag 2) and the explanation button (tag 3) of a switch row, made once per cell.
+std::pair<std::shared_ptr<platform::Switch>, std::shared_ptr<platform::Button>> switchParts(
+    const std::shared_ptr<platform::View>& content) {
+  auto toggle = tagged<platform::Switch>(content, 2);
+  if (!toggle) {
+    toggle = std::make_shared<platform::Switch>(platform::Rect(content->bounds().width() - 66, 7, 51, 31));
+    toggle->setTag(2);
+    content->addSubview(toggle);
+  }
+  auto info = tagged<platform::Button>(content, 3);
+  if (!info) {
+    info = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(95, 7, 30, 30));
+    info->setTag(3);
+    info->setImage(MZGoodsLook::picture("product_freight_information"));
+    content->addSubview(info);
+  }
+  return {toggle, info};
+}
+
 platform::TimePoint now() { return platform::RunLoop::main().clock().now(); }
 
 std::string joined(const std::optional<std::vector<std::string>>& names) {
@@ -551,22 +570,17 @@ void MZEditProductViewController::addPurchaseRightSection() {
     self->premissionIndexpath = indexPath;
     auto content = cell->contentView();
     label(content, 1, platform::Rect(15, 0, 100, 44), false)->setText("购买权限");
-    auto toggle = tagged<platform::Switch>(content, 2);
-    if (!toggle) {
-      toggle = std::make_shared<platform::Switch>(platform::Rect(content->bounds().width() - 66, 7, 51, 31));
-      toggle->setTag(2);
-      toggle->addAction(platform::kValueChanged, [weak](platform::Control& sender) {
-        if (auto self = weak.lock()) self->premissionValueChanged(sender);
-      });
-      content->addSubview(toggle);
-      auto info = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(95, 7, 30, 30));
-      info->setTag(3);
-      info->setImage(MZGoodsLook::picture("product_freight_information"));
-      info->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
-        if (auto self = weak.lock()) self->detailButtonClick();
-      });
-      content->addSubview(info);
-    }
+    auto [toggle, info] = switchParts(content);
+    // Both switch rows share their cells, so each render gives the controls this row's actions.
+    toggle->removeAllActions();
+    toggle->addAction(platform::kValueChanged, [weak](platform::Control& sender) {
+      if (auto self = weak.lock()) self->premissionValueChanged(sender);
+    });
+    info->removeAllActions();
+    info->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+      if (auto self = weak.lock()) self->detailButtonClick();
+    });
+    info->setHidden(false);
     toggle->setOn(self->product->purchase_right.value_or(0) != 0);
     return cell;
   };
@@ -662,16 +676,13 @@ void MZEditProductViewController::addDiscountSection() {
     if (!self || !self->product) return cell;
     auto content = cell->contentView();
     label(content, 1, platform::Rect(15, 0, 150, 44), false)->setText("参与会员折扣");
-    auto toggle = tagged<platform::Switch>(content, 2);
-    if (!toggle) {
-      toggle = std::make_shared<platform::Switch>(platform::Rect(content->bounds().width() - 66, 7, 51, 31));
-      toggle->setTag(2);
-      toggle->addAction(platform::kValueChanged, [weak](platform::Control& sender) {
-        if (auto self = weak.lock()) self->switchValueChanged(sender);
-      });
-      content->addSubview(toggle);
-    }
-    if (auto info = content->viewWithTag(3)) info->setHidden(true);
+    auto [toggle, info] = switchParts(content);
+    toggle->removeAllActions();
+    toggle->addAction(platform::kValueChanged, [weak](platform::Control& sender) {
+      if (auto self = weak.lock()) self->switchValueChanged(sender);
+    });
+    info->removeAllActions();
+    info->setHidden(true);
     toggle->setOn(self->product->join_level_discount);
     return cell;
   };

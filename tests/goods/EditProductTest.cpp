@@ -7,7 +7,15 @@
 #include "goods/MZCreateProductSuccessController.h"
 #include "goods/MZEditProductViewController.h"
 #include "goods/MZGoodsScreens.h"
+#include "goods/MZDescriptionTextController.h"
+#include "goods/MZProductPageTemplateController.h"
 #include "goods/MZProductService.h"
+#include "goods/MZProductTypeController.h"
+#include "goods/MZSaleTimeText.h"
+#include "goods/MZSellingTimeController.h"
+#include "goods/MZTagSettingController.h"
+#include "goods/lists/MZTagService.h"
+#include "platform/foundation/RunLoop.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "media/MZQiniuTokenService.h"
 #include "platform/ui/AlertController.h"
@@ -562,6 +570,136 @@ TEST_F(EditProductPictures, AServerPictureIsShownFromItsAddressAndAFailedLoadSho
   ASSERT_TRUE(loader->fail("http://127.0.0.1/p/702.jpg"));
   EXPECT_EQ(browser->imageView()->image(), browser->placeholder);
   platform::ImageLoader::setShared(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class EditProductRows : public EditProduct {
+ protected:
+  void tapRow(MZEditProductViewController& screen, long section, long row) {
+    screen.tableView->scrollToRow({section, row}, platform::TableScrollPosition::Middle);
+    ASSERT_TRUE(ui::selectRow(*screen.tableView, {section, row}));
+    settle();
+  }
+};
+
+TEST_F(EditProductRows, ChoosingVirtualGoodsFreesTheFreightAndPutsOneRequiredPhoneMessageFirst) {
+  auto screen = open();
+  screen->product->postFee = "12.00";
+  screen->product->messages = std::vector<std::shared_ptr<CommentModel>>{};
+  for (int round = 0; round < 2; ++round) {
+    tapRow(*screen, 1, 0);
+    auto chooser = std::dynamic_pointer_cast<MZProductTypeController>(ui::topViewController());
+    ASSERT_TRUE(chooser);
+    chooser->confirmTypeBlock(MZProductTypeController::kVirtual);
+    settle();
+  }
+  EXPECT_TRUE(screen->product->isVirtual);
+  EXPECT_EQ(screen->product->postFee, "0");
+  ASSERT_EQ(screen->product->messages->size(), 1u);
+  const auto& phone = *screen->product->messages->front();
+  EXPECT_EQ(phone.name, "手机号");
+  EXPECT_EQ(phone.type, "tel");
+  EXPECT_EQ(phone.required, "1");
+  EXPECT_EQ(phone.multiple, "0");
+  screen->tableView->reloadData();
+  EXPECT_EQ(valueOf(*screen, 1, 0), "虚拟商品");
+  EXPECT_EQ(valueOf(*screen, screen->postFeeSectionIndex, 0), "统一运费 0.00元");
+  tapRow(*screen, screen->postFeeSectionIndex, 0);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"虚拟商品 无需物流"}));
+}
+
+TEST_F(EditProductRows, PublishedAndDistributionGoodsRefuseTheirLockedRows) {
+  auto reply = itemWithPictures(1);
+  reply["response"]["item"]["item_type"] = 10;
+  auto screen = openItem(reply);
+  tapRow(*screen, 1, 0);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"已发布商品，无法修改商品类型"}));
+  EXPECT_EQ(valueOf(*screen, screen->postFeeSectionIndex, 0), "暂不支持运费设置");
+  tapRow(*screen, screen->postFeeSectionIndex, 0);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"分销商品，暂不支持运费设置"}));
+  const long messages = screen->tableView->numberOfSections() - 1;
+  tapRow(*screen, messages, 0);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"分销商品，暂不支持修改留言"}));
+  EXPECT_EQ(ui::topViewController(), screen);
+}
+
+TEST_F(EditProductRows, TemplateDescriptionAndSaleStartRowsTakeTheirScreensValues) {
+  auto screen = open();
+  const long templateSection = screen->kindInfoSectionIndex + 1;
+  tapRow(*screen, templateSection, 0);
+  auto chooser = std::dynamic_pointer_cast<MZProductPageTemplateController>(ui::topViewController());
+  ASSERT_TRUE(chooser);
+  chooser->confirmTemplateBlock(ProductModel::kConciseTemplate);
+  EXPECT_EQ(valueOf(*screen, templateSection, 0), "简洁流畅版");
+
+  tapRow(*screen, screen->postFeeSectionIndex + 1, 0);
+  auto editor = std::dynamic_pointer_cast<MZDescriptionTextController>(ui::topViewController());
+  ASSERT_TRUE(editor);
+  editor->completionBlock("<br />", {});
+  EXPECT_EQ(screen->product->desc, "");
+  EXPECT_EQ(valueOf(*screen, screen->postFeeSectionIndex + 1, 0), "未添加");
+  screen->product->has_component = true;
+  screen->tableView->reloadData();
+  EXPECT_EQ(valueOf(*screen, screen->postFeeSectionIndex + 1, 0), "已添加");
+
+  const long saleStart = screen->tableView->numberOfSections() - 3;
+  EXPECT_EQ(valueOf(*screen, saleStart, 0), "立即");
+  tapRow(*screen, saleStart, 0);
+  auto selling = std::dynamic_pointer_cast<MZSellingTimeController>(ui::topViewController());
+  ASSERT_TRUE(selling);
+  const auto later = platform::RunLoop::main().clock().now() + std::chrono::hours(1) + std::chrono::milliseconds(800);
+  selling->SellingTimeBlcok(later);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(later.time_since_epoch()).count();
+  EXPECT_EQ(screen->product->auto_listing_time, seconds);
+  EXPECT_EQ(valueOf(*screen, saleStart, 0), MZSaleTimeText::formText(platform::TimePoint{std::chrono::seconds(seconds)}));
+}
+
+TEST_F(EditProductRows, ThePurchaseRightSwitchShowsTheLevelAndTagRowsAndKeepsTheChoices) {
+  auto screen = open();
+  const long section = screen->kindInfoSectionIndex + 2;
+  EXPECT_EQ(screen->tableView->numberOfRows(section), 1);
+  screen->tableView->scrollToRow({section, 0}, platform::TableScrollPosition::Middle);
+  auto toggle = std::dynamic_pointer_cast<platform::Switch>(screen->tableView->cellForRow({section, 0})->contentView()->viewWithTag(2));
+  ASSERT_TRUE(toggle);
+  ASSERT_TRUE(ui::tap(*toggle));
+  EXPECT_EQ(screen->product->purchase_right, 1);
+  EXPECT_EQ(screen->tableView->numberOfRows(section), 3);
+  EXPECT_EQ(valueOf(*screen, section, 1, 11), "点击选择");
+  screen->product->ump_level = std::vector<std::int64_t>{1, 2};
+  screen->product->ump_level_text = std::vector<std::string>{"金卡", "银卡"};
+  screen->tableView->reloadData();
+  EXPECT_EQ(valueOf(*screen, section, 1, 11), "金卡 银卡");
+  screen->tableView->scrollToRow({section, 0}, platform::TableScrollPosition::Middle);
+  toggle = std::dynamic_pointer_cast<platform::Switch>(screen->tableView->cellForRow({section, 0})->contentView()->viewWithTag(2));
+  ASSERT_TRUE(ui::tap(*toggle));
+  EXPECT_EQ(screen->tableView->numberOfRows(section), 1);
+  EXPECT_EQ(screen->product->ump_level->size(), 2u) << "switching off keeps the chosen levels";
+  auto info = std::dynamic_pointer_cast<platform::Button>(screen->tableView->cellForRow({section, 0})->contentView()->viewWithTag(3));
+  ASSERT_TRUE(info);
+  ASSERT_TRUE(ui::tap(*info));
+  EXPECT_EQ(fault(), MZEditProductViewController::kPurchaseRightNote);
+}
+
+TEST_F(EditProductRows, TheGroupChooserHandsBackTheTickedGroupsInListOrder) {
+  auto screen = open();
+  const auto groups = goodstest::fixture("item-full.json")["response"]["item"]["item_tags"];
+  http->on("POST", gateway(std::string(MZTagService::kGetPage.path)))
+      .json({{"response", {{"total_results", 2}, {"tags", groups}}}});
+  screen->addGroupAction();
+  settle();
+  auto tags = std::dynamic_pointer_cast<MZTagSettingController>(ui::topViewController());
+  ASSERT_TRUE(tags);
+  ASSERT_EQ(tags->tags.size(), 2u);
+  ASSERT_TRUE(ui::selectRow(*tags->tableView, {0, 1}));
+  ASSERT_TRUE(ui::selectRow(*tags->tableView, {0, 0}));
+  ASSERT_TRUE(ui::tap(*tags->navigationItem().rightBarButtonItem()));
+  settle();
+  EXPECT_EQ(screen->groupString, "新品 夏装 ");
+  EXPECT_EQ(valueOf(*screen, screen->kindInfoSectionIndex, 1), "新品 夏装 ");
+  EXPECT_EQ(ui::topViewController(), screen);
 }
 
 }  // namespace
