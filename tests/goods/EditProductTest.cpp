@@ -156,6 +156,28 @@ TEST_F(EditProduct, ANewItemShowsTwelveSectionsWithThePriceAtTwoAndTheDefaultCat
   EXPECT_EQ(screen->tableView->numberOfSections(), 11);
 }
 
+TEST_F(EditProduct, AFailedLoadIsToastedAndComingBackFromAPushedScreenKeepsOneBottomBar) {
+  http->on("POST", gateway(std::string(S::kGet.path))).json(json{{"error_response", {{"code", 40001}, {"msg", "商品不存在"}}}});
+  auto screen = std::make_shared<MZEditProductViewController>();
+  screen->goodViewType = 1;
+  screen->goodId = "3021";
+  nav->presentViewController(platform::NavigationController::make(screen), false);
+  settle();
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"商品不存在"}));
+  EXPECT_FALSE(screen->product);
+  auto bar = screen->bottomSectionView;
+  ASSERT_TRUE(bar);
+  screen->navigationController()->pushViewController(std::make_shared<platform::ViewController>(), false);
+  screen->navigationController()->popViewController(false);
+  settle();
+  EXPECT_EQ(screen->bottomSectionView, bar);
+  long bars = 0;
+  for (const auto& v : screen->view()->subviews()) bars += v == bar;
+  EXPECT_EQ(bars, 1);
+  ASSERT_TRUE(ui::tap(*screen->saveButton));
+  EXPECT_EQ(fault(), "请添加至少一张商品图片") << "saving an item that never loaded stops at the first check";
+}
+
 TEST_F(EditProduct, TypedPricesStocksAndTitlesAreStoredInTheirFormats) {
   auto screen = open();
   enter(*field(*screen, 2, 0, 2), "12");
