@@ -21,6 +21,7 @@
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
+#include "goods/MZEditProductViewController.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
 #include "goods/lists/MZGoodsListsStore.h"
@@ -232,6 +233,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZNoticeCentreTableViewController::kStoryboard, MZNoticeCentreTableViewController::kIdentifier},
       {MZPreferenceSettingViewController::kStoryboard, MZPreferenceSettingViewController::kIdentifier},
       {MZSystemSettingViewController::kStoryboard, MZSystemSettingViewController::kIdentifier},
+      {MZEditProductViewController::kStoryboard, MZEditProductViewController::kNavigationIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

@@ -1,6 +1,8 @@
 #include "goods/MZGoodsScreens.h"
 
+#include "goods/MZCreateProductSuccessController.h"
 #include "goods/MZEditCommentViewController.h"
+#include "goods/MZEditProductViewController.h"
 #include "goods/MZProductPageTemplateController.h"
 #include "goods/MZProductQRController.h"
 #include "goods/MZProductTypeController.h"
@@ -25,4 +27,6 @@ void MZGoodsScreens::registerScreens() {
   registerScreen<MZProductPageTemplateController>();
   registerScreen<MZSellingTimeController>();
   registerScreen<MZProductQRController>();
+  MZEditProductViewController::registerScreens();
+  MZCreateProductSuccessController::registerScreens();
 }

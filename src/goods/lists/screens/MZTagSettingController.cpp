@@ -76,6 +76,14 @@ void MZTagSettingController::viewDidLoad() {
 
 void MZTagSettingController::viewWillAppear(bool) { getGroupList(); }
 
+void MZTagSettingController::chooseTags(std::vector<MZTagModel> selected, Finish finish) {
+  productTagType = 1;
+  theProduct.reset();
+  selectedTags = std::move(selected);
+  selectGroupList_ = selectedTags;
+  finishBlock = std::move(finish);
+}
+
 void MZTagSettingController::getGroupList() {
   std::weak_ptr<MZTagSettingController> weak = std::static_pointer_cast<MZTagSettingController>(shared_from_this());
   MZTagService::getTagsWithCompletionBlock({[weak](platform::Result<nlohmann::json> groups) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "goods/lists/MZProductModel.h"
+#include "goods/lists/MZTagChooser.h"
 #include "goods/lists/MZTagModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
@@ -20,6 +21,7 @@
 // saves and hands the choice to `finishBlock`). Groups are told apart by id; the choice keeps
 // the order of ticking.
 class MZTagSettingController : public platform::ViewController,
+                               public MZTagChooser,
                                public platform::TableViewDataSource,
                                public platform::TableViewDelegate {
  public:
@@ -43,6 +45,8 @@ class MZTagSettingController : public platform::ViewController,
   const std::shared_ptr<platform::Button>& confirmBtn() const { return confirmBtn_; }
   const std::shared_ptr<platform::TableView>& groupsTableView() const { return groupsTableView_; }
   void getGroupList();
+  // One item's choice handed back to `finish`, not saved.
+  void chooseTags(std::vector<MZTagModel> selected, Finish finish) override;
   void confirmAction();
   // "12,7,30": the chosen groups' ids in the order chosen.
   std::string formatGroupIDs() const;

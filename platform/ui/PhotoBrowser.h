@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/graphics/Image.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+
+class PhotoBrowser;
+
+// One photo of a browser: a picture in memory or the address to load it from.
+struct BrowserPhoto {
+  std::shared_ptr<Image> image;
+  std::optional<std::string> url;
+  static BrowserPhoto withImage(std::shared_ptr<Image> image) { return {std::move(image), std::nullopt}; }
+  static BrowserPhoto withURL(std::string url) { return {nullptr, std::move(url)}; }
+};
+
+class PhotoBrowserDelegate {
+ public:
+  virtual ~PhotoBrowserDelegate() = default;
+  virtual std::size_t numberOfPhotosInPhotoBrowser(PhotoBrowser&) = 0;
+  virtual std::optional<BrowserPhoto> photoBrowserPhotoAtIndex(PhotoBrowser&, std::size_t index) = 0;
+  // The action button on the photo shown; in delete mode this is the host's deletion.
+  virtual void photoBrowserActionButtonPressedForPhotoAtIndex(PhotoBrowser&, std::size_t index) { (void)index; }
+};
+
+// A paged photo viewer pushed on a navigation stack. It asks its delegate for the count and each
+// photo whenever it shows one, so a deletion by the host shows after `reloadData`. A photo whose
+// address fails to load shows the placeholder picture.
+class PhotoBrowser : public ViewController {
+ public:
+  static constexpr const char* kDeleteTitle = "删除";
+
+  explicit PhotoBrowser(std::weak_ptr<PhotoBrowserDelegate> delegate) : delegate_(std::move(delegate)) {}
+
+  bool displayActionButton = false;
+  bool deleteMode = false;
+  bool zoomPhotosToFill = false;
+  std::shared_ptr<Image> placeholder;
+
+  void setCurrentPhotoIndex(std::size_t index);
+  std::size_t currentIndex() const { return current_; }
+  std::size_t photoCount() const;
+  void reloadData();
+  // A person's swipe to the next or the previous photo; false at either end.
+  bool showNext();
+  bool showPrevious();
+  void pressActionButton();
+
+  std::shared_ptr<ImageView> imageView() const { return imageView_; }
+  std::shared_ptr<BarButtonItem> actionItem() const { return actionItem_; }
+
+  void viewDidLoad() override;
+
+ private:
+  void showCurrent();
+
+  std::weak_ptr<PhotoBrowserDelegate> delegate_;
+  std::size_t current_ = 0;
+  std::uint64_t generation_ = 0;
+  std::shared_ptr<ImageView> imageView_;
+  std::shared_ptr<BarButtonItem> actionItem_;
+};
+
+}  // namespace platform
