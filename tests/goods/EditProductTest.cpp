@@ -538,6 +538,7 @@ TEST_F(EditProductPictures, TheAlbumOffersWhatIsLeftAndCroppedPicturesAreAddedWh
       ASSERT_TRUE(ui::pressAlertButton("放弃"));
     } else {
       ASSERT_TRUE(ui::tap(*crop->doneItem()));
+      ui::advance(PLCropViewController::kSlideDuration);  // the strip slides to the second picture
       ASSERT_TRUE(ui::tap(*crop->doneItem()));
     }
     settle();
