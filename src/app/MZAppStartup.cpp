@@ -49,6 +49,9 @@
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "shop/TempletController.h"
+#include "customers/screens/MZContactInfoController.h"
+#include "orders/screens/MZOrderScreens.h"
+#include "shop/MZReturnAddressController.h"
 #include "ui/MZBlockAlertView.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZQRBaseViewController.h"
@@ -146,6 +149,9 @@ void MZAppStartup::registerScreens() {
   MZWebViewController::registerScreens();
   TempletController::registerScreens();
   MZGoodsScreens::registerScreens();
+  MZOrderScreens::registerScreens();
+  MZContactInfoController::registerScreens();
+  MZReturnAddressController::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
