@@ -1,4 +1,4 @@
-// Goods, group and trade replies, the express company list and the cached trade texts against
+// Goods, group, trade and return-address replies, the express company list and the cached trade texts against
 // arbitrary bytes: no reader may crash, and a model that builds must write JSON that builds the same
 // model again.
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "orders/MZTradeNotifyModel.h"
 #include "orders/Order.h"
 #include "platform/foundation/Log.h"
+#include "shop/MZReturnAddressModel.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   roundTrip<MZProductResponse>(body);
   roundTrip<MZGroupTotalModel>(body);
   roundTrip<MZTagsResponse>(body);
+  roundTrip<MZReturnAddressModel>(body);
   if (auto trade = platform::fromJson<MZOrderModel>(body)) {
     auto back = Order::convertMZOrderModel(Order::rowOf(*trade, MZOrderCacheCondition::forList("c", "s"), 1));
     if (back.tid != trade->tid || back.button_list.size() != trade->button_list.size()) std::abort();

@@ -57,6 +57,9 @@
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
+#include "customers/screens/MZContactInfoController.h"
+#include "orders/screens/MZOrderScreens.h"
+#include "shop/MZReturnAddressController.h"
 #include "ui/MZBlockAlertView.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZQRBaseViewController.h"
@@ -157,6 +160,9 @@ void MZAppStartup::registerScreens() {
   MZProductListViewController::registerScreens();
   MZMoreScreens::registerScreens();
   MZSystemSettingViewController::registerScreens();
+  MZOrderScreens::registerScreens();
+  MZContactInfoController::registerScreens();
+  MZReturnAddressController::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {

@@ -209,12 +209,16 @@ void MZCloseOrderViewController::initDataSource() {
   reasonSection->cellModelArray.push_back(reasonRow);
 
   auto trade = section(0.5, 20);
-  trade->cellModelArray.push_back(row(50, [width, t = orderModel] {
+  trade->cellModelArray.push_back(row(50, [width, t = orderModel, weak] {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderDetailCell");
     cell->setFrame(platform::Rect(0, 0, width, 50));
     auto buyer = std::make_shared<platform::Button>();
     buyer->setFrame(platform::Rect(10, 5, width / 2, 20));
     buyer->setTitle(t.fans_info.fans_nickname);
+    buyer->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+      auto self = weak.lock();
+      if (self && self->buyerTapped) self->buyerTapped();
+    });
     cell->contentView()->addSubview(buyer);
     cell->contentView()->addSubview(label(platform::Rect(width / 2, 5, width / 2 - 10, 20), t.status_str.value_or(""), 12));
     cell->contentView()->addSubview(label(platform::Rect(10, 27, width / 2, 18), MZOrderShortTime(t.created, t.pay_time), 12));

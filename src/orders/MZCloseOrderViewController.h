@@ -49,6 +49,8 @@ class MZCloseOrderViewController : public platform::ViewController {
   std::shared_ptr<platform::View> sureCloseOrderToolbar;
   std::shared_ptr<MZChooseCloseReasonViewController> chooseCloseReasonVC;
   std::shared_ptr<PLSTableViewModel> viewModel;
+  // Runs when the buyer's name is tapped; the opener decides what the name opens.
+  std::function<void()> buyerTapped;
 
   void viewDidLoad() override;
   void initDataSource();

@@ -107,7 +107,10 @@ void MZTradeNotifyController::build() {
   };
   add(closing, std::nullopt);
   auto urging = rowWith("催促买家付款", urgeLB, true);
-  urging->selectionBlock = [](platform::IndexPath path, platform::TableView& table) { table.deselectRow(path, true); };
+  urging->selectionBlock = [weak](platform::IndexPath path, platform::TableView& table) {
+    table.deselectRow(path, true);
+    if (auto self = weak.lock()) self->openPressPay();
+  };
   add(urging, std::nullopt);
   add(rowWith("付款成功通知", paySuccessSW, false), footerDescArr[0]);
   add(rowWith("发货通知", deliverSW, false), footerDescArr[1]);
@@ -157,6 +160,17 @@ void MZTradeNotifyController::openAutoCancel() {
   if (auto nav = navigationController()) nav->pushViewController(screen, true);
 }
 
+void MZTradeNotifyController::openPressPay() {
+  auto screen = std::make_shared<MZPressPayController>();
+  screen->setIs_urge(tradeNotify && tradeNotify->is_auto_urge);
+  screen->setUrge_minutes(std::to_string(tradeNotify ? tradeNotify->auto_urge_minutes : 0));
+  std::weak_ptr<MZTradeNotifyController> weak = std::static_pointer_cast<MZTradeNotifyController>(shared_from_this());
+  screen->setBackReloadBlock([weak] {
+    if (auto self = weak.lock()) self->loadTradeData();
+  });
+  if (auto nav = navigationController()) nav->pushViewController(screen, true);
+}
+
 void MZTradeNotifyController::switchValueChanged(platform::Switch& toggle) {
   MZTradeNotifyModel change;
   const bool pay = toggle.tag() == kPaySuccessTag;
@@ -190,9 +204,49 @@ void MZTradeNotifyController::alertWhenCustomerPermission() {
   PLAlertView::showAlertViewWithTitle("", "没有操作权限", "好的", {}, nullptr);
 }
 
-// --- automatic closing
+// --- automatic closing and urging
 
 namespace {
+
+// Sends one setting of an editing screen; after the platform confirmed it the settings screen
+// reloads and the editing screen closes, otherwise it stays with its values.
+template <class Screen>
+void saveSetting(Screen& screen, std::int32_t type, const MZTradeNotifyModel& change, const char* what) {
+  MZViewControllerLoader::showBaseLoadingWithSuperView(screen.view());
+  networkActivity(true);
+  std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen.shared_from_this());
+  MZTradeNotifyService::updateTradeSettingWithUpdateSettingType(
+      type, change, {[weak](platform::Result<bool> done) {
+        networkActivity(false);
+        MZViewControllerLoader::dismiss();
+        auto self = weak.lock();
+        if (!self) return;
+        if (!done || !*done) {
+          // A save the platform did not confirm is a failure too: say so, and keep the screen.
+          MZService::showNotificationwithError(done ? std::nullopt : std::optional<platform::Error>(done.error()));
+          return;
+        }
+        if (self->backReloadBlock) self->backReloadBlock();
+        MZNotificationManager::showNotificationwith(std::string("保存成功"));
+        if (auto n = self->navigationController()) n->popViewController(true);
+      },
+      what});
+}
+
+// Back from an editing screen: unchanged closes, changed asks first.
+void leaveAsking(platform::ViewController& screen, bool unchanged) {
+  if (unchanged) {
+    if (auto nav = screen.navigationController()) nav->popViewController(true);
+    return;
+  }
+  std::weak_ptr<platform::ViewController> weak = screen.shared_from_this();
+  PLAlertView::showAlertViewWithTitle("提示", "您的修改还未保存，返回后将会丢失", "取消", {"确定"},
+                                      [weak](const PLPlatformAlert&, long index) {
+                                        auto self = weak.lock();
+                                        if (!self || index != 0) return;
+                                        if (auto n = self->navigationController()) n->popViewController(true);
+                                      });
+}
 
 std::string closingFooter(const std::string& minutes) {
   return "买家下单后" + minutes + "分钟后未付款，系统自动关闭订单，避免长期占用库存。";
@@ -237,9 +291,8 @@ bool MZAutoCancelController::isSameToOld() const {
 }
 
 void MZAutoCancelController::saveData() {
-  auto nav = navigationController();
   if (isSameToOld()) {
-    if (nav) nav->popViewController(true);
+    if (auto nav = navigationController()) nav->popViewController(true);
     return;
   }
   const auto minutes = MZMoney::leadingInt32(minuteTF->text());
@@ -250,38 +303,96 @@ void MZAutoCancelController::saveData() {
   MZTradeNotifyModel change;
   change.is_auto_cancel = true;
   change.auto_cancel_minutes = minutes;
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  networkActivity(true);
-  std::weak_ptr<MZAutoCancelController> weak = std::static_pointer_cast<MZAutoCancelController>(shared_from_this());
-  MZTradeNotifyService::updateTradeSettingWithUpdateSettingType(
-      MZTradeNotifyModel::kAutoCancel, change, {[weak](platform::Result<bool> done) {
-        networkActivity(false);
-        MZViewControllerLoader::dismiss();
-        auto self = weak.lock();
-        if (!self) return;
-        if (!done || !*done) {
-          // A save the platform did not confirm is a failure too: say so, and keep the screen.
-          MZService::showNotificationwithError(done ? std::nullopt : std::optional<platform::Error>(done.error()));
-          return;
-        }
-        if (self->backReloadBlock) self->backReloadBlock();
-        MZNotificationManager::showNotificationwith(std::string("保存成功"));
-        if (auto n = self->navigationController()) n->popViewController(true);
-      },
-      "automatic closing"});
+  saveSetting(*this, MZTradeNotifyModel::kAutoCancel, change, "automatic closing");
 }
 
-void MZAutoCancelController::backAction() {
-  auto nav = navigationController();
+void MZAutoCancelController::backAction() { leaveAsking(*this, isSameToOld()); }
+
+// --- urging
+
+namespace {
+
+constexpr const char* kUrgeOffFooter = "买家下单后未付款，系统自动通过短信/微信提醒买家尽快付款。";
+
+std::string urgeFooter(const std::string& minutes) {
+  return "买家下单" + minutes + "分钟后未付款，系统自动通过短信/微信提醒买家尽快付款。";
+}
+
+}  // namespace
+
+void MZPressPayController::viewDidLoad() {
+  setTitle("催促买家付款");
+  view()->setBackgroundColor(MZGoodsLook::background());
+  std::weak_ptr<MZPressPayController> weak = std::static_pointer_cast<MZPressPayController>(shared_from_this());
+  navigationItem().setLeftBarButtonItem(MZBarButtonItem::initImgLeftBarBtnWithSelector(
+      MZBarButtonItem::action(&MZPressPayController::backAction), shared_from_this()));
+  const double width = view()->bounds().width();
+  view()->addSubview(label(platform::Rect(15, 15, 200, 44), "催促买家付款", 16, MZGoodsLook::darkText()));
+  urgeSW = std::make_shared<platform::Switch>(platform::Rect(width - 66, 22, 51, 31));
+  urgeSW->setOn(is_urge);
+  urgeSW->addAction(platform::kValueChanged, [weak](platform::Control& sender) {
+    if (auto self = weak.lock()) self->switchValueChanged(static_cast<platform::Switch&>(sender));
+  });
+  view()->addSubview(urgeSW);
+  minuteTF = std::make_shared<platform::TextField>();
+  minuteTF->setFrame(platform::Rect(15, 74, width - 30, 44));
+  minuteTF->setKeyboardType(platform::KeyboardType::NumberPad);
+  minuteTF->setText(is_urge ? urge_minutes : std::string());
+  minuteTF->setPlaceholder(is_urge ? "点击设置" : "未设置");
+  minuteTF->setEnabled(is_urge);
+  minuteTF->addAction(platform::kEditingChanged, [weak](platform::Control& sender) {
+    if (auto self = weak.lock()) self->textFiledEditChanged(static_cast<platform::TextField&>(sender));
+  });
+  view()->addSubview(minuteTF);
+  footer = label(platform::Rect(15, 123, width - 30, 40), is_urge ? urgeFooter(urge_minutes) : kUrgeOffFooter, 12,
+                 platform::Color::rgb255(102, 102, 102));
+  footer->setNumberOfLines(0);
+  view()->addSubview(footer);
+  saveBtn = MZOrderLook::primaryButton(platform::Rect(15, 173, width - 30, 44), "保存", [weak] {
+    if (auto self = weak.lock()) self->saveData();
+  });
+  view()->addSubview(saveBtn);
+}
+
+void MZPressPayController::textFiledEditChanged(platform::TextField& field) {
+  if (platform::TextInput::utf16Length(field.text()) > MZAutoCancelController::kMinutesLength) {
+    field.setText(field.text().substr(0, MZAutoCancelController::kMinutesLength));
+  }
+  footer->setText(urgeFooter(field.text()));
+}
+
+void MZPressPayController::switchValueChanged(platform::Switch& toggle) {
+  if (toggle.isOn()) {
+    minuteTF->setEnabled(true);
+    if (minuteTF->text().empty()) minuteTF->setPlaceholder("点击设置");
+    footer->setText(urgeFooter(minuteTF->text()));
+  } else {
+    minuteTF->setEnabled(false);
+    minuteTF->setPlaceholder("未设置");
+    minuteTF->setText("");
+    footer->setText(kUrgeOffFooter);
+  }
+}
+
+bool MZPressPayController::isSameToOld() const {
+  return urgeSW->isOn() == is_urge && MZMoney::leadingInt32(minuteTF->text()) == MZMoney::leadingInt32(urge_minutes);
+}
+
+void MZPressPayController::saveData() {
   if (isSameToOld()) {
-    if (nav) nav->popViewController(true);
+    if (auto nav = navigationController()) nav->popViewController(true);
     return;
   }
-  std::weak_ptr<MZAutoCancelController> weak = std::static_pointer_cast<MZAutoCancelController>(shared_from_this());
-  PLAlertView::showAlertViewWithTitle("提示", "您的修改还未保存，返回后将会丢失", "取消", {"确定"},
-                                      [weak](const PLPlatformAlert&, long index) {
-                                        auto self = weak.lock();
-                                        if (!self || index != 0) return;
-                                        if (auto n = self->navigationController()) n->popViewController(true);
-                                      });
+  const bool on = urgeSW->isOn();
+  const auto minutes = MZMoney::leadingInt32(minuteTF->text());
+  if (on && minutes <= 0) {
+    PLAlertView::showAlertViewWithTitle("", kMinutesRefused, "知道了", {}, nullptr);
+    return;
+  }
+  MZTradeNotifyModel change;
+  change.is_auto_urge = on;
+  if (on) change.auto_urge_minutes = minutes;
+  saveSetting(*this, MZTradeNotifyModel::kAutoUrge, change, "urging");
 }
+
+void MZPressPayController::backAction() { leaveAsking(*this, isSameToOld()); }

@@ -41,6 +41,7 @@ class MZTradeNotifyController : public platform::ViewController {
  private:
   void show(const MZTradeNotifyModel& settings);
   void openAutoCancel();
+  void openPressPay();
   void build();
   std::shared_ptr<PLSTableViewModel> model_;
 };
@@ -66,5 +67,30 @@ class MZAutoCancelController : public platform::ViewController {
   void saveData();
   void backAction();
   void textFiledEditChanged(platform::TextField& field);
+  bool isSameToOld() const;
+};
+
+// Whether and after how many minutes the buyer of an unpaid trade is urged to pay.
+class MZPressPayController : public platform::ViewController {
+ public:
+  static constexpr const char* kIdentifier = "presspay";
+
+  bool is_urge = false;
+  std::string urge_minutes;
+  std::function<void()> backReloadBlock;
+  std::shared_ptr<platform::Switch> urgeSW;
+  std::shared_ptr<platform::TextField> minuteTF;
+  std::shared_ptr<platform::Label> footer;
+  std::shared_ptr<platform::Button> saveBtn;
+
+  void setIs_urge(bool on) { is_urge = on; }
+  void setUrge_minutes(std::string minutes) { urge_minutes = std::move(minutes); }
+  void setBackReloadBlock(std::function<void()> block) { backReloadBlock = std::move(block); }
+
+  void viewDidLoad() override;
+  void saveData();
+  void backAction();
+  void textFiledEditChanged(platform::TextField& field);
+  void switchValueChanged(platform::Switch& toggle);
   bool isSameToOld() const;
 };

@@ -44,6 +44,17 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   using Items = std::vector<Item>;
   using Reply = platform::Result<Items>;
   using Fetch = std::function<void(const MZListRequest& request, platform::Completion<Reply> done)>;
+  // A page of a source that says itself whether more follow.
+  struct Page {
+    Items items;
+    bool hasNext = false;
+  };
+  using PageReply = platform::Result<Page>;
+  // The stored copy of page 1 a paged source offers before its answer; it counts only until the
+  // answer of its request has been taken.
+  using CachedSink = std::function<void(Items cached)>;
+  using PagedFetch =
+      std::function<void(const MZListRequest& request, CachedSink cached, platform::Completion<PageReply> done)>;
 
   struct Source {
     // The server; must answer `done` exactly once.
@@ -66,6 +77,12 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     std::size_t pageSize = kPageSize;
     // An unpaged list comes whole in one reply and never loads more.
     bool paged = true;
+    // In place of `fetch`: pages that carry `hasNext`, page 1 with its stored copy first.
+    PagedFetch pagedFetch;
+    // An item's identity: a later page never adds an item already listed.
+    std::function<std::string(const Item&)> key;
+    // The most items `refreshShown` asks for in one request.
+    std::size_t maxShownRefresh = 80;
   };
   // Called after every change of state or items; `failure` is the error of the reply just taken.
   using OnChange = std::function<void(const std::optional<platform::Error>& failure)>;
@@ -106,6 +123,15 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   }
   // Pull to refresh: page 1 again, the rows kept until it answers.
   void refresh() { request(1, items_.empty() ? MZListState::Loading : MZListState::Refreshing); }
+  // Page 1 again in whole pages covering the items shown (at least one page, at most
+  // `maxShownRefresh` items), then load more continues after them. For a screen coming back.
+  void refreshShown() {
+    const std::size_t size = source_.pageSize;
+    std::size_t pages = (items_.size() + size - 1) / size;
+    pages = std::max<std::size_t>(pages, 1);
+    pages = std::min<std::size_t>(pages, std::max<std::size_t>(source_.maxShownRefresh / size, 1));
+    request(1, items_.empty() ? MZListState::Loading : MZListState::Refreshing, pages * size);
+  }
   // The next page, when there is one and nothing else is on its way.
   void loadMore() {
     if (!hasMore_ || state_ != MZListState::Content) return;
@@ -154,48 +180,103 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     }
   }
 
-  void request(std::size_t page, MZListState waiting) {
+  void request(std::size_t page, MZListState waiting, std::size_t pageSize = 0) {
     platform::assertMainLoop("a list");
     const std::uint64_t generation = ++generation_;
     state_ = waiting;
     waiting_ = true;
     changed(std::nullopt);
-    if (!source_.fetch) return;
     std::weak_ptr<MZListLoader> weak = this->weak_from_this();
-    MZListRequest request{page, source_.pageSize, keyword_};
+    MZListRequest request{page, pageSize ? pageSize : source_.pageSize, keyword_};
+    // The page reached once the answer is in: a refresh of several pages continues after them.
+    const std::size_t reached = page * (request.pageSize / source_.pageSize);
+    if (source_.pagedFetch) {
+      CachedSink cached = [weak, generation](Items stored) {
+        if (auto self = weak.lock()) self->offerCached(generation, std::move(stored));
+      };
+      source_.pagedFetch(request, std::move(cached),
+                         platform::Completion<PageReply>(
+                             [weak, generation, request, reached](PageReply reply) {
+                               auto self = weak.lock();
+                               if (!self) return;
+                               if (!reply) return self->answer(generation, request, reached, Reply(reply.error()), false);
+                               auto got = std::move(reply).value();
+                               self->answer(generation, request, reached, Reply(std::move(got.items)), got.hasNext);
+                             },
+                             "list page"));
+      return;
+    }
+    if (!source_.fetch) return;
     source_.fetch(request, platform::Completion<Reply>(
-                               [weak, generation, page](Reply reply) {
-                                 if (auto self = weak.lock()) self->answer(generation, page, std::move(reply));
+                               [weak, generation, request, reached](Reply reply) {
+                                 if (auto self = weak.lock())
+                                   self->answer(generation, request, reached, std::move(reply), std::nullopt);
                                },
                                "list page"));
   }
 
-  void answer(std::uint64_t generation, std::size_t page, Reply reply) {
+  // A stored page 1 shows only while its request is the newest and unanswered: read after the
+  // server's answer it would put older rows over newer ones.
+  void offerCached(std::uint64_t generation, Items stored) {
+    if (generation != generation_ || answered_ == generation || stored.empty()) return;
+    items_ = unique(std::move(stored));
+    rows_ = buildRows();
+    changed(std::nullopt);
+  }
+
+  Items unique(Items got) const {
+    if (!source_.key) return got;
+    Items out;
+    for (auto& item : got) {
+      const auto k = source_.key(item);
+      if (std::none_of(out.begin(), out.end(), [&](const Item& kept) { return source_.key(kept) == k; }))
+        out.push_back(std::move(item));
+    }
+    return out;
+  }
+
+  // `request` is what was asked, `page` the page the list has reached with this answer.
+  void answer(std::uint64_t generation, const MZListRequest& request, std::size_t page, Reply reply,
+              std::optional<bool> hasNext) {
     if (generation != generation_) return;  // a newer request is on its way
     waiting_ = false;
+    answered_ = generation;
     if (!reply) {
       state_ = items_.empty() ? MZListState::Failed : MZListState::Content;
       changed(reply.error());
-      if (source_.answered) source_.answered(MZListRequest{page, source_.pageSize, keyword_}, {}, reply.error());
+      if (source_.answered) source_.answered(request, {}, reply.error());
       return;
     }
     Items got = std::move(reply).value();
     ++takenPages_;
     lastPageCount_ = got.size();
-    hasMore_ = source_.paged &&
-               (source_.hasMoreAfter ? source_.hasMoreAfter(page, got.size()) : got.size() >= source_.pageSize);
-    if (page <= 1) {
-      items_ = std::move(got);
+    if (hasNext) {
+      hasMore_ = source_.paged && *hasNext;
     } else {
-      for (auto& item : got) items_.push_back(std::move(item));
+      hasMore_ = source_.paged && (source_.hasMoreAfter ? source_.hasMoreAfter(request.page, got.size())
+                                                        : got.size() >= source_.pageSize);
     }
-    if (page <= 1 || lastPageCount_ > 0) page_ = page;
+    std::size_t added = 0;
+    if (request.page <= 1) {
+      items_ = unique(std::move(got));  // page 1, or a refresh of several pages from page 1
+      added = items_.size();
+    } else {
+      for (auto& item : got) {
+        const bool listed = source_.key && std::any_of(items_.begin(), items_.end(), [&](const Item& kept) {
+                              return source_.key(kept) == source_.key(item);
+                            });
+        if (listed) continue;
+        items_.push_back(std::move(item));
+        ++added;
+      }
+    }
+    if (request.page <= 1 || lastPageCount_ > 0) page_ = page;
     rows_ = buildRows();
     state_ = items_.empty() ? MZListState::Empty : MZListState::Content;
     changed(std::nullopt);
     if (source_.answered) {
       const std::span<const Item> all(items_);
-      source_.answered(MZListRequest{page, source_.pageSize, keyword_}, all.last(std::min(lastPageCount_, all.size())), std::nullopt);
+      source_.answered(request, all.last(std::min(added, all.size())), std::nullopt);
     }
   }
 
@@ -213,6 +294,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   bool hasMore_ = false;
   std::uint64_t generation_ = 0;
   std::uint64_t takenPages_ = 0;
+  std::uint64_t answered_ = 0;
   bool waiting_ = false;
   std::size_t lastPageCount_ = 0;
 };

@@ -12,7 +12,11 @@
 namespace orderstest {
 
 inline nlohmann::json fixture(const std::string& name) {
+#ifdef MZ_ORDERS_FIXTURE_DIR
+  std::ifstream in(std::filesystem::path(MZ_ORDERS_FIXTURE_DIR) / name);
+#else
   std::ifstream in(std::filesystem::path(MZ_TEST_DATA_DIR) / "fixtures" / name);
+#endif
   return nlohmann::json::parse(in);
 }
 

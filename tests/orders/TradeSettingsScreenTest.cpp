@@ -33,6 +33,11 @@ class TradeSettingsTest : public OrderScreenTest {
     settle();
     return std::dynamic_pointer_cast<MZAutoCancelController>(nav->viewControllers().back());
   }
+  std::shared_ptr<MZPressPayController> openUrging() {
+    ui::selectRow(*screen->tableView, {1, 0});
+    settle();
+    return std::dynamic_pointer_cast<MZPressPayController>(nav->viewControllers().back());
+  }
   std::shared_ptr<MZTradeNotifyController> screen;
 };
 
@@ -133,6 +138,100 @@ TEST_F(TradeSettingsTest, AutomaticClosingSetsPositiveMinutes) {
   EXPECT_EQ(toasts(), std::vector<std::string>{"保存成功"});
   EXPECT_EQ(nav->viewControllers().back(), screen);
   EXPECT_EQ(sent(kGet).size(), 2u);  // the settings load again
+}
+
+json urging(bool on, int minutes) {
+  auto reply = settings(false);
+  reply["response"]["is_auto_urge"] = on;
+  reply["response"]["auto_urge_minutes"] = minutes;
+  return reply;
+}
+
+TEST_F(TradeSettingsTest, UrgingOpensWithTheShopsSettings) {
+  struct Case {
+    const char* name;
+    bool on;
+    const char* field;
+    const char* placeholder;
+    bool enabled;
+    const char* footer;
+  };
+  const std::vector<Case> cases = {
+      {"on", true, "10", "点击设置", true, "买家下单10分钟后未付款，系统自动通过短信/微信提醒买家尽快付款。"},
+      {"off", false, "", "未设置", false, "买家下单后未付款，系统自动通过短信/微信提醒买家尽快付款。"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", gateway(kGet)).json(urging(c.on, 10));
+    open();
+    auto urge = openUrging();
+    ASSERT_TRUE(urge);
+    EXPECT_EQ(urge->title(), "催促买家付款");
+    EXPECT_EQ(urge->urgeSW->isOn(), c.on);
+    EXPECT_EQ(urge->minuteTF->text(), c.field);
+    EXPECT_EQ(urge->minuteTF->placeholder(), c.placeholder);
+    EXPECT_EQ(urge->minuteTF->isEnabled(), c.enabled);
+    EXPECT_EQ(urge->footer->text(), c.footer);
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
+// Urging off with minutes kept by the platform opens an empty field, which differs from them.
+TEST_F(TradeSettingsTest, LeavingUrgingOpenedOffAsksAboutTheEmptyField) {
+  http->on("POST", gateway(kGet)).json(urging(false, 10));
+  open();
+  auto urge = openUrging();
+  ASSERT_TRUE(urge);
+  urge->backAction();
+  settle();
+  auto alert = ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "您的修改还未保存，返回后将会丢失");
+  ASSERT_TRUE(ui::pressAlertButton("取消"));
+  settle();
+  EXPECT_EQ(nav->viewControllers().back(), urge);
+  urge->backAction();
+  settle();
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  settle();
+  EXPECT_EQ(nav->viewControllers().back(), screen);
+  EXPECT_TRUE(sent(kUpdate).empty());
+}
+
+TEST_F(TradeSettingsTest, UrgingSavesTheSwitchAndMinutesOnlyWhenOn) {
+  auto& get = http->on("POST", gateway(kGet)).json(urging(true, 10));
+  http->on("POST", gateway(kUpdate)).json({{"response", {{"is_success", true}}}});
+  open();
+  auto urge = openUrging();
+  ASSERT_TRUE(urge);
+  ASSERT_TRUE(ui::eraseText(*urge->minuteTF));
+  ASSERT_TRUE(ui::tapButton("保存"));  // on with no minutes: refused
+  settle();
+  auto alert = ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "开启时，分钟必须大于设置，并且大于0");
+  ASSERT_TRUE(ui::pressAlertButton("知道了"));
+  settle();
+  EXPECT_TRUE(sent(kUpdate).empty());
+
+  ASSERT_TRUE(ui::type(*urge->minuteTF, "123456"));
+  EXPECT_EQ(urge->minuteTF->text(), "1234");
+  EXPECT_EQ(urge->footer->text(), "买家下单1234分钟后未付款，系统自动通过短信/微信提醒买家尽快付款。");
+  urge->urgeSW->tap();  // off: the field empties and the minutes are not sent
+  settle();
+  EXPECT_EQ(urge->minuteTF->text(), "");
+  EXPECT_FALSE(urge->minuteTF->isEnabled());
+  get.json(urging(false, 10));
+  ASSERT_TRUE(ui::tapButton("保存"));
+  settle();
+  ASSERT_EQ(sent(kUpdate).size(), 1u);
+  EXPECT_EQ(sent(kUpdate)[0].at("is_auto_urge"), "0");
+  EXPECT_EQ(sent(kUpdate)[0].count("auto_urge_minutes"), 0u);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"保存成功"});
+  EXPECT_EQ(nav->viewControllers().back(), screen);
+  EXPECT_EQ(screen->urgeLB->text(), "未启用");
 }
 
 TEST_F(TradeSettingsTest, CustomerServiceChangesNothing) {

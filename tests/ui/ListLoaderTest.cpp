@@ -279,3 +279,75 @@ TEST_F(ListLoaderTest, AListMayDecideItselfWhetherMoreCanBeLoaded) {
   EXPECT_FALSE(loader->hasMore());
   EXPECT_EQ(loader->items().size(), 9u);
 }
+namespace {
+
+// A paged source whose stored page 1 the test offers at any moment.
+struct PagedServer {
+  struct Pending {
+    MZListRequest request;
+    Loader::CachedSink cached;
+    platform::Completion<Loader::PageReply> done;
+  };
+  std::deque<Pending> pending;
+  Loader::PagedFetch fetch() {
+    return [this](const MZListRequest& request, Loader::CachedSink cached, platform::Completion<Loader::PageReply> done) {
+      pending.push_back({request, std::move(cached), std::move(done)});
+    };
+  }
+};
+
+std::shared_ptr<Loader> pagedLoader(PagedServer& server) {
+  Loader::Source source;
+  source.pageSize = 8;
+  source.pagedFetch = server.fetch();
+  source.key = [](const int& i) { return std::to_string(i); };
+  return Loader::make(std::move(source));
+}
+
+std::vector<int> range(int first, int count) {
+  std::vector<int> out;
+  for (int i = 0; i < count; ++i) out.push_back(first + i);
+  return out;
+}
+
+TEST(PagedListLoader, AStoredPageReadAfterTheAnswerIsDropped) {
+  PagedServer server;
+  auto loader = pagedLoader(server);
+  loader->load();
+  ASSERT_EQ(server.pending.size(), 1u);
+  auto cached = server.pending.front().cached;
+  server.pending.front().done(Loader::Page{range(1, 8), true});
+  server.pending.pop_front();
+  cached({100, 101});  // the stored copy comes late
+  EXPECT_EQ(loader->items(), range(1, 8));
+  EXPECT_TRUE(loader->hasMore());
+}
+
+TEST(PagedListLoader, RefreshingTheShownPagesContinuesAfterThemWithoutRepeats) {
+  PagedServer server;
+  auto loader = pagedLoader(server);
+  loader->load();
+  server.pending.front().cached({1, 2});  // before the answer: shown
+  EXPECT_EQ(loader->items(), (std::vector<int>{1, 2}));
+  server.pending.front().done(Loader::Page{range(1, 8), true});
+  server.pending.clear();
+  loader->loadMore();
+  server.pending.front().done(Loader::Page{range(9, 8), true});
+  server.pending.clear();
+  loader->loadMore();
+  server.pending.front().done(Loader::Page{range(17, 4), true});
+  server.pending.clear();
+  loader->refreshShown();  // 20 shown: three whole pages
+  ASSERT_EQ(server.pending.size(), 1u);
+  EXPECT_EQ(server.pending.front().request.page, 1u);
+  EXPECT_EQ(server.pending.front().request.pageSize, 24u);
+  server.pending.front().done(Loader::Page{range(1, 24), true});
+  server.pending.clear();
+  loader->loadMore();
+  EXPECT_EQ(server.pending.front().request.page, 4u);
+  server.pending.front().done(Loader::Page{range(22, 8), false});  // overlaps the refreshed pages
+  EXPECT_EQ(loader->items(), range(1, 29));
+  EXPECT_FALSE(loader->hasMore());
+}
+
+}  // namespace

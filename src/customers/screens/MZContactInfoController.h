@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -19,4 +20,20 @@ class MZContactInfoController : public platform::ViewController {
   std::optional<std::int32_t> buyer_id;
   std::int32_t fans_type = 0;
   nlohmann::json user;
+  // Shown before the profile loads.
+  std::string fans_name;
+  // A reseller's id; "fenxiao" profiles load by it.
+  std::int32_t external_id = 0;
+  // "fenxiao", "weixin" or "pelora"; none lets the ids decide (registerType()).
+  std::optional<std::string> register_type;
+
+  void setFans_name(std::string name) { fans_name = std::move(name); }
+  void setFans_id(std::int32_t id) { fans_id = id; }
+  void setBuyer_id(std::int32_t id) { buyer_id = id; }
+  void setFans_type(std::int32_t type) { fans_type = type; }
+  void setExternal_id(std::int32_t id) { external_id = id; }
+  void setRegister_type(std::string type) { register_type = std::move(type); }
+  // The given register type, else "fenxiao" for a reseller id, "pelora" for a buyer id, "weixin"
+  // for a fan id; empty when no id is known.
+  std::string registerType() const;
 };

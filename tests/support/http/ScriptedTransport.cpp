@@ -202,6 +202,20 @@ void ScriptedTransport::releaseHeld() {
   for (auto& [task, stub] : held) answer(task, *stub);
 }
 
+void ScriptedTransport::releaseHeldAt(std::size_t index) {
+  std::pair<std::shared_ptr<platform::HttpTask>, const Stub*> one;
+  {
+    std::lock_guard lock(mutex_);
+    if (index >= held_.size()) {
+      ADD_FAILURE() << "no held request at " << index;
+      return;
+    }
+    one = held_[index];
+    held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  answer(one.first, *one.second);
+}
+
 std::vector<std::shared_ptr<platform::HttpTask>> ScriptedTransport::takeHeld() {
   std::lock_guard lock(mutex_);
   std::vector<std::shared_ptr<platform::HttpTask>> out;

@@ -88,6 +88,8 @@ class ScriptedTransport : public platform::HttpTransport, public std::enable_sha
   std::size_t heldCount() const;
   // Answers every held request with its stub's reply.
   void releaseHeld();
+  // Answers the held request at `index` (in the order they arrived) alone: replies out of order.
+  void releaseHeldAt(std::size_t index);
   std::vector<std::shared_ptr<platform::HttpTask>> takeHeld();
   // Fails the running test for every stub that never answered.
   void verify() const;

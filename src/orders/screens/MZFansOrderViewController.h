@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "orders/screens/MZOrderBaseViewController.h"
+#include "ui/MZListLoader.h"
+
+// Every trade of one buyer, eight a page, newest first. Coming back refreshes the pages shown in
+// whole pages and load more continues after them; a trade already listed is never added again.
+class MZFansOrderViewController : public MZOrderBaseViewController {
+ public:
+  static constexpr const char* kStoryboard = "Order";
+  static constexpr const char* kIdentifier = "fansOrderlist";
+  using Loader = MZListLoader<MZOrderModel>;
+
+  static std::shared_ptr<MZFansOrderViewController> initWithFansType(std::int64_t fansType, std::int64_t fansId,
+                                                                    std::int64_t buyerId, std::string fansName,
+                                                                    std::string registerType);
+
+  std::int64_t fans_id = 0;
+  std::int64_t buyer_id = 0;
+  std::int64_t fans_type = 0;
+  std::string fans_name;
+  std::string register_type;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void refreshAction() override;
+  void loadTradesForUserWithFirstPage();
+  void loadMoreTradesForUser();
+  const std::shared_ptr<Loader>& loader() const { return loader_; }
+
+ private:
+  void initInfiniteScrolling();
+  void show(const std::optional<platform::Error>& failure);
+  std::shared_ptr<Loader> loader_;
+};

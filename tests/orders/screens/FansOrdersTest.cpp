@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "orders/screens/MZFansOrderViewController.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+#include "tests/orders/screens/TradeScreensTestSupport.h"
+
+namespace {
+
+namespace ui = mztest::ui;
+using nlohmann::json;
+using orderstest::gateway;
+
+constexpr const char* kTrades = "mzv.trades.sold/1.0.0/get";
+
+json tradeNumbered(int n) { return orderstest::tradeWith("T" + std::to_string(n), json::array()); }
+
+// Trades first .. first + count - 1.
+json page(int first, int count, bool hasNext) {
+  json trades = json::array();
+  for (int i = 0; i < count; ++i) trades.push_back(tradeNumbered(first + i));
+  return {{"response", {{"has_next", hasNext}, {"trades", trades}}}};
+}
+
+class FansOrdersTest : public orderstest::TradeScreenTest {
+ protected:
+  void open(const std::string& registerType = "pelora") {
+    screen = MZFansOrderViewController::initWithFansType(0, 0, 88, "小王", registerType);
+    nav->pushViewController(screen, true);
+    settle();
+  }
+  void loadMore() {
+    triggerInfiniteScrollingForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom);
+    settle();
+  }
+  // Leaves for a pushed screen and comes back.
+  void comeBack() {
+    nav->pushViewController(std::make_shared<platform::ViewController>(), false);
+    settle();
+    nav->popViewController(false);
+    settle();
+  }
+  std::vector<std::string> tids() const {
+    std::vector<std::string> out;
+    for (const auto& t : screen->orderlistArray) out.push_back(t.tid);
+    return out;
+  }
+  std::shared_ptr<MZFansOrderViewController> screen;
+};
+
+TEST_F(FansOrdersTest, TitleAndPagesWhileTheServerHasMore) {
+  http->on("POST", gateway(kTrades)).once().json(page(1, 8, true));
+  http->on("POST", gateway(kTrades)).once().json(page(9, 3, false));
+  open("fenxiao");
+  EXPECT_EQ(screen->title(), "小王的分销采购订单");
+  EXPECT_EQ(screen->orderlistArray.size(), 8u);
+  loadMore();
+  EXPECT_EQ(screen->orderlistArray.size(), 11u);
+  EXPECT_FALSE(infiniteScrollingViewForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom)->enabled());
+  const auto asked = sent(kTrades);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].at("page_no"), "2");
+  EXPECT_EQ(asked[1].at("buyer_id"), "88");
+}
+
+// Coming back refreshes whole pages and load more continues after them, adding nothing twice.
+TEST_F(FansOrdersTest, ComingBackRefreshesWholePagesAndContinuesAfterThem) {
+  struct Case {
+    const char* name;
+    std::vector<json> pages;  // as shown before leaving
+    std::string refreshSize;
+    json refreshed;
+    std::string nextPage;
+    json next;
+    std::size_t listed;
+  };
+  const std::vector<Case> cases = {
+      {"five shown", {page(1, 5, true)}, "8", page(1, 8, true), "2", page(9, 8, false), 16},
+      {"twenty shown", {page(1, 8, true), page(9, 8, true), page(17, 4, true)}, "24", page(1, 24, true), "4",
+       page(22, 8, false), 29},  // T22 to T24 came again: not repeated
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    for (const auto& p : c.pages) scripted->on("POST", gateway(kTrades)).once().json(p);
+    scripted->on("POST", gateway(kTrades)).once().json(c.refreshed);
+    scripted->on("POST", gateway(kTrades)).once().json(c.next);
+    open();
+    for (std::size_t i = 1; i < c.pages.size(); ++i) loadMore();
+    comeBack();
+    loadMore();
+    std::vector<std::map<std::string, std::string>> asked;
+    for (const auto& r : scripted->requests()) asked.push_back(r.parameters());
+    ASSERT_EQ(asked.size(), c.pages.size() + 2);
+    EXPECT_EQ(asked[c.pages.size()].at("page_size"), c.refreshSize);
+    EXPECT_EQ(asked[c.pages.size()].at("page_no"), "1");
+    EXPECT_EQ(asked.back().at("page_no"), c.nextPage);
+    const auto shown = tids();
+    EXPECT_EQ(shown.size(), c.listed);
+    EXPECT_EQ(std::set<std::string>(shown.begin(), shown.end()).size(), shown.size());
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
+// A page with a trade that does not map is an error: the rows and the paging stay.
+TEST_F(FansOrdersTest, AMalformedPageKeepsTheRowsAndSaysSo) {
+  auto broken = page(9, 2, true);
+  broken["response"]["trades"][1].erase("tid");
+  http->on("POST", gateway(kTrades)).once().json(page(1, 8, true));
+  http->on("POST", gateway(kTrades)).once().json(broken);
+  http->on("POST", gateway(kTrades)).once().json(page(9, 2, false));
+  open();
+  toasts();
+  loadMore();
+  EXPECT_EQ(screen->orderlistArray.size(), 8u);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
+  EXPECT_FALSE(ui::findByText(screen->tableView, "没有任何订单哦～"));
+  loadMore();  // the same page again
+  EXPECT_EQ(sent(kTrades).back().at("page_no"), "2");
+  EXPECT_EQ(screen->orderlistArray.size(), 10u);
+}
+
+TEST_F(FansOrdersTest, ABuyerWithoutTradesSeesThePlaceholder) {
+  http->on("POST", gateway(kTrades)).json(page(1, 0, false));
+  open();
+  EXPECT_EQ(screen->title(), "小王的订单");
+  EXPECT_TRUE(ui::findByText(screen->tableView, "没有任何订单哦～"));
+}
+
+}  // namespace

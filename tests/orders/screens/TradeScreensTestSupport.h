@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "customers/screens/MZContactInfoController.h"
+#include "orders/screens/MZOrderScreens.h"
+#include "shop/MZReturnAddressController.h"
+#include "web/MZWebViewController.h"
+#include "tests/orders/OrderScreensTestSupport.h"
+
+namespace orderstest {
+
+inline constexpr const char* kTradeGet = "mzv.trade/1.0.0/get";
+inline constexpr const char* kDeliver = "mzv.logistics.online/1.0.0/confirm";
+
+// An item of a trade; items differ by `oid` even when they are the same goods.
+inline nlohmann::json item(std::int64_t oid, std::int64_t numIid, bool allowSend = true, bool sent = false,
+                           const std::string& state = "") {
+  nlohmann::json out = {{"num", 1},           {"num_iid", numIid}, {"oid", oid},       {"payment", "10.00"},
+                        {"pic_thumb_path", ""}, {"price", "10.00"},  {"sku_properties_name", "SKU " + std::to_string(oid)},
+                        {"title", "goods " + std::to_string(numIid)}, {"total_fee", "10.00"},
+                        {"allow_send", allowSend}, {"is_send", sent}};
+  if (!state.empty()) out["state_str"] = state;
+  return out;
+}
+
+// A trade of the fixture with the given number and items.
+inline nlohmann::json tradeWith(const std::string& tid, nlohmann::json items) {
+  auto t = tradeJson(0);
+  t["tid"] = tid;
+  t["orders"] = std::move(items);
+  t.erase("fetch_detail");
+  return t;
+}
+
+inline nlohmann::json tradeReply(const nlohmann::json& trade) { return {{"response", {{"trade", trade}}}}; }
+
+// The trade screens registered, pushed on the test's navigation controller.
+class TradeScreenTest : public OrderScreenTest {
+ protected:
+  void SetUp() override {
+    OrderScreenTest::SetUp();
+    MZOrderScreens::registerScreens();
+    MZWebViewController::registerScreens();
+    MZContactInfoController::registerScreens();
+    MZReturnAddressController::registerScreens();
+  }
+  std::shared_ptr<platform::ViewController> top() const { return nav->viewControllers().back(); }
+};
+
+}  // namespace orderstest
