@@ -44,6 +44,8 @@ class MZTagSettingController : public platform::ViewController,
   const std::shared_ptr<platform::TableView>& groupsTableView() const { return groupsTableView_; }
   void getGroupList();
   void confirmAction();
+  // "添加": the group creation screen, for admins; the list reloads when this screen shows again.
+  void manageGroup();
   // "12,7,30": the chosen groups' ids in the order chosen.
   std::string formatGroupIDs() const;
 
