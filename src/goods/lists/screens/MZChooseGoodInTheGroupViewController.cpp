@@ -6,6 +6,7 @@
 #include "goods/lists/MZTagService.h"
 #include "goods/lists/screens/MZGoodCell.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
 #include "service/MZService.h"
 #include "ui/MZColorManager.h"
@@ -110,6 +111,11 @@ void MZChooseGoodInTheGroupViewController::viewDidLoad() {
   doneItem_ = std::make_shared<MZFinishChangeGoodBarItem>("完成", goodCountInGroup_);
   doneItem_->setDelegate(std::weak_ptr<MZFinishChangeGoodBarItemDelegate>(self));
   navigationItem().setRightBarButtonItem(doneItem_);
+  refreshControl_ = std::make_shared<platform::RefreshControl>();
+  refreshControl_->addAction(platform::kValueChanged, [weak](platform::Control&) {
+    if (auto held = weak.lock()) held->refresh();
+  });
+  tableView_->setRefreshControl(refreshControl_);
   addInfiniteScrollingWithActionHandler(
       *tableView_,
       [weak] {
@@ -152,6 +158,7 @@ void MZChooseGoodInTheGroupViewController::cancelSearch() {
 
 void MZChooseGoodInTheGroupViewController::listChanged(const Loader& list, const std::optional<platform::Error>& failure) {
   if (&list != &shownList()) return;
+  if (list.state() != MZListState::Loading && list.state() != MZListState::Refreshing) refreshControl_->endRefreshing();
   auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom);
   if (control) control->stopAnimating();
   if (failure) {
@@ -160,7 +167,7 @@ void MZChooseGoodInTheGroupViewController::listChanged(const Loader& list, const
   }
   if (list.state() == MZListState::Loading || list.state() == MZListState::LoadingMore) return;
   if (control) control->setEnabled(list.hasMore());
-  if (list.items().empty() && list.page() > 0) {
+  if (list.state() == MZListState::Empty) {
     MZViewControllerLoader::addEmptyIndicatorIn(tableView_, "商品哦～", "没有任何");
   } else {
     MZViewControllerLoader::removeEmptyIndicatorFromView(tableView_);

@@ -8,6 +8,7 @@
 #include "goods/lists/MZProductModel.h"
 #include "goods/lists/screens/MZGroupGoodsScreens.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchBarDelegate.h"
 #include "platform/ui/TableView.h"
@@ -112,5 +113,6 @@ class MZChooseGoodInTheGroupViewController : public platform::ViewController,
   MZGoodsSelection remove_;
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::SearchBar> searchBar_;
+  std::shared_ptr<platform::RefreshControl> refreshControl_;
   std::shared_ptr<MZFinishChangeGoodBarItem> doneItem_;
 };

@@ -41,6 +41,7 @@ void MZTagSettingController::loadView() {
   groupsTableView_->registerCell(kCell, platform::CellStyle::Subtitle);
   groupsTableView_->setTableFooterView(std::make_shared<platform::View>());
   groupsTableView_->setSeparatorInset({0, 0, 0, 0});
+  groupsTableView_->setLayoutMargins({0, 0, 0, 0});
   view()->addSubview(groupsTableView_);
   auto bar = std::make_shared<platform::View>(platform::Rect(0, bounds.height() - 64 - 60, bounds.width(), 60));
   bar->layer().setBorderWidth(0.5);

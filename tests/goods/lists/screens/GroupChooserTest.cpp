@@ -6,6 +6,7 @@
 #include "goods/lists/screens/MZChooseGoodInTheGroupViewController.h"
 #include "goods/lists/screens/MZGroupGoodsScreens.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
 #include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -164,6 +165,10 @@ TEST_F(GroupChooser, TicksAreSharedWithTheSearch) {
   ASSERT_TRUE(chooser->searchMode());
   EXPECT_TRUE(chooser->isTicked(chooser->shownList().items()[1]));
   ASSERT_TRUE(tapRow(3));  // goods 4, in the result
+  chooser->normalTableView()->refreshControl()->sendActions(platform::kValueChanged);  // pulls the search again
+  mztest::settle();
+  EXPECT_EQ(http->requests().back().parameters().at("q"), "鞋");
+  EXPECT_FALSE(chooser->normalTableView()->refreshControl()->isRefreshing());
   chooser->searchBarCancelButtonClicked(*chooser->searchBar());
   EXPECT_FALSE(chooser->searchMode());
   EXPECT_EQ(chooser->searchBar()->text(), "");
