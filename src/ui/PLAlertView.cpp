@@ -29,6 +29,19 @@ void PLAlertView::reset() {
   oneCallHandler_ = nullptr;
 }
 
+namespace {
+// A modal screen on top shows the alert: the screen under it already presents and would drop it.
+std::shared_ptr<platform::ViewController> alertPresenter() {
+  auto top = PLAlertView::getCurrentVC();
+  while (top) {
+    auto presented = top->presentedViewController();
+    if (!presented || std::dynamic_pointer_cast<platform::AlertController>(presented)) break;
+    top = presented;
+  }
+  return top;
+}
+}  // namespace
+
 bool PLAlertView::newerSystem() { return platform::Application::shared().systemVersionNumber() >= 8; }
 
 std::shared_ptr<platform::AlertController> PLAlertView::controller() const {
@@ -63,7 +76,7 @@ std::shared_ptr<PLAlertView> PLAlertView::showAlertViewWithTitle(const std::stri
       alert->addAction(std::make_shared<platform::AlertAction>(otherButtonTitles[static_cast<std::size_t>(i)],
                                                                platform::AlertAction::Style::Default, report(i)));
     }
-    if (auto top = getCurrentVC()) top->presentViewController(alert, true);
+    if (auto top = alertPresenter()) top->presentViewController(alert, true);
   } else {
     auto alert = std::make_shared<platform::AlertView>(title, message);
     alert->setDelegate(std::static_pointer_cast<platform::AlertViewDelegate>(shared));
@@ -173,7 +186,7 @@ void PLAlertView::show() {
   if (std::holds_alternative<std::monostate>(plAlert_)) return;
   if (newerSystem()) {
     auto c = controller();
-    auto top = getCurrentVC();
+    auto top = alertPresenter();
     if (c && top) top->presentViewController(c, true);
   } else if (auto a = alertView()) {
     a->show();

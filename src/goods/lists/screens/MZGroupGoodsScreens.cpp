@@ -4,6 +4,7 @@
 
 #include "goods/MZProductService.h"
 #include "goods/lists/MZTagService.h"
+#include "goods/lists/screens/MZChooseGoodInTheGroupViewController.h"
 #include "goods/lists/screens/MZEditCheckMark.h"
 #include "goods/lists/screens/MZGoodCell.h"
 #include "platform/ui/NavigationController.h"
@@ -125,6 +126,12 @@ std::shared_ptr<MZEditGoodsInTheGroupViewController> MZEditGoodsInTheGroupViewCo
   screen->groupID_ = groupID;
   screen->groupName_ = std::move(groupName);
   screen->canRemove_ = canRemoveGoodsInGroup;
+  screen->openChooser = [](MZEditGoodsInTheGroupViewController& self, std::function<void()> changed) {
+    MZGroupTotalModel held;
+    held.total_results = self.totalResults_;
+    auto chooser = MZChooseGoodInTheGroupViewController::make(self.groupID_, held, std::move(changed));
+    self.presentViewController(platform::NavigationController::make(chooser), true);
+  };
   return screen;
 }
 

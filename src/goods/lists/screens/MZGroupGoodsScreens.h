@@ -74,7 +74,7 @@ class MZEditGoodsInTheGroupViewController : public platform::ViewController,
   static std::shared_ptr<MZEditGoodsInTheGroupViewController> make(std::int64_t groupID, std::string groupName,
                                                                    bool canRemoveGoodsInGroup);
 
-  // Opens the goods chooser; the chooser calls `changed` when the group's goods changed.
+  // Opens the goods chooser (by default presents it); it calls `changed` when the group's goods changed.
   std::function<void(MZEditGoodsInTheGroupViewController&, std::function<void()> changed)> openChooser;
 
   void loadFirstPage();

@@ -14,6 +14,7 @@
 #include "goods/lists/screens/MZGoodsShareHandBack.h"
 #include "goods/lists/screens/MZGroupGoodsScreens.h"
 #include "goods/lists/screens/MZProductWebController.h"
+#include "goods/lists/screens/MZGroupManagementViewController.h"
 #include "goods/lists/screens/MZTagSettingController.h"
 #include "goods/lists/screens/OmbrMenuAddition.h"
 #include "platform/foundation/RunLoop.h"
@@ -61,6 +62,7 @@ void MZProductListViewController::registerScreens() {
   registry.registerScreen(MZSearchProductController::kStoryboard, MZSearchProductController::kIdentifier,
                           [] { return MZSearchProductController::make({}); });
   MZTagSettingController::registerScreens();
+  MZGroupManagementViewController::registerScreens();
   MZProductWebController::registerScreens();
 }
 

@@ -4,7 +4,9 @@
 
 #include "goods/MZProductService.h"
 #include "goods/lists/MZTagService.h"
+#include "account/MZPermissionList.h"
 #include "goods/lists/screens/MZEditCheckMark.h"
+#include "goods/lists/screens/MZManageGroupViewController.h"
 #include "platform/foundation/JsonMapper.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -28,6 +30,7 @@ void MZTagSettingController::registerScreens() {
     screen->productTagType = 1;
     return platform::NavigationController::make(screen);
   });
+  MZManageGroupViewController::registerScreens();
 }
 
 void MZTagSettingController::loadView() {
@@ -36,6 +39,9 @@ void MZTagSettingController::loadView() {
   view()->setFrame(bounds);
   groupsTableView_ = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height() - 64 - 60));
   groupsTableView_->registerCell(kCell, platform::CellStyle::Subtitle);
+  groupsTableView_->setTableFooterView(std::make_shared<platform::View>());
+  groupsTableView_->setSeparatorInset({0, 0, 0, 0});
+  groupsTableView_->setLayoutMargins({0, 0, 0, 0});
   view()->addSubview(groupsTableView_);
   auto bar = std::make_shared<platform::View>(platform::Rect(0, bounds.height() - 64 - 60, bounds.width(), 60));
   bar->layer().setBorderWidth(0.5);
@@ -63,6 +69,12 @@ void MZTagSettingController::viewDidLoad() {
         "取消", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
           if (auto held = weak.lock()) held->dismissViewController(true);
         }));
+    if (MZPermissionList::hasPermissionWithFunc(1)) {
+      navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
+          "添加", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+            if (auto held = weak.lock()) held->manageGroup();
+          }));
+    }
   } else {
     setTitle("修改分组");
     confirmBtn_->setTitle("确定");
@@ -137,6 +149,20 @@ std::string MZTagSettingController::formatGroupIDs() const {
   std::string out;
   for (const auto& tag : selectGroupList_) out += (out.empty() ? "" : ",") + std::to_string(tag.id);
   return out;
+}
+
+void MZTagSettingController::manageGroup() {
+  if (!MZPermissionList::hasPermissionWithFunc(1)) {
+    PLAlertView::showAlertViewWithTitle("", "请联系高级管理员进行操作", "好的", {}, nullptr);
+    return;
+  }
+  auto made = platform::ScreenRegistry::shared().instantiate(MZManageGroupViewController::kStoryboard,
+                                                             MZManageGroupViewController::kIdentifier);
+  auto navigation = navigationController();
+  if (!made || !navigation) return;
+  navigationItem().setBackBarButtonItem(
+      std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  navigation->pushViewController(made.value(), true);
 }
 
 void MZTagSettingController::close() {

@@ -48,6 +48,8 @@ class MZTagSettingController : public platform::ViewController,
   // One item's choice handed back to `finish`, not saved.
   void chooseTags(std::vector<MZTagModel> selected, Finish finish) override;
   void confirmAction();
+  // "添加": the group creation screen, for admins; the list reloads when this screen shows again.
+  void manageGroup();
   // "12,7,30": the chosen groups' ids in the order chosen.
   std::string formatGroupIDs() const;
 

@@ -5,6 +5,7 @@
 #include "goods/lists/screens/MZProductCell.h"
 #include "goods/lists/screens/MZProductListViewController.h"
 #include "goods/lists/screens/MZProductWebController.h"
+#include "goods/lists/screens/MZGroupManagementViewController.h"
 #include "goods/lists/screens/MZTagSettingController.h"
 #include "goods/lists/screens/OmbrMenuAddition.h"
 #include "platform/ui/Application.h"
@@ -323,6 +324,18 @@ TEST_F(GoodsManagement, RegroupingOpensTheGroupChoiceAndItsSaveEndsBatchEditing)
   EXPECT_EQ(navigation->topViewController(), screen);
   EXPECT_FALSE(screen->isEditing());
   EXPECT_EQ(sent.back().parameters().at("page_no"), "1");  // the shown list asks its first page again
+}
+
+TEST_F(GoodsManagement, TheGroupMenuEntryOpensTheGroupList) {
+  http->on("POST", onSale()).json(goodsPage(1, 1));
+  http->on("GET", path("mzv.itemcategories.tags/1.0.0/get"))
+      .json({{"response", {{"tags", json::array({platform::toJson(kShoes)})}}}});
+  open();
+  screen->moreMenuChoose(0);
+  mztest::settle();
+  auto groups = std::dynamic_pointer_cast<MZGroupManagementViewController>(navigation->topViewController());
+  ASSERT_TRUE(groups);
+  EXPECT_EQ(groups->groupList().size(), 1u);
 }
 
 // Replies of an earlier search come late; the list shows only the current search.
