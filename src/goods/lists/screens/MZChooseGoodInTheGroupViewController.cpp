@@ -64,7 +64,7 @@ std::shared_ptr<MZChooseGoodInTheGroupViewController::Loader> MZChooseGoodInTheG
          },
          "goods to choose"});
   };
-  source.hasMoreAfter = [held, pages](std::size_t) {
+  source.hasMoreAfter = [held, pages](std::size_t, std::size_t) {
     return static_cast<std::int64_t>(*pages * Loader::kPageSize) < *held;
   };
   source.answered = [](const MZListRequest&, std::span<const MZProductModel>, const std::optional<platform::Error>&) {
