@@ -8,7 +8,7 @@ namespace {
 
 struct Shared {
   std::mutex mutex;
-  std::map<AnalyticsKit::Slot, std::shared_ptr<AnalyticsKit>> kits;
+  std::map<std::string, std::shared_ptr<AnalyticsKit>, std::less<>> kits;
 };
 
 Shared& sharedState() {
@@ -71,18 +71,18 @@ std::vector<std::pair<std::string, std::string>> AnalyticsKit::sessions() const 
   return sessions_;
 }
 
-std::shared_ptr<AnalyticsKit> AnalyticsKit::shared(Slot slot) {
+std::shared_ptr<AnalyticsKit> AnalyticsKit::shared(const std::string& service) {
   auto& state = sharedState();
   std::lock_guard lock(state.mutex);
-  auto& kit = state.kits[slot];
+  auto& kit = state.kits[service];
   if (!kit) kit = std::make_shared<AnalyticsKit>();
   return kit;
 }
 
-void AnalyticsKit::setShared(Slot slot, std::shared_ptr<AnalyticsKit> kit) {
+void AnalyticsKit::setShared(const std::string& service, std::shared_ptr<AnalyticsKit> kit) {
   auto& state = sharedState();
   std::lock_guard lock(state.mutex);
-  state.kits[slot] = std::move(kit);
+  state.kits[service] = std::move(kit);
 }
 
 }  // namespace platform

@@ -10,10 +10,10 @@ namespace platform {
 
 // An outside analytics service: a session started with an application key and a channel, crash
 // reports, and named events with a label and parameters. The default implementation only records
-// the calls. The program uses two such services; each has its own slot.
+// the calls. An application may report to several such services; each is kept under a name of
+// the application's choosing (the empty name by default).
 class AnalyticsKit {
  public:
-  enum class Slot { App, Mta };
 
   struct Event {
     std::string name;
@@ -28,7 +28,7 @@ class AnalyticsKit {
   virtual void trackEvent(const std::string& name, const std::string& label,
                           const std::map<std::string, std::string>& parameters);
 
-  // Page views of the service that tracks them (the Mta slot), under the page's name.
+  // Page views, under the page's name.
   virtual void trackPageViewBegin(const std::string& page);
   virtual void trackPageViewEnd(const std::string& page);
 
@@ -39,8 +39,8 @@ class AnalyticsKit {
   // The key and channel of every session start, in order.
   std::vector<std::pair<std::string, std::string>> sessions() const;
 
-  static std::shared_ptr<AnalyticsKit> shared(Slot slot = Slot::App);
-  static void setShared(Slot slot, std::shared_ptr<AnalyticsKit> kit);
+  static std::shared_ptr<AnalyticsKit> shared(const std::string& service = {});
+  static void setShared(const std::string& service, std::shared_ptr<AnalyticsKit> kit);
 
  private:
   mutable std::mutex mutex_;

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Singletons.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "service/MZAnalyticsServices.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -42,7 +43,7 @@ bool isSkipped(const platform::ViewController& c) {
   return false;
 }
 
-std::shared_ptr<platform::AnalyticsKit> mta() { return platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta); }
+std::shared_ptr<platform::AnalyticsKit> mta() { return platform::AnalyticsKit::shared(MZAnalyticsServices::kPages); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/AdTrackingKit.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "service/MZAnalyticsServices.h"
 #include "service/MZSimpleDataManager.h"
 #include "tests/account/AccountTestSupport.h"
 
@@ -187,7 +188,7 @@ TEST_F(AccountTest, PushPayloadsAreCountedByKind) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto kit = std::make_shared<platform::AnalyticsKit>();
-    platform::AnalyticsKit::setShared(platform::AnalyticsKit::Slot::App, kit);
+    platform::AnalyticsKit::setShared(MZAnalyticsServices::kApp, kit);
     session()->statisticPushNotification(c.payload, true);
     const auto events = kit->events();
     ASSERT_EQ(events.size(), 1u);
@@ -198,7 +199,7 @@ TEST_F(AccountTest, PushPayloadsAreCountedByKind) {
     EXPECT_EQ(event.parameters.at("mode"), "Background");
   }
   auto kit = std::make_shared<platform::AnalyticsKit>();
-  platform::AnalyticsKit::setShared(platform::AnalyticsKit::Slot::App, kit);
+  platform::AnalyticsKit::setShared(MZAnalyticsServices::kApp, kit);
   session()->statisticPushNotification(json::array(), false);
   EXPECT_TRUE(kit->events().empty());
 }

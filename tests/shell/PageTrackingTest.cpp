@@ -2,6 +2,7 @@
 
 #include "account/MZTalkingDataManager.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "service/MZAnalyticsServices.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/PLLifeCycle.h"
@@ -23,7 +24,7 @@ namespace {
 using Pages = std::vector<std::string>;
 
 std::vector<std::string> pageViews() {
-  return platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)->pageViews();
+  return platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->pageViews();
 }
 
 class PageTrackingTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/kits/AdTrackingKit.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "service/MZAnalyticsServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -102,7 +103,7 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
         }
         const auto adminId = PLServiceError::integerValue(model->admin_id);
         MZKeyChainController::sendRegisterInfoWithAdimId(adminId.value_or(0), userName);
-        platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)
+        platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)
             ->trackEvent("NewRegister", "", {{"args", "NewPost"}});
         PLHarrowenStatisticsChain::sharedManager().registerAccountEventWithAdminId(adminId);
         platform::Application::shared().endEditing();

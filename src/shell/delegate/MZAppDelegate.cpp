@@ -14,6 +14,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "service/MZAnalyticsServices.h"
 #include "platform/ui/Application.h"
 #include "platform/web/WebView.h"
 #include "service/MZServiceEnvironment.h"
@@ -62,7 +63,7 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
   step("launch tracking");
   MZKeyChainController::sharedInstance()->initArrearsModel();
   step("arrears state");
-  platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)->sessionStarted(kMtaAppKey, "");
+  platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->sessionStarted(kMtaAppKey, "");
   step("analytics");
   if (auto push = options.find("remoteNotification"); push != options.end() && push->is_object()) {
     platform::logInfo("Launched from push notification: " + push->dump());
@@ -154,7 +155,7 @@ void MZAppDelegate::didReceiveRemoteNotification(const nlohmann::json& payload) 
 }
 
 void MZAppDelegate::processRemoteNotification(const nlohmann::json& payload) {
-  platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)->trackEvent("NewAPNS", "NewAPNS", {});
+  platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->trackEvent("NewAPNS", "NewAPNS", {});
   APNSManager::sharedInstance().handleUserInfoForInactive(payload);
 }
 

@@ -7,6 +7,7 @@
 #include "account/screens/MZSMSCodeCenter.h"
 #include "platform/kits/AdTrackingKit.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "service/MZAnalyticsServices.h"
 #include "tests/account/screens/SigninTestSupport.h"
 #include "tests/support/http/TestStatisticsServer.h"
 #include "web/MZURLHelper.h"
@@ -269,7 +270,7 @@ TEST_F(RegistrationTest, ARegisteredAccountIsReportedSignedInAndShownItsShops) {
     for (const auto& e : sent.data["events"]) statistics.push_back(e["details"]);
   }
   EXPECT_EQ(statistics, (std::vector<json>{{{"phone", "13800000000"}, {"admin_id", 77}}}));
-  const auto mta = platform::AnalyticsKit::shared(platform::AnalyticsKit::Slot::Mta)->events();
+  const auto mta = platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->events();
   ASSERT_EQ(mta.size(), 1u);
   EXPECT_EQ(mta[0].name, "NewRegister");
   EXPECT_EQ(session()->nickname, "新店主");

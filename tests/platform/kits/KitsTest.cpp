@@ -36,13 +36,13 @@ TEST(AdTrackingKit, AnInstalledKitReceivesTheCallsAndAResetDropsIt) {
   EXPECT_TRUE(AdTrackingKit::shared()->calls().empty());
 }
 
-TEST(AnalyticsKit, SlotsAreSeparate) {
-  AnalyticsKit::shared(AnalyticsKit::Slot::App)->trackEvent("first_launch", "", {});
-  AnalyticsKit::shared(AnalyticsKit::Slot::Mta)->trackEvent("reg", "l", {{"k", "v"}});
+TEST(AnalyticsKit, ServicesAreKeptApartByName) {
+  AnalyticsKit::shared()->trackEvent("first_launch", "", {});
+  AnalyticsKit::shared("pages")->trackEvent("reg", "l", {{"k", "v"}});
   const std::vector<AnalyticsKit::Event> app = {{"first_launch", "", {}}};
   const std::vector<AnalyticsKit::Event> mta = {{"reg", "l", {{"k", "v"}}}};
-  EXPECT_EQ(AnalyticsKit::shared(AnalyticsKit::Slot::App)->events(), app);
-  EXPECT_EQ(AnalyticsKit::shared(AnalyticsKit::Slot::Mta)->events(), mta);
+  EXPECT_EQ(AnalyticsKit::shared()->events(), app);
+  EXPECT_EQ(AnalyticsKit::shared("pages")->events(), mta);
 }
 
 TEST(AnalyticsKit, RecordsSessionsAndCrashReports) {
