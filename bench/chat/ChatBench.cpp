@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kLines = 100000;
 constexpr int kStored = 100000;
+constexpr std::size_t kLinesPerTurn = 64;
 
 std::filesystem::path freshHome() {
   static int n = 0;
@@ -156,7 +157,12 @@ void BM_RoutePushedLines(benchmark::State& state) {
     before = memoryMb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     state.ResumeTiming();
-    for (const auto& line : lines) client->handleLine(line);
+    // The socket hands lines over in main-loop turns (a read holds many lines); between turns the
+    // loop runs what was posted to it, as it does between reads.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      client->handleLine(lines[i]);
+      if (i % kLinesPerTurn == kLinesPerTurn - 1) platform::RunLoop::main().runPending();
+    }
     settle();
     state.PauseTiming();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
