@@ -180,6 +180,9 @@ void BM_RoutePushedLines(benchmark::State& state) {
   // The process at its peak, and before the first line (the 100,000 lines themselves included).
   state.counters["peak_mb"] = peak;
   state.counters["start_mb"] = before;
+  double bytes = 0;
+  for (const auto& line : lines) bytes += static_cast<double>(line.capacity());
+  state.counters["lines_mb"] = bytes / (1024.0 * 1024.0);
   state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_RoutePushedLines)->Arg(1)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
