@@ -197,12 +197,12 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
   const bool byMe = messageAdminId == me();
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
-      [row, comment = row->comment, isNew = row->is_new, unread = row->message_unread_count, byMe,
+      [row, broughtComment = row->comment, broughtIsNew = row->is_new, broughtUnread = row->message_unread_count, byMe,
        isOpen](platform::ManagedObjectContext& context) {
         // A replayed batch runs this again: start from the values the event brought.
-        row->comment = comment;
-        row->is_new = isNew;
-        row->message_unread_count = unread;
+        row->comment = broughtComment;
+        row->is_new = broughtIsNew;
+        row->message_unread_count = broughtUnread;
         auto stored = conversationRow(context, row->uid);
         if (stored) {
           const auto comment = textOf(*stored, "comment");
