@@ -99,6 +99,14 @@ nlohmann::json UserDefaults::object(const std::string& key) const {
   return it == values_.end() ? nlohmann::json() : *it;
 }
 
+void UserDefaults::read(const std::string& key, const std::function<void(const nlohmann::json&)>& read) const {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+  auto it = values_.find(key);
+  static const nlohmann::json absent;
+  read(it == values_.end() ? absent : *it);
+}
+
 std::string UserDefaults::string(const std::string& key) const {
   auto v = object(key);
   return v.is_string() ? v.get<std::string>() : std::string();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,9 @@ class UserDefaults {
   explicit UserDefaults(std::filesystem::path file);
 
   nlohmann::json object(const std::string& key) const;  // null when absent
+  // Runs `read` on the stored value (null when absent) without copying it; `read` must not call
+  // back into this suite.
+  void read(const std::string& key, const std::function<void(const nlohmann::json&)>& read) const;
   std::string string(const std::string& key) const;     // "" when absent or not text
   std::int64_t integer(const std::string& key) const;   // numbers, numeric text, bools; 0 otherwise
   double doubleValue(const std::string& key) const;

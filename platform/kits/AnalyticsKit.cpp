@@ -38,6 +38,8 @@ void AnalyticsKit::sessionStarted(const std::string& appKey, const std::string& 
 void AnalyticsKit::trackEvent(const std::string& name, const std::string& label,
                               const std::map<std::string, std::string>& parameters) {
   std::lock_guard lock(mutex_);
+  // Trimmed in steps, so a trim costs a move per recorded event at most.
+  if (events_.size() >= 2 * kKeptEvents) events_.erase(events_.begin(), events_.end() - static_cast<std::ptrdiff_t>(kKeptEvents));
   events_.push_back({name, label, parameters});
 }
 

@@ -32,6 +32,9 @@ class AnalyticsKit {
   virtual void trackPageViewBegin(const std::string& page);
   virtual void trackPageViewEnd(const std::string& page);
 
+  // The recorded events, oldest first; beyond kKeptEvents the oldest are dropped in steps (at least
+  // the newest kKeptEvents stay), so a long-running program's recorder does not grow without bound.
+  static constexpr std::size_t kKeptEvents = 1000;
   std::vector<Event> events() const;
   // "begin:<page>" and "end:<page>" in the order reported.
   std::vector<std::string> pageViews() const;

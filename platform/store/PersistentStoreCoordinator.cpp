@@ -80,9 +80,20 @@ PersistentStoreCoordinator::~PersistentStoreCoordinator() {
   if (lockFd_ >= 0) ::close(lockFd_);
 }
 
+namespace {
+
+// Transaction statements run once or twice per save: prepared once, not parsed each time.
+Result<void> runCached(Database& db, const char* sql) {
+  MZ_TRY(Statement * s, db.cached(sql));
+  Statement::Use use(*s);
+  return s->run();
+}
+
+}  // namespace
+
 Result<void> PersistentStoreCoordinator::openReadTransaction() {
   if (transactionOpen_) return success();
-  MZ_TRY_VOID(db_->exec("BEGIN"));
+  MZ_TRY_VOID(runCached(*db_, "BEGIN"));
   transactionOpen_ = true;
   return success();
 }
@@ -392,14 +403,14 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeLo
   if (!db_) return noStore();
   // The save's own transaction: the open read transaction becomes it, or a new one starts. Either
   // way it ends here, committed or rolled back.
-  if (!transactionOpen_) MZ_TRY_VOID(db_->exec("BEGIN IMMEDIATE"));
+  if (!transactionOpen_) MZ_TRY_VOID(runCached(*db_, "BEGIN IMMEDIATE"));
   transactionOpen_ = false;
   auto written = writeInTransaction(changes);
   if (!written) {
     (void)db_->exec("ROLLBACK");
     return written;
   }
-  if (auto committed = db_->exec("COMMIT"); !committed) {
+  if (auto committed = runCached(*db_, "COMMIT"); !committed) {
     (void)db_->exec("ROLLBACK");
     return std::move(committed).error();
   }

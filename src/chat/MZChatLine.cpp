@@ -67,19 +67,23 @@ std::int64_t integerOr0(const nlohmann::json& object, const char* key) {
 }  // namespace
 
 platform::Result<ServerLine> parseServerLine(std::string_view bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      ++i;
-      continue;
+  // Every CR LF pair goes; a line without one inside (the usual case) is read where it lies.
+  std::string stripped;
+  std::string_view text = bytes;
+  if (auto at = bytes.find("\r\n"); at != std::string_view::npos) {
+    stripped.reserve(bytes.size());
+    std::size_t from = 0;
+    for (; at != std::string_view::npos; at = bytes.find("\r\n", from)) {
+      stripped.append(bytes.substr(from, at - from));
+      from = at + 2;
     }
-    text.push_back(bytes[i]);
+    stripped.append(bytes.substr(from));
+    text = stripped;
   }
   // The notices carry their body as JSON text inside the line; both are bounded in depth, as
   // everything after (the mapper, copies) recurses once per level.
   if (platform::jsonTextNestsDeeperThan(text)) return platform::Error(kErrorDomain, 3, "the line is nested too deeply");
-  auto parsed = nlohmann::json::parse(text, nullptr, false);
+  auto parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (parsed.is_discarded()) return platform::Error(kErrorDomain, 1, "the line is not JSON");
   if (!parsed.is_object()) return platform::Error(kErrorDomain, 2, "the line is not a JSON object");
 

@@ -1,6 +1,9 @@
 #include "chat/MZSocketManager.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
+#include <utility>
 
 #include "account/MZKeyChainController.h"
 #include "account/MZTalkingDataManager.h"
@@ -91,7 +94,8 @@ std::shared_ptr<MZSocketManager> MZSocketManager::sharedInstance() {
 std::shared_ptr<MZSocketManager> MZSocketManager::existingInstance() { return instanceSlot(); }
 
 MZSocketManager::MZSocketManager()
-    : queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {}
+    : backlog_(std::make_shared<StoreBacklog>()),
+      queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {}
 
 MZSocketManager::~MZSocketManager() {
   // Store work still queued finishes before the queue goes.
@@ -193,7 +197,12 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
   const bool byMe = messageAdminId == me();
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
-      [row, byMe, isOpen](platform::ManagedObjectContext& context) {
+      [row, broughtComment = row->comment, broughtIsNew = row->is_new, broughtUnread = row->message_unread_count, byMe,
+       isOpen](platform::ManagedObjectContext& context) {
+        // A replayed batch runs this again: start from the values the event brought.
+        row->comment = broughtComment;
+        row->is_new = broughtIsNew;
+        row->message_unread_count = broughtUnread;
         auto stored = conversationRow(context, row->uid);
         if (stored) {
           const auto comment = textOf(*stored, "comment");
@@ -209,11 +218,11 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           auto inserted = context.insertNewObject(UserMessage::kEntityName);
           if (!inserted) {
             platform::logError("Error is " + inserted.error().describe());
-            return false;
+            return StoreStep::Failed;
           }
           stored = *inserted;
         }
-        return setAll(*stored, values) && saveOrLog(context);
+        return setAll(*stored, values) ? StoreStep::Changed : StoreStep::Failed;
       },
       [weak, row] {
         auto self = weak.lock();
@@ -221,17 +230,84 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
       });
 }
 
-void MZSocketManager::storeWork(std::function<bool(platform::ManagedObjectContext&)> work, std::function<void()> done) {
+struct MZSocketManager::StoreBacklog {
+  struct Entry {
+    std::shared_ptr<CoreDataManager> store;
+    StoreTask work;
+    std::function<void()> done;
+  };
+  std::mutex mutex;
+  std::deque<Entry> entries;
+  bool draining = false;
+  std::size_t limit = kStoreBatchLimit;
+
+  // Runs on the serial queue until nothing waits.
+  void drain() {
+    for (;;) {
+      std::vector<Entry> batch;
+      {
+        std::lock_guard lock(mutex);
+        if (entries.empty()) {
+          draining = false;
+          return;
+        }
+        // Only events of one store share a context (a shop switch may come between).
+        const auto store = entries.front().store;
+        while (!entries.empty() && batch.size() < limit && entries.front().store == store) {
+          batch.push_back(std::move(entries.front()));
+          entries.pop_front();
+        }
+      }
+      run(batch);
+    }
+  }
+
+  // One context and one save for the batch; the context's fetches see the unsaved changes of the
+  // events before, so each event reads what every earlier one wrote. Should one event fail or the
+  // save be refused, the batch is dropped and replayed an event at a time, as each alone would have
+  // been, so the others still land.
+  static void run(const std::vector<Entry>& batch) {
+    const bool alone = batch.size() == 1;
+    std::vector<const std::function<void()>*> saved;
+    bool failed = false;
+    auto context = batch.front().store->backgroundManagedObjectContext();
+    context->performAndWait([&] {
+      for (const auto& entry : batch) {
+        const auto step = entry.work(*context);
+        if (step == StoreStep::Failed) {
+          failed = true;
+          break;
+        }
+        if (step == StoreStep::Changed && entry.done) saved.push_back(&entry.done);
+      }
+      if (!failed) failed = alone ? !saveOrLog(*context) : (context->hasChanges() && !context->save());
+      if (failed) context->rollback();
+    });
+    if (!failed) {
+      for (const auto* done : saved) platform::RunLoop::main().post(*done);
+      return;
+    }
+    if (alone) return;
+    for (const auto& entry : batch) run({entry});
+  }
+};
+
+void MZSocketManager::setStoreBatchLimit(std::size_t limit) {
+  std::lock_guard lock(backlog_->mutex);
+  backlog_->limit = std::max<std::size_t>(limit, 1);
+}
+
+void MZSocketManager::storeWork(StoreTask work, std::function<void()> done) {
   registerEntities();
-  // The context is made when the work runs: a burst of events must not hold a context (and its
+  // No context is made before the work runs: a burst of events must not hold a context (and its
   // thread) each while it waits.
-  auto store = CoreDataManager::sharedInstance();
-  queue_->async([store, work = std::move(work), done = std::move(done)] {
-    auto context = store->backgroundManagedObjectContext();
-    bool saved = false;
-    context->performAndWait([&] { saved = work(*context); });
-    if (saved && done) platform::RunLoop::main().post(done);
-  });
+  bool start = false;
+  {
+    std::lock_guard lock(backlog_->mutex);
+    backlog_->entries.push_back({CoreDataManager::sharedInstance(), std::move(work), std::move(done)});
+    start = !std::exchange(backlog_->draining, true);
+  }
+  if (start) queue_->async([backlog = backlog_] { backlog->drain(); });
 }
 
 void MZSocketManager::playAlert() {
@@ -259,14 +335,15 @@ void MZSocketManager::handleReleaseNotice(const json& body) {
   storeWork(
       [uid, text, own](platform::ManagedObjectContext& context) {
         auto stored = conversationRow(context, uid);
-        if (!stored) return false;
+        if (!stored) return StoreStep::Unchanged;
         const auto count = int32Of(*stored, "message_unread_count");
         const auto isNew = optionalBoolOf(*stored, "is_new").value_or(false);
         return setAll(*stored, {{"content", text},
                                 {"m_id", kNoticeMessageId},
                                 {"message_unread_count", std::int64_t{own ? 0 : count + 1}},
-                                {"is_new", own ? false : isNew}}) &&
-               saveOrLog(context);
+                                {"is_new", own ? false : isNew}})
+                   ? StoreStep::Changed
+                   : StoreStep::Failed;
       },
       [weak, uid, text, released] {
         auto self = weak.lock();
@@ -346,17 +423,19 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
       [uid, text, fresh, inserted](platform::ManagedObjectContext& context) {
-        if (auto stored = conversationRow(context, uid)) {
+        auto stored = conversationRow(context, uid);
+        *inserted = !stored;  // a replayed batch runs this again
+        if (stored) {
           const auto count = int32Of(*stored, "message_unread_count");
-          return setAll(*stored, {{"content", text}, {"message_unread_count", std::int64_t{count + 1}}, {"m_id", kNoticeMessageId}}) &&
-                 saveOrLog(context);
+          return setAll(*stored, {{"content", text}, {"message_unread_count", std::int64_t{count + 1}}, {"m_id", kNoticeMessageId}})
+                     ? StoreStep::Changed
+                     : StoreStep::Failed;
         }
-        *inserted = true;
         auto object = context.insertNewObject(UserMessage::kEntityName);
-        if (!object) return false;
+        if (!object) return StoreStep::Failed;
         auto values = UserMessage::valuesOf(*fresh);
         std::erase_if(values, [](const auto& entry) { return platform::isNull(entry.second); });
-        return setAll(**object, values) && saveOrLog(context);
+        return setAll(**object, values) ? StoreStep::Changed : StoreStep::Failed;
       },
       [weak, uid, text, fresh, inserted] {
         auto self = weak.lock();

@@ -65,16 +65,26 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   void setAlertSound(std::shared_ptr<MZChatAlertSound> sound) { sound_ = std::move(sound); }
   const std::shared_ptr<MZChatAlertSound>& alertSound() const { return sound_; }
   platform::DispatchQueue& queue() { return *queue_; }
+  // How many queued events at most share one context and one save: a context's fetch tests each
+  // object it changed, so bigger batches pay more per event again.
+  static constexpr std::size_t kStoreBatchLimit = 64;
+  // 1 stores each event alone, as a comparison for tests.
+  void setStoreBatchLimit(std::size_t limit);
 
  private:
   void handleReleaseNotice(const nlohmann::json& body);
   void handleReceiveFansNotice(const nlohmann::json& body);
   void storeMessageRow(const Row& row, std::int32_t messageAdminId, bool isOpen);
-  // Runs `work` on the serial queue with a context of its own and waits for it there; `done`
-  // follows on the main loop with whether the work saved.
-  void storeWork(std::function<bool(platform::ManagedObjectContext&)> work, std::function<void()> done);
+  // What an event's store work did to the context it was given.
+  enum class StoreStep { Unchanged, Changed, Failed };
+  using StoreTask = std::function<StoreStep(platform::ManagedObjectContext&)>;
+  struct StoreBacklog;
+  // Queues `work` for the serial queue; `done` follows on the main loop once its changes are saved.
+  // Events queued meanwhile share a context and a save, each applied after the ones before it.
+  void storeWork(StoreTask work, std::function<void()> done);
   std::int64_t me() const;
 
+  std::shared_ptr<StoreBacklog> backlog_;
   std::unique_ptr<platform::DispatchQueue> queue_;
   std::shared_ptr<MZChatAlertSound> sound_;
 };

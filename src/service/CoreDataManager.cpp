@@ -1,6 +1,11 @@
 #include "service/CoreDataManager.h"
 
+#include <algorithm>
+#include <deque>
+#include <map>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -62,7 +67,7 @@ platform::Result<void> CoreDataManager::registerEntity(platform::EntityDescripti
   return platform::success();
 }
 
-CoreDataManager::CoreDataManager() { setupCoreDataStack(); }
+CoreDataManager::CoreDataManager() : pendingMerges_(std::make_shared<PendingMerges>()) { setupCoreDataStack(); }
 
 CoreDataManager::~CoreDataManager() = default;  // the observer token stops the observation
 
@@ -94,14 +99,59 @@ CoreDataManager::ContextPtr CoreDataManager::backgroundManagedObjectContext() co
   return platform::ManagedObjectContext::create(platform::ManagedObjectContext::ConcurrencyType::PrivateQueue, coordinator_);
 }
 
+// Saves that wait for the main loop are folded into one merge, each row's newest values replacing
+// the ones before, so a burst of saves holds one copy of each row it touched rather than one per
+// save. A row deleted and then saved again starts a new merge, keeping the two in order.
+struct CoreDataManager::PendingMerges {
+  struct Merge {
+    std::map<platform::ObjectID, platform::SavedObject> updated;
+    std::set<platform::ObjectID> deleted;
+  };
+  std::mutex mutex;
+  std::deque<Merge> merges;
+  bool posted = false;
+
+  // Whether a task that applies the merges must be posted.
+  bool add(const platform::ContextDidSave& saved) {
+    std::lock_guard lock(mutex);
+    const bool reused = !merges.empty() && std::none_of(saved.updated.begin(), saved.updated.end(), [&](const auto& s) {
+      return merges.back().deleted.count(s.id) != 0;
+    });
+    if (!reused) merges.emplace_back();
+    auto& merge = merges.back();
+    for (const auto& s : saved.updated) merge.updated.insert_or_assign(s.id, s);
+    for (const auto& id : saved.deleted) {
+      merge.updated.erase(id);
+      merge.deleted.insert(id);
+    }
+    return !std::exchange(posted, true);
+  }
+
+  void apply(platform::ManagedObjectContext& context) {
+    std::deque<Merge> taken;
+    {
+      std::lock_guard lock(mutex);
+      taken.swap(merges);
+      posted = false;
+    }
+    for (auto& merge : taken) {
+      platform::ContextDidSave changes;
+      changes.coordinator = context.persistentStoreCoordinator();
+      changes.updated.reserve(merge.updated.size());
+      for (auto& [id, s] : merge.updated) changes.updated.push_back(std::move(s));
+      changes.deleted.assign(merge.deleted.begin(), merge.deleted.end());
+      context.mergeChangesFromContextDidSave(changes);
+    }
+  }
+};
+
 void CoreDataManager::mocDidSaveNotification(const platform::Notification& notification) {
   const auto* saved = std::any_cast<std::shared_ptr<const platform::ContextDidSave>>(&notification.object);
   if (!saved || !*saved) return;
   if (notification.sender == managedObjectContext_.get()) return;
   if ((*saved)->coordinator != coordinator_) return;
-  platform::DispatchQueue::main().async([context = managedObjectContext_, changes = *saved] {
-    context->mergeChangesFromContextDidSave(*changes);
-  });
+  if (!pendingMerges_->add(**saved)) return;
+  platform::DispatchQueue::main().async([context = managedObjectContext_, pending = pendingMerges_] { pending->apply(*context); });
 }
 
 void CoreDataManager::deleteAllObjects(const std::string& entityName) {

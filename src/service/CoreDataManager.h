@@ -102,4 +102,6 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
   std::shared_ptr<platform::PersistentStoreCoordinator> coordinator_;
   ContextPtr managedObjectContext_;
   platform::ObserverToken didSaveObserver_;
+  struct PendingMerges;
+  std::shared_ptr<PendingMerges> pendingMerges_;
 };

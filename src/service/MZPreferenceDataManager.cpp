@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
@@ -129,8 +130,17 @@ std::string MZPreferenceDataManager::statusFromUserInfo() {
 void MZPreferenceDataManager::setStatusWithStatus(const std::string& status) { store("online", status); }
 
 bool MZPreferenceDataManager::isOnFromUserInfoWithItem(const std::string& item) {
+  const auto* found = findItem(item);
+  const std::string key = found ? found->key : "";
+  // Read in place: each pushed message asks up to four times.
+  std::optional<bool> on;
+  platform::UserDefaults::standard().read(kPreferenceKey, [&](const nlohmann::json& stored) {
+    if (!stored.is_object()) return;
+    auto it = stored.find(key);
+    on = it != stored.end() ? valueText(*it) == "1" : key == "online" || key == "receive";
+  });
+  if (on) return *on;
   auto prefs = preferencesForReading();
-  auto key = keyForItem(item);
   auto it = prefs.find(key);
   if (it != prefs.end()) return valueText(*it) == "1";
   return key == "online" || key == "receive";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <random>
 
 #include "account/MZShopStateResets.h"
 #include "chat/CoreDataManagerUser.h"
@@ -365,3 +367,77 @@ TEST_F(SocketManagerTest, ShopSwitchClosesAndReopensTheSocketAtOnce) {
 }
 
 }  // namespace
+
+// Events queued while the store is busy share one context and one save; the rows and unread
+// counts must come out exactly as when each event has a context and a save of its own.
+TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
+  const json texts = {{"own", "您释放了客户"}, {"other", "客户被释放"}, {"receive_other", "别人接待了"}, {"be_invited", "邀请你"}};
+  // One stream of events over a few customers, the uid prefix filled in per run.
+  std::mt19937 random(19);
+  struct Event {
+    int kind;
+    int customer;
+    int who;
+  };
+  std::vector<Event> stream;
+  for (int i = 0; i < 300; ++i) stream.push_back({static_cast<int>(random() % 10), static_cast<int>(random() % 7), static_cast<int>(random() % 3)});
+  auto bodyOf = [&](const Event& e, const std::string& prefix, std::int64_t mId) {
+    const auto uid = prefix + std::to_string(e.customer);
+    const std::int64_t admin = e.who == 0 ? kMe : 3;
+    if (e.kind == 8) {
+      return json{{"info_type", "release_own_fans_notice"}, {"uid", uid}, {"operated_admin_id", e.who == 1 ? 0 : 3},
+                  {"release_admin_id", admin}, {"content", texts}};
+    }
+    if (e.kind == 9) {
+      return json{{"info_type", "receive_fans_notice"}, {"use_for", "mobile"}, {"uid", uid}, {"operated_admin_id", e.who == 2 ? 0 : 3},
+                  {"receive_admin_id", json::array({admin})}, {"content", texts}, {"fans_id", e.customer}, {"external_id", 1},
+                  {"fans_nickname", "新客"}, {"is_new", e.who == 1}, {"receive_time", 1767225600 + mId}};
+    }
+    return messageBody(uid, mId, {{"admin_id", admin}, {"transmit", e.kind % 3 ? "in" : "out"}, {"content", "第" + std::to_string(mId) + "条"},
+                                  {"type", e.kind == 7 ? "wait" : "own"}});
+  };
+  auto play = [&](const std::string& prefix, bool batched) {
+    auto& lists = MZMessageDataManager::sharedInstance();
+    lists.clearData();
+    lists.messages_chat = MZMessageDataManager::Rows();
+    lists.messages_wait = MZMessageDataManager::Rows();
+    lists.setMessages_unread_chat(0);
+    lists.setMessages_unread_wait(0);
+    // The store waits until every event has been routed, so the events queue up.
+    manager->setStoreBatchLimit(batched ? MZSocketManager::kStoreBatchLimit : 1);
+    std::promise<void> open;
+    manager->queue().async([gate = open.get_future().share()] { gate.wait(); });
+    std::int64_t mId = 0;
+    for (const auto& e : stream) manager->receiveMessage(bodyOf(e, prefix, ++mId));
+    open.set_value();
+    mztest::settle();
+
+    std::vector<std::string> out;
+    auto context = MZChatStoreSupport::newContext();
+    context->performAndWait([&] {
+      for (const auto& row : MZChatStoreSupport::fetch(*context, {UserMessage::kEntityName, platform::Predicate::compare("uid", platform::Predicate::Op::BeginsWith, prefix), {{"uid", true}}, std::nullopt})) {
+        auto model = UserMessage::convertMZUserMessageModel(*row);
+        ASSERT_TRUE(model) << model.error();
+        std::string text = (*model)->uid.substr(prefix.size());
+        for (const auto& [key, value] : UserMessage::valuesOf(**model)) {
+          if (key != "uid") text += " " + key + "=" + platform::describe(value);
+        }
+        out.push_back(text);
+      }
+    });
+    auto listed = [&](const std::optional<MZMessageDataManager::Rows>& rows) {
+      std::string text;
+      for (const auto& row : rows.value_or(MZMessageDataManager::Rows())) {
+        text += row->uid.substr(prefix.size()) + ":" + std::to_string(row->message_unread_count) + " ";
+      }
+      return text;
+    };
+    out.push_back("chat " + listed(lists.messages_chat) + "total " + std::to_string(lists.messages_unread_chat().value_or(-1)));
+    out.push_back("wait " + listed(lists.messages_wait) + "total " + std::to_string(lists.messages_unread_wait().value_or(-1)));
+    return out;
+  };
+  const auto alone = play("one-", false);
+  const auto batched = play("many-", true);
+  ASSERT_GT(alone.size(), 5u) << "every customer has a row";
+  EXPECT_EQ(batched, alone);
+}

@@ -315,6 +315,41 @@ TEST_F(CoreDataManagerTest, NoMergeFromTheMainContextNorFromAnotherCoordinator) 
   EXPECT_EQ(row->value("seq"), StoreValue(std::int64_t{99})) << "the control: a background save of ours merges";
 }
 
+// Saves that arrive before the main loop merges are merged together: the newest values of a row
+// win, whatever the order of the rows, and a deletion still removes its row.
+TEST_F(CoreDataManagerTest, SavesWaitingForTheMainLoopAreMergedNewestLast) {
+  saveRows({{{"uid", "1"}, {"seq", 1}}, {{"uid", "2"}, {"seq", 1}}, {{"uid", "3"}, {"seq", 1}}});
+  auto manager = CoreDataManager::sharedInstance();
+  auto rows = *manager->fetchAllInfoWithEntity("TestMessage", nullptr);
+  ASSERT_EQ(rows.size(), 3u);
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return platform::compareStoreValues(a->value("uid"), b->value("uid")) < 0; });
+
+  auto worker = manager->backgroundManagedObjectContext();
+  auto set = [&](const std::string& uid, std::int64_t seq) {
+    worker->performAndWait([&] {
+      auto found = worker->execute({"TestMessage", platform::Predicate::equal("uid", uid), {}, std::nullopt});
+      ASSERT_TRUE(found && found->size() == 1u);
+      ASSERT_TRUE(found->front()->setValue("seq", seq));
+      ASSERT_TRUE(worker->save());
+    });
+  };
+  set("1", 2);
+  set("2", 5);
+  set("1", 3);
+  worker->performAndWait([&] {
+    auto found = worker->execute({"TestMessage", platform::Predicate::equal("uid", std::string("3")), {}, std::nullopt});
+    ASSERT_TRUE(found && found->size() == 1u);
+    worker->deleteObject(found->front());
+    ASSERT_TRUE(worker->save());
+  });
+  set("2", 6);
+  EXPECT_EQ(rows[0]->value("seq"), StoreValue(std::int64_t{1})) << "nothing merged before the main loop runs";
+  mztest::settle();
+  EXPECT_EQ(rows[0]->value("seq"), StoreValue(std::int64_t{3}));
+  EXPECT_EQ(rows[1]->value("seq"), StoreValue(std::int64_t{6}));
+  EXPECT_TRUE(rows[2]->isDeleted());
+}
+
 TEST_F(CoreDataManagerTest, DeleteAllObjectsWipesTheEntityAndSavesNothingWhenEmpty) {
   auto manager = CoreDataManager::sharedInstance();
   {

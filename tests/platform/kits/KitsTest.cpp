@@ -45,6 +45,18 @@ TEST(AnalyticsKit, ServicesAreKeptApartByName) {
   EXPECT_EQ(AnalyticsKit::shared("pages")->events(), mta);
 }
 
+TEST(AnalyticsKit, KeepsTheNewestEventsInOrderWithoutGrowingForever) {
+  auto kit = AnalyticsKit::shared();
+  const int recorded = static_cast<int>(AnalyticsKit::kKeptEvents) * 5 / 2;
+  for (int i = 0; i < recorded; ++i) kit->trackEvent("e" + std::to_string(i), "", {});
+  const auto events = kit->events();
+  ASSERT_GE(events.size(), AnalyticsKit::kKeptEvents);
+  EXPECT_LT(events.size(), 2 * AnalyticsKit::kKeptEvents);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    ASSERT_EQ(events[i].name, "e" + std::to_string(recorded - static_cast<int>(events.size() - i))) << "the newest, oldest first";
+  }
+}
+
 TEST(AnalyticsKit, RecordsSessionsAndCrashReports) {
   auto kit = AnalyticsKit::shared();
   EXPECT_FALSE(kit->exceptionReportsEnabled());
