@@ -413,7 +413,9 @@ TEST_F(EditProduct, AChildlessParentCannotBeConfirmedInThePicker) {
   screen->didSelectRow(*screen->kindPicker, 1, 0);
   EXPECT_EQ(screen->kindPicker->numberOfRows(1), 0);
   for (const auto& action : sheet->actions()) {
-    if (action->title() == "确定") EXPECT_FALSE(action->isEnabled()) << "an empty column cannot be confirmed";
+    if (action->title() == "确定") {
+      EXPECT_FALSE(action->isEnabled()) << "an empty column cannot be confirmed";
+    }
   }
   EXPECT_EQ(screen->cid, "1001");
   ASSERT_TRUE(ui::pressAlertButton("取消"));

@@ -109,7 +109,9 @@ TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground
   EXPECT_TRUE(std::dynamic_pointer_cast<MZOverviewViewController>(main->selectedViewController()));
   EXPECT_EQ(overlay->superview(), main->selectedViewController()->view());
   for (const auto& r : http->requests()) {
-    if (r.path == shelltest::kBalancePath) EXPECT_EQ(r.parameters().at("mzv_id"), "7");
+    if (r.path == shelltest::kBalancePath) {
+      EXPECT_EQ(r.parameters().at("mzv_id"), "7");
+    }
   }
 
   app.becomeActive();

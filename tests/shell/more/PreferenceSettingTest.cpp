@@ -80,7 +80,9 @@ TEST_F(PreferenceSettingTest, TheScreenShowsItsFourRowsAndWhetherTheSystemNotifi
     EXPECT_EQ(cell->titleLB->text(), c.title);
     EXPECT_EQ(cell->settingSCH->isHidden(), c.fixed);
     EXPECT_EQ(cell->isOnLB->isHidden(), !c.fixed);
-    if (!c.fixed) EXPECT_EQ(cell->settingSCH->isOn(), c.on);
+    if (!c.fixed) {
+      EXPECT_EQ(cell->settingSCH->isOn(), c.on);
+    }
   }
   auto texts = ui::visibleTexts(screen->view());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "客服下班后将不再接收客服消息提醒"), texts.end());
