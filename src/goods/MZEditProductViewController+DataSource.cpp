@@ -91,19 +91,6 @@ void push(const std::shared_ptr<MZEditProductViewController>& self, std::shared_
   if (auto nav = self->navigationController()) nav->pushViewController(std::move(screen), true);
 }
 
-std::shared_ptr<PLSTableViewSectionModel> section(double header, double footer) {
-  auto s = std::make_shared<PLSTableViewSectionModel>();
-  s->headerHeight = header;
-  s->footerHeight = footer;
-  return s;
-}
-
-std::shared_ptr<PLSTableViewCellModel> row(double height) {
-  auto r = std::make_shared<PLSTableViewCellModel>();
-  r->height = height;
-  return r;
-}
-
 // The switch (tag 2) and the explanation button (tag 3) of a switch row, made once per cell.
 std::pair<std::shared_ptr<platform::Switch>, std::shared_ptr<platform::Button>> switchParts(
     const std::shared_ptr<platform::View>& content) {
@@ -200,7 +187,7 @@ void MZEditProductViewController::initDataSource() {
 
 void MZEditProductViewController::addTitleSection() {
   Weak weak = self();
-  auto s = section(15, 30);
+  auto s = PLSTableViewSectionModel::make(15, 30);
   s->footerViewRenderBlock = [](long, platform::TableView& table) -> std::shared_ptr<platform::View> {
     auto note = std::make_shared<platform::Label>();
     note->setFrame(platform::Rect(15, 0, table.bounds().width(), 30));
@@ -212,7 +199,7 @@ void MZEditProductViewController::addTitleSection() {
     holder->addSubview(note);
     return holder;
   };
-  auto title = row(60);
+  auto title = PLSTableViewCellModel::make(60);
   title->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto cell = table.dequeueReusableCell("ProductTitleCell", indexPath);
     auto self = weak.lock();
@@ -240,7 +227,7 @@ void MZEditProductViewController::addTitleSection() {
   };
   s->cellModelArray.push_back(title);
   const double gridHeight = moveNewGoodsImagesView->totalHeight();
-  auto pictures = row(gridHeight < 0 ? 0 : gridHeight);
+  auto pictures = PLSTableViewCellModel::make(gridHeight < 0 ? 0 : gridHeight);
   pictures->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto cell = table.dequeueReusableCell("ProductImageCell", indexPath);
     if (auto self = weak.lock()) cell->contentView()->addSubview(self->moveNewGoodsImagesView);
@@ -253,8 +240,8 @@ void MZEditProductViewController::addTitleSection() {
 
 void MZEditProductViewController::addTypeSection() {
   Weak weak = self();
-  auto s = section(10, 10);
-  auto type = row(45);
+  auto s = PLSTableViewSectionModel::make(10, 10);
+  auto type = PLSTableViewCellModel::make(45);
   type->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto self = weak.lock();
     const bool isVirtual = self && self->product && self->product->isVirtual;
@@ -307,8 +294,8 @@ void MZEditProductViewController::addPriceSections() {
   Weak weak = self();
   if (product && !product->skus.empty() && product->allowUpdateSKUProperties) {
     for (const auto& sku : product->skus) {
-      auto s = section(10, 0.1);
-      auto r = row(133);
+      auto s = PLSTableViewSectionModel::make(10, 0.1);
+      auto r = PLSTableViewCellModel::make(133);
       std::weak_ptr<SKUModel> weakSku = sku;
       r->renderBlock = [weak, weakSku](platform::IndexPath indexPath, platform::TableView& table) {
         auto cell = table.dequeueReusableCell("ProductSpecCell", indexPath);
@@ -356,9 +343,9 @@ void MZEditProductViewController::addPriceSections() {
     }
     return;
   }
-  auto s = section(10, 0.1);
+  auto s = PLSTableViewSectionModel::make(10, 0.1);
   for (int which = 0; which < 2; ++which) {
-    auto r = row(45);
+    auto r = PLSTableViewCellModel::make(45);
     r->renderBlock = [weak, which](platform::IndexPath indexPath, platform::TableView& table) {
       auto cell = table.dequeueReusableCell("ProductFillCell", indexPath);
       cell->setSelectionStyle(platform::CellSelectionStyle::None);
@@ -390,8 +377,8 @@ void MZEditProductViewController::addPriceSections() {
 
 void MZEditProductViewController::addAddSpecSection() {
   Weak weak = self();
-  auto s = section(5, 5);
-  auto r = row(50);
+  auto s = PLSTableViewSectionModel::make(5, 5);
+  auto r = PLSTableViewCellModel::make(50);
   r->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto cell = table.dequeueReusableCell("ProductAddSpecCell", indexPath);
     cell->setTag(kNoLinesTag);
@@ -427,8 +414,8 @@ void MZEditProductViewController::addAddSpecSection() {
 
 void MZEditProductViewController::addFreightSection() {
   Weak weak = self();
-  auto s = section(0.1, 10);
-  auto r = row(45);
+  auto s = PLSTableViewSectionModel::make(0.1, 10);
+  auto r = PLSTableViewCellModel::make(45);
   r->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto self = weak.lock();
     if (!self || !self->product) return valueRow(table, indexPath, "ProductTextCell", "运费", "", true);
@@ -475,8 +462,8 @@ void MZEditProductViewController::addFreightSection() {
 
 void MZEditProductViewController::addDescriptionSection() {
   Weak weak = self();
-  auto s = section(10, 10);
-  auto r = row(45);
+  auto s = PLSTableViewSectionModel::make(10, 10);
+  auto r = PLSTableViewCellModel::make(45);
   r->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto self = weak.lock();
     const bool added = self && self->product && (!self->product->desc.empty() || self->product->has_component);
@@ -503,8 +490,8 @@ void MZEditProductViewController::addDescriptionSection() {
 
 void MZEditProductViewController::addCategorySection() {
   Weak weak = self();
-  auto s = section(10, 10);
-  auto category = row(45);
+  auto s = PLSTableViewSectionModel::make(10, 10);
+  auto category = PLSTableViewCellModel::make(45);
   category->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto self = weak.lock();
     std::string text;
@@ -516,7 +503,7 @@ void MZEditProductViewController::addCategorySection() {
     if (auto self = weak.lock()) self->chooseKindBtn_Clicked();
   };
   s->cellModelArray.push_back(category);
-  auto group = row(45);
+  auto group = PLSTableViewCellModel::make(45);
   group->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto self = weak.lock();
     const std::string text = self ? self->groupString : "未分组";
@@ -531,8 +518,8 @@ void MZEditProductViewController::addCategorySection() {
 
 void MZEditProductViewController::addTemplateSection() {
   Weak weak = self();
-  auto s = section(10, 10);
-  auto r = row(45);
+  auto s = PLSTableViewSectionModel::make(10, 10);
+  auto r = PLSTableViewCellModel::make(45);
   r->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto self = weak.lock();
     return valueRow(table, indexPath, "ProductTextCell", "商品页模板",
@@ -560,8 +547,8 @@ void MZEditProductViewController::addTemplateSection() {
 
 void MZEditProductViewController::addPurchaseRightSection() {
   Weak weak = self();
-  auto s = section(10, 10);
-  auto right = row(45);
+  auto s = PLSTableViewSectionModel::make(10, 10);
+  auto right = PLSTableViewCellModel::make(45);
   right->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto cell = table.dequeueReusableCell("ProductDiscountCell", indexPath);
     cell->setSelectionStyle(platform::CellSelectionStyle::None);
@@ -587,7 +574,7 @@ void MZEditProductViewController::addPurchaseRightSection() {
   s->cellModelArray.push_back(right);
   if (product && product->purchase_right.value_or(0) != 0) {
     for (bool levels : {true, false}) {
-      auto r = row(45);
+      auto r = PLSTableViewCellModel::make(45);
       r->renderBlock = [weak, levels](platform::IndexPath indexPath, platform::TableView& table) {
         auto cell = table.dequeueReusableCell("ProductMemberCell", indexPath);
         cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
@@ -634,8 +621,8 @@ void MZEditProductViewController::addPurchaseRightSection() {
 
 void MZEditProductViewController::addSaleStartSection() {
   Weak weak = self();
-  auto s = section(10, 10);
-  auto r = row(45);
+  auto s = PLSTableViewSectionModel::make(10, 10);
+  auto r = PLSTableViewCellModel::make(45);
   r->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto self = weak.lock();
     std::string text = "立即";
@@ -667,8 +654,8 @@ void MZEditProductViewController::addSaleStartSection() {
 
 void MZEditProductViewController::addDiscountSection() {
   Weak weak = self();
-  auto s = section(10, 10);
-  auto r = row(45);
+  auto s = PLSTableViewSectionModel::make(10, 10);
+  auto r = PLSTableViewCellModel::make(45);
   r->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto cell = table.dequeueReusableCell("ProductDiscountCell", indexPath);
     cell->setSelectionStyle(platform::CellSelectionStyle::None);
@@ -692,8 +679,8 @@ void MZEditProductViewController::addDiscountSection() {
 
 void MZEditProductViewController::addMessageSection() {
   Weak weak = self();
-  auto s = section(10, 20);
-  auto r = row(45);
+  auto s = PLSTableViewSectionModel::make(10, 20);
+  auto r = PLSTableViewCellModel::make(45);
   r->renderBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
     auto self = weak.lock();
     const std::string text = self && self->product ? self->product->getAllMessages() : "";

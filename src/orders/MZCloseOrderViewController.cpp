@@ -24,20 +24,6 @@ std::shared_ptr<platform::Label> label(platform::Rect frame, const std::string& 
   return MZOrderLook::label(frame, text, size, textColor());
 }
 
-std::shared_ptr<PLSTableViewSectionModel> section(double header, double footer) {
-  auto s = std::make_shared<PLSTableViewSectionModel>();
-  s->headerHeight = header;
-  s->footerHeight = footer;
-  return s;
-}
-
-std::shared_ptr<PLSTableViewCellModel> row(double height, std::function<std::shared_ptr<platform::TableViewCell>()> make) {
-  auto r = std::make_shared<PLSTableViewCellModel>();
-  r->height = height;
-  r->renderBlock = [make = std::move(make)](platform::IndexPath, platform::TableView&) { return make(); };
-  return r;
-}
-
 void styleTable(platform::TableView& table) {
   table.setBackgroundColor(MZGoodsLook::background());
   table.setSeparatorColor(MZGoodsLook::separator());
@@ -101,12 +87,12 @@ void MZChooseCloseReasonViewController::showReasons(std::vector<MZCloseReasonMod
 
 void MZChooseCloseReasonViewController::build() {
   const double width = tableView->bounds().width();
-  auto reasons = section(20, 0.5);
+  auto reasons = PLSTableViewSectionModel::make(20, 0.5);
   std::weak_ptr<MZChooseCloseReasonViewController> weak =
       std::static_pointer_cast<MZChooseCloseReasonViewController>(shared_from_this());
   for (std::size_t i = 0; i < dataSource.size(); ++i) {
     const bool checked = static_cast<std::int64_t>(i) == checkedRow;
-    auto r = row(44, [width, checked, text = dataSource[i].close_reason] {
+    auto r = PLSTableViewCellModel::make(44, [width, checked, text = dataSource[i].close_reason] {
       auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "cellContent");
       cell->setFrame(platform::Rect(0, 0, width, 44));
       auto mark = std::make_shared<platform::ImageView>(MZGoodsLook::picture(checked ? "chat_choose_on" : "chat_choose"));
@@ -191,8 +177,8 @@ void MZCloseOrderViewController::initDataSource() {
   const double width = tableView->bounds().width();
   std::weak_ptr<MZCloseOrderViewController> weak = std::static_pointer_cast<MZCloseOrderViewController>(shared_from_this());
 
-  auto reasonSection = section(15, 19.5);
-  auto reasonRow = row(44, [width, reason = closeReasonModel] {
+  auto reasonSection = PLSTableViewSectionModel::make(15, 19.5);
+  auto reasonRow = PLSTableViewCellModel::make(44, [width, reason = closeReasonModel] {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "cellReason");
     cell->setFrame(platform::Rect(0, 0, width, 44));
     cell->textLabel()->setText("关闭理由");
@@ -208,8 +194,8 @@ void MZCloseOrderViewController::initDataSource() {
   };
   reasonSection->cellModelArray.push_back(reasonRow);
 
-  auto trade = section(0.5, 20);
-  trade->cellModelArray.push_back(row(50, [width, t = orderModel, weak] {
+  auto trade = PLSTableViewSectionModel::make(0.5, 20);
+  trade->cellModelArray.push_back(PLSTableViewCellModel::make(50, [width, t = orderModel, weak] {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderDetailCell");
     cell->setFrame(platform::Rect(0, 0, width, 50));
     auto buyer = std::make_shared<platform::Button>();
@@ -226,7 +212,7 @@ void MZCloseOrderViewController::initDataSource() {
     return cell;
   }));
   for (std::size_t i = 0; i < orderModel.orders.size() && i < kShownGoods; ++i) {
-    trade->cellModelArray.push_back(row(60, [width, item = orderModel.orders[i]] {
+    trade->cellModelArray.push_back(PLSTableViewCellModel::make(60, [width, item = orderModel.orders[i]] {
       auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderGoodCell");
       cell->setFrame(platform::Rect(0, 0, width, 60));
       cell->setUserInteractionEnabled(false);
@@ -241,7 +227,7 @@ void MZCloseOrderViewController::initDataSource() {
       return cell;
     }));
   }
-  trade->cellModelArray.push_back(row(35, [width, t = orderModel] {
+  trade->cellModelArray.push_back(PLSTableViewCellModel::make(35, [width, t = orderModel] {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderTotalCell");
     cell->setFrame(platform::Rect(0, 0, width, 35));
     cell->setUserInteractionEnabled(false);

@@ -12,6 +12,16 @@
 // One row of a table described by data: how it is drawn, what a tap and a delete do, its height.
 class PLSTableViewCellModel {
  public:
+  // A row of `height` whose cell comes from `cell` (none: the caller sets the render block).
+  static std::shared_ptr<PLSTableViewCellModel> make(double height,
+                                                     std::function<std::shared_ptr<platform::TableViewCell>()> cell = {}) {
+    auto row = std::make_shared<PLSTableViewCellModel>();
+    row->height = height;
+    if (cell) {
+      row->renderBlock = [cell = std::move(cell)](platform::IndexPath, platform::TableView&) { return cell(); };
+    }
+    return row;
+  }
   using RenderBlock =
       std::function<std::shared_ptr<platform::TableViewCell>(platform::IndexPath, platform::TableView&)>;
   using SelectionBlock = std::function<void(platform::IndexPath, platform::TableView&)>;

@@ -13,6 +13,12 @@
 // One section of a table described by data; a render callback wins over a stored header or footer.
 class PLSTableViewSectionModel {
  public:
+  static std::shared_ptr<PLSTableViewSectionModel> make(double headerHeight, double footerHeight) {
+    auto section = std::make_shared<PLSTableViewSectionModel>();
+    section->headerHeight = headerHeight;
+    section->footerHeight = footerHeight;
+    return section;
+  }
   using ViewRenderBlock = std::function<std::shared_ptr<platform::View>(long section, platform::TableView&)>;
 
   std::vector<std::shared_ptr<PLSTableViewCellModel>> cellModelArray;

@@ -35,20 +35,6 @@ constexpr const char* kChooseItems = "请选择发货商品";
 constexpr const char* kExpressMissing = "快递单号和物流公司不能为空";
 constexpr const char* kSendFailed = "发货失败";
 
-std::shared_ptr<PLSTableViewSectionModel> section(double header, double footer) {
-  auto s = std::make_shared<PLSTableViewSectionModel>();
-  s->headerHeight = header;
-  s->footerHeight = footer;
-  return s;
-}
-
-std::shared_ptr<PLSTableViewCellModel> row(double height, std::function<std::shared_ptr<platform::TableViewCell>()> make) {
-  auto r = std::make_shared<PLSTableViewCellModel>();
-  r->height = height;
-  r->renderBlock = [make = std::move(make)](IndexPath, TableView&) { return make(); };
-  return r;
-}
-
 std::shared_ptr<platform::TableViewCell> plainCell(const char* identifier, double height) {
   auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, identifier);
   cell->setFrame(platform::Rect(0, 0, platform::Screen::main().bounds().width(), height));
@@ -175,7 +161,7 @@ void MZOrderSendController::initDataSource() {
   const auto trade = *orderModel;
   const double width = platform::Screen::main().bounds().width();
   auto comment = [](const char* title, const std::string& text) {
-    return row(MZOrderCommentCell::heightWithComment(text), [title, text] {
+    return PLSTableViewCellModel::make(MZOrderCommentCell::heightWithComment(text), [title, text] {
       auto cell = std::make_shared<MZOrderCommentCell>();
       cell->titleLabel->setText(title);
       cell->commentLabel->setText(text);
@@ -183,10 +169,10 @@ void MZOrderSendController::initDataSource() {
     });
   };
 
-  auto buyer = section(15, 10);
+  auto buyer = PLSTableViewSectionModel::make(15, 10);
   const double line = platform::FontMetrics::lineHeight(platform::Font::system(14));
   const double extra = recieveAddressLBHeight > line ? recieveAddressLBHeight - line : 0;
-  buyer->cellModelArray.push_back(row(70 + extra, [trade] {
+  buyer->cellModelArray.push_back(PLSTableViewCellModel::make(70 + extra, [trade] {
     auto cell = std::make_shared<MZOrderReciverInfoCell>();
     cell->setOrderModel(trade);
     return cell;
@@ -194,20 +180,20 @@ void MZOrderSendController::initDataSource() {
   if (!trade.buyer_message.empty()) buyer->cellModelArray.push_back(comment("买家留言", trade.buyer_message));
   viewModel->sectionModelArray.push_back(buyer);
   if (!trade.trade_memo.empty()) {
-    auto memo = section(10, 10);
+    auto memo = PLSTableViewSectionModel::make(10, 10);
     memo->cellModelArray.push_back(comment("商家备注", trade.trade_memo));
     viewModel->sectionModelArray.push_back(memo);
   }
 
-  auto kind = section(10, 10);
-  kind->cellModelArray.push_back(row(58, [control = segement] {
+  auto kind = PLSTableViewSectionModel::make(10, 10);
+  kind->cellModelArray.push_back(PLSTableViewCellModel::make(58, [control = segement] {
     auto cell = plainCell("segmentCell", 58);
     control->setTag(1);
     cell->contentView()->addSubview(control);
     return cell;
   }));
   if (deliveryKind() == kExpress) {
-    auto company = row(44, [name = selectedLogistics ? selectedLogistics->name : std::string(), width] {
+    auto company = PLSTableViewCellModel::make(44, [name = selectedLogistics ? selectedLogistics->name : std::string(), width] {
       auto cell = plainCell("logisticsCompanyCell", 44);
       cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
       cell->contentView()->addSubview(MZOrderLook::label(platform::Rect(15, 0, width - 60, 44),
@@ -220,7 +206,7 @@ void MZOrderSendController::initDataSource() {
       if (auto self = weak.lock()) self->chooseCompany();
     };
     kind->cellModelArray.push_back(company);
-    kind->cellModelArray.push_back(row(44, [weak, field = oddNumberTF, width] {
+    kind->cellModelArray.push_back(PLSTableViewCellModel::make(44, [weak, field = oddNumberTF, width] {
       auto cell = plainCell("logisticsNumCell", 44);
       cell->contentView()->addSubview(field);
       auto scan = std::make_shared<platform::Button>();
@@ -235,7 +221,7 @@ void MZOrderSendController::initDataSource() {
       return cell;
     }));
   } else {
-    kind->cellModelArray.push_back(row(88, [width] {
+    kind->cellModelArray.push_back(PLSTableViewCellModel::make(88, [width] {
       auto cell = plainCell("noLogisticsCell", 88);
       auto text = MZOrderLook::label(platform::Rect(15, 0, width - 30, 88),
                                      "无需物流：买家自提、同城送货等无需物流信息的订单", 14, MZGoodsLook::greyText());
@@ -246,9 +232,9 @@ void MZOrderSendController::initDataSource() {
   }
   viewModel->sectionModelArray.push_back(kind);
 
-  auto items = section(10, 20);
+  auto items = PLSTableViewSectionModel::make(10, 20);
   const bool allOn = !allowSentProducts().empty() && allChecked();
-  auto all = row(44, [trade, allOn] {
+  auto all = PLSTableViewCellModel::make(44, [trade, allOn] {
     auto cell = std::make_shared<MZOrderAllChooseCell>();
     cell->setOrderModel(trade);
     cell->setIfChooseAll(allOn);
@@ -261,7 +247,7 @@ void MZOrderSendController::initDataSource() {
   items->cellModelArray.push_back(all);
   const auto waiting = notSentProducts();
   for (const auto& item : waiting) {
-    auto r = row(57, [item, checked = isProductChecked(item)] {
+    auto r = PLSTableViewCellModel::make(57, [item, checked = isProductChecked(item)] {
       auto cell = std::make_shared<MZProductOfOrderCell>();
       cell->setOrderProductModel(item);
       cell->setIsChecked(checked);
@@ -275,7 +261,7 @@ void MZOrderSendController::initDataSource() {
   }
   const auto delivered = trade.orders.size() - waiting.size();
   if (delivered > 0) {
-    auto sent = row(44, [delivered, width] {
+    auto sent = PLSTableViewCellModel::make(44, [delivered, width] {
       auto cell = plainCell("sendedProductCell", 44);
       cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
       cell->contentView()->addSubview(MZOrderLook::label(platform::Rect(15, 0, 150, 44), "已发货商品", 14,
@@ -295,7 +281,7 @@ void MZOrderSendController::initDataSource() {
     };
     items->cellModelArray.push_back(sent);
   }
-  items->cellModelArray.push_back(row(90, [trade] {
+  items->cellModelArray.push_back(PLSTableViewCellModel::make(90, [trade] {
     auto cell = std::make_shared<MZOrderPayInfoCell>();
     cell->setOrderModel(trade);
     return cell;
