@@ -44,6 +44,7 @@ GatewayMethods allGatewayMethods() {
   GatewayMethods methods;
   addAccountMethods(methods);
   addMediaMethods(methods);
+  addShopMethods(methods);
   return methods;
 }
 

@@ -45,6 +45,7 @@ nlohmann::json chatData(nlohmann::json data);
 // Every area's methods; a subsystem adds its own table function here (see docs/local-platform.md).
 void addAccountMethods(GatewayMethods& methods);
 void addMediaMethods(GatewayMethods& methods);
+void addShopMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
 
 GatewayMethods allGatewayMethods();

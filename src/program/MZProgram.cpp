@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "account/screens/MZSigninScreens.h"
+#include "account/MZKeyChainController.h"
 #include "account/screens/MZSigninViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "program/MZCommandInterpreter.h"
+#include "shell/MZGuideViewController.h"
 #include "shell/delegate/MZAppDelegate.h"
 
 namespace {
@@ -24,10 +26,20 @@ constexpr const char* kMainStoryboard = "Main";
 platform::Result<std::shared_ptr<platform::ViewController>> firstScreen() {
   auto& registry = platform::ScreenRegistry::shared();
   if (auto initial = registry.instantiateInitial(kMainStoryboard)) return initial;
-  // Until the guide screen is registered as the storyboard's first screen, a person starts at
-  // sign-in, in the navigation stack the guide would have given it.
-  MZ_TRY(auto signin, registry.instantiate(MZSigninViewController::kStoryboard, MZSigninViewController::kIdentifier));
-  return std::shared_ptr<platform::ViewController>(platform::NavigationController::make(signin));
+  // Until the storyboard has a first screen, the guide is the root: it opens the main interface
+  // whenever it comes back to the front with a valid session (after sign-in and shop choice).
+  return std::shared_ptr<platform::ViewController>(platform::NavigationController::make(std::make_shared<MZGuideViewController>()));
+}
+
+// Sign-in pushed on the guide's navigation stack while the session has no shop, as the guide's own
+// entry would (it has none yet); sign-in pops itself once a shop is chosen and the guide goes on.
+platform::Result<void> pushSigninOn(platform::ViewController& root) {
+  auto navigation = dynamic_cast<platform::NavigationController*>(&root);
+  if (!navigation || MZKeyChainController::sharedInstance()->checkTeamIfValid()) return platform::success();
+  MZ_TRY(auto signin, platform::ScreenRegistry::shared().instantiate(MZSigninViewController::kStoryboard,
+                                                                      MZSigninViewController::kIdentifier));
+  navigation->pushViewController(signin, false);
+  return platform::success();
 }
 
 }  // namespace
@@ -75,9 +87,9 @@ platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   MZ_TRY(auto root, firstScreen());
   auto window = std::make_shared<platform::Window>();
   app.setDelegateWindow(window);
-  window->setRootViewController(std::move(root));
+  window->setRootViewController(root);
   window->makeKeyAndVisible();
-  return platform::success();
+  return pushSigninOn(*root);
 }
 
 int MZProgram::runScript(std::istream& script, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,

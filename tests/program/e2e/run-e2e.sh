@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# One end-to-end run: a fresh local platform (env file and journal in a temporary folder), then the
+# program on a script with a fresh MZ_HOME. Each "# journal: TEXT" line of the script is text the
+# platform's journal must hold afterwards. The platform is always stopped.
+# Usage: run-e2e.sh MERCHANT_CLIENT LOCAL_PLATFORM DATA_DIR SCRIPT
+set -euo pipefail
+client=$1 platform=$2 data=$3 script=$4
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX")
+platform_pid=
+finish() {
+  if [ -n "$platform_pid" ]; then
+    kill -TERM "$platform_pid" 2>/dev/null || true
+    wait "$platform_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap finish EXIT
+
+"$platform" --data "$data" --env-file "$work/env" --journal "$work/journal" >"$work/out" 2>"$work/log" &
+platform_pid=$!
+# The env file appears, whole, once every server listens; give it at most 20 s.
+for _ in $(seq 1 400); do
+  [ -s "$work/env" ] && break
+  if ! kill -0 "$platform_pid" 2>/dev/null; then
+    echo "e2e: the local platform did not start:" >&2
+    cat "$work/log" >&2
+    exit 1
+  fi
+  sleep 0.05
+done
+[ -s "$work/env" ] || { echo "e2e: the local platform wrote no settings in 20 s" >&2; exit 1; }
+# shellcheck disable=SC1091
+. "$work/env"
+
+status=0
+MZ_HOME="$work/home" timeout 240 "$client" --script "$script" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "e2e: merchant-client exited with $status; the platform's log:" >&2
+  tail -n 40 "$work/log" >&2
+  exit 1
+fi
+
+[ -n "${E2E_DUMP:-}" ] && cut -c1-220 "$work/journal" >&2 && tail -n 30 "$work/log" >&2
+missing=0
+while IFS= read -r wanted; do
+  if ! grep -qF -- "$wanted" "$work/journal"; then
+    echo "e2e: the journal lacks: $wanted" >&2
+    missing=1
+  fi
+done < <(sed -n 's/^# journal: //p' "$script")
+if [ "$missing" -ne 0 ]; then
+  echo "e2e: the journal was:" >&2
+  cut -c1-200 "$work/journal" >&2
+  exit 1
+fi
+echo "e2e: $(basename "$script") passed"
