@@ -24,10 +24,11 @@ struct MZServerConfig {
   std::string companyWebBase = "http://127.0.0.1:8089";  // the maker's home page (MZ_COMPANY_WEB_URL)
   std::string patchFileBase = "http://127.0.0.1:8090";   // the patch file store (MZ_PATCH_FILE_URL)
   std::string siblingAppStoreId = "0";                   // the sibling shop application's store page (MZ_SIBLING_APP_STORE_ID)
-  std::string appId = "test-app-id";
-  std::string appSecret = "test-app-secret";
-  std::string clientId = "test-client-id";
-  std::string clientSecret = "test-client-secret";
+  // Who the application is to the platform: its open-API application and its sign-in client.
+  std::string appId = "e7b1c09f35d8a6e2f04b";
+  std::string appSecret = "9c6f1a0e4b7d2c58f3e9a16b0d4c7e21";
+  std::string clientId = "xelmaranthos";
+  std::string clientSecret = "0f8e2d6a9b1c47e3a5d0f2b8c6e94a17";
 
   static const MZServerConfig& current();
   // Tests point the services at their loopback servers.

@@ -15,6 +15,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "service/MZAnalyticsServices.h"
+#include "service/MZServerConfig.h"
 #include "platform/ui/Application.h"
 #include "platform/web/WebView.h"
 #include "service/MZServiceEnvironment.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr const char* kOpenApiAppId = "e7b1c09f35d8a6e2f04b";
-constexpr const char* kOpenApiAppSecret = "9c6f1a0e4b7d2c58f3e9a16b0d4c7e21";
 constexpr const char* kMtaAppKey = "T7Q2WJ9RXM4P";
 
 }  // namespace
@@ -47,13 +46,15 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
   MZServerCustomModelActionTool::installAsWebPageAction();
   step("application");
 
+  // The identities come from the server settings, so a platform of one's own can name others.
+  const auto& identity = MZServerConfig::current();
   PLQuillonPatcher::sharedInstance().setupWithRemoteFileName("xsmpch", "Qx7tRb2KvN9sLw4EjYc6Hf1UzPa3Dm8G",
-                                                             kOpenApiAppId, kOpenApiAppSecret);
+                                                             identity.appId, identity.appSecret);
   step("hot patch");
-  PLBaseAccountService::setAppIdValue(kOpenApiAppId);
-  PLBaseAccountService::setAppSecretValue(kOpenApiAppSecret);
+  PLBaseAccountService::setAppIdValue(identity.appId);
+  PLBaseAccountService::setAppSecretValue(identity.appSecret);
   step("sms code service");
-  PLLoginService::setClientID("xelmaranthos", "0f8e2d6a9b1c47e3a5d0f2b8c6e94a17", PLHarrowenStatistics::getDeviceId());
+  PLLoginService::setClientID(identity.clientId, identity.clientSecret, PLHarrowenStatistics::getDeviceId());
   step("login service");
   PLBaseAccountService::setKeychainId("com.novra.mzv.token", "com.novra.mzv", "com.novra.mzv");
   step("keychain identity");
