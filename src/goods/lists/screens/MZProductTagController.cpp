@@ -456,46 +456,37 @@ void MZProductTagController::tryAddTag(const std::string& name) {
 }
 
 void MZProductTagController::tryLoadFirstPageTags() {
-  tagsPage_ = 1;
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-  std::weak_ptr<MZProductTagController> weak = std::static_pointer_cast<MZProductTagController>(shared_from_this());
-  MZTagService::getTagsPageDataWithPageNum(
-      1, true,
-      {[weak](platform::Result<MZTagsResponse> page) {
-         auto self = weak.lock();
-         if (!self) return;
-         self->setLoadMoreEnabled(false);
-         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-         if (!page) {
-           MZService::showNotificationwithError(page.error(), "获取数据失败");
-           return;
-         }
-         const auto& tags = page.value().tags;
-         if (tags.empty()) {
-           platform::logInfo("Products - Empty list");
-           return;
-         }
-         auto split = MZTagPullDownPages::split(tags);
-         if (!split.latest || !split.hidden) {
-           self->tryAscLoadFirstPageTags(std::move(split.custom));
-           return;
-         }
-         self->chooseLatestWhenNone(split.latest);
-         auto arranged = MZTagPullDownPages::arranged(split);
-         if (!MZTagPullDownPages::sameTags(arranged, *self->tagArray)) self->replaceTags(std::move(arranged));
-         ++self->tagsPage_;
-         self->setLoadMoreEnabled(MZTagPullDownPages::hasMore(tags.size()));
-       },
-       "first page of groups"});
+  loadFirstPage(true, "first page of groups", [](MZProductTagController& self, const std::vector<MZTagModel>& tags) {
+    auto split = MZTagPullDownPages::split(tags);
+    if (!split.latest || !split.hidden) {
+      // Without the two fixed groups on the newest page, they are among the oldest.
+      self.tryAscLoadFirstPageTags(std::move(split.custom));
+      return false;
+    }
+    self.chooseLatestWhenNone(split.latest);
+    auto arranged = MZTagPullDownPages::arranged(split);
+    if (!MZTagPullDownPages::sameTags(arranged, *self.tagArray)) self.replaceTags(std::move(arranged));
+    return true;
+  });
 }
 
 void MZProductTagController::tryAscLoadFirstPageTags(std::vector<MZTagModel> custom) {
+  loadFirstPage(false, "oldest groups",
+                [custom = std::move(custom)](MZProductTagController& self, const std::vector<MZTagModel>& tags) mutable {
+                  auto split = MZTagPullDownPages::fromOldestFirst(tags, std::move(custom));
+                  self.chooseLatestWhenNone(split.latest);
+                  self.replaceTags(MZTagPullDownPages::arranged(split));
+                  return true;
+                });
+}
+
+void MZProductTagController::loadFirstPage(bool newestFirst, const char* what, FirstPageApply apply) {
   tagsPage_ = 1;
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   std::weak_ptr<MZProductTagController> weak = std::static_pointer_cast<MZProductTagController>(shared_from_this());
   MZTagService::getTagsPageDataWithPageNum(
-      1, false,
-      {[weak, custom = std::move(custom)](platform::Result<MZTagsResponse> page) mutable {
+      1, newestFirst,
+      {[weak, apply = std::move(apply)](platform::Result<MZTagsResponse> page) mutable {
          auto self = weak.lock();
          if (!self) return;
          self->setLoadMoreEnabled(false);
@@ -509,13 +500,11 @@ void MZProductTagController::tryAscLoadFirstPageTags(std::vector<MZTagModel> cus
            platform::logInfo("Products - Empty list");
            return;
          }
-         auto split = MZTagPullDownPages::fromOldestFirst(tags, std::move(custom));
-         self->chooseLatestWhenNone(split.latest);
-         self->replaceTags(MZTagPullDownPages::arranged(split));
+         if (!apply(*self, tags)) return;
          ++self->tagsPage_;
          self->setLoadMoreEnabled(MZTagPullDownPages::hasMore(tags.size()));
        },
-       "oldest groups"});
+       what});
 }
 
 void MZProductTagController::tryLoadMoreTags() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +119,9 @@ class MZProductTagController : public platform::ViewController,
   void tryUpdateTag(std::int64_t id, const std::string& name);
   void tryDeleteTag(std::int64_t id);
   void tryAscLoadFirstPageTags(std::vector<MZTagModel> custom);
+  // Shows a first page of groups; `apply` answers whether the page was taken (paging goes on after it).
+  using FirstPageApply = std::function<bool(MZProductTagController&, const std::vector<MZTagModel>&)>;
+  void loadFirstPage(bool newestFirst, const char* what, FirstPageApply apply);
   void replaceTags(std::vector<MZTagModel> tags);
   void resetTableHeight();
   void setLoadMoreEnabled(bool enabled);
