@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/QuietLog.h"
 #include "platform/foundation/Log.h"
 #include "web/PLSelvaneWebManager.h"
 #include "web/PLURLCoder.h"
@@ -47,11 +48,7 @@ class Checker : public PLSelvaneWebManagerDelegate {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    platform::setLogSink([](platform::LogLevel, std::string_view) {});
-    return true;
-  }();
-  (void)quiet;
+  quietLog();
   const std::string text(reinterpret_cast<const char*>(data), size);
   PLSelvaneWebManager bridge;
   bridge.addAppSchemeToManager("myshop");

@@ -13,19 +13,8 @@
 #include "chat/MZSocketMessageModel.h"
 #include "chat/MZUserMessageModel.h"
 #include "fuzz/QuietLog.h"
+#include "fuzz/RoundTrip.h"
 #include "platform/foundation/Log.h"
-
-namespace {
-
-template <class M>
-void roundTrip(const nlohmann::json& body) {
-  auto model = platform::fromJson<M>(body);
-  if (!model) return;
-  auto again = platform::fromJson<M>(platform::toJson(*model));
-  if (!again || platform::toJson(*again) != platform::toJson(*model)) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quietLog();

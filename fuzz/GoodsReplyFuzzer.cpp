@@ -10,6 +10,7 @@
 
 #include "customers/MZCustomerTagModel.h"
 #include "customers/MZTeamRuleModel.h"
+#include "fuzz/QuietLog.h"
 #include "goods/MZFreightModel.h"
 #include "goods/MZMoney.h"
 #include "goods/MZProductCategory.h"
@@ -18,11 +19,7 @@
 #include "platform/foundation/Log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    platform::setLogSink([](platform::LogLevel, std::string_view) {});
-    return true;
-  }();
-  (void)quiet;
+  quietLog();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   (void)MZMoney::fenFromText(bytes);
   (void)MZMoney::leadingInt32(bytes);

@@ -6,29 +6,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "fuzz/RoundTrip.h"
+#include "fuzz/QuietLog.h"
 #include "platform/foundation/Log.h"
 #include "shell/MZMenuStampModel.h"
 #include "shell/MZSplashImageModel.h"
 #include "shell/MZUpgradeModel.h"
 
-namespace {
-
-template <class M>
-void roundTrip(const nlohmann::json& body) {
-  auto model = platform::fromJson<M>(body);
-  if (!model) return;
-  auto again = platform::fromJson<M>(platform::toJson(*model));
-  if (!again || platform::toJson(*again) != platform::toJson(*model)) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    platform::setLogSink([](platform::LogLevel, std::string_view) {});
-    return true;
-  }();
-  (void)quiet;
+  quietLog();
   auto body = nlohmann::json::parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, false);
   if (body.is_discarded()) return 0;
   roundTrip<MZMenuStampModel>(body);

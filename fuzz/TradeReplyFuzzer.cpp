@@ -13,27 +13,13 @@
 #include "orders/MZOrderModel.h"
 #include "orders/MZTradeNotifyModel.h"
 #include "orders/Order.h"
+#include "fuzz/RoundTrip.h"
+#include "fuzz/QuietLog.h"
 #include "platform/foundation/Log.h"
 #include "shop/MZReturnAddressModel.h"
 
-namespace {
-
-template <class M>
-void roundTrip(const nlohmann::json& body) {
-  auto model = platform::fromJson<M>(body);
-  if (!model) return;
-  auto again = platform::fromJson<M>(platform::toJson(*model));
-  if (!again || platform::toJson(*again) != platform::toJson(*model)) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    platform::setLogSink([](platform::LogLevel, std::string_view) {});
-    return true;
-  }();
-  (void)quiet;
+  quietLog();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   (void)MZLogisticsItem::listFromText(bytes);
   OrderRow row;
