@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "tests/goods/GoodsTestSupport.h"
+#include "ui/MZProgressHUD.h"
 
 namespace {
 
@@ -163,8 +164,11 @@ TEST_F(DescriptionEditor, DoneHandsBackTheHtmlAndItsLocalPictures) {
   EXPECT_EQ(album->lastRequest()->maxCount, 9u);
   ASSERT_TRUE(album->choose({0, 1}));
   ui::advance(ViewController::kTransitionDuration);
+  auto hud = MZProgressHUD::shared();
+  EXPECT_TRUE(hud->isVisible() && hud->isDescendantOf(*screen->view()));  // while the pictures are made
   PLBrummelImagePicker::drainProcessing();
   ui::advance(0);
+  EXPECT_FALSE(hud->isVisible());
 
   ASSERT_TRUE(ui::tap(*screen->navigationItem().rightBarButtonItem()));
   ASSERT_EQ(handed.size(), 1u);
