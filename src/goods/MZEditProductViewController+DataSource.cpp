@@ -2,7 +2,6 @@
 #include <chrono>
 
 #include "goods/MZCommentViewController.h"
-#include "goods/MZDescriptionTextController.h"
 #include "goods/MZEditProductViewController.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZMoney.h"
@@ -10,6 +9,7 @@
 #include "goods/MZProductPageTemplateController.h"
 #include "goods/MZProductTypeController.h"
 #include "goods/MZPurchaseRightListController.h"
+#include "goods/MZRichTextEditorController.h"
 #include "goods/MZSaleTimeText.h"
 #include "goods/MZSellingTimeController.h"
 #include "goods/lists/MZProductDataManager.h"
@@ -472,9 +472,9 @@ void MZEditProductViewController::addDescriptionSection() {
   r->selectionBlock = [weak](platform::IndexPath, platform::TableView&) {
     auto self = weak.lock();
     if (!self || !self->product) return;
-    auto editor = std::make_shared<MZDescriptionTextController>();
+    auto editor = std::make_shared<MZRichTextEditorController>();
     editor->hasComponents = self->product->has_component;
-    editor->htmlString = self->product->desc;
+    editor->setHtmlString(self->product->desc);
     editor->completionBlock = [weak](const std::string& html, const std::vector<std::string>& localURLs) {
       auto self = weak.lock();
       if (!self || !self->product) return;

@@ -7,7 +7,7 @@
 #include "goods/MZCreateProductSuccessController.h"
 #include "goods/MZEditProductViewController.h"
 #include "goods/MZGoodsScreens.h"
-#include "goods/MZDescriptionTextController.h"
+#include "goods/MZRichTextEditorController.h"
 #include "goods/MZProductPageTemplateController.h"
 #include "goods/MZProductService.h"
 #include "goods/MZProductTypeController.h"
@@ -661,8 +661,15 @@ TEST_F(EditProductRows, TemplateDescriptionAndSaleStartRowsTakeTheirScreensValue
   EXPECT_EQ(valueOf(*screen, templateSection, 0), "简洁流畅版");
 
   tapRow(*screen, screen->postFeeSectionIndex + 1, 0);
-  auto editor = std::dynamic_pointer_cast<MZDescriptionTextController>(ui::topViewController());
+  auto editor = std::dynamic_pointer_cast<MZRichTextEditorController>(ui::topViewController());
   ASSERT_TRUE(editor);
+  ASSERT_TRUE(editor->editor()->editorView()->evaluateJavaScript("lumo_editor.typeText(\"纯棉\");"));
+  ASSERT_TRUE(ui::tap(*editor->navigationItem().rightBarButtonItem()));
+  ui::advance(MZRichTextEditorController::kQuitDelay + platform::ViewController::kTransitionDuration);
+  EXPECT_NE(ui::topViewController(), editor);
+  EXPECT_NE(screen->product->desc.find("纯棉"), std::string::npos);
+  EXPECT_TRUE(screen->localImageURLs.empty());
+  EXPECT_EQ(valueOf(*screen, screen->postFeeSectionIndex + 1, 0), "已添加");
   editor->completionBlock("<br />", {});
   EXPECT_EQ(screen->product->desc, "");
   EXPECT_EQ(valueOf(*screen, screen->postFeeSectionIndex + 1, 0), "未添加");

@@ -49,6 +49,14 @@ constexpr StandardItem kStandardItems[] = {
     {PLRichTextEditor::kInsertImageItem, "image", "BrummelEditor.bundle/icon_tab_pic.png", nullptr},
 };
 
+// The page holds the keyboard while it has the caret, as a text input would.
+class EditorPageView : public platform::WebView {
+ public:
+  using platform::WebView::WebView;
+  bool canBecomeFirstResponder() const override { return true; }
+  bool usesKeyboard() const override { return true; }
+};
+
 const StandardItem* standardItem(const std::string& identifier) {
   for (const auto& item : kStandardItems) {
     if (identifier == item.identifier) return &item;
@@ -72,7 +80,7 @@ bool startsWith(std::string_view text, std::string_view prefix) { return text.su
 
 std::shared_ptr<PLRichTextEditor> PLRichTextEditor::initWithFrame(Rect frame) {
   std::shared_ptr<PLRichTextEditor> editor(new PLRichTextEditor(frame));
-  auto web = std::make_shared<platform::WebView>(editor->bounds());
+  std::shared_ptr<platform::WebView> web = std::make_shared<EditorPageView>(editor->bounds());
   web->setDelegate(std::static_pointer_cast<platform::WebViewDelegate>(editor));
   web->setRunsPageScripts(true);
   web->setBackgroundColor(Color::whiteColor());
@@ -238,8 +246,15 @@ void PLRichTextEditor::insertHTML(const std::string& html) {
 
 std::string PLRichTextEditor::getText() { return run("lumo_editor.getText();"); }
 
-void PLRichTextEditor::focusTextEditor() { run("lumo_editor.focusEditor();"); }
-void PLRichTextEditor::blurTextEditor() { run("lumo_editor.blurEditor();"); }
+void PLRichTextEditor::focusTextEditor() {
+  run("lumo_editor.focusEditor();");
+  if (editorLoaded_) editorView_->becomeFirstResponder();
+}
+
+void PLRichTextEditor::blurTextEditor() {
+  run("lumo_editor.blurEditor();");
+  editorView_->resignFirstResponder();
+}
 
 void PLRichTextEditor::showKeyboard() {
   if (editorLoaded_) {

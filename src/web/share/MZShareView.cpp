@@ -98,7 +98,10 @@ void MZShareView::createWithButtons() {
       platform::ButtonType::System, platform::Rect(10, rows * kCellHeight + 5, screen.width() - 20, kCancelHeight));
   cancel_->setTitle("取消");
   cancel_->setTitleColor(platform::Color::rgb255(127, 131, 133));
+  cancel_->titleLabel()->setFont(platform::Font::system(16));
   cancel_->setBackgroundColor(platform::Color::rgb255(244, 245, 246));
+  cancel_->layer().setBorderWidth(0.5);
+  cancel_->layer().setBorderColor(kLineColour);
   cancel_->layer().setCornerRadius(2);
   cancel_->addAction(platform::kTouchUpInside, [this](platform::Control&) { tappedCancel(); });
   container->addSubview(cancel_);
@@ -111,9 +114,19 @@ void MZShareView::showInView(const std::shared_ptr<platform::View>&) {
   View::animate(kDimSeconds, [weak] {
     if (auto self = weak.lock()) self->setBackgroundColor(platform::Color::black().withAlpha(0.4));
   });
+  if (!container) return;
+  // The sheet is pushed in from above its place.
+  const auto place = container->frame();
+  container->setFrame(place.offsetBy(0, -place.height()));
+  std::weak_ptr<View> sheet = container;
+  View::animate(kPushSeconds, [sheet, place] {
+    if (auto view = sheet.lock()) view->setFrame(place);
+  });
 }
 
 void MZShareView::tappedCancel() {
+  if (closing_) return;
+  closing_ = true;
   std::weak_ptr<MZShareView> weak = std::static_pointer_cast<MZShareView>(shared_from_this());
   View::animate(
       kCloseSeconds,
@@ -133,7 +146,8 @@ void MZShareView::tappedCancel() {
 }
 
 void MZShareView::buttonAction(platform::Button& button) {
-  if (!clickBtnblock) return;
+  // A panel on its way out takes no second choice.
+  if (!clickBtnblock || closing_) return;
   clickBtnblock(button);
   tappedCancel();
 }

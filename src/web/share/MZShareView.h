@@ -24,6 +24,7 @@ class MZShareView : public platform::View {
   static constexpr double kCancelHeight = 44;
   static constexpr double kDimSeconds = 0.4;
   static constexpr double kCloseSeconds = 0.25;
+  static constexpr double kPushSeconds = 0.3;
 
   // Full screen, transparent, no buttons; a tap outside the sheet closes it.
   static std::shared_ptr<MZShareView> init();
@@ -49,4 +50,5 @@ class MZShareView : public platform::View {
   void createWithButtons();
   std::vector<std::shared_ptr<platform::Button>> buttons_;
   std::shared_ptr<platform::Button> cancel_;
+  bool closing_ = false;
 };

@@ -28,40 +28,72 @@ class PLShareSDKShareViewDelegate {
   virtual void shareToWechatTimelineWithNews() = 0;
 };
 
-// One panel of the guide: a card on a dimmed, screen-sized view over the key window, a header with
-// the title and "帮助", ticked lines, and action buttons by tag. An action runs the block, then the
-// panel closes; "帮助" closes the panel, then asks for help.
+// A row of the choice panel: a picture, a title (with the "推荐" badge when flagged) and a hint.
+class ShareMainButton {
+ public:
+  static constexpr const char* kBundle = "ShareView.bundle";
+  static constexpr const char* kBadge = "推荐";
+  static std::shared_ptr<platform::Button> createButtonWithImage(const std::string& imageFile, const std::string& title,
+                                                                 const std::string& script, platform::Rect frame,
+                                                                 bool flag);
+  // The picture "<name>.<type>" of the share view's bundle, at the scale its "@2x"/"@3x" name
+  // gives; nothing (logged) when it is missing or unreadable.
+  static std::shared_ptr<platform::Image> getImageFromBundleByImageName(const std::string& name,
+                                                                        const std::string& type);
+};
+
+// One panel of the guide: a white card on a dimmed, screen-sized view over the key window, a
+// header with the title and "帮助", and action buttons by tag. The card grows from a tenth of its
+// size when shown and shrinks back when closed. An action runs the block, then the panel closes;
+// "帮助" closes the panel, then asks for help; a tap anywhere else closes it.
 class SharePanelView : public platform::View {
  public:
   using Block = std::function<void(platform::Button& button)>;
   static constexpr long kHelpTag = 4;
+  static constexpr double kAnimationSeconds = 0.25;
+  static constexpr double kStartScale = 0.1;
 
-  SharePanelView(std::string title, platform::Size card, double cardTop);
+  SharePanelView(std::string title, platform::Size card, double cardTop, double headerHeight);
 
   Block block;
   std::function<void()> onHelp;
   std::shared_ptr<platform::View> backGroundView;
 
   const std::string& title() const { return title_; }
-  // The ticked lines, in order, and the hint under them.
+  // The lines of the grey box, in order (the hint last).
   std::vector<std::string> lines() const;
   std::shared_ptr<platform::Button> buttonWithTag(long tag) const;
   std::shared_ptr<platform::Button> cancelButton() const { return cancel_; }
+  // The card's place when fully grown.
+  platform::Rect cardFrame() const { return cardFrame_; }
+  bool isClosing() const { return closing_; }
 
   void show();
   void dismiss();
 
  protected:
-  void addLine(const std::string& text, bool ticked);
-  void addAction(long tag, const std::string& title, bool primary);
-  void finishLayout();
+  // The grey box under the header that holds the lines.
+  void addBox(platform::Rect frame);
+  void addLine(const std::string& text, std::shared_ptr<platform::Image> tick, double height);
+  void addHint(const std::string& text, double height);
+  void addAction(long tag, const std::string& title, bool primary, platform::Rect frame);
+  void addCancel(platform::Rect frame);
+  void addRow(long tag, const std::shared_ptr<platform::Button>& row);
+  void addSeparator(double x, double y, double right);
 
  private:
+  std::shared_ptr<platform::Button> actionButton(const std::string& title, platform::Rect frame);
+  void runAction(platform::Button& button);
+
   std::string title_;
-  std::vector<std::shared_ptr<platform::Label>> lines_;
+  platform::Rect cardFrame_;
+  std::shared_ptr<platform::View> box_;
+  double boxBottom_ = 0;
+  std::vector<std::shared_ptr<platform::View>> lines_;
   std::vector<std::shared_ptr<platform::Button>> buttons_;
   std::shared_ptr<platform::Button> cancel_;
   std::shared_ptr<platform::Button> help_;
+  bool closing_ = false;
 };
 
 // "分享到朋友圈": several pictures (1), one picture (2), card link (3).

@@ -106,12 +106,19 @@ TEST_F(EditorTest, KeyboardFocusWaitsForThePage) {
   host->view()->addSubview(editor);
   ui::advance(0);
   EXPECT_EQ(page("lumo_editor.isFocused();"), "false");
+  auto& app = platform::Application::shared();
+  EXPECT_FALSE(app.isKeyboardVisible());
   ui::advance(PLRichTextEditor::kFocusDelay);
   EXPECT_EQ(page("lumo_editor.isFocused();"), "true");
+  EXPECT_TRUE(app.isKeyboardVisible());  // the page holds the keyboard
   editor->blurTextEditor();
   EXPECT_EQ(page("lumo_editor.isFocused();"), "false");
+  EXPECT_FALSE(app.isKeyboardVisible());
   editor->showKeyboard();  // loaded: at once
   EXPECT_EQ(page("lumo_editor.isFocused();"), "true");
+  EXPECT_TRUE(app.isKeyboardVisible());
+  editor->dismissKeyboard();
+  EXPECT_FALSE(app.isKeyboardVisible());
 }
 
 TEST_F(EditorTest, CommandsFormatTheDocumentWithUndo) {

@@ -80,4 +80,25 @@ TEST_F(ShareViewFixture, ATapOnTheDimmedScreenClosesThePanel) {
   EXPECT_FALSE(onScreen(view));
 }
 
+// The sheet ends in its place after the push; a channel tapped while it slides out is ignored.
+TEST_F(ShareViewFixture, TheSheetIsPushedInAndTakesOneChoice) {
+  platform::Screen::main().setSize({375, 667});
+  auto view = MZShareView::initWithButtonNum(6, false);
+  const auto place = view->container->frame();
+  view->showInView(nullptr);
+  EXPECT_EQ(view->container->frame(), place);
+  const auto cancel = view->cancelButton();
+  EXPECT_EQ(cancel->titleLabel()->font(), platform::Font::system(16));
+  EXPECT_EQ(cancel->layer().borderWidth(), 0.5);
+  EXPECT_EQ(cancel->layer().borderColor(), platform::Color::rgb255(221, 225, 227));
+
+  std::vector<long> tapped;
+  view->clickBtnblock = [&](platform::Button& button) { tapped.push_back(button.tag()); };
+  mztest::ui::tap(*view->buttons()[2]);
+  mztest::ui::tap(*view->buttons()[3]);
+  mztest::ui::advance(MZShareView::kCloseSeconds);
+  EXPECT_EQ(tapped, std::vector<long>{2});
+  EXPECT_FALSE(onScreen(view));
+}
+
 }  // namespace

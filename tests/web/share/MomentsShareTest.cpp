@@ -52,6 +52,7 @@ class MomentsShare : public ShareTest {
     ASSERT_TRUE(shown);
     ASSERT_TRUE(mztest::ui::tap(*shown->buttonWithTag(tag)));
     mztest::settle();
+    mztest::ui::advance(SharePanelView::kAnimationSeconds);  // the panel has shrunk away
   }
   // Address i gives a picture i + 1 pixels wide, so the album shows the order.
   std::vector<std::string> pictures(int count, const std::vector<int>& failing = {}, const std::string& folder = "/g") {
@@ -129,6 +130,7 @@ TEST_F(MomentsShare, ThePanelSaysWhenNoPictureReachedTheAlbum) {
     ASSERT_TRUE(panel<ShareMultiplyPicView>());
     EXPECT_EQ(panel<ShareMultiplyPicView>()->lines().front(), c.line);
     panel<ShareMultiplyPicView>()->dismiss();
+    mztest::ui::advance(SharePanelView::kAnimationSeconds);
   }
 }
 
@@ -196,6 +198,7 @@ TEST_F(MomentsShare, CardLinkHelpAndOtherWaysGoBackToTheScreen) {
   tapAction<ShareOnePicView>(2);
   ASSERT_EQ(start(std::vector<std::string>{}), 1);
   ASSERT_TRUE(mztest::ui::tap(*panel<ShareMainView>()->cancelButton()));
+  mztest::ui::advance(SharePanelView::kAnimationSeconds);
   EXPECT_FALSE(panel<ShareMainView>());
   EXPECT_EQ(goods->events, (std::vector<std::string>{"news", "help", "other"}));
 }
