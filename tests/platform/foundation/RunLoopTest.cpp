@@ -165,7 +165,9 @@ TEST(DispatchQueue, TheLastOwnerMayLetGoInsideOneOfItsTasks) {
   std::weak_ptr<platform::DispatchQueue> weak = queue;
   queue.reset();
   gate.set_value();
-  for (int i = 0; i < 5000 && !weak.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The owner count drops before the destructor runs what is left, so wait for both.
+  for (int i = 0; i < 5000 && (!weak.expired() || ran.load() < 2); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(weak.expired());
   EXPECT_EQ(ran.load(), 2);
 }
