@@ -23,8 +23,9 @@ bool Timer::isValid() const { return state_ && state_->valid; }
 RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
 
 RunLoop& RunLoop::main() {
-  static RunLoop loop;
-  return loop;
+  // Never destroyed: I/O threads may still hand work to it while the process exits.
+  static RunLoop* const loop = new RunLoop;
+  return *loop;
 }
 
 std::shared_ptr<Clock> RunLoop::sharedClock() const {
