@@ -30,6 +30,9 @@ namespace {
 class MoreTab : public platform::ViewController, public MZTabbarProtocol {
  public:
   std::optional<std::string> titleForTabbarNav() override { return "更多"; }
+  std::vector<std::shared_ptr<platform::BarButtonItem>> rightButtonsForTabbarNav() override {
+    return {std::make_shared<platform::BarButtonItem>("设置", platform::BarButtonItem::Style::Plain, nullptr)};
+  }
 };
 
 struct MainTabBar : ::testing::Test {
@@ -59,6 +62,13 @@ struct MainTabBar : ::testing::Test {
     if (!nav) return nullptr;
     return std::dynamic_pointer_cast<MZMainViewController>(nav->viewControllers().front());
   }
+  // What the navigation bar over the tabs shows: its title and its buttons' titles.
+  static std::string bar(MZMainViewController& main) {
+    auto shown = main.navigationController()->navigationBar();
+    std::string text = shown->title();
+    for (const auto& button : platform::findViews<platform::Button>(shown)) text += " [" + button->currentTitle() + "]";
+    return text;
+  }
   static std::vector<std::string> titles(const MZMainViewController& main) {
     std::vector<std::string> all;
     for (const auto& tab : main.viewControllers()) all.push_back(tab->title());
@@ -73,9 +83,13 @@ TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   ASSERT_TRUE(main);
   EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "更多"}));
   EXPECT_EQ(main->navigationItem().title(), "店铺");
+  EXPECT_EQ(bar(*main), "店铺");
   ASSERT_TRUE(main->tapTab(2));
   EXPECT_TRUE(std::dynamic_pointer_cast<MoreTab>(main->selectedViewController()));
   EXPECT_EQ(main->navigationItem().title(), "更多");
+  EXPECT_EQ(bar(*main), "更多 [设置]") << "the bar shows the chosen tab's title and buttons";
+  ASSERT_TRUE(main->tapTab(1));
+  EXPECT_EQ(bar(*main), "客户");
 }
 
 TEST_F(MainTabBar, OtherLevelsHaveAllFourTabs) {
