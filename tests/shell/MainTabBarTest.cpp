@@ -2,6 +2,7 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "chat/MZSocketManager.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "marketing/screens/MZMarketCollectionController.h"
@@ -122,6 +123,37 @@ TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen)
   push.hasSystemNotification = true;
   ASSERT_TRUE(main->tapTab(3));
   EXPECT_FALSE(push.hasSystemNotification);
+}
+
+TEST_F(MainTabBar, ABuyersMessageMarksTheCustomersTabOnlyWhileAnotherTabIsInFront) {
+  auto main = open(1);
+  ASSERT_TRUE(main);
+  auto message = [](const std::string& uid, std::int64_t id) {
+    return json{{"info_type", "message"}, {"m_id", id}, {"mp_id", 1}, {"fans_id", 100}, {"uid", uid},
+                {"external_id", 0}, {"register_type", "weixin"}, {"admin_id", 0}, {"is_autoreply", 0},
+                {"is_star", 0}, {"created_time", 1767225600}, {"nickname", "顾客"}, {"content", "你好"},
+                {"message_type", "text"}, {"resource_url", ""}, {"memo", ""}, {"transmit", "in"}, {"manager_id", 0}};
+  };
+  // The customers tab holds the chat at its screen while in front: its messages raise no mark.
+  ASSERT_TRUE(main->tapTab(1));
+  ui::advance(0.5);
+  auto chat = MZSocketManager::existingInstance();
+  ASSERT_TRUE(chat) << "the customers tab opens the chat connection";
+  EXPECT_TRUE(chat->isAtChatScreen);
+  chat->receiveMessage(message("buyer-1", 1));
+  EXPECT_FALSE(main->hasDot(1));
+
+  ASSERT_TRUE(main->tapTab(0));
+  ui::advance(0.5);
+  EXPECT_FALSE(chat->isAtChatScreen);
+  chat->receiveMessage(message("buyer-1", 2));
+  EXPECT_TRUE(main->hasDot(1));
+  EXPECT_TRUE(chat->hasNewMessage);
+
+  ASSERT_TRUE(main->tapTab(1));
+  ui::advance(0.5);
+  EXPECT_FALSE(main->hasDot(1));
+  EXPECT_FALSE(chat->hasNewMessage);
 }
 
 TEST_F(MainTabBar, OpenedPushesAreRoutedOrKeptForTheNextTabBar) {
