@@ -28,6 +28,20 @@ namespace {
 
 using Kind = ScreenElement::Kind;
 
+// After a label: a mark without words on the element (a tab's red dot), and the chosen tab or segment.
+constexpr const char* kMark = " \u2022";
+constexpr const char* kChosen = " *";
+
+// A label as a person names it, without the marks the display adds.
+std::string withoutMarks(std::string label) {
+  for (const std::string mark : {kChosen, kMark}) {
+    if (label.size() > mark.size() && label.compare(label.size() - mark.size(), mark.size(), mark) == 0) {
+      label.resize(label.size() - mark.size());
+    }
+  }
+  return label;
+}
+
 // Screens pad texts with blanks to place them; a reader wants the words.
 std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
@@ -87,7 +101,7 @@ class Writer {
       std::string text;
       for (long i = 0; i < seg->numberOfSegments(); ++i) {
         const bool chosen = i == seg->selectedSegmentIndex();
-        text += (text.empty() ? "" : " ") + element(Kind::Segment, seg->titleForSegment(i) + (chosen ? " *" : ""), seg, {}, i);
+        text += (text.empty() ? "" : " ") + element(Kind::Segment, seg->titleForSegment(i) + (chosen ? kChosen : ""), seg, {}, i);
       }
       return line(text, depth);
     }
@@ -219,9 +233,22 @@ class Writer {
       for (const auto& t : visibleTexts(b)) {
         if (t != b->currentTitle()) title += " (" + t + ")";
       }
-      text += (text.empty() ? "" : " ") + element(Kind::Button, title + (b->isSelected() ? " *" : ""), b);
+      if (hasMark(b)) title += kMark;
+      text += (text.empty() ? "" : " ") + element(Kind::Button, title + (b->isSelected() ? kChosen : ""), b);
     }
     line("tabs: " + text, depth);
+  }
+
+  // A mark without words laid on a tab's button (a red dot): any visible view of its own there
+  // besides the button's title and picture.
+  static bool hasMark(const std::shared_ptr<Button>& button) {
+    const std::shared_ptr<View> title = button->titleLabel();
+    const std::shared_ptr<View> picture = button->imageView();
+    for (const auto& v : findViews<View>(button)) {
+      if (v == button || v == title || v == picture || !v->isVisibleInTree()) continue;
+      if (v->frame().width() > 0 && v->frame().height() > 0 && v->displayedText().empty()) return true;
+    }
+    return false;
   }
 
   void tableView(const std::shared_ptr<TableView>& table, int depth) {
@@ -255,10 +282,10 @@ class Writer {
 
   // A row is one element labelled by its texts; controls inside it get numbers of their own.
   void row(const std::shared_ptr<TableView>& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip, int depth) {
-    std::vector<std::string> texts;
+    std::vector<RowText> pieces;
     std::vector<std::shared_ptr<View>> controls;
-    collectRow(cell, texts, controls);
-    std::string label = joinTexts(texts, " | ");
+    collectRow(cell, *cell, pieces, controls);
+    std::string label = joinTexts(inReadingOrder(std::move(pieces)), " | ");
     if (label.empty()) label = "(row)";
     std::string text = "- " + element(Kind::Row, label, table, ip);
     for (const auto& c : controls) {
@@ -271,14 +298,42 @@ class Writer {
     line(text, depth);
   }
 
-  void collectRow(const std::shared_ptr<View>& v, std::vector<std::string>& texts, std::vector<std::shared_ptr<View>>& controls) {
+  struct RowText {
+    std::string text;
+    Rect frame;  // in the cell
+  };
+
+  void collectRow(const std::shared_ptr<View>& v, const View& cell, std::vector<RowText>& texts,
+                  std::vector<std::shared_ptr<View>>& controls) {
     if (!v->isVisibleInTree()) return;
     if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v)) {
       controls.push_back(v);
       return;
     }
-    if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back(t);
-    for (const auto& s : v->subviews()) collectRow(s, texts, controls);
+    if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell)});
+    for (const auto& s : v->subviews()) collectRow(s, cell, texts, controls);
+  }
+
+  // A row's texts as a person reads them: line by line from the top, each line from the left,
+  // whatever order the cell added its labels in (a detail label made by the cell comes before a
+  // title label the screen adds). Texts without a place of their own keep the order of the tree.
+  static std::vector<std::string> inReadingOrder(std::vector<RowText> pieces) {
+    std::vector<std::string> out;
+    const bool placed = std::all_of(pieces.begin(), pieces.end(),
+                                     [](const RowText& p) { return p.frame.width() > 0 && p.frame.height() > 0; });
+    if (placed) {
+      std::stable_sort(pieces.begin(), pieces.end(), [](const RowText& a, const RowText& b) { return a.frame.midY() < b.frame.midY(); });
+      // A line holds the texts whose middle lies within the height of its first text.
+      for (std::size_t first = 0; first < pieces.size();) {
+        std::size_t end = first + 1;
+        while (end < pieces.size() && pieces[end].frame.midY() <= pieces[first].frame.maxY()) ++end;
+        std::stable_sort(pieces.begin() + static_cast<long>(first), pieces.begin() + static_cast<long>(end),
+                         [](const RowText& a, const RowText& b) { return a.frame.x() < b.frame.x(); });
+        first = end;
+      }
+    }
+    for (auto& p : pieces) out.push_back(std::move(p.text));
+    return out;
   }
 
   void collectionView(const std::shared_ptr<CollectionView>& collection, int depth) {
@@ -355,7 +410,7 @@ const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
   // A field by its placeholder or value, a selected tab or segment without its mark.
   for (const auto& e : elements) {
     if (e.label == "field: (" + numberOrLabel + ")" || e.label == "field: " + numberOrLabel ||
-        e.label == numberOrLabel + " *") {
+        withoutMarks(e.label) == numberOrLabel) {
       return &e;
     }
   }

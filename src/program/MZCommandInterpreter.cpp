@@ -24,7 +24,7 @@ using platform::Result;
 namespace {
 
 constexpr platform::Duration kDefaultWaitBound = std::chrono::seconds(10);
-constexpr platform::Duration kBuyerMessageBound = std::chrono::seconds(10);
+constexpr platform::Duration kPlatformBound = std::chrono::seconds(10);
 
 std::string rest(const std::vector<std::string>& words, std::size_t from) {
   std::string out;
@@ -100,7 +100,7 @@ std::string MZCommandInterpreter::help() {
          "  wait <seconds>            wait until <text> [<seconds>]\n"
          "  expect <text>             png <file>                show\n"
          "  push <json>               open <url>                background | foreground\n"
-         "  buyer <buyer-id> <text>   help                      quit\n";
+         "  buyer <buyer-id> <text>   token-error               help | quit\n";
 }
 
 void MZCommandInterpreter::showScreen() {
@@ -228,6 +228,10 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     MZ_TRY_VOID(needs(2, "buyer <buyer-id> <text>"));
     return done(sendBuyerMessage(words[1], rest(words, 2)));
   }
+  if (command == "token-error") {
+    if (words.size() != 1) return failure("usage: token-error");
+    return done(postToPlatform("/token-error", "{}", "token error"));
+  }
   return failure("unknown command \"" + command + "\"; type help");
 }
 
@@ -295,12 +299,6 @@ Result<void> MZCommandInterpreter::writePng(const std::filesystem::path& file) c
 }
 
 Result<void> MZCommandInterpreter::sendBuyerMessage(const std::string& buyer, const std::string& text) {
-  const char* base = std::getenv(kPlatformUrlVariable);
-  if (!base || !*base) {
-    return failure(std::string(kPlatformUrlVariable) + " is not set: the buyer command talks to the local platform (scripts/run starts it)");
-  }
-  std::string url = base;
-  while (!url.empty() && url.back() == '/') url.pop_back();
   nlohmann::json body = {{"text", text}};
   long long id = 0;
   const char* end = buyer.data() + buyer.size();
@@ -309,30 +307,41 @@ Result<void> MZCommandInterpreter::sendBuyerMessage(const std::string& buyer, co
   } else {
     body["buyer"] = buyer;
   }
+  return postToPlatform("/buyer-message", body.dump(), "buyer message");
+}
+
+Result<void> MZCommandInterpreter::postToPlatform(const std::string& path, const std::string& body, const std::string& what) {
+  const char* base = std::getenv(kPlatformUrlVariable);
+  if (!base || !*base) {
+    return failure(std::string(kPlatformUrlVariable) + " is not set: the " + what +
+                   " goes to the local platform (scripts/run starts it)");
+  }
+  std::string url = base;
+  while (!url.empty() && url.back() == '/') url.pop_back();
   platform::HttpRequest request;
   request.method = "POST";
-  request.url = url + "/buyer-message";
+  request.url = url + path;
   request.setHeader("Content-Type", "application/json");
-  request.body = body.dump();
-  request.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kBuyerMessageBound);
+  request.body = body;
+  request.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kPlatformBound);
 
   // Shared with the completion, which may come after this command gave up waiting.
   auto outcome = std::make_shared<std::optional<Result<void>>>();
   auto task = platform::HttpSession::shared().dataTaskWithRequest(
-      request, [outcome, url = request.url](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& r) {
+      request, [outcome, url = request.url, what](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& r) {
         if (r.error) {
-          *outcome = platform::Error(kErrorDomain, 3, "the buyer message to " + url + " failed: " + r.error->message);
+          *outcome = platform::Error(kErrorDomain, 3, "the " + what + " to " + url + " failed: " + r.error->message);
         } else if (!r.response || r.response->statusCode / 100 != 2) {
-          *outcome = platform::Error(kErrorDomain, 3, "the local platform refused the buyer message (HTTP " +
+          *outcome = platform::Error(kErrorDomain, 3, "the local platform refused the " + what + " (HTTP " +
                                                           std::to_string(r.response ? r.response->statusCode : 0) + ")");
         } else {
           *outcome = platform::success();
         }
       });
   task->resume();
-  if (!MZIdleLoop::waitUntil([&] { return outcome->has_value(); }, kBuyerMessageBound + std::chrono::seconds(1))) {
+  if (!MZIdleLoop::waitUntil([&] { return outcome->has_value(); }, kPlatformBound + std::chrono::seconds(1))) {
     task->cancel();
-    return failure("the local platform did not answer the buyer message");
+    return failure("the local platform did not answer the " + what);
   }
   return std::move(**outcome);
 }

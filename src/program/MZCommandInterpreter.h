@@ -12,7 +12,7 @@
 
 // The commands a person types at the program (docs/program.md): each works the front screen as the
 // text display numbered it, or brings an outside event (a push, an opened URL, going to the
-// background, a buyer's chat message through the local platform). Main loop only.
+// background, a buyer's chat message or a token error through the local platform). Main loop only.
 class MZCommandInterpreter {
  public:
   static constexpr const char* kErrorDomain = "program.command";
@@ -45,6 +45,8 @@ class MZCommandInterpreter {
   platform::Result<void> wait(const std::vector<std::string>& words);
   platform::Result<void> swipe(const std::vector<std::string>& words);
   platform::Result<void> sendBuyerMessage(const std::string& buyer, const std::string& text);
+  // POSTs the body to the local platform's control entry; `what` names the request in errors.
+  platform::Result<void> postToPlatform(const std::string& path, const std::string& body, const std::string& what);
   platform::Result<void> drag(bool toTop);
   platform::Error failure(const std::string& message) const;
 

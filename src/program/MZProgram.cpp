@@ -5,9 +5,6 @@
 #include <mutex>
 #include <thread>
 
-#include "account/screens/MZSigninScreens.h"
-#include "account/MZKeyChainController.h"
-#include "account/screens/MZSigninViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -26,20 +23,10 @@ constexpr const char* kMainStoryboard = "Main";
 platform::Result<std::shared_ptr<platform::ViewController>> firstScreen() {
   auto& registry = platform::ScreenRegistry::shared();
   if (auto initial = registry.instantiateInitial(kMainStoryboard)) return initial;
-  // Until the storyboard has a first screen, the guide is the root: it opens the main interface
-  // whenever it comes back to the front with a valid session (after sign-in and shop choice).
+  // Until the storyboard has a first screen, the guide is the root of a navigation stack: it offers
+  // sign-in and registration on that stack, and opens the main interface whenever it comes back to
+  // the front with a valid session (after sign-in and shop choice).
   return std::shared_ptr<platform::ViewController>(platform::NavigationController::make(std::make_shared<MZGuideViewController>()));
-}
-
-// Sign-in pushed on the guide's navigation stack while the session has no shop, as the guide's own
-// entry would (it has none yet); sign-in pops itself once a shop is chosen and the guide goes on.
-platform::Result<void> pushSigninOn(platform::ViewController& root) {
-  auto navigation = dynamic_cast<platform::NavigationController*>(&root);
-  if (!navigation || MZKeyChainController::sharedInstance()->checkTeamIfValid()) return platform::success();
-  MZ_TRY(auto signin, platform::ScreenRegistry::shared().instantiate(MZSigninViewController::kStoryboard,
-                                                                      MZSigninViewController::kIdentifier));
-  navigation->pushViewController(signin, false);
-  return platform::success();
 }
 
 }  // namespace
@@ -89,7 +76,7 @@ platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   app.setDelegateWindow(window);
   window->setRootViewController(root);
   window->makeKeyAndVisible();
-  return pushSigninOn(*root);
+  return platform::success();
 }
 
 int MZProgram::runScript(std::istream& script, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZTalkingDataManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/Window.h"
 #include "service/MZSimpleDataManager.h"
 #include "shell/MZGuideViews.h"
@@ -16,7 +18,31 @@
 
 namespace {
 constexpr long kGuidePages = 3;
+const platform::Color kRed = platform::Color::rgb255(255, 80, 80);
+
+// Where the guide's segues lead: the sign-in and registration screens of the account screens.
+constexpr const char* kSigninStoryboard = "Signin";
+constexpr const char* kSigninScreen = "MZSigninViewController";
+constexpr const char* kRegisterScreen = "MZRegisterPhoneViewController";
+
+platform::ViewController::DestinationFactory screen(const char* identifier) {
+  return [identifier]() -> std::shared_ptr<platform::ViewController> {
+    auto made = platform::ScreenRegistry::shared().instantiate(kSigninStoryboard, identifier);
+    if (!made) {
+      platform::logError("guide: " + made.error().describe());
+      return nullptr;
+    }
+    return *made;
+  };
+}
 }  // namespace
+
+void MZGuideViewController::qualifyBtns(platform::Button& button, platform::Color borderColor, platform::Color) {
+  button.layer().setCornerRadius(2);
+  button.setClipsToBounds(true);
+  button.layer().setBorderColor(borderColor);
+  button.layer().setBorderWidth(1);
+}
 
 void MZGuideViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
@@ -49,7 +75,36 @@ void MZGuideViewController::viewDidLoad() {
   pageControl_ = std::make_shared<platform::PageControl>(platform::Rect{0, bounds.size.height - 120, bounds.size.width, 20});
   pageControl_->setNumberOfPages(kGuidePages);
   view()->insertSubview(pageControl_, 2);
+  // Sign-in on the left, registration on the right, under the pages.
+  const double buttonWidth = (bounds.size.width - 45) / 2;
+  loginBtn_ = std::make_shared<platform::Button>(platform::ButtonType::Custom,
+                                                 platform::Rect{15, bounds.size.height - 80, buttonWidth, 40});
+  loginBtn_->setTitle(std::string("登录"));
+  loginBtn_->setTitleColor(kRed);
+  registeBtn_ = std::make_shared<platform::Button>(platform::ButtonType::Custom,
+                                                   platform::Rect{30 + buttonWidth, bounds.size.height - 80, buttonWidth, 40});
+  registeBtn_->setTitle(std::string("注册"));
+  registeBtn_->setTitleColor(platform::Color::whiteColor());
+  registeBtn_->setBackgroundColor(kRed);
+  qualifyBtns(*loginBtn_, kRed, platform::Color::whiteColor());
+  qualifyBtns(*registeBtn_, kRed, kRed);
+  addSegue(kLoginSegue, platform::SegueKind::Push, screen(kSigninScreen));
+  addSegue(kRegisterSegue, platform::SegueKind::Push, screen(kRegisterScreen));
+  // Under the splash, which covers everything until it ends.
+  std::size_t place = 3;
+  for (const auto& [button, segue] : {std::pair{loginBtn_, kLoginSegue}, std::pair{registeBtn_, kRegisterSegue}}) {
+    button->addAction(platform::kTouchUpInside, [weak, segue = segue](platform::Control&) {
+      auto self = weak.lock();
+      if (!self) return;
+      if (auto shown = self->performSegue(segue); !shown) platform::logError("guide: " + shown.error().describe());
+    });
+    view()->insertSubview(button, place++);
+  }
   showingView_ = nullptr;
+}
+
+void MZGuideViewController::prepareForSegue(platform::StoryboardSegue& segue, const std::any&) {
+  if (segue.identifier() == kRegisterSegue) MZTalkingDataManager::sendEvent("register_click");
 }
 
 std::shared_ptr<platform::View> MZGuideViewController::buildGuideView(long page) {
@@ -85,12 +140,18 @@ void MZGuideViewController::scrollViewDidScroll(platform::ScrollView& scrollView
 
 void MZGuideViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(true, animated);
   // Another screen may leave its alert here; it goes once the merchant is back.
   auto& state = MZSimpleDataManager::sharedInstance();
   if (auto alert = state.alertView) {
     state.alertView = nullptr;
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), true);
   }
+}
+
+void MZGuideViewController::viewWillDisappear(bool animated) {
+  platform::ViewController::viewWillDisappear(animated);
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
 }
 
 void MZGuideViewController::viewDidAppear(bool animated) {

@@ -130,6 +130,8 @@ void MZMainViewController::setNavgationAfterChangeIndex(std::size_t index) {
     if (!titleView) item.setTitle(tab->titleForTabbarNav());
     item.setRightBarButtonItems(tab->rightButtonsForTabbarNav());
     item.setLeftBarButtonItems(tab->leftButtonsForTabbarNav());
+    // The bar shows an item as it was when shown; the tab bar's item changes while it is on top.
+    if (auto nav = navigationController()) nav->updateNavigationBar();
   }
   cleanNofifyWithType(tabs[index]->tabBarItem().title());
 }

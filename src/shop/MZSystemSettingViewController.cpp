@@ -1,6 +1,15 @@
 #include "shop/MZSystemSettingViewController.h"
 
+#include "account/APNSManager.h"
+#include "account/MZKeyChainController.h"
+#include "account/PLLoginService.h"
+#include "chat/MZSocketManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "service/MZSimpleDataManager.h"
+#include "ui/MZViewControllerLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
@@ -12,6 +21,18 @@
 namespace {
 
 constexpr const char* kCell = "SystemSettingCell";
+const platform::Color kRed = platform::Color::rgb255(255, 80, 80);
+
+// The main screens over the guide go: the one that presented them dismisses them.
+void dismissMainScreens(platform::ViewController& settings) {
+  auto nav = settings.navigationController();
+  auto presenter = nav ? nav->presentingViewController() : nullptr;
+  if (presenter) {
+    presenter->dismissViewController(true);
+  } else {
+    platform::logError("settings: no screen under the main screens to return to");
+  }
+}
 
 }  // namespace
 
@@ -35,7 +56,56 @@ void MZSystemSettingViewController::viewDidLoad() {
   systemNoticeLB->layer().setCornerRadius(4);
   systemNoticeLB->setClipsToBounds(true);
   systemNoticeLB->setHidden(true);
+  const double width = view()->bounds().width();
+  auto footer = std::make_shared<platform::View>(platform::Rect(0, 0, width, 153));
+  logoutBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 40, width - 30, 44));
+  logoutBtn->setTitle(std::string(kLogoutTitle));
+  logoutBtn->setTitleColor(platform::Color::whiteColor());
+  logoutBtn->setBackgroundColor(kRed);
+  logoutBtn->layer().setCornerRadius(4);
+  logoutBtn->setClipsToBounds(true);
+  std::weak_ptr<MZSystemSettingViewController> weak = self;
+  logoutBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto screen = weak.lock()) screen->logoutAction();
+  });
+  footer->addSubview(logoutBtn);
+  tableView->setTableFooterView(footer);
   tableView->reloadData();
+}
+
+void MZSystemSettingViewController::logoutAction() {
+  auto window = platform::Application::shared().keyWindow();
+  if (!window) return;
+  auto sheet = std::make_shared<platform::ActionSheet>("确定要退出登录？", std::string("取消"), std::string("登出"),
+                                                       std::vector<std::string>{});
+  sheet->setDelegate(std::static_pointer_cast<platform::ActionSheetDelegate>(
+      std::static_pointer_cast<MZSystemSettingViewController>(shared_from_this())));
+  sheet->showInView(window);
+}
+
+void MZSystemSettingViewController::actionSheetClickedButtonAtIndex(platform::ActionSheet&, long index) {
+  if (index == 0) doLogout();
+}
+
+void MZSystemSettingViewController::doLogout() {
+  if (MZKeyChainController::sharedInstance()->token().empty()) {
+    APNSManager::sharedInstance().disposeApns();
+    dismissMainScreens(*this);
+    return;
+  }
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  std::weak_ptr<MZSystemSettingViewController> weak =
+      std::static_pointer_cast<MZSystemSettingViewController>(shared_from_this());
+  PLLoginService::logoutWithRemoveTokenWithResultBlock({[weak](const platform::Result<nlohmann::json>&) {
+                                                          MZViewControllerLoader::dismiss();
+                                                          // Only a chat that was opened needs closing.
+                                                          if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
+                                                          APNSManager::sharedInstance().disposeApns();
+                                                          MZKeyChainController::clearCredentialForLogout();
+                                                          MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+                                                          if (auto screen = weak.lock()) dismissMainScreens(*screen);
+                                                        },
+                                                        "logout"});
 }
 
 void MZSystemSettingViewController::viewWillAppear(bool animated) {

@@ -175,9 +175,10 @@ TEST_F(CommandInterpreterTest, OutsideEventsMoveTheApplication) {
   EXPECT_NE(failureOf("open other://x").find("the application did not take other://x"), std::string::npos);
 }
 
-TEST_F(CommandInterpreterTest, ABuyerMessageGoesToTheLocalPlatformOnlyWhenOneIsSet) {
+TEST_F(CommandInterpreterTest, ABuyerMessageAndATokenErrorGoToTheLocalPlatformOnlyWhenOneIsSet) {
   unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
   EXPECT_NE(failureOf("buyer 501 你好").find("MZ_LOCAL_PLATFORM_URL is not set"), std::string::npos);
+  EXPECT_NE(failureOf("token-error").find("MZ_LOCAL_PLATFORM_URL is not set"), std::string::npos);
 
   setenv(MZCommandInterpreter::kPlatformUrlVariable, "http://127.0.0.1:8099/", 1);
   http->on("POST", "/buyer-message").json(json::object()).once();
@@ -188,6 +189,14 @@ TEST_F(CommandInterpreterTest, ABuyerMessageGoesToTheLocalPlatformOnlyWhenOneIsS
   EXPECT_EQ(http->requests()[0].url, "http://127.0.0.1:8099/buyer-message");
   EXPECT_EQ(json::parse(http->requests()[0].body), (json{{"buyer", 501}, {"text", "在吗 还有货吗"}}));
   EXPECT_EQ(json::parse(http->requests()[1].body), (json{{"buyer", "买家A"}, {"text", "你好"}}));
+
+  http->on("POST", "/token-error").json(json{{"armed", true}}).once();
+  http->on("POST", "/token-error").reply(404, "text/plain", "no such entry");
+  run({"token-error"});
+  EXPECT_EQ(http->requests().back().url, "http://127.0.0.1:8099/token-error");
+  EXPECT_NE(failureOf("token-error").find("the token error to http://127.0.0.1:8099/token-error failed"), std::string::npos);
+  EXPECT_NE(failureOf("token-error now").find("usage: token-error"), std::string::npos);
+  EXPECT_EQ(http->requests().size(), 4u) << "a command with a wrong usage sends nothing";
   unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
 }
 

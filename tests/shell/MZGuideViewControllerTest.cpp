@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZTalkingDataManager.h"
+#include "platform/kits/AnalyticsKit.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
@@ -72,6 +75,44 @@ TEST_F(GuideTest, WithoutAValidSessionNothingOpensAndTheSnapshotGoes) {
     EXPECT_FALSE(guide->presentedViewController());
     EXPECT_FALSE(MZKeyChainController::sharedInstance()->isChooseTeam);
     EXPECT_FALSE(snapshotShown());
+  }
+}
+
+TEST_F(GuideTest, SignedOutTheGuideOffersSignInAndRegistrationOnItsStack) {
+  struct Signin : platform::ViewController {};
+  struct Registration : platform::ViewController {};
+  auto& registry = platform::ScreenRegistry::shared();
+  registry.registerScreen("Signin", "MZSigninViewController", [] { return std::make_shared<Signin>(); });
+  registry.registerScreen("Signin", "MZRegisterPhoneViewController", [] { return std::make_shared<Registration>(); });
+  MZTalkingDataManager::initTalkingData();
+  auto nav = platform::NavigationController::make(guide);
+  mztest::ui::showInWindow(nav);
+  mztest::ui::advance(2);
+  ASSERT_FALSE(guide->splashViewController()) << "the splash has ended";
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+
+  struct Case {
+    const char* button;
+    std::function<bool(const std::shared_ptr<platform::ViewController>&)> opened;
+    std::size_t registerClicks;
+  };
+  const std::vector<Case> cases = {
+      {"登录", [](const auto& top) { return std::dynamic_pointer_cast<Signin>(top) != nullptr; }, 0},
+      {"注册", [](const auto& top) { return std::dynamic_pointer_cast<Registration>(top) != nullptr; }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(mztest::ui::tapButton(c.button, guide->view()));
+    mztest::ui::advance(1);
+    EXPECT_TRUE(c.opened(nav->topViewController()));
+    EXPECT_FALSE(nav->isNavigationBarHidden()) << "the screen opened has its back button";
+    std::size_t clicks = 0;
+    for (const auto& e : platform::AnalyticsKit::shared()->events()) clicks += e.name == "register_click";
+    EXPECT_EQ(clicks, c.registerClicks);
+    ASSERT_TRUE(mztest::ui::tapBack(*nav));
+    mztest::ui::advance(1);
+    EXPECT_EQ(nav->topViewController(), guide);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "chat/MZSocketManager.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "marketing/screens/MZMarketCollectionController.h"
@@ -30,6 +31,9 @@ namespace {
 class MoreTab : public platform::ViewController, public MZTabbarProtocol {
  public:
   std::optional<std::string> titleForTabbarNav() override { return "更多"; }
+  std::vector<std::shared_ptr<platform::BarButtonItem>> rightButtonsForTabbarNav() override {
+    return {std::make_shared<platform::BarButtonItem>("设置", platform::BarButtonItem::Style::Plain, nullptr)};
+  }
 };
 
 struct MainTabBar : ::testing::Test {
@@ -59,6 +63,13 @@ struct MainTabBar : ::testing::Test {
     if (!nav) return nullptr;
     return std::dynamic_pointer_cast<MZMainViewController>(nav->viewControllers().front());
   }
+  // What the navigation bar over the tabs shows: its title and its buttons' titles.
+  static std::string bar(MZMainViewController& main) {
+    auto shown = main.navigationController()->navigationBar();
+    std::string text = shown->title();
+    for (const auto& button : platform::findViews<platform::Button>(shown)) text += " [" + button->currentTitle() + "]";
+    return text;
+  }
   static std::vector<std::string> titles(const MZMainViewController& main) {
     std::vector<std::string> all;
     for (const auto& tab : main.viewControllers()) all.push_back(tab->title());
@@ -73,9 +84,13 @@ TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   ASSERT_TRUE(main);
   EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "更多"}));
   EXPECT_EQ(main->navigationItem().title(), "店铺");
+  EXPECT_EQ(bar(*main), "店铺");
   ASSERT_TRUE(main->tapTab(2));
   EXPECT_TRUE(std::dynamic_pointer_cast<MoreTab>(main->selectedViewController()));
   EXPECT_EQ(main->navigationItem().title(), "更多");
+  EXPECT_EQ(bar(*main), "更多 [设置]") << "the bar shows the chosen tab's title and buttons";
+  ASSERT_TRUE(main->tapTab(1));
+  EXPECT_EQ(bar(*main), "客户");
 }
 
 TEST_F(MainTabBar, OtherLevelsHaveAllFourTabs) {
@@ -108,6 +123,37 @@ TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen)
   push.hasSystemNotification = true;
   ASSERT_TRUE(main->tapTab(3));
   EXPECT_FALSE(push.hasSystemNotification);
+}
+
+TEST_F(MainTabBar, ABuyersMessageMarksTheCustomersTabOnlyWhileAnotherTabIsInFront) {
+  auto main = open(1);
+  ASSERT_TRUE(main);
+  auto message = [](const std::string& uid, std::int64_t id) {
+    return json{{"info_type", "message"}, {"m_id", id}, {"mp_id", 1}, {"fans_id", 100}, {"uid", uid},
+                {"external_id", 0}, {"register_type", "weixin"}, {"admin_id", 0}, {"is_autoreply", 0},
+                {"is_star", 0}, {"created_time", 1767225600}, {"nickname", "顾客"}, {"content", "你好"},
+                {"message_type", "text"}, {"resource_url", ""}, {"memo", ""}, {"transmit", "in"}, {"manager_id", 0}};
+  };
+  // The customers tab holds the chat at its screen while in front: its messages raise no mark.
+  ASSERT_TRUE(main->tapTab(1));
+  ui::advance(0.5);
+  auto chat = MZSocketManager::existingInstance();
+  ASSERT_TRUE(chat) << "the customers tab opens the chat connection";
+  EXPECT_TRUE(chat->isAtChatScreen);
+  chat->receiveMessage(message("buyer-1", 1));
+  EXPECT_FALSE(main->hasDot(1));
+
+  ASSERT_TRUE(main->tapTab(0));
+  ui::advance(0.5);
+  EXPECT_FALSE(chat->isAtChatScreen);
+  chat->receiveMessage(message("buyer-1", 2));
+  EXPECT_TRUE(main->hasDot(1));
+  EXPECT_TRUE(chat->hasNewMessage);
+
+  ASSERT_TRUE(main->tapTab(1));
+  ui::advance(0.5);
+  EXPECT_FALSE(main->hasDot(1));
+  EXPECT_FALSE(chat->hasNewMessage);
 }
 
 TEST_F(MainTabBar, OpenedPushesAreRoutedOrKeptForTheNextTabBar) {

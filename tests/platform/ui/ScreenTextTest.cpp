@@ -198,6 +198,76 @@ TEST_F(ScreenTextTest, ToastsAndHudsLyingOverTheScreenAreRead) {
   EXPECT_NE(screen.find("toast: 加载中"), std::string::npos) << "a stopped HUD's text reads as a toast: " << screen;
 }
 
+// Rows whose cells place their own labels, in whatever order the cell added them.
+class PlacedRows : public TableViewDataSource {
+ public:
+  struct Text {
+    std::string text;
+    Rect frame;
+  };
+  std::vector<std::vector<Text>> rows;
+
+  long numberOfSections(TableView&) override { return 1; }
+  long numberOfRows(TableView&, long) override { return static_cast<long>(rows.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    auto cell = t.dequeueReusableCell("Placed", ip);
+    for (const auto& text : rows[static_cast<std::size_t>(ip.row)]) {
+      auto label = std::make_shared<Label>(text.frame);
+      label->setText(text.text);
+      cell->contentView()->addSubview(label);
+    }
+    return cell;
+  }
+};
+
+TEST_F(ScreenTextTest, ARowReadsLineByLineFromTheLeftWhateverOrderItsLabelsWereAdded) {
+  struct Case {
+    const char* name;
+    std::vector<PlacedRows::Text> added;
+    const char* read;
+  };
+  const std::vector<Case> cases = {
+      {"a value at the right end added before the title", {{"notice", {200, 12, 80, 20}}, {"店铺公告", {53, 12, 135, 20}}},
+       "店铺公告 | notice"},
+      {"a second line added before the first", {{"13800000000", {70, 45, 200, 17}}, {"林店长", {70, 20, 200, 17}}},
+       "林店长 | 13800000000"},
+      {"texts a little apart in height on one line", {{"3条", {250, 8, 40, 16}}, {"订单", {15, 10, 100, 24}}},
+       "订单 | 3条"},
+      {"texts without a place keep the order they were added in", {{"乙", {}}, {"甲", {15, 12, 100, 20}}}, "乙 | 甲"},
+  };
+  auto screen = std::make_shared<ViewController>();
+  auto rows = std::make_shared<PlacedRows>();
+  for (const auto& c : cases) rows->rows.push_back(c.added);
+  auto table = std::make_shared<TableView>(Rect(0, 64, 320, 400), TableViewStyle::Plain);
+  table->registerCell("Placed", CellStyle::Value1);
+  table->setDataSource(rows);
+  screen->view()->addSubview(table);
+  table->reloadData();
+  shops->navigationController()->pushViewController(screen, false);
+  mztest::ui::advance(1);
+
+  const auto shown = ScreenText::capture();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const auto* row = shown.find(cases[i].read);
+    ASSERT_TRUE(row) << shown.text();
+    EXPECT_EQ(row->indexPath.row, static_cast<long>(i));
+  }
+}
+
+TEST_F(ScreenTextTest, ADotOnATabReadsAsAMarkAndTheTabIsStillFoundByItsTitle) {
+  auto more = tabs->tabBar()->buttons().at(1);
+  auto dot = std::make_shared<Label>(Rect(more->frame().width() / 2 + 9, 5, 8, 8));
+  more->addSubview(dot);
+  auto screen = ScreenText::capture();
+  EXPECT_NE(screen.text().find("tabs: [6 店铺 *] [7 更多 \u2022]"), std::string::npos) << screen.text();
+  ASSERT_TRUE(screen.find("更多"));
+  EXPECT_EQ(screen.find("更多")->number, 7);
+
+  dot->setHidden(true);
+  EXPECT_NE(text().find("tabs: [6 店铺 *] [7 更多]"), std::string::npos) << "a hidden dot is no mark";
+}
+
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
   EXPECT_EQ(ScreenText::capture().text(), "(no screen)\n");
   EXPECT_TRUE(ScreenText::capture().elements.empty());

@@ -1,3 +1,7 @@
+#include "account/APNSManager.h"
+#include "account/MZKeyChainController.h"
+#include "account/PLBaseAccountService.h"
+#include "platform/ui/ActionSheet.h"
 #include "shell/more/MZNoticeCentreTableViewController.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "tests/shell/more/MoreTestSupport.h"
@@ -35,6 +39,63 @@ TEST_F(SettingsScreenTest, TheSettingsLeadToTheNoticesAndThePreferencesAndMarkUn
   ASSERT_TRUE(ui::selectRow(*settings->tableView, {1, 0}));
   settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<MZPreferenceSettingViewController>(top()));
+}
+
+TEST_F(SettingsScreenTest, SigningOutClearsTheSessionAndTakesTheMainScreensAwayWhateverThePlatformSays) {
+  struct Case {
+    const char* name;
+    bool signedIn;
+    bool platformAnswers;
+    std::size_t withdrawals;
+    bool cleared;
+  };
+  const std::vector<Case> cases = {
+      {"the platform forgets the device", true, true, 1, true},
+      {"the platform cannot be reached", true, false, 1, true},
+      {"no token held: nothing to tell the platform, nothing cleared", false, true, 0, false},
+  };
+  const std::string withdraw = "/gw/oauthentry/mzvpartner.app.active/1.0.0/delete";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    signIn(c.signedIn ? "tok" : "");
+    if (c.signedIn && c.platformAnswers) {
+      http->on("POST", withdraw).json({{"response", {{"is_success", true}}}}).once();
+    } else if (c.signedIn) {
+      http->on("POST", withdraw).fail(platform::Error::kCannotConnect, "offline").once();
+    }
+    http->on("GET", chat("notice/list")).json(moretest::ok()).once();
+    const auto before = requestsTo(withdraw).size();
+    // The settings lie on the main screens' stack, which the screen under them presented.
+    auto settings = std::make_shared<MZSystemSettingViewController>();
+    nav->presentViewController(platform::NavigationController::make(settings), false);
+    settle();
+
+    ASSERT_TRUE(ui::tapButton(MZSystemSettingViewController::kLogoutTitle, settings->view()));
+    auto sheets = platform::ActionSheet::visibleActionSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->title(), "确定要退出登录？");
+    ASSERT_TRUE(ui::pressAlertButton("登出"));
+    settle();
+
+    EXPECT_EQ(requestsTo(withdraw).size() - before, c.withdrawals);
+    EXPECT_FALSE(nav->presentedViewController()) << "back to the screen under the main screens";
+    EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "");
+    EXPECT_EQ(MZKeyChainController::sharedInstance()->team_id.has_value(), !c.cleared);
+    EXPECT_FALSE(MZKeyChainController::sharedInstance()->checkTeamIfValid());
+  }
+}
+
+TEST_F(SettingsScreenTest, CancellingTheQuestionKeepsTheSession) {
+  auto settings = std::make_shared<MZSystemSettingViewController>();
+  http->on("GET", chat("notice/list")).json(moretest::ok());
+  nav->presentViewController(platform::NavigationController::make(settings), false);
+  settle();
+  ASSERT_TRUE(ui::tapButton(MZSystemSettingViewController::kLogoutTitle, settings->view()));
+  ASSERT_TRUE(ui::pressAlertButton("取消"));
+  settle();
+  EXPECT_TRUE(nav->presentedViewController());
+  EXPECT_TRUE(MZKeyChainController::sharedInstance()->checkTeamIfValid());
+  EXPECT_TRUE(requestsTo("/gw/oauthentry/mzvpartner.app.active/1.0.0/delete").empty());
 }
 
 }  // namespace
