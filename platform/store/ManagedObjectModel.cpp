@@ -62,6 +62,13 @@ const AttributeDescription* EntityDescription::attribute(const std::string& n) c
   return nullptr;
 }
 
+std::size_t EntityDescription::attributeIndex(const std::string& n) const {
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    if (attributes[i].name == n) return i;
+  }
+  return npos;
+}
+
 const RelationshipDescription* EntityDescription::relationship(const std::string& n) const {
   for (const auto& r : relationships) {
     if (r.name == n) return &r;

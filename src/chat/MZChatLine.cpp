@@ -58,11 +58,74 @@ std::optional<std::int64_t> messageIdOf(const nlohmann::json& value) {
 
 namespace {
 
-std::int64_t integerOr0(const nlohmann::json& object, const char* key) {
-  auto it = object.find(key);
-  if (it == object.end()) return 0;
-  return messageIdOf(*it).value_or(0);
-}
+// Reads the top level of a server line as it is lexed, keeping only the members the client acts
+// on: no tree is built for the line, and the body text is taken over, not copied. A member given
+// twice counts with its last value, as in a parsed object.
+class LineReader : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  enum Member { kNone, kReqType, kStatus, kUserMid, kReqId, kBody, kMembers };
+  bool isObject = false;
+  // Each wanted member's last value; containers are kept as an empty array (no use of any).
+  std::optional<nlohmann::json> values[kMembers];
+  std::optional<std::string> bodyText;
+
+  bool null() override { return scalar(nullptr); }
+  bool boolean(bool v) override { return scalar(v); }
+  bool number_integer(number_integer_t v) override { return scalar(v); }
+  bool number_unsigned(number_unsigned_t v) override { return scalar(v); }
+  bool number_float(number_float_t v, const string_t&) override { return scalar(v); }
+  bool string(string_t& v) override {
+    if (depth_ == 1 && member_ == kBody) {
+      values[kBody].reset();
+      bodyText = std::move(v);
+      return true;
+    }
+    return scalar(std::move(v));
+  }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return open(true); }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(false); }
+  bool end_array() override { return close(); }
+  bool key(string_t& k) override {
+    if (depth_ == 1) member_ = memberNamed(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  static Member memberNamed(const std::string& k) {
+    if (k == "reqType") return kReqType;
+    if (k == "status") return kStatus;
+    if (k == "user_mid") return kUserMid;
+    if (k == "reqId") return kReqId;
+    if (k == "body") return kBody;
+    return kNone;
+  }
+  template <class V>
+  bool scalar(V&& v) {
+    if (depth_ == 1 && member_ != kNone) {
+      if (member_ == kBody) bodyText.reset();
+      values[member_] = nlohmann::json(std::forward<V>(v));
+    }
+    return true;
+  }
+  bool open(bool object) {
+    if (depth_ == 0) isObject = object;
+    if (depth_ == 1 && member_ != kNone) {
+      if (member_ == kBody) bodyText.reset();
+      values[member_] = nlohmann::json::array();
+    }
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+  std::size_t depth_ = 0;
+  Member member_ = kNone;
+};
 
 }  // namespace
 
@@ -83,23 +146,24 @@ platform::Result<ServerLine> parseServerLine(std::string_view bytes) {
   // The notices carry their body as JSON text inside the line; both are bounded in depth, as
   // everything after (the mapper, copies) recurses once per level.
   if (platform::jsonTextNestsDeeperThan(text)) return platform::Error(kErrorDomain, 3, "the line is nested too deeply");
-  auto parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (parsed.is_discarded()) return platform::Error(kErrorDomain, 1, "the line is not JSON");
-  if (!parsed.is_object()) return platform::Error(kErrorDomain, 2, "the line is not a JSON object");
+  LineReader reader;
+  if (!nlohmann::json::sax_parse(text.begin(), text.end(), &reader)) return platform::Error(kErrorDomain, 1, "the line is not JSON");
+  if (!reader.isObject) return platform::Error(kErrorDomain, 2, "the line is not a JSON object");
 
   ServerLine line;
-  line.reqType = integerOr0(parsed, "reqType");
-  line.status = integerOr0(parsed, "status");
-  if (auto it = parsed.find("user_mid"); it != parsed.end()) line.userMid = messageIdOf(*it);
-  if (auto it = parsed.find("reqId"); it != parsed.end()) {
-    if (it->is_string()) {
-      line.reqId = it->get<std::string>();
-    } else if (it->is_number()) {
-      line.reqId = it->dump();
+  auto integerOr0 = [&](LineReader::Member m) { return reader.values[m] ? messageIdOf(*reader.values[m]).value_or(0) : 0; };
+  line.reqType = integerOr0(LineReader::kReqType);
+  line.status = integerOr0(LineReader::kStatus);
+  if (const auto& v = reader.values[LineReader::kUserMid]) line.userMid = messageIdOf(*v);
+  if (const auto& v = reader.values[LineReader::kReqId]) {
+    if (v->is_string()) {
+      line.reqId = v->get<std::string>();
+    } else if (v->is_number()) {
+      line.reqId = v->dump();
     }
   }
-  if (auto it = parsed.find("body"); it != parsed.end() && it->is_string()) {
-    const auto& bodyText = it->get_ref<const std::string&>();
+  if (reader.bodyText) {
+    const auto& bodyText = *reader.bodyText;
     if (platform::jsonTextNestsDeeperThan(bodyText)) {
       return platform::Error(kErrorDomain, 3, "the line's body is nested too deeply");
     }
