@@ -185,6 +185,10 @@ Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execut
   MZ_TRY(auto rows, coordinator_->fetchRows(*entity, resolved, request.sortDescriptors, pending ? std::nullopt : request.fetchLimit));
   std::vector<std::shared_ptr<ManagedObject>> out;
   out.reserve(rows.size());
+  if (!rows.empty()) {
+    auto& known = registered_[entity->name];
+    known.reserve(known.size() + rows.size());
+  }
   for (auto& row : rows) {
     const ObjectID id{entity->name, row.pk};
     if (deleted_.count(id) || updated_.count(id)) continue;  // updated ones are judged on their new values below
@@ -387,7 +391,7 @@ Result<void> ManagedObjectContext::save() {
     remapLinks(*o);
     o->state_ = ManagedObject::State::Clean;
     o->clearChanges();
-    saved->updated.push_back({o->id_, o->values(), o->links_});
+    saved->updated.push_back({o->id_, o->values_, o->links_});
   }
   for (auto& [id, o] : deleted_) {
     o->state_ = ManagedObject::State::Gone;
@@ -441,9 +445,8 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& 
       return;
     }
     // Our own unsaved changes win over the merged values.
-    for (const auto& [k, v] : s.values) {
-      const auto i = o->entity_->attributeIndex(k);
-      if (i != EntityDescription::npos && !o->isChanged(i)) o->values_[i] = v;
+    for (std::size_t i = 0; i < s.values.size() && i < o->values_.size(); ++i) {
+      if (!o->isChanged(i)) o->values_[i] = s.values[i];
     }
     for (const auto& [k, v] : s.links) {
       if (!o->changedLinks_.count(k)) o->links_[k] = v;

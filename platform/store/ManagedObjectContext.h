@@ -25,7 +25,8 @@ inline constexpr const char* kManagedObjectContextDidSaveNotification = "Managed
 
 struct SavedObject {
   ObjectID id;
-  StoreDictionary values;
+  // Every attribute's value, in the order of the entity's attributes.
+  std::vector<StoreValue> values;
   std::map<std::string, std::optional<ObjectID>> links;
 };
 
