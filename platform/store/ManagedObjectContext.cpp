@@ -162,7 +162,7 @@ std::vector<ManagedObject*> ManagedObjectContext::insertedCandidates(const std::
   auto range = it->second.equal_range(hashValue(*equality->second));
   for (auto i = range.first; i != range.second; ++i) out.push_back(i->second);
   // Keep insertion order, as a scan would give.
-  std::sort(out.begin(), out.end(), [](ManagedObject* a, ManagedObject* b) { return a->id_.pk > b->id_.pk; });
+  if (out.size() > 1) std::sort(out.begin(), out.end(), [](ManagedObject* a, ManagedObject* b) { return a->id_.pk > b->id_.pk; });
   return out;
 }
 

@@ -389,8 +389,8 @@ Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator:
   MZ_TRY_VOID(openReadTransaction());
   MZ_TRY(Statement * s, fetchStatement(e, resolved, sorts, limit.has_value()));
   Statement::Use use(*s);
-  std::vector<const StoreValue*> bindings;
-  bindings.reserve(8);
+  auto& bindings = bindings_;
+  bindings.clear();
   resolved.collectBindings(bindings);
   // The predicate outlives `use`, so its texts need not be copied.
   int p = 1;

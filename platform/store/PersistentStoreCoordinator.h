@@ -124,6 +124,8 @@ class PersistentStoreCoordinator {
   std::map<std::pair<const EntityDescription*, std::vector<bool>>, Statement*> updateStatements_;
   std::map<const EntityDescription*, Statement*> byKeyStatements_;
   std::map<const EntityDescription*, Statement*> insertStatements_;
+  // A fetch's values to bind, kept between fetches so no list is made per fetch.
+  std::vector<const StoreValue*> bindings_;
   // Reads between saves share one open transaction: the file is ours alone, so it can only ever
   // see our own commits, and statements skip starting and ending a transaction of their own.
   Result<void> openReadTransaction();
