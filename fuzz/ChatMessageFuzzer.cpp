@@ -20,6 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quietLog();
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   auto line = MZChatLine::parseServerLine(bytes);
+  // The quick reader of the usual line agrees with the JSON library on every input.
+  auto general = MZChatLine::readServerLine(bytes, false);
+  if (line.ok() != general.ok()) std::abort();
+  if (!line && line.error().code != general.error().code) std::abort();
+  if (line && (line->reqType != general->reqType || line->status != general->status || line->userMid != general->userMid ||
+               line->reqId != general->reqId || line->body != general->body)) {
+    std::abort();
+  }
   if (line && line->body) {
     if (!line->body->is_object()) std::abort();
     roundTrip<MZSKMessageReceiveModel>(*line->body);

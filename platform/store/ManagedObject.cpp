@@ -4,49 +4,73 @@
 
 namespace platform {
 
-ManagedObject::ManagedObject(const EntityDescription& entity, ObjectID id, std::weak_ptr<ManagedObjectContext> context)
-    : entity_(&entity), id_(std::move(id)), context_(std::move(context)) {}
+namespace {
 
-Result<StoreValue> ManagedObject::valueForKey(const std::string& key) const {
-  if (!entity_->attribute(key)) return Error(kStoreErrorDomain, 5, "\"" + key + "\" is not an attribute of \"" + entity_->name + "\"");
-  return value(key);
+const StoreValue kNull;
+
+Error notAnAttribute(const EntityDescription& entity, const std::string& key) {
+  return Error(kStoreErrorDomain, 5, "\"" + key + "\" is not an attribute of \"" + entity.name + "\"");
 }
 
-StoreValue ManagedObject::value(const std::string& key) const {
-  auto it = values_.find(key);
-  return it == values_.end() ? StoreValue() : it->second;
+}  // namespace
+
+ManagedObject::ManagedObject(const EntityDescription& entity, ObjectID id, std::weak_ptr<ManagedObjectContext> context)
+    : entity_(&entity), id_(std::move(id)), context_(std::move(context)), values_(entity.attributes.size()) {}
+
+Result<StoreValue> ManagedObject::valueForKey(const std::string& key) const {
+  const auto i = entity_->attributeIndex(key);
+  if (i == EntityDescription::npos) return notAnAttribute(*entity_, key);
+  return values_[i];
+}
+
+const StoreValue& ManagedObject::value(const std::string& key) const {
+  const auto i = entity_->attributeIndex(key);
+  return i == EntityDescription::npos ? kNull : values_[i];
+}
+
+StoreDictionary ManagedObject::values() const {
+  StoreDictionary out;
+  for (std::size_t i = 0; i < values_.size(); ++i) out.emplace(entity_->attributes[i].name, values_[i]);
+  return out;
 }
 
 Result<void> ManagedObject::setValue(const std::string& key, const StoreValue& v) {
-  const auto* attribute = entity_->attribute(key);
-  if (!attribute) return Error(kStoreErrorDomain, 5, "\"" + key + "\" is not an attribute of \"" + entity_->name + "\"");
+  const auto i = entity_->attributeIndex(key);
+  if (i == EntityDescription::npos) return notAnAttribute(*entity_, key);
   if (isDeleted()) return Error(kStoreErrorDomain, 6, "the object was deleted");
-  MZ_TRY(StoreValue coerced, coerceToAttribute(*attribute, v));
-  StoreValue before = std::exchange(values_[key], std::move(coerced));
-  markChanged(key);
-  if (auto context = context_.lock()) context->objectChanged(*this, key, before);
+  MZ_TRY(StoreValue coerced, coerceToAttribute(entity_->attributes[i], v));
+  StoreValue before = std::exchange(values_[i], std::move(coerced));
+  markChanged(i);
+  if (auto context = context_.lock()) context->objectChanged(*this, i, before);
   return success();
 }
 
 Result<void> ManagedObject::setValues(const StoreDictionary& pairs) {
   // Check every pair before changing any; only values not yet in stored form are copied here.
-  std::vector<std::pair<const std::string*, StoreValue>> converted;
+  struct Planned {
+    std::size_t attribute;
+    const StoreValue* given;
+    StoreValue converted;
+  };
+  std::vector<Planned> plan;
+  plan.reserve(pairs.size());
   for (const auto& [key, v] : pairs) {
-    const auto* attribute = entity_->attribute(key);
-    if (!attribute) return Error(kStoreErrorDomain, 5, "\"" + key + "\" is not an attribute of \"" + entity_->name + "\"");
-    if (isStoredForm(*attribute, v)) continue;
-    MZ_TRY(StoreValue c, coerceToAttribute(*attribute, v));
-    converted.emplace_back(&key, std::move(c));
+    const auto i = entity_->attributeIndex(key);
+    if (i == EntityDescription::npos) return notAnAttribute(*entity_, key);
+    const auto& attribute = entity_->attributes[i];
+    if (isStoredForm(attribute, v)) {
+      plan.push_back({i, &v, {}});
+      continue;
+    }
+    MZ_TRY(StoreValue c, coerceToAttribute(attribute, v));
+    plan.push_back({i, nullptr, std::move(c)});
   }
   if (isDeleted()) return Error(kStoreErrorDomain, 6, "the object was deleted");
   auto context = context_.lock();
-  auto next = converted.begin();
-  for (const auto& [key, v] : pairs) {
-    const bool wasConverted = next != converted.end() && next->first == &key;
-    StoreValue before = std::exchange(values_[key], wasConverted ? std::move(next->second) : v);
-    if (wasConverted) ++next;
-    markChanged(key);
-    if (context) context->objectChanged(*this, key, before);
+  for (auto& p : plan) {
+    StoreValue before = std::exchange(values_[p.attribute], p.given ? *p.given : std::move(p.converted));
+    markChanged(p.attribute);
+    if (context) context->objectChanged(*this, p.attribute, before);
   }
   return success();
 }
@@ -70,13 +94,19 @@ Result<void> ManagedObject::setRelated(const std::string& relationship, const st
     if (destination->context_.lock() != context_.lock()) return Error(kStoreErrorDomain, 5, "the objects belong to different contexts");
   }
   links_[relationship] = destination ? std::optional<ObjectID>(destination->objectID()) : std::nullopt;
-  markChanged(relationship);
-  if (auto context = context_.lock()) context->objectChanged(*this, relationship, StoreValue());
+  markLinkChanged(relationship);
+  if (auto context = context_.lock()) context->objectChanged(*this, EntityDescription::npos, StoreValue());
   return success();
 }
 
-void ManagedObject::markChanged(const std::string& key) {
-  if (state_ == State::Clean || state_ == State::Updated) changedKeys_.insert(key);
+void ManagedObject::markChanged(std::size_t attribute) {
+  if (state_ != State::Clean && state_ != State::Updated) return;
+  if (changed_.size() != values_.size()) changed_.resize(values_.size());
+  changed_[attribute] = true;
+}
+
+void ManagedObject::markLinkChanged(const std::string& relationship) {
+  if (state_ == State::Clean || state_ == State::Updated) changedLinks_.insert(relationship);
 }
 
 }  // namespace platform

@@ -39,11 +39,14 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   // Null when unset; an unknown key is an error of the caller.
   Result<StoreValue> valueForKey(const std::string& key) const;
   // The value, or null for a key that is not an attribute (for predicates and sorts).
-  StoreValue value(const std::string& key) const;
+  const StoreValue& value(const std::string& key) const;
+  // By the attribute's place in its entity (EntityDescription::attributes).
+  const StoreValue& valueAt(std::size_t attribute) const { return values_[attribute]; }
   Result<void> setValue(const std::string& key, const StoreValue& value);
   // All pairs or none: a key that is not an attribute, or a value of the wrong type, changes nothing.
   Result<void> setValues(const StoreDictionary& values);
-  const StoreDictionary& values() const { return values_; }
+  // Every attribute and its value.
+  StoreDictionary values() const;
 
   // To-one relationships hold the related object's identity; to-many ones are read through the
   // context (ManagedObjectContext::relatedObjects).
@@ -58,14 +61,23 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
  private:
   friend class ManagedObjectContext;
   enum class State { Clean, Inserted, Updated, Deleted, Gone };
-  void markChanged(const std::string& key);
+  void markChanged(std::size_t attribute);
+  void markLinkChanged(const std::string& relationship);
+  bool isChanged(std::size_t attribute) const { return attribute < changed_.size() && changed_[attribute]; }
+  void clearChanges() {
+    changed_.clear();
+    changedLinks_.clear();
+  }
 
   const EntityDescription* entity_;
   ObjectID id_;
   std::weak_ptr<ManagedObjectContext> context_;
-  StoreDictionary values_;
+  // One value per attribute, in the entity's order: a row is read into it column by column.
+  std::vector<StoreValue> values_;
   std::map<std::string, std::optional<ObjectID>> links_;
-  std::set<std::string> changedKeys_;
+  // Since the last save, for updates: the attributes (by place) and links that changed.
+  std::vector<bool> changed_;
+  std::set<std::string> changedLinks_;
   State state_ = State::Clean;
 };
 

@@ -94,7 +94,7 @@ Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(con
   // Filled before it joins the context, so no change is tracked or indexed twice.
   auto object = std::make_shared<ManagedObject>(*entity, ObjectID{entityName, gNextTemporaryKey.fetch_sub(1)}, std::weak_ptr<ManagedObjectContext>());
   object->state_ = ManagedObject::State::Inserted;
-  for (const auto& a : entity->attributes) object->values_.emplace(a.name, a.defaultValue);
+  for (std::size_t i = 0; i < entity->attributes.size(); ++i) object->values_[i] = entity->attributes[i].defaultValue;
   MZ_TRY_VOID(object->setValues(values));
   object->context_ = weak_from_this();
   inserted_[entityName].push_back(object);
@@ -117,7 +117,7 @@ std::shared_ptr<ManagedObject> ManagedObjectContext::registerRow(const EntityDes
   return object;
 }
 
-void ManagedObjectContext::objectChanged(ManagedObject& object, const std::string& key, const StoreValue& before) {
+void ManagedObjectContext::objectChanged(ManagedObject& object, std::size_t attribute, const StoreValue& before) {
   if (object.state_ == ManagedObject::State::Clean) {
     auto& slot = registered_[object.id_.entity][object.id_.pk];
     if (auto self = slot.lock()) {
@@ -125,8 +125,10 @@ void ManagedObjectContext::objectChanged(ManagedObject& object, const std::strin
       updated_[object.id_] = std::move(self);
     }
   } else if (object.state_ == ManagedObject::State::Inserted) {
+    if (attribute == EntityDescription::npos) return;
     auto indexes = insertIndex_.find(object.id_.entity);
     if (indexes == insertIndex_.end()) return;
+    const auto& key = object.entity_->attributes[attribute].name;
     auto it = indexes->second.find(key);
     if (it == indexes->second.end()) return;
     auto range = it->second.equal_range(hashValue(before));
@@ -136,7 +138,7 @@ void ManagedObjectContext::objectChanged(ManagedObject& object, const std::strin
         break;
       }
     }
-    it->second.emplace(hashValue(object.value(key)), &object);
+    it->second.emplace(hashValue(object.values_[attribute]), &object);
   }
 }
 
@@ -160,7 +162,7 @@ std::vector<ManagedObject*> ManagedObjectContext::insertedCandidates(const std::
   auto range = it->second.equal_range(hashValue(*equality->second));
   for (auto i = range.first; i != range.second; ++i) out.push_back(i->second);
   // Keep insertion order, as a scan would give.
-  std::sort(out.begin(), out.end(), [](ManagedObject* a, ManagedObject* b) { return a->id_.pk > b->id_.pk; });
+  if (out.size() > 1) std::sort(out.begin(), out.end(), [](ManagedObject* a, ManagedObject* b) { return a->id_.pk > b->id_.pk; });
   return out;
 }
 
@@ -176,12 +178,17 @@ Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execut
     auto it = m.lower_bound(first);
     return it != m.end() && it->first.entity == entity->name ? it : m.end();
   };
-  const bool pending = (inserted_.count(entity->name) && !inserted_[entity->name].empty()) || changedOf(updated_) != updated_.end() ||
+  const auto insertedList = inserted_.find(entity->name);
+  const bool pending = (insertedList != inserted_.end() && !insertedList->second.empty()) || changedOf(updated_) != updated_.end() ||
                        changedOf(deleted_) != deleted_.end();
 
   MZ_TRY(auto rows, coordinator_->fetchRows(*entity, resolved, request.sortDescriptors, pending ? std::nullopt : request.fetchLimit));
   std::vector<std::shared_ptr<ManagedObject>> out;
   out.reserve(rows.size());
+  if (!rows.empty()) {
+    auto& known = registered_[entity->name];
+    known.reserve(known.size() + rows.size());
+  }
   for (auto& row : rows) {
     const ObjectID id{entity->name, row.pk};
     if (deleted_.count(id) || updated_.count(id)) continue;  // updated ones are judged on their new values below
@@ -189,7 +196,14 @@ Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execut
   }
   if (!pending) return out;
 
-  auto test = [&](const ManagedObject& o) { return resolved.evaluate([&](const std::string& k) { return o.value(k); }); };
+  // A batch of changes tests every changed object of the entity: the equality every match must
+  // have is checked first, in place, before the whole predicate.
+  const auto equality = resolved.firstEquality();
+  const auto equalityAt = equality ? entity->attributeIndex(*equality->first) : EntityDescription::npos;
+  auto test = [&](const ManagedObject& o) {
+    if (equalityAt != EntityDescription::npos && !storeValuesEqual(o.values_[equalityAt], *equality->second)) return false;
+    return resolved.evaluate([&](const std::string& k) { return o.value(k); });
+  };
   for (auto it = changedOf(updated_); it != updated_.end() && it->first.entity == entity->name; ++it) {
     if (test(*it->second)) out.push_back(it->second);
   }
@@ -319,9 +333,10 @@ Result<void> ManagedObjectContext::save() {
   MZ_TRY_VOID(applyDeleteRules());
 
   auto checkRequired = [](const ManagedObject& o) -> Result<void> {
-    for (const auto& a : o.entity().attributes) {
-      if (!a.optional && isNull(o.value(a.name))) {
-        return Error(kStoreErrorDomain, 20, "\"" + o.entity().name + "." + a.name + "\" is required");
+    const auto& attributes = o.entity().attributes;
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      if (!attributes[i].optional && isNull(o.values_[i])) {
+        return Error(kStoreErrorDomain, 20, "\"" + o.entity().name + "." + attributes[i].name + "\" is required");
       }
     }
     return success();
@@ -334,23 +349,15 @@ Result<void> ManagedObjectContext::save() {
   for (const auto& [entity, list] : inserted_) {
     for (const auto& o : list) {
       MZ_TRY_VOID(checkRequired(*o));
-      changes.inserted.push_back({o->entity_, o->id_.pk, &o->values_, &o->links_});
+      changes.inserted.push_back({o->entity_, o->id_.pk, &o->values_, nullptr, &o->links_});
     }
   }
-  changes.updatedValues.reserve(updated_.size());
   changes.updatedLinks.reserve(updated_.size());
   for (const auto& [id, o] : updated_) {
     MZ_TRY_VOID(checkRequired(*o));
-    auto& values = changes.updatedValues.emplace_back();
     auto& links = changes.updatedLinks.emplace_back();
-    for (const auto& key : o->changedKeys_) {
-      if (o->entity_->attribute(key)) {
-        values[key] = o->value(key);
-      } else {
-        links[key] = o->links_[key];
-      }
-    }
-    changes.updated.push_back({o->entity_, id.pk, &values, &links});
+    for (const auto& key : o->changedLinks_) links[key] = o->links_[key];
+    changes.updated.push_back({o->entity_, id.pk, &o->values_, &o->changed_, &links});
   }
   for (const auto& [id, o] : deleted_) changes.deleted.push_back(id);
 
@@ -375,7 +382,7 @@ Result<void> ManagedObjectContext::save() {
       o->id_.pk = permanent.at(o->id_.pk);
       remapLinks(*o);
       o->state_ = ManagedObject::State::Clean;
-      o->changedKeys_.clear();
+      o->clearChanges();
       rows[o->id_.pk] = o;
       saved->inserted.push_back(o->id_);
     }
@@ -383,7 +390,7 @@ Result<void> ManagedObjectContext::save() {
   for (auto& [id, o] : updated_) {
     remapLinks(*o);
     o->state_ = ManagedObject::State::Clean;
-    o->changedKeys_.clear();
+    o->clearChanges();
     saved->updated.push_back({o->id_, o->values_, o->links_});
   }
   for (auto& [id, o] : deleted_) {
@@ -409,7 +416,7 @@ void ManagedObjectContext::rollback() {
     for (auto& o : list) o->state_ = ManagedObject::State::Gone;
   }
   auto reload = [&](const std::shared_ptr<ManagedObject>& o) {
-    o->changedKeys_.clear();
+    o->clearChanges();
     o->state_ = ManagedObject::State::Clean;
     auto row = coordinator_->fetchRow(*o->entity_, o->id_.pk);
     if (row && *row) {
@@ -438,11 +445,11 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& 
       return;
     }
     // Our own unsaved changes win over the merged values.
-    for (const auto& [k, v] : s.values) {
-      if (!o->changedKeys_.count(k)) o->values_[k] = v;
+    for (std::size_t i = 0; i < s.values.size() && i < o->values_.size(); ++i) {
+      if (!o->isChanged(i)) o->values_[i] = s.values[i];
     }
     for (const auto& [k, v] : s.links) {
-      if (!o->changedKeys_.count(k)) o->links_[k] = v;
+      if (!o->changedLinks_.count(k)) o->links_[k] = v;
     }
   };
   for (const auto& s : saved.updated) refresh(s);

@@ -25,7 +25,8 @@ inline constexpr const char* kManagedObjectContextDidSaveNotification = "Managed
 
 struct SavedObject {
   ObjectID id;
-  StoreDictionary values;
+  // Every attribute's value, in the order of the entity's attributes.
+  std::vector<StoreValue> values;
   std::map<std::string, std::optional<ObjectID>> links;
 };
 
@@ -83,7 +84,8 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator);
   const EntityDescription* entityNamed(const std::string& name) const;
   std::shared_ptr<ManagedObject> registerRow(const EntityDescription& entity, PersistentStoreCoordinator::Row row);
-  void objectChanged(ManagedObject& object, const std::string& key, const StoreValue& before);
+  // `attribute` is the changed attribute's place, or npos for a link.
+  void objectChanged(ManagedObject& object, std::size_t attribute, const StoreValue& before);
   void indexInsert(ManagedObject& object, const std::string& key, const StoreValue& value);
   void indexErase(ManagedObject& object, const std::string& key, const StoreValue& value);
   std::vector<ManagedObject*> insertedCandidates(const std::string& entity, const Predicate& resolved);

@@ -62,6 +62,13 @@ const AttributeDescription* EntityDescription::attribute(const std::string& n) c
   return nullptr;
 }
 
+std::size_t EntityDescription::attributeIndex(const std::string& n) const {
+  for (std::size_t i = 0; i < attributes.size(); ++i) {
+    if (attributes[i].name == n) return i;
+  }
+  return npos;
+}
+
 const RelationshipDescription* EntityDescription::relationship(const std::string& n) const {
   for (const auto& r : relationships) {
     if (r.name == n) return &r;
@@ -107,11 +114,18 @@ bool isStoredForm(const AttributeDescription& a, const StoreValue& v) {
   if (isNull(v)) return true;
   switch (a.type) {
     case AttributeType::Integer64: return std::holds_alternative<std::int64_t>(v);
+    case AttributeType::Integer32:
+    case AttributeType::Integer16: {
+      const auto* i = std::get_if<std::int64_t>(&v);
+      const std::int64_t lo = a.type == AttributeType::Integer32 ? INT32_MIN : INT16_MIN;
+      const std::int64_t hi = a.type == AttributeType::Integer32 ? INT32_MAX : INT16_MAX;
+      return i && *i >= lo && *i <= hi;
+    }
     case AttributeType::Double: return std::holds_alternative<double>(v);
     case AttributeType::Boolean: return std::holds_alternative<bool>(v);
     case AttributeType::String: return std::holds_alternative<std::string>(v);
     case AttributeType::Binary: return std::holds_alternative<Blob>(v);
-    default: return false;  // ranges and precision need a look
+    default: return false;  // precision and dates need a look
   }
 }
 

@@ -48,6 +48,9 @@ struct EntityDescription {
   std::vector<IndexDescription> indexes = {};
 
   const AttributeDescription* attribute(const std::string& n) const;
+  // The attribute's place in `attributes`, or npos.
+  std::size_t attributeIndex(const std::string& n) const;
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
   const RelationshipDescription* relationship(const std::string& n) const;
 };
 

@@ -70,6 +70,7 @@ std::filesystem::path PersistentStoreCoordinator::storePath() const {
 
 void PersistentStoreCoordinator::removePersistentStore() {
   std::lock_guard lock(mutex_);
+  forgetStatements();
   db_.reset();
   transactionOpen_ = false;
   if (lockFd_ >= 0) ::close(std::exchange(lockFd_, -1));
@@ -107,6 +108,7 @@ Result<void> PersistentStoreCoordinator::addPersistentStore(const std::filesyste
     return e;
   }
   std::lock_guard lock(mutex_);
+  forgetStatements();
   db_ = std::move(db);
   transactionOpen_ = false;
   path_ = path;
@@ -169,6 +171,7 @@ Result<T> PersistentStoreCoordinator::watched(Result<T> r) {
 
 void PersistentStoreCoordinator::recoverFromDamageLocked(const Error& error) {
   if (!db_) return;
+  forgetStatements();
   db_.reset();
   transactionOpen_ = false;
   auto aside = setAside(path_);
@@ -287,9 +290,10 @@ const std::string& PersistentStoreCoordinator::insertSql(const EntityDescription
 PersistentStoreCoordinator::Row PersistentStoreCoordinator::readRow(const EntityDescription& e, Statement& s) const {
   Row row;
   row.pk = s.columnInt(0);
+  row.values.resize(e.attributes.size());
   int c = 1;
   for (const auto& a : e.attributes) {
-    StoreValue v;
+    StoreValue& v = row.values[static_cast<std::size_t>(c - 1)];
     if (!s.columnIsNull(c)) {
       switch (a.type) {
         case AttributeType::Integer16:
@@ -303,7 +307,6 @@ PersistentStoreCoordinator::Row PersistentStoreCoordinator::readRow(const Entity
         case AttributeType::Binary: v = s.columnBlob(c); break;
       }
     }
-    row.values.emplace(a.name, std::move(v));
     ++c;
   }
   for (const auto* r : toOneLinks(e)) {
@@ -313,6 +316,63 @@ PersistentStoreCoordinator::Row PersistentStoreCoordinator::readRow(const Entity
     ++c;
   }
   return row;
+}
+
+void PersistentStoreCoordinator::forgetStatements() {
+  fetchStatements_.clear();
+  updateStatements_.clear();
+  byKeyStatements_.clear();
+  insertStatements_.clear();
+}
+
+Result<Statement*> PersistentStoreCoordinator::fetchStatement(const EntityDescription& e, const Predicate& resolved,
+                                                              const std::vector<SortDescriptor>& sorts, bool limited) {
+  std::size_t key = resolved.shapeHash() * 31 + std::hash<const void*>{}(&e);
+  for (const auto& s : sorts) key = key * 31 + std::hash<std::string>{}(s.key) * 2 + (s.ascending ? 1 : 0);
+  key = key * 2 + (limited ? 1 : 0);
+  auto sameSorts = [&](const std::vector<SortDescriptor>& other) {
+    return std::equal(sorts.begin(), sorts.end(), other.begin(), other.end(),
+                      [](const auto& a, const auto& b) { return a.ascending == b.ascending && a.key == b.key; });
+  };
+  for (auto [it, end] = fetchStatements_.equal_range(key); it != end; ++it) {
+    const auto& shape = it->second;
+    if (shape.entity == &e && shape.limited == limited && sameSorts(shape.sorts) && shape.predicate.sameShape(resolved)) {
+      return shape.statement;
+    }
+  }
+  std::vector<StoreValue> unused;
+  std::string sql = selectSql(e);
+  sql += " WHERE ";
+  sql += resolved.toSql(unused);
+  sql += " ORDER BY ";
+  for (const auto& s : sorts) {
+    appendQuotedIdentifier(sql, s.key);
+    sql += s.ascending ? " ASC, " : " DESC, ";
+  }
+  sql += kPrimaryKey;
+  if (limited) sql += " LIMIT ?";
+  MZ_TRY(Statement * statement, db_->cached(sql));
+  fetchStatements_.emplace(key, FetchShape{&e, resolved, sorts, limited, statement});
+  return statement;
+}
+
+Result<Statement*> PersistentStoreCoordinator::updateStatement(const EntityDescription& e, const std::vector<bool>& changed) {
+  auto [it, added] = updateStatements_.try_emplace({&e, changed}, nullptr);
+  if (!added) return it->second;
+  std::string sql = "UPDATE " + quoteIdentifier(e.name) + " SET ";
+  bool first = true;
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    if (!changed[i]) continue;
+    sql += (first ? "" : ", ") + quoteIdentifier(e.attributes[i].name) + " = ?";
+    first = false;
+  }
+  auto prepared = db_->cached(sql + " WHERE " + kPrimaryKey + " = ?");
+  if (!prepared) {
+    updateStatements_.erase(it);
+    return prepared;
+  }
+  it->second = *prepared;
+  return it->second;
 }
 
 Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator::fetchRows(
@@ -325,26 +385,17 @@ Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator:
 Result<std::vector<PersistentStoreCoordinator::Row>> PersistentStoreCoordinator::fetchRowsLocked(
     const EntityDescription& e, const Predicate& resolved, const std::vector<SortDescriptor>& sorts,
     std::optional<std::size_t> limit) {
-  std::vector<StoreValue> bindings;
   if (!db_) return noStore();
-  std::string sql = selectSql(e);
-  sql += " WHERE ";
-  sql += resolved.toSql(bindings);
-  sql += " ORDER BY ";
-  for (const auto& s : sorts) {
-    appendQuotedIdentifier(sql, s.key);
-    sql += s.ascending ? " ASC, " : " DESC, ";
-  }
-  sql += kPrimaryKey;
   MZ_TRY_VOID(openReadTransaction());
-  if (limit) {
-    sql += " LIMIT ?";
-    bindings.emplace_back(static_cast<std::int64_t>(*limit));
-  }
-  MZ_TRY(Statement * s, db_->cached(sql));
+  MZ_TRY(Statement * s, fetchStatement(e, resolved, sorts, limit.has_value()));
   Statement::Use use(*s);
-  // `bindings` outlives `use`, so its texts need not be copied.
-  for (std::size_t i = 0; i < bindings.size(); ++i) MZ_TRY_VOID(s->bindBorrowed(static_cast<int>(i + 1), bindings[i]));
+  auto& bindings = bindings_;
+  bindings.clear();
+  resolved.collectBindings(bindings);
+  // The predicate outlives `use`, so its texts need not be copied.
+  int p = 1;
+  for (const auto* v : bindings) MZ_TRY_VOID(s->bindBorrowed(p++, *v));
+  if (limit) MZ_TRY_VOID(s->bind(p, static_cast<std::int64_t>(*limit)));
   std::vector<Row> rows;
   for (;;) {
     MZ_TRY(bool more, s->step());
@@ -363,7 +414,12 @@ Result<std::optional<PersistentStoreCoordinator::Row>> PersistentStoreCoordinato
                                                                                                  std::int64_t pk) {
   if (!db_) return noStore();
   MZ_TRY_VOID(openReadTransaction());
-  MZ_TRY(Statement * s, db_->cached(selectSql(e) + " WHERE " + kPrimaryKey + " = ?"));
+  auto& byKey = byKeyStatements_[&e];
+  if (!byKey) {
+    MZ_TRY(Statement * prepared, db_->cached(selectSql(e) + " WHERE " + kPrimaryKey + " = ?"));
+    byKey = prepared;
+  }
+  Statement* s = byKey;
   Statement::Use use(*s);
   MZ_TRY_VOID(s->bind(1, pk));
   MZ_TRY(bool found, s->step());
@@ -394,12 +450,12 @@ Result<std::vector<std::int64_t>> PersistentStoreCoordinator::fetchLinkedKeysLoc
   return out;
 }
 
-Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::write(const ChangeSet& changes) {
+Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::write(const ChangeSet& changes) {
   std::lock_guard lock(mutex_);
   return watched(writeLocked(changes));
 }
 
-Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeLocked(const ChangeSet& changes) {
+Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::writeLocked(const ChangeSet& changes) {
   if (!db_) return noStore();
   // The save's own transaction: the open read transaction becomes it, or a new one starts. Either
   // way it ends here, committed or rolled back.
@@ -417,8 +473,9 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeLo
   return written;
 }
 
-Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeInTransaction(const ChangeSet& changes) {
-  std::map<std::int64_t, std::int64_t> permanent;
+Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::writeInTransaction(const ChangeSet& changes) {
+  PermanentKeys permanent;
+  permanent.reserve(changes.inserted.size());
   auto linkValue = [&](const std::optional<ObjectID>& link) -> StoreValue {
     if (!link) return std::monostate{};
     if (!link->isTemporary()) return link->pk;
@@ -441,15 +498,16 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeIn
   for (const auto& c : changes.inserted) {
     const auto& e = *c.entity;
     const auto links = toOneLinks(e);
-    MZ_TRY(Statement * s, db_->cached(insertSql(e)));
+    auto& insert = insertStatements_[&e];
+    if (!insert) {
+      MZ_TRY(Statement * prepared, db_->cached(insertSql(e)));
+      insert = prepared;
+    }
+    Statement* s = insert;
     Statement::Use use(*s);
     int p = 1;
-    for (const auto& a : e.attributes) {
-      auto it = c.values->find(a.name);
-      static const StoreValue kAbsent;
-      // The saving context's objects hold these values until the write is over.
-      MZ_TRY_VOID(s->bindBorrowed(p++, it == c.values->end() ? kAbsent : it->second));
-    }
+    // The saving context's objects hold these values until the write is over.
+    for (const auto& v : *c.values) MZ_TRY_VOID(s->bindBorrowed(p++, v));
     bool needsFixup = false;
     for (const auto* r : links) {
       auto it = c.links->find(r->name);
@@ -475,17 +533,14 @@ Result<std::map<std::int64_t, std::int64_t>> PersistentStoreCoordinator::writeIn
   };
   for (const auto& f : fixups) MZ_TRY_VOID(writeLinks(*f.change, f.pk));
   for (const auto& c : changes.updated) {
-    if (!c.values->empty()) {
-      std::string sql = "UPDATE " + quoteIdentifier(c.entity->name) + " SET ";
-      bool first = true;
-      for (const auto& [k, v] : *c.values) {
-        sql += (first ? "" : ", ") + quoteIdentifier(k) + " = ?";
-        first = false;
-      }
-      MZ_TRY(Statement * s, db_->cached(sql + " WHERE " + kPrimaryKey + " = ?"));
+    const auto& changed = *c.changed;
+    if (std::find(changed.begin(), changed.end(), true) != changed.end()) {
+      MZ_TRY(Statement * s, updateStatement(*c.entity, changed));
       Statement::Use use(*s);
       int p = 1;
-      for (const auto& [k, v] : *c.values) MZ_TRY_VOID(s->bindBorrowed(p++, v));
+      for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i]) MZ_TRY_VOID(s->bindBorrowed(p++, (*c.values)[i]));
+      }
       MZ_TRY_VOID(s->bind(p, c.pk));
       MZ_TRY_VOID(s->run());
     }

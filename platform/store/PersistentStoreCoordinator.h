@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/Result.h"
@@ -48,7 +49,8 @@ class PersistentStoreCoordinator {
   // Row access for contexts.
   struct Row {
     std::int64_t pk = 0;
-    StoreDictionary values;
+    // One per attribute, in the entity's order.
+    std::vector<StoreValue> values;
     std::map<std::string, std::optional<ObjectID>> links;
   };
   Result<std::vector<Row>> fetchRows(const EntityDescription& entity, const Predicate& resolved,
@@ -59,24 +61,27 @@ class PersistentStoreCoordinator {
   struct Change {
     const EntityDescription* entity = nullptr;
     std::int64_t pk = 0;  // temporary for inserts
-    // Borrowed from the saving context for the length of the write.
-    const StoreDictionary* values = nullptr;
+    // Borrowed from the saving context for the length of the write: every attribute's value in the
+    // entity's order and, for an update, which of them changed (by place; none when empty).
+    const std::vector<StoreValue>* values = nullptr;
+    const std::vector<bool>* changed = nullptr;
+    // For an update only the changed links.
     const std::map<std::string, std::optional<ObjectID>>* links = nullptr;
   };
   struct ChangeSet {
     std::vector<Change> inserted;
-    std::vector<Change> updated;  // only the changed keys
-    std::vector<StoreDictionary> updatedValues;  // owns what updated[i].values points at
-    std::vector<std::map<std::string, std::optional<ObjectID>>> updatedLinks;
+    std::vector<Change> updated;
+    std::vector<std::map<std::string, std::optional<ObjectID>>> updatedLinks;  // owns what updated[i].links points at
     std::vector<ObjectID> deleted;
   };
   // Writes everything in one transaction; answers each temporary key's permanent one.
-  Result<std::map<std::int64_t, std::int64_t>> write(const ChangeSet& changes);
+  using PermanentKeys = std::unordered_map<std::int64_t, std::int64_t>;
+  Result<PermanentKeys> write(const ChangeSet& changes);
 
  private:
   explicit PersistentStoreCoordinator(ManagedObjectModel model) : model_(std::move(model)) {}
   Result<void> migrate(Database& db);
-  Result<std::map<std::int64_t, std::int64_t>> writeInTransaction(const ChangeSet& changes);
+  Result<PermanentKeys> writeInTransaction(const ChangeSet& changes);
   Row readRow(const EntityDescription& entity, Statement& s) const;
   Result<void> openLocked(const std::filesystem::path& path);
   // Renames the store and its journal files out of the way; answers the new name.
@@ -89,18 +94,38 @@ class PersistentStoreCoordinator {
                                            const std::vector<SortDescriptor>& sorts, std::optional<std::size_t> limit);
   Result<std::vector<std::int64_t>> fetchLinkedKeysLocked(const EntityDescription& entity, const std::string& link, std::int64_t pk);
   Result<std::optional<Row>> fetchRowLocked(const EntityDescription& entity, std::int64_t pk);
-  Result<std::map<std::int64_t, std::int64_t>> writeLocked(const ChangeSet& changes);
+  Result<PermanentKeys> writeLocked(const ChangeSet& changes);
   bool recoverable_ = false;
   int lockFd_ = -1;
 
   // SQL texts that depend only on the entity, built once (under mutex_).
   const std::string& selectSql(const EntityDescription& entity);
   const std::string& insertSql(const EntityDescription& entity);
+  // Statements of the connection found without building their SQL text (under mutex_): a fetch by
+  // its entity, the shape of its predicate, its sorts and whether it is limited; an update by its
+  // entity and changed columns. They belong to db_ and are forgotten whenever db_ changes.
+  struct FetchShape {
+    const EntityDescription* entity;
+    Predicate predicate;
+    std::vector<SortDescriptor> sorts;
+    bool limited;
+    Statement* statement;
+  };
+  Result<Statement*> fetchStatement(const EntityDescription& entity, const Predicate& resolved,
+                                    const std::vector<SortDescriptor>& sorts, bool limited);
+  Result<Statement*> updateStatement(const EntityDescription& entity, const std::vector<bool>& changed);
+  void forgetStatements();
 
   ManagedObjectModel model_;
   mutable std::mutex mutex_;
   std::map<std::string, std::string> selectSql_;
   std::map<std::string, std::string> insertSql_;
+  std::unordered_multimap<std::size_t, FetchShape> fetchStatements_;
+  std::map<std::pair<const EntityDescription*, std::vector<bool>>, Statement*> updateStatements_;
+  std::map<const EntityDescription*, Statement*> byKeyStatements_;
+  std::map<const EntityDescription*, Statement*> insertStatements_;
+  // A fetch's values to bind, kept between fetches so no list is made per fetch.
+  std::vector<const StoreValue*> bindings_;
   // Reads between saves share one open transaction: the file is ours alone, so it can only ever
   // see our own commits, and statements skip starting and ending a transaction of their own.
   Result<void> openReadTransaction();

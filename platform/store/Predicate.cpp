@@ -12,6 +12,9 @@ struct Predicate::Node {
   std::vector<StoreValue> values;  // the list of IN
   bool caseInsensitive = false;
   std::vector<Predicate> parts;
+  // Of the shape only, so the copy that resolve makes (other values, same shape) keeps it.
+  std::size_t shape = 0;
+  void hashShape();
 };
 
 void appendQuotedIdentifier(std::string& out, const std::string& name) {
@@ -59,9 +62,34 @@ std::string asciiLower(std::string s) {
   return s;
 }
 
+void mix(std::size_t& h, std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); }
+
+std::ptrdiff_t presentCount(const std::vector<StoreValue>& values) {
+  return std::count_if(values.begin(), values.end(), [](const StoreValue& v) { return !isNull(v); });
+}
+
+bool isEmptyText(const StoreValue& v) {
+  const auto* t = std::get_if<std::string>(&v);
+  return t && t->empty();
+}
+
 }  // namespace
 
-Predicate::Predicate() : node_(std::make_shared<Node>()) {}
+void Predicate::Node::hashShape() {
+  std::size_t h = static_cast<std::size_t>(kind);
+  if (kind == Kind::Compare) {
+    mix(h, std::hash<std::string>{}(key));
+    mix(h, static_cast<std::size_t>(op) * 2 + (caseInsensitive ? 1 : 0));
+    // Absent values of a list are left out of the text; an empty text compiles to a null test.
+    if (op == Op::In) mix(h, static_cast<std::size_t>(presentCount(values)));
+    if (isTextOp(op)) mix(h, isEmptyText(value) ? 1 : 2);
+  }
+  mix(h, parts.size());
+  for (const auto& p : parts) mix(h, p.node_->shape);
+  shape = h;
+}
+
+Predicate::Predicate() : node_(std::make_shared<Node>()) { std::const_pointer_cast<Node>(node_)->hashShape(); }
 
 Predicate Predicate::compare(std::string key, Op op, StoreValue value, bool caseInsensitive) {
   auto n = std::make_shared<Node>();
@@ -70,6 +98,7 @@ Predicate Predicate::compare(std::string key, Op op, StoreValue value, bool case
   n->op = op;
   n->value = std::move(value);
   n->caseInsensitive = caseInsensitive;
+  n->hashShape();
   return Predicate(std::move(n));
 }
 
@@ -79,11 +108,13 @@ Predicate Predicate::in(std::string key, std::vector<StoreValue> values) {
   n->key = std::move(key);
   n->op = Op::In;
   n->values = std::move(values);
+  n->hashShape();
   return Predicate(std::move(n));
 }
 
 Predicate Predicate::matching(const StoreDictionary& pairs) {
   std::vector<Predicate> parts;
+  parts.reserve(pairs.size());
   for (const auto& [k, v] : pairs) parts.push_back(equal(k, v));
   return allOf(std::move(parts));
 }
@@ -92,6 +123,7 @@ Predicate Predicate::allOf(std::vector<Predicate> parts) {
   auto n = std::make_shared<Node>();
   n->kind = Node::Kind::And;
   n->parts = std::move(parts);
+  n->hashShape();
   return Predicate(std::move(n));
 }
 
@@ -99,6 +131,7 @@ Predicate Predicate::anyOf(std::vector<Predicate> parts) {
   auto n = std::make_shared<Node>();
   n->kind = Node::Kind::Or;
   n->parts = std::move(parts);
+  n->hashShape();
   return Predicate(std::move(n));
 }
 
@@ -106,6 +139,7 @@ Predicate Predicate::negate(Predicate part) {
   auto n = std::make_shared<Node>();
   n->kind = Node::Kind::Not;
   n->parts.push_back(std::move(part));
+  n->hashShape();
   return Predicate(std::move(n));
 }
 
@@ -148,74 +182,118 @@ Result<Predicate> Predicate::resolve(const EntityDescription& entity) const {
   return Predicate(std::move(copy));
 }
 
+// Where appendSql puts the text (when asked for) and the values to bind.
+struct Predicate::Sink {
+  std::string* out = nullptr;
+  std::vector<StoreValue>* copies = nullptr;
+  std::vector<const StoreValue*>* borrowed = nullptr;
+  void text(const char* t) {
+    if (out) *out += t;
+  }
+  void text(char c) {
+    if (out) *out += c;
+  }
+  void identifier(const std::string& name) {
+    if (out) appendQuotedIdentifier(*out, name);
+  }
+  void value(const StoreValue& v) {
+    if (copies) copies->push_back(v);
+    if (borrowed) borrowed->push_back(&v);
+  }
+};
+
 std::string Predicate::toSql(std::vector<StoreValue>& bindings) const {
   std::string out;
   out.reserve(256);
-  appendSql(out, bindings);
+  Sink sink{&out, &bindings, nullptr};
+  appendSql(sink);
   return out;
 }
 
-void Predicate::appendSql(std::string& out, std::vector<StoreValue>& bindings) const {
+void Predicate::collectBindings(std::vector<const StoreValue*>& bindings) const {
+  Sink sink{nullptr, nullptr, &bindings};
+  appendSql(sink);
+}
+
+std::size_t Predicate::shapeHash() const { return node_->shape; }
+
+bool Predicate::sameShape(const Predicate& other) const {
+  const Node& a = *node_;
+  const Node& b = *other.node_;
+  if (&a == &b) return true;
+  if (a.shape != b.shape || a.kind != b.kind || a.parts.size() != b.parts.size()) return false;
+  if (a.kind == Node::Kind::Compare) {
+    if (a.key != b.key || a.op != b.op || a.caseInsensitive != b.caseInsensitive) return false;
+    if (a.op == Op::In && presentCount(a.values) != presentCount(b.values)) return false;
+    if (isTextOp(a.op) && isEmptyText(a.value) != isEmptyText(b.value)) return false;
+  }
+  for (std::size_t i = 0; i < a.parts.size(); ++i) {
+    if (!a.parts[i].sameShape(b.parts[i])) return false;
+  }
+  return true;
+}
+
+void Predicate::appendSql(Sink& out) const {
   const Node& n = *node_;
   switch (n.kind) {
-    case Node::Kind::True: out += '1'; return;
+    case Node::Kind::True: out.text('1'); return;
     case Node::Kind::And:
     case Node::Kind::Or: {
       if (n.parts.empty()) {
-        out += n.kind == Node::Kind::And ? '1' : '0';
+        out.text(n.kind == Node::Kind::And ? '1' : '0');
         return;
       }
-      out += '(';
+      out.text('(');
       for (std::size_t i = 0; i < n.parts.size(); ++i) {
-        if (i) out += n.kind == Node::Kind::And ? " AND " : " OR ";
-        n.parts[i].appendSql(out, bindings);
+        if (i) out.text(n.kind == Node::Kind::And ? " AND " : " OR ");
+        n.parts[i].appendSql(out);
       }
-      out += ')';
+      out.text(')');
       return;
     }
     case Node::Kind::Not:
-      out += "(NOT ";
-      n.parts[0].appendSql(out, bindings);
-      out += ')';
+      out.text("(NOT ");
+      n.parts[0].appendSql(out);
+      out.text(')');
       return;
     case Node::Kind::Compare: break;
   }
   auto column = [&] {
-    if (n.caseInsensitive) out += "lower(";
-    appendQuotedIdentifier(out, n.key);
-    if (n.caseInsensitive) out += ')';
+    if (n.caseInsensitive) out.text("lower(");
+    out.identifier(n.key);
+    if (n.caseInsensitive) out.text(')');
   };
   auto value = [&](const StoreValue& v) {
-    bindings.push_back(v);
-    out += n.caseInsensitive ? "lower(?)" : "?";
+    out.value(v);
+    out.text(n.caseInsensitive ? "lower(?)" : "?");
   };
   // Every leaf answers 0 or 1, never NULL, so NOT behaves as it does in memory.
   auto ordered = [&](const char* op) {
-    out += "coalesce(";
+    out.text("coalesce(");
     column();
-    out += op;
+    out.text(op);
     value(n.value);
-    out += ", 0)";
+    out.text(", 0)");
   };
   auto textMatch = [&](auto body) {
     if (std::get<std::string>(n.value).empty()) {
-      out += '(';
+      out.text('(');
       column();
-      out += " IS NOT NULL)";
+      out.text(" IS NOT NULL)");
       return;
     }
-    out += "coalesce(";
+    out.text("coalesce(");
     body();
-    out += ", 0)";
+    out.text(", 0)");
   };
   switch (n.op) {
     case Op::Equal:
     case Op::NotEqual:
-      out += '(';
+      out.text('(');
       column();
-      out += n.op == Op::Equal ? " IS " : " IS NOT ";
+      out.text(n.op == Op::Equal ? " IS " : " IS NOT ");
       value(n.value);
-      out += ')';
+      out.text(')');
       return;
     case Op::Less: ordered(" < "); return;
     case Op::LessOrEqual: ordered(" <= "); return;
@@ -224,52 +302,52 @@ void Predicate::appendSql(std::string& out, std::vector<StoreValue>& bindings) c
     case Op::In: {
       const bool any = std::any_of(n.values.begin(), n.values.end(), [](const StoreValue& v) { return !isNull(v); });
       if (!any) {
-        out += '0';
+        out.text('0');
         return;
       }
-      out += "coalesce(";
+      out.text("coalesce(");
       column();
-      out += " IN (";
+      out.text(" IN (");
       bool first = true;
       for (const auto& v : n.values) {
         if (isNull(v)) continue;  // nothing equals an absent value in a list
-        if (!first) out += ", ";
+        if (!first) out.text(", ");
         value(v);
         first = false;
       }
-      out += "), 0)";
+      out.text("), 0)");
       return;
     }
     case Op::BeginsWith:
       textMatch([&] {
-        out += "instr(";
+        out.text("instr(");
         column();
-        out += ", ";
+        out.text(", ");
         value(n.value);
-        out += ") = 1";
+        out.text(") = 1");
       });
       return;
     case Op::EndsWith:
       textMatch([&] {
-        out += "substr(";
+        out.text("substr(");
         column();
-        out += ", -length(";
+        out.text(", -length(");
         value(n.value);
-        out += ")) = ";
+        out.text(")) = ");
         value(n.value);
       });
       return;
     case Op::Contains:
       textMatch([&] {
-        out += "instr(";
+        out.text("instr(");
         column();
-        out += ", ";
+        out.text(", ");
         value(n.value);
-        out += ") > 0";
+        out.text(") > 0");
       });
       return;
   }
-  out += '0';
+  out.text('0');
 }
 
 bool Predicate::evaluate(const std::function<StoreValue(const std::string&)>& valueOf) const {

@@ -33,6 +33,12 @@ class Predicate {
   Result<Predicate> resolve(const EntityDescription& entity) const;
   // An SQL condition over quoted column names with one "?" per value appended to `bindings`.
   std::string toSql(std::vector<StoreValue>& bindings) const;
+  // The same values, in the same order, borrowed from the predicate and without the text: for a
+  // statement prepared from the text of a predicate of the same shape.
+  void collectBindings(std::vector<const StoreValue*>& bindings) const;
+  // Predicates of one shape (keys, operators and structure alike, values aside) give one SQL text.
+  std::size_t shapeHash() const;
+  bool sameShape(const Predicate& other) const;
   bool evaluate(const std::function<StoreValue(const std::string&)>& valueOf) const;
 
   // For fetches that can use an equality index on unsaved objects: a (key, value) pair that every
@@ -44,7 +50,8 @@ class Predicate {
  private:
   struct Node;
   explicit Predicate(std::shared_ptr<const Node> node) : node_(std::move(node)) {}
-  void appendSql(std::string& out, std::vector<StoreValue>& bindings) const;
+  struct Sink;
+  void appendSql(Sink& sink) const;
   std::shared_ptr<const Node> node_;
 };
 

@@ -47,6 +47,9 @@ struct ServerLine {
 
 // A line that is not a JSON object is an error; every CR LF pair is removed first.
 platform::Result<ServerLine> parseServerLine(std::string_view bytes);
+// The same; `quick` false reads every line with the JSON library, for checks that the quick reader
+// of the usual line agrees with it.
+platform::Result<ServerLine> readServerLine(std::string_view bytes, bool quick);
 
 // A message id as the server writes it: a number or decimal text, read as 64-bit signed.
 std::optional<std::int64_t> messageIdOf(const nlohmann::json& value);

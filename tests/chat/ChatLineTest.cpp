@@ -95,4 +95,57 @@ TEST(ChatLine, ServerLinesAreReadLeniently) {
   }
 }
 
+// The usual line is read by a quick reader of its own; every line must come out of it exactly as
+// out of the JSON library, refusals and their reasons included.
+TEST(ChatLine, TheQuickReaderReadsEveryLineAsTheJsonLibraryDoes) {
+  const std::vector<std::pair<const char*, std::string>> lines = {
+      {"usual push", R"({"reqType":5,"status":0,"user_mid":77,"body":"{\"uid\":\"u\\\"1\",\"content\":\"你好\\n\"}"})"},
+      {"every escape", R"({"reqType":5,"body":"{\"a\":\"\\\\ \\/ \\b \\f \\r \\t\"}"})"},
+      {"unicode escape", R"({"reqType":5,"body":"{\"a\":\"\u4f60\ud83d\ude00\"}"})"},
+      {"member given twice", R"({"reqType":5,"body":"{\"a\":1}","body":"{\"b\":2}","reqType":1})"},
+      {"body replaced by a number", R"({"body":"{\"a\":1}","body":3})"},
+      {"body replaced by an object", R"({"body":"{\"a\":1}","body":{"c":1}})"},
+      {"nested member first", R"({"x":{"body":"{}"},"reqType":[5],"status":2,"body":"{}"})"},
+      {"fraction and exponent", R"({"reqType":5.0,"status":1e0,"reqId":2.5,"user_mid":-0})"},
+      {"numbers past 64 bits", R"({"user_mid":18446744073709551616,"status":-9223372036854775809})"},
+      {"unsigned past signed", R"({"user_mid":9223372036854775808})"},
+      {"reqId as text and number", R"({"reqId":"20260101120000","reqType":11})"},
+      {"reqId as number", R"({"reqId":20260101120000})"},
+      {"booleans and null", R"({"reqType":true,"status":null,"user_mid":false,"body":null})"},
+      {"white space around", " \t{ \"reqType\" : 5 ,\n\"body\" : \"{}\" } \r"},
+      {"empty object", "{}"},
+      {"leading zero", R"({"reqType":05})"},
+      {"minus alone", R"({"reqType":-})"},
+      {"trailing comma", R"({"reqType":5,})"},
+      {"trailing text", R"({"reqType":5} x)"},
+      {"two objects", R"({"reqType":5}{})"},
+      {"unknown escape", R"({"reqType":5,"body":"\q"})"},
+      {"control byte in text", "{\"reqType\":5,\"body\":\"\x01\"}"},
+      {"four-byte UTF-8", "{\"reqType\":5,\"body\":\"{\\\"a\\\":\\\"\xf0\x9f\x98\x80\\\"}\"}"},
+      {"overlong UTF-8", "{\"reqType\":5,\"body\":\"\xc0\x80\"}"},
+      {"UTF-8 surrogate", "{\"reqType\":5,\"body\":\"\xed\xa0\x80\"}"},
+      {"UTF-8 past U+10FFFF", "{\"reqType\":5,\"body\":\"\xf4\x90\x80\x80\"}"},
+      {"truncated UTF-8", "{\"reqType\":5,\"body\":\"\xe4\xbd\"}"},
+      {"unterminated text", R"({"reqType":5,"body":"{)"},
+      {"true misspelt", R"({"reqType":tru})"},
+      {"array at the top", R"([{"reqType":5}])"},
+      {"text at the top", R"("{\"reqType\":5}")"},
+  };
+  auto describe = [](const platform::Result<MZChatLine::ServerLine>& r) {
+    if (!r) return "error " + std::to_string(r.error().code);
+    return std::to_string(r->reqType) + " " + std::to_string(r->status) + " " + (r->userMid ? std::to_string(*r->userMid) : "-") + " " +
+           r->reqId.value_or("-") + " " + (r->body ? r->body->dump() : "-");
+  };
+  for (const auto& [name, bytes] : lines) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(describe(MZChatLine::readServerLine(bytes, true)), describe(MZChatLine::readServerLine(bytes, false)));
+  }
+  // The reader must have taken the usual line itself for the comparison to mean anything.
+  auto usual = MZChatLine::parseServerLine(lines[0].second);
+  ASSERT_TRUE(usual && usual->body);
+  EXPECT_EQ((*usual->body)["uid"], "u\"1");
+  EXPECT_EQ((*usual->body)["content"], "你好\n");
+  EXPECT_EQ(usual->userMid, 77);
+}
+
 }  // namespace

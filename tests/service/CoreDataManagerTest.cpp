@@ -294,7 +294,10 @@ TEST_F(CoreDataManagerTest, NoMergeFromTheMainContextNorFromAnotherCoordinator) 
   auto row = manager->fetchAllInfoWithEntity("TestMessage", nullptr)->front();
 
   auto changed = std::make_shared<platform::ContextDidSave>();
-  changed->updated.push_back({row->objectID(), {{"seq", std::int64_t{99}}}, {}});
+  std::vector<StoreValue> values;
+  for (std::size_t i = 0; i < row->entity().attributes.size(); ++i) values.push_back(row->valueAt(i));
+  values.at(row->entity().attributeIndex("seq")) = std::int64_t{99};
+  changed->updated.push_back({row->objectID(), values, {}});
   auto post = [&](const void* sender, std::shared_ptr<platform::PersistentStoreCoordinator> coordinator) {
     auto saved = std::make_shared<platform::ContextDidSave>(*changed);
     saved->coordinator = std::move(coordinator);

@@ -91,7 +91,7 @@ TEST_F(ContextTest, SavePostsOneNotificationWithContextAndCoordinator) {
   ASSERT_EQ(seen[0]->inserted.size(), 1u);
   EXPECT_FALSE(seen[0]->inserted[0].isTemporary());
   ASSERT_EQ(seen[0]->updated.size(), 1u);
-  EXPECT_EQ(seen[0]->updated[0].values.at("body"), text("changed"));
+  EXPECT_EQ(seen[0]->updated[0].values.at(chatModel().entity("Message")->attributeIndex("body")), text("changed"));
   ASSERT_EQ(seen[0]->deleted.size(), 1u);
   EXPECT_EQ(seen[0]->deleted[0], objects[1]->objectID());
 }
@@ -160,7 +160,7 @@ TEST_F(ContextTest, MergeBringsAnotherContextsSaveIntoKnownObjects) {
   auto before = a->value("seq");
   auto foreign = std::make_shared<platform::ContextDidSave>(*saved);
   foreign->coordinator = other.coordinator;
-  foreign->updated[0].values["seq"] = num(-1);
+  foreign->updated[0].values.at(chatModel().entity("Message")->attributeIndex("seq")) = num(-1);
   store.main->mergeChangesFromContextDidSave(*foreign);
   auto own = std::make_shared<platform::ContextDidSave>(*foreign);
   own->coordinator = store.coordinator;
