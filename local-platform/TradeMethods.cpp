@@ -24,6 +24,23 @@ platform::Error problem(const std::string& what) {
   return platform::Error(SampleData::kErrorDomain, 1, "trades.json: " + what);
 }
 
+// Readers that take a value of the wrong kind as missing: the handlers never stop on the data.
+std::string textAt(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+double numberAt(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_number() ? it->get<double>() : 0;
+}
+
+const json& at(const json& object, const char* key) {
+  static const json nothing;
+  auto it = object.find(key);
+  return it != object.end() ? *it : nothing;
+}
+
 json& tradesOf(GatewayCall& call) {
   auto& shops = call.data.trades["shops"];
   auto& list = shops[std::to_string(call.shopId())];
@@ -33,7 +50,7 @@ json& tradesOf(GatewayCall& call) {
 
 json* recordOf(GatewayCall& call, const std::string& tid) {
   for (auto& record : tradesOf(call)) {
-    if (record["trade"].value("tid", "") == tid) return &record;
+    if (textAt(record["trade"], "tid") == tid) return &record;
   }
   return nullptr;
 }
@@ -45,8 +62,8 @@ json button(const std::string& title, const std::string& kind) {
 
 // The trade as the client sees it, with the buttons of its state.
 json shown(const json& record) {
-  json trade = record["trade"];
-  const std::string status = record.value("status", "");
+  json trade = at(record, "trade");
+  const std::string status = textAt(record, "status");
   json buttons = json::array();
   if (status == "topay") {
     buttons.push_back(button("改价", "trade_change_price"));
@@ -62,35 +79,36 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 bool matchesKeyword(const json& trade, const std::string& keyword) {
   if (keyword.empty()) return true;
-  if (contains(trade.value("tid", ""), keyword) || contains(trade.value("receiver_name", ""), keyword) ||
-      contains(trade["fans_info"].value("fans_nickname", ""), keyword)) {
+  if (contains(textAt(trade, "tid"), keyword) || contains(textAt(trade, "receiver_name"), keyword) ||
+      contains(textAt(at(trade, "fans_info"), "fans_nickname"), keyword)) {
     return true;
   }
-  for (const auto& item : trade["orders"]) {
-    if (contains(item.value("title", ""), keyword)) return true;
+  for (const auto& item : at(trade, "orders")) {
+    if (item.is_object() && contains(textAt(item, "title"), keyword)) return true;
   }
   return false;
 }
 
 bool sameId(const json& value, const std::string& wanted) {
-  return value.is_string() ? value.get<std::string>() == wanted : value.dump() == wanted;
+  if (value.is_string()) return value.get<std::string>() == wanted;
+  return value.is_number_integer() && value.dump() == wanted;
 }
 
 // Which records a list call asks for: by buyer, by keyword, or by category and state.
 bool wanted(GatewayCall& call, const json& record) {
-  const json& trade = record["trade"];
+  const json& trade = at(record, "trade");
   if (call.has("weixin_user_id") || call.has("buyer_id")) {
-    const json& fans = trade["fans_info"];
+    const json& fans = at(trade, "fans_info");
     const std::string buyer = call.param("buyer_id");
     const std::string fansId = call.param("weixin_user_id");
-    if (!buyer.empty() && buyer != "0" && sameId(fans["buyer_id"], buyer)) return true;
-    return !fansId.empty() && fansId != "0" && sameId(fans["fans_id"], fansId);
+    if (!buyer.empty() && buyer != "0" && sameId(at(fans, "buyer_id"), buyer)) return true;
+    return !fansId.empty() && fansId != "0" && sameId(at(fans, "fans_id"), fansId);
   }
   if (call.has("keyword")) return matchesKeyword(trade, call.param("keyword"));
   const std::string type = call.param("type");
   const std::string status = call.param("status");
-  if (type == "safeguard") return record.value("safeguard", "") == status;
-  return status.empty() || status == "all" || record.value("status", "") == status;
+  if (type == "safeguard") return textAt(record, "safeguard") == status;
+  return status.empty() || status == "all" || textAt(record, "status") == status;
 }
 
 json tradeList(GatewayCall& call) {
@@ -123,12 +141,12 @@ std::optional<double> amount(const std::string& text) {
   return value;
 }
 
-double amountOf(const json& trade, const char* key) { return amount(trade.value(key, "")).value_or(0); }
+double amountOf(const json& trade, const char* key) { return amount(textAt(trade, key)).value_or(0); }
 
 json changePrice(GatewayCall& call) {
   json* record = recordOf(call, call.param("tid"));
   if (!record) return gatewayError(kNoTrade, "没有这笔订单");
-  if (record->value("status", "") != "topay") return gatewayError(kWrongState, "订单已付款，不能改价");
+  if (textAt(*record, "status") != "topay") return gatewayError(kWrongState, "订单已付款，不能改价");
   const auto change = amount(call.param("price_change"));
   const auto postFee = amount(call.param("post_fee"));
   if (!change || !postFee || *postFee < 0) return gatewayError(kBadParameter, "金额格式错误");
@@ -138,11 +156,11 @@ json changePrice(GatewayCall& call) {
     (*record)["origin_post_fee"] = amountOf(trade, "post_fee");
     (*record)["origin_payment"] = amountOf(trade, "payment") - amountOf(trade, "post_fee");
   }
-  const double goods = (*record)["origin_payment"].get<double>() + *change;
+  const double goods = numberAt(*record, "origin_payment") + *change;
   if (goods < 0) return gatewayError(kBadParameter, "改价后金额不能小于零");
   trade["post_fee"] = money(*postFee);
   trade["payment"] = money(goods + *postFee);
-  (*record)["operation_id"] = record->value("operation_id", 0) + 1;
+  (*record)["operation_id"] = static_cast<std::int64_t>(numberAt(*record, "operation_id")) + 1;
   return gatewayResponse({{"is_success", true}});
 }
 
@@ -150,7 +168,9 @@ json lastPriceChange(GatewayCall& call) {
   json* record = recordOf(call, call.param("tid"));
   if (!record) return gatewayError(kNoTrade, "没有这笔订单");
   const json& trade = (*record)["trade"];
-  json response = {{"operation_id", record->value("operation_id", 0)}, {"tid", trade["tid"]}, {"is_allow_preference", 1}};
+  json response = {{"operation_id", static_cast<std::int64_t>(numberAt(*record, "operation_id"))},
+                   {"tid", textAt(trade, "tid")},
+                   {"is_allow_preference", 1}};
   if (record->contains("origin_payment")) {
     response["origin_payment"] = (*record)["origin_payment"];
     response["origin_post_fee"] = (*record)["origin_post_fee"];
@@ -163,10 +183,12 @@ json lastPriceChange(GatewayCall& call) {
 json closeTrade(GatewayCall& call) {
   json* record = recordOf(call, call.param("tid"));
   if (!record) return gatewayError(kNoTrade, "没有这笔订单");
-  if (record->value("status", "") != "topay") return gatewayError(kWrongState, "订单已付款，不能关闭");
+  if (textAt(*record, "status") != "topay") return gatewayError(kWrongState, "订单已付款，不能关闭");
   const auto reason = call.number("close_reason_id");
   bool known = false;
-  for (const auto& r : call.data.trades["close_reasons"]) known = known || (reason && r.value("id", 0) == *reason);
+  for (const auto& r : call.data.trades["close_reasons"]) {
+    known = known || (reason && r.is_object() && numberAt(r, "id") == static_cast<double>(*reason));
+  }
   if (!known) return gatewayError(kBadParameter, "请选择关闭理由");
   (*record)["status"] = "closed";
   (*record)["trade"]["status_str"] = "已关闭";
@@ -197,7 +219,7 @@ std::set<std::string> oidsOf(const std::string& text) {
 json deliver(GatewayCall& call) {
   json* record = recordOf(call, call.param("tid"));
   if (!record) return gatewayError(kNoTrade, "没有这笔订单");
-  if (record->value("status", "") != "tosend") return gatewayError(kWrongState, "订单不是待发货状态");
+  if (textAt(*record, "status") != "tosend") return gatewayError(kWrongState, "订单不是待发货状态");
   const bool noExpress = call.param("is_no_express") == "1";
   if (!noExpress && (call.param("out_stype").empty() || call.param("out_sid").empty())) {
     return gatewayError(kBadParameter, "请填写物流公司和快递单号");
@@ -206,13 +228,14 @@ json deliver(GatewayCall& call) {
   json& items = (*record)["trade"]["orders"];
   std::size_t delivered = 0;
   for (auto& item : items) {
-    if ((!oids.empty() && !oids.count(item["oid"].dump())) || !item.value("allow_send", false)) continue;
+    const bool allowed = at(item, "allow_send").is_boolean() && item["allow_send"].get<bool>();
+    if ((!oids.empty() && !oids.count(item["oid"].dump())) || !allowed) continue;
     item["is_send"] = true;
     item["allow_send"] = false;
     ++delivered;
   }
   if (delivered == 0) return gatewayError(kBadParameter, "没有可发货的商品");
-  const bool allSent = std::all_of(items.begin(), items.end(), [](const json& i) { return i.value("is_send", false); });
+  const bool allSent = std::all_of(items.begin(), items.end(), [](const json& i) { return at(i, "is_send") == true; });
   if (allSent) {
     (*record)["status"] = "sent";
     (*record)["trade"]["status_str"] = "已发货";
