@@ -7,6 +7,7 @@
 #include "goods/MZGoodsLook.h"
 #include "orders/MZOrderService.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -42,6 +43,20 @@ PLResultCompletion<MZTradePage> toPage(
             done(MZOrderViewController::Loader::Page{std::move(page->trades), page->has_next});
           },
           what};
+}
+
+std::string titleOf(const platform::Button& button) { return button.titleForState(platform::kStateNormal).value_or(""); }
+
+// The title button shows its arrow after the text: each is moved by the other's width.
+void setTitleWithArrow(platform::Button& button, const std::string& title, const std::string& arrow) {
+  button.setTitle(title);
+  auto image = picture(arrow);
+  button.setImage(image);
+  const double imageWidth = image ? image->size().width : 0;
+  const double room = std::max(0.0, button.frame().width() - imageWidth);
+  const double titleWidth = std::min(room, platform::FontMetrics::width(title, button.titleLabel()->font()));
+  button.setImageEdgeInsets({0, titleWidth, 0, -titleWidth});
+  button.setTitleEdgeInsets({0, -imageWidth, 0, imageWidth});
 }
 
 }  // namespace
@@ -153,8 +168,7 @@ void MZOrderViewController::initTitleButton() {
   customTitleButton->titleLabel()->setFont(platform::Font::boldSystem(18));
   customTitleButton->titleLabel()->setNumberOfLines(1);
   customTitleButton->titleLabel()->setLineBreakMode(platform::LineBreakMode::TruncateTail);
-  customTitleButton->setImage(picture("more"));
-  customTitleButton->setTitle(kAllCategories);
+  setTitleWithArrow(*customTitleButton, kAllCategories, "more");
   std::weak_ptr<MZOrderViewController> weak = self();
   customTitleButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto s = weak.lock()) s->showCategoryTableView();
@@ -245,7 +259,7 @@ void MZOrderViewController::takeServerCategories(platform::Result<std::vector<MZ
 
 void MZOrderViewController::showCategory(const MZOrderCategory& category) {
   currentCategory = category;
-  customTitleButton->setTitle(category.name);
+  setTitleWithArrow(*customTitleButton, category.name, categoryController ? "more_back" : "more");
   orderStateBar->reloadWithStates(category.status);
 }
 
@@ -279,7 +293,7 @@ void MZOrderViewController::showCategoryTableView() {
     container->setFrame(open);
   });
   table->reloadData();
-  customTitleButton->setImage(picture("more_back"));
+  setTitleWithArrow(*customTitleButton, titleOf(*customTitleButton), "more_back");
 }
 
 void MZOrderViewController::didSelectCategory(const std::string& category) {
@@ -312,7 +326,7 @@ void MZOrderViewController::cancelChoise() {
         container->setFrame(closed);
       },
       [chooser](bool) { chooser->view()->removeFromSuperview(); });
-  customTitleButton->setImage(picture("more"));
+  setTitleWithArrow(*customTitleButton, titleOf(*customTitleButton), "more");
 }
 
 // ---- trades
@@ -325,7 +339,9 @@ void MZOrderViewController::loadTradesWithFirstPage() {
     loader_->setItems({});
     MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   }
+  storedPending_ = false;
   loader_->refresh();
+  storedPending_ = busy(loader_->state());
 }
 
 void MZOrderViewController::loadMoreTrades() {
@@ -344,12 +360,14 @@ void MZOrderViewController::show(const std::optional<platform::Error>& failure) 
   if (waiting && !failure) {
     // Until the server answers the list is either emptied for a new state or shows the stored page.
     MZViewControllerLoader::removeEmptyIndicatorFromView(tableView);
-    if (orderlistArray.empty()) return;
+    if (!storedPending_) return;
+    storedPending_ = false;
     MZViewControllerLoader::dismissWithoutAnimation();
     refreshControl->endRefreshing();
     if (more) more->setEnabled(true);
     return;
   }
+  storedPending_ = false;
   MZViewControllerLoader::dismissWithoutAnimation();
   refreshControl->endRefreshing();
   if (more) more->stopAnimating();
@@ -367,6 +385,7 @@ void MZOrderViewController::viewWillAppear(bool animated) {
   }
   if (!currentCategory || !orderStateBar->getCurrentState()) return;
   refreshingShown_ = true;
+  storedPending_ = false;
   loader_->refreshShown();
   refreshingShown_ = false;
 }

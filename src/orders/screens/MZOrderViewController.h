@@ -112,4 +112,6 @@ class MZOrderViewController : public MZOrderBaseViewController,
   bool serverCategoriesTaken_ = false;
   // Set while a return to the screen asks page 1 again: that request reads no stored page.
   bool refreshingShown_ = false;
+  // Set while page 1 waits for the server after asking: a change then is the stored page shown.
+  bool storedPending_ = false;
 };

@@ -262,6 +262,26 @@ TEST_F(TradeListTest, SwipesMoveAmongTheFirstThreeStatesAndTheMenuReachesTheRest
   EXPECT_EQ(sent(kTrades).size(), 7u);
 }
 
+// The stored first page of a state shows while its server page is on the way, then gives way to it.
+TEST_F(TradeListTest, TheStoredFirstPageShowsUntilTheServersPage) {
+  categoriesAnswer(categories());
+  trades(page(1, 3, true));
+  open();
+  nav->popToRootViewController(false);
+  settle();
+
+  categoriesAnswer(categories());
+  http->on("POST", gateway(kTrades)).once().json(page(7, 2, false)).hold();
+  open();
+  const auto stored = tids();
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), (std::set<std::string>{"T1", "T2", "T3"}));
+  EXPECT_TRUE(moreEnabled());
+  http->releaseHeld();
+  settle();
+  EXPECT_EQ(tids(), (std::vector<std::string>{"T7", "T8"}));
+  EXPECT_FALSE(moreEnabled());
+}
+
 // A page asked for a state no longer shown is dropped when it comes.
 TEST_F(TradeListTest, APageOfTheStateLeftBehindIsDropped) {
   categoriesAnswer(categories());
