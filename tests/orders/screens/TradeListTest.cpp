@@ -460,6 +460,25 @@ TEST_F(TradeListTest, SearchPagesItsOwnListAndLeavingEndsIt) {
   EXPECT_EQ(tids().size(), 3u);
 }
 
+// Scrolling down by more than 30 points slides the search bar away; scrolling back up brings it.
+TEST_F(TradeListTest, TheSearchBarSlidesAwayWhileScrollingDown) {
+  categoriesAnswer(categories());
+  trades(page(1, 8, true));
+  open();
+  struct Step {
+    double y;
+    double barTop;
+  };
+  const std::vector<Step> steps = {{20, 0}, {100, -44}, {80, -44}, {40, 0}, {200, -44}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.y);
+    screen->tableView->setContentOffset({0, s.y});
+    settle();
+    EXPECT_EQ(screen->searchBar->frame().y(), s.barTop);
+    EXPECT_EQ(screen->tableView->frame().y(), s.barTop + 80);
+  }
+}
+
 TEST_F(TradeListTest, ATradesButtonOpensItsScreen) {
   categoriesAnswer(categories());
   auto first = page(1, 1, false);
