@@ -114,7 +114,7 @@ bool wanted(GatewayCall& call, const json& record) {
 json tradeList(GatewayCall& call) {
   const auto page = call.number("page_no").value_or(1);
   const auto size = call.number("page_size").value_or(40);
-  if (page < 1 || size < 1 || size > 200) return gatewayError(kBadParameter, "分页参数错误");
+  if (page < 1 || page > 100000 || size < 1 || size > 200) return gatewayError(kBadParameter, "分页参数错误");
   json matching = json::array();
   for (const auto& record : tradesOf(call)) {
     if (wanted(call, record)) matching.push_back(shown(record));
