@@ -45,6 +45,7 @@ GatewayMethods allGatewayMethods() {
   addAccountMethods(methods);
   addMediaMethods(methods);
   addShopMethods(methods);
+  addTradeMethods(methods);
   return methods;
 }
 

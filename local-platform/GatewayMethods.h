@@ -46,6 +46,7 @@ nlohmann::json chatData(nlohmann::json data);
 void addAccountMethods(GatewayMethods& methods);
 void addMediaMethods(GatewayMethods& methods);
 void addShopMethods(GatewayMethods& methods);
+void addTradeMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
 
 GatewayMethods allGatewayMethods();

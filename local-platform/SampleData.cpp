@@ -70,6 +70,7 @@ platform::Result<void> check(const SampleData& d) {
       if (!reply.is_object()) return problem("replies", std::string("the ") + part + " reply of " + name + " is not an object");
     }
   }
+  if (auto checked = checkTrades(d.trades); !checked) return checked.error();
   return {};
 }
 
@@ -79,7 +80,7 @@ platform::Result<void> check(const SampleData& d) {
 
 platform::Result<SampleData> SampleData::fromTexts(const std::map<std::string, std::string>& texts) {
   SampleData d;
-  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies};
+  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades};
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     auto it = texts.find(kFiles[i]);
     if (it == texts.end()) return problem(kFiles[i], "missing");

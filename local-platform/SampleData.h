@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -27,6 +27,7 @@ struct SampleData {
   nlohmann::json staff;    // shop id (text) -> the shop's admins
   nlohmann::json chat;     // buyers, each with its messages
   nlohmann::json replies;  // "gateway": method -> reply, "chat": path -> reply
+  nlohmann::json trades;   // categories, close_reasons, and shop id (text) -> its trades, newest first
   struct File {
     std::string contentType, bytes;
   };
@@ -48,5 +49,8 @@ struct SampleData {
   nlohmann::json* buyer(const nlohmann::json& id);
   std::int64_t newestMessageId() const;
 };
+
+// The checks of "trades.json", kept with the methods that serve it (TradeMethods.cpp).
+platform::Result<void> checkTrades(const nlohmann::json& trades);
 
 }  // namespace localplatform

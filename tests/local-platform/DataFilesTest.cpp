@@ -36,6 +36,10 @@ TEST(SampleDataFiles, DamagedFilesAreRefusedWithTheFileAndTheFault) {
       {"chat", R"({"buyers": [{"uid": "u", "fans_id": 1, "nickname": "n", "messages": [{"m_id": 1, "content": "c"}]}]})",
        "a message has no \"from\""},
       {"replies", R"({"gateway": {"m": []}, "chat": {}})", "the gateway reply of m is not an object"},
+      {"trades", R"({"categories": [], "close_reasons": [], "shops": {"11": [{"status": "topay"}]}})",
+       "a trade of shop 11 needs"},
+      {"trades", R"({"categories": [], "close_reasons": [], "shops": {"11": [{"status": "topay", "trade": {"tid": "E1",
+       "fans_info": {}, "orders": [{"oid": "9"}]}}]}})", "an item of trade E1 has no whole-number \"oid\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -1,13 +1,18 @@
 #include "orders/screens/MZFansOrderViewController.h"
 
 #include "orders/MZOrderService.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "service/MZService.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 std::shared_ptr<MZFansOrderViewController> MZFansOrderViewController::initWithFansType(
     std::int64_t fansType, std::int64_t fansId, std::int64_t buyerId, std::string fansName, std::string registerType) {
-  auto screen = std::make_shared<MZFansOrderViewController>();
+  std::shared_ptr<MZFansOrderViewController> screen;
+  if (auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kIdentifier)) {
+    screen = std::dynamic_pointer_cast<MZFansOrderViewController>(*made);
+  }
+  if (!screen) screen = std::make_shared<MZFansOrderViewController>();
   screen->fans_type = fansType;
   screen->fans_id = fansId;
   screen->buyer_id = buyerId;

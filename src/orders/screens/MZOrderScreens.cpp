@@ -1,5 +1,6 @@
 #include "orders/screens/MZOrderScreens.h"
 
+#include "orders/screens/MZFansOrderViewController.h"
 #include "orders/screens/MZOrderDetailWebController.h"
 #include "orders/screens/MZOrderSendController.h"
 #include "orders/screens/MZOrderViewController.h"
@@ -14,6 +15,8 @@ void MZOrderScreens::registerScreens() {
   auto& registry = platform::ScreenRegistry::shared();
   MZOrderViewController::registerScreens();
   MZOrderSendController::registerScreens();
+  registry.registerScreen(MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier,
+                          [] { return std::make_shared<MZFansOrderViewController>(); });
   registry.registerScreen(MZOrderDetailWebController::kStoryboard, MZOrderDetailWebController::kIdentifier,
                           [] { return std::make_shared<MZOrderDetailWebController>(); });
 }
