@@ -31,6 +31,7 @@
 #include "service/MZOauthEntryService.h"
 #include "service/MZServerConfig.h"
 #include "service/MZServiceEnvironment.h"
+#include "tests/support/http/TestPlatformServer.h"
 
 namespace {
 
@@ -299,5 +300,30 @@ void RoadAgainstLibcurl(benchmark::State& state) {
   state.counters["cached_cpu_us"] = cachedCpu / n;
 }
 BENCHMARK(RoadAgainstLibcurl)->UseRealTime()->MinTime(2);
+
+double processCpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// libcurl alone against the tests' loopback server (0) and the lean one (1): wall time per reply,
+// and the whole process's CPU time per reply (`cpu_us`, client and server together).
+void ServerAgainstLean(benchmark::State& state) {
+  auto& w = world();
+  mztest::TestPlatformServer testServer;
+  const std::string path = "/gw/oauthentry/" + std::string(kPath);
+  testServer.replyRaw(path, 200, "application/json", sampleReply());
+  const std::string base = state.range(0) == 0 ? testServer.baseUrl() : w.server.baseUrl();
+  auto request = MZOauthEntryService::klass().requestWithParameters(kParameters, kPath, "POST").value();
+  BareCurl curl(base + path, request.body);
+  std::size_t bytes = 0;
+  const double cpu0 = processCpuMicroseconds();
+  for (auto _ : state) bytes += curl.fetch().size();
+  const double cpu = processCpuMicroseconds() - cpu0;
+  if (bytes != state.iterations() * sampleReply().size()) state.SkipWithError("a reply went missing");
+  state.counters["cpu_us"] = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(ServerAgainstLean)->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace

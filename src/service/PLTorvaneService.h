@@ -284,4 +284,13 @@ class PLTorvaneService {
   // queue; failures are logged.
   void storeReplyInBackground(const nlohmann::json& response, const platform::HttpRequest& request) const;
   std::filesystem::path cacheRootPath() const;
+  // What the class's hooks say about cache paths, so a path can be worked out on another thread.
+  struct CachePathRule {
+    std::string root;
+    std::string tokenKey;
+    std::vector<std::string> primaryKeys;
+  };
+  CachePathRule cachePathRule() const;
+  static std::filesystem::path cachePathFor(const CachePathRule& rule, std::string_view url, std::string_view body,
+                                            bool bodyIsForm);
 };

@@ -218,12 +218,22 @@ std::map<std::string, std::string> PLTorvaneService::dictionaryFromQuery(std::st
   return out;
 }
 
+PLTorvaneService::CachePathRule PLTorvaneService::cachePathRule() const {
+  return {cacheRootPath().native(), tokenParameterKey(), primaryParameterKeys()};
+}
+
 std::filesystem::path PLTorvaneService::cachePathForRequest(const HttpRequest& request) const {
   if (request.url.empty()) return {};
-  auto url = platform::parseUrl(request.url);
+  return cachePathFor(cachePathRule(), request.url, request.body, !request.multipart && !request.bodyFile);
+}
+
+std::filesystem::path PLTorvaneService::cachePathFor(const CachePathRule& rule, std::string_view address,
+                                                     std::string_view body, bool bodyIsForm) {
+  if (address.empty()) return {};
+  auto url = platform::parseUrl(address);
   if (!url) return {};
   // Built as one string and made a path once: appending levels to a path re-reads its parts.
-  std::string folder = cacheRootPath().native();
+  std::string folder = rule.root;
   auto addLevel = [&folder](std::string_view text) {
     if (folder.empty() || folder.back() != '/') folder.push_back('/');
     folder += folderLevel(text);
@@ -242,16 +252,16 @@ std::filesystem::path PLTorvaneService::cachePathForRequest(const HttpRequest& r
   }
 
   auto parameters = dictionaryFromQuery(url->query);
-  if (!request.multipart && !request.bodyFile && isValidUtf8(request.body)) {
-    for (auto& [key, value] : dictionaryFromQuery(request.body)) parameters[key] = std::move(value);
+  if (bodyIsForm && isValidUtf8(body)) {
+    for (auto& [key, value] : dictionaryFromQuery(body)) parameters[key] = std::move(value);
   }
-  parameters.erase(tokenParameterKey());
+  parameters.erase(rule.tokenKey);
   // An empty value adds no level.
   if (auto method = parameters.find("method"); method != parameters.end()) {
     if (!method->second.empty()) addLevel(method->second);
     parameters.erase(method);
   }
-  for (const auto& key : primaryParameterKeys()) {
+  for (const auto& key : rule.primaryKeys) {
     if (auto it = parameters.find(key); it != parameters.end()) {
       if (!it->second.empty()) addLevel(it->second);
       parameters.erase(it);
@@ -387,21 +397,24 @@ platform::Result<void> PLTorvaneService::cacheData(const std::string& data, cons
 }
 
 void PLTorvaneService::storeReplyInBackground(const nlohmann::json& response, const HttpRequest& request) const {
-  // The class's hooks (path levels, encryption) run here, on the caller's thread; the disk waits
-  // for no one.
+  // The class's hooks (the path's rule, encryption) run here, on the caller's thread; the path
+  // itself is worked out and the file written on the reply cache's queue.
   auto bytes = storedBytes(response);
-  auto path = bytes && !bytes->empty() ? cachePathForRequest(request) : std::filesystem::path();
-  if (!bytes || path.empty()) {
-    if (!bytes) platform::logWarning("reply not cached: " + bytes.error().describe());
+  if (!bytes) {
+    platform::logWarning("reply not cached: " + bytes.error().describe());
     return;
   }
+  if (bytes->empty()) return;
   auto& writer = replyWriter();
   writer.pending.fetch_add(1, std::memory_order_acq_rel);
-  writer.queue.async([&writer, path = std::move(path), bytes = std::move(bytes).value(),
+  writer.queue.async([&writer, rule = cachePathRule(), url = request.url,
+                      body = !request.multipart && !request.bodyFile ? request.body : std::string(),
+                      form = !request.multipart && !request.bodyFile, bytes = std::move(bytes).value(),
                       stamp = platform::RunLoop::main().now()] {
-    if (auto written = writeStoredFile(path, bytes, stamp); !written) {
-      platform::logWarning("reply not cached: " + written.error().describe());
-    }
+    const auto path = cachePathFor(rule, url, body, form);
+    auto written = path.empty() ? platform::Result<void>(cacheNotCreated(platform::redactedUrl(url)))
+                                : writeStoredFile(path, bytes, stamp);
+    if (!written) platform::logWarning("reply not cached: " + written.error().describe());
     writer.pending.fetch_sub(1, std::memory_order_acq_rel);
   });
 }
