@@ -2,7 +2,13 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <charconv>
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 namespace localplatform {
@@ -23,11 +29,11 @@ LoopbackHttpServer::LoopbackHttpServer(Handler handler) : server_(std::make_uniq
   server_->Post(".*", handler);
   server_->Put(".*", handler);
   server_->Delete(".*", handler);
-  // One request per connection, and a new connection may take its time to send it. The server's
-  // keep-alive wait also guards the first request, so a short one drops a slow client unanswered
-  // ("Empty reply from server" on a busy machine); a single request per connection means no idle
-  // connection is ever left for stopping the server to wait on.
-  server_->set_keep_alive_max_count(1);
+  // Connections are kept for the next request (a new connection per request cost the tests more
+  // than the request itself). A new connection may take its time to send its first request: the
+  // keep-alive wait also guards it, so a short one drops a slow client unanswered. An idle
+  // connection is closed after that wait, or at once when the server stops (stop()).
+  server_->set_keep_alive_max_count(kRequestsPerConnection);
   server_->set_keep_alive_timeout(5);
   // Replies go out at once rather than waiting for the client's delayed acknowledgement.
   server_->set_tcp_nodelay(true);
@@ -47,7 +53,29 @@ std::string LoopbackHttpServer::baseUrl() const { return "http://127.0.0.1:" + s
 void LoopbackHttpServer::stop() {
   if (!thread_.joinable()) return;
   server_->stop();
+  endIdleConnections();
   thread_.join();
+}
+
+// The server's workers wait up to the keep-alive time on a connection with no request; the server
+// cannot reach them, so its connections are found among the process's sockets (those whose own end
+// is this server's port and that have a peer) and shut down, which ends each wait at once.
+void LoopbackHttpServer::endIdleConnections() const {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+    int fd = -1;
+    const std::string name = entry.path().filename().string();
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) continue;
+    sockaddr_in local{}, peer{};
+    socklen_t length = sizeof local;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || local.sin_family != AF_INET ||
+        ntohs(local.sin_port) != port_) {
+      continue;
+    }
+    length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) continue;
+    ::shutdown(fd, SHUT_RDWR);
+  }
 }
 
 }  // namespace localplatform

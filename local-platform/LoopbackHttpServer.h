@@ -35,6 +35,9 @@ class LoopbackHttpServer {
   void stop();
 
  private:
+  static constexpr int kRequestsPerConnection = 1000;
+  void endIdleConnections() const;
+
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;
   int port_ = 0;

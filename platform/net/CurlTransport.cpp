@@ -46,6 +46,8 @@ constexpr double kLowSpeedBytesPerSecond = 16;
 // steadily bytes arrive. Downloads may be large and are held to the low-speed limit only.
 constexpr int kDeadlineInTimeouts = 10;
 constexpr int kMaximumRedirects = 10;
+constexpr std::size_t kPooledHandles = 8;
+constexpr std::size_t kSharedHeaderLists = 16;
 
 Error urlError(std::int64_t code, std::string message, const std::string& detail = {}) {
   Error e(Error::kURLDomain, code, std::move(message));
@@ -108,9 +110,12 @@ std::filesystem::path temporaryDownloadPath() {
 struct Transfer {
   std::shared_ptr<HttpTask> task;
   CURL* easy = nullptr;
-  curl_slist* headerList = nullptr;
+  // Shared with every transfer that sends the same headers; lives as long as its last user.
+  std::shared_ptr<curl_slist> headerList;
+  // A plain GET or in-memory POST leaves nothing on its handle that the next one does not set
+  // again, so its handle goes back to the pool.
+  bool reusable = false;
   curl_mime* mime = nullptr;
-  std::string body;  // the request body curl reads from (kept alive here)
   std::FILE* bodyFile = nullptr;
   std::FILE* downloadFile = nullptr;
   std::filesystem::path downloadPath;
@@ -140,7 +145,6 @@ struct Transfer {
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
-    if (headerList) curl_slist_free_all(headerList);
     if (mime) curl_mime_free(mime);
     if (bodyFile) std::fclose(bodyFile);
     if (downloadFile) std::fclose(downloadFile);
@@ -150,15 +154,15 @@ struct Transfer {
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   t->lastActivity = SteadyClock::now();
-  std::string line(data, size * count);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  if (line.rfind("HTTP/", 0) == 0) {
+  std::string_view line(data, size * count);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
     // A new status line (after a redirect or "100 Continue") starts a new set of headers.
     t->response.headers.clear();
-  } else if (auto colon = line.find(':'); colon != std::string::npos) {
-    std::string value = line.substr(colon + 1);
-    value.erase(0, value.find_first_not_of(" \t"));
-    t->response.headers.emplace_back(line.substr(0, colon), value);
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    std::string_view value = line.substr(colon + 1);
+    value.remove_prefix(std::min(value.size(), value.find_first_not_of(" \t")));
+    t->response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
   }
   return size * count;
 }
@@ -249,6 +253,7 @@ class CurlTransport final : public HttpTransport {
       for (auto& transfer : queue) transfer->task->abandon();
     }
     waiting_.clear();
+    for (CURL* e : idle_) curl_easy_cleanup(e);
     curl_multi_cleanup(multi_);
   }
 
@@ -350,6 +355,55 @@ class CurlTransport final : public HttpTransport {
     return t;
   }
 
+  // A pooled handle keeps the options every transfer shares; only what differs is set per transfer.
+  CURL* acquireHandle(bool pooled) {
+    if (pooled && !idle_.empty()) {
+      CURL* e = idle_.back();
+      idle_.pop_back();
+      return e;
+    }
+    CURL* e = curl_easy_init();
+    if (!e) return nullptr;
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects are followed by hand, within the request's origin only (followRedirect).
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
+    return e;
+  }
+
+  // Hands a finished transfer's handle back to the pool when nothing of its own is left on it.
+  void releaseHandle(Transfer& t) {
+    if (!t.easy || !t.reusable || t.redirects > 0 || idle_.size() >= kPooledHandles) return;
+    // Nothing may point into the finished transfer while the handle waits.
+    curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, nullptr);
+    idle_.push_back(t.easy);
+    t.easy = nullptr;
+  }
+
+  // Requests of one service send the same headers, so their curl list is made once and shared.
+  std::shared_ptr<curl_slist> headerListFor(const HttpHeaders& headers) {
+    headerKey_.clear();
+    for (const auto& [name, value] : headers) {
+      headerKey_.append(name).append(": ").append(value).push_back('\n');
+    }
+    if (auto it = headerLists_.find(headerKey_); it != headerLists_.end()) return it->second;
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : headers) list = curl_slist_append(list, (name + ": " + value).c_str());
+    // No "Expect: 100-continue" round trip before larger bodies.
+    list = curl_slist_append(list, "Expect:");
+    std::shared_ptr<curl_slist> shared(list, curl_slist_free_all);
+    // A few header sets are in use at a time; one per request (a token that changes) must not pile up.
+    if (headerLists_.size() >= kSharedHeaderLists) headerLists_.clear();
+    headerLists_.emplace(headerKey_, shared);
+    return shared;
+  }
+
   // Starts the transfer, or queues it behind the one its origin is busy with. Its clocks (quiet
   // time, deadline) start when it gets the connection, so a queued request is never timed out
   // unsent; the one ahead of it is bounded by the deadline and the low-speed limit.
@@ -423,9 +477,11 @@ class CurlTransport final : public HttpTransport {
         std::filesystem::remove(t->downloadPath, ec);
       }
     }
-    auto task = std::move(t->task);
+    const bool clean = !result.error;
+    // The reply goes first; tidying the transfer overlaps with the main loop taking it.
+    t->task->transportFinished(std::move(result));
+    if (clean) releaseHandle(*t);
     t.reset();
-    task->transportFinished(std::move(result));
   }
 
   void fail(const std::shared_ptr<HttpTask>& task, Error error) {
@@ -443,32 +499,19 @@ class CurlTransport final : public HttpTransport {
     auto t = std::make_unique<Transfer>();
     t->task = task;
     t->timeout = r.timeout.count() > 0 ? r.timeout : std::chrono::milliseconds(30000);
-    t->easy = curl_easy_init();
+    t->reusable = task->kind() != HttpTaskKind::Download && !r.multipart && !r.bodyFile &&
+                  (r.method == "GET" || r.method == "POST");
+    t->easy = acquireHandle(t->reusable);
     if (!t->easy) return fail(task, urlError(Error::kUnknown, "cannot create a transfer"));
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    // Redirects are followed by hand, within the request's origin only (followRedirect).
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-
-    for (const auto& [name, value] : r.headers) {
-      t->headerList = curl_slist_append(t->headerList, (name + ": " + value).c_str());
-    }
-    // No "Expect: 100-continue" round trip before larger bodies.
-    t->headerList = curl_slist_append(t->headerList, "Expect:");
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+    t->headerList = headerListFor(r.headers);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList.get());
 
     if (r.method == "GET") {
       curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -496,10 +539,10 @@ class CurlTransport final : public HttpTransport {
       curl_easy_setopt(e, CURLOPT_READDATA, t.get());
       curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
     } else {
-      t->body = r.body;
+      // The task, and so its request, outlives the transfer.
       curl_easy_setopt(e, CURLOPT_POST, 1L);
-      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->body.data());
-      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
     }
     if (r.method != "GET" && r.method != "HEAD" && r.method != "POST") {
       curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
@@ -588,7 +631,7 @@ class CurlTransport final : public HttpTransport {
       curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
       t->response.statusCode = static_cast<int>(status);
       t->response.url = url ? url : "";
-      result.response = t->response;
+      result.response = std::move(t->response);
       result.body = std::move(t->replyBody);
       if (t->downloadFile && std::fflush(t->downloadFile) != 0) {
         result.error = urlError(kCannotWriteToFile, "cannot write the download", t->downloadPath.string());
@@ -605,6 +648,9 @@ class CurlTransport final : public HttpTransport {
   std::map<CURL*, std::unique_ptr<Transfer>> active_;
   std::map<std::string, int> running_;
   std::map<std::string, std::deque<std::unique_ptr<Transfer>>> waiting_;
+  std::vector<CURL*> idle_;
+  std::map<std::string, std::shared_ptr<curl_slist>, std::less<>> headerLists_;
+  std::string headerKey_;
 };
 
 }  // namespace

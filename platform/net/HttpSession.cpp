@@ -1,5 +1,7 @@
 #include "platform/net/HttpSession.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Singletons.h"
@@ -74,10 +76,14 @@ std::shared_ptr<HttpTask> HttpSession::make(HttpTaskKind kind, HttpRequest reque
   auto task = std::make_shared<HttpTask>(kind, std::move(request), transport(), std::move(completion));
   if (kind != HttpTaskKind::Download) task->setDecoder(responseDecoder());
   std::lock_guard lock(mutex_);
-  std::erase_if(tasks_, [](const auto& weak) {
-    auto t = weak.lock();
-    return !t || t->state() == HttpTask::State::Completed;
-  });
+  // Finished tasks are swept when the list has doubled since the last sweep, not for every task.
+  if (tasks_.size() >= sweepAt_) {
+    std::erase_if(tasks_, [](const auto& weak) {
+      auto t = weak.lock();
+      return !t || t->state() == HttpTask::State::Completed;
+    });
+    sweepAt_ = std::max<std::size_t>(kFirstSweep, 2 * tasks_.size());
+  }
   tasks_.push_back(task);
   return task;
 }

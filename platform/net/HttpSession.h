@@ -50,6 +50,8 @@ class HttpSession {
   std::shared_ptr<HttpTransport> transport_;
   JsonReplyDecoder decoder_;
   std::vector<std::weak_ptr<HttpTask>> tasks_;
+  static constexpr std::size_t kFirstSweep = 64;
+  std::size_t sweepAt_ = kFirstSweep;
 };
 
 // Builds the libcurl transport (kept out of the session's header so users need no curl header).

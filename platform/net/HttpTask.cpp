@@ -110,11 +110,21 @@ void HttpTask::transportFinished(TransportResult result) {
     if (finished_) return;
     finished_ = true;
   }
+  // A reply is decoded here, on the transport's thread, so the main loop only hands it over.
+  std::optional<Result<nlohmann::json>> decoded;
+  if (!result.error && kind_ != HttpTaskKind::Download && result.response) {
+    static const JsonReplyDecoder kDefaultDecoder;
+    decoded = (decoder_ ? *decoder_ : kDefaultDecoder).decode(*result.response, result.body);
+    result.body.clear();
+    result.body.shrink_to_fit();
+  }
   auto self = shared_from_this();
-  RunLoop::main().post([self, result = std::move(result)]() mutable { self->deliver(std::move(result)); });
+  RunLoop::main().post([self, result = std::move(result), decoded = std::move(decoded)]() mutable {
+    self->deliver(std::move(result), std::move(decoded));
+  });
 }
 
-void HttpTask::deliver(TransportResult result) {
+void HttpTask::deliver(TransportResult result, std::optional<Result<nlohmann::json>> decoded) {
   std::function<void(const std::string&)> resumeHandler;
   {
     std::lock_guard lock(mutex_);
@@ -130,8 +140,8 @@ void HttpTask::deliver(TransportResult result) {
     return;
   }
   HttpTaskResult out;
-  out.response = result.response;
   if (result.error) {
+    out.response = std::move(result.response);
     out.error = result.error;
     if (result.downloadedFile && result.resumeData.empty()) {
       std::error_code ec;
@@ -141,13 +151,12 @@ void HttpTask::deliver(TransportResult result) {
     out = finishDownload(result);
   } else if (!result.response) {
     out.error = Error(Error::kURLDomain, Error::kBadServerResponse, "Request failed: no reply");
-  } else {
-    JsonReplyDecoder decoder = decoder_.value_or(JsonReplyDecoder{});
-    auto decoded = decoder.decode(*result.response, result.body);
-    if (decoded) {
-      out.object = std::move(decoded).value();
+  } else if (decoded) {
+    out.response = std::move(result.response);
+    if (*decoded) {
+      out.object = std::move(*decoded).value();
     } else {
-      out.error = std::move(decoded).error();
+      out.error = std::move(*decoded).error();
     }
   }
   if (resumeHandler) resumeHandler(result.resumeData);

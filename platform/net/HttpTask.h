@@ -30,7 +30,8 @@ struct HttpTaskResult {
 };
 
 class HttpTask;
-using HttpTaskCompletion = std::function<void(const std::shared_ptr<HttpTask>&, const HttpTaskResult&)>;
+// The result is the completion's own: it may move the reply out instead of copying it.
+using HttpTaskCompletion = std::function<void(const std::shared_ptr<HttpTask>&, HttpTaskResult&)>;
 // Where a finished download goes; nothing keeps no file.
 using DownloadDestination = std::function<std::optional<std::filesystem::path>(const HttpResponse&)>;
 
@@ -65,7 +66,7 @@ class HttpTask : public std::enable_shared_from_this<HttpTask> {
   // Transport side: the exchange ended. Any thread.
   void transportFinished(TransportResult result);
 
-  // Set by the session before resume().
+  // Set by the session before resume(); the transport's thread reads it when the reply is in.
   void setDecoder(JsonReplyDecoder decoder) { decoder_ = std::move(decoder); }
   void setDestination(DownloadDestination destination) { destination_ = std::move(destination); }
   // A resumed download: where its partial file is and how many bytes it holds.
@@ -73,14 +74,14 @@ class HttpTask : public std::enable_shared_from_this<HttpTask> {
   const std::optional<std::pair<std::filesystem::path, std::int64_t>>& resumeFrom() const { return resumeFrom_; }
 
  private:
-  void deliver(TransportResult result);
+  void deliver(TransportResult result, std::optional<Result<nlohmann::json>> decoded);
   HttpTaskResult finishDownload(TransportResult& result);
 
   const std::uint64_t identifier_;
   const HttpTaskKind kind_;
   const HttpRequest request_;
   std::shared_ptr<HttpTransport> transport_;
-  Completion<const std::shared_ptr<HttpTask>&, const HttpTaskResult&> completion_;
+  Completion<const std::shared_ptr<HttpTask>&, HttpTaskResult&> completion_;
   std::optional<JsonReplyDecoder> decoder_;
   DownloadDestination destination_;
   std::optional<std::pair<std::filesystem::path, std::int64_t>> resumeFrom_;

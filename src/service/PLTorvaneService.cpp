@@ -123,8 +123,9 @@ std::shared_ptr<HttpTask> PLTorvaneService::taskWithRequest(const HttpRequest& r
                                                             bool cacheResponse) const {
   if (!completionBlock) return nullptr;
   const PLTorvaneService* service = this;
-  auto pipeline = [service, completionBlock = std::move(completionBlock), cacheResponse, request](
-                      const std::shared_ptr<HttpTask>& task, const HttpTaskResult& result) {
+  // The task holds the request, so the pipeline reads it there instead of keeping a copy.
+  auto pipeline = [service, completionBlock = std::move(completionBlock), cacheResponse](
+                      const std::shared_ptr<HttpTask>& task, HttpTaskResult& result) {
     std::optional<Error> error = result.error;
     // A cancelled task ends here, silently.
     if (error && error->isCancellation()) return;
@@ -132,17 +133,17 @@ std::shared_ptr<HttpTask> PLTorvaneService::taskWithRequest(const HttpRequest& r
     if (isDownloadTask(task)) {
       if (result.location) response = PLServiceResponse(*result.location);
     } else if (!error) {
-      response = PLServiceResponse(result.object);
+      response = PLServiceResponse(std::move(result.object));
     }
     if (!error) error = service->checkServerResponse(response, task);
     const nlohmann::json* reply = response.object();
+    const HttpRequest& request = task->originalRequest();
     // A redirected reply is another address's answer, never this request's.
     const bool redirected = result.response && !result.response->url.empty() && result.response->url != request.url;
     if (!error && cacheResponse && reply && isCacheableReply(*reply) && !redirected &&
         service->shouldCacheResponse(*reply, task)) {
-      if (auto stored = service->cacheResponse(*reply, request); !stored) {
-        platform::logWarning("reply not cached: " + stored.error().describe());
-      }
+      // Written off the main loop; a later read of the cache waits for it.
+      service->storeReplyInBackground(*reply, request);
     }
     if (auto handler = service->generalErrorHandlingBlock()) {
       if (!handler(task, response, error)) return;

@@ -270,7 +270,27 @@ class PLTorvaneService {
   };
   std::shared_ptr<platform::HttpTask> startCall(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
                                                 PLTorvaneCachePolicy cachePolicy, CallHandlers handlers) const;
-  // The stored bytes when they hold a reply; a damaged file is removed and reads as a miss.
-  std::optional<std::string> storedReplyForRequest(const platform::HttpRequest& request) const;
+  // Stored bytes (decrypted) and the file's attributes, read with one open and one stat.
+  struct StoredReply {
+    std::string bytes;
+    PLTorvaneCache::Attributes attributes;
+  };
+  std::optional<StoredReply> storedFileForPath(const std::filesystem::path& path) const;
+  // The stored reply when the bytes hold one; a damaged file is removed and reads as a miss.
+  std::optional<StoredReply> storedReplyForRequest(const platform::HttpRequest& request) const;
+  // The bytes a reply is stored as: its JSON text, after the encryption hook.
+  platform::Result<std::string> storedBytes(const nlohmann::json& response) const;
+  // The pipeline's store: bytes and path made here, the file written on the reply cache's own
+  // queue; failures are logged.
+  void storeReplyInBackground(const nlohmann::json& response, const platform::HttpRequest& request) const;
   std::filesystem::path cacheRootPath() const;
+  // What the class's hooks say about cache paths, so a path can be worked out on another thread.
+  struct CachePathRule {
+    std::string root;
+    std::string tokenKey;
+    std::vector<std::string> primaryKeys;
+  };
+  CachePathRule cachePathRule() const;
+  static std::filesystem::path cachePathFor(const CachePathRule& rule, std::string_view url, std::string_view body,
+                                            bool bodyIsForm);
 };

@@ -286,6 +286,63 @@ TEST_F(ReplyCache, RecordAgeFollowsThePlatformClock) {
   EXPECT_NEAR(service.cacheForRequest(req)->cacheTime(), 0.0, 0.01);
 }
 
+// Replies stored by the pipeline are written off the main loop; every read after a store sees it,
+// the newest store of a request stays, the file is dated when the reply came, and no temporary
+// file is left beside it.
+TEST_F(ReplyCache, PipelineStoresAreReadBackInTheOrderTheyCame) {
+  const std::string path = "/gw/oauthentry/mzv.item/1.0.0/get";
+  auto req = request({{"id", 1}});
+  struct Case {
+    const char* name;
+    std::vector<int> replies;  // stored by the pipeline, one after another
+    std::optional<int> direct;  // then stored directly
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"one reply", {1}, std::nullopt, 1},
+      {"a newer reply replaces the stored one", {1, 2}, std::nullopt, 2},
+      {"three in a row", {3, 4, 5}, std::nullopt, 5},
+      {"a direct store after a pipeline store", {6}, 7, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(service.clearCaches().ok());
+    for (int v : c.replies) {
+      mztest::ScriptedHttp scripted;
+      scripted->on("POST", path).json({{"response", {{"v", v}}}});
+      service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kStoreReply,
+                                          out.completion());
+      const auto before = out.calls.size();
+      // Not settled: the writes may still be queued when the next reply comes and when it is read.
+      ASSERT_TRUE(mztest::runUntil([&] { return out.calls.size() > before; }, 5s));
+    }
+    if (c.direct) ASSERT_TRUE(service.cacheResponse({{"response", {{"v", *c.direct}}}}, req).ok());
+    mztest::TestEnvironment::advance(30s);
+    auto record = service.cacheForRequest(req);
+    ASSERT_TRUE(record);
+    EXPECT_EQ((*record->cacheDictionary())["response"]["v"], c.expected);
+    EXPECT_NEAR(record->cacheTime(), 30.0, 0.01);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(service.cachePathForRequest(req).parent_path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{service.cachePathForRequest(req).filename().string()});
+  }
+}
+
+// A completion that reads the cache finds the reply it was just handed.
+TEST_F(ReplyCache, TheCompletionFindsItsOwnReplyStored) {
+  http->on("POST", "/gw/oauthentry/mzv.item/1.0.0/get").json({{"response", {{"v", 8}}}});
+  std::optional<json> seen;
+  service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kStoreReply,
+                                      [&](const auto&, const PLServiceResponse&, const auto&) {
+                                        seen = service.cachedResponseForRequest(request({{"id", 1}}));
+                                      });
+  mztest::settle();
+  ASSERT_TRUE(seen);
+  EXPECT_EQ((*seen)["response"]["v"], 8);
+}
+
 // A stored file that is not a reply is a miss, never a success with an empty record, and is
 // removed so it is not read again.
 TEST_F(ReplyCache, DamagedFilesAreAMissAndAreRemoved) {

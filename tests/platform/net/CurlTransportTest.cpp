@@ -69,6 +69,49 @@ TEST_F(CurlTransportTest, FormBodyAndQueryReachTheServer) {
   EXPECT_EQ(seen[1].method, "GET");
 }
 
+// Finished transfers hand their handles on and requests share header lists: each request must go
+// out with its own method, body and headers, whatever the one before it carried.
+TEST_F(CurlTransportTest, EachRequestCarriesOnlyItsOwnMethodBodyAndHeaders) {
+  const auto file = AppPaths::tmp() / "body.txt";
+  ASSERT_TRUE(writeFileAtomically(file, "from=file").ok());
+  struct Case {
+    const char* name;
+    std::string method, path, body;
+    bool fromFile;
+    HttpHeaders headers;
+    std::string seenBody;
+  };
+  const std::vector<Case> cases = {
+      {"post with a header", "POST", "/mobile/api/a", "a=1", false, {{"X-Probe", "one"}}, "a=1"},
+      {"get after a post", "GET", "/mobile/api/b?page=2", "", false, {}, ""},
+      {"post after a get", "POST", "/mobile/api/c", "c=3", false, {{"X-Probe", "two"}}, "c=3"},
+      {"file body after a form body", "POST", "/mobile/api/d", "", true, {}, "from=file"},
+      {"put", "PUT", "/mobile/api/e", "e=5", false, {{"X-Probe", "one"}}, "e=5"},
+      {"empty post after a put", "POST", "/mobile/api/f", "", false, {}, ""},
+      {"delete", "DELETE", "/mobile/api/g", "", false, {{"X-Probe", "two"}}, ""},
+      {"get after a delete", "GET", "/mobile/api/h", "", false, {{"X-Probe", "one"}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpRequest request;
+    request.method = c.method;
+    request.url = server.baseUrl() + c.path;
+    request.headers = c.headers;
+    request.body = c.body;
+    if (c.fromFile) request.bodyFile = file;
+    Outcome out;
+    run(HttpTaskKind::Data, request, out);
+    wait(out);
+    ASSERT_FALSE(out.result.error) << *out.result.error;
+    const auto seen = server.requests().back();
+    EXPECT_EQ(seen.method, c.method);
+    EXPECT_EQ(seen.body, c.seenBody);
+    const auto probe = seen.headers.find("X-Probe");
+    EXPECT_EQ(probe == seen.headers.end() ? "" : probe->second, request.header("X-Probe"));
+  }
+  EXPECT_EQ(server.requests().size(), cases.size());
+}
+
 TEST_F(CurlTransportTest, MultipartAndFileBodies) {
   auto multipart = FormRequestBuilder::multipartFormRequestWithMethod(
       "POST", server.baseUrl() + "/mobile/api/upload", {{"kind", "avatar"}}, [](MultipartForm& f) {
