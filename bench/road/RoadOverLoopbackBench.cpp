@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/PLAccountEntryService.h"
+#include "bench/support/SampleReply.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "service/MZAPIEntryService.h"
@@ -37,18 +38,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Twenty goods, about 2 KB: the size of a list page.
-std::string sampleReply() {
-  nlohmann::json items = nlohmann::json::array();
-  for (int i = 0; i < 20; ++i) {
-    items.push_back({{"item_id", 100000 + i},
-                     {"title", "商品 " + std::to_string(i)},
-                     {"price", "99.00"},
-                     {"quantity", 12},
-                     {"pic_url", "https://img.example/" + std::to_string(i) + ".jpg"}});
-  }
-  return nlohmann::json{{"response", {{"count", 20}, {"items", items}}}}.dump();
-}
+std::string sampleReply() { return sampleListReply().dump(); }
 
 // One thread, poll over every connection, one canned reply per request, connections kept open and
 // TCP_NODELAY set: about as little as a server can do, so what is measured is the client.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 
+#include "bench/support/SampleReply.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "service/MZOauthEntryService.h"
@@ -45,17 +46,7 @@ World& world() {
 const nlohmann::json kParameters = {{"page_no", 1},       {"page_size", 20},     {"order_by", "created_time"},
                                     {"show_sold_out", 0}, {"keyword", "连衣裙"}, {"tag_id", 1024}};
 
-nlohmann::json sampleReply() {
-  nlohmann::json items = nlohmann::json::array();
-  for (int i = 0; i < 20; ++i) {
-    items.push_back({{"item_id", 100000 + i},
-                     {"title", "商品 " + std::to_string(i)},
-                     {"price", "99.00"},
-                     {"quantity", 12},
-                     {"pic_url", "https://img.example/" + std::to_string(i) + ".jpg"}});
-  }
-  return {{"response", {{"count", 20}, {"items", items}}}};
-}
+nlohmann::json sampleReply() { return sampleListReply(); }
 
 void CachePathOfARequest(benchmark::State& state) {
   world();
