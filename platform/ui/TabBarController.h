@@ -15,8 +15,9 @@ class TabBarController : public ViewController {
   std::vector<std::shared_ptr<ViewController>> viewControllers() const { return childViewControllers(); }
   void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers);
   std::size_t selectedIndex() const { return selected_; }
-  // The program's own choice; the delegate is not asked.
-  void setSelectedIndex(std::size_t index);
+  // The program's own choice; the delegate is not asked. A tap selects through it too, so a
+  // subclass hears every change of tab here.
+  virtual void setSelectedIndex(std::size_t index);
   std::shared_ptr<ViewController> selectedViewController() const;
   void setSelectedViewController(const std::shared_ptr<ViewController>& controller);
   // A person's tap on a tab: asks the delegate, selects, reports. False when refused.

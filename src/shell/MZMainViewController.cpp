@@ -115,8 +115,10 @@ std::size_t MZMainViewController::buttonPosition(std::size_t index) const {
   return index == 3 && adminLevelZero() ? 2 : index;
 }
 
-void MZMainViewController::tabBarControllerDidSelect(platform::TabBarController&, platform::ViewController&) {
-  setNavgationAfterChangeIndex(selectedIndex());
+void MZMainViewController::setSelectedIndex(std::size_t index) {
+  platform::TabBarController::setSelectedIndex(index);
+  setNavgationAfterChangeIndex(index);
+  MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), true);
 }
 
 void MZMainViewController::setNavgationAfterChangeIndex(std::size_t index) {

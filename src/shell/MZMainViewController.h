@@ -30,6 +30,9 @@ class MZMainViewController : public platform::TabBarController,
 
   void viewDidLoad() override;
   ~MZMainViewController() override;
+  // Every change of tab, by a tap or by another screen: the bar and dots follow the tab, and the
+  // device's push token is registered once in the run.
+  void setSelectedIndex(std::size_t index) override;
 
   // The tab titles; position 3 is 2 at admin level 0.
   static std::string titleAt(std::size_t position);
@@ -57,9 +60,6 @@ class MZMainViewController : public platform::TabBarController,
 
   // --- ShowingViewDelegate: the prompt's update button opens the store page.
   void confirmBtnClick(platform::Control& sender) override;
-
-  // --- platform::TabBarControllerDelegate
-  void tabBarControllerDidSelect(platform::TabBarController&, platform::ViewController& selected) override;
 
  private:
   void makeTabs();

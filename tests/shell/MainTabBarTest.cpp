@@ -48,6 +48,9 @@ struct MainTabBar : ::testing::Test {
     platform::ScreenRegistry::shared().registerScreen("Tabbar", "more", [] { return std::make_shared<MoreTab>(); });
     MZWithdrawalInfoViewController::registerScreens();
     MZOrderViewController::registerScreens();
+    // The device's push token was registered earlier in the run: changes of tab send nothing.
+    MZKeyChainController::putApnsToken("device-0");
+    MZSimpleDataManager::sharedInstance().pnsHasSent = true;
   }
   void TearDown() override { MZServiceEnvironment::setToast({}); }
 
@@ -100,6 +103,32 @@ TEST_F(MainTabBar, OtherLevelsHaveAllFourTabs) {
   EXPECT_TRUE(std::dynamic_pointer_cast<MZMarketCollectionController>(main->viewControllers()[2]));
   ASSERT_TRUE(main->tapTab(2));
   EXPECT_EQ(main->navigationItem().title(), "营销");
+}
+
+TEST_F(MainTabBar, EveryChangeOfTabMovesTheBarAndRegistersThePushTokenOnce) {
+  constexpr const char* kRegister = "/gw/entry/mzvpartner.app.active/1.0.0/set";
+  http->on("POST", kRegister).json({{"response", {{"is_success", "1"}}}});
+  MZKeyChainController::putApnsToken("device-1");
+  MZSimpleDataManager::sharedInstance().pnsHasSent = false;
+  auto main = open(1);
+  ASSERT_TRUE(main);
+  main->setSelectedIndex(2);  // another screen's choice, as after sending to a customer
+  mztest::settle();
+  EXPECT_EQ(bar(*main), "营销");
+  ASSERT_TRUE(main->tapTab(3));
+  mztest::settle();
+  EXPECT_EQ(bar(*main), "更多 [设置]");
+  main->setSelectedIndex(0);
+  mztest::settle();
+  EXPECT_EQ(bar(*main), "店铺");
+  std::size_t registered = 0;
+  for (const auto& request : http->requests()) {
+    if (request.path == kRegister) {
+      ++registered;
+      EXPECT_EQ(request.parameters().at("device_token"), "device-1");
+    }
+  }
+  EXPECT_EQ(registered, 1u) << "registered once in the run, not again on every tab";
 }
 
 TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen) {
