@@ -214,8 +214,15 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           const auto count = int32Of(*stored, "message_unread_count");
           row->message_unread_count = byMe ? 0 : isOpen ? count : count + 1;
         }
-        // As a keyed update: values the row does not have leave the stored ones alone.
-        const auto values = UserMessage::presentValuesOf(*row);
+        // As a keyed update: values the row does not have leave the stored ones alone, and values it
+        // already holds are not written again (the update then writes only what changed).
+        auto values = UserMessage::presentValuesOf(*row);
+        if (stored) {
+          std::erase_if(values, [&](const auto& v) {
+            const auto& was = stored->valueAt(v.first);
+            return was.index() == v.second.index() && platform::storeValuesEqual(was, v.second);
+          });
+        }
         if (!stored) {
           auto inserted = context.insertNewObject(UserMessage::kEntityName);
           if (!inserted) {
