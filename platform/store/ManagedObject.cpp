@@ -45,26 +45,19 @@ Result<void> ManagedObject::setValue(const std::string& key, const StoreValue& v
   return success();
 }
 
-Result<void> ManagedObject::setValues(const StoreDictionary& pairs) {
-  // Check every pair before changing any; only values not yet in stored form are copied here.
-  struct Planned {
-    std::size_t attribute;
-    const StoreValue* given;
-    StoreValue converted;
-  };
-  std::vector<Planned> plan;
-  plan.reserve(pairs.size());
-  for (const auto& [key, v] : pairs) {
-    const auto i = entity_->attributeIndex(key);
-    if (i == EntityDescription::npos) return notAnAttribute(*entity_, key);
-    const auto& attribute = entity_->attributes[i];
-    if (isStoredForm(attribute, v)) {
-      plan.push_back({i, &v, {}});
-      continue;
-    }
-    MZ_TRY(StoreValue c, coerceToAttribute(attribute, v));
-    plan.push_back({i, nullptr, std::move(c)});
+// Every pair is checked before any changes; only values not yet in stored form are copied here.
+Result<void> ManagedObject::plan(std::size_t i, const StoreValue& v, std::vector<PlannedValue>& out) const {
+  const auto& attribute = entity_->attributes[i];
+  if (isStoredForm(attribute, v)) {
+    out.push_back({i, &v, {}});
+    return success();
   }
+  MZ_TRY(StoreValue c, coerceToAttribute(attribute, v));
+  out.push_back({i, nullptr, std::move(c)});
+  return success();
+}
+
+Result<void> ManagedObject::apply(std::vector<PlannedValue>& plan) {
   if (isDeleted()) return Error(kStoreErrorDomain, 6, "the object was deleted");
   auto context = context_.lock();
   for (auto& p : plan) {
@@ -73,6 +66,29 @@ Result<void> ManagedObject::setValues(const StoreDictionary& pairs) {
     if (context) context->objectChanged(*this, p.attribute, before);
   }
   return success();
+}
+
+Result<void> ManagedObject::setValues(const StoreDictionary& pairs) {
+  std::vector<PlannedValue> planned;
+  planned.reserve(pairs.size());
+  for (const auto& [key, v] : pairs) {
+    const auto i = entity_->attributeIndex(key);
+    if (i == EntityDescription::npos) return notAnAttribute(*entity_, key);
+    MZ_TRY_VOID(plan(i, v, planned));
+  }
+  return apply(planned);
+}
+
+Result<void> ManagedObject::setValuesAt(const PlacedValues& values) {
+  std::vector<PlannedValue> planned;
+  planned.reserve(values.size());
+  for (const auto& [i, v] : values) {
+    if (i >= values_.size()) {
+      return Error(kStoreErrorDomain, 5, "attribute " + std::to_string(i) + " is not an attribute of \"" + entity_->name + "\"");
+    }
+    MZ_TRY_VOID(plan(i, v, planned));
+  }
+  return apply(planned);
 }
 
 Result<std::optional<ObjectID>> ManagedObject::linkForKey(const std::string& relationship) const {

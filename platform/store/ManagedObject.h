@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Result.h"
@@ -45,6 +46,9 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   Result<void> setValue(const std::string& key, const StoreValue& value);
   // All pairs or none: a key that is not an attribute, or a value of the wrong type, changes nothing.
   Result<void> setValues(const StoreDictionary& values);
+  // The same by attribute place (EntityDescription::attributes), for callers that know the places.
+  using PlacedValues = std::vector<std::pair<std::size_t, StoreValue>>;
+  Result<void> setValuesAt(const PlacedValues& values);
   // Every attribute and its value.
   StoreDictionary values() const;
 
@@ -62,6 +66,13 @@ class ManagedObject : public std::enable_shared_from_this<ManagedObject> {
   friend class ManagedObjectContext;
   enum class State { Clean, Inserted, Updated, Deleted, Gone };
   void markChanged(std::size_t attribute);
+  struct PlannedValue {
+    std::size_t attribute;
+    const StoreValue* given;  // null when `converted` holds the value
+    StoreValue converted;
+  };
+  Result<void> plan(std::size_t attribute, const StoreValue& value, std::vector<PlannedValue>& out) const;
+  Result<void> apply(std::vector<PlannedValue>& plan);
   void markLinkChanged(const std::string& relationship);
   bool isChanged(std::size_t attribute) const { return attribute < changed_.size() && changed_[attribute]; }
   void clearChanges() {

@@ -391,7 +391,7 @@ Result<void> ManagedObjectContext::save() {
     remapLinks(*o);
     o->state_ = ManagedObject::State::Clean;
     o->clearChanges();
-    saved->updated.push_back({o->id_, o->values_, o->links_});
+    saved->updated.push_back(std::make_shared<const SavedObject>(SavedObject{o->id_, o->values_, o->links_}));
   }
   for (auto& [id, o] : deleted_) {
     o->state_ = ManagedObject::State::Gone;
@@ -452,7 +452,7 @@ void ManagedObjectContext::mergeChangesFromContextDidSave(const ContextDidSave& 
       if (!o->changedLinks_.count(k)) o->links_[k] = v;
     }
   };
-  for (const auto& s : saved.updated) refresh(s);
+  for (const auto& s : saved.updated) refresh(*s);
   for (const auto& id : saved.deleted) {
     auto entity = registered_.find(id.entity);
     if (entity != registered_.end()) {

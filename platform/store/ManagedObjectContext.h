@@ -35,8 +35,9 @@ struct ContextDidSave {
   std::shared_ptr<PersistentStoreCoordinator> coordinator;
   // New rows by identity only: no other context can hold an object for them yet.
   std::vector<ObjectID> inserted;
-  // Changed objects as saved, with every attribute and to-one link, so a merge needs no read.
-  std::vector<SavedObject> updated;
+  // Changed objects as saved, with every attribute and to-one link, so a merge needs no read. Shared,
+  // so merges that wait for their queue hold them without copying.
+  std::vector<std::shared_ptr<const SavedObject>> updated;
   std::vector<ObjectID> deleted;
 };
 

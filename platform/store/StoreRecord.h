@@ -264,6 +264,18 @@ class StoreRecord {
     }
     return row;
   }
+  // The model's attributes that hold a value, by place in the entity: written as a keyed update, an
+  // empty optional leaves the row's own value alone.
+  ManagedObject::PlacedValues presentValues(const M& model) const {
+    ManagedObject::PlacedValues row;
+    row.reserve(fields_.size());
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (!fields_[i].write) continue;
+      auto value = fields_[i].write(model);
+      if (!isNull(value)) row.emplace_back(i, std::move(value));
+    }
+    return row;
+  }
   // Writes the model into a row of this entity; a value the attribute cannot take changes nothing.
   Result<void> write(const M& model, ManagedObject& row) const {
     if (auto set = row.setValues(toRow(model)); !set) return Error(set.error()).addContext("save " + entity_.name);

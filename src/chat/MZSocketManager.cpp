@@ -69,10 +69,13 @@ std::shared_ptr<platform::ManagedObject> conversationRow(platform::ManagedObject
   return rows.empty() ? nullptr : rows.front();
 }
 
-bool setAll(platform::ManagedObject& row, const platform::StoreDictionary& values) {
-  auto set = row.setValues(values);
+bool logged(const platform::Result<void>& set) {
   if (!set) platform::logError("Error is " + set.error().describe());
   return static_cast<bool>(set);
+}
+bool setAll(platform::ManagedObject& row, const platform::StoreDictionary& values) { return logged(row.setValues(values)); }
+bool setAll(platform::ManagedObject& row, const platform::ManagedObject::PlacedValues& values) {
+  return logged(row.setValuesAt(values));
 }
 
 }  // namespace
@@ -211,9 +214,15 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           const auto count = int32Of(*stored, "message_unread_count");
           row->message_unread_count = byMe ? 0 : isOpen ? count : count + 1;
         }
-        auto values = UserMessage::valuesOf(*row);
-        // As a keyed update: values the row does not have leave the stored ones alone.
-        std::erase_if(values, [](const auto& entry) { return platform::isNull(entry.second); });
+        // As a keyed update: values the row does not have leave the stored ones alone, and values it
+        // already holds are not written again (the update then writes only what changed).
+        auto values = UserMessage::presentValuesOf(*row);
+        if (stored) {
+          std::erase_if(values, [&](const auto& v) {
+            const auto& was = stored->valueAt(v.first);
+            return was.index() == v.second.index() && platform::storeValuesEqual(was, v.second);
+          });
+        }
         if (!stored) {
           auto inserted = context.insertNewObject(UserMessage::kEntityName);
           if (!inserted) {
@@ -433,9 +442,7 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
         }
         auto object = context.insertNewObject(UserMessage::kEntityName);
         if (!object) return StoreStep::Failed;
-        auto values = UserMessage::valuesOf(*fresh);
-        std::erase_if(values, [](const auto& entry) { return platform::isNull(entry.second); });
-        return setAll(**object, values) ? StoreStep::Changed : StoreStep::Failed;
+        return setAll(**object, UserMessage::presentValuesOf(*fresh)) ? StoreStep::Changed : StoreStep::Failed;
       },
       [weak, uid, text, fresh, inserted] {
         auto self = weak.lock();

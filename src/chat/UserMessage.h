@@ -15,4 +15,8 @@ class UserMessage {
   static platform::Result<std::shared_ptr<MZUserMessageModel>> convertMZUserMessageModel(const platform::ManagedObject& row);
   // The model's values for writing into a stored row; an unknown "is_new" leaves the row's own.
   static platform::StoreDictionary valuesOf(const MZUserMessageModel& model);
+  // The model's values that are present, by attribute place, to update a row with.
+  static platform::ManagedObject::PlacedValues presentValuesOf(const MZUserMessageModel& model) {
+    return record().presentValues(model);
+  }
 };

@@ -104,7 +104,7 @@ CoreDataManager::ContextPtr CoreDataManager::backgroundManagedObjectContext() co
 // save. A row deleted and then saved again starts a new merge, keeping the two in order.
 struct CoreDataManager::PendingMerges {
   struct Merge {
-    std::map<platform::ObjectID, platform::SavedObject> updated;
+    std::map<platform::ObjectID, std::shared_ptr<const platform::SavedObject>> updated;
     std::set<platform::ObjectID> deleted;
   };
   std::mutex mutex;
@@ -115,11 +115,11 @@ struct CoreDataManager::PendingMerges {
   bool add(const platform::ContextDidSave& saved) {
     std::lock_guard lock(mutex);
     const bool reused = !merges.empty() && std::none_of(saved.updated.begin(), saved.updated.end(), [&](const auto& s) {
-      return merges.back().deleted.count(s.id) != 0;
+      return merges.back().deleted.count(s->id) != 0;
     });
     if (!reused) merges.emplace_back();
     auto& merge = merges.back();
-    for (const auto& s : saved.updated) merge.updated.insert_or_assign(s.id, s);
+    for (const auto& s : saved.updated) merge.updated.insert_or_assign(s->id, s);
     for (const auto& id : saved.deleted) {
       merge.updated.erase(id);
       merge.deleted.insert(id);

@@ -297,7 +297,7 @@ TEST_F(CoreDataManagerTest, NoMergeFromTheMainContextNorFromAnotherCoordinator) 
   std::vector<StoreValue> values;
   for (std::size_t i = 0; i < row->entity().attributes.size(); ++i) values.push_back(row->valueAt(i));
   values.at(row->entity().attributeIndex("seq")) = std::int64_t{99};
-  changed->updated.push_back({row->objectID(), values, {}});
+  changed->updated.push_back(std::make_shared<const platform::SavedObject>(platform::SavedObject{row->objectID(), values, {}}));
   auto post = [&](const void* sender, std::shared_ptr<platform::PersistentStoreCoordinator> coordinator) {
     auto saved = std::make_shared<platform::ContextDidSave>(*changed);
     saved->coordinator = std::move(coordinator);

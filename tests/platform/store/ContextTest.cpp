@@ -91,7 +91,7 @@ TEST_F(ContextTest, SavePostsOneNotificationWithContextAndCoordinator) {
   ASSERT_EQ(seen[0]->inserted.size(), 1u);
   EXPECT_FALSE(seen[0]->inserted[0].isTemporary());
   ASSERT_EQ(seen[0]->updated.size(), 1u);
-  EXPECT_EQ(seen[0]->updated[0].values.at(chatModel().entity("Message")->attributeIndex("body")), text("changed"));
+  EXPECT_EQ(seen[0]->updated[0]->values.at(chatModel().entity("Message")->attributeIndex("body")), text("changed"));
   ASSERT_EQ(seen[0]->deleted.size(), 1u);
   EXPECT_EQ(seen[0]->deleted[0], objects[1]->objectID());
 }
@@ -160,7 +160,9 @@ TEST_F(ContextTest, MergeBringsAnotherContextsSaveIntoKnownObjects) {
   auto before = a->value("seq");
   auto foreign = std::make_shared<platform::ContextDidSave>(*saved);
   foreign->coordinator = other.coordinator;
-  foreign->updated[0].values.at(chatModel().entity("Message")->attributeIndex("seq")) = num(-1);
+  auto edited = std::make_shared<platform::SavedObject>(*foreign->updated[0]);
+  edited->values.at(chatModel().entity("Message")->attributeIndex("seq")) = num(-1);
+  foreign->updated[0] = edited;
   store.main->mergeChangesFromContextDidSave(*foreign);
   auto own = std::make_shared<platform::ContextDidSave>(*foreign);
   own->coordinator = store.coordinator;
@@ -190,8 +192,20 @@ TEST_F(ContextTest, WrongValuesAreRefusedAndChangeNothing) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(a->setValues(values));
     EXPECT_EQ(a->value("seq"), num(1));
+    // The same by attribute place; an unknown key is a place past the entity's attributes.
+    platform::ManagedObject::PlacedValues placed;
+    for (const auto& [key, value] : values) {
+      const auto i = a->entity().attributeIndex(key);
+      placed.emplace_back(i == platform::EntityDescription::npos ? a->entity().attributes.size() : i, value);
+    }
+    EXPECT_FALSE(a->setValuesAt(placed));
+    EXPECT_EQ(a->value("seq"), num(1));
   }
   EXPECT_FALSE(store.main->hasChanges());
+  ASSERT_TRUE(a->setValuesAt({{a->entity().attributeIndex("seq"), num(6)}, {a->entity().attributeIndex("body"), text("b")}}));
+  EXPECT_EQ(a->value("seq"), num(6));
+  EXPECT_EQ(a->value("body"), text("b"));
+  EXPECT_TRUE(a->isUpdated());
 }
 
 TEST(ContextRelationshipTest, LinksBetweenNewObjectsSurviveTheSave) {

@@ -93,6 +93,28 @@ TEST(StoreRecordTest, ModelsRoundTripThroughTheStore) {
   EXPECT_EQ(back->sent, note.sent);
 }
 
+TEST(StoreRecordTest, PresentValuesUpdateARowAndLeaveItsOthersAlone) {
+  auto store = openStore(noteModel());
+  auto row = store.main->insertNewObject("Note");
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(Note::storeRecord().write(
+      Note{"u1", std::string("kept"), 1, 2, false, 0.5, platform::TimePoint(std::chrono::seconds(9))}, **row));
+  // Empty optionals are left out, so the row keeps its body, score and date.
+  const Note update{"u2", std::nullopt, 3, 4, true, std::nullopt, std::nullopt};
+  const auto placed = Note::storeRecord().presentValues(update);
+  ASSERT_EQ(placed.size(), 4u);
+  ASSERT_TRUE((*row)->setValuesAt(placed));
+  auto read = Note::storeRecord().fromRow(**row);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->uid, "u2");
+  EXPECT_EQ(read->body, std::optional<std::string>("kept"));
+  EXPECT_EQ(read->seq, 3);
+  EXPECT_EQ(read->stamp, 4);
+  EXPECT_TRUE(read->pinned);
+  EXPECT_EQ(read->score, std::optional<double>(0.5));
+  EXPECT_EQ(read->sent, std::optional<platform::TimePoint>(platform::TimePoint(std::chrono::seconds(9))));
+}
+
 TEST(StoreRecordTest, ValuesOfTheWrongKindAreErrorsNotZeros) {
   struct Case {
     const char* name;
