@@ -41,17 +41,6 @@ QueuePool& queuePool() {
 
 std::atomic<std::int64_t> gNextTemporaryKey{-1};
 
-std::size_t hashValue(const StoreValue& v) {
-  if (isNull(v)) return 0;
-  if (isNumber(v)) {
-    const double d = numberOf(v);
-    return std::hash<double>{}(d == 0 ? 0.0 : d);
-  }
-  if (auto s = std::get_if<std::string>(&v)) return std::hash<std::string>{}(*s);
-  const auto& bytes = std::get<Blob>(v).bytes;
-  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 // Below this many unsaved inserts a scan is cheaper than an index.
 constexpr std::size_t kIndexThreshold = 32;
 
@@ -99,7 +88,7 @@ Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::insertNewObject(con
   object->context_ = weak_from_this();
   inserted_[entityName].push_back(object);
   if (auto indexes = insertIndex_.find(entityName); indexes != insertIndex_.end()) {
-    for (auto& [key, index] : indexes->second) index.emplace(hashValue(object->value(key)), object.get());
+    for (auto& [key, index] : indexes->second) index.emplace(hashStoreValue(object->value(key)), object.get());
   }
   return object;
 }
@@ -131,14 +120,14 @@ void ManagedObjectContext::objectChanged(ManagedObject& object, std::size_t attr
     const auto& key = object.entity_->attributes[attribute].name;
     auto it = indexes->second.find(key);
     if (it == indexes->second.end()) return;
-    auto range = it->second.equal_range(hashValue(before));
+    auto range = it->second.equal_range(hashStoreValue(before));
     for (auto i = range.first; i != range.second; ++i) {
       if (i->second == &object) {
         it->second.erase(i);
         break;
       }
     }
-    it->second.emplace(hashValue(object.values_[attribute]), &object);
+    it->second.emplace(hashStoreValue(object.values_[attribute]), &object);
   }
 }
 
@@ -157,9 +146,9 @@ std::vector<ManagedObject*> ManagedObjectContext::insertedCandidates(const std::
   const bool built = it == indexes.end();
   if (built) it = indexes.emplace(key, ValueIndex()).first;
   if (built) {
-    for (const auto& o : list->second) it->second.emplace(hashValue(o->value(key)), o.get());
+    for (const auto& o : list->second) it->second.emplace(hashStoreValue(o->value(key)), o.get());
   }
-  auto range = it->second.equal_range(hashValue(*equality->second));
+  auto range = it->second.equal_range(hashStoreValue(*equality->second));
   for (auto i = range.first; i != range.second; ++i) out.push_back(i->second);
   // Keep insertion order, as a scan would give.
   if (out.size() > 1) std::sort(out.begin(), out.end(), [](ManagedObject* a, ManagedObject* b) { return a->id_.pk > b->id_.pk; });

@@ -1,6 +1,8 @@
 #include "platform/store/StoreValue.h"
 
 #include <cstring>
+#include <functional>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -57,6 +59,17 @@ int compareStoreValues(const StoreValue& a, const StoreValue& b) {
 }
 
 bool storeValuesEqual(const StoreValue& a, const StoreValue& b) { return compareStoreValues(a, b) == 0; }
+
+std::size_t hashStoreValue(const StoreValue& v) {
+  if (isNull(v)) return 0;
+  if (isNumber(v)) {
+    const double d = numberOf(v);
+    return std::hash<double>{}(d == 0 ? 0.0 : d);
+  }
+  if (auto s = std::get_if<std::string>(&v)) return std::hash<std::string>{}(*s);
+  const auto& bytes = std::get<Blob>(v).bytes;
+  return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 std::string describe(const StoreValue& v) {
   struct V {

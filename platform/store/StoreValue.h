@@ -33,6 +33,8 @@ double numberOf(const StoreValue& v);
 // (seconds). Numbers compare by value whatever their kind.
 int compareStoreValues(const StoreValue& a, const StoreValue& b);
 bool storeValuesEqual(const StoreValue& a, const StoreValue& b);
+// Equal values (by storeValuesEqual) hash alike.
+std::size_t hashStoreValue(const StoreValue& v);
 
 std::string describe(const StoreValue& v);
 

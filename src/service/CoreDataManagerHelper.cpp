@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <unordered_map>
 
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -25,6 +26,44 @@ platform::FetchRequest requestFor(const std::string& entityName, std::optional<P
 }
 
 void onMain(std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); }
+
+// The objects a list save has inserted so far, for matching its later rows in memory: the first
+// one (in insertion order) holding every value of the row, as a fetch would find among unsaved
+// inserts. Indexed by the value of a row's first key, built the first time that key leads a row.
+class EarlierRows {
+ public:
+  explicit EarlierRows(std::size_t rows) { objects_.reserve(rows); }
+  CoreDataManager::ObjectPtr find(const StoreDictionary& row) {
+    const auto& [key, value] = *row.begin();
+    auto& index = indexFor(key);
+    auto range = index.equal_range(platform::hashStoreValue(value));
+    std::size_t first = objects_.size();
+    for (auto i = range.first; i != range.second; ++i) {
+      if (i->second < first && holds(*objects_[i->second], row)) first = i->second;
+    }
+    return first < objects_.size() ? objects_[first] : nullptr;
+  }
+  void add(CoreDataManager::ObjectPtr object) {
+    for (auto& [key, index] : indexes_) index.emplace(platform::hashStoreValue(object->value(key)), objects_.size());
+    objects_.push_back(std::move(object));
+  }
+
+ private:
+  using Index = std::unordered_multimap<std::size_t, std::size_t>;
+  static bool holds(const platform::ManagedObject& object, const StoreDictionary& row) {
+    return std::all_of(row.begin(), row.end(), [&](const auto& pair) { return platform::storeValuesEqual(object.value(pair.first), pair.second); });
+  }
+  Index& indexFor(const std::string& key) {
+    auto [it, added] = indexes_.try_emplace(key);
+    if (added) {
+      it->second.reserve(objects_.capacity());
+      for (std::size_t i = 0; i < objects_.size(); ++i) it->second.emplace(platform::hashStoreValue(objects_[i]->value(key)), i);
+    }
+    return it->second;
+  }
+  std::vector<CoreDataManager::ObjectPtr> objects_;
+  std::unordered_map<std::string, Index> indexes_;
+};
 
 }  // namespace
 
@@ -151,10 +190,23 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
     auto saveAll = [&]() -> platform::Result<Objects> {
       Objects result;
       if (needResult) result.reserve(values.size());
+      // The context is new: with no stored row of the entity, a row can only match an earlier row
+      // of this list, which is found in memory rather than by a fetch per row.
+      MZ_TRY(auto stored, context->execute(platform::FetchRequest{entityName, std::nullopt, {}, 1}));
+      const bool listOnly = stored.empty();
+      EarlierRows earlier(listOnly ? values.size() : 0);
       for (const auto& row : values) {
-        MZ_TRY(ObjectPtr object, self->firstMatch(entityName, Predicate::matching(row), context));
+        ObjectPtr object;
+        if (listOnly) {
+          object = earlier.find(row);
+        } else {
+          MZ_TRY(object, self->firstMatch(entityName, Predicate::matching(row), context));
+        }
         if (!object) {
-          if (auto inserted = context->insertNewObject(entityName, row)) object = std::move(inserted).value();
+          if (auto inserted = context->insertNewObject(entityName, row)) {
+            object = std::move(inserted).value();
+            if (listOnly) earlier.add(object);
+          }
         }
         if (needResult && object) result.push_back(std::move(object));
       }

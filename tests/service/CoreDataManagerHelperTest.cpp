@@ -91,6 +91,50 @@ TEST_F(CoreDataManagerHelperTest, SaveEntityInsertsOnlyWhatIsNotThereYet) {
   EXPECT_EQ(storedRows("TestMessage", "seq"), (std::vector<json>{{{"uid", "1"}, {"seq", 1}}, {{"uid", "1"}, {"seq", 2}}}));
 }
 
+// Into an empty store a list is matched against its own earlier rows in memory; with other rows
+// stored, each row is fetched. Both must find the same earlier object and store the same rows.
+TEST_F(CoreDataManagerHelperTest, ListRowsMatchEarlierRowsOfTheSameListWhetherOrNotTheStoreHoldsRows) {
+  struct Case {
+    const char* name;
+    std::vector<json> rows;
+    std::vector<std::size_t> sameAs;  // per row, the first row whose object it was given
+    std::size_t stored;
+  };
+  const std::vector<Case> cases = {
+      {"equal rows", {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 1}}}, {0, 0}, 1},
+      {"a row holding fewer keys", {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}}}, {0, 0}, 1},
+      {"a key given as its empty default", {{{"uid", "a"}}, {{"uid", "a"}, {"body", nullptr}}}, {0, 0}, 1},
+      {"a number of another kind", {{{"uid", "a"}, {"ratio", 2}}, {{"uid", "a"}, {"ratio", 2.0}}}, {0, 0}, 1},
+      {"rows led by different keys",
+       {{{"seq", 1}, {"uid", "a"}}, {{"uid", "a"}}, {{"seq", 1}, {"uid", "b"}}, {{"seq", 1}}},
+       {0, 0, 2, 0},
+       2},
+      {"differing rows", {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 2}}, {{"uid", "b"}}}, {0, 1, 2}, 3},
+      {"the first of two earlier matches", {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 2}}, {{"uid", "a"}}}, {0, 1, 0}, 2},
+  };
+  for (const auto& c : cases) {
+    for (const bool otherRowStored : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (otherRowStored ? ", another row stored" : ", empty store"));
+      WriteReply cleared;
+      manager->deleteAllEntitiesWithEntityName("TestMessage", writeInto(cleared));
+      mztest::settle();
+      ASSERT_TRUE(cleared.called && !cleared.failed);
+      if (otherRowStored) {
+        ASSERT_TRUE(saveAll({{{"uid", "other"}}}).list);
+      }
+      auto r = saveAll(c.rows);
+      ASSERT_TRUE(r.list) << r.message.value_or("");
+      ASSERT_EQ(r.list->size(), c.rows.size());
+      std::vector<std::size_t> sameAs;
+      for (const auto& o : *r.list) {
+        sameAs.push_back(static_cast<std::size_t>(std::find(r.list->begin(), r.list->end(), o) - r.list->begin()));
+      }
+      EXPECT_EQ(sameAs, c.sameAs);
+      EXPECT_EQ(storedRows("TestMessage", "uid").size(), c.stored + (otherRowStored ? 1 : 0));
+    }
+  }
+}
+
 TEST_F(CoreDataManagerHelperTest, RowsWithUnknownKeysOrWrongTypesAreRefusedWithNothingWritten) {
   const std::vector<std::pair<const char*, json>> bad = {
       {"unknown key", {{"uid", "1"}, {"nickname", "x"}}},
