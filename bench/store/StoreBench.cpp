@@ -129,8 +129,11 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 // Time column: `CoreDataManager::saveEntities` of 10,000 new rows into an empty store, from the call
 // to the merge of its did-save notification into the main context. `reference_ms`: the raw match and
-// insert of the same rows in the same iteration; `ratio`: store / reference.
+// insert of the same rows in the same iteration; `ratio`: store / reference. `held:1` saves into a
+// store already holding another row of the entity, so each row is matched by a fetch rather than
+// against the list's own earlier rows in memory.
 void BM_ListSaveAgainstRaw(benchmark::State& state) {
+  const bool held = state.range(0) != 0;
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   registerEntity();
   const auto input = rows(kRows);
@@ -138,6 +141,7 @@ void BM_ListSaveAgainstRaw(benchmark::State& state) {
   for (auto _ : state) {
     auto home = freshHome();
     CoreDataManager::sharedInstance();
+    if (held) saveThroughStore({row(kRows)});
     auto start = Clock::now();
     saveThroughStore(input);
     const double saved = secondsSince(start);
@@ -156,7 +160,7 @@ void BM_ListSaveAgainstRaw(benchmark::State& state) {
   state.counters["ratio"] = reference > 0 ? store / reference : 0;
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ListSaveAgainstRaw)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSaveAgainstRaw)->ArgName("held")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Stored rows m0.. written raw into the store's own table (made by the store), as a list save of
 // a million rows would hold them all in memory at once.
