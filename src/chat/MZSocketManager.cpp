@@ -92,16 +92,19 @@ class MZSocketManager::Conversations {
     auto predicate = each.size() == 1 ? std::move(each.front()) : platform::Predicate::anyOf(std::move(each));
     auto rows = fetchRows(context, {UserMessage::kEntityName, std::move(predicate), {}, std::nullopt});
     if (!rows) {
+      // Each event then reads its own row, as it did before batches read them together.
       platform::logError("Error is " + rows.error().describe());
-      failed_ = true;
+      readEach_ = true;
       return;
     }
     // The first row of a uid is the one a fetch of that uid alone would give.
     for (auto& row : *rows) rows_.try_emplace(textOf(*row, "uid"), std::move(row));
   }
-  // The rows could not be read: the batch is not applied.
-  bool failed() const { return failed_; }
   std::shared_ptr<platform::ManagedObject> row(const std::string& uid) const {
+    if (readEach_) {
+      auto rows = fetch(context_, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, 1});
+      return rows.empty() ? nullptr : rows.front();
+    }
     auto it = rows_.find(uid);
     return it == rows_.end() ? nullptr : it->second;
   }
@@ -114,7 +117,7 @@ class MZSocketManager::Conversations {
  private:
   platform::ManagedObjectContext& context_;
   std::unordered_map<std::string, std::shared_ptr<platform::ManagedObject>> rows_;
-  bool failed_ = false;
+  bool readEach_ = false;
 };
 
 std::shared_ptr<MZSocketManager> MZSocketManager::sharedInstance() {
@@ -324,9 +327,7 @@ struct MZSocketManager::StoreBacklog {
       uids.reserve(batch.size());
       for (const auto& entry : batch) uids.push_back(entry.uid);
       Conversations conversations(*context, std::move(uids));
-      failed = conversations.failed();
       for (const auto& entry : batch) {
-        if (failed) break;
         const auto step = entry.work(conversations);
         if (step == StoreStep::Failed) {
           failed = true;
