@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "account/MZKeyChainController.h"
@@ -64,11 +65,6 @@ bool truthOf(const json& value) {
   return false;
 }
 
-std::shared_ptr<platform::ManagedObject> conversationRow(platform::ManagedObjectContext& context, const std::string& uid) {
-  auto rows = fetch(context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, 1});
-  return rows.empty() ? nullptr : rows.front();
-}
-
 bool logged(const platform::Result<void>& set) {
   if (!set) platform::logError("Error is " + set.error().describe());
   return static_cast<bool>(set);
@@ -79,6 +75,50 @@ bool setAll(platform::ManagedObject& row, const platform::ManagedObject::PlacedV
 }
 
 }  // namespace
+
+// The conversation rows a batch of events works on, read with one fetch for all of them before the
+// first event runs instead of one fetch per event. Every event of a batch finds its row by uid or
+// inserts it, and none deletes one, so the rows read up front and those the batch inserts are all
+// the rows any of its events can find.
+class MZSocketManager::Conversations {
+ public:
+  Conversations(platform::ManagedObjectContext& context, std::vector<std::string> uids) : context_(context) {
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    // Equalities joined by OR, which SQLite answers from the uid index, one look-up each.
+    std::vector<platform::Predicate> each;
+    each.reserve(uids.size());
+    for (auto& uid : uids) each.push_back(platform::Predicate::equal("uid", std::move(uid)));
+    auto predicate = each.size() == 1 ? std::move(each.front()) : platform::Predicate::anyOf(std::move(each));
+    auto rows = fetchRows(context, {UserMessage::kEntityName, std::move(predicate), {}, std::nullopt});
+    if (!rows) {
+      // Each event then reads its own row, as it did before batches read them together.
+      platform::logError("Error is " + rows.error().describe());
+      readEach_ = true;
+      return;
+    }
+    // The first row of a uid is the one a fetch of that uid alone would give.
+    for (auto& row : *rows) rows_.try_emplace(textOf(*row, "uid"), std::move(row));
+  }
+  std::shared_ptr<platform::ManagedObject> row(const std::string& uid) const {
+    if (readEach_) {
+      auto rows = fetch(context_, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, 1});
+      return rows.empty() ? nullptr : rows.front();
+    }
+    auto it = rows_.find(uid);
+    return it == rows_.end() ? nullptr : it->second;
+  }
+  platform::Result<std::shared_ptr<platform::ManagedObject>> insert(const std::string& uid) {
+    MZ_TRY(auto object, context_.insertNewObject(UserMessage::kEntityName));
+    rows_[uid] = object;
+    return object;
+  }
+
+ private:
+  platform::ManagedObjectContext& context_;
+  std::unordered_map<std::string, std::shared_ptr<platform::ManagedObject>> rows_;
+  bool readEach_ = false;
+};
 
 std::shared_ptr<MZSocketManager> MZSocketManager::sharedInstance() {
   static const bool registered = [] {
@@ -200,13 +240,14 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
   const bool byMe = messageAdminId == me();
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
+      row->uid,
       [row, broughtComment = row->comment, broughtIsNew = row->is_new, broughtUnread = row->message_unread_count, byMe,
-       isOpen](platform::ManagedObjectContext& context) {
+       isOpen](Conversations& conversations) {
         // A replayed batch runs this again: start from the values the event brought.
         row->comment = broughtComment;
         row->is_new = broughtIsNew;
         row->message_unread_count = broughtUnread;
-        auto stored = conversationRow(context, row->uid);
+        auto stored = conversations.row(row->uid);
         if (stored) {
           const auto comment = textOf(*stored, "comment");
           row->comment = comment.empty() ? std::string() : comment;
@@ -224,7 +265,7 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           });
         }
         if (!stored) {
-          auto inserted = context.insertNewObject(UserMessage::kEntityName);
+          auto inserted = conversations.insert(row->uid);
           if (!inserted) {
             platform::logError("Error is " + inserted.error().describe());
             return StoreStep::Failed;
@@ -242,6 +283,7 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
 struct MZSocketManager::StoreBacklog {
   struct Entry {
     std::shared_ptr<CoreDataManager> store;
+    std::string uid;
     StoreTask work;
     std::function<void()> done;
   };
@@ -271,8 +313,8 @@ struct MZSocketManager::StoreBacklog {
     }
   }
 
-  // One context and one save for the batch; the context's fetches see the unsaved changes of the
-  // events before, so each event reads what every earlier one wrote. Should one event fail or the
+  // One context and one save for the batch; each event finds the rows as the events before it left
+  // them (the same objects, or the ones they inserted), so it reads what every earlier one wrote. Should one event fail or the
   // save be refused, the batch is dropped and replayed an event at a time, as each alone would have
   // been, so the others still land.
   static void run(const std::vector<Entry>& batch) {
@@ -281,8 +323,12 @@ struct MZSocketManager::StoreBacklog {
     bool failed = false;
     auto context = batch.front().store->backgroundManagedObjectContext();
     context->performAndWait([&] {
+      std::vector<std::string> uids;
+      uids.reserve(batch.size());
+      for (const auto& entry : batch) uids.push_back(entry.uid);
+      Conversations conversations(*context, std::move(uids));
       for (const auto& entry : batch) {
-        const auto step = entry.work(*context);
+        const auto step = entry.work(conversations);
         if (step == StoreStep::Failed) {
           failed = true;
           break;
@@ -306,14 +352,14 @@ void MZSocketManager::setStoreBatchLimit(std::size_t limit) {
   backlog_->limit = std::max<std::size_t>(limit, 1);
 }
 
-void MZSocketManager::storeWork(StoreTask work, std::function<void()> done) {
+void MZSocketManager::storeWork(std::string uid, StoreTask work, std::function<void()> done) {
   registerEntities();
   // No context is made before the work runs: a burst of events must not hold a context (and its
   // thread) each while it waits.
   bool start = false;
   {
     std::lock_guard lock(backlog_->mutex);
-    backlog_->entries.push_back({CoreDataManager::sharedInstance(), std::move(work), std::move(done)});
+    backlog_->entries.push_back({CoreDataManager::sharedInstance(), std::move(uid), std::move(work), std::move(done)});
     start = !std::exchange(backlog_->draining, true);
   }
   if (start) queue_->async([backlog = backlog_] { backlog->drain(); });
@@ -342,8 +388,9 @@ void MZSocketManager::handleReleaseNotice(const json& body) {
 
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
-      [uid, text, own](platform::ManagedObjectContext& context) {
-        auto stored = conversationRow(context, uid);
+      uid,
+      [uid, text, own](Conversations& conversations) {
+        auto stored = conversations.row(uid);
         if (!stored) return StoreStep::Unchanged;
         const auto count = int32Of(*stored, "message_unread_count");
         const auto isNew = optionalBoolOf(*stored, "is_new").value_or(false);
@@ -431,8 +478,9 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
   auto inserted = std::make_shared<bool>(false);
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
-      [uid, text, fresh, inserted](platform::ManagedObjectContext& context) {
-        auto stored = conversationRow(context, uid);
+      uid,
+      [uid, text, fresh, inserted](Conversations& conversations) {
+        auto stored = conversations.row(uid);
         *inserted = !stored;  // a replayed batch runs this again
         if (stored) {
           const auto count = int32Of(*stored, "message_unread_count");
@@ -440,7 +488,7 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
                      ? StoreStep::Changed
                      : StoreStep::Failed;
         }
-        auto object = context.insertNewObject(UserMessage::kEntityName);
+        auto object = conversations.insert(uid);
         if (!object) return StoreStep::Failed;
         return setAll(**object, UserMessage::presentValuesOf(*fresh)) ? StoreStep::Changed : StoreStep::Failed;
       },

@@ -77,11 +77,13 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   void storeMessageRow(const Row& row, std::int32_t messageAdminId, bool isOpen);
   // What an event's store work did to the context it was given.
   enum class StoreStep { Unchanged, Changed, Failed };
-  using StoreTask = std::function<StoreStep(platform::ManagedObjectContext&)>;
+  class Conversations;
+  using StoreTask = std::function<StoreStep(Conversations&)>;
   struct StoreBacklog;
-  // Queues `work` for the serial queue; `done` follows on the main loop once its changes are saved.
-  // Events queued meanwhile share a context and a save, each applied after the ones before it.
-  void storeWork(StoreTask work, std::function<void()> done);
+  // Queues `work` on the conversation `uid` for the serial queue; `done` follows on the main loop once
+  // its changes are saved. Events queued meanwhile share a context and a save, each applied after the
+  // ones before it.
+  void storeWork(std::string uid, StoreTask work, std::function<void()> done);
   std::int64_t me() const;
 
   std::shared_ptr<StoreBacklog> backlog_;
