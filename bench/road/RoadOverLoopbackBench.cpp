@@ -25,7 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/PLAccountEntryService.h"
-#include "bench/support/SampleReply.h"
+#include "bench/support/RequestBench.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "service/MZAPIEntryService.h"
@@ -139,14 +139,6 @@ class LeanServer {
   int stopPipe_[2] = {-1, -1};
   int port_ = 0;
   std::thread thread_;
-};
-
-class BenchSession : public MZSessionReader {
- public:
-  std::string token() const override { return "0123456789abcdef0123456789abcdef01234567"; }
-  std::string userName() const override { return "13800000000"; }
-  std::optional<std::string> teamId() const override { return "7654321"; }
-  void setAndCheckTokenError(bool) override {}
 };
 
 const nlohmann::json kParameters = {{"page_no", 1},       {"page_size", 20},     {"order_by", "created_time"},

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "bench/support/SampleReply.h"
+#include "bench/support/RequestBench.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "service/MZOauthEntryService.h"
@@ -13,14 +13,6 @@
 #include "tests/support/http/ScriptedTransport.h"
 
 namespace {
-
-class BenchSession : public MZSessionReader {
- public:
-  std::string token() const override { return "0123456789abcdef0123456789abcdef01234567"; }
-  std::string userName() const override { return "13800000000"; }
-  std::optional<std::string> teamId() const override { return "7654321"; }
-  void setAndCheckTokenError(bool) override {}
-};
 
 // A fresh home and a manual clock for the whole program, removed at exit.
 struct World {

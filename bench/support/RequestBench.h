@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "service/MZServiceEnvironment.h"
 
 // Twenty goods, about 2 KB: the size of a list page, the reply the request benchmarks carry.
 inline nlohmann::json sampleListReply() {
@@ -16,3 +19,12 @@ inline nlohmann::json sampleListReply() {
   }
   return {{"response", {{"count", 20}, {"items", items}}}};
 }
+
+// A signed-in session with a token of the usual length, so the signed road signs what it would.
+class BenchSession : public MZSessionReader {
+ public:
+  std::string token() const override { return "0123456789abcdef0123456789abcdef01234567"; }
+  std::string userName() const override { return "13800000000"; }
+  std::optional<std::string> teamId() const override { return "7654321"; }
+  void setAndCheckTokenError(bool) override {}
+};
