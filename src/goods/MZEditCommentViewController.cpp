@@ -52,11 +52,7 @@ CommentModel& MZEditCommentViewController::working() {
 bool MZEditCommentViewController::showsMultipleSection() const { return multipleSection_; }
 
 void MZEditCommentViewController::viewDidLoad() {
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
-  tableView->setBackgroundColor(MZGoodsLook::background());
-  tableView->setSeparatorColor(MZGoodsLook::separator());
-  tableView->setSeparatorInset({0, 15, 0, 0});
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   view()->addSubview(tableView);
   if (comment) {
     setTitle("编辑留言");

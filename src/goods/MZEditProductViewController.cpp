@@ -30,12 +30,8 @@ void MZEditProductViewController::viewDidLoad() {
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   view()->setBackgroundColor(MZGoodsLook::background());
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
-  tableView->setBackgroundColor(MZGoodsLook::background());
-  tableView->setSeparatorColor(MZGoodsLook::separator());
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableView->setSeparatorStyle(platform::TableSeparatorStyle::None);
-  tableView->setSeparatorInset({0, 15, 0, 0});
   viewModel = std::make_shared<PLSmartTableModel>();
   tableView->setDataSource(viewModel);
   tableView->setDelegate(viewModel);

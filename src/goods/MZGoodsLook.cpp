@@ -19,3 +19,12 @@ std::string MZGoodsLook::webSiteDomain() {
   if (auto path = base.find('/'); path != std::string::npos) base.erase(path);
   return base;
 }
+
+std::shared_ptr<platform::TableView> MZGoodsLook::groupedTable(const platform::Rect& frame) {
+  auto table = std::make_shared<platform::TableView>(frame, platform::TableViewStyle::Grouped);
+  table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  table->setBackgroundColor(background());
+  table->setSeparatorColor(separator());
+  table->setSeparatorInset({0, 15, 0, 0});
+  return table;
+}

@@ -5,6 +5,7 @@
 
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/TableView.h"
 
 // Colours and pictures the goods editing screens share.
 namespace MZGoodsLook {
@@ -18,6 +19,10 @@ inline platform::Color accent() { return platform::Color::rgb255(255, 80, 80); }
 
 // The platform's web site as the hints name it: the host of the mobile web base.
 std::string webSiteDomain();
+
+// The grouped table of a goods editing screen: grey background, light separators inset 15 pt,
+// sized with its screen.
+std::shared_ptr<platform::TableView> groupedTable(const platform::Rect& frame);
 
 // A bundle picture; a missing one is logged and drawn as nothing.
 std::shared_ptr<platform::Image> picture(const std::string& name);

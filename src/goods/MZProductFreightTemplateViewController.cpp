@@ -59,11 +59,7 @@ double MZProductFreightTemplateViewController::amountWidth(double screenWidth) {
 }
 
 void MZProductFreightTemplateViewController::viewDidLoad() {
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
-  tableView->setBackgroundColor(MZGoodsLook::background());
-  tableView->setSeparatorColor(MZGoodsLook::separator());
-  tableView->setSeparatorInset({0, 15, 0, 0});
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableViewModel = std::make_shared<PLSTableViewModel>();
   tableView->setDataSource(tableViewModel);
   tableView->setDelegate(tableViewModel);

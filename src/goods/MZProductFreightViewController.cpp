@@ -21,11 +21,7 @@ void MZProductFreightViewController::viewDidLoad() {
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   view()->setBackgroundColor(MZGoodsLook::background());
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
-  tableView->setBackgroundColor(MZGoodsLook::background());
-  tableView->setSeparatorColor(MZGoodsLook::separator());
-  tableView->setSeparatorInset({0, 15, 0, 0});
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   auto header = std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 15));
   header->setBackgroundColor(MZGoodsLook::background());
   tableView->setTableHeaderView(header);

@@ -12,11 +12,7 @@ const MZProductTypeController::Row MZProductTypeController::kRows[2] = {
 void MZProductTypeController::viewDidLoad() {
   setTitle("商品类型");
   view()->setBackgroundColor(MZGoodsLook::background());
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
-  tableView->setBackgroundColor(MZGoodsLook::background());
-  tableView->setSeparatorColor(MZGoodsLook::separator());
-  tableView->setSeparatorInset({0, 15, 0, 0});
+  tableView = MZGoodsLook::groupedTable(view()->bounds());
   tableView->registerCell(MZProductTypeCell::kReuseIdentifier,
                           [](const std::string& id) {
                             return std::make_shared<MZProductTypeCell>(platform::CellStyle::Default, id);

@@ -45,12 +45,7 @@ void ModifySKUController::viewDidLoad() {
   view()->setBackgroundColor(platform::Color::rgb255(249, 249, 249));
   const auto bounds = view()->bounds();
   headerView = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.width(), kBarHeight));
-  tableView = std::make_shared<platform::TableView>(
-      platform::Rect(0, kBarHeight, bounds.width(), bounds.height() - kBarHeight), platform::TableViewStyle::Grouped);
-  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
-  tableView->setBackgroundColor(MZGoodsLook::background());
-  tableView->setSeparatorColor(MZGoodsLook::separator());
-  tableView->setSeparatorInset({0, 15, 0, 0});
+  tableView = MZGoodsLook::groupedTable(platform::Rect(0, kBarHeight, bounds.width(), bounds.height() - kBarHeight));
   auto self = std::static_pointer_cast<ModifySKUController>(shared_from_this());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
