@@ -93,15 +93,7 @@ TEST_F(TradeListBaseTest, GoodsAndTotalsOpenTheDetailWithTheTradeAndButtonsActOn
   settle();
 
   // The fixture's buttons: delivery, then the memo. The second acts on element 1.
-  list->tableView->scrollToRow({0, 3}, platform::TableScrollPosition::None, false);
-  auto actions = std::dynamic_pointer_cast<MZTradeActionCell>(list->tableView->cellForRow({0, 3}));
-  ASSERT_TRUE(actions);
-  ASSERT_EQ(actions->buttons().size(), 2u);
-  ASSERT_TRUE(ui::tap(*actions->buttons()[1]));
-  settle();
-  auto flow = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
-  ASSERT_TRUE(flow);
-  auto memo = std::dynamic_pointer_cast<MZOrderCommentViewController>(flow->viewControllers().front());
+  auto memo = tapMemoButton(*list->tableView, {0, 3});
   ASSERT_TRUE(memo);
   EXPECT_EQ(memo->order->tid, "E1");
 }

@@ -485,15 +485,7 @@ TEST_F(TradeListTest, ATradesButtonOpensItsScreen) {
   first["response"]["trades"][0] = orderstest::tradeJson(0);
   trades(first);
   open();
-  screen->tableView->scrollToRow({0, 4}, platform::TableScrollPosition::None, false);
-  auto actions = std::dynamic_pointer_cast<MZTradeActionCell>(screen->tableView->cellForRow({0, 4}));
-  ASSERT_TRUE(actions);
-  ASSERT_EQ(actions->buttons().size(), 2u);
-  ASSERT_TRUE(ui::tap(*actions->buttons()[1]));
-  settle();
-  auto flow = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
-  ASSERT_TRUE(flow);
-  auto memo = std::dynamic_pointer_cast<MZOrderCommentViewController>(flow->viewControllers().front());
+  auto memo = tapMemoButton(*screen->tableView, {0, 4});
   ASSERT_TRUE(memo);
   EXPECT_EQ(memo->order->tid, orderstest::tradeJson(0)["tid"]);
 }

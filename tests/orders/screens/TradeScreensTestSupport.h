@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "customers/screens/MZContactInfoController.h"
+#include "orders/MZOrderCommentViewController.h"
+#include "orders/screens/MZTradeCells.h"
 #include "orders/screens/MZOrderScreens.h"
 #include "shop/MZReturnAddressController.h"
 #include "web/MZWebViewController.h"
@@ -49,6 +51,23 @@ class TradeScreenTest : public OrderScreenTest {
     MZReturnAddressController::registerScreens();
   }
   std::shared_ptr<platform::ViewController> top() const { return nav->viewControllers().back(); }
+  // Taps the memo, the second of the fixture trade's two buttons in the row at `at`, and answers
+  // the memo screen it presents (null, with a failure, when it is not there).
+  std::shared_ptr<MZOrderCommentViewController> tapMemoButton(platform::TableView& table, platform::IndexPath at) {
+    table.scrollToRow(at, platform::TableScrollPosition::None, false);
+    auto actions = std::dynamic_pointer_cast<MZTradeActionCell>(table.cellForRow(at));
+    EXPECT_TRUE(actions);
+    if (!actions || actions->buttons().size() != 2) {
+      ADD_FAILURE() << "the row has no memo button";
+      return nullptr;
+    }
+    EXPECT_TRUE(mztest::ui::tap(*actions->buttons()[1]));
+    settle();
+    auto flow = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
+    EXPECT_TRUE(flow);
+    if (!flow) return nullptr;
+    return std::dynamic_pointer_cast<MZOrderCommentViewController>(flow->viewControllers().front());
+  }
 };
 
 }  // namespace orderstest
