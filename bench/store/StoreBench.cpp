@@ -130,8 +130,8 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // Time column: `CoreDataManager::saveEntities` of 10,000 new rows into an empty store, from the call
 // to the merge of its did-save notification into the main context. `reference_ms`: the raw match and
 // insert of the same rows in the same iteration; `ratio`: store / reference. `held:1` saves into a
-// store already holding another row of the entity, so each row is matched by a fetch rather than
-// against the list's own earlier rows in memory.
+// store already holding another row of the entity, so the stored rows the list may match are read
+// (one read per run of rows) before each row is matched in memory.
 void BM_ListSaveAgainstRaw(benchmark::State& state) {
   const bool held = state.range(0) != 0;
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
