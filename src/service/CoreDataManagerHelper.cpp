@@ -71,7 +71,9 @@ class EarlierRows {
 // one per row. A row is looked up by its first present value of an indexed key (else its first
 // present value): a stored row holding every value of the row holds that one. The reads come in
 // key order, so the first candidate holding every value of a row is the one a fetch of that row
-// alone would give first.
+// alone would give first. A key whose value many stored rows share reads more rows than the run
+// could use: past a bound the read of that key is dropped and its rows are fetched alone, so the
+// candidates held stay in proportion to the run.
 class StoredRows {
  public:
   using ObjectPtr = CoreDataManager::ObjectPtr;
@@ -93,8 +95,10 @@ class StoredRows {
       std::size_t length = 1;
       while (length < values.size()) length *= 2;
       values.resize(length, values.back());
-      platform::FetchRequest request{entity.name, Predicate::in(key, std::move(values)), {}, std::nullopt, false};
+      const std::size_t bound = 4 * static_cast<std::size_t>(last - first);
+      platform::FetchRequest request{entity.name, Predicate::in(key, std::move(values)), {}, bound + 1, false};
       MZ_TRY(auto objects, context.execute(request));
+      if (objects.size() > bound) continue;
       auto& index = out.index_[key];
       index.reserve(objects.size());
       for (auto& o : objects) index[platform::hashStoreValue(o->value(key))].push_back(std::move(o));
@@ -103,12 +107,13 @@ class StoredRows {
   }
 
   // The stored object a fetch of the row would give first, or nullptr; nothing when the row has
-  // no present value to be looked up by. `at` is the row's place in the run read.
+  // no present value to be looked up by or its key's read was dropped. `at` is the row's place in
+  // the run read.
   std::optional<ObjectPtr> find(std::size_t at, const StoreDictionary& row) const {
     const std::string* key = keys_[at];
     if (!key) return std::nullopt;
     auto index = index_.find(*key);
-    if (index == index_.end()) return ObjectPtr();
+    if (index == index_.end()) return std::nullopt;
     auto bucket = index->second.find(platform::hashStoreValue(row.at(*key)));
     if (bucket == index->second.end()) return ObjectPtr();
     for (const auto& o : bucket->second) {

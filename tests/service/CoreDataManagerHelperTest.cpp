@@ -105,7 +105,15 @@ TEST_F(CoreDataManagerHelperTest, ListRowsMatchStoredAndEarlierRowsAlikeWhicheve
     std::vector<std::string> given;
     std::size_t inserted;
   };
+  // More stored rows share the value than a read of two rows holds (their rows are fetched alone).
+  std::vector<json> sharingSeq;
+  for (int i = 0; i < 10; ++i) sharingSeq.push_back({{"seq", 1}, {"body", "x" + std::to_string(i)}});
   const std::vector<Case> cases = {
+      {"many stored rows sharing the value looked up by",
+       sharingSeq,
+       {{{"seq", 1}}, {{"ratio", nullptr}, {"seq", 1}}, {{"seq", 2}}, {{"seq", 2}}, {{"body", "x4"}, {"seq", 1}}},
+       {"s0", "s0", "r2", "r2", "s4"},
+       1},
       {"equal rows", {}, {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 1}}}, {"r0", "r0"}, 1},
       {"a row holding fewer keys", {}, {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}}}, {"r0", "r0"}, 1},
       {"a key given as its empty default", {}, {{{"uid", "a"}}, {{"uid", "a"}, {"body", nullptr}}}, {"r0", "r0"}, 1},
