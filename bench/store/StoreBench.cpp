@@ -130,10 +130,12 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // Time column: `CoreDataManager::saveEntities` of 10,000 new rows into an empty store, from the call
 // to the merge of its did-save notification into the main context. `reference_ms`: the raw match and
 // insert of the same rows in the same iteration; `ratio`: store / reference. `held:1` saves into a
-// store already holding another row of the entity, so each row is matched by a fetch rather than
-// against the list's own earlier rows in memory.
+// store already holding another row of the entity, so the stored rows the list may match are read
+// (one read per run of rows) before each row is matched in memory. `held:2` saves the list again
+// over its own stored rows, every row matched and none inserted, against the raw match of the
+// same rows in a file already holding them.
 void BM_ListSaveAgainstRaw(benchmark::State& state) {
-  const bool held = state.range(0) != 0;
+  const auto held = state.range(0);
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   registerEntity();
   const auto input = rows(kRows);
@@ -141,13 +143,15 @@ void BM_ListSaveAgainstRaw(benchmark::State& state) {
   for (auto _ : state) {
     auto home = freshHome();
     CoreDataManager::sharedInstance();
-    if (held) saveThroughStore({row(kRows)});
+    if (held == 1) saveThroughStore({row(kRows)});
+    if (held == 2) saveThroughStore(input);
     auto start = Clock::now();
     saveThroughStore(input);
     const double saved = secondsSince(start);
     platform::resetAllSingletons();
     {
       RawDb raw(home / "raw.sqlite");
+      if (held == 2) rawSave(raw, kRows, true);
       start = Clock::now();
       rawSave(raw, kRows, true);
       reference += secondsSince(start);
@@ -160,7 +164,7 @@ void BM_ListSaveAgainstRaw(benchmark::State& state) {
   state.counters["ratio"] = reference > 0 ? store / reference : 0;
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_ListSaveAgainstRaw)->ArgName("held")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSaveAgainstRaw)->ArgName("held")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Stored rows m0.. written raw into the store's own table (made by the store), as a list save of
 // a million rows would hold them all in memory at once.

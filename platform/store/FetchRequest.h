@@ -13,6 +13,9 @@ struct FetchRequest {
   std::optional<Predicate> predicate;
   std::vector<SortDescriptor> sortDescriptors;
   std::optional<std::size_t> fetchLimit;
+  // False: the stored rows as stored, without the context's unsaved inserts, changes and
+  // deletions (for a caller that matches its own inserts itself).
+  bool includesPendingChanges = true;
 };
 
 }  // namespace platform

@@ -168,8 +168,9 @@ Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execut
     return it != m.end() && it->first.entity == entity->name ? it : m.end();
   };
   const auto insertedList = inserted_.find(entity->name);
-  const bool pending = (insertedList != inserted_.end() && !insertedList->second.empty()) || changedOf(updated_) != updated_.end() ||
-                       changedOf(deleted_) != deleted_.end();
+  const bool pending = request.includesPendingChanges &&
+                       ((insertedList != inserted_.end() && !insertedList->second.empty()) || changedOf(updated_) != updated_.end() ||
+                        changedOf(deleted_) != deleted_.end());
 
   MZ_TRY(auto rows, coordinator_->fetchRows(*entity, resolved, request.sortDescriptors, pending ? std::nullopt : request.fetchLimit));
   std::vector<std::shared_ptr<ManagedObject>> out;
@@ -180,7 +181,8 @@ Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execut
   }
   for (auto& row : rows) {
     const ObjectID id{entity->name, row.pk};
-    if (deleted_.count(id) || updated_.count(id)) continue;  // updated ones are judged on their new values below
+    // Updated ones are judged on their new values below.
+    if (pending && (deleted_.count(id) || updated_.count(id))) continue;
     out.push_back(registerRow(*entity, std::move(row)));
   }
   if (!pending) return out;

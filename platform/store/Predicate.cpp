@@ -267,13 +267,22 @@ void Predicate::appendSql(Sink& out) const {
     out.value(v);
     out.text(n.caseInsensitive ? "lower(?)" : "?");
   };
-  // Every leaf answers 0 or 1, never NULL, so NOT behaves as it does in memory.
+  // Every leaf answers 0 or 1, never NULL, so NOT behaves as it does in memory. Comparisons are
+  // guarded by null tests ANDed before them rather than wrapped in coalesce(), which would hide the
+  // column from SQLite's use of an index.
+  auto notNull = [&] {
+    column();
+    out.text(" IS NOT NULL AND ");
+  };
   auto ordered = [&](const char* op) {
-    out.text("coalesce(");
+    out.text('(');
+    notNull();
+    value(n.value);
+    out.text(" IS NOT NULL AND ");
     column();
     out.text(op);
     value(n.value);
-    out.text(", 0)");
+    out.text(')');
   };
   auto textMatch = [&](auto body) {
     if (std::get<std::string>(n.value).empty()) {
@@ -305,17 +314,18 @@ void Predicate::appendSql(Sink& out) const {
         out.text('0');
         return;
       }
-      out.text("coalesce(");
+      out.text('(');
+      notNull();
       column();
       out.text(" IN (");
       bool first = true;
       for (const auto& v : n.values) {
-        if (isNull(v)) continue;  // nothing equals an absent value in a list
+        if (isNull(v)) continue;  // nothing equals an absent value in a list, so the list holds no NULL
         if (!first) out.text(", ");
         value(v);
         first = false;
       }
-      out.text("), 0)");
+      out.text("))");
       return;
     }
     case Op::BeginsWith:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,11 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
   // list is empty.
   void saveEntities(const std::vector<nlohmann::json>& rows, const std::string& entityName, bool needResult, bool needSync,
                     ListHandler completeBlock);
+  // How many rows of a list save share one read of the stored rows they may match.
+  static constexpr std::size_t kListReadRows = 512;
+  // 0 fetches each row alone, as a comparison for tests; `failShared` makes each shared read fail,
+  // to show that the list then fetches each row alone.
+  void setListReadRows(std::size_t rows, bool failShared = false);
   void deleteAllEntitiesWithEntityName(const std::string& entityName);
   void deleteAllEntitiesWithEntityName(const std::string& entityName, WriteHandler completeBlock);
   void deleteEntities(const std::vector<nlohmann::json>& elements, const std::string& entityName, const std::string& primaryKey,
@@ -104,4 +110,6 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
   platform::ObserverToken didSaveObserver_;
   struct PendingMerges;
   std::shared_ptr<PendingMerges> pendingMerges_;
+  std::atomic<std::size_t> listReadRows_{kListReadRows};
+  std::atomic<bool> failSharedListReads_{false};
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <type_traits>
 #include <unordered_map>
 
@@ -27,6 +28,10 @@ platform::FetchRequest requestFor(const std::string& entityName, std::optional<P
 
 void onMain(std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); }
 
+bool holdsAll(const platform::ManagedObject& object, const StoreDictionary& row) {
+  return std::all_of(row.begin(), row.end(), [&](const auto& pair) { return platform::storeValuesEqual(object.value(pair.first), pair.second); });
+}
+
 // The objects a list save has inserted so far, for matching its later rows in memory: the first
 // one (in insertion order) holding every value of the row, as a fetch would find among unsaved
 // inserts. Indexed by the value of a row's first key, built the first time that key leads a row.
@@ -39,7 +44,7 @@ class EarlierRows {
     auto range = index.equal_range(platform::hashStoreValue(value));
     std::size_t first = objects_.size();
     for (auto i = range.first; i != range.second; ++i) {
-      if (i->second < first && holds(*objects_[i->second], row)) first = i->second;
+      if (i->second < first && holdsAll(*objects_[i->second], row)) first = i->second;
     }
     return first < objects_.size() ? objects_[first] : nullptr;
   }
@@ -50,9 +55,6 @@ class EarlierRows {
 
  private:
   using Index = std::unordered_multimap<std::size_t, std::size_t>;
-  static bool holds(const platform::ManagedObject& object, const StoreDictionary& row) {
-    return std::all_of(row.begin(), row.end(), [&](const auto& pair) { return platform::storeValuesEqual(object.value(pair.first), pair.second); });
-  }
   Index& indexFor(const std::string& key) {
     auto [it, added] = indexes_.try_emplace(key);
     if (added) {
@@ -63,6 +65,80 @@ class EarlierRows {
   }
   std::vector<CoreDataManager::ObjectPtr> objects_;
   std::unordered_map<std::string, Index> indexes_;
+};
+
+// The stored rows that a run of a list's rows may match, read with one fetch per key rather than
+// one per row. A row is looked up by its first present value of an indexed key (else its first
+// present value): a stored row holding every value of the row holds that one. The reads come in
+// key order, so the first candidate holding every value of a row is the one a fetch of that row
+// alone would give first. A key whose value many stored rows share reads more rows than the run
+// could use: past a bound the read of that key is dropped and its rows are fetched alone, so the
+// candidates held stay in proportion to the run.
+class StoredRows {
+ public:
+  using ObjectPtr = CoreDataManager::ObjectPtr;
+
+  static platform::Result<StoredRows> read(platform::ManagedObjectContext& context, const platform::EntityDescription& entity,
+                                           const StoreDictionary* first, const StoreDictionary* last) {
+    StoredRows out;
+    out.keys_.reserve(static_cast<std::size_t>(last - first));
+    std::map<std::string, std::vector<platform::StoreValue>> wanted;
+    for (const auto* row = first; row != last; ++row) {
+      const std::string* key = lookupKey(entity, *row);
+      out.keys_.push_back(key);
+      if (key) wanted[*key].push_back(row->at(*key));
+    }
+    for (auto& [key, values] : wanted) {
+      std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return platform::compareStoreValues(a, b) < 0; });
+      values.erase(std::unique(values.begin(), values.end(), platform::storeValuesEqual), values.end());
+      // Lists of a few lengths only, each its own statement: repeating a value changes nothing.
+      std::size_t length = 1;
+      while (length < values.size()) length *= 2;
+      values.resize(length, values.back());
+      const std::size_t bound = 4 * static_cast<std::size_t>(last - first);
+      platform::FetchRequest request{entity.name, Predicate::in(key, std::move(values)), {}, bound + 1, false};
+      MZ_TRY(auto objects, context.execute(request));
+      if (objects.size() > bound) continue;
+      auto& index = out.index_[key];
+      index.reserve(objects.size());
+      for (auto& o : objects) index[platform::hashStoreValue(o->value(key))].push_back(std::move(o));
+    }
+    return out;
+  }
+
+  // The stored object a fetch of the row would give first, or nullptr; nothing when the row has
+  // no present value to be looked up by or its key's read was dropped. `at` is the row's place in
+  // the run read.
+  std::optional<ObjectPtr> find(std::size_t at, const StoreDictionary& row) const {
+    const std::string* key = keys_[at];
+    if (!key) return std::nullopt;
+    auto index = index_.find(*key);
+    if (index == index_.end()) return std::nullopt;
+    auto bucket = index->second.find(platform::hashStoreValue(row.at(*key)));
+    if (bucket == index->second.end()) return ObjectPtr();
+    for (const auto& o : bucket->second) {
+      if (holdsAll(*o, row)) return o;
+    }
+    return ObjectPtr();
+  }
+
+ private:
+  static const std::string* lookupKey(const platform::EntityDescription& entity, const StoreDictionary& row) {
+    const std::string* present = nullptr;
+    for (const auto& [key, value] : row) {
+      if (platform::isNull(value)) continue;
+      if (!present) present = &key;
+      const auto* attribute = entity.attribute(key);
+      if (attribute && attribute->indexed) return &key;
+      for (const auto& i : entity.indexes) {
+        if (!i.attributes.empty() && i.attributes.front() == key) return &key;
+      }
+    }
+    return present;
+  }
+
+  std::vector<const std::string*> keys_;  // borrowed from the rows read
+  std::unordered_map<std::string, std::unordered_map<std::size_t, std::vector<ObjectPtr>>> index_;
 };
 
 }  // namespace
@@ -186,29 +262,56 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
     needSync ? context->perform(report) : onMain(report);
     return;
   }
-  context->perform([self = shared_from_this(), context, entityName, needResult, needSync, done, values = std::move(checked).value()] {
+  const std::size_t readRows = listReadRows_;
+  const bool failShared = failSharedListReads_;
+  context->perform([self = shared_from_this(), context, entityName, needResult, needSync, done, readRows, failShared,
+                    values = std::move(checked).value()] {
     auto saveAll = [&]() -> platform::Result<Objects> {
       Objects result;
       if (needResult) result.reserve(values.size());
       // The context is new: with no stored row of the entity, a row can only match an earlier row
-      // of this list, which is found in memory rather than by a fetch per row.
+      // of this list, which is found in memory rather than by a fetch per row. Otherwise the stored
+      // rows a run of rows may match are read together, and each row is matched in memory against
+      // them first, then against the list's own earlier rows, as a fetch would order them.
       MZ_TRY(auto stored, context->execute(platform::FetchRequest{entityName, std::nullopt, {}, 1}));
       const bool listOnly = stored.empty();
-      EarlierRows earlier(listOnly ? values.size() : 0);
-      for (const auto& row : values) {
-        ObjectPtr object;
-        if (listOnly) {
-          object = earlier.find(row);
-        } else {
-          MZ_TRY(object, self->firstMatch(entityName, Predicate::matching(row), context));
-        }
-        if (!object) {
-          if (auto inserted = context->insertNewObject(entityName, row)) {
-            object = std::move(inserted).value();
-            if (listOnly) earlier.add(object);
+      bool eachAlone = !listOnly && readRows == 0;
+      const std::size_t run = listOnly || eachAlone ? values.size() : readRows;
+      const auto* entity = context->persistentStoreCoordinator()->managedObjectModel().entity(entityName);
+      EarlierRows earlier(eachAlone ? 0 : values.size());
+      for (std::size_t begin = 0; begin < values.size(); begin += run) {
+        const std::size_t end = std::min(values.size(), begin + run);
+        std::optional<StoredRows> candidates;
+        if (!listOnly && !eachAlone) {
+          auto read = failShared ? platform::Result<StoredRows>(platform::Error(platform::kStoreErrorDomain, 13, "shared read refused"))
+                                 : StoredRows::read(*context, *entity, values.data() + begin, values.data() + end);
+          if (read) {
+            candidates = std::move(read).value();
+          } else {
+            // The rows still unmatched are fetched one by one, which sees the list's inserts so far.
+            platform::logError("saveEntities " + entityName + ": " + read.error().describe() + "; each row is fetched alone");
+            eachAlone = true;
           }
         }
-        if (needResult && object) result.push_back(std::move(object));
+        for (std::size_t i = begin; i < end; ++i) {
+          const auto& row = values[i];
+          ObjectPtr object;
+          std::optional<ObjectPtr> found;
+          if (listOnly) found = ObjectPtr();
+          if (candidates) found = candidates->find(i - begin, row);
+          if (!found) {
+            MZ_TRY(object, self->firstMatch(entityName, Predicate::matching(row), context));
+          } else {
+            object = *found ? std::move(*found) : earlier.find(row);
+          }
+          if (!object) {
+            if (auto inserted = context->insertNewObject(entityName, row)) {
+              object = std::move(inserted).value();
+              if (!eachAlone) earlier.add(object);
+            }
+          }
+          if (needResult && object) result.push_back(std::move(object));
+        }
       }
       if (auto saved = context->save(); !saved) return platform::Error(saved.error()).addContext("save " + entityName);
       return result;
@@ -222,6 +325,11 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
       onMain([done, list = std::move(list)] { done(list); });
     }
   });
+}
+
+void CoreDataManager::setListReadRows(std::size_t rows, bool failShared) {
+  listReadRows_ = rows;
+  failSharedListReads_ = failShared;
 }
 
 void CoreDataManager::deleteAllEntitiesWithEntityName(const std::string& entityName) { deleteAllObjects(entityName); }

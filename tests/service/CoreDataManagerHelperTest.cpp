@@ -91,46 +91,122 @@ TEST_F(CoreDataManagerHelperTest, SaveEntityInsertsOnlyWhatIsNotThereYet) {
   EXPECT_EQ(storedRows("TestMessage", "seq"), (std::vector<json>{{{"uid", "1"}, {"seq", 1}}, {{"uid", "1"}, {"seq", 2}}}));
 }
 
-// Into an empty store a list is matched against its own earlier rows in memory; with other rows
-// stored, each row is fetched. Both must find the same earlier object and store the same rows.
-TEST_F(CoreDataManagerHelperTest, ListRowsMatchEarlierRowsOfTheSameListWhetherOrNotTheStoreHoldsRows) {
+// A list is matched in memory against its own earlier rows when the store holds none of the
+// entity's rows; otherwise against the stored rows read together for a run of rows, or, for
+// comparison, with a fetch per row. Every way must give each row the same object (a stored row,
+// the first in key order, before an earlier row of the list) and store the same rows.
+TEST_F(CoreDataManagerHelperTest, ListRowsMatchStoredAndEarlierRowsAlikeWhicheverWayTheyAreRead) {
   struct Case {
     const char* name;
+    std::vector<json> stored;  // stored before the list, in this order, duplicates kept
     std::vector<json> rows;
-    std::vector<std::size_t> sameAs;  // per row, the first row whose object it was given
-    std::size_t stored;
+    // Per row, what it was given: "s<k>" stored row k, "other" the row stored first when the
+    // store must hold one, "r<j>" the object inserted for list row j.
+    std::vector<std::string> given;
+    std::size_t inserted;
   };
+  // More stored rows share the value than a read of two rows holds (their rows are fetched alone).
+  std::vector<json> sharingSeq;
+  for (int i = 0; i < 10; ++i) sharingSeq.push_back({{"seq", 1}, {"body", "x" + std::to_string(i)}});
   const std::vector<Case> cases = {
-      {"equal rows", {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 1}}}, {0, 0}, 1},
-      {"a row holding fewer keys", {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}}}, {0, 0}, 1},
-      {"a key given as its empty default", {{{"uid", "a"}}, {{"uid", "a"}, {"body", nullptr}}}, {0, 0}, 1},
-      {"a number of another kind", {{{"uid", "a"}, {"ratio", 2}}, {{"uid", "a"}, {"ratio", 2.0}}}, {0, 0}, 1},
+      {"many stored rows sharing the value looked up by",
+       sharingSeq,
+       {{{"seq", 1}}, {{"ratio", nullptr}, {"seq", 1}}, {{"seq", 2}}, {{"seq", 2}}, {{"body", "x4"}, {"seq", 1}}},
+       {"s0", "s0", "r2", "r2", "s4"},
+       1},
+      {"equal rows", {}, {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 1}}}, {"r0", "r0"}, 1},
+      {"a row holding fewer keys", {}, {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}}}, {"r0", "r0"}, 1},
+      {"a key given as its empty default", {}, {{{"uid", "a"}}, {{"uid", "a"}, {"body", nullptr}}}, {"r0", "r0"}, 1},
+      {"a number of another kind", {}, {{{"uid", "a"}, {"ratio", 2}}, {{"uid", "a"}, {"ratio", 2.0}}}, {"r0", "r0"}, 1},
       {"rows led by different keys",
+       {},
        {{{"seq", 1}, {"uid", "a"}}, {{"uid", "a"}}, {{"seq", 1}, {"uid", "b"}}, {{"seq", 1}}},
-       {0, 0, 2, 0},
+       {"r0", "r0", "r2", "r0"},
        2},
-      {"differing rows", {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 2}}, {{"uid", "b"}}}, {0, 1, 2}, 3},
-      {"the first of two earlier matches", {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 2}}, {{"uid", "a"}}}, {0, 1, 0}, 2},
+      {"differing rows", {}, {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 2}}, {{"uid", "b"}}}, {"r0", "r1", "r2"}, 3},
+      {"the first of two earlier matches",
+       {},
+       {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 2}}, {{"uid", "a"}}},
+       {"r0", "r1", "r0"},
+       2},
+      {"a stored row before an earlier row of the list",
+       {{{"uid", "a"}, {"seq", 1}}},
+       {{{"uid", "a"}, {"seq", 2}}, {{"uid", "a"}}, {{"uid", "a"}, {"seq", 1}}},
+       {"r0", "s0", "s0"},
+       1},
+      {"the first of several stored matches",
+       {{{"uid", "a"}, {"seq", 2}}, {{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}, {"seq", 1}}},
+       {{{"uid", "a"}, {"seq", 1}}, {{"uid", "a"}}, {{"seq", 1}}},
+       {"s1", "s0", "s1"},
+       0},
+      {"absent values",
+       {{{"uid", "a"}}, {{"uid", "a"}, {"body", "x"}}, {{"seq", 3}}},
+       {{{"uid", "a"}, {"body", nullptr}}, {{"uid", "a"}, {"body", "x"}}, {{"uid", nullptr}, {"seq", 3}}, {{"body", nullptr}},
+        {{"uid", nullptr}, {"seq", 4}}, {{"uid", nullptr}, {"seq", 4}, {"body", nullptr}}},
+       {"s0", "s1", "s2", "other", "r4", "r4"},
+       1},
+      {"numbers of other kinds and single precision",
+       {{{"uid", "a"}, {"seq", 2}, {"ratio", 0.1}}},
+       {{{"seq", 2.0}}, {{"ratio", 0.1}}, {{"uid", "a"}, {"seq", 2}, {"ratio", 0.1f}}, {{"seq", 3}}, {{"seq", 3.0}}, {{"ratio", 0.1000001}}},
+       {"s0", "s0", "s0", "r3", "r3", "r5"},
+       2},
+      {"a new row matched by later rows among stored rows of its key",
+       {{{"uid", "a"}, {"seq", 1}}, {{"uid", "b"}, {"seq", 1}}},
+       {{{"uid", "b"}, {"seq", 2}}, {{"uid", "b"}, {"body", nullptr}}, {{"uid", "a"}}, {{"uid", "b"}, {"seq", 2}}},
+       {"r0", "s1", "s0", "r0"},
+       1},
+  };
+  struct Way {
+    const char* name;
+    bool emptyStore;
+    std::size_t readRows;
+    bool failShared;
+  };
+  const std::vector<Way> ways = {
+      {"empty store", true, CoreDataManager::kListReadRows, false},
+      {"a fetch per row", false, 0, false},
+      {"stored rows read two rows at a time", false, 2, false},
+      {"stored rows read for the whole list", false, CoreDataManager::kListReadRows, false},
+      {"a shared read failing", false, 2, true},
   };
   for (const auto& c : cases) {
-    for (const bool otherRowStored : {false, true}) {
-      SCOPED_TRACE(std::string(c.name) + (otherRowStored ? ", another row stored" : ", empty store"));
+    for (const auto& way : ways) {
+      if (way.emptyStore && !c.stored.empty()) continue;
+      SCOPED_TRACE(std::string(c.name) + ", " + way.name);
       WriteReply cleared;
       manager->deleteAllEntitiesWithEntityName("TestMessage", writeInto(cleared));
       mztest::settle();
       ASSERT_TRUE(cleared.called && !cleared.failed);
-      if (otherRowStored) {
-        ASSERT_TRUE(saveAll({{{"uid", "other"}}}).list);
+      // Inserted one by one, so equal rows stay apart; keys follow this order from 1 on.
+      std::vector<json> stored = c.stored;
+      if (!way.emptyStore) stored.insert(stored.begin(), json{{"uid", "other"}});
+      const auto& main = manager->managedObjectContext();
+      for (const auto& row : stored) {
+        auto values = platform::storeDictionaryFromJson(row);
+        ASSERT_TRUE(values);
+        ASSERT_TRUE(main->insertNewObject("TestMessage", *values));
       }
+      ASSERT_TRUE(main->save());
+      mztest::settle();
+      manager->setListReadRows(way.readRows, way.failShared);
       auto r = saveAll(c.rows);
+      manager->setListReadRows(CoreDataManager::kListReadRows);
       ASSERT_TRUE(r.list) << r.message.value_or("");
       ASSERT_EQ(r.list->size(), c.rows.size());
-      std::vector<std::size_t> sameAs;
+      std::vector<std::string> given;
+      const auto firstStored = static_cast<std::int64_t>(way.emptyStore ? 1 : 2);
       for (const auto& o : *r.list) {
-        sameAs.push_back(static_cast<std::size_t>(std::find(r.list->begin(), r.list->end(), o) - r.list->begin()));
+        const auto pk = o->objectID().pk;
+        if (!way.emptyStore && pk == 1) {
+          given.push_back("other");
+        } else if (pk < firstStored + static_cast<std::int64_t>(c.stored.size())) {
+          given.push_back("s" + std::to_string(pk - firstStored));
+        } else {
+          given.push_back("r" + std::to_string(std::find(r.list->begin(), r.list->end(), o) - r.list->begin()));
+        }
       }
-      EXPECT_EQ(sameAs, c.sameAs);
-      EXPECT_EQ(storedRows("TestMessage", "uid").size(), c.stored + (otherRowStored ? 1 : 0));
+      EXPECT_EQ(given, c.given);
+      EXPECT_EQ(storedRows("TestMessage", "uid").size(), stored.size() + c.inserted);
     }
   }
 }

@@ -49,6 +49,10 @@ TEST_F(ContextTest, FetchesSeeUnsavedInsertsChangesAndDeletions) {
   auto limited = c.execute({"Message", std::nullopt, {{"seq", false}}, 2});
   ASSERT_TRUE(limited);
   EXPECT_EQ(uids(*limited), (std::vector<std::string>{"b", "d"}));
+  // Without pending changes: the rows as stored, a and c again and no d, matched on stored values.
+  auto stored = c.execute({"Message", Predicate::compare("seq", Op::LessOrEqual, num(3)), {}, std::nullopt, false});
+  ASSERT_TRUE(stored) << stored.error();
+  EXPECT_EQ(uids(*stored), (std::vector<std::string>{"a", "b", "c"}));
 
   // Another context sees only what is saved.
   EXPECT_EQ(uids(fetch(*freshMain(store), "Message", std::nullopt, {{"uid", true}})), (std::vector<std::string>{"a", "b", "c"}));

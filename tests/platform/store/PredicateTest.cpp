@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/store/Database.h"
 #include "tests/platform/store/StoreFixture.h"
 
 using platform::Predicate;
@@ -48,6 +49,18 @@ std::vector<Case> cases() {
       {"later date", Predicate::compare("sent", Op::Greater, t0), {"b"}},
       {"in list ignores null", Predicate::in("seq", {std::int64_t{1}, std::int64_t{5}, StoreValue()}), {"a", "e"}},
       {"in empty list", Predicate::in("seq", {}), {}},
+      {"in list of nulls only", Predicate::in("seq", {StoreValue()}), {}},
+      {"not in keeps nulls", Predicate::negate(Predicate::in("seq", {std::int64_t{1}, std::int64_t{5}})), {"b", "c", "d", "f"}},
+      {"not in with a null in the list keeps nulls",
+       Predicate::negate(Predicate::in("seq", {std::int64_t{1}, StoreValue()})), {"b", "c", "d", "e", "f"}},
+      {"not in a list of nulls only is everything", Predicate::negate(Predicate::in("seq", {StoreValue()})), {"a", "b", "c", "d", "e", "f"}},
+      {"in on the indexed text", Predicate::in("uid", {std::string("b"), std::string("d"), std::string("zz")}), {"b", "d"}},
+      {"in a double given for an integer", Predicate::in("seq", {2.0, std::int64_t{3}}), {"b", "c"}},
+      {"not in over a partly null column", Predicate::negate(Predicate::in("score", {1.5})), {"b", "c", "d", "e", "f"}},
+      {"less than null is nothing", Predicate::compare("seq", Op::Less, StoreValue()), {}},
+      {"not less than null is everything", Predicate::negate(Predicate::compare("seq", Op::Less, StoreValue())), {"a", "b", "c", "d", "e", "f"}},
+      {"not greater or equal keeps nulls", Predicate::negate(Predicate::compare("score", Op::GreaterOrEqual, 2.0)), {"a", "c", "d", "e", "f"}},
+      {"less on the indexed text", Predicate::compare("uid", Op::Less, std::string("c")), {"a", "b"}},
       {"percent is literal", Predicate::compare("body", Op::Contains, std::string("%")), {"b", "e"}},
       {"underscore is literal", Predicate::compare("body", Op::Contains, std::string("_")), {"e"}},
       {"begins with quote", Predicate::compare("body", Op::BeginsWith, std::string("it's")), {"b"}},
@@ -86,6 +99,43 @@ TEST(PredicateTest, SqlAndMemoryAgreeOnEveryCase) {
     auto fresh = platform::ManagedObjectContext::create(platform::ManagedObjectContext::ConcurrencyType::MainQueue, saved.coordinator);
     EXPECT_EQ(sorted(uids(fetch(*fresh, "Message", c.predicate))), c.expected) << "SQL";
     EXPECT_EQ(sorted(uids(fetch(*unsaved.main, "Message", c.predicate))), c.expected) << "memory";
+  }
+}
+
+// A leaf on an indexed column must leave SQLite free to answer it from the index: wrapped in a
+// function, the same condition walks the whole table.
+TEST(PredicateTest, ConditionsOnAnIndexedColumnUseItsIndex) {
+  {
+    auto made = openStore(chatModel(), "plan.sqlite");  // the table and its index on uid
+    made.coordinator->removePersistentStore();
+  }
+  auto db = platform::Database::open(mztest::TestEnvironment::home() / "plan.sqlite");
+  ASSERT_TRUE(db) << db.error();
+  const auto model = chatModel();
+  const auto* message = model.entity("Message");
+  const std::vector<std::pair<const char*, Predicate>> cases = {
+      {"equal", Predicate::equal("uid", std::string("b"))},
+      {"in", Predicate::in("uid", {std::string("b"), std::string("d"), StoreValue()})},
+      {"in within a conjunction", Predicate::allOf({Predicate::in("uid", {std::string("b")}), Predicate::equal("seq", std::int64_t{2})})},
+      {"between", Predicate::allOf({Predicate::compare("uid", Op::GreaterOrEqual, std::string("b")),
+                                    Predicate::compare("uid", Op::Less, std::string("d"))})},
+  };
+  for (const auto& [name, predicate] : cases) {
+    SCOPED_TRACE(name);
+    auto resolved = predicate.resolve(*message);
+    ASSERT_TRUE(resolved) << resolved.error();
+    std::vector<StoreValue> bindings;
+    // The shape of the store's own fetches.
+    auto plan = db->prepare("EXPLAIN QUERY PLAN SELECT * FROM \"Message\" WHERE " + resolved->toSql(bindings) + " ORDER BY Z_PK");
+    ASSERT_TRUE(plan) << plan.error();
+    std::string steps;
+    for (;;) {
+      auto more = plan->step();
+      ASSERT_TRUE(more) << more.error();
+      if (!*more) break;
+      steps += plan->columnText(3) + "\n";
+    }
+    EXPECT_NE(steps.find("INDEX Z_Message_uid"), std::string::npos) << steps;
   }
 }
 
