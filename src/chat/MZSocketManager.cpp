@@ -197,6 +197,11 @@ void MZSocketManager::receiveMessage(const json& body) {
   }
 }
 
+// What receiveMessage does with a message body once its model is built.
+void MZSocketManager::receiveChatMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message, const std::string&) {
+  handleReceiveMessage(message);
+}
+
 void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message) {
   MZTalkingDataManager::sendEvent(kNewMessageEvent);
   const bool isOpen = message->uid == message_uid;

@@ -57,6 +57,7 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   void initSocket();
   void disconnectSocket();
   void receiveMessage(const nlohmann::json& body) override;
+  void receiveChatMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message, const std::string& bodyText) override;
   void socketResultMsg(const std::string& text) override;
   void handleReceiveMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message);
   void playAlert();
