@@ -228,6 +228,8 @@ class FlatObjectReader {
         return true;
       }
       if (c == '\\') {
+        // Text with escapes is mostly a body inside a line: room for the rest at once.
+        if (out->empty()) out->reserve(static_cast<std::size_t>(end_ - run));
         flush();
         if (++p_ == end_) return false;
         switch (*p_) {
