@@ -402,9 +402,10 @@ platform::Result<ServerLine> readServerLine(std::string_view bytes, bool quick) 
   }
   // The notices carry their body as JSON text inside the line; both are bounded in depth, as
   // everything after (the mapper, copies) recurses once per level.
-  if (platform::jsonTextNestsDeeperThan(text)) return platform::Error(kErrorDomain, 3, "the line is nested too deeply");
+  // A line the flat reader takes nests one level.
   LineReader reader;
   if (!quick || !FlatObjectReader(text, reader).read()) {
+    if (platform::jsonTextNestsDeeperThan(text)) return platform::Error(kErrorDomain, 3, "the line is nested too deeply");
     reader = LineReader();
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &reader)) return platform::Error(kErrorDomain, 1, "the line is not JSON");
   }

@@ -135,6 +135,8 @@ TEST(ChatLine, TheQuickReaderReadsEveryLineAsTheJsonLibraryDoes) {
       {"true misspelt", R"({"reqType":tru})"},
       {"array at the top", R"([{"reqType":5}])"},
       {"text at the top", R"("{\"reqType\":5}")"},
+      {"line nested too deeply", R"({"reqType":5,"x":)" + std::string(2000, '[') + std::string(2000, ']') + "}"},
+      {"body nested too deeply", R"({"reqType":5,"body":"{\"a\":)" + std::string(2000, '[') + std::string(2000, ']') + R"(}"})"},
   };
   auto describe = [](const platform::Result<MZChatLine::ServerLine>& r) {
     if (!r) return "error " + std::to_string(r.error().code);
