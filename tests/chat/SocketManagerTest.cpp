@@ -241,6 +241,16 @@ TEST_F(SocketManagerTest, SoundsFollowThePreferences) {
   }
 }
 
+TEST(RecordedAlertSound, KeepsTheNewestSoundsOnly) {
+  MZRecordedAlertSound sound;
+  const int kPlayed = static_cast<int>(3 * MZRecordedAlertSound::kKeptSounds);
+  for (int i = 0; i < kPlayed; ++i) sound.playSystemSound(i);
+  const auto played = sound.played();
+  ASSERT_GE(played.size(), MZRecordedAlertSound::kKeptSounds);
+  ASSERT_LT(played.size(), 2 * MZRecordedAlertSound::kKeptSounds);
+  for (std::size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], kPlayed - static_cast<int>(played.size() - i));
+}
+
 TEST_F(SocketManagerTest, BadMessagesAreDroppedWithoutHarm) {
   storeConversation("u", 1);
   mztest::LogCapture log;
