@@ -1,6 +1,7 @@
 // Server lines of the chat socket against arbitrary bytes: the line reader and every model a pushed
-// body or a history item is built into must never crash, and a model that builds must write JSON
-// that builds the same model again.
+// body or a history item is built into must never crash, the quick readers of the usual line and
+// message body must agree with the JSON library, and a model that builds must write JSON that
+// builds the same model again.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,15 +26,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (line.ok() != general.ok()) std::abort();
   if (!line && line.error().code != general.error().code) std::abort();
   if (line && (line->reqType != general->reqType || line->status != general->status || line->userMid != general->userMid ||
-               line->reqId != general->reqId || line->body != general->body)) {
+               line->reqId != general->reqId)) {
     std::abort();
   }
-  if (line && line->body) {
-    if (!line->body->is_object()) std::abort();
-    roundTrip<MZSKMessageReceiveModel>(*line->body);
-    roundTrip<MZSocketMessageModel>(*line->body);
-    roundTrip<MZUserMessageModel>(*line->body);
-    if (auto it = line->body->find("user_mid"); it != line->body->end()) (void)MZChatLine::messageIdOf(*it);
+  if (line && line->message) {
+    // A body read straight into its message model is one whose JSON object builds the same model.
+    if (line->body || !general->body || nlohmann::json::parse(line->bodyText, nullptr, false) != *general->body) std::abort();
+    const auto kind = general->body->value("info_type", nlohmann::json());
+    if (kind != "message" && kind != "fenxiao_message") std::abort();
+    const auto& fields = MZSKMessageReceiveModel::jsonModel();
+    auto built = platform::fromJson<MZSKMessageReceiveModel>(*general->body);
+    if (!built || fields.valueString(*built) != fields.valueString(*line->message)) std::abort();
+  } else if (line && line->body != general->body) {
+    std::abort();
+  }
+  if (general && general->body) {
+    const auto& body = *general->body;
+    if (!body.is_object()) std::abort();
+    roundTrip<MZSKMessageReceiveModel>(body);
+    roundTrip<MZSocketMessageModel>(body);
+    roundTrip<MZUserMessageModel>(body);
+    if (auto it = body.find("user_mid"); it != body.end()) (void)MZChatLine::messageIdOf(*it);
   }
   // The same bytes as an outgoing message's JSON text.
   if (auto post = MZPostMessage::fromJsonText(bytes)) {

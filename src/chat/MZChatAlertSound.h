@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -17,9 +18,13 @@ class MZChatAlertSound {
 
 class MZRecordedAlertSound : public MZChatAlertSound {
  public:
+  // The sounds recorded, oldest first; beyond kKeptSounds the oldest are dropped in steps (at least
+  // the newest kKeptSounds stay): each pushed message plays, and the program runs for long.
+  static constexpr std::size_t kKeptSounds = 1000;
   void playSystemSound(int soundId) override {
     std::lock_guard lock(mutex_);
     played_.push_back(soundId);
+    if (played_.size() >= 2 * kKeptSounds) played_.erase(played_.begin(), played_.end() - static_cast<std::ptrdiff_t>(kKeptSounds));
   }
   std::vector<int> played() const {
     std::lock_guard lock(mutex_);

@@ -1,7 +1,12 @@
 #include "chat/MZChatLine.h"
 
+#include <array>
 #include <charconv>
+#include <memory>
+#include <unordered_map>
 
+#include "chat/MZSKMessageReceiveModel.h"
+#include "platform/foundation/JsonMapper.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 
@@ -127,24 +132,25 @@ class LineReader : public nlohmann::json_sax<nlohmann::json> {
   Member member_ = kNone;
 };
 
-// The usual server line read without the JSON library: a flat object whose members are strings
-// without \u escapes, integers, booleans or null, its text well-formed UTF-8. Anything else (a
-// nested value, a fraction, an escape or a byte it does not take) makes it give up, and the
-// general reader reads the line, errors included; so it never accepts what that one refuses.
-class QuickLineReader {
+// A flat JSON object read without the JSON library, its members handed to `Sink` as the library's
+// event reader would hand them: strings (escapes included, \u of the basic plane outside the
+// surrogates), integers, booleans and null, its text well-formed UTF-8. Anything else (a nested
+// value, a fraction, a surrogate escape or a byte it does not take) makes it give up, and the JSON
+// library reads the text, errors included; so it never accepts what that one refuses. The sink
+// gives up too by answering false.
+template <class Sink>
+class FlatObjectReader {
  public:
-  QuickLineReader(std::string_view text, LineReader& reader) : p_(text.data()), end_(text.data() + text.size()), reader_(reader) {}
+  FlatObjectReader(std::string_view text, Sink& sink) : p_(text.data()), end_(text.data() + text.size()), sink_(sink) {}
 
   bool read() {
     space();
-    if (!take('{')) return false;
-    reader_.start_object(0);
+    if (!take('{') || !sink_.start_object(0)) return false;
     space();
     if (!take('}')) {
       for (;;) {
         std::string key;
-        if (!string(&key)) return false;
-        reader_.key(key);
+        if (!string(&key) || !sink_.key(key)) return false;
         space();
         if (!take(':')) return false;
         space();
@@ -155,7 +161,7 @@ class QuickLineReader {
         space();
       }
     }
-    reader_.end_object();
+    if (!sink_.end_object()) return false;
     space();
     return p_ == end_;
   }
@@ -179,13 +185,11 @@ class QuickLineReader {
     switch (*p_) {
       case '"': {
         std::string text;
-        if (!string(&text)) return false;
-        reader_.string(text);
-        return true;
+        return string(&text) && sink_.string(text);
       }
-      case 't': return word("true") && reader_.boolean(true);
-      case 'f': return word("false") && reader_.boolean(false);
-      case 'n': return word("null") && reader_.null();
+      case 't': return word("true") && sink_.boolean(true);
+      case 'f': return word("false") && sink_.boolean(false);
+      case 'n': return word("null") && sink_.null();
       default: return integer();
     }
   }
@@ -202,11 +206,11 @@ class QuickLineReader {
     if (*start == '-') {
       std::int64_t v = 0;
       auto [at, ec] = std::from_chars(start, p_, v);
-      return ec == std::errc() && at == p_ && reader_.number_integer(v);
+      return ec == std::errc() && at == p_ && sink_.number_integer(v);
     }
     std::uint64_t v = 0;
     auto [at, ec] = std::from_chars(start, p_, v);
-    return ec == std::errc() && at == p_ && reader_.number_unsigned(v);
+    return ec == std::errc() && at == p_ && sink_.number_unsigned(v);
   }
   // Copies runs of plain bytes at once; checks UTF-8 as the JSON library does (no overlong forms,
   // no surrogates, nothing past U+10FFFF).
@@ -224,6 +228,8 @@ class QuickLineReader {
         return true;
       }
       if (c == '\\') {
+        // Text with escapes is mostly a body inside a line: room for the rest at once.
+        if (out->empty()) out->reserve(static_cast<std::size_t>(end_ - run));
         flush();
         if (++p_ == end_) return false;
         switch (*p_) {
@@ -235,6 +241,9 @@ class QuickLineReader {
           case 'n': out->push_back('\n'); break;
           case 'r': out->push_back('\r'); break;
           case 't': out->push_back('\t'); break;
+          case 'u':
+            if (!escapedCodePoint(out)) return false;
+            break;
           default: return false;
         }
         run = ++p_;
@@ -248,6 +257,34 @@ class QuickLineReader {
       if (!utf8()) return false;
     }
     return false;
+  }
+  // The four hex digits after \u (p_ on the u, left on the last digit), written as UTF-8. A
+  // surrogate gives up: the library pairs them or refuses them.
+  bool escapedCodePoint(std::string* out) {
+    if (end_ - p_ < 5) return false;
+    unsigned cp = 0;
+    for (int i = 1; i <= 4; ++i) {
+      const char h = p_[i];
+      const unsigned digit = h >= '0' && h <= '9' ? unsigned(h - '0')
+                             : h >= 'a' && h <= 'f' ? unsigned(h - 'a' + 10)
+                             : h >= 'A' && h <= 'F' ? unsigned(h - 'A' + 10)
+                                                    : 16u;
+      if (digit == 16) return false;
+      cp = cp * 16 + digit;
+    }
+    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
+    p_ += 4;
+    if (cp < 0x80) {
+      out->push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+    return true;
   }
   bool utf8() {
     const auto* u = reinterpret_cast<const unsigned char*>(p_);
@@ -275,7 +312,74 @@ class QuickLineReader {
 
   const char* p_;
   const char* end_;
-  LineReader& reader_;
+  Sink& sink_;
+};
+
+// The members of a flat message body, kept by the place of their key in the model's field table
+// and then read by that table's own field readers, so each value converts exactly as it would from
+// the body's JSON object. A member given twice gives up (the object keeps the last; rare enough
+// to leave to the library), as does the message that does not build, so that the JSON object road
+// reports why.
+class MessageBodyReader {
+ public:
+  using Model = MZSKMessageReceiveModel;
+  static constexpr std::size_t kMaxFields = 64;
+
+  bool start_object(std::size_t) { return fields().size() <= kMaxFields; }
+  bool end_object() { return true; }
+  bool key(std::string& k) {
+    const auto& places = placeOfKey();
+    auto it = places.find(k);
+    place_ = it == places.end() ? kUnknown : it->second;
+    return true;
+  }
+  bool string(std::string& v) { return take(nlohmann::json(std::move(v))); }
+  bool number_integer(std::int64_t v) { return take(nlohmann::json(v)); }
+  bool number_unsigned(std::uint64_t v) { return take(nlohmann::json(v)); }
+  bool boolean(bool v) { return take(nlohmann::json(v)); }
+  bool null() { return take(nlohmann::json()); }
+
+  std::shared_ptr<Model> model() {
+    const auto& table = fields();
+    static const std::size_t infoType = placeOfKey().at("info_type");
+    if (!(seen_ >> infoType & 1) || !values_[infoType].is_string()) return nullptr;
+    const auto& kind = values_[infoType].get_ref<const std::string&>();
+    if (kind != "message" && kind != "fenxiao_message") return nullptr;
+    auto out = std::make_shared<Model>();
+    platform::json_detail::Failure failure;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      const bool missing = !(seen_ >> i & 1) || values_[i].is_null();
+      if (missing) {
+        if (table[i].required) return nullptr;
+        continue;
+      }
+      if (!table[i].read(values_[i], *out, failure)) return nullptr;
+    }
+    return out;
+  }
+
+ private:
+  static constexpr std::size_t kUnknown = kMaxFields;
+  static const std::vector<platform::JsonModel<Model>::Field>& fields() { return Model::jsonModel().fields(); }
+  static const std::unordered_map<std::string, std::size_t>& placeOfKey() {
+    static const auto places = [] {
+      std::unordered_map<std::string, std::size_t> out;
+      for (std::size_t i = 0; i < fields().size(); ++i) out.emplace(fields()[i].key, i);
+      return out;
+    }();
+    return places;
+  }
+  bool take(nlohmann::json v) {
+    if (place_ == kUnknown) return true;
+    if (seen_ >> place_ & 1) return false;
+    seen_ |= std::uint64_t{1} << place_;
+    values_[place_] = std::move(v);
+    return true;
+  }
+
+  std::size_t place_ = kUnknown;
+  std::uint64_t seen_ = 0;
+  std::array<nlohmann::json, kMaxFields> values_;
 };
 
 }  // namespace
@@ -298,9 +402,10 @@ platform::Result<ServerLine> readServerLine(std::string_view bytes, bool quick) 
   }
   // The notices carry their body as JSON text inside the line; both are bounded in depth, as
   // everything after (the mapper, copies) recurses once per level.
-  if (platform::jsonTextNestsDeeperThan(text)) return platform::Error(kErrorDomain, 3, "the line is nested too deeply");
+  // A line the flat reader takes nests one level.
   LineReader reader;
-  if (!quick || !QuickLineReader(text, reader).read()) {
+  if (!quick || !FlatObjectReader(text, reader).read()) {
+    if (platform::jsonTextNestsDeeperThan(text)) return platform::Error(kErrorDomain, 3, "the line is nested too deeply");
     reader = LineReader();
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &reader)) return platform::Error(kErrorDomain, 1, "the line is not JSON");
   }
@@ -319,7 +424,16 @@ platform::Result<ServerLine> readServerLine(std::string_view bytes, bool quick) 
     }
   }
   if (reader.bodyText) {
-    const auto& bodyText = *reader.bodyText;
+    auto& bodyText = *reader.bodyText;
+    // The usual pushed message goes straight into its model; a flat body is never too deep.
+    if (quick && line.reqType == kPush) {
+      MessageBodyReader body;
+      if (FlatObjectReader(bodyText, body).read()) line.message = body.model();
+      if (line.message) {
+        line.bodyText = std::move(bodyText);
+        return line;
+      }
+    }
     if (platform::jsonTextNestsDeeperThan(bodyText)) {
       return platform::Error(kErrorDomain, 3, "the line's body is nested too deeply");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 
 // The chat socket's line protocol: the lines the client writes and the reading of the lines the
 // server sends. Pure: text in, values out; the socket client only feeds it.
+struct MZSKMessageReceiveModel;
+
 namespace MZChatLine {
 
 inline constexpr int kVersion = 1;
@@ -41,14 +44,20 @@ struct ServerLine {
   std::int64_t status = 0;   // 0 when missing
   std::optional<std::int64_t> userMid;
   std::optional<std::string> reqId;
-  // The body's JSON object; nothing when the body is missing, not text, not JSON or not an object.
+  // The body's JSON object; nothing when the body is missing, not text, not JSON or not an object,
+  // or when it was read into `message`.
   std::optional<nlohmann::json> body;
+  // The usual pushed chat message ("message", "fenxiao_message"), read from the body straight into
+  // its model without a JSON tree; `bodyText` then keeps the body's text. Only a body whose model
+  // builds is read this way: any other goes to `body`, and the model is built from that.
+  std::shared_ptr<MZSKMessageReceiveModel> message;
+  std::string bodyText;
 };
 
 // A line that is not a JSON object is an error; every CR LF pair is removed first.
 platform::Result<ServerLine> parseServerLine(std::string_view bytes);
-// The same; `quick` false reads every line with the JSON library, for checks that the quick reader
-// of the usual line agrees with it.
+// The same; `quick` false reads every line and body with the JSON library, for checks that the
+// quick readers of the usual line and message body agree with it.
 platform::Result<ServerLine> readServerLine(std::string_view bytes, bool quick);
 
 // A message id as the server writes it: a number or decimal text, read as 64-bit signed.

@@ -183,7 +183,9 @@ void MZIMMobFX::handleLine(const std::string& bytes) {
       } else {
         platform::logWarning("chat socket: a pushed line without user_mid leaves the newest id at " + std::to_string(msg_id));
       }
-      if (line.body) {
+      if (line.message) {
+        if (auto d = delegate.lock()) d->receiveChatMessage(line.message, line.bodyText);
+      } else if (line.body) {
         receiveMessage(*line.body);
       } else {
         platform::logWarning("chat socket: dropped a pushed line whose body is not a JSON object");

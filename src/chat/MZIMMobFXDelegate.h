@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+struct MZSKMessageReceiveModel;
 
 // What the chat socket client hands on; both operations may be left as they are.
 class MZIMMobFXDelegate {
@@ -10,6 +13,12 @@ class MZIMMobFXDelegate {
   virtual ~MZIMMobFXDelegate() = default;
   // The parsed body of a pushed or re-sent message.
   virtual void receiveMessage(const nlohmann::json& /*body*/) {}
+  // A pushed chat message the line reader read straight into its model (`bodyText` is its body).
+  // Handed on as the body's JSON object unless the delegate takes the model.
+  virtual void receiveChatMessage(const std::shared_ptr<MZSKMessageReceiveModel>& /*message*/, const std::string& bodyText) {
+    auto body = nlohmann::json::parse(bodyText, nullptr, false);
+    if (body.is_object()) receiveMessage(body);
+  }
   // A short result text for a reply ("建连成功", "请求超时"...).
   virtual void socketResultMsg(const std::string& /*text*/) {}
 };

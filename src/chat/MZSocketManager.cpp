@@ -1,6 +1,7 @@
 #include "chat/MZSocketManager.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -197,6 +198,11 @@ void MZSocketManager::receiveMessage(const json& body) {
   }
 }
 
+// What receiveMessage does with a message body once its model is built.
+void MZSocketManager::receiveChatMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message, const std::string&) {
+  handleReceiveMessage(message);
+}
+
 void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message) {
   MZTalkingDataManager::sendEvent(kNewMessageEvent);
   const bool isOpen = message->uid == message_uid;
@@ -288,6 +294,8 @@ struct MZSocketManager::StoreBacklog {
     std::function<void()> done;
   };
   std::mutex mutex;
+  std::condition_variable room;
+  bool full = false;  // the main loop waits for room
   std::deque<Entry> entries;
   bool draining = false;
   std::size_t limit = kStoreBatchLimit;
@@ -308,6 +316,7 @@ struct MZSocketManager::StoreBacklog {
           batch.push_back(std::move(entries.front()));
           entries.pop_front();
         }
+        if (full && entries.size() <= kStoreBacklogLimit / 2) room.notify_one();
       }
       run(batch);
     }
@@ -358,7 +367,14 @@ void MZSocketManager::storeWork(std::string uid, StoreTask work, std::function<v
   // thread) each while it waits.
   bool start = false;
   {
-    std::lock_guard lock(backlog_->mutex);
+    // Whenever events wait, a drain is under way and makes room. Once full, it waits until half
+    // has gone, so that it does not wake for every batch.
+    std::unique_lock lock(backlog_->mutex);
+    if (backlog_->entries.size() >= kStoreBacklogLimit) {
+      backlog_->full = true;
+      backlog_->room.wait(lock, [&] { return backlog_->entries.size() <= kStoreBacklogLimit / 2; });
+      backlog_->full = false;
+    }
     backlog_->entries.push_back({CoreDataManager::sharedInstance(), std::move(uid), std::move(work), std::move(done)});
     start = !std::exchange(backlog_->draining, true);
   }

@@ -57,6 +57,7 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   void initSocket();
   void disconnectSocket();
   void receiveMessage(const nlohmann::json& body) override;
+  void receiveChatMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message, const std::string& bodyText) override;
   void socketResultMsg(const std::string& text) override;
   void handleReceiveMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message);
   void playAlert();
@@ -68,6 +69,9 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   // How many queued events at most share one context and one save: a context's fetch tests each
   // object it changed, so bigger batches pay more per event again.
   static constexpr std::size_t kStoreBatchLimit = 64;
+  // How many events at most wait for the store: a burst the store cannot keep up with makes the
+  // main loop wait for room instead of holding every waiting event's row in memory.
+  static constexpr std::size_t kStoreBacklogLimit = 1024;
   // 1 stores each event alone, as a comparison for tests.
   void setStoreBatchLimit(std::size_t limit);
 

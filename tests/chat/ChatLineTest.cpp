@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/MZChatLine.h"
+#include "chat/MZSKMessageReceiveModel.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormat.h"
 
@@ -102,6 +103,10 @@ TEST(ChatLine, TheQuickReaderReadsEveryLineAsTheJsonLibraryDoes) {
       {"usual push", R"({"reqType":5,"status":0,"user_mid":77,"body":"{\"uid\":\"u\\\"1\",\"content\":\"你好\\n\"}"})"},
       {"every escape", R"({"reqType":5,"body":"{\"a\":\"\\\\ \\/ \\b \\f \\r \\t\"}"})"},
       {"unicode escape", R"({"reqType":5,"body":"{\"a\":\"\u4f60\ud83d\ude00\"}"})"},
+      {"unicode escapes of the basic plane", R"({"reqId":"\u4f60\u00E9\u0041\u0000","body":"{\"a\":\"\u4f60\"}"})"},
+      {"unicode escape cut short", R"({"reqId":"\u4f6"})"},
+      {"unicode escape not hex", R"({"reqId":"\u4g60"})"},
+      {"low surrogate escape alone", R"({"reqId":"\ude00"})"},
       {"member given twice", R"({"reqType":5,"body":"{\"a\":1}","body":"{\"b\":2}","reqType":1})"},
       {"body replaced by a number", R"({"body":"{\"a\":1}","body":3})"},
       {"body replaced by an object", R"({"body":"{\"a\":1}","body":{"c":1}})"},
@@ -130,6 +135,8 @@ TEST(ChatLine, TheQuickReaderReadsEveryLineAsTheJsonLibraryDoes) {
       {"true misspelt", R"({"reqType":tru})"},
       {"array at the top", R"([{"reqType":5}])"},
       {"text at the top", R"("{\"reqType\":5}")"},
+      {"line nested too deeply", R"({"reqType":5,"x":)" + std::string(2000, '[') + std::string(2000, ']') + "}"},
+      {"body nested too deeply", R"({"reqType":5,"body":"{\"a\":)" + std::string(2000, '[') + std::string(2000, ']') + R"(}"})"},
   };
   auto describe = [](const platform::Result<MZChatLine::ServerLine>& r) {
     if (!r) return "error " + std::to_string(r.error().code);
@@ -146,6 +153,110 @@ TEST(ChatLine, TheQuickReaderReadsEveryLineAsTheJsonLibraryDoes) {
   EXPECT_EQ((*usual->body)["uid"], "u\"1");
   EXPECT_EQ((*usual->body)["content"], "你好\n");
   EXPECT_EQ(usual->userMid, 77);
+}
+
+// A pushed message body is read straight into its model when it is the usual flat object; every
+// other body goes through its JSON object. Both roads must give the dispatcher the same model, field
+// by field, or refuse the same bodies for the same reason.
+TEST(ChatLine, TheQuickBodyReaderBuildsEveryMessageAsTheJsonObjectDoes) {
+  const std::vector<std::pair<std::string, std::string>> usual = {
+      {"info_type", R"("message")"}, {"m_id", "9"},          {"mp_id", "1"},           {"fans_id", "100"},
+      {"uid", R"("u1")"},            {"external_id", "0"},   {"register_type", R"("weixin")"},
+      {"admin_id", "0"},             {"is_autoreply", "0"},  {"is_star", "0"},         {"created_time", "1767225600"},
+      {"nickname", R"("顾客")"},     {"content", R"("你好")"}, {"message_type", R"("text")"},
+      {"resource_url", R"("")"},     {"memo", R"("")"},      {"transmit", R"("in")"},  {"manager_id", "0"}};
+  // The usual body with members changed ("" removes one) and text added before the closing brace.
+  auto body = [&](std::vector<std::pair<std::string, std::string>> changes, const std::string& added = "") {
+    std::string text = "{";
+    for (const auto& [key, value] : usual) {
+      std::string v = value;
+      for (const auto& [k, changed] : changes) {
+        if (k == key) v = changed;
+      }
+      if (v.empty()) continue;
+      text += (text.size() > 1 ? "," : "") + json(key).dump() + ":" + v;
+    }
+    return text + added + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string body;
+    bool quick;  // read straight into the model
+    std::int64_t reqType = 5;
+  };
+  const std::vector<Case> cases = {
+      {"usual message", body({}), true},
+      {"distribution message", body({{"info_type", R"("fenxiao_message")"}}), true},
+      {"optional members given", body({}, R"(,"avatar":"a.png","manager_avatar":"m.png","menu_name":"菜单","type":"wait","manager_nickname":"小王","location_x":"1.5")"), true},
+      {"optional members null", body({}, R"(,"avatar":null,"news_list":null,"type":null)"), true},
+      {"unknown members of every flat kind", body({}, R"(,"x":1,"y":"t","z":true,"w":null,"user_mid":-3)"), true},
+      {"white space everywhere", " \n{ \"info_type\" : \"message\" ,\t" + body({{"info_type", ""}}).substr(1) + " \r", true},
+      {"numbers as text and text as numbers", body({{"m_id", R"("123")"}, {"mp_id", R"(" 7 ")"}, {"nickname", "12"}, {"memo", "-5"}}), true},
+      {"booleans for numbers and text", body({{"is_star", "true"}, {"content", "false"}}), true},
+      {"empty text for a number reads as zero", body({{"external_id", R"("")"}}), true},
+      {"escapes", body({{"content", R"("a\"b\\c\/\n\u4f60\u00e9\u0000")"}}), true},
+      {"escaped key", body({{"info_type", ""}}, R"(,"info\u005ftype":"message")"), true},
+      {"largest 64-bit id", body({{"m_id", "9223372036854775807"}}), true},
+      {"surrogate pair escape", body({{"content", R"("\ud83d\ude00")"}}), false},
+      {"lone surrogate escape", body({{"content", R"("\ud83d")"}}), false},
+      {"news list", body({}, R"(,"news_list":[{"title":"t"}])"), false},
+      {"news list not a list", body({}, R"(,"news_list":"t")"), false},
+      {"member given twice", body({}, R"(,"content":"second")"), false},
+      {"info_type given twice", body({}, R"(,"info_type":"del_wait_notice")"), false},
+      {"nested unknown member", body({}, R"(,"x":{"a":[1]})"), false},
+      {"fraction", body({{"m_id", "1.9"}}), false},
+      {"exponent", body({{"created_time", "1e3"}}), false},
+      {"id past 64 bits", body({{"m_id", "9223372036854775808"}}), false},
+      {"id past unsigned 64 bits", body({{"m_id", "18446744073709551616"}}), false},
+      {"out of range for 32 bits", body({{"mp_id", "3000000000"}}), false},
+      {"negative out of range", body({{"created_time", "-3000000000"}}), false},
+      {"number text that is no number", body({{"fans_id", R"("abc")"}}), false},
+      {"required member null", body({{"content", "null"}}), false},
+      {"required member missing", body({{"uid", ""}}), false},
+      {"info_type missing", body({{"info_type", ""}}), false},
+      {"info_type not text", body({{"info_type", "1"}}), false},
+      {"a notice", body({{"info_type", R"("del_wait_notice")"}}), false},
+      {"not an object", "[" + body({}) + "]", false},
+      {"broken", body({}).substr(0, 40), false},
+      {"trailing text", body({}) + "x", false},
+      {"trailing comma", body({}, ","), false},
+      {"leading zero", body({{"m_id", "09"}}), false},
+      {"control byte in text", body({{"memo", "\"\x01\""}}), false},
+      {"re-sent message", body({}), false, 11},
+  };
+  // What the dispatcher gets: the model as its field texts, or why there is none.
+  auto dispatched = [](const platform::Result<MZChatLine::ServerLine>& line) -> std::string {
+    if (!line) return "line refused " + std::to_string(line.error().code);
+    const auto& fields = MZSKMessageReceiveModel::jsonModel();
+    if (line->message) return "model " + fields.valueString(*line->message);
+    if (!line->body) return "no body";
+    const auto kind = line->body->value("info_type", json()).dump();
+    if (kind != R"("message")" && kind != R"("fenxiao_message")") return "other body " + line->body->dump();
+    auto model = platform::fromJson<MZSKMessageReceiveModel>(*line->body);
+    return model ? "model " + fields.valueString(*model) : "refused " + model.error().message;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto bytes = json{{"reqType", c.reqType}, {"status", 0}, {"user_mid", 1}, {"body", c.body}}.dump();
+    const auto quick = MZChatLine::readServerLine(bytes, true);
+    const auto general = MZChatLine::readServerLine(bytes, false);
+    ASSERT_TRUE(quick.ok());
+    EXPECT_EQ(quick->message != nullptr, c.quick);
+    EXPECT_FALSE(quick->message && quick->body) << "a body read into its model builds no JSON object";
+    EXPECT_EQ(general->message, nullptr);
+    EXPECT_EQ(dispatched(quick), dispatched(general));
+    if (quick->message) {
+      EXPECT_EQ(json::parse(quick->bodyText), *general->body) << "the body's text is kept";
+    }
+  }
+  // The comparison must mean something: the usual body was read, converted and kept.
+  auto usualLine = MZChatLine::parseServerLine(json{{"reqType", 5}, {"body", cases[6].body}}.dump());
+  ASSERT_TRUE(usualLine && usualLine->message);
+  EXPECT_EQ(usualLine->message->m_id, 123);
+  EXPECT_EQ(usualLine->message->mp_id, 7);
+  EXPECT_EQ(usualLine->message->nickname, "12");
+  EXPECT_EQ(usualLine->message->uid, "u1");
+  EXPECT_EQ(usualLine->message->content, "你好");
 }
 
 }  // namespace

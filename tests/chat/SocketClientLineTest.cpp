@@ -121,6 +121,15 @@ TEST_F(SocketClientLines, PushSetsTheIdWithoutAskingAndAResendClosesItsRequest) 
   EXPECT_EQ(delegate->bodies.back()["n"], 2);
 }
 
+// The usual message is read straight into its model; a delegate that takes only JSON still gets
+// the body's object.
+TEST_F(SocketClientLines, AUsualMessageReachesADelegateThatTakesJsonAsItsBody) {
+  const auto body = chattest::messageBody("u1", 5, {{"avatar", "a.png"}});
+  feed(line::push(30, body));
+  EXPECT_EQ(delegate->bodies, std::vector<json>{body});
+  EXPECT_EQ(client->msg_id, 30);
+}
+
 TEST_F(SocketClientLines, UnknownAndBrokenLinesChangeNothing) {
   mztest::LogCapture log;
   client->msg_id = 10;

@@ -113,6 +113,21 @@ TEST_F(SocketManagerTest, QuickMessagesOfOneCustomerAllCount) {
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e.name == "NewReceive"; }), 3);
 }
 
+// More events than may wait for the store: the main loop waits for room and nothing is lost or
+// reordered.
+TEST_F(SocketManagerTest, ABurstLongerThanTheBacklogAllCounts) {
+  const int kMessages = static_cast<int>(MZSocketManager::kStoreBacklogLimit) + 200;
+  for (int i = 1; i <= kMessages; ++i) manager->receiveMessage(messageBody("burst-" + std::to_string(i % 3), i));
+  mztest::settle();
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    auto row = stored("burst-" + std::to_string(c));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->unread, kMessages / 3 + (c != 0 && c <= kMessages % 3));
+    EXPECT_EQ(row->mId, kMessages - (kMessages - c) % 3);
+  }
+}
+
 TEST_F(SocketManagerTest, MissedMessagesAreAskedForAndCountedLikePushedOnes) {
   push({messageBody("u1", 1)});
   server.storeMessage(pushedId + 1, messageBody("u1", 2));
@@ -224,6 +239,16 @@ TEST_F(SocketManagerTest, SoundsFollowThePreferences) {
     manager->playAlert();
     EXPECT_EQ(fresh->played(), c.played);
   }
+}
+
+TEST(RecordedAlertSound, KeepsTheNewestSoundsOnly) {
+  MZRecordedAlertSound sound;
+  const int kPlayed = static_cast<int>(3 * MZRecordedAlertSound::kKeptSounds);
+  for (int i = 0; i < kPlayed; ++i) sound.playSystemSound(i);
+  const auto played = sound.played();
+  ASSERT_GE(played.size(), MZRecordedAlertSound::kKeptSounds);
+  ASSERT_LT(played.size(), 2 * MZRecordedAlertSound::kKeptSounds);
+  for (std::size_t i = 0; i < played.size(); ++i) EXPECT_EQ(played[i], kPlayed - static_cast<int>(played.size() - i));
 }
 
 TEST_F(SocketManagerTest, BadMessagesAreDroppedWithoutHarm) {
