@@ -223,7 +223,8 @@ double threadCpuMicroseconds() {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-// Each iteration measures the five in turn, so all see the same machine; counters are means per
+// Each iteration measures the five in turn, so all see the same machine (the stored reply is read
+// back after them, untimed, so its write never runs beside the references); counters are means per
 // reply in microseconds, and each ratio is the road's overhead over libcurl alone divided by the
 // parse. `store_ratio` is what storing adds to the plain road, divided by the parse.
 void RoadAgainstLibcurl(benchmark::State& state) {
@@ -234,7 +235,7 @@ void RoadAgainstLibcurl(benchmark::State& state) {
   BareCurl curl(request.url, request.body);
   (void)w;
   double curlUs = 0, parseUs = 0, plainUs = 0, signedUs = 0, cachedUs = 0;
-  double curlCpu = 0, plainCpu = 0, cachedCpu = 0;
+  double curlCpu = 0, plainCpu = 0, signedCpu = 0, cachedCpu = 0;
   bool good = true;
   for (auto _ : state) {
     const double c0 = threadCpuMicroseconds();
@@ -250,11 +251,14 @@ void RoadAgainstLibcurl(benchmark::State& state) {
     const double c3 = threadCpuMicroseconds();
     auto t3 = Clock::now();
     good &= roadReply(signedEntry, MZAPIEntryService::buildParam(kParameters), PLCachePolicy::kNetworkOnly);
-    auto t4 = Clock::now();
     const double c4 = threadCpuMicroseconds();
+    auto t4 = Clock::now();
     good &= roadReply(plain, kParameters, PLCachePolicy::kStoreReply);
     auto t5 = Clock::now();
     const double c5 = threadCpuMicroseconds();
+    // Untimed: the stored reply is read back, which waits for its write, so the write does not
+    // run beside the next iteration's references.
+    good &= plain.cachedDataForRequest(request).has_value();
     curlUs += microseconds(t1 - t0);
     parseUs += microseconds(t2 - t1);
     plainUs += microseconds(t3 - t2);
@@ -262,6 +266,7 @@ void RoadAgainstLibcurl(benchmark::State& state) {
     cachedUs += microseconds(t5 - t4);
     curlCpu += c1 - c0;
     plainCpu += c3 - c2;
+    signedCpu += c4 - c3;
     cachedCpu += c5 - c4;
   }
   if (!good) state.SkipWithError("a reply failed");
@@ -279,6 +284,7 @@ void RoadAgainstLibcurl(benchmark::State& state) {
   // The main thread's own CPU time per reply: what the road costs the main loop.
   state.counters["curl_cpu_us"] = curlCpu / n;
   state.counters["plain_cpu_us"] = plainCpu / n;
+  state.counters["signed_cpu_us"] = signedCpu / n;
   state.counters["cached_cpu_us"] = cachedCpu / n;
 }
 BENCHMARK(RoadAgainstLibcurl)->UseRealTime()->MinTime(2);
