@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -225,7 +227,9 @@ double threadCpuMicroseconds() {
 
 // Each iteration measures the five in turn, so all see the same machine; counters are means per
 // reply in microseconds, and each ratio is the road's overhead over libcurl alone divided by the
-// parse. `store_ratio` is what storing adds to the plain road, divided by the parse.
+// parse. `store_ratio` is what storing adds to the plain road, divided by the parse. The roads take
+// turns at going first: the first after the references finds the transport's thread asleep and
+// pays its wake-up, which a fixed order would charge to one road alone.
 void RoadAgainstLibcurl(benchmark::State& state) {
   auto& w = world();
   const auto& plain = MZOauthEntryService::klass();
@@ -233,9 +237,19 @@ void RoadAgainstLibcurl(benchmark::State& state) {
   auto request = plain.requestWithParameters(kParameters, kPath, "POST").value();
   BareCurl curl(request.url, request.body);
   (void)w;
-  double curlUs = 0, parseUs = 0, plainUs = 0, signedUs = 0, cachedUs = 0;
-  double curlCpu = 0, plainCpu = 0, cachedCpu = 0;
+  const auto signedParameters = MZAPIEntryService::buildParam(kParameters);
+  struct Road {
+    std::function<bool()> reply;
+    double us = 0, cpu = 0;
+  };
+  std::array<Road, 3> roads{
+      Road{[&] { return roadReply(plain, kParameters, PLCachePolicy::kNetworkOnly); }},
+      Road{[&] { return roadReply(signedEntry, signedParameters, PLCachePolicy::kNetworkOnly); }},
+      Road{[&] { return roadReply(plain, kParameters, PLCachePolicy::kStoreReply); }},
+  };
+  double curlUs = 0, parseUs = 0, curlCpu = 0;
   bool good = true;
+  std::size_t turn = 0;
   for (auto _ : state) {
     const double c0 = threadCpuMicroseconds();
     auto t0 = Clock::now();
@@ -245,40 +259,40 @@ void RoadAgainstLibcurl(benchmark::State& state) {
     // The parse as the road does it: the tree is made and, once read, freed.
     benchmark::DoNotOptimize(nlohmann::json::parse(body).size());
     auto t2 = Clock::now();
-    const double c2 = threadCpuMicroseconds();
-    good &= roadReply(plain, kParameters, PLCachePolicy::kNetworkOnly);
-    const double c3 = threadCpuMicroseconds();
-    auto t3 = Clock::now();
-    good &= roadReply(signedEntry, MZAPIEntryService::buildParam(kParameters), PLCachePolicy::kNetworkOnly);
-    auto t4 = Clock::now();
-    const double c4 = threadCpuMicroseconds();
-    good &= roadReply(plain, kParameters, PLCachePolicy::kStoreReply);
-    auto t5 = Clock::now();
-    const double c5 = threadCpuMicroseconds();
     curlUs += microseconds(t1 - t0);
     parseUs += microseconds(t2 - t1);
-    plainUs += microseconds(t3 - t2);
-    signedUs += microseconds(t4 - t3);
-    cachedUs += microseconds(t5 - t4);
     curlCpu += c1 - c0;
-    plainCpu += c3 - c2;
-    cachedCpu += c5 - c4;
+    for (std::size_t i = 0; i < roads.size(); ++i) {
+      auto& road = roads[(turn + i) % roads.size()];
+      const double c = threadCpuMicroseconds();
+      auto t = Clock::now();
+      good &= road.reply();
+      road.us += microseconds(Clock::now() - t);
+      road.cpu += threadCpuMicroseconds() - c;
+    }
+    turn = (turn + 1) % roads.size();
+    // Untimed: the stored reply is read back, which waits for its write, so the write does not
+    // run beside the next iteration's references.
+    good &= plain.cachedDataForRequest(request).has_value();
   }
+  const double plainUs = roads[0].us, signedUs = roads[1].us, cachedUs = roads[2].us;
+  const double plainCpu = roads[0].cpu, signedCpu = roads[1].cpu, cachedCpu = roads[2].cpu;
   if (!good) state.SkipWithError("a reply failed");
   const double n = static_cast<double>(state.iterations());
-  curlUs /= n, parseUs /= n, plainUs /= n, signedUs /= n, cachedUs /= n;
+  curlUs /= n, parseUs /= n;
   state.counters["curl_us"] = curlUs;
   state.counters["parse_us"] = parseUs;
-  state.counters["plain_us"] = plainUs;
-  state.counters["signed_us"] = signedUs;
-  state.counters["cached_us"] = cachedUs;
-  state.counters["plain_ratio"] = (plainUs - curlUs) / parseUs;
-  state.counters["signed_ratio"] = (signedUs - curlUs) / parseUs;
-  state.counters["cached_ratio"] = (cachedUs - curlUs) / parseUs;
-  state.counters["store_ratio"] = (cachedUs - plainUs) / parseUs;
+  state.counters["plain_us"] = plainUs / n;
+  state.counters["signed_us"] = signedUs / n;
+  state.counters["cached_us"] = cachedUs / n;
+  state.counters["plain_ratio"] = (plainUs / n - curlUs) / parseUs;
+  state.counters["signed_ratio"] = (signedUs / n - curlUs) / parseUs;
+  state.counters["cached_ratio"] = (cachedUs / n - curlUs) / parseUs;
+  state.counters["store_ratio"] = (cachedUs - plainUs) / n / parseUs;
   // The main thread's own CPU time per reply: what the road costs the main loop.
   state.counters["curl_cpu_us"] = curlCpu / n;
   state.counters["plain_cpu_us"] = plainCpu / n;
+  state.counters["signed_cpu_us"] = signedCpu / n;
   state.counters["cached_cpu_us"] = cachedCpu / n;
 }
 BENCHMARK(RoadAgainstLibcurl)->UseRealTime()->MinTime(2);

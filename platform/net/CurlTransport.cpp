@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -48,6 +50,8 @@ constexpr int kDeadlineInTimeouts = 10;
 constexpr int kMaximumRedirects = 10;
 constexpr std::size_t kPooledHandles = 8;
 constexpr std::size_t kSharedHeaderLists = 16;
+// Delivered replies waiting to be freed while transfers run.
+constexpr std::size_t kMaximumLitter = 64;
 
 Error urlError(std::int64_t code, std::string message, const std::string& detail = {}) {
   Error e(Error::kURLDomain, code, std::move(message));
@@ -234,6 +238,7 @@ class CurlTransport final : public HttpTransport {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_MAX_HOST_CONNECTIONS, HttpSession::kMaximumConnectionsPerHost);
+    wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_ = std::thread([this] { loop(); });
   }
 
@@ -242,8 +247,10 @@ class CurlTransport final : public HttpTransport {
       std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    curl_multi_wakeup(multi_);
+    wake();
     thread_.join();
+    litter_.clear();
+    dropping_.clear();
     for (auto& [easy, transfer] : active_) {
       curl_multi_remove_handle(multi_, easy);
       transfer->task->abandon();
@@ -255,6 +262,7 @@ class CurlTransport final : public HttpTransport {
     waiting_.clear();
     for (CURL* e : idle_) curl_easy_cleanup(e);
     curl_multi_cleanup(multi_);
+    if (wakeFd_ >= 0) ::close(wakeFd_);
   }
 
   void start(const std::shared_ptr<HttpTask>& task) override {
@@ -262,7 +270,7 @@ class CurlTransport final : public HttpTransport {
       std::lock_guard lock(mutex_);
       commands_.push_back({task, Command::Start, false});
     }
-    curl_multi_wakeup(multi_);
+    wake();
   }
 
   void cancel(const std::shared_ptr<HttpTask>& task, bool produceResumeData) override {
@@ -270,7 +278,13 @@ class CurlTransport final : public HttpTransport {
       std::lock_guard lock(mutex_);
       commands_.push_back({task, Command::Cancel, produceResumeData});
     }
-    curl_multi_wakeup(multi_);
+    wake();
+  }
+
+  // Freed at the I/O thread's next turn, where the tree was made; it is not woken for this.
+  void releaseReply(nlohmann::json tree) override {
+    std::lock_guard lock(mutex_);
+    if (!stopping_) litter_.push_back(std::move(tree));
   }
 
  private:
@@ -280,13 +294,35 @@ class CurlTransport final : public HttpTransport {
     bool resumeData;
   };
 
+  // An eventfd costs less to signal than curl's own wake-up socket, and a thread already due to
+  // look at its commands is not signalled again.
+  void wake() {
+    if (wakePending_.exchange(true)) return;
+    if (wakeFd_ < 0) {
+      curl_multi_wakeup(multi_);
+      return;
+    }
+    const std::uint64_t one = 1;
+    (void)!::write(wakeFd_, &one, sizeof one);
+  }
+
   void loop() {
+    curl_waitfd wakeWait{wakeFd_, CURL_WAIT_POLLIN, 0};
     while (true) {
+      if (wakeWait.revents) {
+        std::uint64_t count = 0;
+        (void)!::read(wakeFd_, &count, sizeof count);
+        wakeWait.revents = 0;
+      }
+      // Cleared before the commands are taken: whatever is queued after this signals again.
+      wakePending_.store(false);
       std::deque<Command> commands;
       {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         commands.swap(commands_);
+        for (auto& tree : litter_) dropping_.push_back(std::move(tree));
+        litter_.clear();
       }
       for (auto& c : commands) {
         if (c.kind == Command::Start) {
@@ -295,6 +331,8 @@ class CurlTransport final : public HttpTransport {
           end(c.task, c.resumeData);
         }
       }
+      // Held no longer than the transfers: see HttpTask::transportFinished.
+      commands.clear();
       int running = 0;
       curl_multi_perform(multi_, &running);
       int left = 0;
@@ -302,7 +340,9 @@ class CurlTransport final : public HttpTransport {
         if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
       }
       checkTimeouts();
-      curl_multi_poll(multi_, nullptr, 0, pollMilliseconds(), nullptr);
+      // Freed while nothing is in flight, so that no reply waits for it.
+      if (active_.empty() || dropping_.size() >= kMaximumLitter) dropping_.clear();
+      curl_multi_poll(multi_, wakeFd_ >= 0 ? &wakeWait : nullptr, wakeFd_ >= 0 ? 1 : 0, pollMilliseconds(), nullptr);
     }
   }
 
@@ -479,7 +519,7 @@ class CurlTransport final : public HttpTransport {
     }
     const bool clean = !result.error;
     // The reply goes first; tidying the transfer overlaps with the main loop taking it.
-    t->task->transportFinished(std::move(result));
+    HttpTask::transportFinished(std::move(t->task), std::move(result));
     if (clean) releaseHandle(*t);
     t.reset();
   }
@@ -644,7 +684,11 @@ class CurlTransport final : public HttpTransport {
   std::thread thread_;
   std::mutex mutex_;
   std::deque<Command> commands_;
+  std::vector<nlohmann::json> litter_;
+  std::vector<nlohmann::json> dropping_;  // the I/O thread's own
   bool stopping_ = false;
+  int wakeFd_ = -1;
+  std::atomic<bool> wakePending_{false};
   std::map<CURL*, std::unique_ptr<Transfer>> active_;
   std::map<std::string, int> running_;
   std::map<std::string, std::deque<std::unique_ptr<Transfer>>> waiting_;

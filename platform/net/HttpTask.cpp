@@ -104,24 +104,26 @@ void HttpTask::abandon() {
   cancel();
 }
 
-void HttpTask::transportFinished(TransportResult result) {
+void HttpTask::transportFinished(TransportResult result) { transportFinished(shared_from_this(), std::move(result)); }
+
+void HttpTask::transportFinished(std::shared_ptr<HttpTask> task, TransportResult result) {
   {
-    std::lock_guard lock(mutex_);
-    if (finished_) return;
-    finished_ = true;
+    std::lock_guard lock(task->mutex_);
+    if (task->finished_) return;
+    task->finished_ = true;
   }
   // A reply is decoded here, on the transport's thread, so the main loop only hands it over.
   std::optional<Result<nlohmann::json>> decoded;
-  if (!result.error && kind_ != HttpTaskKind::Download && result.response) {
+  if (!result.error && task->kind_ != HttpTaskKind::Download && result.response) {
     static const JsonReplyDecoder kDefaultDecoder;
-    decoded = (decoder_ ? *decoder_ : kDefaultDecoder).decode(*result.response, result.body);
+    decoded = (task->decoder_ ? *task->decoder_ : kDefaultDecoder).decode(*result.response, result.body);
     result.body.clear();
     result.body.shrink_to_fit();
   }
-  auto self = shared_from_this();
-  RunLoop::main().post([self, result = std::move(result), decoded = std::move(decoded)]() mutable {
-    self->deliver(std::move(result), std::move(decoded));
-  });
+  RunLoop::main().post(
+      [task = std::move(task), result = std::move(result), decoded = std::move(decoded)]() mutable {
+        task->deliver(std::move(result), std::move(decoded));
+      });
 }
 
 void HttpTask::deliver(TransportResult result, std::optional<Result<nlohmann::json>> decoded) {
@@ -161,6 +163,8 @@ void HttpTask::deliver(TransportResult result, std::optional<Result<nlohmann::js
   }
   if (resumeHandler) resumeHandler(result.resumeData);
   completion_(shared_from_this(), out);
+  // Freeing a reply's tree cost the main loop as much as a third of a reply's handling.
+  if (transport_ && !out.object.is_null()) transport_->releaseReply(std::move(out.object));
 }
 
 HttpTaskResult HttpTask::finishDownload(TransportResult& result) {

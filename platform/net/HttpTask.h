@@ -30,7 +30,8 @@ struct HttpTaskResult {
 };
 
 class HttpTask;
-// The result is the completion's own: it may move the reply out instead of copying it.
+// The result is the completion's own: it may move the reply out instead of copying it. A reply left
+// in (or moved back into) the result is freed off the main loop by the task's transport.
 using HttpTaskCompletion = std::function<void(const std::shared_ptr<HttpTask>&, HttpTaskResult&)>;
 // Where a finished download goes; nothing keeps no file.
 using DownloadDestination = std::function<std::optional<std::filesystem::path>(const HttpResponse&)>;
@@ -65,6 +66,9 @@ class HttpTask : public std::enable_shared_from_this<HttpTask> {
 
   // Transport side: the exchange ended. Any thread.
   void transportFinished(TransportResult result);
+  // The same, handing over the transport's own reference: a task whose last holder is the I/O
+  // thread would be destroyed there and make the main loop turn once more.
+  static void transportFinished(std::shared_ptr<HttpTask> task, TransportResult result);
 
   // Set by the session before resume(); the transport's thread reads it when the reply is in.
   void setDecoder(JsonReplyDecoder decoder) { decoder_ = std::move(decoder); }

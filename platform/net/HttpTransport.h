@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/foundation/Error.h"
 #include "platform/net/HttpRequest.h"
 
@@ -33,6 +35,9 @@ class HttpTransport {
   // Ends the exchange early with the -999 error. `produceResumeData` keeps a download's partial
   // file and describes it in the result's resumeData.
   virtual void cancel(const std::shared_ptr<HttpTask>& task, bool produceResumeData) = 0;
+  // Takes a delivered reply's tree once its completion has run, so that freeing it may happen off
+  // the main loop. By default it is freed here and now.
+  virtual void releaseReply(nlohmann::json tree) { (void)tree; }
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "account/PLAccountEntryService.h"
 
+#include <chrono>
 #include <mutex>
+#include <optional>
 
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/JsonMapper.h"
@@ -38,10 +40,19 @@ nlohmann::json PLAccountEntryService::buildParam(const nlohmann::json& parameter
     return made ? std::move(made).value() : nullptr;
   }();
   static std::mutex formatterMutex;
+  // The text shows whole seconds, so it is made once a second: ICU cost half a JSON parse a call.
+  static std::optional<std::chrono::seconds> formattedSecond;
+  static std::string formattedText;
   std::string timestamp;
   if (formatter) {
+    const platform::TimePoint now = platform::RunLoop::main().now();
+    const auto second = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch());
     std::lock_guard lock(formatterMutex);
-    timestamp = formatter->format(platform::RunLoop::main().now());
+    if (formattedSecond != second) {
+      formattedText = formatter->format(now);
+      formattedSecond = second;
+    }
+    timestamp = formattedText;
   } else {
     platform::logError("signed entry: no Asia/Shanghai zone for the timestamp");
   }
@@ -53,7 +64,14 @@ nlohmann::json PLAccountEntryService::buildParam(const nlohmann::json& parameter
   signedParameters["v"] = "1.0";
   // The object keeps its keys in byte order, which is the order the gateway signs in.
   std::string text = secret;
-  for (const auto& [key, value] : signedParameters.items()) text += key + signatureText(value);
+  for (const auto& [key, value] : signedParameters.items()) {
+    text += key;
+    if (value.is_string()) {
+      text += value.get_ref<const std::string&>();
+    } else {
+      text += signatureText(value);
+    }
+  }
   text += secret;
   signedParameters["sign"] = md5(text);
   return signedParameters;

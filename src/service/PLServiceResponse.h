@@ -14,17 +14,33 @@ class PLTorvaneCache;
 class PLServiceResponse {
  public:
   PLServiceResponse() = default;
-  PLServiceResponse(nlohmann::json object) : value_(std::move(object)) {}
+  PLServiceResponse(nlohmann::json object) : value_(std::make_shared<nlohmann::json>(std::move(object))) {}
   PLServiceResponse(std::shared_ptr<PLTorvaneCache> cache) {
     if (cache) value_ = std::move(cache);
   }
   PLServiceResponse(std::filesystem::path file) : value_(std::move(file)) {}
 
   bool isNone() const { return std::holds_alternative<std::monostate>(value_); }
-  const nlohmann::json* object() const { return std::get_if<nlohmann::json>(&value_); }
+  const nlohmann::json* object() const {
+    auto* o = std::get_if<std::shared_ptr<nlohmann::json>>(&value_);
+    return o ? o->get() : nullptr;
+  }
+  // The reply shared with another reader (the reply cache's writer); nobody changes it.
+  std::shared_ptr<const nlohmann::json> sharedObject() const {
+    auto* o = std::get_if<std::shared_ptr<nlohmann::json>>(&value_);
+    return o ? *o : nullptr;
+  }
   std::shared_ptr<PLTorvaneCache> cache() const {
     auto* c = std::get_if<std::shared_ptr<PLTorvaneCache>>(&value_);
     return c ? *c : nullptr;
+  }
+  // Moves the decoded reply out when no other reader shares it (else null), leaving nothing.
+  nlohmann::json takeObject() {
+    auto* o = std::get_if<std::shared_ptr<nlohmann::json>>(&value_);
+    nlohmann::json taken;
+    if (o && o->use_count() == 1) taken = std::move(**o);
+    value_ = std::monostate{};
+    return taken;
   }
   std::optional<std::filesystem::path> fileLocation() const {
     auto* f = std::get_if<std::filesystem::path>(&value_);
@@ -32,5 +48,7 @@ class PLServiceResponse {
   }
 
  private:
-  std::variant<std::monostate, nlohmann::json, std::shared_ptr<PLTorvaneCache>, std::filesystem::path> value_;
+  // Held by pointer: the completion and the reply cache's writer read one tree.
+  std::variant<std::monostate, std::shared_ptr<nlohmann::json>, std::shared_ptr<PLTorvaneCache>, std::filesystem::path>
+      value_;
 };

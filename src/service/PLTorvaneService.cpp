@@ -1,5 +1,7 @@
 #include "service/PLTorvaneService.h"
 
+#include <openssl/evp.h>
+
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UrlEncoding.h"
@@ -61,7 +63,20 @@ bool PLTorvaneService::shouldCacheResponse(const nlohmann::json&, const std::sha
 
 double PLTorvaneService::cacheExpirationTime(const PLTorvaneCache&) const { return 2147483647.0; }
 
-std::string PLTorvaneService::md5(const std::string& text) { return platform::md5Hex(text); }
+std::string PLTorvaneService::md5(const std::string& text) {
+  // Signing and cache names hash short texts, for which OpenSSL's lookup of the digest and a new
+  // context per call cost more than the hashing: the digest is fetched once, a context kept per thread.
+  static EVP_MD* const kDigest = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  thread_local const std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (!kDigest || !context || EVP_DigestInit_ex2(context.get(), kDigest, nullptr) != 1 ||
+      EVP_DigestUpdate(context.get(), text.data(), text.size()) != 1 ||
+      EVP_DigestFinal_ex(context.get(), out, &length) != 1) {
+    return platform::md5Hex(text);
+  }
+  return platform::toHex(std::string_view(reinterpret_cast<const char*>(out), length));
+}
 
 // ---- Request builders ----
 
@@ -143,12 +158,15 @@ std::shared_ptr<HttpTask> PLTorvaneService::taskWithRequest(const HttpRequest& r
     if (!error && cacheResponse && reply && isCacheableReply(*reply) && !redirected &&
         service->shouldCacheResponse(*reply, task)) {
       // Written off the main loop; a later read of the cache waits for it.
-      service->storeReplyInBackground(*reply, request);
+      service->storeReplyInBackground(response.sharedObject(), request);
     }
+    // Handed back to the task, which frees the tree off the main loop.
+    const auto handBack = [&] { result.object = response.takeObject(); };
     if (auto handler = service->generalErrorHandlingBlock()) {
-      if (!handler(task, response, error)) return;
+      if (!handler(task, response, error)) return handBack();
     }
     completionBlock(task, response, error);
+    handBack();
   };
   platform::HttpSession& session = sharedManager();
   switch (creation) {

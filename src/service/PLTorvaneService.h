@@ -282,7 +282,8 @@ class PLTorvaneService {
   platform::Result<std::string> storedBytes(const nlohmann::json& response) const;
   // The pipeline's store: bytes and path made here, the file written on the reply cache's own
   // queue; failures are logged.
-  void storeReplyInBackground(const nlohmann::json& response, const platform::HttpRequest& request) const;
+  void storeReplyInBackground(std::shared_ptr<const nlohmann::json> response,
+                              const platform::HttpRequest& request) const;
   std::filesystem::path cacheRootPath() const;
   // What the class's hooks say about cache paths, so a path can be worked out on another thread.
   struct CachePathRule {

@@ -396,21 +396,39 @@ platform::Result<void> PLTorvaneService::cacheData(const std::string& data, cons
                          platform::RunLoop::main().now());
 }
 
-void PLTorvaneService::storeReplyInBackground(const nlohmann::json& response, const HttpRequest& request) const {
+void PLTorvaneService::storeReplyInBackground(std::shared_ptr<const nlohmann::json> response,
+                                              const HttpRequest& request) const {
   // The class's hooks (the path's rule, encryption) run here, on the caller's thread; the path
-  // itself is worked out and the file written on the reply cache's queue.
-  auto bytes = storedBytes(response);
-  if (!bytes) {
-    platform::logWarning("reply not cached: " + bytes.error().describe());
-    return;
+  // itself is worked out and the file written on the reply cache's queue. Without an encryption
+  // hook the JSON text is made there too, from the tree the completion reads meanwhile (it cost
+  // the main loop nearly half of a stored reply's handling).
+  std::string bytes;
+  if (encryptionBlock()) {
+    auto sealed = storedBytes(*response);
+    if (!sealed) {
+      platform::logWarning("reply not cached: " + sealed.error().describe());
+      return;
+    }
+    if (sealed->empty()) return;
+    bytes = std::move(sealed).value();
+    response.reset();
   }
-  if (bytes->empty()) return;
   auto& writer = replyWriter();
   writer.pending.fetch_add(1, std::memory_order_acq_rel);
   writer.queue.async([&writer, rule = cachePathRule(), url = request.url,
                       body = !request.multipart && !request.bodyFile ? request.body : std::string(),
-                      form = !request.multipart && !request.bodyFile, bytes = std::move(bytes).value(),
-                      stamp = platform::RunLoop::main().now()] {
+                      form = !request.multipart && !request.bodyFile, bytes = std::move(bytes),
+                      response = std::move(response), stamp = platform::RunLoop::main().now()]() mutable {
+    if (response) {
+      auto text = replyText(*response);
+      response.reset();
+      if (!text || text->empty()) {
+        if (!text) platform::logWarning("reply not cached: " + text.error().describe());
+        writer.pending.fetch_sub(1, std::memory_order_acq_rel);
+        return;
+      }
+      bytes = std::move(text).value();
+    }
     const auto path = cachePathFor(rule, url, body, form);
     auto written = path.empty() ? platform::Result<void>(cacheNotCreated(platform::redactedUrl(url)))
                                 : writeStoredFile(path, bytes, stamp);

@@ -53,6 +53,38 @@ TEST_F(AccountTest, ApplicationAndLibrarySignAlikeWithinASecondAndDifferAfterIt)
   EXPECT_NE(later["sign"], library["sign"]);
 }
 
+// The text is made once a second and kept: it must still change at every second, day, month and
+// year edge in Shanghai time (a leap day included), and never lag the clock.
+TEST_F(AccountTest, TimestampFollowsTheClockAcrossCalendarEdges) {
+  using std::chrono::hours;
+  using std::chrono::milliseconds;
+  using std::chrono::seconds;
+  struct Step {
+    milliseconds by;
+    const char* timestamp;
+  };
+  const std::vector<Step> steps = {
+      {milliseconds(0), "2026-01-01 08:00:00"},
+      {milliseconds(999), "2026-01-01 08:00:00"},
+      {milliseconds(1), "2026-01-01 08:00:01"},
+      {hours(16) - seconds(2), "2026-01-01 23:59:59"},
+      {seconds(1), "2026-01-02 00:00:00"},
+      {hours(24 * 30) - seconds(1), "2026-01-31 23:59:59"},
+      {seconds(1), "2026-02-01 00:00:00"},
+      {hours(24 * 334) - seconds(1), "2026-12-31 23:59:59"},
+      {seconds(1), "2027-01-01 00:00:00"},
+      {hours(24 * (365 + 59)) + milliseconds(500), "2028-02-29 00:00:00"},
+      {hours(24) - milliseconds(501), "2028-02-29 23:59:59"},
+      {milliseconds(1), "2028-03-01 00:00:00"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.timestamp);
+    mztest::TestEnvironment::advance(step.by);
+    const json built = PLAccountEntryService::buildParam(json::object());
+    EXPECT_EQ(built["timestamp"], step.timestamp);
+  }
+}
+
 TEST_F(AccountTest, AppIdAndSecretChangeOnlyWithNonEmptyValues) {
   const json before = PLAccountEntryService::buildParam(json::object());
   PLAccountEntryService::setAppId(std::string(""), std::string(""));

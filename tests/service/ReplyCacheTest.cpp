@@ -343,6 +343,38 @@ TEST_F(ReplyCache, TheCompletionFindsItsOwnReplyStored) {
   EXPECT_EQ((*seen)["response"]["v"], 8);
 }
 
+// The pipeline stores the reply's JSON text (through the encryption hook when there is one) while
+// the completion reads the same reply; a response the completion keeps stays whole afterwards.
+TEST_F(ReplyCache, PipelineStoresTheRepliesTextWhileTheCompletionKeepsIt) {
+  const json reply = {{"response", {{"v", 9}, {"name", "连衣裙"}, {"list", {1, 2.5, nullptr}}}}};
+  const auto flip = [](const std::string& in) -> platform::Result<std::string> {
+    std::string out = in;
+    for (char& ch : out) ch = static_cast<char>(ch ^ 0x5a);
+    return out;
+  };
+  for (const bool encrypted : {false, true}) {
+    SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+    ASSERT_TRUE(service.clearCaches().ok());
+    service.encrypt = encrypted ? PLCacheTransform(flip) : nullptr;
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", "/gw/oauthentry/mzv.item/1.0.0/get").json(reply);
+    std::optional<PLServiceResponse> kept;
+    service.startDataTaskWithParameters({{"id", 1}}, "mzv.item/1.0.0/get", PLCachePolicy::kStoreReply,
+                                        [&](const auto&, const PLServiceResponse& response, const auto&) {
+                                          ASSERT_TRUE(response.object());
+                                          EXPECT_EQ(*response.object(), reply);
+                                          kept = response;
+                                        });
+    mztest::settle();
+    ASSERT_TRUE(kept && kept->object());
+    EXPECT_EQ(*kept->object(), reply);
+    const auto path = service.cachePathForRequest(request({{"id", 1}}));
+    (void)service.cachedDataForRequest(request({{"id", 1}}));  // a read waits for the queued write
+    auto expected = encrypted ? flip(reply.dump()).value() : reply.dump();
+    EXPECT_EQ(platform::readFile(path).value(), expected);
+  }
+}
+
 // A stored file that is not a reply is a miss, never a success with an empty record, and is
 // removed so it is not read again.
 TEST_F(ReplyCache, DamagedFilesAreAMissAndAreRemoved) {

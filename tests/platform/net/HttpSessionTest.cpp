@@ -213,3 +213,45 @@ TEST_F(HttpSessionTest, ALostTaskLogsItsUrlWithoutCredentials) {
   }
   EXPECT_TRUE(log.contains("id=7"));
 }
+
+namespace {
+
+// Answers each request at once with {"n":1} and keeps the trees handed back after completions.
+class HandingBackTransport final : public HttpTransport {
+ public:
+  void start(const std::shared_ptr<HttpTask>& task) override {
+    TransportResult result;
+    result.response = HttpResponse{200, {{"Content-Type", "application/json"}}, task->originalRequest().url};
+    result.body = R"({"n":1})";
+    task->transportFinished(std::move(result));
+  }
+  void cancel(const std::shared_ptr<HttpTask>&, bool) override {}
+  void releaseReply(nlohmann::json tree) override { released.push_back(std::move(tree)); }
+  std::vector<nlohmann::json> released;
+};
+
+}  // namespace
+
+TEST_F(HttpSessionTest, ARepliesTreeGoesBackToItsTransportOnlyWhenTheCompletionLeftIt) {
+  auto transport = std::make_shared<HandingBackTransport>();
+  struct Case {
+    const char* name;
+    bool takesTheReply;
+    std::size_t released;
+  };
+  for (const auto& c : {Case{"left in the result", false, 1}, Case{"moved out", true, 0}}) {
+    SCOPED_TRACE(c.name);
+    transport->released.clear();
+    nlohmann::json kept;
+    auto task = std::make_shared<HttpTask>(
+        HttpTaskKind::Data, post("/a"), transport,
+        [&](const std::shared_ptr<HttpTask>&, HttpTaskResult& result) {
+          EXPECT_TRUE(transport->released.empty()) << "handed back only after the completion";
+          if (c.takesTheReply) kept = std::move(result.object);
+        });
+    task->resume();
+    mztest::settle();
+    ASSERT_EQ(transport->released.size(), c.released);
+    EXPECT_EQ(c.takesTheReply ? kept : transport->released[0], (nlohmann::json{{"n", 1}}));
+  }
+}
