@@ -86,11 +86,9 @@ class MZSocketManager::Conversations {
   Conversations(platform::ManagedObjectContext& context, std::vector<std::string> uids) : context_(context) {
     std::sort(uids.begin(), uids.end());
     uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
-    // Equalities joined by OR, which SQLite answers from the uid index, one look-up each.
-    std::vector<platform::Predicate> each;
-    each.reserve(uids.size());
-    for (auto& uid : uids) each.push_back(platform::Predicate::equal("uid", std::move(uid)));
-    auto predicate = each.size() == 1 ? std::move(each.front()) : platform::Predicate::anyOf(std::move(each));
+    // One IN over the uid index: a look-up per uid, in one statement.
+    std::vector<platform::StoreValue> values(std::make_move_iterator(uids.begin()), std::make_move_iterator(uids.end()));
+    auto predicate = platform::Predicate::in("uid", std::move(values));
     auto rows = fetchRows(context, {UserMessage::kEntityName, std::move(predicate), {}, std::nullopt});
     if (!rows) {
       // Each event then reads its own row, as it did before batches read them together.
