@@ -15,10 +15,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -203,6 +205,43 @@ World& world() {
   return w;
 }
 
+// The floor the road's two thread hand-offs set on this machine: one round trip to a sleeping
+// thread and back through a condition variable, as the request reaches the transport's thread and
+// its reply the main loop.
+class HandOff {
+ public:
+  HandOff() : thread_([this] { serve(); }) {}
+  ~HandOff() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  void roundTrip() {
+    std::unique_lock lock(mutex_);
+    away_ = true;
+    wake_.notify_all();
+    wake_.wait(lock, [&] { return !away_; });
+  }
+
+ private:
+  void serve() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return away_ || stop_; });
+      if (stop_) return;
+      away_ = false;
+      wake_.notify_all();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool away_ = false, stop_ = false;
+  std::thread thread_;
+};
+
 // One reply through a service's road, from the call to its completion on the main loop.
 template <class Service>
 bool roadReply(const Service& service, const nlohmann::json& parameters, PLTorvaneCachePolicy policy) {
@@ -247,7 +286,8 @@ void RoadAgainstLibcurl(benchmark::State& state) {
       Road{[&] { return roadReply(signedEntry, signedParameters, PLCachePolicy::kNetworkOnly); }},
       Road{[&] { return roadReply(plain, kParameters, PLCachePolicy::kStoreReply); }},
   };
-  double curlUs = 0, parseUs = 0, curlCpu = 0;
+  HandOff handOff;
+  double curlUs = 0, parseUs = 0, handOffUs = 0, curlCpu = 0;
   bool good = true;
   std::size_t turn = 0;
   for (auto _ : state) {
@@ -259,6 +299,8 @@ void RoadAgainstLibcurl(benchmark::State& state) {
     // The parse as the road does it: the tree is made and, once read, freed.
     benchmark::DoNotOptimize(nlohmann::json::parse(body).size());
     auto t2 = Clock::now();
+    handOff.roundTrip();
+    handOffUs += microseconds(Clock::now() - t2);
     curlUs += microseconds(t1 - t0);
     parseUs += microseconds(t2 - t1);
     curlCpu += c1 - c0;
@@ -282,6 +324,7 @@ void RoadAgainstLibcurl(benchmark::State& state) {
   curlUs /= n, parseUs /= n;
   state.counters["curl_us"] = curlUs;
   state.counters["parse_us"] = parseUs;
+  state.counters["handoff_us"] = handOffUs / n;
   state.counters["plain_us"] = plainUs / n;
   state.counters["signed_us"] = signedUs / n;
   state.counters["cached_us"] = cachedUs / n;
