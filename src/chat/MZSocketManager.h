@@ -66,9 +66,10 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   void setAlertSound(std::shared_ptr<MZChatAlertSound> sound) { sound_ = std::move(sound); }
   const std::shared_ptr<MZChatAlertSound>& alertSound() const { return sound_; }
   platform::DispatchQueue& queue() { return *queue_; }
-  // How many queued events at most share one context and one save: a context's fetch tests each
-  // object it changed, so bigger batches pay more per event again.
-  static constexpr std::size_t kStoreBatchLimit = 64;
+  // How many queued events at most share one context and one save. A batch reads its conversation
+  // rows with one fetch, so the bound is about how long the screens wait for a save (a few ms), and
+  // about the other fetches an event may make, which test each object the batch changed.
+  static constexpr std::size_t kStoreBatchLimit = 256;
   // How many events at most wait for the store: a burst the store cannot keep up with makes the
   // main loop wait for room instead of holding every waiting event's row in memory.
   static constexpr std::size_t kStoreBacklogLimit = 1024;
