@@ -220,6 +220,85 @@ void Canvas::drawImage(const Image& image, const Rect& rect) {
   }
 }
 
+namespace {
+
+double squaredDistanceToSegment(double x, double y, Point a, Point b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double px = a.x + t * dx - x, py = a.y + t * dy - y;
+  return px * px + py * py;
+}
+
+Rect boundsOf(const std::vector<Point>& points, double outset) {
+  double minX = points.front().x, maxX = minX, minY = points.front().y, maxY = minY;
+  for (const auto& p : points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return Rect(minX - outset, minY - outset, maxX - minX + 2 * outset, maxY - minY + 2 * outset);
+}
+
+bool allFinite(const std::vector<Point>& points) {
+  return std::all_of(points.begin(), points.end(), [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+}
+
+}  // namespace
+
+void Canvas::strokePolyline(const std::vector<Point>& points, double lineWidth, Color color) {
+  if (points.empty() || !(lineWidth > 0) || !allFinite(points)) return;
+  const double half = lineWidth * 0.5, half2 = half * half;
+  // A single point is a segment of no length: a dot of the line's width.
+  std::vector<std::pair<Point, Point>> segments;
+  if (points.size() == 1) segments.emplace_back(points[0], points[0]);
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) segments.emplace_back(points[i], points[i + 1]);
+  // Each segment's own box first, so a pixel far from every segment costs one comparison per segment.
+  std::vector<Rect> boxes;
+  boxes.reserve(segments.size());
+  for (const auto& [a, b] : segments) boxes.push_back(boundsOf({a, b}, half));
+  paint(boundsOf(points, half), [&](double x, double y) -> std::optional<Color> {
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      const Rect& box = boxes[i];
+      if (x < box.minX() || x > box.maxX() || y < box.minY() || y > box.maxY()) continue;
+      if (squaredDistanceToSegment(x, y, segments[i].first, segments[i].second) <= half2) return color;
+    }
+    return std::nullopt;
+  });
+}
+
+void Canvas::fillPolygon(const std::vector<Point>& points, Color color) {
+  if (points.size() < 3 || !allFinite(points)) return;
+  paint(boundsOf(points, 0), [&](double x, double y) -> std::optional<Color> {
+    bool inside = false;
+    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+      const Point a = points[i], b = points[j];
+      if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside ? std::optional(color) : std::nullopt;
+  });
+}
+
+void Canvas::fillCircle(Point center, double radius, Color color) {
+  if (!(radius > 0) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
+  const double r2 = radius * radius;
+  paint(Rect(center.x - radius, center.y - radius, 2 * radius, 2 * radius), [&](double x, double y) -> std::optional<Color> {
+    const double dx = x - center.x, dy = y - center.y;
+    return dx * dx + dy * dy <= r2 ? std::optional(color) : std::nullopt;
+  });
+}
+
+void Canvas::strokeCircle(Point center, double radius, double lineWidth, Color color) {
+  if (!(radius > 0) || !(lineWidth > 0) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
+  const double outer = radius + lineWidth * 0.5, inner = std::max(0.0, radius - lineWidth * 0.5);
+  paint(Rect(center.x - outer, center.y - outer, 2 * outer, 2 * outer), [&](double x, double y) -> std::optional<Color> {
+    const double d2 = (x - center.x) * (x - center.x) + (y - center.y) * (y - center.y);
+    return d2 <= outer * outer && d2 >= inner * inner ? std::optional(color) : std::nullopt;
+  });
+}
+
 void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font, Color color, TextAlignment alignment,
                       int maxLines) {
   const auto layout = FontMetrics::layout(text, font, rect.width(), maxLines);

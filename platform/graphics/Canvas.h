@@ -49,6 +49,15 @@ class Canvas {
   // The line is centred on the rounded rectangle's outline.
   void strokeRoundedRect(const Rect& rect, double radius, double lineWidth, Color color);
   void drawImage(const Image& image, const Rect& rect);
+  // Paths for charts. A stroke covers every pixel whose centre lies within half the line width of
+  // one of its segments (round joins and caps); each pixel is painted once, so a translucent line
+  // does not darken where its segments meet.
+  void strokePolyline(const std::vector<Point>& points, double lineWidth, Color color);
+  // Even-odd filling of the closed polygon through the points.
+  void fillPolygon(const std::vector<Point>& points, Color color);
+  void fillCircle(Point center, double radius, Color color);
+  // The line is centred on the circle.
+  void strokeCircle(Point center, double radius, double lineWidth, Color color);
   void drawText(std::string_view text, const Rect& rect, const Font& font, Color color,
                 TextAlignment alignment = TextAlignment::Left, int maxLines = 0);
 

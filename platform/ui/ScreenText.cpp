@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScreenLookup.h"
@@ -106,6 +107,8 @@ class Writer {
       return line(text, depth);
     }
     if (auto button = std::dynamic_pointer_cast<Button>(view)) return line(buttonText(button), depth);
+    // A chart reads as its labels and values; its touch indicator is no text.
+    if (auto chart = std::dynamic_pointer_cast<LineChartView>(view)) return line(chart->displayedText(), depth);
     if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
       if (spinner->isAnimating()) line("(busy)", depth);
       return;

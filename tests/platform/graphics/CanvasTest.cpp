@@ -130,3 +130,57 @@ TEST(CanvasTest, ClipsRoundOnlyTheChosenCorners) {
     EXPECT_EQ(img.pixel(10, 10).alpha8(), 255);
   }
 }
+
+TEST(CanvasTest, PathsCoverThePixelsWhoseCentresTheyReach) {
+  // A horizontal stroke 2 wide along y = 5 covers rows 4 and 5 (centres 4.5 and 5.5), with round
+  // caps reaching one point past each end.
+  Image line(20, 10, 1);
+  Canvas l(line);
+  l.strokePolyline({{5, 5}, {15, 5}}, 2, Color::black());
+  EXPECT_EQ(line.pixel(10, 4).alpha8(), 255);
+  EXPECT_EQ(line.pixel(10, 5).alpha8(), 255);
+  EXPECT_EQ(line.pixel(10, 3).alpha8(), 0);
+  EXPECT_EQ(line.pixel(10, 6).alpha8(), 0);
+  EXPECT_EQ(line.pixel(4, 4).alpha8(), 255);
+  EXPECT_EQ(line.pixel(3, 5).alpha8(), 0);
+
+  // A triangle: inside filled, outside the hypotenuse not.
+  Image tri(10, 10, 1);
+  Canvas t(tri);
+  t.fillPolygon({{0, 0}, {10, 0}, {0, 10}}, Color::black());
+  EXPECT_EQ(tri.pixel(1, 1).alpha8(), 255);
+  EXPECT_EQ(tri.pixel(8, 0).alpha8(), 255);
+  EXPECT_EQ(tri.pixel(8, 8).alpha8(), 0);
+
+  Image disc(10, 10, 1);
+  Canvas d(disc);
+  d.fillCircle({5, 5}, 3, Color::black());
+  d.strokeCircle({5, 5}, 3, 1, Color::redColor());
+  EXPECT_EQ(disc.pixel(5, 5), Color::black());
+  EXPECT_EQ(disc.pixel(7, 5), Color::redColor());  // centre 7.5 lies 2.5 from the centre
+  EXPECT_EQ(disc.pixel(0, 0).alpha8(), 0);
+}
+
+TEST(CanvasTest, ATranslucentPolylinePaintsItsJoinsOnce) {
+  Image img(20, 20, 1);
+  Canvas c(img);
+  c.strokePolyline({{2, 10}, {10, 10}, {10, 2}}, 2, Color{0, 0, 0, 0.5});
+  // The corner at (10, 10) lies on both segments; one paint leaves the same alpha as a straight part.
+  EXPECT_EQ(img.pixel(10, 10).alpha8(), img.pixel(5, 10).alpha8());
+  EXPECT_EQ(img.pixel(5, 10).alpha8(), 128);
+}
+
+TEST(CanvasTest, PathsWithoutAShapeOrWithRunawayPointsDrawNothing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Image img(10, 10, 1);
+  Canvas c(img);
+  c.strokePolyline({}, 2, Color::black());
+  c.strokePolyline({{1, 1}, {inf, 5}}, 2, Color::black());
+  c.fillPolygon({{0, 0}, {5, 5}}, Color::black());
+  c.fillPolygon({{0, 0}, {nan, 5}, {5, 0}}, Color::black());
+  c.fillCircle({nan, 2}, 3, Color::black());
+  c.strokeCircle({5, 5}, 0, 1, Color::black());
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) ASSERT_EQ(img.pixel(x, y).alpha8(), 0) << x << "," << y;
+}
