@@ -1,4 +1,4 @@
-// The statistics dashboards against arbitrary bytes, as a reply's `response` and as the point text
+// The statistics dashboards and the overview's dashboard against arbitrary bytes, as a reply's `response` and as the point text
 // inside one: no reader may crash, the point text is never kept, and a dashboard that builds writes
 // JSON that builds the same dashboard again.
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "fuzz/QuietLog.h"
 #include "fuzz/RoundTrip.h"
+#include "stats/MZOverviewModel.h"
 #include "stats/MZStatisticModels.h"
 
 namespace {
@@ -42,5 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dashboard<MZFlowPageDashboardModel>(body);
   dashboard<MZFanInfoModel>(body);
   dashboard<MZFundSummaryModel>(body);
+  roundTrip<MZOverviewModel>(body);
   return 0;
 }

@@ -1,0 +1,58 @@
+#include "stats/MZOverviewService.h"
+
+#include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
+
+MZOverviewService& MZOverviewService::klass() {
+  static MZOverviewService instance;
+  return instance;
+}
+
+namespace {
+constexpr PLTorvaneCachePolicy kStoredThenServer = PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply;
+}
+
+platform::Result<MZOverviewModel> MZOverviewService::dashboardFromReply(const nlohmann::json& reply) {
+  auto model = platform::fromJson<MZOverviewModel>(PLServiceReply::at(reply, {"response"}));
+  if (!model) return platform::Error(model.error()).addContext("shop dashboard");
+  return model;
+}
+
+platform::Result<nlohmann::json> MZOverviewService::noticeFromReply(const nlohmann::json& reply) {
+  return PLServiceReply::at(reply, {"response"});
+}
+
+std::shared_ptr<platform::HttpTask> MZOverviewService::getOverviewDataWithResult(
+    std::function<void(DashboardAnswer)> result) {
+  return klass().call<MZOverviewModel>(
+      kDashboard, {{"fields", kDashboardFields}}, dashboardFromReply,
+      {[result](platform::Result<MZOverviewModel> fresh) {
+         if (!result) return;
+         if (fresh) return result({std::move(*fresh), false, std::nullopt});
+         result({std::nullopt, false, fresh.error()});
+       },
+       "shop dashboard"},
+      kStoredThenServer,
+      [result](platform::Result<MZOverviewModel> stored) {
+        // A stored reply that is missing or does not map is just no model yet.
+        if (!result) return;
+        result({stored ? std::optional(std::move(*stored)) : std::nullopt, true, std::nullopt});
+      });
+}
+
+std::shared_ptr<platform::HttpTask> MZOverviewService::getOverviewNoticeWithResult(std::function<void(NoticeAnswer)> result) {
+  return klass().call<nlohmann::json>(
+      kNotice, nlohmann::json::object(), noticeFromReply,
+      {[result](platform::Result<nlohmann::json> fresh) {
+         if (!result) return;
+         // After a failure the banner's test for "is_show" must fail: an empty notice, not nothing.
+         if (fresh) return result({std::move(*fresh), false, std::nullopt});
+         result({nlohmann::json::object(), false, fresh.error()});
+       },
+       "emergency notice"},
+      kStoredThenServer,
+      [result](platform::Result<nlohmann::json> stored) {
+        if (!result) return;
+        result({stored ? std::move(*stored) : nlohmann::json(), true, std::nullopt});
+      });
+}
