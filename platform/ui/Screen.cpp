@@ -19,6 +19,7 @@ void Screen::reset() {
   size_ = {320, 568};
   scale_ = 2;
   keyboardHeight_ = 216;
+  brightness_ = 0.5;
 }
 
 }  // namespace platform

@@ -18,6 +18,9 @@ class Screen {
   // Where the keyboard rests when it is up: the bottom of the screen.
   Rect keyboardFrame() const { return Rect(0, size_.height - keyboardHeight_, size_.width, keyboardHeight_); }
   void setKeyboardHeight(double h) { keyboardHeight_ = h; }
+  // The backlight, 0 to 1; screens that show a code to be scanned raise it for a while.
+  double brightness() const { return brightness_; }
+  void setBrightness(double b) { brightness_ = b < 0 ? 0 : (b > 1 ? 1 : b); }
 
   static constexpr double kStatusBarHeight = 20;
   static constexpr double kNavigationBarHeight = 44;
@@ -30,6 +33,7 @@ class Screen {
   Size size_{320, 568};
   double scale_ = 2;
   double keyboardHeight_ = 216;
+  double brightness_ = 0.5;
 };
 
 }  // namespace platform
