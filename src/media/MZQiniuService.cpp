@@ -42,8 +42,8 @@ platform::Result<nlohmann::json> MZQiniuService::uploadResultFromReply(const nlo
     if (auto c = holder.find("code"); c != holder.end()) {
       if (auto value = PLServiceError::integerValue(*c); value && *value != 0) code = *value;
     }
-    if (auto msg = reply.find("msg");
-        msg != reply.end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {
+    if (auto msg = holder.find("msg");
+        msg != holder.end() && msg->is_string() && !msg->get_ref<const std::string&>().empty()) {
       message = msg->get<std::string>();
       fromServer = true;
     }

@@ -164,7 +164,6 @@ void PLVelmarImagePicker::showAlbum() {
                     return;
                   }
                   auto assets = std::move(*result);
-                  if (assets) self->selected_ = *assets;
                   auto deliver = [self, assets] {
                     if (self->albumBlock_) self->albumBlock_(assets);
                   };

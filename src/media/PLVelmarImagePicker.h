@@ -57,7 +57,8 @@ class PLVelmarImagePicker : public std::enable_shared_from_this<PLVelmarImagePic
   void setMaxPickNum(std::size_t count) { maxPickNum_ = count; }
   std::size_t maxPickNum() const { return maxPickNum_; }
 
-  // Assets shown as chosen when the album opens; a pick replaces them with what was picked.
+  // Assets shown as chosen when the album opens, as the screen set them: a pick leaves them alone,
+  // so each opening starts from the screen's choice, not from the previous pick.
   void setSelectedAssets(std::vector<platform::PhotoAsset> assets);
   const std::vector<platform::PhotoAsset>& selectedAssets() const { return selected_; }
   void setNavigationBarStyle(std::int64_t style) { navigationBarStyle_ = style; }

@@ -45,6 +45,7 @@ MZServerConfig MZServerConfig::fromEnvironment() {
   take("MZ_COMPANY_WEB_URL", c.companyWebBase);
   take("MZ_PATCH_FILE_URL", c.patchFileBase);
   take("MZ_SIBLING_APP_STORE_ID", c.siblingAppStoreId);
+  take("MZ_APP_STORE_URL", c.appStoreBase);
   take("MZ_APP_ID", c.appId);
   take("MZ_APP_SECRET", c.appSecret);
   take("MZ_CLIENT_ID", c.clientId);

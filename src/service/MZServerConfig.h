@@ -24,6 +24,7 @@ struct MZServerConfig {
   std::string companyWebBase = "http://127.0.0.1:8089";  // the maker's home page (MZ_COMPANY_WEB_URL)
   std::string patchFileBase = "http://127.0.0.1:8090";   // the patch file store (MZ_PATCH_FILE_URL)
   std::string siblingAppStoreId = "0";                   // the sibling shop application's store page (MZ_SIBLING_APP_STORE_ID)
+  std::string appStoreBase = "https://127.0.0.1:8091";   // the store's pages, "/app/id<store id>" (MZ_APP_STORE_URL)
   // Who the application is to the platform: its open-API application and its sign-in client.
   std::string appId = "e7b1c09f35d8a6e2f04b";
   std::string appSecret = "9c6f1a0e4b7d2c58f3e9a16b0d4c7e21";

@@ -220,7 +220,7 @@ std::string MZURLHelper::wechatShareDefaultLogoURL() {
 }
 std::string MZURLHelper::jobURL() { return root(config().jobsBase) + "/"; }
 std::string MZURLHelper::peloraURL() { return root(config().companyWebBase) + "/"; }
-std::string MZURLHelper::mzvAppStoreURL() { return "itms-apps://itunes.apple.com/app/id" + config().appStoreId; }
+std::string MZURLHelper::mzvAppStoreURL() { return root(config().appStoreBase) + "/app/id" + config().appStoreId; }
 std::string MZURLHelper::qbtAppStoreURL() {
-  return "itms-apps://itunes.apple.com/app/id" + config().siblingAppStoreId;
+  return root(config().appStoreBase) + "/app/id" + config().siblingAppStoreId;
 }

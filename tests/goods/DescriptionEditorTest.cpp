@@ -120,6 +120,23 @@ TEST_F(DescriptionEditor, BackWithoutChangesLeavesAtOnceAndDropsThePickedPicture
   EXPECT_TRUE(handed.empty());
 }
 
+// Nothing closes the editor by hand: leaving the screen lets it go, and it ends then, taking its
+// keyboard bar with it.
+TEST_F(DescriptionEditor, LeavingTheScreenEndsTheEditor) {
+  open("");
+  ASSERT_TRUE(keyboardUp());
+  std::weak_ptr<PLRichTextEditor> editor = screen->editor();
+  ASSERT_TRUE(PLRichTextEditor::sharedInputAccessoryView());
+  ASSERT_TRUE(ui::tap(*screen->navigationItem().leftBarButtonItem()));
+  ui::advance(MZRichTextEditorController::kQuitDelay);
+  settle();
+  ASSERT_EQ(top(), root);
+  screen.reset();
+  settle();
+  EXPECT_TRUE(editor.expired());
+  EXPECT_FALSE(PLRichTextEditor::sharedInputAccessoryView());
+}
+
 TEST_F(DescriptionEditor, BackAfterTypingAsksAndOnlyDiscardingLeaves) {
   open("");
   typeText("新款");

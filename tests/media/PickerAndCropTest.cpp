@@ -93,7 +93,7 @@ TEST_F(PickerTest, APhotoArrivesUprightAfterTheCameraClosesAndACancelGivesNothin
   EXPECT_FALSE(answers[1]);
 }
 
-TEST_F(PickerTest, AlbumPicksWithinTheLimitRemembersThemAndAFailureClosesWithoutAnswer) {
+TEST_F(PickerTest, AlbumPicksWithinTheLimitAndAFailureClosesWithoutAnswer) {
   auto album = platform::AlbumSource::shared();
   for (const char* id : {"A", "B", "C"}) {
     album->addAsset({std::string("assets-library://asset/asset.JPG?id=") + id, std::make_shared<Image>(4, 4), nullptr});
@@ -113,14 +113,25 @@ TEST_F(PickerTest, AlbumPicksWithinTheLimitRemembersThemAndAFailureClosesWithout
   ASSERT_TRUE(answers[0]);
   EXPECT_EQ(answers[0]->at(0).url, "assets-library://asset/asset.JPG?id=C");
 
+  // The next opening does not show the previous pick as chosen; only what the screen set is.
   picker->showAlbum();
-  EXPECT_EQ(album->lastRequest()->preselected, std::vector<std::string>{"assets-library://asset/asset.JPG?id=C"});
+  EXPECT_TRUE(album->lastRequest()->preselected.empty());
+  EXPECT_TRUE(picker->selectedAssets().empty());
+  ASSERT_TRUE(album->cancel());
+  ui::advance(ViewController::kTransitionDuration);
+  picker->setSelectedAssets({{"assets-library://asset/asset.JPG?id=A", nullptr, nullptr}});
+  picker->showAlbum();
+  EXPECT_EQ(album->lastRequest()->preselected, std::vector<std::string>{"assets-library://asset/asset.JPG?id=A"});
+  ASSERT_TRUE(album->choose({1}));
+  ui::advance(ViewController::kTransitionDuration);
+  picker->showAlbum();
+  EXPECT_EQ(album->lastRequest()->preselected, std::vector<std::string>{"assets-library://asset/asset.JPG?id=A"});
   EXPECT_TRUE(album->fail(platform::Error("album", 1, "broken")));
   ui::advance(0.4);
   EXPECT_TRUE(presenter->presentedViewController());
   ui::advance(0.1 + ViewController::kTransitionDuration);
   EXPECT_FALSE(presenter->presentedViewController());
-  EXPECT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers.size(), 3u);  // the pick, the cancel and the second pick
 
   album->setAuthorization(platform::MediaAuthorization::Denied);
   picker->showAlbum();

@@ -71,6 +71,9 @@ TEST(UploadReplies, DataIsTheResultAndAnythingElseIsTheRepliesError) {
       {"upload-null-data", json(), 0, "", false},
       {"upload-error", std::nullopt, 40120, "文件过大", true},
       {"upload-error-response", std::nullopt, 503, "服务器请求错误", false},
+      {"upload-error-response-msg", std::nullopt, 41001, "上传凭证已过期", true},
+      // The message belongs to the object the code came from, not to the reply around it.
+      {"upload-error-response-outer-msg", std::nullopt, 503, "服务器请求错误", false},
       {"upload-no-data", std::nullopt, -100001, "服务器请求错误", false},
       {"upload-not-object", std::nullopt, -100001, "服务器请求错误", false},
   };

@@ -18,6 +18,7 @@ struct URLCatalogue : ::testing::Test {
     c.staticFileBase = "http://static.shop.test";
     c.jobsBase = "http://jobs.shop.test";
     c.companyWebBase = "https://maker.test";
+    c.appStoreBase = "https://store.test/";
     c.appStoreId = "11";
     c.siblingAppStoreId = "22";
     MZServerConfig::set(c);
@@ -82,8 +83,8 @@ TEST_F(URLCatalogue, EveryPageLiesOnItsHostWithWhatItCarries) {
       {MZURLHelper::wechatShareDefaultLogoURL(), "http://static.shop.test/v2/image/wap/weixin_share_default_logo.png"},
       {MZURLHelper::jobURL(), "http://jobs.shop.test/"},
       {MZURLHelper::peloraURL(), "https://maker.test/"},
-      {MZURLHelper::mzvAppStoreURL(), "itms-apps://itunes.apple.com/app/id11"},
-      {MZURLHelper::qbtAppStoreURL(), "itms-apps://itunes.apple.com/app/id22"},
+      {MZURLHelper::mzvAppStoreURL(), "https://store.test/app/id11"},
+      {MZURLHelper::qbtAppStoreURL(), "https://store.test/app/id22"},
   };
   for (const auto& [made, expected] : pages) EXPECT_EQ(made, expected);
 }

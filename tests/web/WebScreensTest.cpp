@@ -7,14 +7,15 @@
 TEST(MZURLHelperTest, PagesLieOnTheConfiguredHostAndStayOnLoopbackWithoutOne) {
   EXPECT_EQ(MZURLHelper::forgetPasswordURL(), "http://127.0.0.1:8084/v2/buyer/auth/changepassword?mzvfrom=xsm");
   EXPECT_EQ(MZURLHelper::retrivePasswordURL(), "http://127.0.0.1:8085/v2/account/retrieve");
-  EXPECT_EQ(MZURLHelper::mzvAppStoreURL(), "itms-apps://itunes.apple.com/app/id0");
+  EXPECT_EQ(MZURLHelper::mzvAppStoreURL(), "https://127.0.0.1:8091/app/id0");
   auto config = MZServerConfig::current();
   config.mobileWebBase = "https://m.shop.test/";
   config.mainWebBase = "https://m.shop.test";
   config.appStoreId = "123";
+  config.appStoreBase = "https://apps.store.test";
   MZServerConfig::set(config);
   EXPECT_EQ(MZURLHelper::retrivePasswordURL(), "https://m.shop.test/v2/account/retrieve");
-  EXPECT_EQ(MZURLHelper::mzvAppStoreURL(), "itms-apps://itunes.apple.com/app/id123");
+  EXPECT_EQ(MZURLHelper::mzvAppStoreURL(), "https://apps.store.test/app/id123");
 }
 
 TEST(MZWebViewControllerTest, APageScreenIsMadeOnlyForAnAddress) {

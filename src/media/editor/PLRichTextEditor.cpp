@@ -97,8 +97,10 @@ std::shared_ptr<PLRichTextEditor> PLRichTextEditor::initWithFrame(Rect frame) {
   return editor;
 }
 
+// The editor ends when its screen lets it go, whether or not a host closed it first. The page
+// goes with the web view, so only its loading is stopped.
 PLRichTextEditor::~PLRichTextEditor() {
-  if (editorView_ && contentSizeObserver_) editorView_->scrollView()->removeObserver(contentSizeObserver_);
+  if (!closed_ && editorView_) end(false);
 }
 
 std::weak_ptr<PLRichTextEditor> PLRichTextEditor::weakSelf() {
@@ -130,17 +132,20 @@ void PLRichTextEditor::willMoveToSuperview(platform::View* newSuperview) {
 }
 
 void PLRichTextEditor::close() {
+  if (closed_) return;
   closed_ = true;
+  end(true);
+}
+
+void PLRichTextEditor::end(bool emptyPage) {
   imagePicker_.reset();
-  if (auto& bar = accessorySlot()) {
-    bar->removeFromSuperview();
-    bar.reset();
-  }
+  // The keyboard bar goes with its editor; a newer editor's bar stays where it is.
+  if (auto& bar = accessorySlot(); bar && bar == toolbarHolder_) bar.reset();
   if (toolbarHolder_) toolbarHolder_->removeFromSuperview();
   if (contentSizeObserver_) editorView_->scrollView()->removeObserver(contentSizeObserver_);
   contentSizeObserver_ = 0;
   stopObservingKeyboardNotifications();
-  editorView_->loadHTMLString("");
+  if (emptyPage) editorView_->loadHTMLString("");
   editorView_->stopLoading();
 }
 
@@ -494,6 +499,7 @@ void PLRichTextEditor::setToolbarItemTintColor(std::optional<Color> colour) {
 }
 
 void PLRichTextEditor::addCustomToolbarItemWithButton(const std::shared_ptr<platform::Button>& button) {
+  button->titleLabel()->setFont(platform::Font::named(kCustomItemFont, kCustomItemFontSize));
   button->setTitleColor(barButtonItemDefaultColor(), platform::kStateNormal);
   button->setTitleColor(barButtonItemSelectedDefaultColor(), platform::kStateHighlighted);
   customBarButtonItems_.push_back(std::make_shared<PLBrummelBarButtonItem>(button));
@@ -590,7 +596,8 @@ void PLRichTextEditor::buildToolbar() {
     items.push_back(item);
     if (auto view = item->customView()) width += view->frame().width() + 11;
   }
-  for (const auto& sub : toolbar_->subviews()) sub->removeFromSuperview();
+  // A copy: each removal shortens the list being read.
+  for (auto old = toolbar_->subviews(); const auto& sub : old) sub->removeFromSuperview();
   double x = 10;
   for (const auto& item : items) {
     item->setTintColor(barButtonItemDefaultColor());

@@ -41,6 +41,9 @@ class PLRichTextEditor : public platform::View, public platform::WebViewDelegate
   static constexpr double kFocusDelay = 0.1;
   static constexpr double kCursorColourDelay = 0.2;
   static constexpr double kCaretScrollDelay = 0.25;
+  // The title font of a button added with addCustomToolbarItemWithButton.
+  static constexpr const char* kCustomItemFont = "HelveticaNeue-UltraLight";
+  static constexpr double kCustomItemFontSize = 28.5;
 
   static std::shared_ptr<PLRichTextEditor> initWithFrame(platform::Rect frame);
   ~PLRichTextEditor() override;
@@ -53,7 +56,8 @@ class PLRichTextEditor : public platform::View, public platform::WebViewDelegate
   std::string placeholder;
   std::size_t maxImagePickNumOnce = 9;
   void setupHTMLEditor();
-  // Releases the picker and the keyboard bar and empties the page; the editor is done.
+  // Releases the picker and the keyboard bar and empties the page; the editor is done. The editor
+  // does the same by itself when its screen lets it go.
   void close();
 
   // --- HTML in and out
@@ -180,6 +184,8 @@ class PLRichTextEditor : public platform::View, public platform::WebViewDelegate
  private:
   explicit PLRichTextEditor(platform::Rect frame) : View(frame) {}
   std::weak_ptr<PLRichTextEditor> weakSelf();
+  // The end steps; they need no shared owner, so the destructor runs them too.
+  void end(bool emptyPage);
   std::string run(const std::string& statement);
   void later(double seconds, std::function<void(PLRichTextEditor&)> step);
   void startObservingKeyboardNotifications();

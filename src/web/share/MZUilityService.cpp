@@ -1,5 +1,6 @@
 #include "web/share/MZUilityService.h"
 
+#include "platform/ui/Application.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -24,5 +25,12 @@ std::shared_ptr<platform::HttpTask> MZUilityService::urlToShortWithUrl(const std
     completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return klass().call<std::string>(kToShort, {{"long_url", longUrl}}, shortUrlFromReply, std::move(completion));
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  return klass().call<std::string>(
+      kToShort, {{"long_url", longUrl}}, shortUrlFromReply,
+      {[completion = std::move(completion)](platform::Result<std::string> reply) {
+         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+         completion(std::move(reply));
+       },
+       "short link"});
 }

@@ -13,6 +13,7 @@ class MZUilityService : public MZOauthEntryService {
   static MZUilityService& klass();
 
   // An empty link is refused at once with the argument error and sends nothing (null answer).
+  // The network activity indicator shows while the request runs.
   static std::shared_ptr<platform::HttpTask> urlToShortWithUrl(const std::string& longUrl,
                                                                PLResultCompletion<std::string> completion);
   // The non-empty text at "response" -> "short_url".

@@ -5,11 +5,16 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/kits/ShareKits.h"
+#include "platform/media/PhotoAlbum.h"
 #include "platform/net/HttpSession.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 namespace {
 
@@ -17,12 +22,18 @@ using Kits = platform::ShareKits;
 
 struct State {
   std::weak_ptr<PLShareDelegate> delegate;
+  // Moves at every reset, so album answers of an earlier run are dropped.
+  std::uint64_t generation = 0;
 };
 
 State& state() {
   static State* shared = [] {
     auto* made = new State;
-    platform::registerResetHook([made] { *made = State(); });
+    platform::registerResetHook([made] {
+      const auto generation = made->generation + 1;
+      *made = State();
+      made->generation = generation;
+    });
     return made;
   }();
   return *shared;
@@ -30,6 +41,56 @@ State& state() {
 
 nlohmann::json dataOrNull(const std::optional<std::string>& data) {
   return data ? nlohmann::json(*data) : nlohmann::json(nullptr);
+}
+
+// A GET whose body is kept as it came (a picture is no JSON reply); `done` gets the task's result
+// and the body, nothing when none was kept.
+void download(const std::string& url,
+              std::function<void(const platform::HttpTaskResult&, std::optional<std::string>)> done) {
+  static unsigned next = 0;
+  const auto file = platform::AppPaths::tmp() / ("share-" + std::to_string(++next));
+  (void)platform::createDirectories(file.parent_path());
+  platform::HttpRequest request;
+  request.url = url;
+  request.timeout = std::chrono::seconds(PLShareSDK::kFetchTimeoutSeconds);
+  auto task = platform::HttpSession::shared().downloadTaskWithRequest(
+      request, [file](const platform::HttpResponse&) { return std::optional(file); },
+      [done = std::move(done)](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
+        std::optional<std::string> body;
+        if (result.location) {
+          if (auto bytes = platform::readFile(*result.location)) body = std::move(*bytes);
+          std::error_code ignored;
+          std::filesystem::remove(*result.location, ignored);
+        }
+        done(result, std::move(body));
+      });
+  task->resume();
+}
+
+// Pictures written to the album one after another, so the album keeps their order.
+struct SaveJob {
+  std::vector<platform::Image> pictures;
+  std::size_t next = 0;
+  std::size_t saved = 0;
+  std::uint64_t generation = 0;
+  std::function<void(std::size_t)> done;
+};
+
+void saveNext(std::shared_ptr<SaveJob> job) {
+  if (job->generation != state().generation) return;
+  if (job->next == job->pictures.size()) {
+    if (job->done) job->done(job->saved);
+    return;
+  }
+  const auto& picture = job->pictures[job->next++];
+  platform::PhotoAlbum::shared()->saveImage(picture, [job](platform::Result<std::filesystem::path> written) {
+    if (written) {
+      ++job->saved;
+    } else {
+      platform::logWarning("share: album save: " + written.error().describe());
+    }
+    saveNext(job);
+  });
 }
 
 }  // namespace
@@ -169,10 +230,11 @@ bool PLShareSDK::shareToPasteWithShareInfo(const PLShareInfo& info) {
   return true;
 }
 
-bool PLShareSDK::shareToSmsWithShareInfo(const PLShareInfo& info, const std::shared_ptr<platform::ViewController>&) {
-  // Without a screen the composer goes over the screen in front, which the kit finds itself.
+bool PLShareSDK::shareToSmsWithShareInfo(const PLShareInfo& info,
+                                         const std::shared_ptr<platform::ViewController>& screen) {
+  // Without a screen the composer goes over the screen in front.
   auto kits = Kits::shared();
-  if (!kits->canSendText) return false;
+  if (!kits->canSendText || !(screen ? screen : getCurrentVC())) return false;
   kits->presentComposer(info.content, [](Kits::ComposerResult r) { composerFinished(static_cast<int>(r)); });
   return true;
 }
@@ -235,27 +297,67 @@ void PLShareSDK::handleResult(std::int64_t result, std::int64_t type) {
 void PLShareSDK::loadImageDataWithURL(const std::string& url,
                                       platform::Completion<std::optional<std::string>> completion) {
   if (url.empty()) return completion(std::nullopt);
-  static unsigned next = 0;
-  const auto file = platform::AppPaths::tmp() / ("share-" + std::to_string(++next));
-  (void)platform::createDirectories(file.parent_path());
-  platform::HttpRequest request;
-  request.url = url;
-  request.timeout = std::chrono::seconds(kFetchTimeoutSeconds);
-  // A download keeps the body as it came: a picture is no JSON reply.
-  auto task = platform::HttpSession::shared().downloadTaskWithRequest(
-      request, [file](const platform::HttpResponse&) { return std::optional(file); },
-      [completion, url](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
-        if (result.error) {
-          platform::logWarning("share: picture " + url + ": " + result.error->describe());
-          return completion(std::nullopt);
-        }
-        const bool refused = result.response && result.response->statusCode >= 400;
-        if (!result.location || refused) return completion(std::nullopt);
-        auto bytes = platform::readFile(*result.location);
-        std::error_code ignored;
-        std::filesystem::remove(*result.location, ignored);
-        if (!bytes || bytes->empty()) return completion(std::nullopt);
-        completion(std::move(*bytes));
-      });
-  task->resume();
+  download(url, [completion, url](const platform::HttpTaskResult& result, std::optional<std::string> body) {
+    if (result.error) {
+      platform::logWarning("share: picture " + url + ": " + result.error->describe());
+      return completion(std::nullopt);
+    }
+    if (!body || body->empty()) return completion(std::nullopt);
+    completion(std::move(*body));
+  });
+}
+
+void PLShareSDK::loadImageWithImageURL(
+    const std::string& url,
+    std::function<void(const platform::HttpResponse& response, const std::string& data)> completionHandler) {
+  if (url.empty()) return;
+  download(url, [completionHandler = std::move(completionHandler), url](const platform::HttpTaskResult& result,
+                                                                        std::optional<std::string> body) {
+    if (!result.response) {
+      platform::logWarning("share: picture " + url + ": " +
+                           (result.error ? result.error->describe() : std::string("no reply")));
+      return;
+    }
+    if (completionHandler) completionHandler(*result.response, body.value_or(std::string()));
+  });
+}
+
+bool PLShareSDK::saveImagesShareInfoWithImageDatas(const std::optional<std::vector<std::string>>& imageDatas,
+                                                   const std::optional<std::string>& stringToCopy,
+                                                   std::function<void(std::size_t saved)> saved) {
+  if (!imageDatas) return false;
+  auto job = std::make_shared<SaveJob>();
+  job->generation = state().generation;
+  job->done = std::move(saved);
+  for (const auto& data : *imageDatas) {
+    if (auto picture = platform::ImageCodec::decode(data)) {
+      job->pictures.push_back(std::move(*picture));
+    } else {
+      platform::logWarning("share: a picture to save is left out: " + picture.error().describe());
+    }
+  }
+  // Even with nothing to write, `saved` comes on a later turn, never inside this call.
+  platform::RunLoop::main().post([job] { saveNext(job); });
+  if (!stringToCopy || stringToCopy->empty()) return false;
+  platform::Pasteboard::general().setString(*stringToCopy);
+  return true;
+}
+
+std::shared_ptr<platform::ViewController> PLShareSDK::getCurrentVC() {
+  auto& app = platform::Application::shared();
+  auto window = app.keyWindow();
+  if (window && window->windowLevel() != platform::Window::kLevelNormal) {
+    for (const auto& w : app.windows()) {
+      if (w->windowLevel() == platform::Window::kLevelNormal) {
+        window = w;
+        break;
+      }
+    }
+  }
+  if (!window) return nullptr;
+  const auto& views = window->subviews();
+  if (!views.empty()) {
+    if (auto screen = views.front()->viewController()) return screen;
+  }
+  return window->rootViewController();
 }

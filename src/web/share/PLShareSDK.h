@@ -14,7 +14,8 @@
 
 namespace platform {
 class ViewController;
-}
+struct HttpResponse;
+}  // namespace platform
 
 // Receives the final result of each share as the kits report it back.
 class PLShareDelegate {
@@ -61,6 +62,14 @@ class PLShareSDK {
   static bool shareToSmsWithShareInfo(const PLShareInfo& info, const std::shared_ptr<platform::ViewController>& screen);
   static bool shareToSmsWithShareContent(const std::string& body,
                                          const std::shared_ptr<platform::ViewController>& screen);
+  // Writes every datum that decodes as a picture to the photo album, one after another (one that
+  // does not, or a failed write, is logged and left out), and puts a non-empty text on the general
+  // pasteboard. False, with nothing done, without a list; else whether the text was copied.
+  // `saved` runs once the last write has answered (always after this call has returned), with how
+  // many pictures reached the album.
+  static bool saveImagesShareInfoWithImageDatas(const std::optional<std::vector<std::string>>& imageDatas,
+                                                const std::optional<std::string>& stringToCopy,
+                                                std::function<void(std::size_t saved)> saved = {});
   static bool openWechat();
   // Offered to Weibo, then QQ, then WeChat; true when one of them took it.
   static bool handleOpenURL(const std::string& url);
@@ -70,6 +79,16 @@ class PLShareSDK {
   // empty body. The completion runs on the main loop.
   static void loadImageDataWithURL(const std::string& url,
                                    platform::Completion<std::optional<std::string>> completion);
+  // A GET of `url` (10 s time-out) whose reply and body (empty for a refused status) go to the
+  // handler on the main loop. Nothing is sent for an empty address; a request that gets no reply
+  // is logged and the handler is not called.
+  static void loadImageWithImageURL(
+      const std::string& url,
+      std::function<void(const platform::HttpResponse& response, const std::string& data)> completionHandler);
+
+  // The screen in front: that of the first view of the key window (or, when the key window is not
+  // at the normal level, of the first window that is), else that window's root screen.
+  static std::shared_ptr<platform::ViewController> getCurrentVC();
 
  private:
   static void composerFinished(int result);

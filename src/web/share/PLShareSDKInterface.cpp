@@ -422,6 +422,24 @@ void PLShareSDKInterface::saveFirstImage(std::function<void()> done) {
       });
 }
 
+bool PLShareSDKInterface::shareToWechatTimelineWithImageDatas(
+    const std::optional<std::vector<std::string>>& imageDatas, const std::string& stringToCopy,
+    const std::shared_ptr<platform::View>&, const std::shared_ptr<PLShareSDKShareViewDelegate>& delegate) {
+  const auto count = imageDatas ? imageDatas->size() : 0;
+  auto& guide = shareShareSDKInterface();
+  const auto generation = guide.generation_;
+  // The album answers after this call returns; the panel follows only when the text was copied.
+  auto copied = std::make_shared<bool>(false);
+  *copied = PLShareSDK::saveImagesShareInfoWithImageDatas(
+      imageDatas, stringToCopy, [copied, generation, stringToCopy, count, delegate](std::size_t saved) {
+        if (!*copied || generation != shareShareSDKInterface().generation_) return;
+        shareToWechatTimelineWithStringToCopy(stringToCopy, saved, count, delegate);
+      });
+  if (!*copied) return false;
+  guide.shareViewDelegate = delegate;
+  return true;
+}
+
 bool PLShareSDKInterface::shareToWechatTimelineWithStringToCopy(
     const std::string& stringToCopy, std::size_t savedCount, std::size_t addressCount,
     const std::shared_ptr<PLShareSDKShareViewDelegate>& delegate) {

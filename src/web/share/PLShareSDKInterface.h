@@ -127,6 +127,13 @@ class PLShareSDKInterface {
   static std::int64_t shareToWechatTimelineWithUIWithImageURLs(
       const std::optional<std::vector<std::string>>& urls, const std::string& stringToCopy,
       const std::shared_ptr<platform::View>& view, const std::shared_ptr<PLShareSDKShareViewDelegate>& delegate);
+  // Pictures the screen already holds: saves them and copies the text through the facade; when the
+  // text was copied, answers true and shows the several-pictures panel once the last picture has
+  // been written (saying how many reached the album); else false and no panel.
+  static bool shareToWechatTimelineWithImageDatas(const std::optional<std::vector<std::string>>& imageDatas,
+                                                  const std::string& stringToCopy,
+                                                  const std::shared_ptr<platform::View>& view,
+                                                  const std::shared_ptr<PLShareSDKShareViewDelegate>& delegate);
   // Copies the text, then shows the several-pictures panel with how many of `addressCount`
   // pictures were saved.
   static bool shareToWechatTimelineWithStringToCopy(const std::string& stringToCopy, std::size_t savedCount,

@@ -6,6 +6,7 @@
 #include "platform/media/AlbumSource.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -288,6 +289,65 @@ TEST_F(EditorTest, ToolbarLayoutAndHighlight) {
   EXPECT_EQ(html(), "<p><b>abc</b></p>");
 
   editor->close();
+  EXPECT_FALSE(PLRichTextEditor::sharedInputAccessoryView());
+}
+
+TEST_F(EditorTest, CustomButtonsJoinTheBarInTheirFontAfterTheStandardItems) {
+  show();
+  editor->setEnabledToolbarItems({PLRichTextEditor::kBoldItem, PLRichTextEditor::kTextColorItem});
+  auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, Rect(0, 0, 30, 44));
+  button->setTitle("H");
+  editor->addCustomToolbarItemWithButton(button);
+  EXPECT_EQ(button->titleLabel()->font(), platform::Font::named("HelveticaNeue-UltraLight", 28.5));
+  EXPECT_EQ(button->titleColorForState(platform::kStateNormal), Color::rgb255(0, 122, 255));
+  EXPECT_EQ(button->titleColorForState(platform::kStateHighlighted), Color::black());
+  ASSERT_EQ(editor->toolbarItems().size(), 3u);
+  EXPECT_EQ(editor->toolbarItems().back()->customView(), button);
+  EXPECT_EQ(button->frame(), Rect(10 + 2 * 45, 0, 30, 44));
+  EXPECT_EQ(editor->toolbar()->frame(), Rect(-10, 0, 320 + 30 + 11 + 10, 44));
+}
+
+// No host has to close the editor: when its screen goes away and lets it go, the end steps run.
+TEST_F(EditorTest, TheEditorEndsWhenItsScreenGoesAway) {
+  auto nav = platform::NavigationController::make(host);
+  ui::showInWindow(nav);
+  auto open = [&] {
+    auto screen = std::make_shared<ViewController>();
+    nav->pushViewController(screen, false);
+    auto made = PLRichTextEditor::initWithFrame(Rect(0, 0, 320, 100));
+    screen->view()->addSubview(made);
+    ui::advance(0);
+    EXPECT_TRUE(made->editorLoaded());
+    made->setEnabledToolbarItems({PLRichTextEditor::kBoldItem});
+    ui::keyWindow()->addSubview(made->toolbarHolder());  // the keyboard bar on screen
+    return std::weak_ptr<PLRichTextEditor>(made);
+  };
+  auto leave = [&] {
+    nav->popViewController(false);
+    ui::advance(ViewController::kTransitionDuration);
+  };
+
+  const auto first = open();
+  const auto bar = first.lock()->toolbarHolder();
+  leave();
+  EXPECT_TRUE(first.expired());
+  EXPECT_FALSE(PLRichTextEditor::sharedInputAccessoryView());
+  EXPECT_FALSE(bar->superview());
+
+  // An editor that ends after a newer one laid out its bar leaves that bar alone.
+  const auto older = open();
+  const auto newer = open();
+  const auto newerBar = newer.lock()->toolbarHolder();
+  auto stack = nav->viewControllers();
+  nav->setViewControllers({stack.front(), stack.back()}, false);
+  stack.clear();
+  ui::advance(0);
+  EXPECT_TRUE(older.expired());
+  EXPECT_EQ(PLRichTextEditor::sharedInputAccessoryView(), newerBar);
+  EXPECT_TRUE(newerBar->superview());
+  EXPECT_EQ(newer.lock()->editorView()->inputAccessoryView(), newerBar);
+  leave();
+  EXPECT_TRUE(newer.expired());
   EXPECT_FALSE(PLRichTextEditor::sharedInputAccessoryView());
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "tests/web/share/ShareTestSupport.h"
 #include "ui/PLActionView.h"
@@ -208,6 +209,23 @@ TEST_F(ShareSheet, ABusySheetDropsTheSecondRequest) {
   EXPECT_EQ(sheet().requests().size(), 2u);
   EXPECT_TRUE(sheet().isShowing());
   EXPECT_FALSE(sheet().isLoading());
+}
+
+TEST_F(ShareSheet, TheActivityIndicatorShowsWhileTheLinkIsShortened) {
+  http->on("POST", sharetest::kShortPath).json({{"response", {{"short_url", "http://s/1"}}}}).hold().once();
+  http->on("POST", sharetest::kShortPath).fail(-1001, "timed out").hold().once();
+  auto& app = platform::Application::shared();
+  for (const char* answer : {"short link", "failure"}) {
+    SCOPED_TRACE(answer);
+    openSheet({"复制链接"});
+    EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+    http->releaseHeld();
+    mztest::settle();
+    EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
+    EXPECT_TRUE(sheet().isShowing());
+    sheet().dismissWithAnimation(false);
+    mztest::ui::advance(PLActionView::kAnimationDuration);
+  }
 }
 
 TEST_F(ShareSheet, CancellingOrClosingTheGridSharesNothing) {

@@ -134,6 +134,32 @@ TEST_F(MomentsShare, ThePanelSaysWhenNoPictureReachedTheAlbum) {
   }
 }
 
+TEST_F(MomentsShare, PicturesTheScreenHoldsAreSavedAndThePanelFollows) {
+  auto jpeg = [](int width) { return *platform::ImageCodec::encodeJPEG(platform::Image(width, 4), 0.9); };
+  using Datas = std::optional<std::vector<std::string>>;
+  EXPECT_FALSE(PLShareSDKInterface::shareToWechatTimelineWithImageDatas(std::nullopt, "Goods", nullptr, goods));
+  EXPECT_FALSE(PLShareSDKInterface::shareToWechatTimelineWithImageDatas(Datas{{jpeg(9)}}, "", nullptr, goods));
+  mztest::settle();
+  EXPECT_FALSE(panel<ShareMultiplyPicView>());
+
+  ASSERT_TRUE(PLShareSDKInterface::shareToWechatTimelineWithImageDatas(Datas{{jpeg(1), "no picture", jpeg(3)}},
+                                                                       "Goods http://s/2", nullptr, goods));
+  EXPECT_EQ(platform::Pasteboard::general().string(), "Goods http://s/2");
+  mztest::settle();
+  std::vector<std::size_t> widths;
+  for (const auto& call : album->calls()) widths.push_back(call.pixelWidth);
+  EXPECT_EQ(widths, (std::vector<std::size_t>{9, 1, 3}));
+  EXPECT_EQ(album->savesWithPanel, 0);
+  ASSERT_TRUE(panel<ShareMultiplyPicView>());
+  EXPECT_EQ(panel<ShareMultiplyPicView>()->lines().front(), "2张商品图片已保存到手机相册，1张未能保存");
+  tapAction<ShareMultiplyPicView>(2);
+  ASSERT_TRUE(PLShareSDKInterface::shareToWechatTimelineWithImageDatas(Datas(std::vector<std::string>{}), "Goods", nullptr, goods));
+  mztest::settle();
+  ASSERT_TRUE(panel<ShareMultiplyPicView>());
+  tapAction<ShareMultiplyPicView>(SharePanelView::kHelpTag);
+  EXPECT_EQ(goods->events, (std::vector<std::string>{"other", "help"}));
+}
+
 TEST_F(MomentsShare, RefusedPhotoAccessDownloadsNothing) {
   std::vector<std::string> alerts;
   MZKeyChainController::setDeviceAccess(

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/Pasteboard.h"
 #include "tests/web/share/ShareTestSupport.h"
 #include "web/share/PLShareSDK.h"
@@ -178,6 +180,106 @@ TEST_F(ShareTest, PictureLoadsGiveNothingForEveryFailure) {
   }
   EXPECT_EQ(http->requests().size(), 4u);
   EXPECT_EQ(http->requests()[0].timeout, std::chrono::seconds(10));
+}
+
+TEST_F(ShareTest, PictureRepliesReachTheHandlerWithTheirStatus) {
+  picture("/ok.jpg", "BYTES");
+  http->on("GET", "/missing.jpg").reply(404, "text/html", "not here");
+  http->on("GET", "/broken.jpg").fail(-1001, "timed out");
+  struct Case {
+    std::string url;
+    std::optional<std::pair<int, std::string>> handed;  // status and body; nothing: not called
+  };
+  const std::vector<Case> cases = {
+      {pictureUrl("/ok.jpg"), std::pair{200, std::string("BYTES")}},
+      {pictureUrl("/missing.jpg"), std::pair{404, std::string()}},
+      {pictureUrl("/broken.jpg"), std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::optional<std::pair<int, std::string>> got;
+    PLShareSDK::loadImageWithImageURL(c.url, [&](const platform::HttpResponse& response, const std::string& data) {
+      got = std::pair{response.statusCode, data};
+    });
+    mztest::settle();
+    EXPECT_EQ(got, c.handed);
+  }
+  ASSERT_EQ(http->requests().size(), 3u);  // the empty address sends nothing
+  EXPECT_EQ(http->requests()[0].timeout, std::chrono::seconds(10));
+}
+
+TEST_F(ShareTest, SavingPicturesWritesThemInOrderAndCopiesTheText) {
+  using Datas = std::optional<std::vector<std::string>>;
+  auto picture = [](int width) { return *platform::ImageCodec::encodeJPEG(platform::Image(width, 2), 0.9); };
+  struct Case {
+    const char* name;
+    Datas datas;
+    std::optional<std::string> text;
+    bool answer;
+    std::optional<std::string> pasted;
+    std::optional<std::vector<std::size_t>> savedWidths;  // nothing: `saved` is never called
+  };
+  const std::vector<Case> cases = {
+      {"no list", std::nullopt, "T", false, std::nullopt, std::nullopt},
+      {"pictures and a text", Datas{{picture(1), "no picture", picture(3)}}, "T", true, "T",
+       std::vector<std::size_t>{1, 3}},
+      {"no pictures", Datas(std::vector<std::string>{}), "T", true, "T", std::vector<std::size_t>{}},
+      {"an empty text", Datas{{picture(2)}}, "", false, std::nullopt, std::vector<std::size_t>{2}},
+      {"no text", Datas{{picture(4)}}, std::nullopt, false, std::nullopt, std::vector<std::size_t>{4}},
+  };
+  auto album = std::make_shared<platform::PhotoAlbum>();
+  platform::PhotoAlbum::setShared(album);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Pasteboard::general().setString("before");
+    const auto calls = album->calls().size();
+    std::optional<std::size_t> saved;
+    EXPECT_EQ(PLShareSDK::saveImagesShareInfoWithImageDatas(c.datas, c.text, [&](std::size_t n) { saved = n; }),
+              c.answer);
+    EXPECT_FALSE(saved);  // never inside the call
+    EXPECT_EQ(platform::Pasteboard::general().string(), c.pasted.value_or("before"));
+    mztest::settle();
+    std::vector<std::size_t> widths;
+    for (std::size_t i = calls; i < album->calls().size(); ++i) widths.push_back(album->calls()[i].pixelWidth);
+    EXPECT_EQ(widths, c.savedWidths.value_or(std::vector<std::size_t>{}));
+    if (c.savedWidths) {
+      EXPECT_EQ(saved, c.savedWidths->size());
+    } else {
+      EXPECT_FALSE(saved);
+    }
+  }
+  // A write the album refuses is not counted.
+  album->setAnswer(platform::PhotoAlbum::Answer::Failure);
+  std::optional<std::size_t> saved;
+  EXPECT_TRUE(PLShareSDK::saveImagesShareInfoWithImageDatas(Datas{{picture(1)}}, "T", [&](std::size_t n) { saved = n; }));
+  mztest::settle();
+  EXPECT_EQ(saved, 0u);
+}
+
+TEST_F(ShareTest, TheScreenInFrontIsTheFirstScreenOfTheFirstNormalWindow) {
+  EXPECT_EQ(PLShareSDK::getCurrentVC(), screen);
+  screen->presentViewController(std::make_shared<platform::ViewController>(), false);
+  EXPECT_EQ(PLShareSDK::getCurrentVC(), screen);
+
+  auto overlay = std::make_shared<platform::Window>();
+  overlay->setWindowLevel(platform::Window::kLevelAlert);
+  overlay->setRootViewController(std::make_shared<platform::ViewController>());
+  overlay->makeKeyAndVisible();
+  EXPECT_EQ(PLShareSDK::getCurrentVC(), screen);
+  // An SMS payload without a screen goes over the one in front...
+  const auto sms = payload(PLShareInfo::kSms, PLShareInfo::kText);
+  EXPECT_TRUE(PLShareSDK::shareToSmsWithShareInfo(sms, nullptr));
+  EXPECT_TRUE(kits()->finishComposer(ShareKits::ComposerResult::Cancelled));
+
+  // ...and is refused when nothing is in front.
+  auto bare = std::make_shared<platform::Window>();
+  bare->makeKeyAndVisible();
+  EXPECT_FALSE(PLShareSDK::getCurrentVC());
+  EXPECT_FALSE(PLShareSDK::shareToSmsWithShareInfo(sms, nullptr));
+  EXPECT_EQ(PLShareSDK::shareWithShareInfo(sms), 0);
+  EXPECT_FALSE(kits()->composerOpen());
+  EXPECT_TRUE(PLShareSDK::shareToSmsWithShareInfo(sms, screen));
 }
 
 }  // namespace
