@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <string_view>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 
@@ -108,7 +110,16 @@ std::vector<MachineCode> CodeCamera::readCodes(const Image& image, const std::ve
   hints.setTryHarder(true);
   hints.setTryRotate(true);
   const ZXing::ImageView view(gray.data(), w, h, ZXing::ImageFormat::Lum);
-  for (const auto& result : ZXing::ReadBarcodes(view, hints)) {
+  ZXing::Results results;
+  try {
+    results = ZXing::ReadBarcodes(view, hints);
+  } catch (const std::exception& e) {
+    // The reader throws on some frames (its Aztec detector can index past a list's end): such a
+    // frame holds no code, and the camera goes on with the next one.
+    logWarning(std::string("code camera: a frame the reader could not take: ") + e.what());
+    return found;
+  }
+  for (const auto& result : results) {
     if (!result.isValid()) continue;
     auto text = result.text();
     if (auto type = typeOf(result.format(), text, types)) found.push_back({*type, std::move(text)});

@@ -175,4 +175,27 @@ TEST(CodeCamera, ReadsEveryListedTypeOnlyWhenAllowed) {
   }
 }
 
+// A frame found by fuzzing makes the reader's Aztec detector throw: it reads as no code, and the
+// camera goes on, instead of the exception ending the program. The bytes are the fuzzer's: the
+// size, then grey level and alpha pairs, repeated.
+TEST(CodeCamera, AFrameTheReaderThrowsOnHoldsNoCode) {
+  const std::vector<std::uint8_t> bytes = {0xc5, 0xc5, 0xc5, 0xc5, 0xc5, 0xc5, 0xc5, 0xc5, 0xc5, 0xc5,
+                                           0xc5, 0xc5, 0x00, 0xc0, 0xc5, 0xc5, 0xc5, 0xc5, 0xc5, 0xc5,
+                                           0xc5, 0xc5, 0x3e, 0x04, 0xfe, 0xc0, 0x01, 0x0a};
+  const int width = 1 + bytes[0] % 64;
+  const int height = 1 + bytes[1] % 64;
+  platform::Image frame(width, height);
+  std::size_t at = 2;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double alpha = bytes[at + 1 < bytes.size() ? at + 1 : 2] / 255.0;
+      frame.setPixel(x, y, platform::Color::white(bytes[at] / 255.0, alpha));
+      at = at + 2 < bytes.size() ? at + 2 : 2;
+    }
+  }
+  using T = platform::MachineCodeType;
+  EXPECT_TRUE(platform::CodeCamera::readCodes(frame, {T::Aztec}).empty());
+  EXPECT_TRUE(platform::CodeCamera::readCodes(frame, platform::CodeCamera::availableTypes()).empty());
+}
+
 }  // namespace
