@@ -1,10 +1,16 @@
 #include "platform/media/CodeCamera.h"
 
-#include <zbar.h>
+// The reader's texts as UTF-8 (its default is still wide text).
+#define ZX_USE_UTF8 1
+#include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <optional>
+#include <string_view>
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 
@@ -22,19 +28,47 @@ std::shared_ptr<CodeCamera>& slot() {
 
 struct Symbology {
   MachineCodeType type;
-  zbar::zbar_symbol_type_t symbol;
+  ZXing::BarcodeFormat format;
 };
 
-// Code 39 with its mod-43 check character is Code 39 to the reader; the check is the reader's.
+// Every type the camera offers has a reader format. Code 39 with its mod-43 check character is
+// Code 39 to the reader; the check is ours (see below).
 constexpr Symbology kSymbologies[] = {
-    {MachineCodeType::Code128, zbar::ZBAR_CODE128}, {MachineCodeType::Code39, zbar::ZBAR_CODE39},
-    {MachineCodeType::Code39Mod43, zbar::ZBAR_CODE39}, {MachineCodeType::EAN13, zbar::ZBAR_EAN13},
-    {MachineCodeType::EAN8, zbar::ZBAR_EAN8}, {MachineCodeType::PDF417, zbar::ZBAR_PDF417},
-    {MachineCodeType::QR, zbar::ZBAR_QRCODE},
+    {MachineCodeType::Aztec, ZXing::BarcodeFormat::Aztec},    {MachineCodeType::Code128, ZXing::BarcodeFormat::Code128},
+    {MachineCodeType::Code39, ZXing::BarcodeFormat::Code39},  {MachineCodeType::Code39Mod43, ZXing::BarcodeFormat::Code39},
+    {MachineCodeType::EAN13, ZXing::BarcodeFormat::EAN13},    {MachineCodeType::EAN8, ZXing::BarcodeFormat::EAN8},
+    {MachineCodeType::PDF417, ZXing::BarcodeFormat::PDF417},  {MachineCodeType::QR, ZXing::BarcodeFormat::QRCode},
 };
 
 bool allowed(const std::vector<MachineCodeType>& types, MachineCodeType t) {
   return std::find(types.begin(), types.end(), t) != types.end();
+}
+
+// Whether a Code 39 text ends with the mod-43 check character of what comes before it.
+bool mod43Holds(const std::string& text) {
+  static constexpr std::string_view kAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%";
+  if (text.size() < 2) return false;
+  std::size_t sum = 0;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto at = kAlphabet.find(text[i]);
+    if (at == std::string_view::npos) return false;
+    sum += at;
+  }
+  return text.back() == kAlphabet[sum % 43];
+}
+
+// The type a read code is reported as, or none when it is of no allowed type.
+std::optional<MachineCodeType> typeOf(ZXing::BarcodeFormat format, const std::string& text,
+                                      const std::vector<MachineCodeType>& types) {
+  if (format == ZXing::BarcodeFormat::Code39) {
+    if (allowed(types, MachineCodeType::Code39Mod43) && mod43Holds(text)) return MachineCodeType::Code39Mod43;
+    if (allowed(types, MachineCodeType::Code39)) return MachineCodeType::Code39;
+    return std::nullopt;
+  }
+  for (const auto& s : kSymbologies) {
+    if (s.format == format && allowed(types, s.type)) return s.type;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -67,26 +101,28 @@ std::vector<MachineCode> CodeCamera::readCodes(const Image& image, const std::ve
           static_cast<std::uint8_t>(lum * a + 255.0 * (1 - a) + 0.5);
     }
   }
-  std::unique_ptr<zbar::zbar_image_scanner_t, void (*)(zbar::zbar_image_scanner_t*)> scanner(
-      zbar::zbar_image_scanner_create(), zbar::zbar_image_scanner_destroy);
-  zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
+  ZXing::BarcodeFormats formats;
   for (const auto& s : kSymbologies) {
-    if (allowed(types, s.type)) zbar::zbar_image_scanner_set_config(scanner.get(), s.symbol, zbar::ZBAR_CFG_ENABLE, 1);
+    if (allowed(types, s.type)) formats |= s.format;
   }
-  std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t*)> frame(zbar::zbar_image_create(),
-                                                                           zbar::zbar_image_destroy);
-  zbar::zbar_image_set_format(frame.get(), zbar_fourcc('Y', '8', '0', '0'));
-  zbar::zbar_image_set_size(frame.get(), static_cast<unsigned>(w), static_cast<unsigned>(h));
-  // No cleanup handler: the buffer stays ours and outlives the zbar image.
-  zbar::zbar_image_set_data(frame.get(), gray.data(), gray.size(), nullptr);
-  if (zbar::zbar_scan_image(scanner.get(), frame.get()) <= 0) return found;
-  for (auto* s = zbar::zbar_image_first_symbol(frame.get()); s; s = zbar::zbar_symbol_next(s)) {
-    const auto symbol = zbar::zbar_symbol_get_type(s);
-    for (const auto& known : kSymbologies) {
-      if (known.symbol != symbol || !allowed(types, known.type)) continue;
-      found.push_back({known.type, std::string(zbar::zbar_symbol_get_data(s), zbar::zbar_symbol_get_data_length(s))});
-      break;
-    }
+  ZXing::DecodeHints hints;
+  hints.setFormats(formats);
+  hints.setTryHarder(true);
+  hints.setTryRotate(true);
+  const ZXing::ImageView view(gray.data(), w, h, ZXing::ImageFormat::Lum);
+  ZXing::Results results;
+  try {
+    results = ZXing::ReadBarcodes(view, hints);
+  } catch (const std::exception& e) {
+    // The reader throws on some frames (its Aztec detector can index past a list's end): such a
+    // frame holds no code, and the camera goes on with the next one.
+    logWarning(std::string("code camera: a frame the reader could not take: ") + e.what());
+    return found;
+  }
+  for (const auto& result : results) {
+    if (!result.isValid()) continue;
+    auto text = result.text();
+    if (auto type = typeOf(result.format(), text, types)) found.push_back({*type, std::move(text)});
   }
   return found;
 }

@@ -29,7 +29,7 @@ class CodeCamera : public std::enable_shared_from_this<CodeCamera> {
   // Null restores a fresh camera.
   static void setShared(std::shared_ptr<CodeCamera> camera);
 
-  // The types this camera can read (the reader knows no Aztec).
+  // The types this camera can read: every type above.
   static std::vector<MachineCodeType> availableTypes();
   // Codes of the given types in a picture, top to bottom as the reader finds them.
   static std::vector<MachineCode> readCodes(const Image& frame, const std::vector<MachineCodeType>& types);

@@ -9,6 +9,7 @@
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
@@ -129,9 +130,19 @@ std::shared_ptr<MZCloseOrderViewController> MZCloseOrderViewController::initWith
   return screen;
 }
 
-std::string MZCloseOrderViewController::totalText(std::int32_t count, const std::string& price, const std::string& freight) {
+platform::AttributedText MZCloseOrderViewController::totalRuns(std::int32_t count, const std::string& price,
+                                                               const std::string& freight) {
   const std::string freightPart = MZMoney::fenFromText(freight) != 0 ? "(含运费 ¥" + freight + ")" : "(免运费)";
-  return "共" + std::to_string(count) + "件，" + "合计：¥" + price + " " + freightPart;
+  return {
+      {"共" + std::to_string(count) + "件，合计：", std::nullopt, std::nullopt},
+      {"¥" + price, platform::Font::boldSystem(12), std::nullopt},
+      {" ", std::nullopt, std::nullopt},
+      {freightPart, std::nullopt, platform::Color::rgb255(153, 153, 153)},
+  };
+}
+
+std::string MZCloseOrderViewController::totalText(std::int32_t count, const std::string& price, const std::string& freight) {
+  return platform::plainText(totalRuns(count, price, freight));
 }
 
 void MZCloseOrderViewController::viewDidLoad() {
@@ -216,6 +227,12 @@ void MZCloseOrderViewController::initDataSource() {
       auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderGoodCell");
       cell->setFrame(platform::Rect(0, 0, width, 60));
       cell->setUserInteractionEnabled(false);
+      auto picture = std::make_shared<platform::ImageView>();
+      picture->setFrame(platform::Rect(10, 5, 50, 50));
+      picture->setImageWithURL(item.pic_thumb_path, MZColorManager::imageForDefaultImage());
+      picture->layer().setBorderWidth(0.5);
+      picture->layer().setBorderColor(platform::Color::rgb255(217, 217, 217));
+      cell->contentView()->addSubview(picture);
       cell->contentView()->addSubview(label(platform::Rect(70, 5, width - 160, 20), item.title, 14));
       cell->contentView()->addSubview(label(platform::Rect(70, 30, width - 160, 20), item.sku_properties_name, 12));
       auto price = label(platform::Rect(width - 90, 5, 80, 20), "¥ " + item.payment, 14);
@@ -231,7 +248,9 @@ void MZCloseOrderViewController::initDataSource() {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "MZCloseOrderTotalCell");
     cell->setFrame(platform::Rect(0, 0, width, 35));
     cell->setUserInteractionEnabled(false);
-    cell->contentView()->addSubview(label(platform::Rect(10, 0, width - 20, 35), totalText(t.num, t.payment, t.post_fee), 12));
+    auto total = label(platform::Rect(10, 0, width - 20, 35), "", 12);
+    total->setAttributedText(totalRuns(t.num, t.payment, t.post_fee));
+    cell->contentView()->addSubview(total);
     return cell;
   }));
   viewModel->sectionModelArray = {reasonSection, trade};

@@ -10,6 +10,7 @@
 #include "orders/MZOrderModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextRun.h"
 #include "platform/ui/ViewController.h"
 #include "ui/PLSTableViewModel.h"
 
@@ -57,6 +58,9 @@ class MZCloseOrderViewController : public platform::ViewController {
   void sureCloseOrderBtnClicked();
   void dismissVC();
 
-  // "共3件，合计：¥110.00 (含运费 ¥8.00)", or "(免运费)" for a freight of 0.
+  // "共3件，合计：¥110.00 (含运费 ¥8.00)", or "(免运费)" for a freight of 0; the amount bold and
+  // the freight part grey.
+  static platform::AttributedText totalRuns(std::int32_t count, const std::string& price, const std::string& freight);
+  // The same as plain text.
   static std::string totalText(std::int32_t count, const std::string& price, const std::string& freight);
 };

@@ -1,12 +1,16 @@
 #include "orders/MZLogisticsListController.h"
 
+#include <chrono>
+
 #include "goods/MZGoodsLook.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -23,27 +27,49 @@ std::vector<MZLogisticsItem> MZLogisticsListController::matching(const std::vect
   return out;
 }
 
+namespace {
+
+void styleTable(platform::TableView& table) {
+  table.setSeparatorInset({0, 15, 0, 0});
+  table.setLayoutMargins({0, 15, 0, 0});
+  table.setTableFooterView(std::make_shared<platform::View>());
+}
+
+}  // namespace
+
 void MZLogisticsListController::viewDidLoad() {
   setTitle("选择物流公司");
-  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  auto self = std::static_pointer_cast<MZLogisticsListController>(shared_from_this());
   const double width = view()->bounds().width();
   searchBar = std::make_shared<platform::SearchBar>();
   searchBar->setFrame(platform::Rect(0, 0, width, 44));
-  searchBar->setBackgroundColor(platform::Color::whiteColor());
-  searchBar->setClipsToBounds(true);
-  auto line = std::make_shared<platform::View>(platform::Rect(0, 43.5, width, 0.5));
-  line->setBackgroundColor(MZGoodsLook::separator());
-  searchBar->addSubview(line);
-  searchBar->setDelegate(std::dynamic_pointer_cast<platform::SearchBarDelegate>(shared_from_this()));
   tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Plain);
-  tableView->setSeparatorInset({0, 15, 0, 0});
+  styleTable(*tableView);
   tableView->setTableHeaderView(searchBar);
-  tableView->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableView);
   model_ = std::make_shared<PLSTableViewModel>();
   tableView->setDataSource(model_);
   tableView->setDelegate(model_);
   loadData();
+
+  searchBar->setDelegate(std::static_pointer_cast<platform::SearchBarDelegate>(self));
+  auto line = std::make_shared<platform::View>(platform::Rect(0, 43.5, platform::Screen::main().bounds().width(), 0.5));
+  line->setBackgroundColor(MZGoodsLook::separator());
+  searchBar->addSubview(line);
+  searchBar->setClipsToBounds(true);
+  searchBar->setBackgroundColor(platform::Color::whiteColor());
+  search_ = platform::SearchDisplayController::make(searchBar, self);
+  search_->setDelegate(std::static_pointer_cast<platform::SearchDisplayDelegate>(self));
+  resultsModel_ = std::make_shared<PLSTableViewModel>();
+  search_->setSearchResultsDataSource(resultsModel_);
+  search_->setSearchResultsDelegate(resultsModel_);
+  styleTable(*search_->searchResultsTableView());
+
+  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+}
+
+std::shared_ptr<platform::TableView> MZLogisticsListController::resultsTableView() {
+  return search_ ? search_->searchResultsTableView() : nullptr;
 }
 
 void MZLogisticsListController::loadData() {
@@ -59,20 +85,20 @@ void MZLogisticsListController::loadData() {
   build();
 }
 
-void MZLogisticsListController::build() {
+std::vector<std::shared_ptr<PLSTableViewCellModel>> MZLogisticsListController::rows(
+    const std::vector<MZLogisticsItem>& items, bool results) {
   const double width = tableView->bounds().width();
   std::weak_ptr<MZLogisticsListController> weak = std::static_pointer_cast<MZLogisticsListController>(shared_from_this());
-  auto section = std::make_shared<PLSTableViewSectionModel>();
-  const auto& shown = searching_ ? searchArray : logisticsArray;
-  for (const auto& item : shown) {
+  std::vector<std::shared_ptr<PLSTableViewCellModel>> out;
+  for (const auto& item : items) {
     auto r = std::make_shared<PLSTableViewCellModel>();
-    r->height = 44;
+    r->height = kRowHeight;
     const bool marked = item.nId == logisticsId;
     r->renderBlock = [width, item, marked](platform::IndexPath, platform::TableView&) {
       auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "logisticsCell");
-      cell->setFrame(platform::Rect(0, 0, width, 44));
+      cell->setFrame(platform::Rect(0, 0, width, kRowHeight));
       auto name = std::make_shared<platform::Label>();
-      name->setFrame(platform::Rect(15, 0, width - 60, 44));
+      name->setFrame(platform::Rect(15, 0, width - 60, kRowHeight));
       name->setText(item.name);
       name->setTag(kNameTag);
       cell->contentView()->addSubview(name);
@@ -83,41 +109,89 @@ void MZLogisticsListController::build() {
       cell->contentView()->addSubview(mark);
       return cell;
     };
-    r->selectionBlock = [weak](platform::IndexPath path, platform::TableView& table) {
+    r->selectionBlock = [weak, item, results](platform::IndexPath path, platform::TableView& table) {
       table.deselectRow(path, true);
-      if (auto self = weak.lock()) self->choose(path.row);
+      if (auto self = weak.lock()) self->choose(item, results);
     };
-    section->cellModelArray.push_back(r);
+    out.push_back(std::move(r));
   }
+  return out;
+}
+
+void MZLogisticsListController::build() {
+  auto section = std::make_shared<PLSTableViewSectionModel>();
+  section->cellModelArray = rows(logisticsArray, false);
   model_->sectionModelArray = {section};
   tableView->reloadData();
 }
 
+void MZLogisticsListController::buildResults() {
+  if (!search_) return;
+  auto section = std::make_shared<PLSTableViewSectionModel>();
+  section->cellModelArray = rows(searchArray, true);
+  resultsModel_->sectionModelArray = {section};
+  search_->searchResultsTableView()->reloadData();
+}
+
 void MZLogisticsListController::searchStringForResult(const std::string& text) {
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  searchArray = matching(logisticsArray, text);
-  searching_ = text.find_first_not_of(" \t") != std::string::npos;
-  build();
-  if (searching_ && searchArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), kNoMatch, "");
+  const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+  searchArray = blank ? std::vector<MZLogisticsItem>{} : matching(logisticsArray, text);
+  buildResults();
+  if (!blank && searchArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), kNoMatch, "");
 }
 
-void MZLogisticsListController::searchBarCancelButtonClicked(platform::SearchBar& bar) {
-  bar.setText("");
-  bar.resignFirstResponder();
-  searchStringForResult("");
-}
-
-void MZLogisticsListController::choose(long row) {
-  const auto& shown = searching_ ? searchArray : logisticsArray;
-  if (row < 0 || row >= static_cast<long>(shown.size())) return;
-  const MZLogisticsItem item = shown[static_cast<std::size_t>(row)];
-  if (searching_) {
-    searchBar->resignFirstResponder();
-    searching_ = false;
+// While the navigation bar shows, it slides away first and the field takes the keyboard after it.
+bool MZLogisticsListController::searchBarShouldBeginEditing(platform::SearchBar& bar) {
+  auto navigation = navigationController();
+  if (!navigation || navigation->isNavigationBarHidden()) {
+    bar.setUserInteractionEnabled(true);
+    return true;
   }
+  bar.setUserInteractionEnabled(false);
+  navigation->setNavigationBarHidden(true, true);
+  std::weak_ptr<platform::SearchBar> weakBar = searchBar;
+  platform::RunLoop::main().schedule(std::chrono::milliseconds(static_cast<int>(kBarHideDelay * 1000)), [weakBar] {
+    if (auto bar = weakBar.lock()) bar->textField()->becomeFirstResponder();
+  });
+  return false;
+}
+
+void MZLogisticsListController::searchBarCancelButtonClicked(platform::SearchBar&) {
+  MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+  searchArray.clear();
+  buildResults();
+}
+
+void MZLogisticsListController::searchDisplayControllerDidBeginSearch(platform::SearchDisplayController&) {
+  searchArray.clear();
+  addEmptyTopView();
+  buildResults();
+}
+
+void MZLogisticsListController::searchDisplayControllerDidEndSearch(platform::SearchDisplayController&) {
+  showNavigationBar();
+  removeEmptyTopView();
+  searchBar->textField()->resignFirstResponder();
+}
+
+bool MZLogisticsListController::searchDisplayControllerShouldReloadForSearchString(
+    platform::SearchDisplayController& controller, const std::string& text) {
+  if (text.empty()) searchArray.clear();
+  return shouldReloadTableForSearchString(text, controller);
+}
+
+void MZLogisticsListController::showNavigationBar() {
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
+}
+
+void MZLogisticsListController::choose(const MZLogisticsItem& item, bool fromResults) {
+  showNavigationBar();
+  if (fromResults && search_) search_->setActive(false, false);
   selectedItem = item;
   logisticsId = item.nId;
   build();
+  if (fromResults) buildResults();
   if (finishBlock) finishBlock(item);
   if (auto nav = navigationController()) nav->popViewController(true);
 }

@@ -78,7 +78,7 @@ void MZOrderChangePriceController::viewDidLoad() {
   priceField = makeField(kPriceTag, price);
   postfeeField = makeField(kPostFeeTag, postfee);
   header_ = label(platform::Rect(15, 0, width - 30, 40), headerText(), 16, MZGoodsLook::greyText());
-  viewModel = std::make_shared<PLSTableViewModel>();
+  viewModel = std::make_shared<MZKeyboardDismissingTableModel>();
   priceTableView->setDataSource(viewModel);
   priceTableView->setDelegate(viewModel);
   buildTable();

@@ -12,6 +12,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "service/MZService.h"
 #include "ui/MZColorManager.h"
@@ -76,9 +77,19 @@ void MZOrderCommentViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->view()->endEditing(true);
   });
   view()->addGestureRecognizer(tap);
+  for (auto direction : {platform::SwipeGestureRecognizer::Direction::Up, platform::SwipeGestureRecognizer::Direction::Down}) {
+    auto swipe = std::make_shared<platform::SwipeGestureRecognizer>(direction);
+    swipe->setCancelsTouchesInView(false);
+    swipe->addAction([weak](platform::GestureRecognizer&) {
+      if (auto self = weak.lock()) self->view()->endEditing(true);
+    });
+    view()->addGestureRecognizer(swipe);
+  }
 
-  // Only the text is cut: the trade keeps its stored memo until a save is accepted.
-  textView->setText(platform::utf16Prefix(storedMemo(), commentMaxLength()));
+  // Only the text is cut: the trade keeps its stored memo until a save is accepted, and leaving
+  // the cut text as it was neither asks nor sends (sending it would lose the memo's end).
+  shownMemo_ = platform::utf16Prefix(storedMemo(), commentMaxLength());
+  textView->setText(shownMemo_);
   textView->scrollRangeToVisible({0, 0});
   refreshRemaining();
 }
@@ -118,7 +129,7 @@ void MZOrderCommentViewController::saveAction() {
     presentViewController(alert, true);
     return;
   }
-  if (text == storedMemo()) {
+  if (text == shownMemo_) {
     dismissKeyboradAndQuit();
     return;
   }
@@ -153,7 +164,7 @@ void MZOrderCommentViewController::saveComment(const std::string& memo) {
 }
 
 void MZOrderCommentViewController::cancelAction() {
-  if (textView->text() == storedMemo()) {
+  if (textView->text() == shownMemo_) {
     dismissKeyboradAndQuit();
     return;
   }

@@ -14,7 +14,7 @@
 // Writes, changes or deletes the merchant's memo of one trade, at most 140 UTF-16 units, always cut
 // on whole characters. The shared trade's memo changes only after the platform accepted a save, so
 // an opener that redraws the same trade shows the new memo, and one whose stored memo is longer
-// than the limit keeps it until the merchant saves.
+// than the limit keeps it whole until the merchant saves an edit of the shown part.
 class MZOrderCommentViewController : public platform::ViewController, public platform::TextViewDelegate {
  public:
   static constexpr const char* kNib = "MZOrderCommentViewController";
@@ -49,4 +49,6 @@ class MZOrderCommentViewController : public platform::ViewController, public pla
   void refreshRemaining();
   const std::string& storedMemo() const;
   std::size_t commentMaxLength_ = 0;
+  // The memo as the text view first showed it: a stored memo over the limit, cut.
+  std::string shownMemo_;
 };

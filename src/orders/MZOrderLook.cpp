@@ -1,6 +1,7 @@
 #include "orders/MZOrderLook.h"
 
 #include "goods/MZGoodsLook.h"
+#include "platform/ui/Window.h"
 #include "ui/MZColorManager.h"
 
 namespace MZOrderLook {
@@ -29,3 +30,12 @@ std::shared_ptr<platform::Button> primaryButton(platform::Rect frame, const std:
 }
 
 }  // namespace MZOrderLook
+
+void MZKeyboardDismissingTableModel::scrollViewWillBeginDragging(platform::ScrollView& table) {
+  // The keyboard goes whoever holds it, as a table's on-drag dismissal does.
+  if (auto window = table.window()) {
+    window->endEditing(true);
+  } else {
+    table.endEditing(true);
+  }
+}

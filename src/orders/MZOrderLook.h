@@ -7,6 +7,7 @@
 #include "platform/graphics/Color.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "ui/PLSTableViewModel.h"
 
 // Pieces the trade screens share.
 namespace MZOrderLook {
@@ -16,3 +17,9 @@ std::shared_ptr<platform::Label> label(platform::Rect frame, const std::string& 
 std::shared_ptr<platform::Button> primaryButton(platform::Rect frame, const std::string& title, std::function<void()> action);
 
 }  // namespace MZOrderLook
+
+// The table model of a trade screen with fields: dragging the table takes the keyboard away.
+class MZKeyboardDismissingTableModel : public PLSTableViewModel {
+ public:
+  void scrollViewWillBeginDragging(platform::ScrollView& table) override;
+};

@@ -5,6 +5,7 @@
 #include "goods/MZMoney.h"
 #include "orders/MZOrderLook.h"
 #include "orders/MZTradeNotifyService.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -280,8 +281,9 @@ void MZAutoCancelController::viewDidLoad() {
 }
 
 void MZAutoCancelController::textFiledEditChanged(platform::TextField& field) {
+  // Whole characters: a pasted text is never cut inside one.
   if (platform::TextInput::utf16Length(field.text()) > kMinutesLength) {
-    field.setText(field.text().substr(0, kMinutesLength));
+    field.setText(platform::utf16Prefix(field.text(), kMinutesLength));
   }
   footer->setText(closingFooter(field.text()));
 }
@@ -356,7 +358,7 @@ void MZPressPayController::viewDidLoad() {
 
 void MZPressPayController::textFiledEditChanged(platform::TextField& field) {
   if (platform::TextInput::utf16Length(field.text()) > MZAutoCancelController::kMinutesLength) {
-    field.setText(field.text().substr(0, MZAutoCancelController::kMinutesLength));
+    field.setText(platform::utf16Prefix(field.text(), MZAutoCancelController::kMinutesLength));
   }
   footer->setText(urgeFooter(field.text()));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orders/MZLogisticsListController.h"
+#include "platform/ui/Window.h"
 #include "tests/orders/OrderScreensTestSupport.h"
 
 namespace {
@@ -19,10 +20,11 @@ class LogisticsChooserTest : public OrderScreenTest {
     settle();
     return chooser;
   }
-  std::vector<std::string> names() {
+  std::vector<std::string> names() { return names(*chooser->tableView); }
+  std::vector<std::string> names(platform::TableView& table) {
     std::vector<std::string> out;
-    for (long r = 0; r < chooser->tableView->numberOfRows(0); ++r) {
-      auto cell = row(r);
+    for (long r = 0; r < table.numberOfRows(0); ++r) {
+      auto cell = table.dataSource()->cellForRow(table, {0, r});
       out.push_back(std::static_pointer_cast<platform::Label>(cell->viewWithTag(Chooser::kNameTag))->text());
     }
     return out;
@@ -68,31 +70,62 @@ TEST_F(LogisticsChooserTest, SearchTrimsAndIgnoresCase) {
   EXPECT_TRUE(Chooser::matching(all, "  ").empty());
 }
 
-TEST_F(LogisticsChooserTest, AResultRowHandsBackItsCompany) {
+// The search runs on the search display: the navigation bar slides away before the field takes the
+// keyboard, the results table shows the matches over the unchanged list, and a result row ends the
+// search and hands back its own company.
+TEST_F(LogisticsChooserTest, AResultRowEndsTheSearchAndHandsBackItsCompany) {
   open(0);
-  chooser->searchStringForResult("  Ems ");
-  ASSERT_EQ(names(), std::vector<std::string>{"EMS"});
-  ASSERT_TRUE(ui::selectRow(*chooser->tableView, {0, 0}));
+  auto field = chooser->searchBar->textField();
+  EXPECT_FALSE(field->becomeFirstResponder());
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  mztest::ui::advance(Chooser::kBarHideDelay);
+  settle();
+  ASSERT_TRUE(field->isFirstResponder());
+  auto search = chooser->searchDisplayController();
+  ASSERT_TRUE(search);
+  EXPECT_TRUE(search->isActive());
+  EXPECT_TRUE(ui::keyWindow()->viewWithTag(ViewControllerSearch::kEmptyTopViewTag));
+
+  ASSERT_TRUE(ui::type(*field, "  Ems "));
+  settle();
+  auto results = chooser->resultsTableView();
+  ASSERT_TRUE(results->superview());
+  ASSERT_EQ(results->numberOfRows(0), 1);
+  EXPECT_EQ(names(*results), std::vector<std::string>{"EMS"});
+  EXPECT_EQ(chooser->tableView->numberOfRows(0), static_cast<long>(chooser->logisticsArray.size()));
+
+  ASSERT_TRUE(ui::selectRow(*results, {0, 0}));
   settle();
   ASSERT_EQ(handed.size(), 1u);
   EXPECT_EQ(handed[0].name, "EMS");
-  EXPECT_FALSE(chooser->searching());
+  EXPECT_FALSE(search->isActive());
+  EXPECT_FALSE(nav->isNavigationBarHidden());
+  EXPECT_TRUE(ui::keyWindow()->viewWithTag(ViewControllerSearch::kEmptyTopViewTag)->isHidden());
+  EXPECT_EQ(nav->viewControllers().back(), root);
 }
 
-TEST_F(LogisticsChooserTest, NoMatchShowsThePlaceholderUntilTheTextIsCleared) {
+TEST_F(LogisticsChooserTest, NoMatchShowsThePlaceholderUntilTheTextIsClearedOrCancelled) {
   open(0);
-  chooser->searchStringForResult("没有这家");
-  settle();
-  EXPECT_EQ(chooser->tableView->numberOfRows(0), 0);
   const auto shows = [this] {
     const auto texts = ui::visibleTexts(chooser->view());
     return std::find(texts.begin(), texts.end(), Chooser::kNoMatch) != texts.end();
   };
-  EXPECT_TRUE(shows());
-  chooser->searchStringForResult("");
-  settle();
-  EXPECT_FALSE(shows());
-  EXPECT_EQ(chooser->tableView->numberOfRows(0), static_cast<long>(chooser->logisticsArray.size()));
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancel" : "cleared");
+    chooser->searchStringForResult("没有这家");
+    settle();
+    EXPECT_EQ(chooser->resultsTableView()->numberOfRows(0), 0);
+    EXPECT_TRUE(shows());
+    if (cancel) {
+      ASSERT_TRUE(chooser->searchBar->tapCancel());
+    } else {
+      chooser->searchStringForResult("");
+    }
+    settle();
+    EXPECT_FALSE(shows());
+    EXPECT_TRUE(chooser->searchArray.empty());
+    EXPECT_EQ(chooser->tableView->numberOfRows(0), static_cast<long>(chooser->logisticsArray.size()));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "orders/MZCloseOrderViewController.h"
 #include "orders/MZOrderTime.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "tests/orders/OrderScreensTestSupport.h"
 
 namespace {
@@ -101,6 +103,30 @@ TEST_F(CloseScreenTest, TheSummaryShowsTwoGoodsAndTheTradeTotals) {
   EXPECT_EQ(MZCloseOrderViewController::totalText(1, "5.00", "0.00"), "共1件，合计：¥5.00 (免运费)");
   EXPECT_EQ(MZCloseOrderViewController::totalText(1, "5.00", ""), "共1件，合计：¥5.00 (免运费)");
   EXPECT_TRUE(ui::findByText(screen->tableView, "01-01 08:00"));
+
+  // The goods rows show their thumbnails; the totals row its bold amount and grey freight.
+  for (long row : {1L, 2L}) {
+    SCOPED_TRACE(row);
+    screen->tableView->scrollToRow({1, row}, platform::TableScrollPosition::None, false);
+    auto cell = screen->tableView->cellForRow({1, row});
+    ASSERT_TRUE(cell);
+    std::vector<std::shared_ptr<platform::ImageView>> pictures;
+    for (const auto& v : platform::findViews<platform::ImageView>(cell)) {
+      if (!v->imageURL().empty()) pictures.push_back(v);
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0]->imageURL(), trade.orders[static_cast<std::size_t>(row - 1)].pic_thumb_path);
+    EXPECT_EQ(pictures[0]->layer().borderWidth(), 0.5);
+  }
+  screen->tableView->scrollToRow({1, 3}, platform::TableScrollPosition::None, false);
+  auto totals = std::dynamic_pointer_cast<platform::Label>(ui::findByText(screen->tableView, "共3件，合计：¥58.00 (含运费 ¥8.00)"));
+  ASSERT_TRUE(totals);
+  const auto& runs = totals->attributedText();
+  ASSERT_EQ(runs.size(), 4u);
+  EXPECT_EQ(runs[1].text, "¥58.00");
+  EXPECT_TRUE(runs[1].font);
+  EXPECT_EQ(runs[3].text, "(含运费 ¥8.00)");
+  EXPECT_EQ(runs[3].color, platform::Color::rgb255(153, 153, 153));
 }
 
 TEST_F(CloseScreenTest, ReasonsFailToLoadWithTheDefaultText) {

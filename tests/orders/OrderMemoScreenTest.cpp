@@ -2,6 +2,7 @@
 
 #include "orders/MZOrderCommentViewController.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "tests/orders/OrderScreensTestSupport.h"
 
 namespace {
@@ -76,20 +77,45 @@ TEST_F(MemoScreenTest, DeletingSendsAnEmptyMemoAndAFailureChangesNothing) {
   EXPECT_FALSE(presenting());
 }
 
+// A stored memo over the limit shows cut; leaving that text as it was is no change either, so
+// nothing is sent that would cut the memo on the platform.
 TEST_F(MemoScreenTest, LeavingWithoutAChangeSendsNothingAndAsksNothing) {
-  for (const char* leave : {"保存", "取消"}) {
-    SCOPED_TRACE(leave);
-    open("旧备注");
-    if (std::string(leave) == "取消") {
-      ASSERT_TRUE(ui::tap(*screen->navigationItem().leftBarButtonItem()));
-    } else {
-      ASSERT_TRUE(ui::tapButton(leave));
+  for (const std::string& stored : {std::string("旧备注"), repeat("备", 150)}) {
+    for (const char* leave : {"保存", "取消"}) {
+      SCOPED_TRACE(std::to_string(stored.size()) + " bytes, " + leave);
+      open(stored);
+      if (std::string(leave) == "取消") {
+        ASSERT_TRUE(ui::tap(*screen->navigationItem().leftBarButtonItem()));
+      } else {
+        ASSERT_TRUE(ui::tapButton(leave));
+      }
+      finish();
+      EXPECT_FALSE(ui::visibleAlert());
+      EXPECT_FALSE(presenting());
+      EXPECT_EQ(trade->trade_memo, stored);
+      if (presenting()) {  // a question left open must not stop the next case
+        root->dismissViewController(false);
+        settle();
+      }
     }
-    finish();
-    EXPECT_FALSE(ui::visibleAlert());
-    EXPECT_FALSE(presenting());
   }
   EXPECT_TRUE(http->requests().empty());
+}
+
+// A tap or a swipe up or down on the screen takes the keyboard away.
+TEST_F(MemoScreenTest, ASwipeEndsEditing) {
+  open("");
+  for (auto direction : {platform::SwipeGestureRecognizer::Direction::Up, platform::SwipeGestureRecognizer::Direction::Down}) {
+    ASSERT_TRUE(ui::type(*screen->textView, "a"));
+    ASSERT_TRUE(screen->textView->isFirstResponder());
+    bool swiped = false;
+    for (const auto& g : screen->view()->gestureRecognizers()) {
+      auto swipe = std::dynamic_pointer_cast<platform::SwipeGestureRecognizer>(g);
+      if (swipe && swipe->direction() == direction) swiped = swipe->perform({100, 100});
+    }
+    EXPECT_TRUE(swiped);
+    EXPECT_FALSE(screen->textView->isFirstResponder());
+  }
 }
 
 TEST_F(MemoScreenTest, CancellingAnEditAsksFirst) {
@@ -143,14 +169,17 @@ TEST_F(MemoScreenTest, TheLimitCutsOnWholeCharacters) {
   }
 }
 
-TEST_F(MemoScreenTest, SavingTheCutTextOfALongMemoSendsIt) {
+// An edit of the shown part of a long memo is a change: the edited text is what is saved.
+TEST_F(MemoScreenTest, AnEditOfALongMemoSendsTheEditedText) {
   http->on("POST", gateway(kMemo)).json({{"response", {{"is_success", true}}}});
   open(repeat("备", 150));
+  ASSERT_TRUE(ui::type(*screen->textView, ""));
+  ASSERT_TRUE(screen->textView->deleteBackward());
   ASSERT_TRUE(ui::tapButton("保存"));
   finish();
   ASSERT_EQ(sent(kMemo).size(), 1u);
-  EXPECT_EQ(platform::utf16Length(sent(kMemo)[0].at("memo")), 140u);
-  EXPECT_EQ(trade->trade_memo, repeat("备", 140));
+  EXPECT_EQ(sent(kMemo)[0].at("memo"), repeat("备", 139));
+  EXPECT_EQ(trade->trade_memo, repeat("备", 139));
 
   // A text over the limit (set past the typing rules) is refused on save.
   open("");

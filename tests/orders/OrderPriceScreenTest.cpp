@@ -171,4 +171,15 @@ TEST_F(PriceScreenTest, TheTypingFilterKeepsTwoDecimalsAndDigitsOnly) {
   EXPECT_TRUE(shows("￥108.50"));
 }
 
+// Dragging the table takes the keyboard away.
+TEST_F(PriceScreenTest, DraggingTheTableEndsEditing) {
+  http->on("GET", gateway(kLast)).json(lastChange(0));
+  open("110.00", "10.00");
+  ASSERT_TRUE(ui::eraseText(*screen->postfeeField));
+  ASSERT_TRUE(ui::type(*screen->postfeeField, "8"));
+  ASSERT_TRUE(screen->postfeeField->isFirstResponder());
+  screen->priceTableView->beginDragging();
+  EXPECT_FALSE(screen->postfeeField->isFirstResponder());
+}
+
 }  // namespace

@@ -234,6 +234,42 @@ TEST_F(TradeSettingsTest, UrgingSavesTheSwitchAndMinutesOnlyWhenOn) {
   EXPECT_EQ(screen->urgeLB->text(), "未启用");
 }
 
+// The minutes fields keep four UTF-16 units and cut only between characters, so a pasted text
+// never leaves half a character behind.
+TEST_F(TradeSettingsTest, TheMinutesFieldsCutWholeCharacters) {
+  http->on("POST", gateway(kGet)).json(urging(true, 10));
+  const std::string emoji = "\U0001F600";
+  struct Case {
+    std::string pasted, kept;
+  };
+  const std::vector<Case> cases = {
+      {"一二三四五", "一二三四"},
+      {"123" + emoji, "123"},
+      {"12" + emoji + "3", "12" + emoji},
+  };
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    for (bool closingScreen : {true, false}) {
+      std::shared_ptr<platform::TextField> field;
+      if (closingScreen) {
+        auto closing = openClosing();
+        ASSERT_TRUE(closing);
+        field = closing->minuteTF;
+      } else {
+        auto urge = openUrging();
+        ASSERT_TRUE(urge);
+        field = urge->minuteTF;
+      }
+      ASSERT_TRUE(ui::eraseText(*field));
+      ASSERT_TRUE(ui::type(*field, c.pasted));
+      EXPECT_EQ(field->text(), c.kept);
+      nav->popToViewController(screen, false);
+      settle();
+    }
+  }
+}
+
 TEST_F(TradeSettingsTest, CustomerServiceChangesNothing) {
   http->on("POST", gateway(kGet)).json(settings(false));
   MZKeyChainController::putTeamWithName("shop 7", 7, 0);

@@ -13,7 +13,7 @@ class MZFansOrderViewController : public MZOrderBaseViewController {
  public:
   static constexpr const char* kStoryboard = "Order";
   static constexpr const char* kIdentifier = "fansOrderlist";
-  using Loader = MZListLoader<MZOrderModel>;
+  using Loader = MZListLoader<std::shared_ptr<MZOrderModel>>;
 
   static std::shared_ptr<MZFansOrderViewController> initWithFansType(std::int64_t fansType, std::int64_t fansId,
                                                                     std::int64_t buyerId, std::string fansName,
@@ -36,4 +36,8 @@ class MZFansOrderViewController : public MZOrderBaseViewController {
   void initInfiniteScrolling();
   void show(const std::optional<platform::Error>& failure);
   std::shared_ptr<Loader> loader_;
+  // Set while a return to the screen asks page 1 again: that request reads no stored page.
+  bool refreshingShown_ = false;
+  // Set while page 1 waits for the server after asking: a change then is the stored page shown.
+  bool storedPending_ = false;
 };

@@ -75,12 +75,20 @@ platform::AttributedText MZOrderBaseViewController::totalsText(const MZOrderMode
   };
 }
 
+std::vector<std::shared_ptr<MZOrderModel>> MZOrderBaseViewController::shared(std::vector<MZOrderModel> trades) {
+  std::vector<std::shared_ptr<MZOrderModel>> out;
+  out.reserve(trades.size());
+  for (auto& trade : trades) out.push_back(std::make_shared<MZOrderModel>(std::move(trade)));
+  return out;
+}
+
 std::vector<std::shared_ptr<PLSTableViewSectionModel>> MZOrderBaseViewController::getSectionViewModelsWithData(
-    const std::vector<MZOrderModel>& trades) {
+    const std::vector<std::shared_ptr<MZOrderModel>>& trades) {
   std::vector<std::shared_ptr<PLSTableViewSectionModel>> sections;
   std::weak_ptr<MZOrderBaseViewController> weak = std::static_pointer_cast<MZOrderBaseViewController>(shared_from_this());
   const double width = platform::Screen::main().bounds().width();
   for (const auto& trade : trades) {
+    if (!trade) continue;
     auto section = std::make_shared<PLSTableViewSectionModel>();
     section->headerHeight = 0;
     section->footerHeight = 0;
@@ -92,19 +100,17 @@ std::vector<std::shared_ptr<PLSTableViewSectionModel>> MZOrderBaseViewController
     auto head = row(kHeadHeight);
     head->renderBlock = [weak, trade](IndexPath, TableView&) {
       auto cell = std::make_shared<MZTradeUserCell>();
-      cell->setViewsByOrderModel(trade);
+      cell->setViewsByOrderModel(*trade);
       cell->jumpToProfileBlock = [weak, trade](platform::View&) {
-        if (auto self = weak.lock())
-          MZOrderActionTool::orderActionfrom(*self, kOrderCellActionGoToNativeFANSPROFILE,
-                                             std::make_shared<MZOrderModel>(trade));
+        if (auto self = weak.lock()) MZOrderActionTool::orderActionfrom(*self, kOrderCellActionGoToNativeFANSPROFILE, trade);
       };
       return cell;
     };
     section->cellModelArray.push_back(head);
 
-    for (std::size_t i = 0; i < trade.orders.size() && i < kShownGoods; ++i) {
+    for (std::size_t i = 0; i < trade->orders.size() && i < kShownGoods; ++i) {
       auto goods = row(kGoodsHeight);
-      goods->renderBlock = [item = trade.orders[i], width](IndexPath, TableView&) {
+      goods->renderBlock = [item = trade->orders[i], width](IndexPath, TableView&) {
         auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "tradeCell");
         cell->setFrame(platform::Rect(0, 0, width, kGoodsHeight));
         auto picture = std::make_shared<platform::ImageView>();
@@ -129,11 +135,11 @@ std::vector<std::shared_ptr<PLSTableViewSectionModel>> MZOrderBaseViewController
     totals->renderBlock = [trade, width](IndexPath, TableView&) {
       auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "tradeDetailCell");
       cell->setFrame(platform::Rect(0, 0, width, kTotalsHeight));
-      auto pay = MZOrderLook::label(platform::Rect(10, 0, 100, kTotalsHeight), payText(trade), 12, MZGoodsLook::greyText());
+      auto pay = MZOrderLook::label(platform::Rect(10, 0, 100, kTotalsHeight), payText(*trade), 12, MZGoodsLook::greyText());
       pay->setTag(12);
       auto sum = MZOrderLook::label(platform::Rect(110, 0, width - 120, kTotalsHeight), "", 12, MZGoodsLook::darkText());
       sum->setTextAlignment(platform::TextAlignment::Right);
-      sum->setAttributedText(totalsText(trade));
+      sum->setAttributedText(totalsText(*trade));
       sum->setTag(11);
       cell->contentView()->addSubview(pay);
       cell->contentView()->addSubview(sum);
@@ -148,7 +154,7 @@ std::vector<std::shared_ptr<PLSTableViewSectionModel>> MZOrderBaseViewController
     auto actions = row(kActionsHeight);
     actions->renderBlock = [weak, trade](IndexPath, TableView&) {
       auto cell = std::make_shared<MZTradeActionCell>();
-      cell->setButtonsByModel(trade);
+      cell->setButtonsByModel(*trade);
       cell->buttonAction = [weak, trade](platform::Button& button) {
         if (auto self = weak.lock()) self->buttonTapped(trade, button.tag());
       };
@@ -160,9 +166,9 @@ std::vector<std::shared_ptr<PLSTableViewSectionModel>> MZOrderBaseViewController
   return sections;
 }
 
-void MZOrderBaseViewController::buttonTapped(const MZOrderModel& trade, long index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= trade.button_list.size()) return;
-  const auto& button = trade.button_list[static_cast<std::size_t>(index)];
+void MZOrderBaseViewController::buttonTapped(const std::shared_ptr<MZOrderModel>& trade, long index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= trade->button_list.size()) return;
+  const auto button = trade->button_list[static_cast<std::size_t>(index)];
   const auto kind = button.getToolType();
   if (!kind) return;
   const bool rowKind = *kind == kMarketActionAlert || *kind == kMarketActionGoToWebViewWEB;
@@ -170,13 +176,13 @@ void MZOrderBaseViewController::buttonTapped(const MZOrderModel& trade, long ind
   if (rowKind) {
     object = button;
   } else {
-    object = std::make_shared<MZOrderModel>(trade);
+    object = trade;
   }
   MZOrderActionTool::orderActionfrom(*this, *kind, object);
 }
 
-void MZOrderBaseViewController::openDetail(const MZOrderModel& trade) {
-  auto page = MZOrderDetailWebController::webViewWithUrl(MZURLHelper::orderDetailsURLWithId(trade.tid), true);
+void MZOrderBaseViewController::openDetail(const std::shared_ptr<MZOrderModel>& trade) {
+  auto page = MZOrderDetailWebController::webViewWithUrl(MZURLHelper::orderDetailsURLWithId(trade->tid), true);
   if (!page) return;
   page->setOrderModel(trade);
   if (auto nav = navigationController()) nav->pushViewController(page, true);

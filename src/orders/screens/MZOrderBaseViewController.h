@@ -34,7 +34,9 @@ class MZOrderBaseViewController : public platform::ViewController {
 
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<MZOrderTableViewModel> tableViewModel;
-  std::vector<MZOrderModel> orderlistArray;
+  // The listed trades themselves: the trade screens opened from a row get the same record, so a
+  // change they make (the memo) shows in the row when it redraws.
+  std::vector<std::shared_ptr<MZOrderModel>> orderlistArray;
   std::int64_t page = 1;
   bool isFirstLoad = false;
   std::shared_ptr<platform::RefreshControl> refreshControl;
@@ -43,7 +45,10 @@ class MZOrderBaseViewController : public platform::ViewController {
   void initRefresh();
   // Pull to refresh: each list reloads its first page.
   virtual void refreshAction() = 0;
-  std::vector<std::shared_ptr<PLSTableViewSectionModel>> getSectionViewModelsWithData(const std::vector<MZOrderModel>& trades);
+  std::vector<std::shared_ptr<PLSTableViewSectionModel>> getSectionViewModelsWithData(
+      const std::vector<std::shared_ptr<MZOrderModel>>& trades);
+  // Each trade of a page as a record of its own.
+  static std::vector<std::shared_ptr<MZOrderModel>> shared(std::vector<MZOrderModel> trades);
   void reloadTableview();
   void checkEmpty();
 
@@ -53,6 +58,6 @@ class MZOrderBaseViewController : public platform::ViewController {
   static std::string payText(const MZOrderModel& trade);
 
  protected:
-  void openDetail(const MZOrderModel& trade);
-  void buttonTapped(const MZOrderModel& trade, long index);
+  void openDetail(const std::shared_ptr<MZOrderModel>& trade);
+  void buttonTapped(const std::shared_ptr<MZOrderModel>& trade, long index);
 };

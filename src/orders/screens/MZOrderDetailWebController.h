@@ -28,6 +28,8 @@ class MZOrderDetailWebController : public MZWebViewController {
 
   void setOrderTid(std::string tid) { orderTid = std::move(tid); }
   void setOrderModel(const MZOrderModel& trade) { orderModel = std::make_shared<MZOrderModel>(trade); }
+  // The opener's own record: a change the page's actions make shows where the trade is listed.
+  void setOrderModel(std::shared_ptr<MZOrderModel> trade) { orderModel = std::move(trade); }
   // The trade the page is about, when it is in; null while it loads or after its load failed.
   std::shared_ptr<MZOrderModel> currentTrade() const;
   // The native action waiting for the trade, if any.

@@ -98,7 +98,7 @@ void MZOrderSendController::viewDidLoad() {
   tableView->setSeparatorColor(MZGoodsLook::separator());
   tableView->setSeparatorInset({0, 15, 0, 0});
   view()->addSubview(tableView);
-  viewModel = std::make_shared<PLSTableViewModel>();
+  viewModel = std::make_shared<MZKeyboardDismissingTableModel>();
   tableView->setDataSource(viewModel);
   tableView->setDelegate(viewModel);
   sendButton = MZOrderLook::primaryButton(platform::Rect(15, bounds.height() - 52, bounds.width() - 30, 44), "确认发货",

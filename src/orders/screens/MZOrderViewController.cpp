@@ -40,7 +40,8 @@ PLResultCompletion<MZTradePage> toPage(
     platform::Completion<MZOrderViewController::Loader::PageReply> done, const char* what) {
   return {[done = std::move(done)](platform::Result<MZTradePage> page) mutable {
             if (!page) return done(MZOrderViewController::Loader::PageReply(page.error()));
-            done(MZOrderViewController::Loader::Page{std::move(page->trades), page->has_next});
+            done(MZOrderViewController::Loader::Page{MZOrderBaseViewController::shared(std::move(page->trades)),
+                                                     page->has_next});
           },
           what};
 }
@@ -123,7 +124,7 @@ void MZOrderViewController::makeLoaders() {
   std::weak_ptr<MZOrderViewController> weak = self();
   Loader::Source source;
   source.pageSize = MZOrderService::kPageSize;
-  source.key = [](const MZOrderModel& trade) { return trade.tid; };
+  source.key = [](const std::shared_ptr<MZOrderModel>& trade) { return trade->tid; };
   source.pagedFetch = [weak](const MZListRequest& request, Loader::CachedSink cached,
                              platform::Completion<Loader::PageReply> done) {
     auto s = weak.lock();
@@ -141,7 +142,7 @@ void MZOrderViewController::makeLoaders() {
       return;
     }
     MZOrderService::getTradeListWithCategory(
-        category, state, page, [cached](std::vector<MZOrderModel> stored) { cached(std::move(stored)); },
+        category, state, page, [cached](std::vector<MZOrderModel> stored) { cached(shared(std::move(stored))); },
         toPage(std::move(done), "trade first page"));
   };
   loader_ = Loader::make(std::move(source));
@@ -151,10 +152,16 @@ void MZOrderViewController::makeLoaders() {
 
   Loader::Source found;
   found.pageSize = MZOrderService::kPageSize;
-  found.key = [](const MZOrderModel& trade) { return trade.tid; };
+  found.key = [](const std::shared_ptr<MZOrderModel>& trade) { return trade->tid; };
   found.pagedFetch = [](const MZListRequest& request, Loader::CachedSink, platform::Completion<Loader::PageReply> done) {
     MZOrderService::getTradeListForSearchWithKeyWord(request.keyword, static_cast<std::int32_t>(request.page),
                                                      toPage(std::move(done), "found trades"));
+  };
+  // The HUD, the bottom loader and the toasts are a search answer's alone: emptying the found list
+  // when a search begins must neither take down a HUD nor say there is nothing.
+  found.answered = [weak](const MZListRequest&, std::span<const std::shared_ptr<MZOrderModel>>,
+                          const std::optional<platform::Error>& failure) {
+    if (auto s = weak.lock()) s->searchAnswered(failure);
   };
   searchLoader_ = Loader::make(std::move(found));
   searchLoader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
@@ -519,17 +526,18 @@ void MZOrderViewController::loadSearchTrades() {
   if (!busy(searchLoader_->state())) MZViewControllerLoader::dismissWithoutAnimation();
 }
 
-void MZOrderViewController::showFound(const std::optional<platform::Error>& failure) {
+void MZOrderViewController::showFound(const std::optional<platform::Error>&) {
   searchOrderlistArray = searchLoader_->items();
   searchTableViewModel->sectionModelArray = getSectionViewModelsWithData(searchOrderlistArray);
   searchTableview->reloadData();
-  if (busy(searchLoader_->state()) && !failure) return;
+}
+
+void MZOrderViewController::searchAnswered(const std::optional<platform::Error>& failure) {
   auto more = infiniteScrollingViewForPosition(*searchTableview, TrelInfiniteScrollingPositionBottom);
   if (more) more->stopAnimating();
   MZViewControllerLoader::dismissWithoutAnimation();
   if (failure) return MZService::showNotificationwithError(failure, "服务器请求错误");
-  if (searchLoader_->state() == MZListState::Loading) return;
-  if (searchOrderlistArray.empty() && searchLoader_->page() > 0) MZNotificationManager::showNotificationwith(kNothingMore);
+  if (searchOrderlistArray.empty()) MZNotificationManager::showNotificationwith(kNothingMore);
   if (more) more->setEnabled(searchLoader_->hasMore());
 }
 

@@ -34,7 +34,7 @@ class MZOrderViewController : public MZOrderBaseViewController,
   static constexpr double kMenuItemHeight = 45;
   // Only the first states are reached by swiping; the rest through the menu.
   static constexpr std::size_t kSwipedStates = 3;
-  using Loader = MZListLoader<MZOrderModel>;
+  using Loader = MZListLoader<std::shared_ptr<MZOrderModel>>;
 
   static void registerScreens();
   // The list opened on a category (and a state of it) by name, chosen once the categories arrive.
@@ -51,7 +51,7 @@ class MZOrderViewController : public MZOrderBaseViewController,
   std::optional<std::string> defaultCategory;
   std::optional<std::string> defaultState;
   std::string keyWord;
-  std::vector<MZOrderModel> searchOrderlistArray;
+  std::vector<std::shared_ptr<MZOrderModel>> searchOrderlistArray;
   std::shared_ptr<platform::TableView> searchTableview;
   std::shared_ptr<MZOrderTableViewModel> searchTableViewModel;
   std::shared_ptr<platform::SearchBar> searchBar;
@@ -102,6 +102,7 @@ class MZOrderViewController : public MZOrderBaseViewController,
   void showCategory(const MZOrderCategory& category);
   void show(const std::optional<platform::Error>& failure);
   void showFound(const std::optional<platform::Error>& failure);
+  void searchAnswered(const std::optional<platform::Error>& failure);
   void dismissPopView();
   void showSearchTable();
   void hideSearchTable();

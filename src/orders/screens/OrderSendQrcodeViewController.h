@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "cards/MZScanViewController.h"
+#include "scan/MZScanViewController.h"
 #include "platform/ui/Label.h"
 
 // Reads an express number with the camera: each code read goes to the scan block at once, then the

@@ -273,4 +273,14 @@ TEST_F(DeliveryTest, OtherRefusalsAndAFailedLoadToast) {
   EXPECT_EQ(alertMessage(), "请选择发货商品");
 }
 
+// Dragging the table takes the keyboard away from the express number.
+TEST_F(DeliveryTest, DraggingTheTableEndsEditing) {
+  open(tradeWith("E1", json::array({item(1001, 1)})));
+  ASSERT_TRUE(screen->oddNumberTF);
+  ASSERT_TRUE(ui::type(*screen->oddNumberTF, "SF1"));
+  ASSERT_TRUE(screen->oddNumberTF->isFirstResponder());
+  screen->tableView->beginDragging();
+  EXPECT_FALSE(screen->oddNumberTF->isFirstResponder());
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "orders/CoreDataManagerOrder.h"
 #include "orders/screens/MZFansOrderViewController.h"
+#include "ui/MZProgressHUD.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "tests/orders/screens/TradeScreensTestSupport.h"
 
@@ -14,7 +16,12 @@ using orderstest::gateway;
 
 constexpr const char* kTrades = "mzv.trades.sold/1.0.0/get";
 
-json tradeNumbered(int n) { return orderstest::tradeWith("T" + std::to_string(n), json::array()); }
+// A trade of the buyer the screen lists (fans 0 of type 0, buyer 88), as the platform returns them.
+json tradeNumbered(int n) {
+  auto trade = orderstest::tradeWith("T" + std::to_string(n), json::array());
+  trade["fans_info"] = {{"fans_id", "0"}, {"fans_nickname", "小王"}, {"fans_type", 0}, {"buyer_id", "88"}};
+  return trade;
+}
 
 // Trades first .. first + count - 1.
 json page(int first, int count, bool hasNext) {
@@ -43,8 +50,11 @@ class FansOrdersTest : public orderstest::TradeScreenTest {
   }
   std::vector<std::string> tids() const {
     std::vector<std::string> out;
-    for (const auto& t : screen->orderlistArray) out.push_back(t.tid);
+    for (const auto& t : screen->orderlistArray) out.push_back(t->tid);
     return out;
+  }
+  bool moreEnabled() const {
+    return infiniteScrollingViewForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom)->enabled();
   }
   std::shared_ptr<MZFansOrderViewController> screen;
 };
@@ -102,6 +112,42 @@ TEST_F(FansOrdersTest, ComingBackRefreshesWholePagesAndContinuesAfterThem) {
     nav->popToRootViewController(false);
     settle();
   }
+}
+
+// The buyer's stored first page ends the waiting as an answer does: no HUD, load more on.
+TEST_F(FansOrdersTest, TheStoredFirstPageEndsTheHUDAndOffersMore) {
+  http->on("POST", gateway(kTrades)).once().json(page(1, 3, false));
+  open();
+  nav->popToRootViewController(false);
+  settle();
+
+  http->on("POST", gateway(kTrades)).once().json(page(7, 2, false)).hold();
+  open();
+  const auto stored = tids();
+  EXPECT_EQ(std::set<std::string>(stored.begin(), stored.end()), (std::set<std::string>{"T1", "T2", "T3"}));
+  EXPECT_FALSE(MZProgressHUD::shared()->isVisible());
+  EXPECT_TRUE(moreEnabled());
+  http->releaseHeld();
+  settle();
+  EXPECT_EQ(tids(), (std::vector<std::string>{"T7", "T8"}));
+  EXPECT_FALSE(moreEnabled());
+}
+
+// Coming back asks the server alone, also for a list of one page: a stored page read then would
+// put other rows over the ones shown until the answer comes.
+TEST_F(FansOrdersTest, ComingBackReadsNoStoredPage) {
+  http->on("POST", gateway(kTrades)).once().json(page(1, 5, false));
+  open();
+  CoreDataManagerOrder::saveOrderArray({platform::fromJson<MZOrderModel>(tradeNumbered(90)).value()},
+                                       MZOrderCacheCondition::forBuyer(0, 0, 88));
+  settle();
+  http->on("POST", gateway(kTrades)).once().json(page(1, 6, false)).hold();
+  comeBack();
+  EXPECT_EQ(tids(), (std::vector<std::string>{"T1", "T2", "T3", "T4", "T5"}));
+  http->releaseHeld();
+  settle();
+  EXPECT_EQ(tids().size(), 6u);
+  EXPECT_EQ(sent(kTrades).back().at("page_size"), "8");
 }
 
 // A page with a trade that does not map is an error: the rows and the paging stay.

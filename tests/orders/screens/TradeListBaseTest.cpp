@@ -45,7 +45,7 @@ TEST_F(TradeListBaseTest, EachTradeIsOneSectionOfHeadGoodsTotalsAndButtons) {
       {json::array({item(1, 1), item(2, 2), item(3, 3), item(4, 4), item(5, 5)}), 5},  // two goods rows at most
   };
   for (const auto& [items, rows] : cases) {
-    list->orderlistArray = {tradeOf(items)};
+    list->orderlistArray = {std::make_shared<MZOrderModel>(tradeOf(items))};
     list->reloadTableview();
     ASSERT_EQ(list->tableViewModel->sectionModelArray.size(), 1u);
     EXPECT_EQ(list->tableViewModel->sectionModelArray[0]->cellModelArray.size(), rows);
@@ -77,9 +77,9 @@ TEST_F(TradeListBaseTest, TheTotalsSayRefundsOrPaymentAndTheFreight) {
   }
 }
 
-TEST_F(TradeListBaseTest, GoodsAndTotalsOpenTheDetailWithTheTradeAndButtonsActOnTheirElement) {
+TEST_F(TradeListBaseTest, GoodsAndTotalsOpenTheDetailWithTheListedTradeAndButtonsActOnIt) {
   http->on("GET", "/v2/mzvapp/order/detail").reply(200, "text/html", "<html></html>");
-  auto trade = tradeOf(json::array({item(1, 1)}));
+  auto trade = std::make_shared<MZOrderModel>(tradeOf(json::array({item(1, 1)})));
   list->orderlistArray = {trade};
   list->reloadTableview();
   ASSERT_TRUE(ui::selectRow(*list->tableView, {0, 2}));  // the totals
@@ -87,7 +87,7 @@ TEST_F(TradeListBaseTest, GoodsAndTotalsOpenTheDetailWithTheTradeAndButtonsActOn
   auto page = std::dynamic_pointer_cast<MZOrderDetailWebController>(top());
   ASSERT_TRUE(page);
   ASSERT_TRUE(page->orderModel);
-  EXPECT_EQ(page->orderModel->tid, "E1");
+  EXPECT_EQ(page->orderModel, trade);  // the listed record itself
   EXPECT_TRUE(sent(orderstest::kTradeGet).empty());  // the trade is handed over, not loaded
   nav->popToViewController(list, false);
   settle();
@@ -95,7 +95,7 @@ TEST_F(TradeListBaseTest, GoodsAndTotalsOpenTheDetailWithTheTradeAndButtonsActOn
   // The fixture's buttons: delivery, then the memo. The second acts on element 1.
   auto memo = tapMemoButton(*list->tableView, {0, 3});
   ASSERT_TRUE(memo);
-  EXPECT_EQ(memo->order->tid, "E1");
+  EXPECT_EQ(memo->order, trade);
 }
 
 TEST_F(TradeListBaseTest, AnEmptyListShowsThePlaceholderAndPullingRefreshes) {
@@ -104,7 +104,7 @@ TEST_F(TradeListBaseTest, AnEmptyListShowsThePlaceholderAndPullingRefreshes) {
   list->checkEmpty();
   settle();
   EXPECT_TRUE(ui::findByText(list->tableView, "没有任何订单哦～"));
-  list->orderlistArray = {tradeOf(json::array())};
+  list->orderlistArray = {std::make_shared<MZOrderModel>(tradeOf(json::array()))};
   list->reloadTableview();
   list->checkEmpty();
   settle();

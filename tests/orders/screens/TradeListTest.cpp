@@ -7,6 +7,7 @@
 #include "orders/screens/MZTradeCells.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SearchDisplayController.h"
+#include "ui/MZProgressHUD.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "tests/orders/screens/TradeScreensTestSupport.h"
 
@@ -92,9 +93,9 @@ class TradeListTest : public orderstest::TradeScreenTest {
   }
   std::string titleShown() const { return screen->customTitleButton->titleForState(platform::kStateNormal).value_or(""); }
   std::string shownState() const { return screen->orderStateBar->getCurrentState()->name; }
-  std::vector<std::string> tids(const std::vector<MZOrderModel>& list) const {
+  std::vector<std::string> tids(const std::vector<std::shared_ptr<MZOrderModel>>& list) const {
     std::vector<std::string> out;
-    for (const auto& t : list) out.push_back(t.tid);
+    for (const auto& t : list) out.push_back(t->tid);
     return out;
   }
   std::vector<std::string> tids() const { return tids(screen->orderlistArray); }
@@ -460,6 +461,35 @@ TEST_F(TradeListTest, SearchPagesItsOwnListAndLeavingEndsIt) {
   EXPECT_EQ(tids().size(), 3u);
 }
 
+// Beginning a search again only empties the found list: the HUD and "没有更多内容" belong to the
+// answers of a search, so the list's own HUD stays while its page is on the way.
+TEST_F(TradeListTest, BeginningASearchAgainLeavesTheHUDAndSaysNothing) {
+  categoriesAnswer(categories());
+  trades(page(1, 3, false));
+  open();
+  trades(page(1, 0, false));
+  screen->searchBar->setText("衬衫");
+  ASSERT_TRUE(screen->searchBar->tapSearch());
+  settle();
+  EXPECT_EQ(toasts(), std::vector<std::string>{"没有更多内容"});
+  auto search = screen->searchDisplayController();
+  search->setActive(false);
+  settle();
+
+  http->on("POST", gateway(kTrades)).once().json(page(40, 2, false)).hold();
+  tapState(1);
+  ASSERT_TRUE(MZProgressHUD::shared()->isVisible());
+  search->setActive(true);
+  settle();
+  EXPECT_TRUE(screen->searchOrderlistArray.empty());
+  EXPECT_TRUE(MZProgressHUD::shared()->isVisible());
+  EXPECT_TRUE(toasts().empty());
+  http->releaseHeld();
+  settle();
+  EXPECT_FALSE(MZProgressHUD::shared()->isVisible());
+  EXPECT_EQ(tids(), (std::vector<std::string>{"T40", "T41"}));
+}
+
 // Scrolling down by more than 30 points slides the search bar away; scrolling back up brings it.
 TEST_F(TradeListTest, TheSearchBarSlidesAwayWhileScrollingDown) {
   categoriesAnswer(categories());
@@ -488,6 +518,37 @@ TEST_F(TradeListTest, ATradesButtonOpensItsScreen) {
   auto memo = tapMemoButton(*screen->tableView, {0, 4});
   ASSERT_TRUE(memo);
   EXPECT_EQ(memo->order->tid, orderstest::tradeJson(0)["tid"]);
+}
+
+// The memo screen writes into the listed trade itself: the row shows the memo mark on return,
+// while the list's refresh is still on its way.
+TEST_F(TradeListTest, AMemoSavedFromARowShowsInItAtOnce) {
+  categoriesAnswer(categories());
+  auto first = page(1, 1, false);
+  first["response"]["trades"][0] = orderstest::tradeJson(0);
+  first["response"]["trades"][0]["trade_memo"] = "";
+  trades(first);
+  open();
+  auto memoMark = [this] {
+    screen->tableView->scrollToRow({0, 0}, platform::TableScrollPosition::None, false);
+    auto head = std::dynamic_pointer_cast<MZTradeUserCell>(screen->tableView->cellForRow({0, 0}));
+    return head && !head->commentIV->isHidden();
+  };
+  EXPECT_FALSE(memoMark());
+  http->on("POST", gateway("mzv.trade.memo/1.0.0/update")).json({{"response", {{"is_success", true}}}});
+  http->on("POST", gateway(kTrades)).once().json(first).hold();
+  auto memo = tapMemoButton(*screen->tableView, {0, 4});
+  ASSERT_TRUE(memo);
+  ASSERT_TRUE(ui::type(*memo->textView, "周五发货"));
+  ASSERT_TRUE(ui::tapButton("保存"));
+  settle();
+  ui::advance(1);
+  settle();
+  ASSERT_FALSE(presenting());
+  EXPECT_EQ(screen->orderlistArray.front()->trade_memo, "周五发货");
+  EXPECT_TRUE(memoMark());
+  http->releaseHeld();
+  settle();
 }
 
 }  // namespace

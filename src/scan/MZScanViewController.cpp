@@ -1,4 +1,4 @@
-#include "cards/MZScanViewController.h"
+#include "scan/MZScanViewController.h"
 
 #include <algorithm>
 
