@@ -700,7 +700,7 @@ TEST_F(EditProductRows, ThePurchaseRightSwitchShowsTheLevelAndTagRowsAndKeepsThe
   EXPECT_EQ(screen->product->purchase_right, 1);
   EXPECT_EQ(screen->tableView->numberOfRows(section), 3);
   EXPECT_EQ(valueOf(*screen, section, 1, 11), "点击选择");
-  screen->product->ump_level = std::vector<std::int64_t>{1, 2};
+  screen->product->ump_level = std::vector<MZRightId>{1, 2};
   screen->product->ump_level_text = std::vector<std::string>{"金卡", "银卡"};
   screen->tableView->reloadData();
   EXPECT_EQ(valueOf(*screen, section, 1, 11), "金卡 银卡");
