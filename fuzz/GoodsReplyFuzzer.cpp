@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)(*item)->getSKUJsonArray();
     (void)(*item)->getAllMessages();
   }
-  (void)platform::fromJson<MZProductResponse>(json);
+  (void)MZRightIdValue(json);
+  if (auto page = platform::fromJson<MZProductResponse>(json))
+    for (const auto& item : page->items) (void)item.pictureUrls();
   (void)platform::fromJson<MZGroupTotalModel>(json);
   (void)platform::fromJsonArray<MZProductCategory>(json);
   (void)platform::fromJsonArray<MZFreightModel>(json);

@@ -5,6 +5,8 @@
 #include "goods/MZGoodsLook.h"
 #include "goods/MZProductQRController.h"
 #include "goods/MZProductService.h"
+#include "goods/lists/MZGoodsPage.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -214,9 +216,19 @@ void MZCreateProductSuccessController::continueAddProduct() {
 }
 
 void MZCreateProductSuccessController::previewProduct() {
-  if (!product) return;
-  auto page = MZWebViewController::webViewWithUrl(product->detail_url + "&hide_buy_btn=true");
-  if (auto nav = navigationController(); nav && page) nav->pushViewController(page, true);
+  if (!product || product->detail_url.empty()) return;
+  // The goods preview page is built above this folder; it is reached through the registry.
+  auto made = platform::ScreenRegistry::shared().instantiate(MZGoodsPage::kStoryboard, MZGoodsPage::kIdentifier);
+  if (!made) {
+    platform::logWarning("after-create: no goods preview page: " + made.error().describe());
+    return;
+  }
+  auto web = std::dynamic_pointer_cast<MZWebViewController>(made.value());
+  auto page = std::dynamic_pointer_cast<MZGoodsPage>(made.value());
+  if (!web || !page) return;
+  web->initdataWithUrl(MZGoodsPreviewAddress(product->detail_url), MZWebViewController::kPushed, false);
+  page->setProductModel(*product);
+  if (auto nav = navigationController()) nav->pushViewController(web, true);
 }
 
 void MZCreateProductSuccessController::showProductQR() {
@@ -232,10 +244,7 @@ void MZCreateProductSuccessController::shareProduct(std::optional<long> tag) {
   if (index < 0 || index >= static_cast<long>(channels().size())) return;
   auto& share = MZShareController::shareInstance();
   share.shareProductView = view();
-  std::vector<std::string> urls;
-  if (product->item_imgs) {
-    for (const auto& image : *product->item_imgs) urls.push_back(image.url);
-  }
+  const std::vector<std::string> urls = product->pictureUrls();
   const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
   std::weak_ptr<MZCreateProductSuccessController> weak =
       std::static_pointer_cast<MZCreateProductSuccessController>(shared_from_this());

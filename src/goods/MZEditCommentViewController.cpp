@@ -6,6 +6,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -94,11 +95,45 @@ void MZEditCommentViewController::viewWillAppear(bool animated) {
         if (auto self = weak.lock()) self->textFieldDidChange(*self->nameTextField);
       },
       nameTextField.get());
+  keyboardObservers_.clear();
+  keyboardObservers_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+      platform::Keyboard::kWillShowNotification, [weak](const platform::Notification& note) {
+        if (auto self = weak.lock()) self->keyboardWillShow(note);
+      }));
+  keyboardObservers_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+      platform::Keyboard::kWillHideNotification, [weak](const platform::Notification& note) {
+        if (auto self = weak.lock()) self->keyboardWillHide(note);
+      }));
 }
 
 void MZEditCommentViewController::viewWillDisappear(bool animated) {
   platform::ViewController::viewWillDisappear(animated);
   textObserver_.reset();
+  keyboardObservers_.clear();
+}
+
+void MZEditCommentViewController::keyboardWillShow(const platform::Notification& note) {
+  const double height = platform::Keyboard::endFrame(note.userInfo).height();
+  keyboardOffset = 0;
+  std::shared_ptr<platform::View> row = nameTextField;
+  while (row && !std::dynamic_pointer_cast<platform::TableViewCell>(row)) row = row->superview();
+  if (height == 0 || !row) return;
+  const double room = view()->bounds().height() - row->convertRect(row->bounds(), view().get()).maxY();
+  const double needed = height + 10;
+  if (room >= needed) return;
+  keyboardOffset = needed - room;
+  auto offset = tableView->contentOffset();
+  offset.y += keyboardOffset;
+  tableView->setContentOffset(offset);
+}
+
+void MZEditCommentViewController::keyboardWillHide(const platform::Notification&) {
+  if (!tableView->isDragging() && !tableView->isDecelerating() && keyboardOffset > 1) {
+    auto offset = tableView->contentOffset();
+    offset.y -= keyboardOffset;
+    tableView->setContentOffset(offset);
+  }
+  keyboardOffset = 0;
 }
 
 void MZEditCommentViewController::buildTable() {

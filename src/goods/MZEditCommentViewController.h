@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "goods/CommentModel.h"
 #include "goods/MZCommentType.h"
@@ -47,6 +48,8 @@ class MZEditCommentViewController : public platform::ViewController,
   std::shared_ptr<PLSTableViewModel> tableViewModel;
   std::shared_ptr<platform::PickerView> typePicker;
   bool isNew = false;
+  // How far the table was scrolled up to keep the title row above the keyboard.
+  double keyboardOffset = 0;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -60,6 +63,8 @@ class MZEditCommentViewController : public platform::ViewController,
   void requiredValueChanged(platform::Switch& toggle);
   void multipleValueChanged(platform::Switch& toggle);
   void textFieldDidChange(platform::TextField& field);
+  void keyboardWillShow(const platform::Notification& note);
+  void keyboardWillHide(const platform::Notification& note);
 
   bool textFieldShouldReturn(platform::TextField& field) override;
   long numberOfComponents(platform::PickerView&) override { return 1; }
@@ -73,6 +78,7 @@ class MZEditCommentViewController : public platform::ViewController,
   CommentModel& working();
   void buildTable();
   platform::ObserverToken textObserver_;
+  std::vector<platform::ObserverToken> keyboardObservers_;
   std::shared_ptr<platform::Label> typeValue_;
   bool multipleSection_ = false;
 };

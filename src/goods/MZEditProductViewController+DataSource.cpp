@@ -592,7 +592,7 @@ void MZEditProductViewController::addPurchaseRightSection() {
         auto self = weak.lock();
         if (!self || !self->product) return;
         auto& item = *self->product;
-        auto back = [weak, levels, indexPath](const std::vector<std::int64_t>& ids, const std::vector<std::string>& names) {
+        auto back = [weak, levels, indexPath](const std::vector<MZRightId>& ids, const std::vector<std::string>& names) {
           auto self = weak.lock();
           if (!self || !self->product) return;
           (levels ? self->product->ump_level : self->product->ump_tags) = ids;
@@ -601,13 +601,13 @@ void MZEditProductViewController::addPurchaseRightSection() {
         };
         if (levels) {
           auto chooser = std::make_shared<MZProductUserLevelViewController>();
-          chooser->selectLevels = item.ump_level.value_or(std::vector<std::int64_t>{});
+          chooser->selectLevels = item.ump_level.value_or(std::vector<MZRightId>{});
           chooser->selectLevelNames = item.ump_level_text.value_or(std::vector<std::string>{});
           chooser->saveBlock = back;
           push(self, chooser);
         } else {
           auto chooser = std::make_shared<MZProductUserTagViewController>();
-          chooser->selectTags = item.ump_tags.value_or(std::vector<std::int64_t>{});
+          chooser->selectTags = item.ump_tags.value_or(std::vector<MZRightId>{});
           chooser->selectTagNames = item.ump_tags_text.value_or(std::vector<std::string>{});
           chooser->saveBlock = back;
           push(self, chooser);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "goods/MZEditProductViewController.h"
+#include "goods/MZGoodsBlanks.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZMoney.h"
 #include "goods/ModifySKUController.h"
@@ -15,12 +16,6 @@ bool isNumberText(const std::string& text) {
   char* end = nullptr;
   std::strtod(text.c_str(), &end);
   return end && *end == '\0' && text.find_first_of("0123456789") != std::string::npos;
-}
-
-std::string trimWhitespace(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 std::string removeLineEnds(std::string text) {
@@ -63,7 +58,7 @@ void MZEditProductViewController::textViewDidBeginEditing(platform::TextView& te
 
 void MZEditProductViewController::textViewDidChange(platform::TextView& textView) {
   std::string text = removeLineEnds(textView.text());
-  if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text = trimWhitespace(text);
+  if (MZGoodsBlanks::beginsWithBlank(text)) text = MZGoodsBlanks::trimmed(text);
   if (platform::utf16Length(text) > kTitleLimit) text = platform::utf16Prefix(text, kTitleLimit);
   if (text != textView.text()) textView.setText(text);
 }
@@ -100,7 +95,7 @@ void MZEditProductViewController::textFieldDidEndEditing(platform::TextField& fi
   auto& sku = *product->skus[static_cast<std::size_t>(index)];
   switch (field.tag()) {
     case 1:
-      field.setText(trimWhitespace(field.text()));
+      field.setText(MZGoodsBlanks::trimmed(field.text()));
       if (sku.propertiesArray.empty()) sku.propertiesArray.push_back({});
       sku.propertiesArray.front().value = field.text();
       break;

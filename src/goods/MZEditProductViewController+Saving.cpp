@@ -4,8 +4,10 @@
 #include "account/MZTalkingDataManager.h"
 #include "goods/MZCreateProductSuccessController.h"
 #include "goods/MZEditProductViewController.h"
+#include "goods/MZGoodsBlanks.h"
 #include "goods/MZMoney.h"
 #include "goods/MZProductService.h"
+#include "goods/MZRichTextEditorController.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Utf16.h"
@@ -24,14 +26,6 @@ namespace {
 bool isBlank(const std::optional<std::string>& text) { return !text || text->empty(); }
 
 std::int64_t leadingInt64(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
-
-// Blanks and tabs at both ends, not line ends.
-std::string trimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   if (from.empty()) return text;
@@ -74,7 +68,7 @@ void MZEditProductViewController::uploadBtn_Clicked() {
   hideKeyboard();
   if (!product) product = std::make_shared<ProductModel>();
   if (!verifySKUBeforeUpload()) return;
-  if (product->title) product->title = trimBlanks(*product->title);
+  if (product->title) product->title = MZGoodsBlanks::trimmed(*product->title);
   if (!verifyBeforeUpload()) return;
   if (goodViewType != 0) {
     uploadUpdatedProduct();
@@ -277,6 +271,8 @@ void MZEditProductViewController::completion() {
     product->desc = desc;
     localURLToServerURLDict.clear();
     localImageURLs.clear();
+    // Uploaded: the description now names the server's copies.
+    MZRichTextEditorController::clearAllImageCaches();
   }
   showIndicator();
   if (goodViewType != 0) {

@@ -3,6 +3,7 @@
 #include "goods/MZCreateProductSuccessController.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZProductService.h"
+#include "goods/MZRichTextEditorController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/Keyboard.h"
@@ -264,6 +265,8 @@ void MZEditProductViewController::dismiss() {
   std::weak_ptr<MZEditProductViewController> weak = self();
   const std::string what = goodViewType != 0 ? "编辑" : "新增";
   MZGoodsAlert::show("确定放弃" + what + "商品？", "取消", "确定", [weak] {
+    // Pictures picked for the description are only kept for this form's upload.
+    MZRichTextEditorController::clearAllImageCaches();
     if (auto self = weak.lock()) self->dismissViewController(true);
   });
 }

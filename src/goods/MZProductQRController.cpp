@@ -181,3 +181,7 @@ std::shared_ptr<platform::View> MZProductQRController::getToAlbumView() {
   picture->setImage(card);
   return picture;
 }
+
+void MZProductQRController::albumSaveWillStart() { MZViewControllerLoader::showBaseLoadingWithSuperView(view()); }
+
+void MZProductQRController::albumSaveDidEnd() { MZViewControllerLoader::dismiss(); }

@@ -61,6 +61,8 @@ class MZProductQRController : public MZQRBaseViewController {
   std::optional<std::string> getSimpleQRCodeUrl() override;
   std::shared_ptr<platform::View> getToAlbumView() override;
   void qrCodeKindChanged(platform::Label& label) override;
+  void albumSaveWillStart() override;
+  void albumSaveDidEnd() override;
   bool showsCard() const;
 
  private:

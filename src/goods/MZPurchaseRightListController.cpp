@@ -5,6 +5,7 @@
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZUserLevelService.h"
 #include "goods/MZGoodsLook.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -76,6 +77,7 @@ void MZPurchaseRightListController::viewDidLoad() {
   }
   rebuild();
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   loader_->load();
 }
 
@@ -89,6 +91,7 @@ void MZPurchaseRightListController::loaded(const std::optional<platform::Error>&
   if (state == MZListState::Loading || state == MZListState::LoadingMore) return;
   if (firstLoad_) {
     MZViewControllerLoader::dismiss();
+    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
     firstLoad_ = false;
   }
   auto more = paged() ? infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom) : nullptr;
@@ -112,10 +115,12 @@ void MZPurchaseRightListController::checkEmpty() {
   }
 }
 
-bool MZPurchaseRightListController::isTicked(std::int64_t id) {
-  const auto& ids = selectedIds();
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
+std::vector<MZRightId>::iterator MZPurchaseRightListController::findTick(std::int64_t id) {
+  auto& ids = selectedIds();
+  return std::find_if(ids.begin(), ids.end(), [id](const MZRightId& entry) { return MZRightIdValue(entry) == id; });
 }
+
+bool MZPurchaseRightListController::isTicked(std::int64_t id) { return findTick(id) != selectedIds().end(); }
 
 void MZPurchaseRightListController::rebuild() {
   viewModel->sectionModelArray.clear();
@@ -166,11 +171,11 @@ void MZPurchaseRightListController::toggle(std::size_t index, platform::TableVie
   isChanged = true;
   auto& ids = selectedIds();
   auto& names = selectedNames();
-  if (auto found = std::find(ids.begin(), ids.end(), entry.id); found != ids.end()) {
+  if (auto found = findTick(entry.id); found != ids.end()) {
     ids.erase(found);
     if (auto name = std::find(names.begin(), names.end(), entry.name); name != names.end()) names.erase(name);
   } else {
-    ids.push_back(entry.id);
+    ids.push_back(MZRightIdText(entry.id));
     names.push_back(entry.name);
   }
   table.reloadRows({indexPath}, platform::TableRowAnimation::None);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "goods/ProductModel.h"
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/Button.h"
@@ -17,7 +18,8 @@
 
 // A list of the shop's member levels or customer tags to tick for a goods item's purchase rights.
 // The chosen ids and names move together and reach the opener only through "完成"; leaving after
-// any tick asks "是否放弃修改". Ticks are kept by id, so they hold across pages.
+// any tick asks "是否放弃修改". Ticks are kept by id value, so they hold across pages; the opener's
+// ids keep their form and a new tick is a decimal text.
 class MZPurchaseRightListController : public platform::ViewController {
  public:
   static constexpr const char* kCellIdentifier = "kProductUserTagCellID";
@@ -29,7 +31,7 @@ class MZPurchaseRightListController : public platform::ViewController {
     std::int64_t id = 0;
     std::string name;
   };
-  using SaveBlock = std::function<void(const std::vector<std::int64_t>& ids, const std::vector<std::string>& names)>;
+  using SaveBlock = std::function<void(const std::vector<MZRightId>& ids, const std::vector<std::string>& names)>;
 
   SaveBlock saveBlock;
   bool isChanged = false;
@@ -49,7 +51,7 @@ class MZPurchaseRightListController : public platform::ViewController {
   virtual bool paged() const = 0;
   virtual void fetch(const MZListRequest& request, platform::Completion<platform::Result<std::vector<Entry>>> done) = 0;
   // The opener's choice, in the lists the subclass exposes.
-  virtual std::vector<std::int64_t>& selectedIds() = 0;
+  virtual std::vector<MZRightId>& selectedIds() = 0;
   virtual std::vector<std::string>& selectedNames() = 0;
 
  private:
@@ -57,6 +59,7 @@ class MZPurchaseRightListController : public platform::ViewController {
   void rebuild();
   void checkEmpty();
   void toggle(std::size_t index, platform::TableView& table, platform::IndexPath indexPath);
+  std::vector<MZRightId>::iterator findTick(std::int64_t id);
 
   std::shared_ptr<Loader> loader_;
   bool firstLoad_ = true;
@@ -65,27 +68,27 @@ class MZPurchaseRightListController : public platform::ViewController {
 // Purchase rights by member level: the shop's free member cards, twenty a page.
 class MZProductUserLevelViewController : public MZPurchaseRightListController {
  public:
-  std::vector<std::int64_t> selectLevels;
+  std::vector<MZRightId> selectLevels;
   std::vector<std::string> selectLevelNames;
 
  protected:
   std::string screenTitle() const override { return "会员等级"; }
   bool paged() const override { return true; }
   void fetch(const MZListRequest& request, platform::Completion<platform::Result<std::vector<Entry>>> done) override;
-  std::vector<std::int64_t>& selectedIds() override { return selectLevels; }
+  std::vector<MZRightId>& selectedIds() override { return selectLevels; }
   std::vector<std::string>& selectedNames() override { return selectLevelNames; }
 };
 
 // Purchase rights by customer tag: all the shop's tags in one reply.
 class MZProductUserTagViewController : public MZPurchaseRightListController {
  public:
-  std::vector<std::int64_t> selectTags;
+  std::vector<MZRightId> selectTags;
   std::vector<std::string> selectTagNames;
 
  protected:
   std::string screenTitle() const override { return "会员标签"; }
   bool paged() const override { return false; }
   void fetch(const MZListRequest& request, platform::Completion<platform::Result<std::vector<Entry>>> done) override;
-  std::vector<std::int64_t>& selectedIds() override { return selectTags; }
+  std::vector<MZRightId>& selectedIds() override { return selectTags; }
   std::vector<std::string>& selectedNames() override { return selectTagNames; }
 };

@@ -1,5 +1,8 @@
 #include "goods/ProductModel.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "goods/MZSKUProperty.h"
 
 namespace {
@@ -16,9 +19,9 @@ struct ProductFields {
   std::optional<std::string> delivery_template_fee;
   std::optional<std::string> delivery_template_name;
   std::optional<std::int64_t> purchase_right;
-  std::optional<std::vector<std::int64_t>> ump_level;
+  std::optional<std::vector<MZRightId>> ump_level;
   std::optional<std::vector<std::string>> ump_level_text;
-  std::optional<std::vector<std::int64_t>> ump_tags;
+  std::optional<std::vector<MZRightId>> ump_tags;
   std::optional<std::vector<std::string>> ump_tags_text;
   std::string price;
   std::optional<std::string> title;
@@ -76,7 +79,31 @@ platform::Error notAList(const char* key) {
                          std::string("ProductModel: ") + key + " is not a list");
 }
 
+platform::Error notAnId(const char* key) {
+  return platform::Error(platform::kJsonMappingDomain, platform::kJsonWrongType,
+                         std::string("ProductModel: an entry of ") + key + " is not an id");
+}
+
 }  // namespace
+
+std::optional<std::int64_t> MZRightIdValue(const MZRightId& id) {
+  if (id.is_number_integer()) return id.get<std::int64_t>();
+  if (id.is_number_float()) {
+    const double value = id.get<double>();
+    // Whole values inside the 64-bit range only (checked before converting); anything else is not an id.
+    if (!(value > -9.2e18 && value < 9.2e18) || value != std::trunc(value)) return std::nullopt;
+    return static_cast<std::int64_t>(value);
+  }
+  if (!id.is_string()) return std::nullopt;
+  const auto& text = id.get_ref<const std::string&>();
+  std::int64_t value = 0;
+  const auto* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || at != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+MZRightId MZRightIdText(std::int64_t id) { return std::to_string(id); }
 
 platform::Result<std::shared_ptr<ProductModel>> ProductModel::fromJson(const nlohmann::json& json) {
   // "template_id" 0 must become -1, which only the number hook does; the mapper may read other kinds.
@@ -98,6 +125,11 @@ platform::Result<std::shared_ptr<ProductModel>> ProductModel::fromJson(const nlo
   item->delivery_template_fee = std::move(fields.delivery_template_fee);
   item->delivery_template_name = std::move(fields.delivery_template_name);
   item->purchase_right = fields.purchase_right;
+  for (const auto* ids : {&fields.ump_level, &fields.ump_tags}) {
+    if (!*ids) continue;
+    for (const auto& id : **ids)
+      if (!MZRightIdValue(id)) return notAnId(ids == &fields.ump_level ? "ump_level" : "ump_tags");
+  }
   item->ump_level = std::move(fields.ump_level);
   item->ump_level_text = std::move(fields.ump_level_text);
   item->ump_tags = std::move(fields.ump_tags);

@@ -14,6 +14,15 @@
 #include "media/PhotoModel.h"
 #include "platform/foundation/Result.h"
 
+// A purchase-right id (member level or customer tag) as the item's list holds it: the item's own
+// entries keep the form the server gave them (a number or a decimal text) and go back in it; ids
+// ticked on the choosers are decimal texts, as the form sends its other ids. Read by integer value.
+using MZRightId = nlohmann::json;
+// The id's integer value; nothing for an entry that is neither an integer nor a decimal text.
+std::optional<std::int64_t> MZRightIdValue(const MZRightId& id);
+// The id as the choosers add it.
+MZRightId MZRightIdText(std::int64_t id);
+
 // The goods item the create and edit screens work on. Amounts stay the decimal texts of the wire
 // ("price", "post_fee" in yuan); arithmetic on them goes through MZMoney's fen.
 class ProductModel {
@@ -34,9 +43,9 @@ class ProductModel {
   std::optional<std::string> delivery_template_fee;
   std::optional<std::string> delivery_template_name;
   std::optional<std::int64_t> purchase_right;
-  std::optional<std::vector<std::int64_t>> ump_level;
+  std::optional<std::vector<MZRightId>> ump_level;
   std::optional<std::vector<std::string>> ump_level_text;
-  std::optional<std::vector<std::int64_t>> ump_tags;
+  std::optional<std::vector<MZRightId>> ump_tags;
   std::optional<std::vector<std::string>> ump_tags_text;
   std::string price;
   std::vector<std::shared_ptr<SKUModel>> skus;

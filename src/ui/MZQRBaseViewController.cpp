@@ -117,15 +117,19 @@ void MZQRBaseViewController::saveToPhotoAlbum() {
   auto album = PhotoAlbum::shared();
   const bool allowed = permissionCheck() ? permissionCheck()() : album->isAuthorized();
   if (!allowed) return;
+  albumSaveWillStart();
   auto source = getToAlbumView();
   auto picture = source ? convertToImage(*source) : nullptr;
   if (!picture) {
     logWarning("QR screen: no picture to save");
+    albumSaveDidEnd();
     MZNotificationManager::showNotificationwith(kSaveFailedToast);
     return;
   }
-  album->saveImage(*picture, [](Result<std::filesystem::path> saved) {
+  std::weak_ptr<MZQRBaseViewController> weak = std::static_pointer_cast<MZQRBaseViewController>(shared_from_this());
+  album->saveImage(*picture, [weak](Result<std::filesystem::path> saved) {
     if (!saved.ok()) logWarning("QR screen: album write failed: " + saved.error().describe());
+    if (auto self = weak.lock()) self->albumSaveDidEnd();
     MZNotificationManager::showNotificationwith(saved.ok() ? kSavedToast : kSaveFailedToast);
   });
 }

@@ -36,6 +36,10 @@ class MZQRBaseViewController : public platform::ViewController {
   virtual std::optional<std::string> getSimpleQRCodeUrl() { return std::nullopt; }
   virtual std::shared_ptr<platform::View> getToAlbumView() { return nullptr; }
   virtual void qrCodeKindChanged(platform::Label& label) { (void)label; }
+  // Around one album write: before the picture is made, and once the album has answered or
+  // nothing could be written. A screen that shows a loading indicator meanwhile answers both.
+  virtual void albumSaveWillStart() {}
+  virtual void albumSaveDidEnd() {}
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;

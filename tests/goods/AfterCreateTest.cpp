@@ -7,6 +7,7 @@
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZProductQRController.h"
 #include "goods/MZProductService.h"
+#include "goods/lists/screens/MZProductWebController.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZServiceEnvironment.h"
 #include "tests/goods/GoodsTestSupport.h"
@@ -28,6 +29,7 @@ class AfterCreate : public goodstest::GoodsScreenTest {
     GoodsScreenTest::SetUp();
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
     MZGoodsScreens::registerScreens();
+    MZProductWebController::registerScreens();
   }
   void TearDown() override {
     MZServiceEnvironment::setToast(nullptr);
@@ -92,6 +94,20 @@ TEST_F(AfterCreate, NothingRespondsBeforeTheItemHasLoaded) {
   auto qr = std::dynamic_pointer_cast<MZProductQRController>(screen->navigationController()->viewControllers().back());
   ASSERT_TRUE(qr);
   EXPECT_EQ(qr->productModel->num_iid, 2);
+}
+
+TEST_F(AfterCreate, PreviewOpensTheGoodsPageOfTheItemWithoutItsBuyButton) {
+  auto reply = listItem();
+  reply["response"]["item"]["detail_url"] = "http://127.0.0.1/d/2?from=new#top";
+  http->on("GET", "/d/2").reply(200, "text/html", "<html></html>");
+  auto screen = open(reply);
+  ASSERT_TRUE(ui::selectRow(*screen->successTableView, platform::IndexPath::forRow(0, 1)));
+  settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(screen->navigationController()->viewControllers().back());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->url(), "http://127.0.0.1/d/2?from=new&hide_buy_btn=true#top");
+  ASSERT_TRUE(page->productModel());
+  EXPECT_EQ(page->productModel()->num_iid, 2);
 }
 
 TEST_F(AfterCreate, AFailedLoadIsToastedAndLeavesTheRowsInert) {

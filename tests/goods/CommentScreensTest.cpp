@@ -3,7 +3,9 @@
 #include "goods/MZCommentViewController.h"
 #include "goods/MZEditCommentViewController.h"
 #include "goods/MZGoodsScreens.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Switch.h"
 #include "tests/goods/GoodsTestSupport.h"
 
@@ -143,6 +145,35 @@ TEST_F(CommentScreensTest, TitlesAreCutToFiveUnitsOnWholeCharacters) {
     EXPECT_EQ(e->comment->name, c.kept);
     EXPECT_EQ(platform::fromUtf16(platform::toUtf16(e->nameTextField->text())), c.kept);  // valid text
   }
+}
+
+// A keyboard taller than the room under the title row (10 points kept free) scrolls the table up
+// by the difference, and back when it goes.
+TEST_F(CommentScreensTest, ATallKeyboardScrollsTheTitleRowClearAndBackAgain) {
+  openList({});
+  ASSERT_TRUE(ui::tapButton("添加留言"));
+  settle();
+  auto e = editor();
+  std::shared_ptr<platform::View> row = e->nameTextField;
+  while (row && !std::dynamic_pointer_cast<platform::TableViewCell>(row)) row = row->superview();
+  ASSERT_TRUE(row);
+  const double room = e->view()->bounds().height() - row->convertRect(row->bounds(), e->view().get()).maxY();
+  const double before = e->tableView->contentOffset().y;
+  auto keyboard = [](const char* name, double height) {
+    platform::NotificationCenter::defaultCenter().post(
+        name, nullptr, {{platform::Keyboard::kFrameEndKey, platform::Keyboard::rectToJson({0, 0, 320, height})}});
+  };
+
+  keyboard(platform::Keyboard::kWillShowNotification, room + 30);
+  EXPECT_DOUBLE_EQ(e->keyboardOffset, 40);
+  EXPECT_DOUBLE_EQ(e->tableView->contentOffset().y, before + 40);
+  keyboard(platform::Keyboard::kWillHideNotification, room + 30);
+  EXPECT_DOUBLE_EQ(e->keyboardOffset, 0);
+  EXPECT_DOUBLE_EQ(e->tableView->contentOffset().y, before);
+
+  keyboard(platform::Keyboard::kWillShowNotification, room - 10);  // fits: nothing moves
+  EXPECT_DOUBLE_EQ(e->keyboardOffset, 0);
+  EXPECT_DOUBLE_EQ(e->tableView->contentOffset().y, before);
 }
 
 TEST_F(CommentScreensTest, OnlyTextFieldsMayTakeSeveralLines) {

@@ -26,7 +26,10 @@
 #include "service/MZServiceEnvironment.h"
 #include "tests/goods/GoodsTestSupport.h"
 #include "tests/support/ui/FakeImageLoader.h"
+#include "media/PLBrummelImagePicker.h"
 #include "media/PLCropViewController.h"
+#include "platform/foundation/Files.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/ImageLoader.h"
@@ -197,6 +200,38 @@ TEST_F(EditProduct, TypedPricesStocksAndTitlesAreStoredInTheirFormats) {
   EXPECT_EQ(title->text(), std::string(90, 'a') + std::string(10, 'b'));
   title->resignFirstResponder();
   EXPECT_EQ(screen->product->title, std::string(90, 'a') + std::string(10, 'b'));
+}
+
+// Pasted titles: one that begins with a blank of any kind loses its blanks at once; saving trims
+// both ends, so a title that only ends with one keeps it until then.
+TEST_F(EditProduct, TitlesLoseBlanksOfEveryKind) {
+  struct Case {
+    const char* name;
+    std::string pasted;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"spaces", " 衬衫 ", "衬衫"},
+      {"ideographic spaces", "\u3000衬衫\u3000", "衬衫"},
+      {"no-break space", "\u00A0衬衫", "衬衫"},
+      {"em space and tab", "\u2003\t衬衫\u2003", "衬衫"},
+      {"only at the end", "衬衫\u3000\u00A0", "衬衫\u3000\u00A0"},
+  };
+  http->on("POST", gateway(std::string(S::kGet.path))).json(itemWithPictures(1));
+  http->on("POST", gateway(std::string(S::kUpdate.path))).json(goodstest::fixture("item-full.json"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = open(1, "3021");
+    auto title = screen->titleTextView;
+    ASSERT_TRUE(title && title->becomeFirstResponder());
+    title->setText("");
+    ASSERT_TRUE(title->insertText(c.pasted));
+    EXPECT_EQ(title->text(), c.shown);
+    title->resignFirstResponder();
+    ASSERT_TRUE(ui::tap(*screen->saveButton));
+    settle();
+    EXPECT_EQ(sent(S::kUpdate).at("title"), "衬衫");
+  }
 }
 
 TEST_F(EditProduct, SavingReportsTheFirstFaultInItsOrder) {
@@ -382,6 +417,24 @@ TEST_F(EditProduct, DescriptionPicturesThatCannotBeReadLeaveNothingToUploadAndTh
   EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
 }
 
+TEST_F(EditProduct, DescriptionPicturesAreUploadedAndThenDroppedFromTheEditorsCache) {
+  auto screen = openItem(itemWithPictures(1));
+  const auto cached = PLBrummelImagePicker::cacheFolderPath() / "D1.png";
+  auto png = platform::ImageCodec::encodePNG(*picture());
+  ASSERT_TRUE(png);
+  ASSERT_TRUE(platform::writeFileAtomically(cached, *png));
+  const std::string local = "file://" + cached.string();
+  screen->localImageURLs = {local};
+  screen->product->desc = "<p><img src=\"" + local + "\"></p>";
+  stubUpload({{{"data", {{"attachment_id", 41}, {"attachment_full_url", "http://127.0.0.1/f/41.png"}}}}});
+  http->on("POST", gateway(std::string(S::kUpdate.path))).json(goodstest::fixture("item-full.json"));
+  ASSERT_TRUE(ui::tap(*screen->saveButton));
+  ASSERT_TRUE(mztest::runUntil([&] { return !requestsTo(gateway(std::string(S::kUpdate.path))).empty(); }));
+  settle();
+  EXPECT_EQ(sent(S::kUpdate).at("desc"), "<p><img src=\"http://127.0.0.1/f/41.png\"></p>");
+  EXPECT_FALSE(std::filesystem::exists(cached));
+}
+
 TEST_F(EditProduct, ASupplierItemWhosePriceChangedIsSavedOnlyAfterTheWarning) {
   auto reply = itemWithPictures(1);
   reply["response"]["item"]["is_supplier_item"] = 1;
@@ -447,16 +500,21 @@ TEST_F(EditProduct, LeavingAsksUnlessNothingWasEntered) {
   EXPECT_FALSE(nav->presentedViewController()) << "an untouched form closes at once";
 
   auto edited = openItem(itemWithPictures(1));
+  // A picture picked for the description, not uploaded.
+  const auto picked = PLBrummelImagePicker::cacheFolderPath() / "P1JPG";
+  ASSERT_TRUE(platform::writeFileAtomically(picked, "jpeg"));
   edited->dismiss();
   ASSERT_TRUE(ui::visibleAlert());
   EXPECT_EQ(ui::visibleAlert()->message, "确定放弃编辑商品？");
   ASSERT_TRUE(ui::pressAlertButton("取消"));
   settle();
   EXPECT_TRUE(nav->presentedViewController());
+  EXPECT_TRUE(std::filesystem::exists(picked));
   edited->dismiss();
   ASSERT_TRUE(ui::pressAlertButton("确定"));
   settle();
   EXPECT_FALSE(nav->presentedViewController());
+  EXPECT_FALSE(std::filesystem::exists(picked));
 }
 
 TEST_F(EditProduct, ANewItemOnSaleOpensTheAfterCreateScreenFromAnyPresenter) {
@@ -700,7 +758,7 @@ TEST_F(EditProductRows, ThePurchaseRightSwitchShowsTheLevelAndTagRowsAndKeepsThe
   EXPECT_EQ(screen->product->purchase_right, 1);
   EXPECT_EQ(screen->tableView->numberOfRows(section), 3);
   EXPECT_EQ(valueOf(*screen, section, 1, 11), "点击选择");
-  screen->product->ump_level = std::vector<std::int64_t>{1, 2};
+  screen->product->ump_level = std::vector<MZRightId>{1, 2};
   screen->product->ump_level_text = std::vector<std::string>{"金卡", "银卡"};
   screen->tableView->reloadData();
   EXPECT_EQ(valueOf(*screen, section, 1, 11), "金卡 银卡");

@@ -76,6 +76,37 @@ TEST(ProductModelTest, ValuesOfTheWrongKindMapToNothing) {
   EXPECT_FALSE(ProductModel::fromJson(json::array()));
 }
 
+// Purchase-right ids come as numbers or decimal texts and go back as they came; anything else is
+// not an id and the item does not map.
+TEST(ProductModelTest, PurchaseRightIdsKeepTheirFormAndOthersFailTheItem) {
+  struct Case {
+    const char* name;
+    json ids;
+    bool maps;
+  };
+  const std::vector<Case> cases = {
+      {"numbers and texts", json::array({3, "5"}), true},
+      {"an object", json::array({3, {{"id", 5}}}), false},
+      {"a word", json::array({"gold"}), false},
+      {"a fraction", json::array({2.5}), false},
+      {"beyond 64 bits", json::array({1e20}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* key : {"ump_level", "ump_tags"}) {
+      auto reply = fixture("item-full.json")["response"]["item"];
+      reply[key] = c.ids;
+      auto item = ProductModel::fromJson(reply);
+      ASSERT_EQ(static_cast<bool>(item), c.maps) << key;
+      if (!item) continue;
+      EXPECT_EQ((*item)->toJson()[key], c.ids);
+      const auto& ids = std::string(key) == "ump_level" ? (*item)->ump_level : (*item)->ump_tags;
+      ASSERT_TRUE(ids);
+      EXPECT_EQ(MZRightIdValue((*ids)[1]), 5);
+    }
+  }
+}
+
 TEST(ProductModelTest, ATwoPropertySkuLocksSpecificationsAndCopiesKeepTheLock) {
   auto item = itemOf("item-locked-skus.json");
   EXPECT_FALSE(item->allowUpdateSKUProperties);

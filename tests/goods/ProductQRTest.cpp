@@ -8,6 +8,7 @@
 #include "tests/goods/GoodsTestSupport.h"
 #include "tests/support/qr/QrReader.h"
 #include "tests/support/ui/FakeImageLoader.h"
+#include "ui/MZProgressHUD.h"
 
 namespace {
 
@@ -137,6 +138,19 @@ TEST_F(ProductQRTest, SavingWritesTheChosenForm) {
   saved = lastSaved();
   EXPECT_EQ(saved.size(), screen->postImage->size());
   EXPECT_EQ(PhotoAlbum::shared()->calls().size(), 3u);
+}
+
+TEST_F(ProductQRTest, TheLoadingIndicatorShowsUntilTheAlbumAnswers) {
+  auto screen = open();
+  ASSERT_TRUE(images->finish(kPicture, picture(100, 100)));
+  settle();
+  auto hud = MZProgressHUD::shared();
+  ASSERT_FALSE(hud->isVisible());
+  ASSERT_TRUE(ui::tap(*screen->saveBtn()));
+  EXPECT_TRUE(hud->isVisible() && hud->isDescendantOf(*screen->view()));
+  settle();
+  EXPECT_FALSE(hud->isVisible());
+  EXPECT_EQ(toasts(), std::vector<std::string>{"保存成功"});
 }
 
 TEST_F(ProductQRTest, AFailedPictureKeepsThePlaceholderCard) {

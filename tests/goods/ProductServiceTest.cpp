@@ -318,8 +318,8 @@ TEST(ProductParametersTest, NewItemsWithoutCategoryAndPurchaseRightsWithoutLists
   auto item = newItem();
   item->cid = 0;
   item->purchase_right = 1;
-  item->ump_level = std::vector<std::int64_t>{};
-  item->ump_tags = std::vector<std::int64_t>{};
+  item->ump_level = std::vector<MZRightId>{};
+  item->ump_tags = std::vector<MZRightId>{};
   auto p = *MZProductService::parametersByProduct(*item);
   EXPECT_FALSE(p.contains("cid"));
   EXPECT_FALSE(p.contains("num_iid"));
@@ -327,11 +327,12 @@ TEST(ProductParametersTest, NewItemsWithoutCategoryAndPurchaseRightsWithoutLists
   EXPECT_EQ(p["purchase_right"], 0);
   EXPECT_FALSE(p.contains("ump_tags"));
 
-  item->ump_tags = std::vector<std::int64_t>{4, 9};
+  // The item's own id as the server sent it, a ticked one as decimal text.
+  item->ump_tags = std::vector<MZRightId>{4, MZRightIdText(9)};
   p = *MZProductService::parametersByProduct(*item);
   EXPECT_EQ(p["purchase_right"], 1);
   EXPECT_FALSE(p.contains("ump_level"));
-  EXPECT_EQ(json::parse(p["ump_tags"].get<std::string>()), json({4, 9}));
+  EXPECT_EQ(json::parse(p["ump_tags"].get<std::string>()), json({4, "9"}));
 
   for (auto drop : {+[](ProductModel& i) { i.title.reset(); }, +[](ProductModel& i) { i.cid.reset(); },
                     +[](ProductModel& i) { i.delivery_template_id.reset(); },

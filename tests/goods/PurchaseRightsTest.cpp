@@ -3,6 +3,7 @@
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZUserLevelService.h"
 #include "goods/MZPurchaseRightListController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/goods/GoodsTestSupport.h"
@@ -46,7 +47,7 @@ class PurchaseRightsTest : public goodstest::GoodsScreenTest {
     GoodsScreenTest::TearDown();
   }
   template <class Screen>
-  std::shared_ptr<Screen> open(std::vector<std::int64_t> ids = {}, std::vector<std::string> names = {}) {
+  std::shared_ptr<Screen> open(std::vector<MZRightId> ids = {}, std::vector<std::string> names = {}) {
     auto screen = std::make_shared<Screen>();
     if constexpr (std::is_same_v<Screen, MZProductUserLevelViewController>) {
       screen->selectLevels = std::move(ids);
@@ -55,7 +56,7 @@ class PurchaseRightsTest : public goodstest::GoodsScreenTest {
       screen->selectTags = std::move(ids);
       screen->selectTagNames = std::move(names);
     }
-    screen->saveBlock = [this](const std::vector<std::int64_t>& i, const std::vector<std::string>& n) {
+    screen->saveBlock = [this](const std::vector<MZRightId>& i, const std::vector<std::string>& n) {
       saved.push_back({i, n});
     };
     push(screen);
@@ -79,7 +80,7 @@ class PurchaseRightsTest : public goodstest::GoodsScreenTest {
     ASSERT_TRUE(ui::tap(*screen.completeBtn));
     settle();
   }
-  std::vector<std::pair<std::vector<std::int64_t>, std::vector<std::string>>> saved;
+  std::vector<std::pair<std::vector<MZRightId>, std::vector<std::string>>> saved;
 };
 
 TEST_F(PurchaseRightsTest, LevelsComeTwentyAPageAndTicksHoldAcrossPages) {
@@ -119,8 +120,28 @@ TEST_F(PurchaseRightsTest, LevelsComeTwentyAPageAndTicksHoldAcrossPages) {
   done(*screen);
   EXPECT_EQ(top(), root);
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_EQ(saved[0].first, (std::vector<std::int64_t>{1, 45}));
+  EXPECT_EQ(saved[0].first, (std::vector<MZRightId>{"1", "45"}));  // ticks are decimal texts
   EXPECT_EQ(saved[0].second, (std::vector<std::string>{"等级1", "等级45"}));
+}
+
+// The item's ids keep the form the server gave them, number or text, and are matched by value; a
+// new tick is a decimal text, as the form sends its other ids.
+TEST_F(PurchaseRightsTest, GivenIdsKeepTheirFormAndNewTicksAreDecimalTexts) {
+  http->on("POST", kLevels).hold().json(levels(1, 5));
+  auto& app = platform::Application::shared();
+  auto screen = open<MZProductUserLevelViewController>({2, "4"}, {"等级2", "等级4"});
+  EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());  // while the levels load
+  http->releaseHeld();
+  settle();
+  EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
+  EXPECT_EQ(row(*screen, 1), "[x] 等级2");
+  EXPECT_EQ(row(*screen, 3), "[x] 等级4");
+  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 3}));  // untick the id given as text
+  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
+  done(*screen);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].first, (std::vector<MZRightId>{2, "1"}));
+  EXPECT_EQ(saved[0].second, (std::vector<std::string>{"等级2", "等级1"}));
 }
 
 TEST_F(PurchaseRightsTest, AnEmptyNextPageKeepsTheListAndStopsLoadingMore) {
@@ -225,7 +246,7 @@ TEST_F(PurchaseRightsTest, TagsTickByIdAndLeavingAfterATapAsks) {
   EXPECT_EQ(top(), screen);
   ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 1}));
   ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 2}));
-  EXPECT_EQ(screen->selectTags, (std::vector<std::int64_t>{1003}));
+  EXPECT_EQ(screen->selectTags, (std::vector<MZRightId>{"1003"}));
   EXPECT_EQ(screen->selectTagNames, (std::vector<std::string>{"标签3"}));
   back(*screen);
   ASSERT_TRUE(ui::pressAlertButton("确定"));

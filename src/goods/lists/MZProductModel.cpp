@@ -4,8 +4,16 @@
 
 const platform::JsonModel<MZProductImageModel>& MZProductImageModel::jsonModel() {
   static const auto model =
-      platform::JsonModel<MZProductImageModel>("MZProductImageModel").required("url", &MZProductImageModel::url);
+      platform::JsonModel<MZProductImageModel>("MZProductImageModel").optional("url", &MZProductImageModel::url);
   return model;
+}
+
+std::vector<std::string> MZProductModel::pictureUrls() const {
+  std::vector<std::string> urls;
+  if (!item_imgs) return urls;
+  for (const auto& image : *item_imgs)
+    if (image.url) urls.push_back(*image.url);
+  return urls;
 }
 
 const platform::JsonModel<MZProductModel>& MZProductModel::jsonModel() {

@@ -8,10 +8,11 @@
 #include "goods/lists/MZTagModel.h"
 #include "platform/foundation/JsonMapper.h"
 
-// A picture of a goods list item.
+// A picture of a goods list item. The server sends each as a dictionary; one without an address
+// is kept (and skipped where addresses are collected) rather than failing the page.
 class MZProductImageModel {
  public:
-  std::string url;
+  std::optional<std::string> url;
 
   static const platform::JsonModel<MZProductImageModel>& jsonModel();
 };
@@ -51,6 +52,9 @@ class MZProductModel {
   std::optional<std::vector<MZProductImageModel>> item_imgs;
 
   static constexpr std::int32_t kDistributionItemType = 10;
+
+  // The address of each picture that has one, in order.
+  std::vector<std::string> pictureUrls() const;
 
   static const platform::JsonModel<MZProductModel>& jsonModel();
   friend bool operator==(const MZProductModel& a, const MZProductModel& b) { return a.num_iid == b.num_iid; }

@@ -24,6 +24,7 @@ TEST(GoodsListModels, APageMapsEveryFieldOfTheList) {
   ASSERT_TRUE(full.item_tags);
   EXPECT_EQ(full.item_tags->at(0).id, 4);
   EXPECT_EQ(full.item_imgs->at(1).url, "https://img.example/301b.jpg");
+  EXPECT_EQ(full.pictureUrls(), (std::vector<std::string>{"https://img.example/301.jpg", "https://img.example/301b.jpg"}));
   EXPECT_FALSE(full.checked);
   EXPECT_FALSE(full.usedInMarket);
   const auto& bare = page->items[1];
@@ -50,6 +51,7 @@ TEST(GoodsListModels, OneBrokenItemFailsThePageWithTheMapperError) {
       {"no share_url", "share_url", nullptr, true},
       {"no item_tags", "item_tags", nullptr, true},
       {"no item_imgs", "item_imgs", nullptr, true},
+      {"a picture without url", "item_imgs", json::array({{{"url", "https://img.example/a.jpg"}}, json::object()}), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,6 +73,15 @@ TEST(GoodsListModels, OneBrokenItemFailsThePageWithTheMapperError) {
   auto page = platform::fromJson<MZProductResponse>(noJoins);
   ASSERT_TRUE(page);
   EXPECT_FALSE(page->joins);
+}
+
+TEST(GoodsListModels, APictureWithoutAnAddressIsKeptOutOfTheSharedAddresses) {
+  auto reply = fixture("goods-page.json")["response"];
+  reply["items"][0]["item_imgs"] = json::array({{{"url", "a.jpg"}}, {{"width", 10}}, {{"url", "b.jpg"}}});
+  auto page = platform::fromJson<MZProductResponse>(reply);
+  ASSERT_TRUE(page) << page.error();
+  EXPECT_EQ(page->items[0].item_imgs->size(), 3u);
+  EXPECT_EQ(page->items[0].pictureUrls(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
 }
 
 TEST(GoodsListModels, FullCutMarkTakesTheFirstMatchingJoinAndLeavesOthersAlone) {

@@ -25,17 +25,12 @@ std::string shareUrl(const MZProductModel& product) {
   return product.share_url && !product.share_url->empty() ? *product.share_url : product.detail_url;
 }
 
-std::vector<std::string> pictureUrls(const MZProductModel& product) {
-  std::vector<std::string> urls;
-  if (product.item_imgs)
-    for (const auto& image : *product.item_imgs) urls.push_back(image.url);
-  return urls;
-}
+std::vector<std::string> pictureUrls(const MZProductModel& product) { return product.pictureUrls(); }
 
 SendContent sendContent(const MZProductModel& product, const std::string& shortUrl) {
   SendContent out;
   out.content = std::to_string(product.num_iid);
-  out.customerContent = shortUrl.empty() ? "" : "【" + product.title + "】" + shortUrl;
+  out.customerContent = "【" + product.title + "】" + shortUrl;
   MZContentInMessageModel card;
   card.link = product.share_url;
   card.desc = product.price;

@@ -27,7 +27,7 @@ std::vector<std::string> pictureUrls(const MZProductModel& product);
 // The three texts of a goods message to a customer.
 struct SendContent {
   std::string content;               // the num_iid
-  std::string customerContent;       // "【title】link", or empty without a link
+  std::string customerContent;       // "【title】" followed by the link, if any
   std::string contentForPeloraUser;  // the message card as JSON text
 };
 SendContent sendContent(const MZProductModel& product, const std::string& shortUrl);

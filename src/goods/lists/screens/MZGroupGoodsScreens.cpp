@@ -8,6 +8,7 @@
 #include "goods/lists/screens/MZEditCheckMark.h"
 #include "goods/lists/screens/MZGoodCell.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
 #include "service/MZService.h"
 #include "ui/MZColorManager.h"
@@ -37,23 +38,6 @@ void redButton(platform::Button& button) {
 }
 
 }  // namespace
-
-std::string MZGoodsPreviewAddress(const std::string& detailUrl) {
-  static constexpr const char* kItem = "hide_buy_btn=true";
-  const auto hash = detailUrl.find('#');
-  const std::string base = detailUrl.substr(0, hash);
-  const std::string fragment = hash == std::string::npos ? "" : detailUrl.substr(hash);
-  const auto question = base.find('?');
-  std::string joined;
-  if (question == std::string::npos) {
-    joined = base + "?" + kItem;
-  } else if (question + 1 == base.size() || base.back() == '&') {
-    joined = base + kItem;
-  } else {
-    joined = base + "&" + kItem;
-  }
-  return joined + fragment;
-}
 
 // --- selection
 
@@ -160,6 +144,11 @@ void MZEditGoodsInTheGroupViewController::viewDidLoad() {
   std::weak_ptr<MZEditGoodsInTheGroupViewController> weak = self;
   tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
   tableView_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
+  auto refresh = std::make_shared<platform::RefreshControl>();
+  refresh->addAction(platform::kValueChanged, [weak](platform::Control&) {
+    if (auto held = weak.lock()) held->loadFirstPage();
+  });
+  tableView_->setRefreshControl(refresh);
   addInfiniteScrollingWithActionHandler(
       *tableView_,
       [weak] {
@@ -215,6 +204,7 @@ void MZEditGoodsInTheGroupViewController::loadFirstPage() {
          if (!self) return;
          if (auto control = infiniteScrollingViewForPosition(*self->tableView_, TrelInfiniteScrollingPositionBottom))
            control->setEnabled(false);
+         if (auto refresh = self->tableView_->refreshControl()) refresh->endRefreshing();
          MZViewControllerLoader::dismiss();
          if (!page) {
            MZService::showNotificationwithError(page.error());

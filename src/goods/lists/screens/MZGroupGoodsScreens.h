@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "goods/lists/MZGoodsPage.h"
 #include "goods/lists/MZProductModel.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -14,10 +15,6 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-
-// The goods page address for a preview: the buy button hidden through a query item, placed before
-// any fragment, whatever query the address already has.
-std::string MZGoodsPreviewAddress(const std::string& detailUrl);
 
 // The goods picked in a list, by num_iid in the order they were ticked; rows move, ids do not.
 class MZGoodsSelection {

@@ -145,8 +145,9 @@ void MZProductBaseController::deleteProductFromDataSource(const MZProductModel& 
 }
 
 void MZProductBaseController::deleteProductListFromDataSource(const std::vector<MZProductModel>& products) {
-  // The search results have no cached page of their own.
-  if (!isSearchMode) removeFromCache(products);
+  // The search results stand for the on-sale list (type 0): an item gone from them is gone from
+  // that list's cached page too, or the next opening would show it again.
+  removeFromCache(products);
   auto rows = items();
   std::erase_if(rows, [&](const MZProductModel& row) {
     return std::any_of(products.begin(), products.end(), [&](const auto& gone) { return gone.num_iid == row.num_iid; });

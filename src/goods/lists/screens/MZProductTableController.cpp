@@ -11,6 +11,7 @@
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
+#include "ui/UITableView+Background.h"
 
 std::shared_ptr<MZProductTableController> MZProductTableController::make(std::int64_t typeIndex,
                                                                          std::weak_ptr<ProductDetailProtocol> parent) {
@@ -73,8 +74,10 @@ MZProductBaseController::Loader::Source MZProductTableController::makeSource() {
   source.answered = [weak](const MZListRequest& request, std::span<const MZProductModel> taken,
                            const std::optional<platform::Error>& failure) {
     auto self = weak.lock();
+    if (!self) return;
+    self->pageAnswered(request, failure);
     // A group's page is not the list: the next opening would show it as the whole list.
-    if (!self || failure || request.page != 1 || !self->isWholeList(self->requestedTag_)) return;
+    if (failure || request.page != 1 || !self->isWholeList(self->requestedTag_)) return;
     const std::vector<MZProductModel> page(taken.begin(), taken.end());
     auto& cache = MZProductDataManager::sharedInstance();
     if (self->productTypeIndex == 0) {
@@ -111,6 +114,12 @@ void MZProductTableController::viewDidLoad() {
 
 void MZProductTableController::viewWillAppear(bool) {
   if (refreshControl_) refreshControl_->endRefreshing();
+}
+
+void MZProductTableController::viewWillDisappear(bool) {
+  // The HUD this list put up is the host's; it must not outlive the screen.
+  MZViewControllerLoader::dismissInView(hostView());
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
 }
 
 void MZProductTableController::setLoadMoreEnabled(bool enabled) {
@@ -180,14 +189,10 @@ void MZProductTableController::tryLoadMoreData() {
   loader_->loadMore();
 }
 
-void MZProductTableController::listChanged(const std::optional<platform::Error>& failure) {
-  const MZListState before = previousState_;
-  const MZListState now = loader_->state();
-  previousState_ = now;
-  const bool answered = (before == MZListState::Loading || before == MZListState::Refreshing ||
-                         before == MZListState::LoadingMore) &&
-                        now != MZListState::Loading && now != MZListState::Refreshing && now != MZListState::LoadingMore;
-  if (!answered) return;
+// Only a server's answer ends a request: a cached page read at load asked nothing, and the HUD it
+// would take down may be another list's.
+void MZProductTableController::pageAnswered(const MZListRequest& request, const std::optional<platform::Error>& failure) {
+  const bool further = request.page > 1;
   if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
     control->stopAnimating();
   if (refreshControl_) refreshControl_->endRefreshing();
@@ -195,11 +200,11 @@ void MZProductTableController::listChanged(const std::optional<platform::Error>&
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
   if (failure) {
     MZService::showNotificationwithError(failure, kServerError);
-    setLoadMoreEnabled(before == MZListState::LoadingMore ? false : loader_->hasMore());
+    setLoadMoreEnabled(further ? false : loader_->hasMore());
     return;
   }
   setLoadMoreEnabled(loader_->hasMore());
-  if (before == MZListState::LoadingMore) {
+  if (further) {
     if (loader_->lastPageCount() == 0) {
       MZServiceEnvironment::showToast("没有更多内容");
     } else if (auto parent = productActionDelegate.lock()) {
@@ -211,6 +216,7 @@ void MZProductTableController::listChanged(const std::optional<platform::Error>&
     showEmpty();
   } else {
     hideEmpty();
+    addTableTopView(*tableView_);
   }
 }
 

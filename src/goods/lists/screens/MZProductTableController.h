@@ -46,11 +46,11 @@ class MZProductTableController : public MZProductBaseController {
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void scrollViewDidScroll(platform::ScrollView& scrollView) override;
 
  protected:
   Loader::Source makeSource() override;
-  void listChanged(const std::optional<platform::Error>& failure) override;
 
  private:
   // Whether a page asked with this group is the whole list, so the cache may hold it.
@@ -59,6 +59,7 @@ class MZProductTableController : public MZProductBaseController {
   void showEmpty();
   void hideEmpty();
   void setLoadMoreEnabled(bool enabled);
+  void pageAnswered(const MZListRequest& request, const std::optional<platform::Error>& failure);
 
   std::optional<MZTagModel> selectedTag_;
   std::optional<MZTagModel> defaultTag_;
@@ -68,6 +69,5 @@ class MZProductTableController : public MZProductBaseController {
   bool shouldReloadFromRemote_ = false;
   bool emptyShown_ = false;
   int lastPosition_ = 0;
-  MZListState previousState_ = MZListState::Loading;
   std::shared_ptr<platform::RefreshControl> refreshControl_;
 };

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "goods/lists/MZGoodsPage.h"
 #include "goods/lists/MZProductModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -14,10 +15,10 @@
 // The goods item's public page with a toolbar to act on it: edit, list or delist, set its groups,
 // delete; and "推广" to share it. Tells its opener, through the operation block, that the item's
 // listing changed (with the item) or that it was edited or deleted (with nothing).
-class MZProductWebController : public MZWebViewController {
+class MZProductWebController : public MZWebViewController, public MZGoodsPage {
  public:
-  static constexpr const char* kStoryboard = "MZProductWebController";
-  static constexpr const char* kIdentifier = "MZProductWebController";
+  static constexpr const char* kStoryboard = MZGoodsPage::kStoryboard;
+  static constexpr const char* kIdentifier = MZGoodsPage::kIdentifier;
   static constexpr double kToolBarHeight = 49;
   using OperationBlock = std::function<void(const std::optional<MZProductModel>& changed)>;
 
@@ -25,7 +26,7 @@ class MZProductWebController : public MZWebViewController {
   // Null for a missing or empty address.
   static std::shared_ptr<MZProductWebController> webViewWithUrl(const std::optional<std::string>& url);
 
-  void setProductModel(std::optional<MZProductModel> product) { productModel_ = std::move(product); }
+  void setProductModel(std::optional<MZProductModel> product) override { productModel_ = std::move(product); }
   const std::optional<MZProductModel>& productModel() const { return productModel_; }
   void setNeedRefresh(bool refresh) { needRefresh_ = refresh; }
   bool needRefresh() const { return needRefresh_; }

@@ -12,7 +12,9 @@
 #include "platform/ui/NavigationController.h"
 #include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
+#include "ui/MZProgressHUD.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
+#include "ui/UITableView+Background.h"
 #include "web/MZWebViewController.h"
 #include "web/share/MZShareController.h"
 
@@ -73,7 +75,7 @@ TEST(GoodsShareHandBack, TheCustomerMessageAndTheSharedAddress) {
   EXPECT_EQ(card.at("link"), "https://shop.example/s/301");
   EXPECT_EQ(card.at("desc"), "9.90");
   EXPECT_EQ(card.at("cover"), "https://img.example/301_t.jpg");
-  EXPECT_EQ(MZGoodsShareHandBack::sendContent(product, "").customerContent, "");
+  EXPECT_EQ(MZGoodsShareHandBack::sendContent(product, "").customerContent, "【杯】");
 
   EXPECT_EQ(MZGoodsShareHandBack::shareUrl(product), "https://shop.example/s/301");
   product.share_url.reset();
@@ -171,6 +173,36 @@ TEST_F(GoodsManagement, AnEmptyOrFailedPageShowsItsTextAndKeepsWhatItHad) {
   EXPECT_TRUE(list()->showsEmptyText());
   EXPECT_EQ(list()->emptyText().second, "点击下方“添加商品”哦~");
   EXPECT_TRUE(cachedOnSale().empty());
+}
+
+// The other lists read their cached pages at load. Those reads answer no request: the on-sale
+// list's HUD stays until its own page comes, or until the screen goes.
+TEST_F(GoodsManagement, OnlyAListsOwnAnswerOrLeavingTakesItsHUDDown) {
+  auto soldOut = platform::fromJson<MZProductResponse>(goodsPage(500, 2)["response"]);
+  ASSERT_TRUE(soldOut);
+  MZProductDataManager::sharedInstance().setSoldoutProducts(soldOut->items);
+  mztest::settle();
+  http->on("POST", onSale()).hold().json(goodsPage(1, 3));
+  auto& app = platform::Application::shared();
+  auto hud = MZProgressHUD::shared();
+  open();
+  EXPECT_EQ(list(1)->items().size(), 2u);  // the sold-out list shows its cached page
+  EXPECT_TRUE(hud->isVisible());
+  EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+
+  navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+  mztest::settle();
+  EXPECT_FALSE(hud->isVisible());
+  EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
+
+  navigation->popViewController(false);
+  mztest::settle();
+  for (const auto& l : screen->productTableArray()) EXPECT_FALSE(l->tableView()->viewWithTag(kTableTopViewTag));
+  http->releaseHeld();
+  mztest::settle();
+  EXPECT_EQ(list()->items().size(), 3u);
+  EXPECT_TRUE(list()->tableView()->viewWithTag(kTableTopViewTag));  // once a first page brought goods
+  EXPECT_FALSE(list(1)->tableView()->viewWithTag(kTableTopViewTag));
 }
 
 // A group's first page must not become the cached whole list: the next opening would show one
@@ -373,6 +405,32 @@ TEST_F(GoodsManagement, ALateReplyOfAnEarlierSearchIsDropped) {
   const auto sent = http->requests().size();
   screen->searchBarSearchButtonClicked(*screen->searchBar());
   EXPECT_EQ(http->requests().size(), sent);
+}
+
+TEST_F(GoodsManagement, DeletingASearchResultTakesItOutOfTheOnSaleCacheToo) {
+  http->on("POST", onSale()).json(goodsPage(1, 3));
+  http->on("POST", search()).json(goodsPage(2, 2));
+  http->on("POST", path("mzv.item/1.0.0/delete")).json(success());
+  open();
+  ASSERT_EQ(cachedOnSale(), (std::vector<std::int32_t>{3, 2, 1}));
+  auto results = screen->searchController();
+  ASSERT_TRUE(screen->searchBarShouldBeginEditing(*screen->searchBar()));
+  screen->searchBar()->setText("cup");
+  screen->searchBarSearchButtonClicked(*screen->searchBar());
+  mztest::settle();
+  auto cell = std::dynamic_pointer_cast<MZProductCell>(results->tableView()->cellForRow(IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(ui::tap(*cell->actionBT()));
+  std::function<void()> remove;
+  for (const auto& entry : OmbrMenuAddition::sharedMenu().menuView()->menuItems())
+    if (entry.title == "删除") remove = entry.action;
+  ASSERT_TRUE(remove);
+  remove();  // closes the menu
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  mztest::settle();
+  EXPECT_EQ(toasts.back(), "删除成功");
+  EXPECT_EQ(ids(results->items()), (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(cachedOnSale(), (std::vector<std::int32_t>{3, 1}));
 }
 
 TEST_F(GoodsManagement, RowMenuRefusesSupplierGoodsAndDelistingTakesTheRowOut) {

@@ -2,6 +2,7 @@
 
 #include "goods/lists/screens/MZGroupGoodsScreens.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
 #include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -77,6 +78,27 @@ TEST_F(GroupGoods, PagesUntilTheTotalIsLoaded) {
   EXPECT_EQ(screen->items().size(), 45u);
   EXPECT_FALSE(screen->canLoadMore());
   EXPECT_EQ(screen->navigationItem().rightBarButtonItem() != nullptr, true);
+}
+
+TEST_F(GroupGoods, PullingDownReadsTheFirstPageAgain) {
+  http->on("POST", items()).once().json(goodsPage(1, 20, 25));
+  http->on("POST", items()).once().json(goodsPage(21, 5, 25));
+  http->on("POST", items()).once().hold().json(goodsPage(7, 3, 3));
+  open();
+  triggerInfiniteScrollingForPosition(*screen->tableView(), TrelInfiniteScrollingPositionBottom);
+  mztest::settle();
+  ASSERT_EQ(screen->items().size(), 25u);
+  auto pull = screen->tableView()->refreshControl();
+  ASSERT_TRUE(pull);
+  pull->userTriggered();
+  mztest::settle();
+  EXPECT_EQ(http->requests().back().parameters().at("page_no"), "1");
+  EXPECT_TRUE(pull->isRefreshing());
+  http->releaseHeld();
+  mztest::settle();
+  EXPECT_FALSE(pull->isRefreshing());
+  EXPECT_EQ(screen->items().size(), 3u);
+  EXPECT_EQ(screen->items().front().num_iid, 7);
 }
 
 TEST_F(GroupGoods, EmptyGroupHasNoEditItemAndReadOnlyHasNoBars) {
