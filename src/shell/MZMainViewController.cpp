@@ -14,7 +14,7 @@
 #include "service/MZSimpleDataManager.h"
 #include "shell/APNSDataHandler.h"
 #include "shell/MZGuideViewController.h"
-#include "shell/MZTabbarProtocol.h"
+#include "ui/MZTabbarProtocol.h"
 #include "stats/MZOverviewViewController.h"
 #include "ui/MZBadgeView.h"
 #include "platform/ui/Application.h"

@@ -16,7 +16,7 @@
 #include "shell/MZHomeGuideView.h"
 #include "platform/ui/ApplicationNotifications.h"
 #include "tests/shell/ShellCalls.h"
-#include "shell/MZTabbarProtocol.h"
+#include "ui/MZTabbarProtocol.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
