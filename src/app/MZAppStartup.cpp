@@ -12,6 +12,7 @@
 #include "account/MZShopStateResets.h"
 #include "account/MZTeamListCache.h"
 #include "account/TeamEntity.h"
+#include "account/screens/MZAccountService.h"
 #include "account/screens/MZAdminListViewController.h"
 #include "account/screens/MZProfileScreens.h"
 #include "account/screens/MZSigninScreens.h"
@@ -47,6 +48,7 @@
 #include "platform/web/WebView.h"
 #include "service/CoreDataManager.h"
 #include "service/MZServiceEnvironment.h"
+#include "shell/MZMainViewController.h"
 #include "shell/PLLifeCycle.h"
 #include "shell/more/MZMoreScreens.h"
 #include "shell/more/MZMoreViewController.h"
@@ -193,6 +195,14 @@ void MZAppStartup::installHooks() {
                         if (auto root = firstWindowRoot()) root->dismissViewController(true);
                       }});
   MZShareStartup::configure();
+  MZMainViewController::setAvatarFetch([](const std::optional<std::string>& adminId,
+                                          platform::Completion<platform::Result<std::string>> avatar) {
+    MZAccountService::getAccountById(adminId, {[avatar](platform::Result<MZAccountModel> account) {
+                                                 if (!account) return avatar(account.error());
+                                                 avatar(account->avatar.value_or(std::string()));
+                                               },
+                                               "user avatar"});
+  });
   MZMoreViewController::setProfileChangeHook([](platform::ViewController& screen, std::function<void()> changed) {
     auto* settings = dynamic_cast<MZUserSettingController*>(&screen);
     if (!settings) return;
