@@ -37,6 +37,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/PushKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -120,14 +121,7 @@ std::optional<platform::InstanceLock>& heldInstanceLock() { return platform::res
 }  // namespace
 
 platform::Result<void> MZAppStartup::configure(const MZServerConfig& config) {
-  MZAppIdentity::apply();
-  // First of all: a second program on the same home folder must not touch the first one's files.
-  auto& lock = heldInstanceLock();
-  if (!lock) {
-    auto acquired = platform::InstanceLock::acquire();
-    if (!acquired) return acquired.error();
-    lock.emplace(std::move(*acquired));
-  }
+  MZ_TRY_VOID(takeInstanceLock());
   registerUserAgent();
   MZ_TRY_VOID(MZAccountStartup::configure(config, PLHarrowenStatistics::getDeviceId()));
   PLHarrowenStatisticsChain::sharedManager().plHarrowenStatisticsInit();
@@ -136,6 +130,18 @@ platform::Result<void> MZAppStartup::configure(const MZServerConfig& config) {
   registerScreens();
   registerShopStateResets();
   installHooks();
+  return platform::success();
+}
+
+platform::Result<void> MZAppStartup::takeInstanceLock() {
+  MZAppIdentity::apply();
+  // First of all: a second program on the same home folder must not touch the first one's files.
+  auto& lock = heldInstanceLock();
+  if (!lock) {
+    auto acquired = platform::InstanceLock::acquire();
+    if (!acquired) return acquired.error();
+    lock.emplace(std::move(*acquired));
+  }
   return platform::success();
 }
 
@@ -195,6 +201,7 @@ void MZAppStartup::installHooks() {
                         if (auto root = firstWindowRoot()) root->dismissViewController(true);
                       }});
   MZShareStartup::configure();
+  MZPreferenceSettingViewController::setNotificationsAllowed([] { return platform::PushKit::shared()->notificationsAllowed(); });
   MZMainViewController::setAvatarFetch([](const std::optional<std::string>& adminId,
                                           platform::Completion<platform::Result<std::string>> avatar) {
     MZAccountService::getAccountById(adminId, {[avatar](platform::Result<MZAccountModel> account) {
