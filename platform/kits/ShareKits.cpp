@@ -43,6 +43,32 @@ void ShareKits::registerApp(const std::string& kit, const std::string& appId) {
   registrations_.emplace_back(kit, appId);
 }
 
+void ShareKits::registerWechatApp(const std::string& appId, const std::string& description) {
+  std::lock_guard lock(mutex_);
+  wechatRegistrations_.emplace_back(appId, description);
+}
+
+void ShareKits::setWechatResponder(std::function<void(const nlohmann::json&)> responder) {
+  std::lock_guard lock(mutex_);
+  wechatResponder_ = std::move(responder);
+}
+
+bool ShareKits::respondFromWechat(const nlohmann::json& response) {
+  std::function<void(const nlohmann::json&)> responder;
+  {
+    std::lock_guard lock(mutex_);
+    responder = wechatResponder_;
+  }
+  if (!responder) return false;
+  responder(response);
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> ShareKits::wechatRegistrations() const {
+  std::lock_guard lock(mutex_);
+  return wechatRegistrations_;
+}
+
 bool ShareKits::sendWechat(Request message) {
   message["kit"] = "wechat";
   record(std::move(message));

@@ -38,6 +38,12 @@ class ShareKits {
   virtual ~ShareKits() = default;
 
   virtual void registerApp(const std::string& kit, const std::string& appId);
+  // The application's own registration with the WeChat kit, with the text the kit shows for it.
+  virtual void registerWechatApp(const std::string& appId, const std::string& description);
+  // Who hears the WeChat kit's responses that do not come back by URL (a payment's result).
+  void setWechatResponder(std::function<void(const nlohmann::json&)> responder);
+  // The WeChat kit answers with a response; false when nobody listens.
+  bool respondFromWechat(const nlohmann::json& response);
   // The kit's answer to a send: WeChat and Weibo accept or refuse; QQ gives its send code.
   virtual bool sendWechat(Request message);
   virtual int sendQQ(Request message, bool toQzone);
@@ -50,6 +56,8 @@ class ShareKits {
   bool composerOpen() const;
 
   std::vector<std::pair<std::string, std::string>> registrations() const;
+  // The id and description of each registerWechatApp, in order.
+  std::vector<std::pair<std::string, std::string>> wechatRegistrations() const;
   std::vector<Request> requests() const;
 
   static std::string wechatAnswerURL(const std::string& appId, int errCode);
@@ -74,6 +82,8 @@ class ShareKits {
 
   mutable std::mutex mutex_;
   std::vector<std::pair<std::string, std::string>> registrations_;
+  std::vector<std::pair<std::string, std::string>> wechatRegistrations_;
+  std::function<void(const nlohmann::json&)> wechatResponder_;
   std::vector<Request> requests_;
   std::function<void(ComposerResult)> composer_;
 };

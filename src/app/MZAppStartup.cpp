@@ -12,6 +12,7 @@
 #include "account/MZShopStateResets.h"
 #include "account/MZTeamListCache.h"
 #include "account/TeamEntity.h"
+#include "account/screens/MZAccountService.h"
 #include "account/screens/MZAdminListViewController.h"
 #include "account/screens/MZProfileScreens.h"
 #include "account/screens/MZSigninScreens.h"
@@ -36,6 +37,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/kits/PushKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
 #include "platform/store/ManagedObjectModel.h"
@@ -47,6 +49,7 @@
 #include "platform/web/WebView.h"
 #include "service/CoreDataManager.h"
 #include "service/MZServiceEnvironment.h"
+#include "shell/MZMainViewController.h"
 #include "shell/PLLifeCycle.h"
 #include "shell/more/MZMoreScreens.h"
 #include "shell/more/MZMoreViewController.h"
@@ -118,14 +121,7 @@ std::optional<platform::InstanceLock>& heldInstanceLock() { return platform::res
 }  // namespace
 
 platform::Result<void> MZAppStartup::configure(const MZServerConfig& config) {
-  MZAppIdentity::apply();
-  // First of all: a second program on the same home folder must not touch the first one's files.
-  auto& lock = heldInstanceLock();
-  if (!lock) {
-    auto acquired = platform::InstanceLock::acquire();
-    if (!acquired) return acquired.error();
-    lock.emplace(std::move(*acquired));
-  }
+  MZ_TRY_VOID(takeInstanceLock());
   registerUserAgent();
   MZ_TRY_VOID(MZAccountStartup::configure(config, PLHarrowenStatistics::getDeviceId()));
   PLHarrowenStatisticsChain::sharedManager().plHarrowenStatisticsInit();
@@ -134,6 +130,18 @@ platform::Result<void> MZAppStartup::configure(const MZServerConfig& config) {
   registerScreens();
   registerShopStateResets();
   installHooks();
+  return platform::success();
+}
+
+platform::Result<void> MZAppStartup::takeInstanceLock() {
+  MZAppIdentity::apply();
+  // First of all: a second program on the same home folder must not touch the first one's files.
+  auto& lock = heldInstanceLock();
+  if (!lock) {
+    auto acquired = platform::InstanceLock::acquire();
+    if (!acquired) return acquired.error();
+    lock.emplace(std::move(*acquired));
+  }
   return platform::success();
 }
 
@@ -193,6 +201,15 @@ void MZAppStartup::installHooks() {
                         if (auto root = firstWindowRoot()) root->dismissViewController(true);
                       }});
   MZShareStartup::configure();
+  MZPreferenceSettingViewController::setNotificationsAllowed([] { return platform::PushKit::shared()->notificationsAllowed(); });
+  MZMainViewController::setAvatarFetch([](const std::optional<std::string>& adminId,
+                                          platform::Completion<platform::Result<std::string>> avatar) {
+    MZAccountService::getAccountById(adminId, {[avatar](platform::Result<MZAccountModel> account) {
+                                                 if (!account) return avatar(account.error());
+                                                 avatar(account->avatar.value_or(std::string()));
+                                               },
+                                               "user avatar"});
+  });
   MZMoreViewController::setProfileChangeHook([](platform::ViewController& screen, std::function<void()> changed) {
     auto* settings = dynamic_cast<MZUserSettingController*>(&screen);
     if (!settings) return;

@@ -17,6 +17,9 @@ class MZAppStartup {
   // Takes the home folder's instance lock first: an error (with a message for the user) when another
   // instance runs on the same home folder, and the program must not start.
   static platform::Result<void> configure(const MZServerConfig& config);
+  // The application's identity and the home folder's instance lock, the first part of `configure`;
+  // the delegate takes it before the hot patch, which must run before the rest.
+  static platform::Result<void> takeInstanceLock();
 
   // The parts of `configure`, for tests that set up only what they exercise.
   // Every stored entity; an entity registered after the store opened is an error.

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/kits/PushKit.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
 #include "platform/ui/Application.h"
@@ -100,7 +101,8 @@ std::string MZCommandInterpreter::help() {
          "  wait <seconds>            wait until <text> [<seconds>]\n"
          "  expect <text>             png <file>                show\n"
          "  push <json>               open <url>                background | foreground\n"
-         "  buyer <buyer-id> <text>   token-error               help | quit\n";
+         "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
+         "  help | quit\n";
 }
 
 void MZCommandInterpreter::showScreen() {
@@ -227,6 +229,12 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
   if (command == "buyer") {
     MZ_TRY_VOID(needs(2, "buyer <buyer-id> <text>"));
     return done(sendBuyerMessage(words[1], rest(words, 2)));
+  }
+  if (command == "device-token") {
+    // The push service issues the token; the application hears it once it has registered.
+    MZ_TRY_VOID(needs(1, "device-token <token>"));
+    platform::PushKit::shared()->issueDeviceToken(rest(words, 1));
+    return Outcome::Continue;
   }
   if (command == "token-error") {
     if (words.size() != 1) return failure("usage: token-error");

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/kits/StartupKits.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -67,6 +68,7 @@ std::string MZProgram::usage() {
 }
 
 platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
+  platform::StartupKits::shared()->startPerformanceMonitoring(MZAppDelegate::kPerformanceAppId);
   auto& app = platform::Application::shared();
   app.setDelegate(std::make_shared<MZAppDelegate>(config));
   if (!app.launch()) return platform::Error("program.launch", 1, "the application did not start (see the log above)");

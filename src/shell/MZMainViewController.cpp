@@ -8,15 +8,18 @@
 #include "customers/screens/MZCustomerViewController.h"
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/TabBarItem.h"
 #include "service/MZSimpleDataManager.h"
 #include "shell/APNSDataHandler.h"
 #include "shell/MZGuideViewController.h"
-#include "shell/MZTabbarProtocol.h"
+#include "ui/MZTabbarProtocol.h"
 #include "stats/MZOverviewViewController.h"
 #include "ui/MZBadgeView.h"
+#include "ui/MZColorManager.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/ApplicationNotifications.h"
@@ -33,6 +36,31 @@
 namespace {
 
 constexpr std::array<const char*, 4> kTitles = {"店铺", "客户", "营销", "更多"};
+// The normal and selected pictures of each title's tab.
+constexpr std::array<std::pair<const char*, const char*>, 4> kTabImages = {{
+    {"tab_shopstatus_normal", "tab_shopstatus_selected"},
+    {"tab_customer_normal", "tab_customer_selected"},
+    {"tab_goods_normal", "tab_goods_selected"},
+    {"tab_more_normal", "tab_more_selected"},
+}};
+
+MZMainViewController::AvatarFetch& avatarFetch() {
+  static MZMainViewController::AvatarFetch fetch = [] {
+    platform::registerResetHook([] { avatarFetch() = nullptr; });
+    return MZMainViewController::AvatarFetch();
+  }();
+  return fetch;
+}
+
+// A missing tab picture leaves the tab with its title only.
+std::shared_ptr<platform::Image> tabImage(const char* name) {
+  auto loaded = platform::ImageCodec::named(name);
+  if (!loaded) {
+    platform::logWarning("tab bar: " + loaded.error().describe());
+    return nullptr;
+  }
+  return *loaded;
+}
 
 std::shared_ptr<platform::ViewController> fromStoryboard(const char* storyboard, const char* identifier) {
   auto made = platform::ScreenRegistry::shared().instantiate(storyboard, identifier);
@@ -59,6 +87,10 @@ std::string MZMainViewController::titleAt(std::size_t position) {
 
 MZMainViewController::~MZMainViewController() = default;
 
+void MZMainViewController::setAvatarFetch(AvatarFetch fetch) { avatarFetch() = std::move(fetch); }
+
+bool MZMainViewController::hasAvatarFetch() { return static_cast<bool>(avatarFetch()); }
+
 bool MZMainViewController::adminLevelZero() const { return MZKeyChainController::sharedInstance()->level() == 0; }
 
 void MZMainViewController::viewDidLoad() {
@@ -81,8 +113,10 @@ void MZMainViewController::viewDidLoad() {
   }));
   auto session = MZKeyChainController::sharedInstance();
   session->updatePermission();
+  if (session->fetchUserAvatar().value_or(std::string()).empty()) getUserAvatar();
   if (session->fetchTeamLogo().value_or(std::string()).empty()) getTeamLogo();
   makeTabs();
+  setTabBarLook();
   setDelegate(std::static_pointer_cast<MZMainViewController>(shared_from_this()));
   refreshBadge(true);
   checkAppVersion();
@@ -103,12 +137,25 @@ void MZMainViewController::makeTabs() {
   // The More tab builds after the shell, with the chat back end its notices need.
   tabs.push_back(fromStoryboard("Tabbar", "more"));
   for (std::size_t i = 0; i < tabs.size(); ++i) {
-    const std::string title = titleAt(i == tabs.size() - 1 ? 3 : i);
+    const std::size_t position = i == tabs.size() - 1 ? 3 : i;
+    const std::string title = titleAt(position);
     tabs[i]->setTitle(title);
-    tabs[i]->tabBarItem().setTitle(title);
+    auto& item = tabs[i]->tabBarItem();
+    item.setTitle(title);
+    item.setImage(tabImage(kTabImages[position].first));
+    item.setSelectedImage(tabImage(kTabImages[position].second));
   }
   setViewControllers(tabs);
-  setNavgationAfterChangeIndex(0);
+  // The platform's own first selection does not pass through setSelectedIndex; the bar, the dots
+  // and the push token follow the tab only there.
+  setSelectedIndex(0);
+}
+
+void MZMainViewController::setTabBarLook() {
+  auto bar = tabBar();
+  bar->setSelectedTintColor(platform::Color::rgb255(255, 80, 80));
+  bar->setShadowImage(MZColorManager::imageWithColor(platform::Color::rgb255(208, 212, 214)));
+  bar->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(248, 248, 248)));
 }
 
 std::size_t MZMainViewController::buttonPosition(std::size_t index) const {
@@ -191,6 +238,7 @@ bool MZMainViewController::cleanUnreadNotifi(std::size_t index) {
 void MZMainViewController::changeNotifiStateWithIndex(std::size_t position) {
   const auto& push = APNSManager::sharedInstance();
   bool wanted = false;
+  if (position == 0) wanted = menuStamp_ && menuStamp_->shop_stamp;
   if (position == 3) wanted = push.hasSystemNotification && selectedIndex() != 3;
   if (position == 1) wanted = (push.hasMessageNotification || push.hasFansNotification) && selectedIndex() != 1;
   setDot(position, wanted);
@@ -198,6 +246,8 @@ void MZMainViewController::changeNotifiStateWithIndex(std::size_t position) {
 
 void MZMainViewController::receiveUnreadNotifi() {
   if (viewControllers().size() > 1) changeNotifiStateWithIndex(1);
+  // The server's stamps carry the other tabs' marks, the More tab's after a system notice.
+  refreshBadge(false);
 }
 
 void MZMainViewController::handleUnreadMessage() {
@@ -250,6 +300,7 @@ void MZMainViewController::handleApns(const std::shared_ptr<platform::Navigation
     top->searchDisplayController()->setActive(false, false);
   }
   APNSDataHandler::handleAPNSData(userInfo, std::static_pointer_cast<MZMainViewController>(shared_from_this()), nav);
+  refreshBadge(false);
 }
 
 void MZMainViewController::refreshBadge(bool first) {
@@ -327,6 +378,19 @@ void MZMainViewController::checkAppVersion() {
 
 void MZMainViewController::confirmBtnClick(platform::Control&) {
   platform::Application::shared().openURL(MZURLHelper::mzvAppStoreURL());
+}
+
+void MZMainViewController::getUserAvatar() {
+  auto& fetch = avatarFetch();
+  if (!fetch) return;
+  const auto adminId = MZKeyChainController::sharedInstance()->admin_id;
+  fetch(adminId ? std::optional<std::string>(std::to_string(*adminId)) : std::nullopt,
+        {[](platform::Result<std::string> avatar) {
+           if (!avatar) return MZService::showNotificationwithError(avatar.error(), "服务器请求错误");
+           // The session keeps the address with the thumbnail suffix, as it keeps the logo.
+           MZKeyChainController::sharedInstance()->saveUserAvatar(*avatar);
+         },
+         "user avatar"});
 }
 
 void MZMainViewController::getTeamLogo() {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Completion.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarControllerDelegate.h"
@@ -25,6 +28,12 @@ class MZMainViewController : public platform::TabBarController,
   static constexpr const char* kStoryboard = "Tabbar";
   static constexpr const char* kIdentifier = "main_nav";
   static constexpr long kDotTag = 100099;
+  // Reads the merchant's account by admin id and answers its avatar address. The account service
+  // builds after the shell, so the application installs it; until then no avatar is fetched.
+  using AvatarFetch = std::function<void(const std::optional<std::string>& adminId,
+                                         platform::Completion<platform::Result<std::string>> avatar)>;
+  static void setAvatarFetch(AvatarFetch fetch);
+  static bool hasAvatarFetch();
   // Registers the navigation controller holding the tab bar, and the tabs' screens.
   static void registerScreens();
 
@@ -55,6 +64,7 @@ class MZMainViewController : public platform::TabBarController,
   void becomeActiveAction();
   // At most every 48 hours: the forced prompt for a version no longer valid, else the optional one.
   void checkAppVersion();
+  void getUserAvatar();
   void getTeamLogo();
   const std::optional<MZMenuStampModel>& menuStamp() const { return menuStamp_; }
 
@@ -63,6 +73,7 @@ class MZMainViewController : public platform::TabBarController,
 
  private:
   void makeTabs();
+  void setTabBarLook();
   void handOver(const nlohmann::json& payload);
   std::size_t buttonPosition(std::size_t index) const;
   void setDot(std::size_t position, bool wanted);

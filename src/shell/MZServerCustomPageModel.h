@@ -123,6 +123,7 @@ class MZServerCustomPageModel {
   std::string tool_value;
   std::int64_t new_sign = 0;
   std::optional<std::string> created_time;
+  // Both required when a row is read; a row made in code may leave them out and then does nothing.
   std::optional<std::string> tool_type;
   std::optional<std::string> tool_parameter;  // a JSON object written as text
 
@@ -143,10 +144,40 @@ class MZServerCustomPageModel {
                                   .required("tool_value", &M::tool_value)
                                   .required("new_sign", &M::new_sign)
                                   .optional("created_time", &M::created_time)
-                                  .optional("tool_type", &M::tool_type)
-                                  .optional("tool_parameter", &M::tool_parameter);
+                                  .required("tool_type", &M::tool_type)
+                                  .required("tool_parameter", &M::tool_parameter);
     return model;
   }
   // The row as the JSON object it came from, so a row written out and read back is the same row.
   nlohmann::json toDictionary() const { return platform::toJson(*this); }
+};
+
+// A list of action rows leaves out the rows that do not map instead of failing: a menu, a tool
+// list or a trade's buttons keep their good rows when the server sends one without its action.
+template <>
+struct platform::json_detail::Value<std::vector<MZServerCustomPageModel>> {
+  static bool read(const nlohmann::json& in, std::vector<MZServerCustomPageModel>& out, Failure& f) {
+    if (!in.is_array()) {
+      f.problem = "is " + typeName(in) + ", not a list";
+      return false;
+    }
+    std::vector<MZServerCustomPageModel> rows;
+    for (const auto& element : in) {
+      MZServerCustomPageModel row;
+      Failure skipped;
+      if (!element.is_null() && Value<MZServerCustomPageModel>::read(element, row, skipped)) rows.push_back(std::move(row));
+    }
+    out = std::move(rows);
+    return true;
+  }
+  static nlohmann::json write(const std::vector<MZServerCustomPageModel>& rows) {
+    auto list = nlohmann::json::array();
+    for (const auto& row : rows) list.push_back(Value<MZServerCustomPageModel>::write(row));
+    return list;
+  }
+  static std::string text(const std::vector<MZServerCustomPageModel>& rows) {
+    std::string s = "(";
+    for (std::size_t i = 0; i < rows.size(); ++i) s += (i ? "," : "") + Value<MZServerCustomPageModel>::text(rows[i]);
+    return s + ")";
+  }
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
-#include "shell/MZTabbarProtocol.h"
+#include "ui/MZTabbarProtocol.h"
 
 // The shop overview, the first tab.
 class MZOverviewViewController : public platform::ViewController, public MZTabbarProtocol {

@@ -90,7 +90,10 @@ TEST_F(OrderCacheTest, ACachedTradeKeepsItsListFieldsOnly) {
 TEST(OrderRows, DamagedStoredListsGiveWhatStillReads) {
   auto row = Order::rowOf(trade("T1", "2026-01-01 08:00:00"), MZOrderCacheCondition::forList("B", "A"), 7);
   EXPECT_NE(row.title.find('\n'), std::string::npos);  // pretty-printed
-  row.buttonList = R"([{"tool_title": "no icon"}, {"tool_icon": "", "tool_title": "t", "tool_value": "", "new_sign": 1}])";
+  // A button kept before every button had to name its action is skipped like any damaged one.
+  row.buttonList = R"([{"tool_title": "no icon"}, {"tool_icon": "", "tool_title": "old", "tool_value": "", "new_sign": 1},
+                       {"tool_icon": "", "tool_title": "t", "tool_value": "", "new_sign": 1,
+                        "tool_type": "goto_native:trade_memo", "tool_parameter": "{}"}])";
   row.sku = R"(["a"])";
   auto back = Order::convertMZOrderModel(row);
   ASSERT_EQ(back.button_list.size(), 1u);

@@ -3,12 +3,17 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "account/MZKeyChainController.h"
 #include "account/screens/MZSigninViewController.h"
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/kits/StartupKits.h"
 #include "platform/ui/Application.h"
 #include "program/MZCommandInterpreter.h"
 #include "program/MZProgram.h"
+#include "shell/delegate/MZAppDelegate.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/shell/ShellCalls.h"
 #include "tests/account/screens/SigninTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -198,6 +203,33 @@ TEST_F(CommandInterpreterTest, ABuyerMessageAndATokenErrorGoToTheLocalPlatformOn
   EXPECT_NE(failureOf("token-error now").find("usage: token-error"), std::string::npos);
   EXPECT_EQ(http->requests().size(), 4u) << "a command with a wrong usage sends nothing";
   unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
+}
+
+TEST(ProgramLaunch, TheMonitoringStartsFirstAndADeviceTokenGivenByCommandIsRegistered) {
+  constexpr const char* kRegister = "/gw/entry/mzvpartner.app.active/1.0.0/set";
+  mztest::ScriptedHttp http;
+  shelltest::launchPings(*http);
+  shelltest::noAdvertisement(*http);
+  http->on("POST", kRegister).json({{"response", {{"is_success", "1"}}}});
+  ASSERT_TRUE(MZProgram::launch(accounttest::testConfig()));
+  const auto started = platform::StartupKits::shared()->calls();
+  ASSERT_FALSE(started.empty());
+  EXPECT_EQ(started.front(), (platform::StartupKits::Call{"startPerformanceMonitoring", {MZAppDelegate::kPerformanceAppId}}));
+
+  std::ostringstream out;
+  MZCommandInterpreter interpreter{out};
+  auto ran = interpreter.run("device-token \"<0a1b 2c3d>\"");
+  ASSERT_TRUE(ran) << ran.error().message;
+  mztest::settle();
+  EXPECT_EQ(MZKeyChainController::getApnsToken(), "0a1b2c3d");
+  std::vector<std::string> registered;
+  for (const auto& r : http->requests()) {
+    if (r.path == kRegister) registered.push_back(r.parameters().at("device_token"));
+  }
+  EXPECT_EQ(registered, std::vector<std::string>{"0a1b2c3d"});
+  auto usage = interpreter.run("device-token");
+  ASSERT_FALSE(usage);
+  EXPECT_NE(usage.error().message.find("usage: device-token <token>"), std::string::npos);
 }
 
 TEST(CommandWords, BlanksSeparateAndQuotesKeepThem) {

@@ -16,7 +16,7 @@
 #include "shell/MZHomeGuideView.h"
 #include "platform/ui/ApplicationNotifications.h"
 #include "tests/shell/ShellCalls.h"
-#include "shell/MZTabbarProtocol.h"
+#include "ui/MZTabbarProtocol.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
@@ -112,6 +112,13 @@ TEST_F(MainTabBar, EveryChangeOfTabMovesTheBarAndRegistersThePushTokenOnce) {
   MZSimpleDataManager::sharedInstance().pnsHasSent = false;
   auto main = open(1);
   ASSERT_TRUE(main);
+  mztest::settle();
+  auto registrations = [&] {
+    std::size_t n = 0;
+    for (const auto& request : http->requests()) n += request.path == kRegister;
+    return n;
+  };
+  EXPECT_EQ(registrations(), 1u) << "the first tab shown is a selection like any other";
   main->setSelectedIndex(2);  // another screen's choice, as after sending to a customer
   mztest::settle();
   EXPECT_EQ(bar(*main), "营销");
@@ -129,6 +136,104 @@ TEST_F(MainTabBar, EveryChangeOfTabMovesTheBarAndRegistersThePushTokenOnce) {
     }
   }
   EXPECT_EQ(registered, 1u) << "registered once in the run, not again on every tab";
+}
+
+TEST_F(MainTabBar, UnreadFlagsAndRoutedPushesAskTheServerForTheOtherTabsMarks) {
+  http->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+  http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false)).once();
+  http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, true));
+  http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
+  http->on("GET", shelltest::kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  auto main = open(1, false);
+  ASSERT_TRUE(main);
+  mztest::settle();
+  auto stampRequests = [&] {
+    std::size_t n = 0;
+    for (const auto& r : http->requests()) n += r.path == shelltest::kMenuStampPath;
+    return n;
+  };
+  ASSERT_EQ(stampRequests(), 1u);
+  EXPECT_FALSE(main->hasDot(3));
+
+  // A system notice while the application is in front: the More tab's mark comes from the server.
+  APNSManager::sharedInstance().handleUserInfoForActive({{"type", "notice"}, {"sub_type", "system_notice"}});
+  mztest::settle();
+  EXPECT_EQ(stampRequests(), 2u);
+  EXPECT_TRUE(main->hasDot(3));
+
+  // A tapped push is routed, then the marks are asked again.
+  APNSManager::sharedInstance().handleUserInfoForInactive({{"type", "message"}, {"sub_type", "chat"}});
+  mztest::settle();
+  EXPECT_EQ(main->selectedIndex(), 1u);
+  EXPECT_EQ(stampRequests(), 3u);
+}
+
+TEST_F(MainTabBar, TheTabBarHasItsLookAndEachTabItsPictures) {
+  auto main = open(1);
+  ASSERT_TRUE(main);
+  auto bar = main->tabBar();
+  EXPECT_EQ(bar->selectedTintColor(), platform::Color::rgb255(255, 80, 80));
+  ASSERT_TRUE(bar->shadowImage());
+  ASSERT_TRUE(bar->backgroundImage());
+  EXPECT_EQ(bar->shadowImage()->pixel(0, 0), platform::Color::rgb255(208, 212, 214));
+  EXPECT_EQ(bar->backgroundImage()->pixel(0, 0), platform::Color::rgb255(248, 248, 248));
+  for (const auto& tab : main->viewControllers()) {
+    SCOPED_TRACE(tab->title());
+    EXPECT_TRUE(tab->tabBarItem().image());
+    EXPECT_TRUE(tab->tabBarItem().selectedImage());
+  }
+}
+
+TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    std::optional<platform::Error> failure;
+    std::vector<std::string> asked;
+    std::optional<std::string> avatar;
+    std::vector<std::string> toasts;
+  };
+  const std::vector<Case> cases = {
+      {"none stored", std::nullopt, std::nullopt, {"42"}, "http://127.0.0.1/a.png!160x160.jpg", {}},
+      {"an empty one stored", "", std::nullopt, {"42"}, "http://127.0.0.1/a.png!160x160.jpg", {}},
+      {"one stored", "http://127.0.0.1/old.png", std::nullopt, {}, "http://127.0.0.1/old.png!160x160.jpg", {}},
+      {"the server refuses", std::nullopt, platform::Error("server", 50000, "没有权限", true), {"42"}, std::nullopt,
+       {"没有权限"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> asked, toasts;
+    MZServiceEnvironment::setToast([&](const std::string& t) { toasts.push_back(t); });
+    MZMainViewController::setAvatarFetch(
+        [&](const std::optional<std::string>& adminId, platform::Completion<platform::Result<std::string>> avatar) {
+          asked.push_back(adminId.value_or("(none)"));
+          if (c.failure) return avatar(*c.failure);
+          avatar(std::string("http://127.0.0.1/a.png"));
+        });
+    auto session = MZKeyChainController::sharedInstance();
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+    scripted->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false));
+    scripted->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
+    session->setToken("tok");
+    MZKeyChainController::putTeamWithName("店铺", 7, 1);
+    MZKeyChainController::putApnsToken("device-0");
+    MZSimpleDataManager::sharedInstance().pnsHasSent = true;
+    session->saveTeamLogo(std::string("http://127.0.0.1/logo.png"));
+    session->admin_id = 42;
+    platform::UserDefaults::standard().remove("user_avatar");
+    if (c.stored) platform::UserDefaults::standard().set("user_avatar", *c.stored);
+    if (c.stored && !c.stored->empty()) session->saveUserAvatar(*c.stored);
+    auto main = std::make_shared<MZMainViewController>();
+    platform::UserDefaults::standard().set("UserLevel", 1);
+    main->view();
+    mztest::settle();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(session->fetchUserAvatar(), c.avatar);
+    EXPECT_EQ(toasts, c.toasts);
+    APNSManager::sharedInstance().disposeApns();
+    platform::UserDefaults::standard().remove("appCheckTime");
+  }
 }
 
 TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen) {
@@ -274,6 +379,8 @@ TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
     answer(scripted->on("POST", shelltest::kMenuStampPath));
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
+    MZKeyChainController::putApnsToken("device-0");
+    MZSimpleDataManager::sharedInstance().pnsHasSent = true;
     platform::UserDefaults::standard().set("UserLevel", 1);
     MZServiceEnvironment::setToast([](const std::string&) {});
     ui::showInWindow(platform::NavigationController::make(main));

@@ -96,8 +96,40 @@ TEST(ServerActionKinds, ARowLackingARequiredFieldDoesNotMap) {
   ASSERT_TRUE(mapped);
   EXPECT_EQ(mapped->tool_icon, "");
   EXPECT_EQ(platform::fromJson<MZServerCustomPageModel>(mapped->toDictionary()).value(), *mapped);
-  full.erase("tool_title");
-  EXPECT_FALSE(platform::fromJson<MZServerCustomPageModel>(full));
+  for (const char* key : {"tool_icon", "tool_title", "tool_value", "new_sign", "tool_type", "tool_parameter"}) {
+    auto lacking = full;
+    lacking.erase(key);
+    EXPECT_FALSE(platform::fromJson<MZServerCustomPageModel>(lacking)) << key;
+    lacking[key] = nullptr;
+    EXPECT_FALSE(platform::fromJson<MZServerCustomPageModel>(lacking)) << key << " null";
+  }
+}
+
+// A model holding a list of rows, as a trade holds its buttons.
+struct RowHolder {
+  std::vector<MZServerCustomPageModel> rows;
+  static const platform::JsonModel<RowHolder>& jsonModel() {
+    static const auto model = platform::JsonModel<RowHolder>("RowHolder").required("rows", &RowHolder::rows);
+    return model;
+  }
+};
+
+TEST(ServerActionKinds, AListOfRowsLeavesOutTheRowsThatDoNotMap) {
+  auto good = [](const std::string& title) {
+    return nlohmann::json{{"tool_icon", ""}, {"tool_title", title}, {"tool_value", ""}, {"new_sign", 0},
+                          {"tool_type", "goto_native:trade_memo"}, {"tool_parameter", "{}"}};
+  };
+  auto noType = good("无动作");
+  noType.erase("tool_type");
+  auto noParameter = good("无参数");
+  noParameter["tool_parameter"] = nullptr;
+  auto held = platform::fromJson<RowHolder>({{"rows", {good("发货"), noType, 7, nullptr, noParameter, good("备注")}}});
+  ASSERT_TRUE(held) << held.error();
+  ASSERT_EQ(held->rows.size(), 2u);
+  EXPECT_EQ(held->rows[0].tool_title, "发货");
+  EXPECT_EQ(held->rows[1].tool_title, "备注");
+  EXPECT_EQ(platform::fromJson<RowHolder>(platform::toJson(*held)).value().rows, held->rows) << "written and read back";
+  EXPECT_FALSE(platform::fromJson<RowHolder>({{"rows", "none"}})) << "a list that is no list still fails";
 }
 
 TEST(ServerActionKinds, RequiredKeysAppendWithAQuestionMarkOrAnAmpersand) {

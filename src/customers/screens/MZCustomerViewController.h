@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/ViewController.h"
-#include "shell/MZTabbarProtocol.h"
+#include "ui/MZTabbarProtocol.h"
 
 // The customers inbox, the second tab, in least form: its hook into the chat dispatcher. While the
 // tab is in front it holds the dispatcher "at the chat screen" (no unread mark for this tab), and

@@ -4,8 +4,6 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
-#include "account/PLBaseAccountService.h"
-#include "account/PLLoginService.h"
 #include "account/screens/MZChatSocketSwitch.h"
 #include "app/MZAppStartup.h"
 #include "chat/MZSocketManager.h"
@@ -13,7 +11,11 @@
 #include "finance/MZArrearsView.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "platform/kits/PushKit.h"
+#include "platform/kits/ShareKits.h"
+#include "platform/kits/StartupKits.h"
 #include "service/MZAnalyticsServices.h"
 #include "service/MZServerConfig.h"
 #include "platform/ui/Application.h"
@@ -21,60 +23,96 @@
 #include "service/MZServiceEnvironment.h"
 #include "shell/MZMainViewController.h"
 #include "shell/MZServerCustomModelActionTool.h"
-#include "shell/statistics/PLHarrowenStatistics.h"
-#include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "web/PLQuillonPatcher.h"
 #include "web/share/PLShareSDK.h"
+#include "web/share/MZShareStartup.h"
 #include "web/share/PLShareSDKInterface.h"
 
 namespace {
 
-constexpr const char* kMtaAppKey = "T7Q2WJ9RXM4P";
+// The facade's response delegate: the results become the delegate's toasts.
+class ShareResultToasts : public PLShareDelegate {
+ public:
+  void shareResponse(std::int64_t result, std::int64_t type) override { MZAppDelegate::shareResponse(result, type); }
+};
 
 }  // namespace
 
-void MZAppDelegate::step(const char* name) { steps_.emplace_back(name); }
+MZAppDelegate::MZAppDelegate(MZServerConfig config)
+    : config_(std::move(config)), shareResults_(std::make_shared<ShareResultToasts>()) {}
+
+MZAppDelegate::~MZAppDelegate() = default;
 
 bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
-  // The start-up routine also takes the home folder's instance lock, registers the web user agent
-  // and starts the statistics library; without it (another instance runs) nothing may start.
+  // Nothing touches the home folder before its instance lock is held, not even the hot patch,
+  // which keeps its script in the preferences.
+  if (auto locked = MZAppStartup::takeInstanceLock(); !locked) {
+    platform::logError("start-up: " + locked.error().describe());
+    return false;
+  }
+  // The hot patch first: its script may change what every later step does.
+  const auto& identity = MZServerConfig::current();
+  PLQuillonPatcher::sharedInstance().setupWithRemoteFileName("xsmpch", "Qx7tRb2KvN9sLw4EjYc6Hf1UzPa3Dm8G",
+                                                             identity.appId, identity.appSecret);
+  // The web user agent, the account library's keys and keychain identity, the in-house statistics,
+  // then the application's own assembly (hooks, stored entities, screens).
   if (auto configured = MZAppStartup::configure(config_); !configured) {
     platform::logError("start-up: " + configured.error().describe());
     return false;
   }
   MZMainViewController::registerScreens();
   MZServerCustomModelActionTool::installAsWebPageAction();
-  step("application");
 
-  // The identities come from the server settings, so a platform of one's own can name others.
-  const auto& identity = MZServerConfig::current();
-  PLQuillonPatcher::sharedInstance().setupWithRemoteFileName("xsmpch", "Qx7tRb2KvN9sLw4EjYc6Hf1UzPa3Dm8G",
-                                                             identity.appId, identity.appSecret);
-  step("hot patch");
-  PLBaseAccountService::setAppIdValue(identity.appId);
-  PLBaseAccountService::setAppSecretValue(identity.appSecret);
-  step("sms code service");
-  PLLoginService::setClientID(identity.clientId, identity.clientSecret, PLHarrowenStatistics::getDeviceId());
-  step("login service");
-  PLBaseAccountService::setKeychainId("com.novra.mzv.token", "com.novra.mzv", "com.novra.mzv");
-  step("keychain identity");
-  platform::Application::shared().setStatusBarStyle(0);
-  step("appearance");
+  setUpAppearance();
+  auto kits = platform::StartupKits::shared();
+  kits->setSharedURLCache(kURLCacheMemoryBytes, kURLCacheDiskBytes);
+  kits->startCrashReporting("crash reporter");
+  auto shareKits = platform::ShareKits::shared();
+  shareKits->registerWechatApp(MZShareStartup::kWechatAppId, kWechatDescription);
+  shareKits->setWechatResponder([](const nlohmann::json& response) { onResp(response); });
+  MZShareStartup::connectKits();
+  PLShareSDK::setResponseDelegate(shareResults_);
   MZKeyChainController::setAndCheckTrackLaunch();
-  step("launch tracking");
   MZKeyChainController::sharedInstance()->initArrearsModel();
-  step("arrears state");
   platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->sessionStarted(kMtaAppKey, "");
-  step("analytics");
+  registerForPushNotifications();
   if (auto push = options.find("remoteNotification"); push != options.end() && push->is_object()) {
     platform::logInfo("Launched from push notification: " + push->dump());
     processRemoteNotification(*push);
     MZKeyChainController::sharedInstance()->statisticPushNotification(*push, true);
-    step("launching push");
   }
   platform::Application::shared().setApplicationIconBadgeNumber(0);
-  step("badge");
   return true;
+}
+
+void MZAppDelegate::setUpAppearance() {
+  auto kits = platform::StartupKits::shared();
+  kits->setAppearance("TextField", "tintColor", "darkGray");
+  kits->setAppearance("TextView", "tintColor", "darkGray");
+  kits->setAppearance("BarButtonItem", "titleFont.normal", "system 16");
+  kits->setAppearance("NavigationBar", "backgroundImage.default", "rgb(248,248,248)");
+  kits->setAppearance("NavigationBar", "tintColor", "rgb(80,80,80)");
+  kits->setAppearance("NavigationBar", "shadowImage", "rgb(208,212,214)");
+  kits->setAppearance("NavigationBar", "titleTextAttributes",
+                      "color rgb(80,80,80); font bold system 18; shadow offset (0,0) clear");
+  platform::Application::shared().setStatusBarStyle(0);
+}
+
+void MZAppDelegate::registerForPushNotifications() {
+  using platform::PushKit;
+  auto push = PushKit::shared();
+  // The service answers the application object, which tells its delegate.
+  push->setReceiver({[](const std::string& token) { platform::Application::shared().registerDeviceToken(token); },
+                     [](const std::string& reason) {
+                       platform::Application::shared().failToRegisterForRemoteNotifications(reason);
+                     }});
+  constexpr int kTypes = PushKit::kBadge | PushKit::kSound | PushKit::kAlert;
+  if (push->supportsUserNotificationSettings) {
+    push->registerUserNotificationSettings(kTypes);
+    push->registerForRemoteNotifications();
+  } else {
+    push->registerForRemoteNotificationTypes(kTypes);
+  }
 }
 
 void MZAppDelegate::willResignActive() {
@@ -136,7 +174,7 @@ void MZAppDelegate::didRegisterForRemoteNotifications(const std::string& deviceT
 }
 
 void MZAppDelegate::didFailToRegisterForRemoteNotifications(const std::string& reason) {
-  platform::logWarning("push registration failed: " + reason);
+  platform::logWarning("Failed to get token, error: " + reason);
   MZServiceEnvironment::showToast("获取设备APNS失败");
 }
 
@@ -160,7 +198,15 @@ void MZAppDelegate::processRemoteNotification(const nlohmann::json& payload) {
   APNSManager::sharedInstance().handleUserInfoForInactive(payload);
 }
 
-void MZAppDelegate::shareResponse(int result, int) {
+void MZAppDelegate::onResp(const nlohmann::json& response) {
+  platform::logInfo("onResp: " + response.dump());
+  platform::Notification note;
+  note.name = kWechatPayResultNotification;
+  note.object = response;
+  platform::NotificationCenter::defaultCenter().post(note);
+}
+
+void MZAppDelegate::shareResponse(std::int64_t result, std::int64_t) {
   switch (result) {
     case 0: return MZServiceEnvironment::showToast("分享成功");
     case 1: return MZServiceEnvironment::showToast("分享失败");

@@ -1,21 +1,29 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/ui/ApplicationDelegate.h"
 #include "service/MZServerConfig.h"
 
+class PLShareDelegate;
+
 // The application's delegate: configures every service at launch in a fixed order, forwards
 // pushes, the push token and opened URLs, and turns share results into toasts.
 class MZAppDelegate : public platform::ApplicationDelegate {
  public:
-  explicit MZAppDelegate(MZServerConfig config) : config_(std::move(config)) {}
+  static constexpr const char* kPerformanceAppId = "c1e7a30d5f8b2e6a4d9c0b7f3e1a8d52";
+  static constexpr const char* kMtaAppKey = "T7Q2WJ9RXM4P";
+  static constexpr const char* kWechatDescription = "demo 2.0";
+  static constexpr const char* kWechatPayResultNotification = "WXPayResultNotification";
+  static constexpr std::int64_t kURLCacheMemoryBytes = 16 * 1024 * 1024;
+  static constexpr std::int64_t kURLCacheDiskBytes = 100 * 1024 * 1024;
 
-  // The names of the start-up steps done so far, in the order they ran.
-  const std::vector<std::string>& startupSteps() const { return steps_; }
+  explicit MZAppDelegate(MZServerConfig config);
+  ~MZAppDelegate() override;
 
   bool didFinishLaunching(const nlohmann::json& options) override;
   void willResignActive() override;
@@ -30,16 +38,20 @@ class MZAppDelegate : public platform::ApplicationDelegate {
 
   // An opened push, or the one that launched the application.
   void processRemoteNotification(const nlohmann::json& payload);
-  // 0 shared, 1 failed, 2 cancelled; the share type is not read.
-  static void shareResponse(int result, int type);
+  // 0 shared, 1 failed, 2 cancelled, anything else no toast; the share type is not read.
+  static void shareResponse(std::int64_t result, std::int64_t type);
+  // The WeChat kit's response (a payment's result): posted for the screen waiting for it.
+  static void onResp(const nlohmann::json& response);
   // "<ab cd>" as the system describes a token: without the angle brackets and blanks.
   static std::string tokenText(const std::string& description);
   // Shows or takes away the arrears overlay when the server's answer differs from the session's.
   static void recheckArrears();
 
  private:
-  void step(const char* name);
+  static void setUpAppearance();
+  static void registerForPushNotifications();
 
   MZServerConfig config_;
-  std::vector<std::string> steps_;
+  // The share facade holds its response delegate weakly.
+  std::shared_ptr<PLShareDelegate> shareResults_;
 };

@@ -12,7 +12,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "shell/MZTabbarProtocol.h"
+#include "ui/MZTabbarProtocol.h"
 #include "shell/more/MZMoreManager.h"
 #include "ui/MZAutoCarouselView.h"
 

@@ -22,6 +22,8 @@ void MZPreferenceSettingViewController::setNotificationsAllowed(std::function<bo
   notificationsAllowed() = std::move(allowed);
 }
 
+bool MZPreferenceSettingViewController::hasNotificationsAllowed() { return static_cast<bool>(notificationsAllowed()); }
+
 void MZPreferenceSettingViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   setTitle("新消息通知");

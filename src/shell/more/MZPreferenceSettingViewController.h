@@ -33,6 +33,7 @@ class MZPreferenceSettingViewController : public platform::ViewController, publi
   // Whether the system lets the application show any kind of notification; the push set-up
   // answers it. Until one is set nothing is allowed.
   static void setNotificationsAllowed(std::function<bool()> allowed);
+  static bool hasNotificationsAllowed();
 
   // --- platform::TableViewDelegate
   std::optional<double> heightForFooter(platform::TableView& table, long section) override;

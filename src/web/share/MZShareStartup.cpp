@@ -4,14 +4,13 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/ui/ApplicationNotifications.h"
-#include "service/MZServiceEnvironment.h"
 #include "web/share/MZShareController.h"
 #include "web/share/PLShareSDKInterface.h"
 
 namespace {
 
 struct Installed {
-  std::shared_ptr<MZShareResultToasts> toasts;
+  bool configured = false;
   platform::ObserverToken background;
 };
 
@@ -26,24 +25,9 @@ Installed& installed() {
 
 }  // namespace
 
-void MZShareResultToasts::shareResponse(std::int64_t result, std::int64_t) {
-  switch (result) {
-    case kSuccess:
-      return MZServiceEnvironment::showToast("分享成功");
-    case kCancelled:
-      return MZServiceEnvironment::showToast("取消分享");
-    default:
-      return MZServiceEnvironment::showToast("分享失败");
-  }
-}
-
 void MZShareStartup::configure() {
   auto& state = installed();
-  PLShareSDK::connectQQWithAppId(kQQAppId);
-  PLShareSDK::connectWechatWithAppId(kWechatAppId);
-  PLShareSDK::connectWeiboWithAppId(kWeiboAppKey);
-  state.toasts = std::make_shared<MZShareResultToasts>();
-  PLShareSDK::setResponseDelegate(state.toasts);
+  state.configured = true;
   APNSManager::sharedInstance().setShareSheetCloser(
       [] { MZShareController::shareInstance().dismissWithAnimation(true); });
   state.background = platform::NotificationCenter::defaultCenter().addObserver(
@@ -53,4 +37,10 @@ void MZShareStartup::configure() {
       });
 }
 
-bool MZShareStartup::isConfigured() { return installed().toasts != nullptr; }
+void MZShareStartup::connectKits() {
+  PLShareSDK::connectQQWithAppId(kQQAppId);
+  PLShareSDK::connectWechatWithAppId(kWechatAppId);
+  PLShareSDK::connectWeiboWithAppId(kWeiboAppKey);
+}
+
+bool MZShareStartup::isConfigured() { return installed().configured; }

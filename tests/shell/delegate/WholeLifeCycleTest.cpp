@@ -79,9 +79,17 @@ TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground
   http->on("POST", shelltest::kBalancePath).json(balance(false)).once();
   http->on("POST", shelltest::kBalancePath).json(balance(false)).once();
   http->on("POST", shelltest::kBalancePath).json(balance(true));
+  // No device token yet: the tab bar's first selection withdraws any registered before.
+  http->on("POST", "/gw/oauthentry/mzvpartner.app.active/1.0.0/delete").json({{"response", {{"is_success", true}}}});
+  http->on("POST", "/gw/oauthentry/mzv.account/1.0.0/get")
+      .json({{"response",
+              {{"account",
+                {{"account", "9001"}, {"admin_id", "42"}, {"avatar", "http://127.0.0.1/a.png"}, {"gender", 1},
+                 {"mobile", "13800000000"}, {"nick_name", "小明"}, {"qq", ""}, {"weixin_id", ""}, {"words", ""}}}}}});
   signIn();
   auto& app = platform::Application::shared();
   ASSERT_TRUE(app.launch());
+  MZKeyChainController::sharedInstance()->admin_id = 42;
   showGuide();
 
   auto main = mainTabBar();
@@ -90,6 +98,13 @@ TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground
   EXPECT_TRUE(main->hasDot(1));
   EXPECT_TRUE(ui::findFirst<MZHomeGuideView>(ui::keyWindow()));
   EXPECT_EQ(sent(shelltest::kVersionPath), 1u);
+  for (const auto& r : http->requests()) {
+    if (r.path == "/gw/oauthentry/mzv.account/1.0.0/get") {
+      EXPECT_EQ(r.parameters().at("account_id"), "42");
+    }
+  }
+  EXPECT_EQ(MZKeyChainController::sharedInstance()->fetchUserAvatar(), "http://127.0.0.1/a.png!160x160.jpg")
+      << "the tab bar fetched the avatar the session had not stored";
 
   // Leaving: the chat goes offline.
   MZSocketManager::sharedInstance()->isAlwaysOnline = true;

@@ -101,7 +101,10 @@ TEST_F(MoreManagerTest, AFailedFetchShowsWhatWasSavedForTheShop) {
 
 TEST_F(MoreManagerTest, ADamagedCacheReadsAsWhatCanBeReadBack) {
   auto& defaults = platform::UserDefaults::standard();
-  defaults.set("moreMunu7", json::array({json::array({row("好", 0), "x"}), "not a group"}));
+  // A row kept before every row had to name its action reads as no row.
+  json withoutAction = row("旧", 0);
+  withoutAction.erase("tool_type");
+  defaults.set("moreMunu7", json::array({json::array({row("好", 0), "x", withoutAction}), "not a group"}));
   defaults.set("sectionAndRowNum7", json::array({5, 5}));
   defaults.set("headerExhibitionData7", "garbage");
   fetchMenu(nullptr);

@@ -19,20 +19,28 @@ class ShareStartup : public accounttest::AccountTest {
     AccountTest::SetUp();
     MZServiceEnvironment::setToast([this](const std::string& text) { toasts.push_back(text); });
     MZShareStartup::configure();
+    MZShareStartup::connectKits();
   }
   std::vector<std::string> toasts;
 };
 
-TEST_F(ShareStartup, KitsAreRegisteredAndTheirAnswersEndInToasts) {
+TEST_F(ShareStartup, KitsAreRegisteredAndTheirAnswersReachTheResponseDelegate) {
   using platform::ShareKits;
   EXPECT_EQ(ShareKits::shared()->registrations(),
             (std::vector<std::pair<std::string, std::string>>{{"qq", MZShareStartup::kQQAppId},
                                                               {"wechat", MZShareStartup::kWechatAppId},
                                                               {"weibo", MZShareStartup::kWeiboAppKey}}));
+  // The application delegate is the response delegate; its toasts are its own.
+  auto results = std::make_shared<sharetest::ResultRecorder>();
+  PLShareSDK::setResponseDelegate(results);
   EXPECT_TRUE(PLShareSDK::handleOpenURL(ShareKits::wechatAnswerURL(MZShareStartup::kWechatAppId, 0)));
   EXPECT_TRUE(PLShareSDK::handleOpenURL(ShareKits::qqAnswerURL(MZShareStartup::kQQAppId, "-4")));
   EXPECT_TRUE(PLShareSDK::handleOpenURL(ShareKits::weiboAnswerURL(MZShareStartup::kWeiboAppKey, -2)));
-  EXPECT_EQ(toasts, (std::vector<std::string>{"分享成功", "取消分享", "分享失败"}));
+  EXPECT_EQ(results->results, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                                  {PLShareDelegate::kSuccess, PLShareInfo::kWechat},
+                                  {PLShareDelegate::kCancelled, PLShareInfo::kQQ},
+                                  {PLShareDelegate::kFailure, PLShareInfo::kWeibo}}));
+  EXPECT_TRUE(toasts.empty()) << "no second mapping of the results";
 }
 
 TEST_F(ShareStartup, TheForcedLogoutAlertClosesAnOpenGrid) {
