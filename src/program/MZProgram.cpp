@@ -5,8 +5,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -145,4 +147,9 @@ int MZProgram::runInteractive(std::istream& in, const std::optional<std::filesys
   }
   platform::Application::shared().terminate();
   return 0;
+}
+
+void MZProgram::shutDown() {
+  platform::resetAllSingletons();
+  platform::DispatchQueue::drainAll();
 }

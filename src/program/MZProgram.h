@@ -36,6 +36,10 @@ class MZProgram {
                        std::ostream& err);
   // Reads commands from `in` (a terminal or a pipe) while the run loop keeps working, so screens
   // that change by themselves are shown too; a failed command is reported and the session goes on.
+  // Ends the run: the shared objects go now, in the reverse order they were made, while everything
+  // they stand on is still there, rather than in static destruction whose order no one chose.
+  static void shutDown();
+
   static int runInteractive(std::istream& in, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,
                             std::ostream& err);
 };

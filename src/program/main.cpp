@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     std::cerr << launched.error().describe() << "\n";
     return MZProgram::kStartFailed;
   }
-  if (options->script) return MZProgram::runScript(script, options->pngFolder, std::cout, std::cerr);
-  return MZProgram::runInteractive(std::cin, options->pngFolder, std::cout, std::cerr);
+  const int code = options->script ? MZProgram::runScript(script, options->pngFolder, std::cout, std::cerr)
+                                   : MZProgram::runInteractive(std::cin, options->pngFolder, std::cout, std::cerr);
+  MZProgram::shutDown();
+  return code;
 }
