@@ -122,6 +122,9 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
     SCOPED_TRACE(c.line);
     EXPECT_NE(failureOf(c.line).find(c.says), std::string::npos) << failureOf(c.line);
   }
+  // A payload nested past the bound is refused where the text is read, as a reply would be.
+  const std::string deep = "push {\"uri\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_NE(failureOf(deep).find("usage: push <JSON object> (at most 512 levels deep)"), std::string::npos);
   platform::Application::shared().endEditing();
   EXPECT_NE(failureOf("return").find("no field has the keyboard"), std::string::npos);
   auto ran = interpreter.run("quit");

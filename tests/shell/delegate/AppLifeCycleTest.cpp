@@ -6,6 +6,7 @@
 #include "service/MZServiceEnvironment.h"
 #include "shell/delegate/MZAppDelegate.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/support/TestEnvironment.h"
 
 using nlohmann::json;
 
@@ -66,6 +67,35 @@ TEST_F(AppLifeCycle, PushesFollowTheApplicationStateThroughAWholeLifeCycle) {
   for (int result : {0, 1, 2, 7}) MZAppDelegate::shareResponse(result, 0);
   EXPECT_EQ(toasts, (std::vector<std::string>{"你收到一条提现通知", "获取设备APNS失败", "分享成功", "分享失败", "取消分享"}));
   app.terminate();
+}
+
+// A payload whose depth is past the bound is dropped with a warning before anything copies or
+// prints it: at launch, in front and in the background.
+TEST_F(AppLifeCycle, PushesNestedTooDeeplyAreDroppedInEveryState) {
+  const std::size_t levels = 100000;
+  const std::string text = R"({"uri":"withdraw_notice","params":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  // Parsed, never copied: a copy recurses once per level.
+  const json deep = json::parse(text);
+  const json options = json::parse(R"({"remoteNotification":)" + text + "}");
+  auto& app = platform::Application::shared();
+  collectToasts();
+  mztest::LogCapture log;
+  ASSERT_TRUE(app.launch(options));
+  EXPECT_EQ(std::count(delegate->startupSteps().begin(), delegate->startupSteps().end(), "launching push"), 0);
+  app.receiveRemoteNotification(deep);
+  app.enterBackground();
+  app.receiveRemoteNotification(deep);
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_EQ(APNSManager::sharedInstance().apnsInfo(), json::object());
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) { return l.find("push: dropped a payload nested too deeply") != std::string::npos; }),
+            3);
+
+  // One within the bound still goes through, its log line cut to size.
+  const json wide = {{"type", "notice"}, {"sub_type", "system_notice"}, {"text", std::string(100000, 'x')}};
+  app.receiveRemoteNotification(wide);
+  EXPECT_EQ(APNSManager::sharedInstance().apnsInfo(), wide);
+  EXPECT_TRUE(log.contains("bytes in all)"));
 }
 
 TEST(AppDelegateToken, TheSystemsTokenDescriptionLosesItsBracketsAndBlanks) {
