@@ -19,9 +19,8 @@ int main(int argc, char** argv) {
   }
   std::ifstream script;
   if (options->script) {
-    script.open(*options->script);
-    if (!script) {
-      std::cerr << "cannot read the script " << *options->script << "\n";
+    if (auto opened = MZProgram::openScript(*options->script, script); !opened) {
+      std::cerr << opened.error().message << "\n";
       return MZProgram::kStartFailed;
     }
   }
