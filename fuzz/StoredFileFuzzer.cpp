@@ -1,5 +1,6 @@
-// The files the program reads back at start-up against arbitrary bytes: the keychain file and a
-// user-defaults suite. A damaged file is set aside and the reader starts empty, never crashes.
+// The files the program reads back at start-up against arbitrary bytes: the keychain file (beside a
+// key, so sealed values are opened) and a user-defaults suite. A damaged file is set aside and the
+// reader starts empty, never crashes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
@@ -18,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto f = std::filesystem::temp_directory_path() / ("mz-fuzz-stored-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
     platform::AppPaths::setHome(f);
+    // A plain keychain file is rewritten sealed; without a flush, so the fuzzer keeps its pace.
+    platform::setSyncFunction([](int) { return 0; });
     return f;
   }();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -30,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   const auto keychainFile = folder / "keychain.json";
   put(keychainFile);
+  std::ofstream(platform::Keychain::keyFileFor(keychainFile), std::ios::binary) << std::string(32, 'k');
   {
     platform::Keychain keychain(keychainFile);
     (void)keychain.find(platform::KeychainQuery{});

@@ -1,5 +1,7 @@
 #include "local-platform/ChatLines.h"
 
+#include "local-platform/ReadJson.h"
+
 namespace localplatform::chatline {
 
 std::string line(const nlohmann::json& object) { return object.dump() + "\r\n"; }
@@ -30,7 +32,7 @@ nlohmann::json bodyOf(const nlohmann::json& l) {
   if (!l.is_object()) return nullptr;
   auto it = l.find("body");
   if (it == l.end() || !it->is_string()) return nullptr;
-  auto parsed = nlohmann::json::parse(it->get<std::string>(), nullptr, false);
+  auto parsed = readJson(it->get<std::string>());
   return parsed.is_discarded() ? nlohmann::json(nullptr) : parsed;
 }
 

@@ -1,6 +1,7 @@
 // The chat back end's calls: conversations, their messages, sending and marking read.
 #include "local-platform/GatewayMethods.h"
 
+#include "local-platform/ReadJson.h"
 #include "local-platform/ChatWire.h"
 
 namespace localplatform {
@@ -44,7 +45,7 @@ json dialogues(GatewayCall& call) {
 }
 
 json send(GatewayCall& call) {
-  auto posted = json::parse(call.param("data"), nullptr, false);
+  auto posted = readJson(call.param("data"));
   if (!posted.is_object() || !posted.contains("uid") || !posted["uid"].is_string()) {
     return chatError(20002, "data is not a message");
   }

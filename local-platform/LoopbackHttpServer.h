@@ -37,6 +37,7 @@ class LoopbackHttpServer {
  private:
   static constexpr int kRequestsPerConnection = 1000;
   void endIdleConnections() const;
+  void widenBacklog() const;
 
   std::unique_ptr<httplib::Server> server_;
   std::thread thread_;

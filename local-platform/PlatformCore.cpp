@@ -1,5 +1,7 @@
 #include "local-platform/PlatformCore.h"
 
+#include "local-platform/ReadJson.h"
+
 #include "local-platform/ChatLines.h"
 #include "local-platform/ChatWire.h"
 #include "local-platform/StatisticsWire.h"
@@ -269,7 +271,7 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
     return jsonAnswer({{"armed", true}});
   }
   if (request.path == "/buyer-message" && request.method == "POST") {
-    auto asked = json::parse(request.body, nullptr, false);
+    auto asked = readJson(request.body);
     if (!asked.is_object() || !asked.contains("buyer") || !asked["text"].is_string() ||
         asked["text"].get_ref<const std::string&>().empty()) {
       return jsonAnswer({{"error", "the body must be JSON {\"buyer\": id, \"text\": text}"}}, 400);
@@ -303,7 +305,7 @@ std::map<std::int64_t, json> PlatformCore::socketMessages() {
 
 std::vector<std::string> PlatformCore::chatLine(std::size_t connection, const std::string& line) {
   std::lock_guard lock(mutex_);
-  auto parsed = json::parse(line, nullptr, false);
+  auto parsed = readJson(line);
   json entry = {{"server", "chat-socket"}, {"http_method", ""}, {"path", ""}, {"gateway_method", ""},
                 {"params", parsed.is_discarded() ? json(line) : parsed}, {"code", 0}};
   std::vector<std::string> out;

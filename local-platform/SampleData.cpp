@@ -1,5 +1,7 @@
 #include "local-platform/SampleData.h"
 
+#include "local-platform/ReadJson.h"
+
 #include "platform/foundation/Files.h"
 
 namespace localplatform {
@@ -84,7 +86,7 @@ platform::Result<SampleData> SampleData::fromTexts(const std::map<std::string, s
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     auto it = texts.find(kFiles[i]);
     if (it == texts.end()) return problem(kFiles[i], "missing");
-    auto parsed = json::parse(it->second, nullptr, false);
+    auto parsed = readJson(it->second);
     if (parsed.is_discarded()) return problem(kFiles[i], "not JSON");
     if (!parsed.is_object()) return problem(kFiles[i], "not a JSON object");
     *slots[i] = std::move(parsed);

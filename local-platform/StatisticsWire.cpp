@@ -1,5 +1,7 @@
 #include "local-platform/StatisticsWire.h"
 
+#include "local-platform/ReadJson.h"
+
 #include <cctype>
 
 #include "platform/foundation/Crypto.h"
@@ -74,7 +76,7 @@ StatisticsRequest decodeStatisticsBody(const std::string& body) {
       r.problem = "an event batch needs data and param_method=add";
       return r;
     }
-    r.data = nlohmann::json::parse(r.fields["data"], nullptr, false);
+    r.data = readJson(r.fields["data"]);
     if (!r.data.is_object()) {
       r.problem = "data is not a JSON object";
       return r;

@@ -8,22 +8,19 @@
 namespace platform {
 namespace {
 
-std::mutex& registryMutex() {
-  static std::mutex m;
-  return m;
-}
-std::set<DispatchQueue*>& registry() {
-  static std::set<DispatchQueue*> queues;
-  return queues;
-}
-// drainAll pins the queues it looks at, so a queue destroyed meanwhile waits for it to let go.
-std::map<const DispatchQueue*, int>& pins() {
-  static std::map<const DispatchQueue*, int> p;
-  return p;
-}
-std::condition_variable& unpinned() {
-  static std::condition_variable cv;
-  return cv;
+// Every live background queue. A queue may be destroyed during static destruction (one held by a
+// function-local static, such as a shared manager's), in any order with this file's own statics, so
+// the registry is made once and never destroyed: it outlives every queue.
+struct Registry {
+  std::mutex mutex;
+  std::set<DispatchQueue*> queues;
+  // drainAll pins the queues it looks at, so a queue destroyed meanwhile waits for it to let go.
+  std::map<const DispatchQueue*, int> pins;
+  std::condition_variable unpinned;
+};
+Registry& registry() {
+  static auto* const r = new Registry;
+  return *r;
 }
 thread_local const DispatchQueue* tCurrentQueue = nullptr;
 // Set when a queue was destroyed by one of its own tasks: its worker must leave without touching it.
@@ -33,8 +30,9 @@ thread_local bool tQueueDestroyedFromWithin = false;
 
 DispatchQueue::DispatchQueue(std::string label) : label_(std::move(label)) {
   worker_ = std::thread([this] { work(); });
-  std::lock_guard lock(registryMutex());
-  registry().insert(this);
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.queues.insert(this);
 }
 
 DispatchQueue::DispatchQueue(MainTag) : label_("main"), isMain_(true) {}
@@ -42,9 +40,10 @@ DispatchQueue::DispatchQueue(MainTag) : label_("main"), isMain_(true) {}
 DispatchQueue::~DispatchQueue() {
   if (isMain_) return;
   {
-    std::unique_lock lock(registryMutex());
-    registry().erase(this);
-    unpinned().wait(lock, [&] { return pins().find(this) == pins().end(); });
+    auto& r = registry();
+    std::unique_lock lock(r.mutex);
+    r.queues.erase(this);
+    r.unpinned.wait(lock, [&] { return r.pins.find(this) == r.pins.end(); });
   }
   if (tCurrentQueue == this) {
     // The last owner let go inside one of this queue's tasks (a context whose task held it): a
@@ -117,12 +116,13 @@ bool DispatchQueue::isCurrent() const {
 
 void DispatchQueue::drainAll() {
   // A task on one queue may feed another, so go round until a full pass finds all idle.
+  auto& r = registry();
   for (;;) {
     std::set<DispatchQueue*> queues;
     {
-      std::lock_guard lock(registryMutex());
-      queues = registry();
-      for (auto* q : queues) ++pins()[q];
+      std::lock_guard lock(r.mutex);
+      queues = r.queues;
+      for (auto* q : queues) ++r.pins[q];
     }
     bool allIdle = true;
     for (auto* q : queues) {
@@ -134,12 +134,12 @@ void DispatchQueue::drainAll() {
       }
     }
     {
-      std::lock_guard lock(registryMutex());
+      std::lock_guard lock(r.mutex);
       for (auto* q : queues) {
-        if (--pins()[q] == 0) pins().erase(q);
+        if (--r.pins[q] == 0) r.pins.erase(q);
       }
     }
-    unpinned().notify_all();
+    r.unpinned.notify_all();
     if (allIdle) return;
   }
 }

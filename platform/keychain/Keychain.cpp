@@ -17,7 +17,8 @@ namespace platform {
 
 namespace {
 
-constexpr int kFormatVersion = 1;
+// 1: values in plain hex ("value"); 2: values sealed ("sealed", hex). Version 1 is still read, once.
+constexpr int kFormatVersion = 2;
 
 const char* className(KeychainItemClass c) {
   switch (c) {
@@ -68,17 +69,36 @@ bool equalText(const std::string& a, const std::string& b, bool caseInsensitive)
          });
 }
 
+nlohmann::json attributesOf(KeychainItemClass itemClass, const std::string& account, const std::string& service,
+                            const std::string& description) {
+  return {{"class", className(itemClass)}, {"account", account}, {"service", service}, {"description", description}};
+}
+
+// A sealed value is bound to its item's attributes as the file holds them (texts that are not UTF-8
+// are written with replacement characters), so it cannot be moved to another item.
+std::string associatedData(const nlohmann::json& attributes) {
+  return attributes.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+Error damaged(const std::string& why) {
+  return Error(kKeychainErrorDomain, kKeychainIOError, "keychain file is damaged: " + why);
+}
+
+// An item as read from the file: its value is plain (the earlier format) or still sealed.
+struct StoredItem {
+  KeychainItem item;
+  std::optional<std::string> sealed;
+  std::string associated;
+};
+
 // Items are written as text attributes plus the value in hex, so any bytes survive the JSON file.
-Result<std::vector<KeychainItem>> parseItems(const std::string& bytes) {
+Result<std::vector<StoredItem>> parseItems(const std::string& bytes) {
   auto parsed = parseJsonText(bytes);
   auto document = parsed ? std::move(*parsed) : nlohmann::json(nlohmann::json::value_t::discarded);
-  auto damaged = [](const std::string& why) {
-    return Error(kKeychainErrorDomain, kKeychainIOError, "keychain file is damaged: " + why);
-  };
   if (document.is_discarded() || !document.is_object()) return damaged("not a JSON object");
   auto list = document.find("items");
   if (list == document.end() || !list->is_array()) return damaged("no item list");
-  std::vector<KeychainItem> items;
+  std::vector<StoredItem> items;
   for (const auto& entry : *list) {
     if (!entry.is_object()) return damaged("an item is not an object");
     auto text = [&](const char* key) -> std::optional<std::string> {
@@ -90,11 +110,19 @@ Result<std::vector<KeychainItem>> parseItems(const std::string& bytes) {
     auto account = text("account");
     auto service = text("service");
     auto description = text("description");
-    auto valueHex = text("value");
+    auto sealedHex = text("sealed");
+    auto valueHex = sealedHex ? std::nullopt : text("value");
     std::optional<KeychainItemClass> itemClass = cls ? classNamed(*cls) : std::nullopt;
-    std::optional<std::string> value = valueHex ? fromHex(*valueHex) : std::nullopt;
-    if (!itemClass || !account || !service || !description || !value) return damaged("an item lacks an attribute");
-    items.push_back({*itemClass, *account, *service, *description, *value});
+    std::optional<std::string> bytesOfValue = sealedHex ? fromHex(*sealedHex) : valueHex ? fromHex(*valueHex) : std::nullopt;
+    if (!itemClass || !account || !service || !description || !bytesOfValue) return damaged("an item lacks an attribute");
+    StoredItem stored{{*itemClass, *account, *service, *description, std::string()}, std::nullopt, std::string()};
+    if (sealedHex) {
+      stored.sealed = std::move(*bytesOfValue);
+      stored.associated = associatedData(attributesOf(*itemClass, *account, *service, *description));
+    } else {
+      stored.item.value = std::move(*bytesOfValue);
+    }
+    items.push_back(std::move(stored));
   }
   return items;
 }
@@ -119,11 +147,66 @@ void Keychain::resetShared() {
   std::lock_guard lock(keychain.mutex_);
   keychain.loaded_ = false;
   keychain.items_.clear();
+  keychain.key_.reset();
 }
 
 std::filesystem::path Keychain::defaultFile() { return AppPaths::library() / "Keychains" / "keychain.json"; }
 
-Keychain::Keychain(std::filesystem::path file) : file_(std::move(file)) {}
+Keychain::Keychain(std::filesystem::path file) : file_(std::move(file)), keyFile_(keyFileFor(file_)) {}
+
+std::filesystem::path Keychain::keyFileFor(const std::filesystem::path& file) {
+  return file.parent_path() / (file.stem().string() + ".key");
+}
+
+void Keychain::setAsideLocked(const std::filesystem::path& file) const {
+  std::filesystem::path aside = file;
+  aside += ".damaged";
+  std::error_code ec;
+  std::filesystem::rename(file, aside, ec);
+  if (ec) logError("keychain: cannot set " + file.filename().string() + " aside: " + ec.message());
+}
+
+std::optional<std::string> Keychain::readKeyLocked() const {
+  if (key_) return key_;
+  std::error_code ec;
+  if (!std::filesystem::exists(keyFile_, ec)) {
+    logError("keychain: the key file " + keyFile_.string() + " is missing");
+    return std::nullopt;
+  }
+  auto bytes = readFile(keyFile_);
+  if (!bytes) {
+    logError("keychain: the key file cannot be read: " + bytes.error().describe());
+    return std::nullopt;
+  }
+  if (bytes->size() != kAeadKeySize) {
+    logError("keychain: the key file is damaged (" + std::to_string(bytes->size()) + " bytes); it is kept as .damaged");
+    setAsideLocked(keyFile_);
+    return std::nullopt;
+  }
+  key_ = std::move(*bytes);
+  return key_;
+}
+
+Result<std::string> Keychain::keyForWritingLocked() const {
+  std::error_code ec;
+  if (std::filesystem::exists(keyFile_, ec)) {
+    if (auto key = readKeyLocked()) return *key;
+    // A damaged key was set aside; one that cannot be read is never replaced behind its owner's back.
+    if (std::filesystem::exists(keyFile_, ec)) {
+      return Error(kKeychainErrorDomain, kKeychainIOError, "keychain key file cannot be read");
+    }
+  }
+  // The first write, or one after the key was lost (what it sealed was set aside): a new key.
+  auto key = randomBytes(kAeadKeySize);
+  if (!key) return Error(kKeychainErrorDomain, kKeychainIOError, "keychain: no random bytes for a key");
+  if (auto written = writeFileAtomically(keyFile_, *key); !written) {
+    Error error(kKeychainErrorDomain, kKeychainIOError, "keychain key file cannot be written");
+    error.addContext(written.error().describe());
+    return error;
+  }
+  key_ = std::move(*key);
+  return *key_;
+}
 
 void Keychain::loadLocked() const {
   if (loaded_) return;
@@ -132,32 +215,57 @@ void Keychain::loadLocked() const {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
   auto bytes = readFile(file_);
-  Result<std::vector<KeychainItem>> parsed =
-      bytes ? parseItems(*bytes) : Result<std::vector<KeychainItem>>(bytes.error());
+  Result<std::vector<StoredItem>> parsed = bytes ? parseItems(*bytes) : Result<std::vector<StoredItem>>(bytes.error());
+  bool plain = false;
+  std::vector<KeychainItem> items;
   if (parsed) {
-    items_ = std::move(parsed).value();
+    std::optional<std::string> key;
+    for (auto& stored : *parsed) {
+      if (!stored.sealed) {
+        plain = true;
+        items.push_back(std::move(stored.item));
+        continue;
+      }
+      if (!key && !(key = readKeyLocked())) {
+        parsed = Error(kKeychainErrorDomain, kKeychainIOError, "the secrets cannot be read without their key");
+        break;
+      }
+      auto value = openAead(*key, *stored.sealed, stored.associated);
+      if (!value) {
+        parsed = damaged("a value does not open with the key");
+        break;
+      }
+      stored.item.value = std::move(*value);
+      items.push_back(std::move(stored.item));
+    }
+  }
+  if (!parsed) {
+    logError("keychain: " + parsed.error().describe() + "; starting empty, the file is kept as .damaged");
+    setAsideLocked(file_);
     return;
   }
-  logError("keychain: " + parsed.error().describe() + "; starting empty, the file is kept as .damaged");
-  std::filesystem::path aside = file_;
-  aside += ".damaged";
-  std::filesystem::rename(file_, aside, ec);
-  if (ec) logError("keychain: cannot set the damaged file aside: " + ec.message());
+  items_ = std::move(items);
+  if (!plain) return;
+  // A file of the earlier format: its values are sealed now.
+  if (auto rewritten = persistLocked(items_); !rewritten) {
+    logWarning("keychain: the plain file could not be rewritten sealed: " + rewritten.error().describe());
+  }
 }
 
 Result<void> Keychain::persistLocked(const std::vector<KeychainItem>& items) const {
-  nlohmann::json list = nlohmann::json::array();
-  for (const auto& item : items) {
-    list.push_back({{"class", className(item.itemClass)},
-                    {"account", item.account},
-                    {"service", item.service},
-                    {"description", item.description},
-                    {"value", toHex(item.value)}});
-  }
-  nlohmann::json document = {{"version", kFormatVersion}, {"items", list}};
   if (auto made = createDirectories(file_.parent_path()); !made) return made;
   std::error_code ec;
   std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_all, ec);
+  MZ_TRY(auto key, keyForWritingLocked());
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& item : items) {
+    auto entry = attributesOf(item.itemClass, item.account, item.service, item.description);
+    auto sealed = sealAead(key, item.value, associatedData(entry));
+    if (!sealed) return Error(kKeychainErrorDomain, kKeychainIOError, "keychain: a value cannot be sealed");
+    entry["sealed"] = toHex(*sealed);
+    list.push_back(std::move(entry));
+  }
+  nlohmann::json document = {{"version", kFormatVersion}, {"items", list}};
   // Attribute texts come from callers and may hold any bytes; keep the file writable whatever they are.
   auto written = writeFileAtomically(file_, document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace));
   if (!written) {

@@ -41,8 +41,12 @@ struct KeychainQuery {
 };
 
 // The application's keychain: every item in one file of mode 0600 below the home folder, rewritten
-// atomically on each change. A damaged file is set aside (".damaged", bytes kept) and the keychain
-// starts empty, so the program comes up signed out instead of failing.
+// atomically on each change. The values are sealed (AES-256-GCM, bound to their item's attributes)
+// with a key kept in a file of its own (mode 0600, made on first write), so the keychain file alone
+// gives no secret away. A file of the earlier format, with plain values, is read once and rewritten
+// sealed. A damaged file, or sealed values whose key is missing, damaged or another one, is set
+// aside (".damaged", bytes kept) and the keychain starts empty, so the program comes up signed out
+// instead of failing.
 class Keychain {
  public:
   static Keychain& shared();
@@ -50,7 +54,9 @@ class Keychain {
   static void resetShared();
   static std::filesystem::path defaultFile();
 
+  // The key lies beside the file: "keychain.key" for "keychain.json".
   explicit Keychain(std::filesystem::path file);
+  static std::filesystem::path keyFileFor(const std::filesystem::path& file);
   Keychain(const Keychain&) = delete;
   Keychain& operator=(const Keychain&) = delete;
 
@@ -66,14 +72,22 @@ class Keychain {
   Result<void> removeAll();
 
   const std::filesystem::path& file() const { return file_; }
+  const std::filesystem::path& keyFile() const { return keyFile_; }
 
  private:
   void loadLocked() const;
+  // The key the file's values are sealed with; nothing (logged) when its file is missing or damaged.
+  std::optional<std::string> readKeyLocked() const;
+  // The key for a write: the one read, else a new one written to the key file.
+  Result<std::string> keyForWritingLocked() const;
+  void setAsideLocked(const std::filesystem::path& file) const;
   Result<void> persistLocked(const std::vector<KeychainItem>& items) const;
   static bool matches(const KeychainItem& item, const KeychainQuery& query);
 
   std::filesystem::path file_;
+  std::filesystem::path keyFile_;
   mutable std::mutex mutex_;
+  mutable std::optional<std::string> key_;
   mutable bool loaded_ = false;
   mutable std::vector<KeychainItem> items_;
 };

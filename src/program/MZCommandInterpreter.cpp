@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Files.h"
+#include "platform/foundation/JsonText.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/kits/PushKit.h"
 #include "platform/net/HttpSession.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "program/MZIdleLoop.h"
+#include "shell/delegate/MZPushPayload.h"
 
 namespace display = platform::screen;
 using platform::Result;
@@ -206,9 +208,9 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     return done(writePng(rest(words, 1)));
   }
   if (command == "push") {
-    auto payload = nlohmann::json::parse(afterFirstWord(line), nullptr, false);
-    if (payload.is_discarded() || !payload.is_object()) return failure("usage: push <JSON object>");
-    app.receiveRemoteNotification(payload);
+    auto payload = MZPushPayload::read(afterFirstWord(line));
+    if (!payload) return failure("usage: push <JSON object> (at most " + std::to_string(platform::kMaximumJsonDepth) + " levels deep)");
+    app.receiveRemoteNotification(*payload);
     return Outcome::Continue;
   }
   if (command == "open") {

@@ -5,8 +5,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
 #include "platform/kits/StartupKits.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
@@ -57,6 +59,16 @@ platform::Result<MZProgram::Options> MZProgram::parseArguments(const std::vector
   return options;
 }
 
+platform::Result<void> MZProgram::openScript(const std::filesystem::path& path, std::ifstream& script) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    return platform::Error("program.arguments", 3, "cannot read the script " + path.string() + ": it is a folder");
+  }
+  script.open(path);
+  if (!script) return platform::Error("program.arguments", 3, "cannot read the script " + path.string());
+  return platform::success();
+}
+
 std::string MZProgram::usage() {
   return "usage: merchant-client [--script FILE] [--png-dir DIR] [--help]\n"
          "  Runs the merchant client in a terminal: each screen is printed as text, every element a person\n"
@@ -99,43 +111,56 @@ int MZProgram::runScript(std::istream& script, const std::optional<std::filesyst
   return 0;
 }
 
+void MZProgram::InputLines::push(std::string line) {
+  std::unique_lock lock(mutex_);
+  room_.wait(lock, [&] { return lines_.size() < kLimit; });
+  lines_.push_back(std::move(line));
+}
+
+void MZProgram::InputLines::end() {
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+}
+
+std::optional<std::string> MZProgram::InputLines::next() {
+  std::lock_guard lock(mutex_);
+  if (lines_.empty()) return ended_ ? std::optional<std::string>("quit") : std::nullopt;
+  auto line = std::move(lines_.front());
+  lines_.pop_front();
+  room_.notify_one();
+  return line;
+}
+
+bool MZProgram::InputLines::ready() {
+  std::lock_guard lock(mutex_);
+  return !lines_.empty() || ended_;
+}
+
+std::size_t MZProgram::InputLines::waiting() {
+  std::lock_guard lock(mutex_);
+  return lines_.size();
+}
+
+void MZProgram::readLines(std::istream& in, InputLines& lines) {
+  std::string line;
+  while (std::getline(in, line)) lines.push(std::move(line));
+  lines.end();
+}
+
 int MZProgram::runInteractive(std::istream& in, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,
                               std::ostream& err) {
-  struct Lines {
-    std::mutex mutex;
-    std::deque<std::string> lines;
-    bool ended = false;
-  };
-  auto input = std::make_shared<Lines>();
-  // The reader blocks on the terminal; it may outlive the session (the process ends under it).
-  std::thread([input, &in] {
-    std::string line;
-    while (std::getline(in, line)) {
-      std::lock_guard lock(input->mutex);
-      input->lines.push_back(line);
-    }
-    std::lock_guard lock(input->mutex);
-    input->ended = true;
-  }).detach();
+  auto input = std::make_shared<InputLines>();
+  // The reader blocks on the terminal, or on a full queue; it may outlive the session (the process
+  // ends under it).
+  std::thread([input, &in] { readLines(in, *input); }).detach();
 
   MZCommandInterpreter interpreter(out);
   if (pngFolder) interpreter.setPngFolder(*pngFolder);
-  auto next = [&]() -> std::optional<std::string> {
-    std::lock_guard lock(input->mutex);
-    if (input->lines.empty()) return input->ended ? std::optional<std::string>("quit") : std::nullopt;
-    auto line = std::move(input->lines.front());
-    input->lines.pop_front();
-    return line;
-  };
-  auto waiting = [&] {
-    std::lock_guard lock(input->mutex);
-    return !input->lines.empty() || input->ended;
-  };
   for (;;) {
     interpreter.showScreen();
-    auto line = next();
+    auto line = input->next();
     if (!line) {
-      platform::RunLoop::main().runUntil(waiting, std::chrono::milliseconds(200));
+      platform::RunLoop::main().runUntil([&] { return input->ready(); }, std::chrono::milliseconds(200));
       continue;
     }
     auto ran = interpreter.run(*line);
@@ -147,4 +172,9 @@ int MZProgram::runInteractive(std::istream& in, const std::optional<std::filesys
   }
   platform::Application::shared().terminate();
   return 0;
+}
+
+void MZProgram::shutDown() {
+  platform::resetAllSingletons();
+  platform::DispatchQueue::drainAll();
 }

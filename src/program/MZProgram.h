@@ -1,7 +1,11 @@
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <istream>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +28,9 @@ class MZProgram {
   static constexpr int kStartFailed = 2;
 
   static platform::Result<Options> parseArguments(const std::vector<std::string>& arguments);
+  // Opens the script for --script; a folder, or a file that cannot be read, is refused with a
+  // message naming it (the program then exits with kStartFailed).
+  static platform::Result<void> openScript(const std::filesystem::path& path, std::ifstream& script);
   static std::string usage();
 
   // Launches the application: the delegate, then the storyboard's first screen in the main window
@@ -36,6 +43,33 @@ class MZProgram {
                        std::ostream& err);
   // Reads commands from `in` (a terminal or a pipe) while the run loop keeps working, so screens
   // that change by themselves are shown too; a failed command is reported and the session goes on.
+  // Ends the run: the shared objects go now, in the reverse order they were made, while everything
+  // they stand on is still there, rather than in static destruction whose order no one chose.
+  static void shutDown();
+
+  // Lines read from a terminal or a pipe on their way to the interpreter. At most kLimit wait: the
+  // reader then waits for the interpreter, so a fast pipe cannot fill the memory.
+  class InputLines {
+   public:
+    static constexpr std::size_t kLimit = 256;
+    // Waits while kLimit lines wait.
+    void push(std::string line);
+    // No more lines will come.
+    void end();
+    // The next line, "quit" once the input ended and every line was taken, nothing while none waits.
+    std::optional<std::string> next();
+    bool ready();
+    std::size_t waiting();
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable room_;
+    std::deque<std::string> lines_;
+    bool ended_ = false;
+  };
+  // Reads every line of `in` into `lines`, then ends them.
+  static void readLines(std::istream& in, InputLines& lines);
+
   static int runInteractive(std::istream& in, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,
                             std::ostream& err);
 };

@@ -19,9 +19,8 @@ int main(int argc, char** argv) {
   }
   std::ifstream script;
   if (options->script) {
-    script.open(*options->script);
-    if (!script) {
-      std::cerr << "cannot read the script " << *options->script << "\n";
+    if (auto opened = MZProgram::openScript(*options->script, script); !opened) {
+      std::cerr << opened.error().message << "\n";
       return MZProgram::kStartFailed;
     }
   }
@@ -34,6 +33,8 @@ int main(int argc, char** argv) {
     std::cerr << launched.error().describe() << "\n";
     return MZProgram::kStartFailed;
   }
-  if (options->script) return MZProgram::runScript(script, options->pngFolder, std::cout, std::cerr);
-  return MZProgram::runInteractive(std::cin, options->pngFolder, std::cout, std::cerr);
+  const int code = options->script ? MZProgram::runScript(script, options->pngFolder, std::cout, std::cerr)
+                                   : MZProgram::runInteractive(std::cin, options->pngFolder, std::cout, std::cerr);
+  MZProgram::shutDown();
+  return code;
 }

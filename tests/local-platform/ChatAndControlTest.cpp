@@ -94,7 +94,10 @@ TEST_F(LocalPlatformTest, MalformedRequestsGetErrorsAndThePlatformGoesOn) {
     std::string body;
     int status;
     std::optional<int> code;  // the error code of the reply's error form
+    const char* contentType = "application/x-www-form-urlencoded";
   };
+  // A hundred thousand levels: far past the bound, deep enough to overflow a recursive printer.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const std::vector<Case> cases = {
       {"signed entry without a sign", "MZ_GATEWAY_URL", "/gw/entry/mzv.utility.time/1.0.0/get", "app_id=local-app-id", 200, 40001},
       {"token entry without a token", "MZ_GATEWAY_URL", "/gw/oauthentry/mzv.shop.admins/1.0.0/get", "", 200, 40009},
@@ -110,11 +113,13 @@ TEST_F(LocalPlatformTest, MalformedRequestsGetErrorsAndThePlatformGoesOn) {
       {"buyer message that is not JSON", "MZ_LOCAL_PLATFORM_URL", "/buyer-message", "{\"buyer\":", 400, std::nullopt},
       {"buyer message without text", "MZ_LOCAL_PLATFORM_URL", "/buyer-message", R"({"buyer": 501})", 400, std::nullopt},
       {"buyer nobody knows", "MZ_LOCAL_PLATFORM_URL", "/buyer-message", R"({"buyer": 9, "text": "x"})", 404, std::nullopt},
+      {"buyer message nested too deeply", "MZ_LOCAL_PLATFORM_URL", "/buyer-message",
+       R"({"buyer": )" + deep + R"(, "text": "x"})", 400, std::nullopt, "application/json"},
       {"upload without a token", "MZ_CLOUD_UPLOAD_URL", "/", "token=", 200, 40002},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto reply = client(c.server).Post(c.path, c.body, "application/x-www-form-urlencoded");
+    auto reply = client(c.server).Post(c.path, c.body, c.contentType);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, c.status);
     if (c.code) {
@@ -133,7 +138,8 @@ TEST_F(LocalPlatformTest, MalformedRequestsGetErrorsAndThePlatformGoesOn) {
   address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(env("MZ_CHAT_SOCKET_PORT"))));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const std::string garbage = "not json\r\n{\"reqType\": \"one\"}\r\n{\"reqType\": 1}\r\n";
+  const std::string garbage = "not json\r\n{\"reqType\": \"one\"}\r\n{\"reqType\": 2, \"body\": " + deep +
+                              "}\r\n{\"reqType\": 1}\r\n";
   ASSERT_EQ(::write(fd, garbage.data(), garbage.size()), static_cast<ssize_t>(garbage.size()));
   ASSERT_TRUE(mztest::runUntil([&] { return countOf(journal(), "chat-socket", "reqType 1") == 1; }));
   ::close(fd);
@@ -141,6 +147,36 @@ TEST_F(LocalPlatformTest, MalformedRequestsGetErrorsAndThePlatformGoesOn) {
                                                 "application/x-www-form-urlencoded");
   ASSERT_TRUE(profile);
   EXPECT_TRUE(json::parse(profile->body).contains("response"));
+}
+
+// Connections that send nothing are closed after the keep-alive wait and meanwhile hold no worker a
+// live request needs: with hundreds of them open, every server still answers at once.
+TEST_F(LocalPlatformTest, IdleConnectionsStarveNoServer) {
+  std::vector<int> idle;
+  auto openIdle = [&](const std::string& variable, int count) {
+    const std::string url = env(variable);
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    for (int i = 0; i < count; ++i) {
+      int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<std::uint16_t>(port));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+      idle.push_back(fd);
+    }
+  };
+  openIdle("MZ_GATEWAY_URL", 300);
+  openIdle("MZ_LOCAL_PLATFORM_URL", 300);
+  // Each answer must come well inside one keep-alive wait (5 s), which is also the client's time-out.
+  auto token = client("MZ_GATEWAY_URL").Post("/gw/oauth/token/1.0.0/get", "grant_type=password",
+                                              "application/x-www-form-urlencoded");
+  ASSERT_TRUE(token) << "the gateway did not answer";
+  EXPECT_EQ(token->status, 200);
+  auto journalReply = client("MZ_LOCAL_PLATFORM_URL").Get("/journal");
+  ASSERT_TRUE(journalReply) << "the control endpoint did not answer";
+  EXPECT_EQ(journalReply->status, 200);
+  for (int fd : idle) ::close(fd);
 }
 
 TEST_F(LocalPlatformTest, EnvironmentNamesEveryServerOnLoopbackAndIsWrittenWhole) {

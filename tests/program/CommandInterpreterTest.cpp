@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "account/MZKeyChainController.h"
 #include "account/screens/MZSigninViewController.h"
@@ -127,6 +129,9 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
     SCOPED_TRACE(c.line);
     EXPECT_NE(failureOf(c.line).find(c.says), std::string::npos) << failureOf(c.line);
   }
+  // A payload nested past the bound is refused where the text is read, as a reply would be.
+  const std::string deep = "push {\"uri\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_NE(failureOf(deep).find("usage: push <JSON object> (at most 512 levels deep)"), std::string::npos);
   platform::Application::shared().endEditing();
   EXPECT_NE(failureOf("return").find("no field has the keyboard"), std::string::npos);
   auto ran = interpreter.run("quit");
@@ -260,6 +265,56 @@ TEST(ProgramArguments, ScriptPicturesAndHelp) {
   EXPECT_TRUE(MZProgram::parseArguments({"--help"})->help);
   EXPECT_EQ(MZProgram::parseArguments({"--script"}).error().message, "--script needs a value");
   EXPECT_EQ(MZProgram::parseArguments({"--fast"}).error().message, "unknown argument \"--fast\"");
+}
+
+TEST(ProgramArguments, AScriptThatIsAFolderOrMissingIsRefused) {
+  const auto home = mztest::TestEnvironment::home();
+  ASSERT_TRUE(platform::writeFileAtomically(home / "script.txt", "quit\n"));
+  struct Case {
+    std::filesystem::path path;
+    std::string says;  // empty: opened
+  };
+  const std::vector<Case> cases = {
+      {home, "cannot read the script " + home.string() + ": it is a folder"},
+      {home / "absent.txt", "cannot read the script " + (home / "absent.txt").string()},
+      {home / "script.txt", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::ifstream script;
+    auto opened = MZProgram::openScript(c.path, script);
+    if (c.says.empty()) {
+      ASSERT_TRUE(opened) << opened.error();
+      std::string line;
+      EXPECT_TRUE(std::getline(script, line));
+      EXPECT_EQ(line, "quit");
+    } else {
+      ASSERT_FALSE(opened);
+      EXPECT_EQ(opened.error().message, c.says);
+    }
+  }
+}
+
+// A pipe that writes faster than commands run fills at most the queue's limit; the reader then
+// waits, and every line still arrives, in order, followed by the end of the input.
+TEST(ProgramInput, APipedInputWaitsWhileTheQueueIsFull) {
+  const std::size_t total = 3 * MZProgram::InputLines::kLimit;
+  std::string text;
+  for (std::size_t i = 0; i < total; ++i) text += "show " + std::to_string(i) + "\n";
+  std::istringstream in(text);
+  MZProgram::InputLines lines;
+  std::thread reader([&] { MZProgram::readLines(in, lines); });
+  ASSERT_TRUE(mztest::runUntil([&] { return lines.waiting() == MZProgram::InputLines::kLimit; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(lines.waiting(), MZProgram::InputLines::kLimit) << "the reader went on past the limit";
+  for (std::size_t i = 0; i < total; ++i) {
+    std::optional<std::string> line;
+    ASSERT_TRUE(mztest::runUntil([&] { return (line = lines.next()).has_value(); }));
+    ASSERT_EQ(*line, "show " + std::to_string(i));
+    EXPECT_LE(lines.waiting(), MZProgram::InputLines::kLimit);
+  }
+  reader.join();
+  EXPECT_EQ(lines.next(), "quit");
 }
 
 }  // namespace

@@ -23,6 +23,9 @@
 #include "service/MZServiceEnvironment.h"
 #include "shell/MZMainViewController.h"
 #include "shell/MZServerCustomModelActionTool.h"
+#include "shell/delegate/MZPushPayload.h"
+#include "shell/statistics/PLHarrowenStatistics.h"
+#include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "web/PLQuillonPatcher.h"
 #include "web/share/PLShareSDK.h"
 #include "web/share/MZShareStartup.h"
@@ -76,8 +79,8 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
   MZKeyChainController::sharedInstance()->initArrearsModel();
   platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->sessionStarted(kMtaAppKey, "");
   registerForPushNotifications();
-  if (auto push = options.find("remoteNotification"); push != options.end() && push->is_object()) {
-    platform::logInfo("Launched from push notification: " + push->dump());
+  if (auto push = options.find("remoteNotification"); push != options.end() && acceptedPush(*push)) {
+    platform::logInfo("Launched from push notification: " + MZPushPayload::describe(*push));
     processRemoteNotification(*push);
     MZKeyChainController::sharedInstance()->statisticPushNotification(*push, true);
   }
@@ -178,8 +181,15 @@ void MZAppDelegate::didFailToRegisterForRemoteNotifications(const std::string& r
   MZServiceEnvironment::showToast("获取设备APNS失败");
 }
 
+bool MZAppDelegate::acceptedPush(const nlohmann::json& payload) {
+  if (MZPushPayload::acceptable(payload)) return true;
+  platform::logWarning(payload.is_object() ? "push: dropped a payload nested too deeply" : "push: dropped a payload that is no object");
+  return false;
+}
+
 void MZAppDelegate::didReceiveRemoteNotification(const nlohmann::json& payload) {
-  platform::logInfo("Received notification: " + payload.dump());
+  if (!acceptedPush(payload)) return;
+  platform::logInfo("Received notification: " + MZPushPayload::describe(payload));
   switch (platform::Application::shared().applicationState()) {
     case platform::ApplicationState::Inactive:
     case platform::ApplicationState::Background:

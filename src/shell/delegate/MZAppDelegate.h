@@ -44,6 +44,8 @@ class MZAppDelegate : public platform::ApplicationDelegate {
   static void onResp(const nlohmann::json& response);
   // "<ab cd>" as the system describes a token: without the angle brackets and blanks.
   static std::string tokenText(const std::string& description);
+  // Whether a push payload may be handled (an object within the depth bound); logs the ones dropped.
+  static bool acceptedPush(const nlohmann::json& payload);
   // Shows or takes away the arrears overlay when the server's answer differs from the session's.
   static void recheckArrears();
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/Files.h"
 #include "platform/keychain/Keychain.h"
 #include "tests/support/TestEnvironment.h"
@@ -132,6 +136,105 @@ TEST(Keychain, AFailedWriteChangesNothing) {
   EXPECT_FALSE(keychain.add(item("b", "svc", "x")));
   EXPECT_EQ(keychain.find(named("a", "svc"))->value, "old");
   EXPECT_FALSE(keychain.find(named("b", "svc")));
+}
+
+std::string fileText() {
+  auto bytes = platform::readFile(Keychain::defaultFile());
+  return bytes ? *bytes : std::string();
+}
+
+TEST(Keychain, TheFileHoldsNoSecretAndItsKeyIsKeptApart) {
+  const std::string secret = "access-token-7f3a9c";
+  ASSERT_TRUE(Keychain::shared().add(item("token", "svc", secret)));
+  const auto text = fileText();
+  EXPECT_EQ(text.find(secret), std::string::npos);
+  EXPECT_EQ(text.find(platform::toHex(secret)), std::string::npos);
+  EXPECT_NE(text.find("\"account\": \"token\""), std::string::npos) << "the attributes stay readable";
+
+  const auto keyFile = Keychain::shared().keyFile();
+  EXPECT_NE(keyFile, Keychain::defaultFile());
+  auto key = platform::readFile(keyFile);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->size(), platform::kAeadKeySize);
+  EXPECT_EQ(std::filesystem::status(keyFile).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // Each write seals afresh: the same value never gives the same text twice.
+  ASSERT_TRUE(Keychain::shared().update(named("token", "svc"), item("token", "svc", secret)));
+  EXPECT_NE(fileText(), text);
+  Keychain::resetShared();
+  EXPECT_EQ(Keychain::shared().find(named("token", "svc"))->value, secret);
+  EXPECT_EQ(*platform::readFile(keyFile), *key) << "the key is made once";
+}
+
+TEST(Keychain, AFileOfTheEarlierFormatIsReadOnceAndRewrittenSealed) {
+  const auto file = Keychain::defaultFile();
+  std::filesystem::create_directories(file.parent_path());
+  const std::string plain = R"({"version":1,"items":[{"class":"genp","account":"a","service":"s","description":"a","value":")" +
+                            platform::toHex("kept") + R"("}]})";
+  ASSERT_TRUE(platform::writeFileAtomically(file, plain));
+  Keychain::resetShared();
+  EXPECT_EQ(Keychain::shared().find(named("a", "s"))->value, "kept");
+
+  auto document = nlohmann::json::parse(fileText());
+  EXPECT_EQ(document["version"], 2);
+  ASSERT_EQ(document["items"].size(), 1u);
+  EXPECT_FALSE(document["items"][0].contains("value"));
+  EXPECT_TRUE(document["items"][0].contains("sealed"));
+  Keychain::resetShared();
+  EXPECT_EQ(Keychain::shared().find(named("a", "s"))->value, "kept");
+}
+
+// Without its own key a sealed value is no secret at all: the file is set aside, the error logged,
+// the keychain starts empty and goes on working with a new key.
+TEST(Keychain, AMissingDamagedOrForeignKeyMeansNoSecret) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& file, const std::filesystem::path& key)> spoil;
+    const char* logged;
+  };
+  using Path = const std::filesystem::path&;
+  const std::vector<Case> cases = {
+      {"missing key", [](Path, Path key) { std::filesystem::remove(key); }, "is missing"},
+      {"damaged key", [](Path, Path key) { ASSERT_TRUE(platform::writeFileAtomically(key, "short")); }, "key file is damaged"},
+      {"another key", [](Path, Path key) { ASSERT_TRUE(platform::writeFileAtomically(key, std::string(32, 'k'))); },
+       "does not open"},
+      {"a sealed value changed",
+       [](Path file, Path) {
+         auto document = nlohmann::json::parse(*platform::readFile(file));
+         auto& sealed = document["items"][0]["sealed"].get_ref<std::string&>();
+         sealed.back() = sealed.back() == '0' ? '1' : '0';
+         ASSERT_TRUE(platform::writeFileAtomically(file, document.dump()));
+       },
+       "does not open"},
+      {"values moved between items",
+       [](Path file, Path) {
+         auto document = nlohmann::json::parse(*platform::readFile(file));
+         std::swap(document["items"][0]["sealed"], document["items"][1]["sealed"]);
+         ASSERT_TRUE(platform::writeFileAtomically(file, document.dump()));
+       },
+       "does not open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Keychain::shared().removeAll());
+    ASSERT_TRUE(Keychain::shared().add(item("a", "s", "one")));
+    ASSERT_TRUE(Keychain::shared().add(item("b", "s", "two")));
+    const auto file = Keychain::defaultFile();
+    const auto key = Keychain::shared().keyFile();
+    c.spoil(file, key);
+    const auto spoiled = *platform::readFile(file);
+    Keychain::resetShared();
+    mztest::LogCapture log;
+    EXPECT_FALSE(Keychain::shared().find(named("a", "s")));
+    EXPECT_TRUE(log.contains(c.logged));
+    EXPECT_EQ(*platform::readFile(file.string() + ".damaged"), spoiled);
+    ASSERT_TRUE(Keychain::shared().add(item("a", "s", "new")));
+    Keychain::resetShared();
+    EXPECT_EQ(Keychain::shared().find(named("a", "s"))->value, "new");
+    std::filesystem::remove(file.string() + ".damaged");
+    std::filesystem::remove(key.string() + ".damaged");
+  }
 }
 
 }  // namespace

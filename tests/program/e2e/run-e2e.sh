@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # One end-to-end run: a fresh local platform (env file and journal in a temporary folder), then the
 # program on a script with a fresh MZ_HOME. Each "# journal: TEXT" line of the script is text the
-# platform's journal must hold afterwards. The platform is always stopped.
+# platform's journal must hold afterwards. A "# restart" line ends one run of the program and starts
+# the next on the same MZ_HOME (a start on the session the previous run kept); every run must exit 0.
+# The platform is always stopped.
 # Usage: run-e2e.sh MERCHANT_CLIENT LOCAL_PLATFORM DATA_DIR SCRIPT
 set -euo pipefail
 client=$1 platform=$2 data=$3 script=$4
@@ -33,13 +35,18 @@ done
 # shellcheck disable=SC1091
 . "$work/env"
 
-status=0
-MZ_HOME="$work/home" timeout 240 "$client" --script "$script" || status=$?
-if [ "$status" -ne 0 ]; then
-  echo "e2e: merchant-client exited with $status; the platform's log:" >&2
-  tail -n 40 "$work/log" >&2
-  exit 1
-fi
+awk -v prefix="$work/run-" 'BEGIN { n = 1 } /^# restart$/ { n++; next } { print > (prefix n ".txt") }' "$script"
+run=1
+while [ -f "$work/run-$run.txt" ]; do
+  status=0
+  MZ_HOME="$work/home" timeout 240 "$client" --script "$work/run-$run.txt" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "e2e: merchant-client (run $run) exited with $status; the platform's log:" >&2
+    tail -n 40 "$work/log" >&2
+    exit 1
+  fi
+  run=$((run + 1))
+done
 
 [ -n "${E2E_DUMP:-}" ] && cut -c1-220 "$work/journal" >&2 && tail -n 30 "$work/log" >&2
 missing=0

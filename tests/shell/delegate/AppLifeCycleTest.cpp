@@ -303,6 +303,35 @@ TEST_F(AppLifeCycle, PushesFollowTheApplicationStateThroughAWholeLifeCycle) {
   app.terminate();
 }
 
+// A payload whose depth is past the bound is dropped with a warning before anything copies or
+// prints it: at launch, in front and in the background.
+TEST_F(AppLifeCycle, PushesNestedTooDeeplyAreDroppedInEveryState) {
+  const std::size_t levels = 100000;
+  const std::string text = R"({"uri":"withdraw_notice","params":)" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  // Parsed, never copied: a copy recurses once per level.
+  const json deep = json::parse(text);
+  const json options = json::parse(R"({"remoteNotification":)" + text + "}");
+  auto& app = platform::Application::shared();
+  collectToasts();
+  mztest::LogCapture log;
+  ASSERT_TRUE(app.launch(options));
+  EXPECT_EQ(std::count(delegate->startupSteps().begin(), delegate->startupSteps().end(), "launching push"), 0);
+  app.receiveRemoteNotification(deep);
+  app.enterBackground();
+  app.receiveRemoteNotification(deep);
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_EQ(APNSManager::sharedInstance().apnsInfo(), json::object());
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) { return l.find("push: dropped a payload nested too deeply") != std::string::npos; }),
+            3);
+
+  // One within the bound still goes through, its log line cut to size.
+  const json wide = {{"type", "notice"}, {"sub_type", "system_notice"}, {"text", std::string(100000, 'x')}};
+  app.receiveRemoteNotification(wide);
+  EXPECT_EQ(APNSManager::sharedInstance().apnsInfo(), wide);
+  EXPECT_TRUE(log.contains("bytes in all)"));
+}
+
 TEST(AppDelegateToken, TheSystemsTokenDescriptionLosesItsBracketsAndBlanks) {
   EXPECT_EQ(MZAppDelegate::tokenText("<0a1b 2c3d 4e5f>"), "0a1b2c3d4e5f");
   EXPECT_EQ(MZAppDelegate::tokenText("<>"), "");
