@@ -5,6 +5,7 @@
 #include "goods/MZGoodsLook.h"
 #include "goods/MZProductQRController.h"
 #include "goods/MZProductService.h"
+#include "platform/foundation/Hook.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -20,10 +21,9 @@
 
 namespace {
 
-MZCreateProductSuccessController::CustomerOpener& customerOpener() {
-  static MZCreateProductSuccessController::CustomerOpener opener;
-  return opener;
-}
+platform::Hook<void(const MZCreateProductSuccessController::CustomerMessage&,
+                    const std::shared_ptr<platform::ViewController>&)>
+    customerOpener("after-create send to customer");
 
 constexpr double kBarHeight = 60;
 constexpr long kShareGuardTag = 1;
@@ -39,8 +39,8 @@ const std::vector<MZCreateProductSuccessController::Channel>& MZCreateProductSuc
   return list;
 }
 
-void MZCreateProductSuccessController::setCustomerOpener(CustomerOpener opener) { customerOpener() = std::move(opener); }
-bool MZCreateProductSuccessController::hasCustomerOpener() { return static_cast<bool>(customerOpener()); }
+void MZCreateProductSuccessController::setCustomerOpener(CustomerOpener opener) { customerOpener.set(std::move(opener)); }
+bool MZCreateProductSuccessController::hasCustomerOpener() { return customerOpener.installed(); }
 
 void MZCreateProductSuccessController::registerScreens() {
   platform::ScreenRegistry::shared().registerScreen(kStoryboard, kNavigationIdentifier, [] {
@@ -251,5 +251,6 @@ void MZCreateProductSuccessController::shareProduct(std::optional<long> tag) {
 
 void MZCreateProductSuccessController::shareProductWithShareTitle(const MZProductModel& item, const std::string&,
                                                                   const std::optional<std::string>& shortUrl) {
-  if (customerOpener()) customerOpener()(customerMessage(item, shortUrl), shared_from_this());
+  if (auto opener = customerOpener.get()) opener(customerMessage(item, shortUrl), shared_from_this());
 }
+

@@ -20,7 +20,6 @@
 #include "platform/web/WebView.h"
 #include "service/MZServiceEnvironment.h"
 #include "shell/MZMainViewController.h"
-#include "shell/MZServerCustomModelActionTool.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "web/PLQuillonPatcher.h"
@@ -43,7 +42,6 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
     return false;
   }
   MZMainViewController::registerScreens();
-  MZServerCustomModelActionTool::installAsWebPageAction();
   step("application");
 
   // The identities come from the server settings, so a platform of one's own can name others.
