@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "goods/MZRefreshAfterEdit.h"
 #include "goods/lists/MZProductModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -14,7 +15,7 @@
 // The goods item's public page with a toolbar to act on it: edit, list or delist, set its groups,
 // delete; and "推广" to share it. Tells its opener, through the operation block, that the item's
 // listing changed (with the item) or that it was edited or deleted (with nothing).
-class MZProductWebController : public MZWebViewController {
+class MZProductWebController : public MZWebViewController, public MZRefreshAfterEdit {
  public:
   static constexpr const char* kStoryboard = "MZProductWebController";
   static constexpr const char* kIdentifier = "MZProductWebController";
@@ -27,7 +28,7 @@ class MZProductWebController : public MZWebViewController {
 
   void setProductModel(std::optional<MZProductModel> product) { productModel_ = std::move(product); }
   const std::optional<MZProductModel>& productModel() const { return productModel_; }
-  void setNeedRefresh(bool refresh) { needRefresh_ = refresh; }
+  void setNeedRefresh(bool refresh) override { needRefresh_ = refresh; }
   bool needRefresh() const { return needRefresh_; }
   void setProductOperationBlock(OperationBlock block) { productOperationBlock_ = std::move(block); }
   bool needRefreshProductModel() const { return needRefreshProductModel_; }
