@@ -254,3 +254,28 @@ void MZCreateProductSuccessController::shareProductWithShareTitle(const MZProduc
   if (auto opener = customerOpener.get()) opener(customerMessage(item, shortUrl), shared_from_this());
 }
 
+void MZCreateProductSuccessController::showOtherShareView() { shareProduct(std::nullopt); }
+
+void MZCreateProductSuccessController::shareToWechatTimelineWithNews() {
+  if (!product) return;
+  auto& share = MZShareController::shareInstance();
+  share.shareProductView = view();
+  const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
+  const std::string url = product->share_url.value_or("").empty() ? product->detail_url : *product->share_url;
+  share.showSingleShareWithShareType("朋友圈", product->title, shop, product->title, shop, url, product->pic_url,
+                                     product->pic_thumb_url, std::nullopt, nullptr, shared_from_this());
+}
+
+void MZCreateProductSuccessController::getHelp() {
+  auto navigation = navigationController();
+  if (auto page = MZWebViewController::webViewWithUrl(MZURLHelper::shareHelpURL()); page && navigation)
+    navigation->pushViewController(page, true);
+}
+
+void MZCreateProductSuccessController::setLoadingHidden(bool hidden) {
+  if (hidden) {
+    MZViewControllerLoader::dismissWithoutAnimation();
+  } else {
+    MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  }
+}

@@ -207,4 +207,147 @@ TEST_F(AppRoads, TheWebPagesCashierCallOpensTheCashier) {
   EXPECT_TRUE(std::dynamic_pointer_cast<MZCashierViewController>(navigation->topViewController()));
 }
 
+// The Moments guide asks the screen that started the share for help, the link card, another way
+// and the loading overlay; each goods screen that shares answers.
+class MomentsGuideFromGoodsScreens : public AppRoads {
+ protected:
+  // Notes whether the loading overlay covered the screen while pictures were saved.
+  struct WatchedAlbum : platform::PhotoAlbum {
+    std::shared_ptr<platform::View> screen;
+    int saves = 0;
+    int savesUnderOverlay = 0;
+    void saveImage(const platform::Image& image, Completion completion) override {
+      auto hud = MZProgressHUD::shared();
+      ++saves;
+      if (hud->isVisible() && screen && hud->isDescendantOf(*screen)) ++savesUnderOverlay;
+      PhotoAlbum::saveImage(image, std::move(completion));
+    }
+  };
+
+  void SetUp() override {
+    AppRoads::SetUp();
+    platform::AlbumSource::shared()->setAuthorization(platform::MediaAuthorization::Authorized);
+    platform::PhotoAlbum::setShared(album);
+  }
+  // Every share asks for a short link (none: the long one is shared) and fetches the pictures.
+  void scriptShare() {
+    if (shareScripted_) return;
+    shareScripted_ = true;
+    http->on("GET", "/v2/feature/pg02code").reply(200, "text/html", "<html><head><title>help</title></head></html>");
+    http->on("POST", gw("mzv.utility.url/1.0.0/toShort")).fail(-1004);
+    for (const char* picture : {"/301.jpg", "/301_t.jpg", "/301b.jpg"})
+      http->on("GET", picture).reply(200, "image/jpeg", *platform::ImageCodec::encodeJPEG(platform::Image(4, 4), 0.9));
+  }
+
+  template <class Panel>
+  static std::shared_ptr<Panel> panel() {
+    auto window = platform::Application::shared().keyWindow();
+    return window ? ui::findFirst<Panel>(window) : nullptr;
+  }
+  template <class Panel>
+  static void tapPanel(long tag) {
+    auto shown = panel<Panel>();
+    ASSERT_TRUE(shown) << "no panel";
+    ASSERT_TRUE(ui::tap(*shown->buttonWithTag(tag)));
+    mztest::settle();
+    ui::advance(SharePanelView::kAnimationSeconds);
+    mztest::settle();
+  }
+  // The share sheet's "朋友圈", as the grid shows it.
+  static bool tapMomentsInGrid() {
+    mztest::settle();
+    const bool tapped = ui::tapButton("朋友圈");
+    mztest::settle();
+    return tapped;
+  }
+
+  // Each goods screen that shares, opened from its real entry, and how it starts a Moments share.
+  struct Screen {
+    const char* name;
+    std::function<std::shared_ptr<platform::ViewController>(MomentsGuideFromGoodsScreens&)> open;
+    std::function<bool(MomentsGuideFromGoodsScreens&, platform::ViewController&)> share;
+  };
+  static std::vector<Screen> screens() {
+    return {
+        {"goods lists",
+         [](MomentsGuideFromGoodsScreens& t) -> std::shared_ptr<platform::ViewController> {
+           t.openGoodsLists();
+           return t.lists;
+         },
+         [](MomentsGuideFromGoodsScreens& t, platform::ViewController&) {
+           return t.chooseFromRowMenu(0, "推广") && tapMomentsInGrid();
+         }},
+        {"preview page",
+         [](MomentsGuideFromGoodsScreens& t) -> std::shared_ptr<platform::ViewController> { return t.openPreview(); },
+         [](MomentsGuideFromGoodsScreens&, platform::ViewController& page) {
+           auto item = page.navigationItem().rightBarButtonItem();
+           return item && ui::tap(*item) && tapMomentsInGrid();
+         }},
+        {"after create",
+         [](MomentsGuideFromGoodsScreens& t) -> std::shared_ptr<platform::ViewController> {
+           t.http->on("POST", gw("mzv.item/1.0.0/get")).json({{"response", {{"item", listItem(301)}}}});
+           auto made = platform::ScreenRegistry::shared().instantiate(MZCreateProductSuccessController::kStoryboard,
+                                                                      MZCreateProductSuccessController::kNavigationIdentifier);
+           if (!made) return nullptr;
+           t.navigation = std::dynamic_pointer_cast<platform::NavigationController>(*made);
+           auto screen = std::dynamic_pointer_cast<MZCreateProductSuccessController>(t.navigation->viewControllers().front());
+           screen->productId = "301";
+           t.window = ui::showInWindow(t.navigation);
+           mztest::settle();
+           return screen;
+         },
+         [](MomentsGuideFromGoodsScreens&, platform::ViewController& screen) {
+           auto& created = dynamic_cast<MZCreateProductSuccessController&>(screen);
+           if (created.shareButtons.size() < 2) return false;
+           const bool tapped = ui::tap(*created.shareButtons[1]);  // "朋友圈"
+           mztest::settle();
+           return tapped;
+         }},
+    };
+  }
+
+  std::shared_ptr<WatchedAlbum> album = std::make_shared<WatchedAlbum>();
+  bool shareScripted_ = false;
+};
+
+TEST_F(MomentsGuideFromGoodsScreens, EveryGoodsScreenAnswersTheGuide) {
+  for (const auto& s : screens()) {
+    SCOPED_TRACE(s.name);
+    http->forgetRequests();
+    scriptShare();
+    auto screen = s.open(*this);
+    ASSERT_TRUE(screen);
+    album->screen = screen->view();
+    album->saves = album->savesUnderOverlay = 0;
+    auto& share = MZShareController::shareInstance();
+
+    // Several pictures are saved under the screen's loading overlay, gone once the panel says so.
+    ASSERT_TRUE(s.share(*this, *screen));
+    tapPanel<ShareMainView>(1);
+    EXPECT_GT(album->saves, 0);
+    EXPECT_EQ(album->savesUnderOverlay, album->saves);
+    EXPECT_FALSE(MZProgressHUD::shared()->isVisible());
+
+    // Another way starts the guide again for the same goods.
+    const auto before = share.requests().size();
+    tapPanel<ShareMultiplyPicView>(2);
+    ASSERT_EQ(share.requests().size(), before + 1);
+    EXPECT_TRUE(share.requests().back().productImageUrls);
+
+    // The link card is the goods as a Moments web page, without pictures.
+    tapPanel<ShareMainView>(3);
+    ASSERT_EQ(share.requests().size(), before + 2);
+    EXPECT_FALSE(share.requests().back().productImageUrls);
+    EXPECT_NE(share.requests().back().url.find("https://shop.example/"), std::string::npos);
+
+    // "帮助" opens the sharing help on the screen's navigation.
+    ASSERT_TRUE(s.share(*this, *screen));
+    tapPanel<ShareMainView>(SharePanelView::kHelpTag);
+    ui::advance(platform::ViewController::kTransitionDuration);
+    auto help = std::dynamic_pointer_cast<MZWebViewController>(screen->navigationController()->topViewController());
+    ASSERT_TRUE(help && help != screen);
+    EXPECT_EQ(help->loadUrl(), MZURLHelper::shareHelpURL());
+  }
+}
+
 }  // namespace

@@ -11,11 +11,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "web/MZWebViewController.h"
+#include "web/share/PLShareSDKInterface.h"
 
 // The goods item's public page with a toolbar to act on it: edit, list or delist, set its groups,
 // delete; and "推广" to share it. Tells its opener, through the operation block, that the item's
 // listing changed (with the item) or that it was edited or deleted (with nothing).
-class MZProductWebController : public MZWebViewController, public MZRefreshAfterEdit {
+class MZProductWebController : public MZWebViewController, public MZRefreshAfterEdit, public PLShareSDKShareViewDelegate {
  public:
   static constexpr const char* kStoryboard = "MZProductWebController";
   static constexpr const char* kIdentifier = "MZProductWebController";
@@ -45,11 +46,11 @@ class MZProductWebController : public MZWebViewController, public MZRefreshAfter
   void deleteProductAction();
   void menuShare();
   void cancelButtonPress();
-  // The share views' calls.
-  void getHelp();
-  void showOtherShareView();
-  void shareToWechatTimelineWithNews();
-  void setLoadingHidden(bool hidden);
+  // --- PLShareSDKShareViewDelegate
+  void getHelp() override;
+  void showOtherShareView() override;
+  void shareToWechatTimelineWithNews() override;
+  void setLoadingHidden(bool hidden) override;
 
   void loadView() override;
   void viewDidLoad() override;
