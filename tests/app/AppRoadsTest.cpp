@@ -109,11 +109,12 @@ class AppRoads : public accounttest::AccountTest {
     return std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
   }
 
-  // The form presented over `host`'s navigation, once the item it asked for has loaded.
+  // The edit form presented over the navigation: its first screen.
   std::shared_ptr<MZEditProductViewController> presentedForm() const {
     auto form = std::dynamic_pointer_cast<platform::NavigationController>(navigation->presentedViewController());
     return form ? std::dynamic_pointer_cast<MZEditProductViewController>(form->viewControllers().front()) : nullptr;
   }
+  // What an edit form asks when it opens: the categories and the item to edit.
   void scriptEditForm() {
     http->on("POST", gw("mzv.itemcategories/1.0.0/get")).once().json(readJson("goods/fixtures/categories.json"));
     http->on("POST", gw("mzv.item/1.0.0/get")).once().json(readJson("goods/fixtures/item-full.json"));
