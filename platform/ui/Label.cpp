@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Hook.h"
 #include "platform/graphics/FontMetrics.h"
 
 namespace platform {
@@ -10,6 +11,8 @@ Label::MoveExtension& moveExtension() {
   static Label::MoveExtension extension;
   return extension;
 }
+const HookDeclaration moveExtensionHook("label extension", [] { return Label::hasMoveExtension(); });
+
 }  // namespace
 
 void Label::setMoveExtension(MoveExtension extension) { moveExtension() = std::move(extension); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Hook.h"
+
 namespace platform {
 namespace {
 TableViewCell::LayoutExtension& layoutExtension() {
@@ -12,6 +14,8 @@ TableViewCell::MarginsExtension& marginsExtension() {
   static TableViewCell::MarginsExtension extension;
   return extension;
 }
+const HookDeclaration cellExtensionHook("cell extension", [] { return TableViewCell::hasLayoutExtensions(); });
+
 }  // namespace
 
 void TableViewCell::setLayoutExtension(LayoutExtension extension) { layoutExtension() = std::move(extension); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoopCheck.h"
 #include "platform/foundation/RunLoop.h"
@@ -24,6 +25,8 @@ ViewController::LifeCycleHooks& lifeCycleHooks() {
   }();
   return *hooks;
 }
+
+const HookDeclaration pageHooks("page hooks", [] { return ViewController::hasLifeCycleHooks(); });
 
 }  // namespace
 

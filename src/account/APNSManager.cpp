@@ -2,6 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "finance/MZCashierConstant.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singletons.h"
@@ -22,6 +23,14 @@ std::string textAt(const nlohmann::json& object, const char* key) {
   auto found = object.find(key);
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
+
+const platform::HookDeclaration presenterHook("forced-logout presenter",
+                                              [] { return APNSManager::sharedInstance().hasAlertPresenter(); });
+const platform::HookDeclaration rootScreenHook("forced-logout root screen",
+                                               [] { return APNSManager::sharedInstance().hasRootScreen(); });
+const platform::HookDeclaration shareSheetHook("share sheet closer",
+                                               [] { return APNSManager::sharedInstance().hasShareSheetCloser(); });
+const platform::HookDeclaration chatCloserHook("chat closer", [] { return APNSManager::sharedInstance().hasChatCloser(); });
 
 }  // namespace
 

@@ -36,6 +36,8 @@ class APNSManager {
   void setChatCloser(std::function<void()> closer);
   bool hasAlertPresenter() const { return static_cast<bool>(presenter_); }
   bool hasRootScreen() const { return root_.exists && root_.dismissPresented; }
+  bool hasShareSheetCloser() const { return static_cast<bool>(shareSheetCloser_); }
+  bool hasChatCloser() const { return static_cast<bool>(chatCloser_); }
 
   // The unread flags the tab bar marks. The stored copy is the app group's "UnreadNotify".
   static constexpr const char* kUnreadNotifyKey = "UnreadNotify";

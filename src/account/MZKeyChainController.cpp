@@ -8,18 +8,19 @@
 #include "account/APNSManager.h"
 #include "account/MZAdminService.h"
 #include "account/MZPermissionList.h"
-#include "service/MZServerConfig.h"
 #include "account/MZPermissionService.h"
 #include "account/PLAccountEntryService.h"
 #include "account/PLBaseAccountService.h"
 #include "account/PLLoginService.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
+#include "service/MZServerConfig.h"
 #include "service/MZService.h"
 #include "service/PLServiceError.h"
 
@@ -98,6 +99,8 @@ bool checkAccess(bool photoLibrary, const char* message) {
   }
   return false;
 }
+
+const platform::HookDeclaration deviceAccessHook("device access", [] { return MZKeyChainController::hasDeviceAccess(); });
 
 }  // namespace
 

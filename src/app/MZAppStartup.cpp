@@ -29,12 +29,14 @@
 #include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/Product.h"
 #include "goods/lists/ProductTag.h"
+#include "goods/lists/screens/MZGoodsEditForm.h"
 #include "goods/lists/screens/MZProductListViewController.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "orders/MZOrdersStore.h"
 #include "orders/Order.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/PushKit.h"
@@ -42,14 +44,13 @@
 #include "platform/media/CameraSource.h"
 #include "platform/store/ManagedObjectModel.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
 #include "service/CoreDataManager.h"
 #include "service/MZServiceEnvironment.h"
 #include "shell/MZMainViewController.h"
+#include "shell/MZServerCustomModelActionTool.h"
 #include "shell/PLLifeCycle.h"
 #include "shell/more/MZMoreScreens.h"
 #include "shell/more/MZMoreViewController.h"
@@ -61,6 +62,7 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "finance/MZCashierViewController.h"
 #include "orders/screens/MZOrderScreens.h"
 #include "shop/MZReturnAddressController.h"
 #include "ui/MZBlockAlertView.h"
@@ -210,6 +212,17 @@ void MZAppStartup::installHooks() {
                                                },
                                                "user avatar"});
   });
+  MZServerCustomModelActionTool::installAsWebPageAction();
+  MZWebViewController::setCashierScreens({
+      [] { return std::make_shared<MZCashierViewController>(); },
+      [](const platform::ViewController& screen) { return dynamic_cast<const MZCashierViewController*>(&screen) != nullptr; },
+  });
+  MZGoodsEditForm::setSetUp([](platform::ViewController& first, std::int64_t goodViewType, const std::string& goodId) {
+    auto* form = dynamic_cast<MZEditProductViewController*>(&first);
+    if (!form) return;
+    form->goodViewType = static_cast<int>(goodViewType);
+    form->goodId = goodId;
+  });
   MZMoreViewController::setProfileChangeHook([](platform::ViewController& screen, std::function<void()> changed) {
     auto* settings = dynamic_cast<MZUserSettingController*>(&screen);
     if (!settings) return;
@@ -220,29 +233,37 @@ void MZAppStartup::installHooks() {
   });
 }
 
+const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
+  static const std::vector<WaitingHook> waiting = {
+      {"after-create send to customer", "the chat screens' send-to-customer screen"},
+      {"goods send to customer", "the chat screens' send-to-customer screen"},
+      {"group send to customer", "the chat screens' send-to-customer screen"},
+  };
+  return waiting;
+}
+
 std::vector<std::string> MZAppStartup::missingHooks() {
   std::vector<std::string> missing;
-  auto check = [&](bool installed, const char* name) {
-    if (!installed) missing.emplace_back(name);
+  const auto declared = platform::declaredHooks();
+  const auto& waiting = waitingHooks();
+  for (const auto& hook : declared) {
+    const bool waits = std::any_of(waiting.begin(), waiting.end(), [&](const WaitingHook& w) { return hook.name == w.hook; });
+    const bool installed = hook.installed();
+    if (!waits && !installed) missing.push_back(hook.name);
+    if (waits && installed) missing.push_back(hook.name + " (installed, yet listed as waiting)");
+  }
+  for (const auto& w : waiting) {
+    if (std::none_of(declared.begin(), declared.end(), [&](const platform::DeclaredHook& hook) { return hook.name == w.hook; }))
+      missing.push_back(std::string(w.hook) + " (waiting, yet declared by no hook)");
+  }
+
+  auto check = [&](bool done, const char* name) {
+    if (!done) missing.emplace_back(name);
   };
-  check(MZServiceEnvironment::session() != nullptr, "session");
-  check(MZServiceEnvironment::hasSignedEntryBuilder(), "signed entry");
-  check(MZServiceEnvironment::hasToast(), "toast");
-  check(!std::dynamic_pointer_cast<MZDefaultUnreadBadge>(MZMessageDataManager::sharedInstance().badge()), "badge");
-  check(MZKeyChainController::hasDeviceAccess(), "device access");
-  check(platform::Label::hasMoveExtension(), "label extension");
-  check(platform::TableViewCell::hasLayoutExtensions(), "cell extension");
-  check(MZQRCodeViewController::hasShopLogoSource(), "QR logo source");
-  check(MZQRBaseViewController::hasPhotoPermissionCheck(), "photo permission check");
-  check(APNSManager::sharedInstance().hasAlertPresenter(), "forced-logout presenter");
-  check(APNSManager::sharedInstance().hasRootScreen(), "forced-logout root screen");
-  check(platform::ViewController::hasLifeCycleHooks(), "page hooks");
   check(platform::WebView::userAgent().find(kUserAgentProduct) != std::string::npos, "web user agent");
   // The first-launch mark is written once the recorder has taken the event.
   check(platform::UserDefaults::standard().contains(PLHarrowenStatistics::kFirstLaunchKey), "statistics first launch");
   check(heldInstanceLock().has_value(), "instance lock");
-  check(MZShareStartup::isConfigured(), "sharing");
-  check(MZMoreViewController::hasProfileChangeHook(), "More tab profile change");
 
   const auto& registry = platform::ScreenRegistry::shared();
   const std::pair<const char*, const char*> screens[] = {

@@ -29,6 +29,17 @@ class MZAppStartup {
   static void registerShopStateResets();
   static void installHooks();
 
-  // The hooks still at their default (nothing installed), by name; empty after `configure`.
+  // A declared hook (`platform::Hook`, `platform::HookDeclaration`) that waits for a screen not built
+  // yet: `configure` leaves it alone until the screen exists.
+  struct WaitingHook {
+    const char* hook;
+    const char* waitsFor;
+  };
+  static const std::vector<WaitingHook>& waitingHooks();
+
+  // What `configure` should have done and has not, by name: every declared hook left at its default
+  // that is not waiting, every waiting hook that is installed after all (take it off the list), a
+  // waiting name no hook declares, a missing screen, stored entity or shop-switch reset. Empty after
+  // `configure`.
   static std::vector<std::string> missingHooks();
 };

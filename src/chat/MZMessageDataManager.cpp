@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat/MZSocketMessageModel.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Singletons.h"
 
 namespace {
@@ -10,6 +11,11 @@ namespace {
 MZMessageDataManager::Rows::iterator findUid(MZMessageDataManager::Rows& rows, const std::string& uid) {
   return std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r && r->uid == uid; });
 }
+
+// The default badge only posts for the chat screens; the shell's raises the push flags and the tab stamp.
+const platform::HookDeclaration badgeHook("badge", [] {
+  return !std::dynamic_pointer_cast<MZDefaultUnreadBadge>(MZMessageDataManager::sharedInstance().badge());
+});
 
 }  // namespace
 

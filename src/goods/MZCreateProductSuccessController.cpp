@@ -7,6 +7,7 @@
 #include "goods/MZProductService.h"
 #include "goods/lists/MZGoodsPage.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Hook.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -22,10 +23,9 @@
 
 namespace {
 
-MZCreateProductSuccessController::CustomerOpener& customerOpener() {
-  static MZCreateProductSuccessController::CustomerOpener opener;
-  return opener;
-}
+platform::Hook<void(const MZCreateProductSuccessController::CustomerMessage&,
+                    const std::shared_ptr<platform::ViewController>&)>
+    customerOpener("after-create send to customer");
 
 constexpr double kBarHeight = 60;
 constexpr long kShareGuardTag = 1;
@@ -41,8 +41,8 @@ const std::vector<MZCreateProductSuccessController::Channel>& MZCreateProductSuc
   return list;
 }
 
-void MZCreateProductSuccessController::setCustomerOpener(CustomerOpener opener) { customerOpener() = std::move(opener); }
-bool MZCreateProductSuccessController::hasCustomerOpener() { return static_cast<bool>(customerOpener()); }
+void MZCreateProductSuccessController::setCustomerOpener(CustomerOpener opener) { customerOpener.set(std::move(opener)); }
+bool MZCreateProductSuccessController::hasCustomerOpener() { return customerOpener.installed(); }
 
 void MZCreateProductSuccessController::registerScreens() {
   platform::ScreenRegistry::shared().registerScreen(kStoryboard, kNavigationIdentifier, [] {
@@ -260,5 +260,31 @@ void MZCreateProductSuccessController::shareProduct(std::optional<long> tag) {
 
 void MZCreateProductSuccessController::shareProductWithShareTitle(const MZProductModel& item, const std::string&,
                                                                   const std::optional<std::string>& shortUrl) {
-  if (customerOpener()) customerOpener()(customerMessage(item, shortUrl), shared_from_this());
+  if (auto opener = customerOpener.get()) opener(customerMessage(item, shortUrl), shared_from_this());
+}
+
+void MZCreateProductSuccessController::showOtherShareView() { shareProduct(std::nullopt); }
+
+void MZCreateProductSuccessController::shareToWechatTimelineWithNews() {
+  if (!product) return;
+  auto& share = MZShareController::shareInstance();
+  share.shareProductView = view();
+  const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
+  const std::string url = product->share_url.value_or("").empty() ? product->detail_url : *product->share_url;
+  share.showSingleShareWithShareType("朋友圈", product->title, shop, product->title, shop, url, product->pic_url,
+                                     product->pic_thumb_url, std::nullopt, nullptr, shared_from_this());
+}
+
+void MZCreateProductSuccessController::getHelp() {
+  auto navigation = navigationController();
+  if (auto page = MZWebViewController::webViewWithUrl(MZURLHelper::shareHelpURL()); page && navigation)
+    navigation->pushViewController(page, true);
+}
+
+void MZCreateProductSuccessController::setLoadingHidden(bool hidden) {
+  if (hidden) {
+    MZViewControllerLoader::dismissWithoutAnimation();
+  } else {
+    MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  }
 }

@@ -11,10 +11,11 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "ui/PLSTableViewModel.h"
+#include "web/share/PLShareSDKInterface.h"
 
 // Shown over the goods lists after a new item went on sale: eight share channels, the goods page,
 // its QR card and "add another". Until the item has loaded, every row and button does nothing.
-class MZCreateProductSuccessController : public platform::ViewController {
+class MZCreateProductSuccessController : public platform::ViewController, public PLShareSDKShareViewDelegate {
  public:
   static constexpr const char* kStoryboard = "CreateSuccess";
   static constexpr const char* kNavigationIdentifier = "successNavi";
@@ -65,4 +66,10 @@ class MZCreateProductSuccessController : public platform::ViewController {
   void shareProduct(std::optional<long> tag);
   void shareProductWithShareTitle(const MZProductModel& item, const std::string& shareTitle,
                                   const std::optional<std::string>& shortUrl);
+
+  // --- PLShareSDKShareViewDelegate
+  void showOtherShareView() override;
+  void shareToWechatTimelineWithNews() override;
+  void getHelp() override;
+  void setLoadingHidden(bool hidden) override;
 };

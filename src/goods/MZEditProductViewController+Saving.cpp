@@ -8,6 +8,7 @@
 #include "goods/MZMoney.h"
 #include "goods/MZProductService.h"
 #include "goods/MZRichTextEditorController.h"
+#include "goods/MZRefreshAfterEdit.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Utf16.h"
@@ -321,6 +322,11 @@ void MZEditProductViewController::finishSending(const platform::Result<std::shar
   }
   auto& goods = MZProductDataManager::sharedInstance();
   if (!created) {
+    if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(presentingViewController())) {
+      const auto stack = navigation->viewControllers();
+      if (auto shown = stack.empty() ? nullptr : std::dynamic_pointer_cast<MZRefreshAfterEdit>(stack.back()))
+        shown->setNeedRefresh(true);
+    }
     goods.needReloadProducts = kReloadEdited;
     dismissViewController(true);
     return;

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 
@@ -22,6 +23,10 @@ State& state() {
   }();
   return *s;
 }
+
+const platform::HookDeclaration sessionHook("session", [] { return MZServiceEnvironment::session() != nullptr; });
+const platform::HookDeclaration signerHook("signed entry", [] { return MZServiceEnvironment::hasSignedEntryBuilder(); });
+const platform::HookDeclaration toastHook("toast", [] { return MZServiceEnvironment::hasToast(); });
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "shell/MZMainViewController.h"
 
+#include "platform/foundation/Hook.h"
+
 #include <algorithm>
 #include <array>
 
@@ -86,6 +88,9 @@ std::string MZMainViewController::titleAt(std::size_t position) {
 }
 
 MZMainViewController::~MZMainViewController() = default;
+
+// The start-up installs the avatar's road; the hook check asks for it by this name.
+const platform::HookDeclaration kAvatarFetchHook("tab bar avatar", [] { return MZMainViewController::hasAvatarFetch(); });
 
 void MZMainViewController::setAvatarFetch(AvatarFetch fetch) { avatarFetch() = std::move(fetch); }
 

@@ -1,7 +1,7 @@
 #include "ui/MZQRBaseViewController.h"
 
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Singletons.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Screen.h"
@@ -14,21 +14,15 @@ using namespace platform;
 
 namespace {
 
-MZQRBaseViewController::PhotoPermissionCheck& permissionCheck() {
-  static MZQRBaseViewController::PhotoPermissionCheck check = [] {
-    registerResetHook([] { permissionCheck() = nullptr; });
-    return MZQRBaseViewController::PhotoPermissionCheck();
-  }();
-  return check;
-}
+platform::Hook<bool()> permissionCheck("photo permission check");
 
 const Color kChosen = Color::rgb255(255, 80, 80);
 const Color kOther = Color::rgb255(102, 102, 102);
 
 }  // namespace
 
-void MZQRBaseViewController::setPhotoPermissionCheck(PhotoPermissionCheck check) { permissionCheck() = std::move(check); }
-bool MZQRBaseViewController::hasPhotoPermissionCheck() { return static_cast<bool>(permissionCheck()); }
+void MZQRBaseViewController::setPhotoPermissionCheck(PhotoPermissionCheck check) { permissionCheck.set(std::move(check)); }
+bool MZQRBaseViewController::hasPhotoPermissionCheck() { return permissionCheck.installed(); }
 
 void MZQRBaseViewController::setOutlets(std::weak_ptr<ScrollView> scrollview, std::weak_ptr<Label> complexLB,
                                         std::weak_ptr<Label> simpleLB, std::weak_ptr<Button> saveBtn,
@@ -115,7 +109,8 @@ std::shared_ptr<Image> MZQRBaseViewController::convertToImage(const View& view) 
 
 void MZQRBaseViewController::saveToPhotoAlbum() {
   auto album = PhotoAlbum::shared();
-  const bool allowed = permissionCheck() ? permissionCheck()() : album->isAuthorized();
+  const auto check = permissionCheck.get();
+  const bool allowed = check ? check() : album->isAuthorized();
   if (!allowed) return;
   albumSaveWillStart();
   auto source = getToAlbumView();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/graphics/Canvas.h"
@@ -23,13 +24,7 @@ using namespace platform;
 
 namespace {
 
-MZQRCodeViewController::LogoSource& logoSource() {
-  static MZQRCodeViewController::LogoSource source = [] {
-    registerResetHook([] { logoSource() = nullptr; });
-    return MZQRCodeViewController::LogoSource();
-  }();
-  return source;
-}
+platform::Hook<std::optional<std::string>()> logoSource("QR logo source");
 
 int pixelsFor(double points, double scale) { return static_cast<int>(std::ceil(points * scale - 1e-9)); }
 
@@ -119,8 +114,8 @@ bool drawable(double widthPoints, double heightPoints, double scale) {
 
 std::shared_ptr<MZQRCodeViewController> MZQRCodeViewController::shareInstance() { return instanceSlot(); }
 
-void MZQRCodeViewController::setShopLogoSource(LogoSource source) { logoSource() = std::move(source); }
-bool MZQRCodeViewController::hasShopLogoSource() { return static_cast<bool>(logoSource()); }
+void MZQRCodeViewController::setShopLogoSource(LogoSource source) { logoSource.set(std::move(source)); }
+bool MZQRCodeViewController::hasShopLogoSource() { return logoSource.installed(); }
 
 bool MZQRCodeViewController::p_contain(std::string_view text, std::string_view character) {
   return !character.empty() && text.find(character) != std::string_view::npos;
@@ -248,7 +243,8 @@ void MZQRCodeViewController::createQRCodeImageWithQRCodeImageUrl(const std::stri
     hand(qr);
     return;
   }
-  const auto url = logoSource() ? logoSource()() : std::nullopt;
+  const auto source = logoSource.get();
+  const auto url = source ? source() : std::nullopt;
   if (!url || url->empty()) {
     hand(qr);
     return;

@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "account/MZKeyChainController.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/ui/Application.h"
@@ -31,6 +32,10 @@ Hooks& hooks() {
   }();
   return *made;
 }
+
+const platform::HookDeclaration cashierHook("cashier screen",
+                                            [] { return hooks().cashier.make && hooks().cashier.isCashier; });
+const platform::HookDeclaration webPageHook("web page action", [] { return static_cast<bool>(hooks().webPage); });
 
 std::string textOf(const nlohmann::json& params, const char* key) {
   auto it = params.find(key);

@@ -6,12 +6,15 @@
 #include "account/MZKeyChainController.h"
 #include "app/MZAppStartup.h"
 #include "chat/MZMessageDataManager.h"
+#include "goods/lists/screens/MZGoodsShareHandBack.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/web/WebView.h"
 #include "service/CoreDataManager.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
@@ -25,20 +28,64 @@ bool mentions(const std::vector<std::string>& names, const std::string& name) {
 }
 
 TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
+  // Screen registrations outlive the per-test reset, as the bundle's files would: an earlier test's
+  // start-up is undone here.
+  for (const char* storyboard : {"Signin", "ShopManager", "MZWebViewController", "Templet", "CreateProduct"})
+    platform::ScreenRegistry::shared().unregisterStoryboard(storyboard);
   const auto before = MZAppStartup::missingHooks();
   for (const char* hook :
        {"session", "toast", "badge", "device access", "QR logo source", "photo permission check",
         "forced-logout presenter", "forced-logout root screen", "screen Signin/MZSigninViewController",
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
         "screen CreateProduct/editCommentVC", "shop-switch reset chat", "shop-switch reset goods",
-        "shop-switch reset marketing", "page hooks", "web user agent", "statistics first launch", "instance lock"}) {
+        "shop-switch reset marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
+        "goods edit form", "cashier screen", "web page action", "More tab profile change", "sharing"}) {
     EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
   }
 
   auto booted = MZAppStartup::configure(accounttest::testConfig());
   ASSERT_TRUE(booted) << booted.error();
-  const auto after = MZAppStartup::missingHooks();
-  EXPECT_TRUE(after.empty()) << "left at its default: " << after.front();
+  EXPECT_EQ(MZAppStartup::missingHooks(), std::vector<std::string>{});
+}
+
+// The check itself: every hook the linked code declares is installed by start-up, unless it waits
+// for a screen not built yet; a waiting hook that is installed must leave the waiting list.
+TEST(AppStartupTest, EveryDeclaredHookIsInstalledOrWaitsForANamedScreen) {
+  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig()));
+  const auto declared = platform::declaredHooks();
+  std::vector<std::string> names;
+  for (const auto& hook : declared) names.push_back(hook.name);
+  // The hooks of the screens the roads below cross are among them, so the list is not empty by accident.
+  for (const char* hook : {"goods edit form", "cashier screen", "web page action", "share sheet closer"})
+    EXPECT_TRUE(mentions(names, hook)) << hook;
+
+  for (const auto& hook : declared) {
+    const auto& waiting = MZAppStartup::waitingHooks();
+    auto wait = std::find_if(waiting.begin(), waiting.end(), [&](const auto& w) { return hook.name == w.hook; });
+    if (wait == waiting.end()) {
+      EXPECT_TRUE(hook.installed()) << hook.name << ": declared, and not installed by start-up";
+    } else {
+      EXPECT_FALSE(hook.installed()) << hook.name << ": installed, so " << wait->waitsFor
+                                     << " exists; take it off the waiting list";
+    }
+  }
+  for (const auto& waiting : MZAppStartup::waitingHooks()) {
+    EXPECT_TRUE(mentions(names, waiting.hook)) << waiting.hook << " waits, but no hook of that name is declared";
+    EXPECT_STRNE(waiting.waitsFor, "");
+  }
+}
+
+TEST(AppStartupTest, TheCheckNamesANewHookLeftOutAndAWaitingHookThatWasInstalled) {
+  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig()));
+  {
+    platform::Hook<void()> added("a hook nobody installs");
+    EXPECT_EQ(MZAppStartup::missingHooks(), std::vector<std::string>{"a hook nobody installs"});
+    added.set([] {});
+    EXPECT_EQ(MZAppStartup::missingHooks(), std::vector<std::string>{});
+  }
+  MZGoodsShareHandBack::setSendSetUp([](platform::ViewController&, const MZGoodsShareHandBack::SendContent&) {});
+  EXPECT_EQ(MZAppStartup::missingHooks(),
+            std::vector<std::string>{"goods send to customer (installed, yet listed as waiting)"});
 }
 
 TEST(AppStartupTest, AnotherInstanceOnTheSameHomeFolderStopsStartUpBeforeAnythingIsInstalled) {

@@ -22,7 +22,6 @@
 #include "platform/web/WebView.h"
 #include "service/MZServiceEnvironment.h"
 #include "shell/MZMainViewController.h"
-#include "shell/MZServerCustomModelActionTool.h"
 #include "shell/delegate/MZPushPayload.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
@@ -64,7 +63,6 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
     return false;
   }
   MZMainViewController::registerScreens();
-  MZServerCustomModelActionTool::installAsWebPageAction();
 
   setUpAppearance();
   auto kits = platform::StartupKits::shared();

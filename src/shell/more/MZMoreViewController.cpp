@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "account/MZKeyChainController.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Singletons.h"
 #include "platform/ui/ApplicationNotifications.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -30,18 +30,12 @@ std::shared_ptr<platform::ViewController> fromStoryboard(const char* storyboard,
   return *made;
 }
 
-MZMoreViewController::ProfileChangeHook& profileChangeHook() {
-  static MZMoreViewController::ProfileChangeHook hook = [] {
-    platform::registerResetHook([] { profileChangeHook() = nullptr; });
-    return MZMoreViewController::ProfileChangeHook();
-  }();
-  return hook;
-}
+platform::Hook<void(platform::ViewController&, std::function<void()>)> profileChangeHook("More tab profile change");
 
 }  // namespace
 
-void MZMoreViewController::setProfileChangeHook(ProfileChangeHook hook) { profileChangeHook() = std::move(hook); }
-bool MZMoreViewController::hasProfileChangeHook() { return static_cast<bool>(profileChangeHook()); }
+void MZMoreViewController::setProfileChangeHook(ProfileChangeHook hook) { profileChangeHook.set(std::move(hook)); }
+bool MZMoreViewController::hasProfileChangeHook() { return profileChangeHook.installed(); }
 
 std::shared_ptr<MZMoreViewController> MZMoreViewController::make() {
   auto screen = std::make_shared<MZMoreViewController>();
@@ -291,7 +285,7 @@ void MZMoreViewController::didSelectRow(platform::TableView& table, platform::In
   if (indexPath.section == 0 && indexPath.row == 0) {
     auto settings = fromStoryboard("UserSetting", "mine_setting");
     if (settings && nav) {
-      if (auto& hook = profileChangeHook()) {
+      if (auto hook = profileChangeHook.get()) {
         hook(*settings, [weak] {
           auto self = weak.lock();
           if (self && self->tableView) self->tableView->reloadRows({{0, 0}}, platform::TableRowAnimation::Automatic);

@@ -1,5 +1,6 @@
 #include "shell/more/MZPreferenceSettingViewController.h"
 
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Singletons.h"
 #include "shell/more/MZPreferenceSettingCell.h"
 
@@ -15,6 +16,8 @@ std::function<bool()>& notificationsAllowed() {
   }();
   return allowed;
 }
+const platform::HookDeclaration notificationsAllowedHook("notification permission",
+                                                          [] { return static_cast<bool>(notificationsAllowed()); });
 
 }  // namespace
 

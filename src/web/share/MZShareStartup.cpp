@@ -1,6 +1,7 @@
 #include "web/share/MZShareStartup.h"
 
 #include "account/APNSManager.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/ui/ApplicationNotifications.h"
@@ -22,6 +23,8 @@ Installed& installed() {
   }();
   return *state;
 }
+
+const platform::HookDeclaration sharingHook("sharing", [] { return installed().toasts != nullptr; });
 
 }  // namespace
 

@@ -1,20 +1,18 @@
 #include "goods/lists/screens/MZGoodsEditForm.h"
 
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace {
-MZGoodsEditForm::SetUp& installed() {
-  static MZGoodsEditForm::SetUp setUp;
-  return setUp;
-}
+platform::Hook<void(platform::ViewController&, std::int64_t, const std::string&)> installed("goods edit form");
 }  // namespace
 
 namespace MZGoodsEditForm {
 
-void setSetUp(SetUp setUp) { installed() = std::move(setUp); }
-bool hasSetUp() { return static_cast<bool>(installed()); }
+void setSetUp(SetUp setUp) { installed.set(std::move(setUp)); }
+bool hasSetUp() { return installed.installed(); }
 
 bool present(platform::ViewController& from, std::int64_t goodViewType, const std::string& goodId) {
   auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kIdentifier);
@@ -28,7 +26,7 @@ bool present(platform::ViewController& from, std::int64_t goodViewType, const st
     const auto stack = navigation->viewControllers();
     if (!stack.empty()) first = stack.front();
   }
-  if (installed() && first) installed()(*first, goodViewType, goodId);
+  if (auto setUp = installed.get(); setUp && first) setUp(*first, goodViewType, goodId);
   from.presentViewController(form, true);
   return true;
 }

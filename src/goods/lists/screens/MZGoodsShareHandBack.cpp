@@ -2,15 +2,14 @@
 
 #include "chat/MZContentInMessageModel.h"
 #include "goods/MZProductQRController.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace {
-MZGoodsShareHandBack::SendSetUp& installed() {
-  static MZGoodsShareHandBack::SendSetUp setUp;
-  return setUp;
-}
+platform::Hook<void(platform::ViewController&, const MZGoodsShareHandBack::SendContent&)> installed(
+    "goods send to customer");
 }  // namespace
 
 namespace MZGoodsShareHandBack {
@@ -40,8 +39,8 @@ SendContent sendContent(const MZProductModel& product, const std::string& shortU
   return out;
 }
 
-void setSendSetUp(SendSetUp setUp) { installed() = std::move(setUp); }
-bool hasSendSetUp() { return static_cast<bool>(installed()); }
+void setSendSetUp(SendSetUp setUp) { installed.set(std::move(setUp)); }
+bool hasSendSetUp() { return installed.installed(); }
 
 void open(platform::ViewController& from, const MZProductModel& product, const std::string& title,
           const std::string& shortUrl) {
@@ -65,7 +64,7 @@ void open(platform::ViewController& from, const MZProductModel& product, const s
     const auto stack = navigation->viewControllers();
     if (!stack.empty()) first = stack.front();
   }
-  if (installed() && first) installed()(*first, sendContent(product, shortUrl));
+  if (auto setUp = installed.get(); setUp && first) setUp(*first, sendContent(product, shortUrl));
   from.presentViewController(made.value(), true);
 }
 

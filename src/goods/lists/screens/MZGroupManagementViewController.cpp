@@ -6,6 +6,7 @@
 #include "goods/lists/screens/MZEditCheckMark.h"
 #include "goods/lists/screens/MZEditGroupInfoViewController.h"
 #include "goods/lists/screens/MZManageGroupViewController.h"
+#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -24,10 +25,8 @@ using platform::Rect;
 constexpr double kCardHeight = 120;
 constexpr const char* kSendTitle = "发送给客户";
 
-MZGroupManagementViewController::SendSetUp& installedSendSetUp() {
-  static MZGroupManagementViewController::SendSetUp setUp;
-  return setUp;
-}
+platform::Hook<void(platform::ViewController&, const MZGroupManagementViewController::SendContent&)> installedSendSetUp(
+    "group send to customer");
 
 // A field as text; the gateway sends ids and types as numbers or texts alike.
 std::string textOf(const json& group, const char* key) {
@@ -198,7 +197,7 @@ void MZGroupCell::previewGroup() {
 
 // --- screen
 
-void MZGroupManagementViewController::setSendSetUp(SendSetUp setUp) { installedSendSetUp() = std::move(setUp); }
+void MZGroupManagementViewController::setSendSetUp(SendSetUp setUp) { installedSendSetUp.set(std::move(setUp)); }
 
 void MZGroupManagementViewController::registerScreens() {
   platform::ScreenRegistry::shared().registerScreen(kStoryboard, kIdentifier, [] {
@@ -287,6 +286,6 @@ void MZGroupManagementViewController::shareToCustomer(const platform::Notificati
     platform::logError("no send-to-customer screen: " + made.error().message);
     return;
   }
-  if (auto& setUp = installedSendSetUp()) setUp(*made.value(), content);
+  if (auto setUp = installedSendSetUp.get()) setUp(*made.value(), content);
   presentViewController(platform::NavigationController::make(made.value()), true);
 }

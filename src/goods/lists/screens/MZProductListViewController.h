@@ -22,6 +22,7 @@
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchBarDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "web/share/PLShareSDKInterface.h"
 
 // The goods management screen: the lists on sale, sold out and in the warehouse side by side,
 // the group filter, the search, batch editing and the actions on one item the lists hand up.
@@ -30,7 +31,8 @@ class MZProductListViewController : public platform::ViewController,
                                     public ChooseTagProtocol,
                                     public MZProductTabbarDelegate,
                                     public platform::SearchBarDelegate,
-                                    public platform::ScrollViewDelegate {
+                                    public platform::ScrollViewDelegate,
+                                    public PLShareSDKShareViewDelegate {
  public:
   static constexpr const char* kStoryboard = "ProductList";
   static constexpr const char* kIdentifier = "products";
@@ -84,11 +86,11 @@ class MZProductListViewController : public platform::ViewController,
   void confirmChangeGroups();
   // Search.
   void endSearch();
-  // The Moments share views' calls.
-  void shareToWechatTimelineWithNews();
-  void showOtherShareView();
-  void setLoadingHidden(bool hidden);
-  void getHelp();
+  // --- PLShareSDKShareViewDelegate
+  void shareToWechatTimelineWithNews() override;
+  void showOtherShareView() override;
+  void setLoadingHidden(bool hidden) override;
+  void getHelp() override;
 
   // ProductDetailProtocol
   void editProductDetail(const MZProductModel& product) override;

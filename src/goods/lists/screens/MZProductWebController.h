@@ -6,16 +6,21 @@
 #include <string>
 
 #include "goods/lists/MZGoodsPage.h"
+#include "goods/MZRefreshAfterEdit.h"
 #include "goods/lists/MZProductModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "web/MZWebViewController.h"
+#include "web/share/PLShareSDKInterface.h"
 
 // The goods item's public page with a toolbar to act on it: edit, list or delist, set its groups,
 // delete; and "推广" to share it. Tells its opener, through the operation block, that the item's
 // listing changed (with the item) or that it was edited or deleted (with nothing).
-class MZProductWebController : public MZWebViewController, public MZGoodsPage {
+class MZProductWebController : public MZWebViewController,
+                               public MZGoodsPage,
+                               public MZRefreshAfterEdit,
+                               public PLShareSDKShareViewDelegate {
  public:
   static constexpr const char* kStoryboard = MZGoodsPage::kStoryboard;
   static constexpr const char* kIdentifier = MZGoodsPage::kIdentifier;
@@ -28,7 +33,7 @@ class MZProductWebController : public MZWebViewController, public MZGoodsPage {
 
   void setProductModel(std::optional<MZProductModel> product) override { productModel_ = std::move(product); }
   const std::optional<MZProductModel>& productModel() const { return productModel_; }
-  void setNeedRefresh(bool refresh) { needRefresh_ = refresh; }
+  void setNeedRefresh(bool refresh) override { needRefresh_ = refresh; }
   bool needRefresh() const { return needRefresh_; }
   void setProductOperationBlock(OperationBlock block) { productOperationBlock_ = std::move(block); }
   bool needRefreshProductModel() const { return needRefreshProductModel_; }
@@ -45,11 +50,11 @@ class MZProductWebController : public MZWebViewController, public MZGoodsPage {
   void deleteProductAction();
   void menuShare();
   void cancelButtonPress();
-  // The share views' calls.
-  void getHelp();
-  void showOtherShareView();
-  void shareToWechatTimelineWithNews();
-  void setLoadingHidden(bool hidden);
+  // --- PLShareSDKShareViewDelegate
+  void getHelp() override;
+  void showOtherShareView() override;
+  void shareToWechatTimelineWithNews() override;
+  void setLoadingHidden(bool hidden) override;
 
   void loadView() override;
   void viewDidLoad() override;
