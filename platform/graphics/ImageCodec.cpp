@@ -15,6 +15,17 @@ namespace {
 
 Error imageError(int code, std::string message) { return Error(kImageErrorDomain, code, std::move(message)); }
 
+// Each side on its own, then the area: an image clamps its sides to Image::kMaxSide, so a decoder
+// writing rows of the declared width into a clamped buffer would run past its end.
+Result<void> checkPictureSize(long long w, long long h, const char* kind) {
+  if (w <= 0 || h <= 0) return imageError(12, std::string("damaged ") + kind + ": no picture size");
+  if (w > Image::kMaxSide || h > Image::kMaxSide || w * h > ImageCodec::kMaxPixels)
+    return imageError(13, std::string(kind) + " picture too large: " + std::to_string(w) + " x " + std::to_string(h) +
+                              " pixels (at most " + std::to_string(Image::kMaxSide) + " a side and " +
+                              std::to_string(ImageCodec::kMaxPixels) + " in all)");
+  return success();
+}
+
 struct TjHandle {
   tjhandle h;
   explicit TjHandle(tjhandle handle) : h(handle) {}
@@ -58,8 +69,7 @@ Result<Image> ImageCodec::decodeJPEG(std::string_view bytes, double scale) {
   auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
   if (tjDecompressHeader3(tj.h, src, static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &space) != 0)
     return imageError(12, std::string("damaged JPEG: ") + tjGetErrorStr2(tj.h));
-  if (w <= 0 || h <= 0) return imageError(12, "damaged JPEG: no picture size");
-  if (static_cast<long long>(w) * h > kMaxPixels) return imageError(13, "JPEG picture too large");
+  MZ_TRY_VOID(checkPictureSize(w, h, "JPEG"));
   Image out(w, h, scale);
   if (tjDecompress2(tj.h, src, static_cast<unsigned long>(bytes.size()), out.pixels().data(), w, 0, h, TJPF_RGBA,
                     TJFLAG_ACCURATEDCT) != 0) {
@@ -75,9 +85,9 @@ Result<Image> ImageCodec::decodePNG(std::string_view bytes, double scale) {
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()))
     return imageError(14, std::string("damaged PNG: ") + img.message);
-  if (static_cast<long long>(img.width) * img.height > kMaxPixels) {
+  if (auto size = checkPictureSize(img.width, img.height, "PNG"); !size) {
     png_image_free(&img);
-    return imageError(13, "PNG picture too large");
+    return std::move(size).error();
   }
   img.format = PNG_FORMAT_RGBA;
   Image out(static_cast<int>(img.width), static_cast<int>(img.height), scale);

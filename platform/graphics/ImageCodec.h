@@ -15,7 +15,8 @@ namespace platform {
 class ImageCodec {
  public:
   enum class Format { Unknown, JPEG, PNG };
-  // Larger pictures are refused before any pixel memory is taken.
+  // Pictures with more pixels than this, or a side longer than Image::kMaxSide, are refused
+  // before any pixel memory is taken.
   static constexpr long long kMaxPixels = 8192LL * 8192LL;
 
   static Format sniff(std::string_view bytes);
