@@ -241,6 +241,7 @@ void PLShareSDK::loadImageDataWithURL(const std::string& url,
   platform::HttpRequest request;
   request.url = url;
   request.timeout = std::chrono::seconds(kFetchTimeoutSeconds);
+  request.maximumBodySize = kMaximumPictureBytes;
   // A download keeps the body as it came: a picture is no JSON reply.
   auto task = platform::HttpSession::shared().downloadTaskWithRequest(
       request, [file](const platform::HttpResponse&) { return std::optional(file); },
