@@ -3,6 +3,10 @@
 #include <turbojpeg.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodec.h"
@@ -172,6 +176,36 @@ TEST(ImageCodecTest, PicturesLongerThanASideAllowsAreRefusedBeforeDecoding) {
   }
 }
 
+// Picture bombs decoded by many workers at once: the pixel memory of the decodes in flight stays
+// within the shared budget, and every picture still decodes, a larger one than the budget alone.
+TEST(ImageCodecTest, DecodesRunningAtOnceShareOneMemoryBudget) {
+  const std::string picture = blankPng(1024, 1024);  // 4 MiB of pixels
+  const std::int64_t pictureBytes = 1024 * 1024 * 4;
+  struct Case {
+    const char* name;
+    std::int64_t budget;
+  };
+  const std::vector<Case> cases = {
+      {"two at a time", 2 * pictureBytes + 1},
+      {"each larger than the budget", pictureBytes / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageCodec::setDecodeBudget(c.budget);
+    std::atomic<int> decoded{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 8; ++i) {
+      workers.emplace_back([&] {
+        if (auto r = ImageCodec::decode(picture); r.ok() && r->pixelWidth() == 1024) ++decoded;
+      });
+    }
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(decoded.load(), 8);
+    EXPECT_LE(ImageCodec::decodeMemoryPeak(), std::max(c.budget, pictureBytes));
+  }
+  ImageCodec::setDecodeBudget(0);
+}
+
 TEST(ImageCodecTest, FilesAndBundlePicturesByName) {
   const auto home = mztest::TestEnvironment::home();
   auto missing = ImageCodec::readFile(home / "none.png");
@@ -220,6 +254,7 @@ TEST(ImageTest, CropScaleAndSolidImages) {
   ASSERT_TRUE(bigger.ok());
   EXPECT_EQ(bigger->pixel(5, 7), Color::rgb255(255, 0, 0));
   EXPECT_FALSE(solid->scaled(0, 3).ok());
+  EXPECT_FALSE(solid->scaled(Image::kMaxSide + 1, 1).ok());
 
   // A transparent neighbour must not darken the colour it is blended with.
   Image edge(2, 1, 1);
