@@ -1,4 +1,5 @@
 // The JPEG and PNG decoders against arbitrary bytes (pictures from chat, the album, the server).
+// Seeds in fuzz/seeds/fuzz_images: small pictures and headers of ones too wide or too tall.
 #include <cstdint>
 #include <string>
 

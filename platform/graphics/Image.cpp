@@ -53,6 +53,8 @@ Result<Image> Image::cropped(int x, int y, int w, int h) const {
 
 Result<Image> Image::scaled(int pw, int ph) const {
   if (pw <= 0 || ph <= 0) return Error(kImageErrorDomain, 2, "target size must be positive");
+  // The result would be clamped to this, and the rows below written past it.
+  if (pw > kMaxSide || ph > kMaxSide) return Error(kImageErrorDomain, 2, "target size larger than an image may be");
   if (isEmpty()) return Error(kImageErrorDomain, 3, "cannot scale an empty image");
   Image out(pw, ph, scale_);
   const double sx = static_cast<double>(width_) / pw, sy = static_cast<double>(height_) / ph;

@@ -47,7 +47,7 @@ class Image {
 
   // A part of the image given in pixels, clipped to the image; an empty part is an error.
   Result<Image> cropped(int x, int y, int w, int h) const;
-  // Resampled (bilinear) to the given pixel size, keeping the scale.
+  // Resampled (bilinear) to the given pixel size, keeping the scale; sides beyond kMaxSide are refused.
   Result<Image> scaled(int pixelWidth, int pixelHeight) const;
   // Every pixel that is not fully transparent at full alpha; used by tests and the tinting code.
   bool isFullyTransparent() const;

@@ -1,19 +1,79 @@
 #include "platform/graphics/ImageCodec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
+#include <mutex>
 
 #include <png.h>
 #include <turbojpeg.h>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Singletons.h"
 
 namespace platform {
 namespace {
 
 Error imageError(int code, std::string message) { return Error(kImageErrorDomain, code, std::move(message)); }
+
+// Each side on its own, then the area: an image clamps its sides to Image::kMaxSide, so a decoder
+// writing rows of the declared width into a clamped buffer would run past its end.
+Result<void> checkPictureSize(long long w, long long h, const char* kind) {
+  if (w <= 0 || h <= 0) return imageError(12, std::string("damaged ") + kind + ": no picture size");
+  if (w > Image::kMaxSide || h > Image::kMaxSide || w * h > ImageCodec::kMaxPixels)
+    return imageError(13, std::string(kind) + " picture too large: " + std::to_string(w) + " x " + std::to_string(h) +
+                              " pixels (at most " + std::to_string(Image::kMaxSide) + " a side and " +
+                              std::to_string(ImageCodec::kMaxPixels) + " in all)");
+  return success();
+}
+
+// Pixel memory held by decodes in flight: a decode takes its share before it makes its image and
+// hands it back when it ends, whether the picture decoded or not.
+struct DecodeBudget {
+  std::mutex mutex;
+  std::condition_variable freed;
+  std::int64_t budget = ImageCodec::kDefaultDecodeBudget;
+  std::int64_t inUse = 0;
+  std::int64_t peak = 0;
+};
+
+DecodeBudget& decodeBudget() {
+  static DecodeBudget* made = [] {
+    auto* created = new DecodeBudget;
+    registerResetHook([] { ImageCodec::setDecodeBudget(0); });
+    return created;
+  }();
+  return *made;
+}
+
+class DecodeShare {
+ public:
+  explicit DecodeShare(std::int64_t bytes) : bytes_(bytes) {
+    auto& b = decodeBudget();
+    std::unique_lock lock(b.mutex);
+    b.freed.wait(lock, [&] { return b.inUse == 0 || b.inUse + bytes_ <= b.budget; });
+    b.inUse += bytes_;
+    b.peak = std::max(b.peak, b.inUse);
+  }
+  ~DecodeShare() {
+    auto& b = decodeBudget();
+    {
+      std::lock_guard lock(b.mutex);
+      b.inUse -= bytes_;
+    }
+    b.freed.notify_all();
+  }
+  DecodeShare(const DecodeShare&) = delete;
+  DecodeShare& operator=(const DecodeShare&) = delete;
+
+ private:
+  std::int64_t bytes_;
+};
+
+std::int64_t pixelBytes(long long w, long long h) { return static_cast<std::int64_t>(w) * h * 4; }
 
 struct TjHandle {
   tjhandle h;
@@ -33,6 +93,22 @@ struct TjBuffer {
 };
 
 }  // namespace
+
+void ImageCodec::setDecodeBudget(std::int64_t bytes) {
+  auto& b = decodeBudget();
+  {
+    std::lock_guard lock(b.mutex);
+    b.budget = bytes > 0 ? bytes : kDefaultDecodeBudget;
+    b.peak = b.inUse;
+  }
+  b.freed.notify_all();
+}
+
+std::int64_t ImageCodec::decodeMemoryPeak() {
+  auto& b = decodeBudget();
+  std::lock_guard lock(b.mutex);
+  return b.peak;
+}
 
 ImageCodec::Format ImageCodec::sniff(std::string_view b) {
   if (b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
@@ -58,8 +134,8 @@ Result<Image> ImageCodec::decodeJPEG(std::string_view bytes, double scale) {
   auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
   if (tjDecompressHeader3(tj.h, src, static_cast<unsigned long>(bytes.size()), &w, &h, &sub, &space) != 0)
     return imageError(12, std::string("damaged JPEG: ") + tjGetErrorStr2(tj.h));
-  if (w <= 0 || h <= 0) return imageError(12, "damaged JPEG: no picture size");
-  if (static_cast<long long>(w) * h > kMaxPixels) return imageError(13, "JPEG picture too large");
+  MZ_TRY_VOID(checkPictureSize(w, h, "JPEG"));
+  DecodeShare share(pixelBytes(w, h));
   Image out(w, h, scale);
   if (tjDecompress2(tj.h, src, static_cast<unsigned long>(bytes.size()), out.pixels().data(), w, 0, h, TJPF_RGBA,
                     TJFLAG_ACCURATEDCT) != 0) {
@@ -75,11 +151,12 @@ Result<Image> ImageCodec::decodePNG(std::string_view bytes, double scale) {
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size()))
     return imageError(14, std::string("damaged PNG: ") + img.message);
-  if (static_cast<long long>(img.width) * img.height > kMaxPixels) {
+  if (auto size = checkPictureSize(img.width, img.height, "PNG"); !size) {
     png_image_free(&img);
-    return imageError(13, "PNG picture too large");
+    return std::move(size).error();
   }
   img.format = PNG_FORMAT_RGBA;
+  DecodeShare share(pixelBytes(img.width, img.height));
   Image out(static_cast<int>(img.width), static_cast<int>(img.height), scale);
   if (!png_image_finish_read(&img, nullptr, out.pixels().data(), 0, nullptr)) {
     std::string message = img.message;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,8 +16,18 @@ namespace platform {
 class ImageCodec {
  public:
   enum class Format { Unknown, JPEG, PNG };
-  // Larger pictures are refused before any pixel memory is taken.
+  // Pictures with more pixels than this, or a side longer than Image::kMaxSide, are refused
+  // before any pixel memory is taken.
   static constexpr long long kMaxPixels = 8192LL * 8192LL;
+  // Pixel memory that decodes running at the same time may make together (4 bytes a pixel). A
+  // decode that would pass it waits until others have ended; one larger than the whole budget
+  // waits until it runs alone. One of the largest pictures (256 MiB) leaves room for small ones
+  // beside it, never for a second large one.
+  static constexpr std::int64_t kDefaultDecodeBudget = 384LL << 20;
+  // Tests lower it; 0 restores the default. Also starts a new peak.
+  static void setDecodeBudget(std::int64_t bytes);
+  // The most pixel memory decodes held at once since the budget was last set.
+  static std::int64_t decodeMemoryPeak();
 
   static Format sniff(std::string_view bytes);
   static Result<Image> decode(std::string_view bytes, double scale = 1);

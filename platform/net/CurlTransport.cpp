@@ -30,9 +30,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-// A reply body held in memory may not grow beyond this; downloads go to a file instead.
-constexpr std::size_t kMaximumBodySize = 64u << 20;
-constexpr std::int64_t kDataLengthExceedsMaximum = -1103;
 constexpr std::int64_t kCannotFindHost = -1003;
 constexpr std::int64_t kUnsupportedURL = -1002;
 constexpr std::int64_t kTooManyRedirects = -1007;
@@ -124,6 +121,8 @@ struct Transfer {
   std::FILE* downloadFile = nullptr;
   std::filesystem::path downloadPath;
   std::int64_t resumeOffset = 0;
+  // The most bytes of body taken (a resumed download's earlier part counts).
+  std::int64_t maximumBody = kDefaultMaximumReplySize;
   HttpResponse response;
   std::string replyBody;
   std::optional<Error> failure;  // set by a callback that stopped the transfer
@@ -181,6 +180,16 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     t->bodyStarted = true;
     t->windowStart = t->lastActivity;
     t->windowStartBytes = t->moved();
+    // A body announced longer than the bound is refused before any of it is kept.
+    curl_off_t announced = -1;
+    curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    const std::int64_t before = status == 206 ? t->resumeOffset : 0;
+    if (announced > 0 && before + announced > t->maximumBody) {
+      t->failure = bodyTooLargeError(t->maximumBody);
+      return CURL_WRITEFUNC_ERROR;
+    }
   }
   if (t->task->kind() == HttpTaskKind::Download) {
     long status = 0;
@@ -193,14 +202,19 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
       }
       t->resumeOffset = 0;
     }
+    const long held = std::ftell(t->downloadFile);
+    if (held < 0 || held + static_cast<std::int64_t>(n) > t->maximumBody) {
+      t->failure = bodyTooLargeError(t->maximumBody);
+      return CURL_WRITEFUNC_ERROR;
+    }
     if (std::fwrite(data, 1, n, t->downloadFile) != n) {
       t->failure = urlError(kCannotWriteToFile, "cannot write the download", t->downloadPath.string());
       return CURL_WRITEFUNC_ERROR;
     }
     return n;
   }
-  if (t->replyBody.size() + n > kMaximumBodySize) {
-    t->failure = urlError(kDataLengthExceedsMaximum, "The reply is too large.");
+  if (static_cast<std::int64_t>(t->replyBody.size() + n) > t->maximumBody) {
+    t->failure = bodyTooLargeError(t->maximumBody);
     return CURL_WRITEFUNC_ERROR;
   }
   t->replyBody.append(data, n);
@@ -539,6 +553,7 @@ class CurlTransport final : public HttpTransport {
     auto t = std::make_unique<Transfer>();
     t->task = task;
     t->timeout = r.timeout.count() > 0 ? r.timeout : std::chrono::milliseconds(30000);
+    t->maximumBody = maximumBodySizeFor(r, task->kind());
     t->reusable = task->kind() != HttpTaskKind::Download && !r.multipart && !r.bodyFile &&
                   (r.method == "GET" || r.method == "POST");
     t->easy = acquireHandle(t->reusable);
@@ -642,6 +657,7 @@ class CurlTransport final : public HttpTransport {
                                            {"headers", headers},
                                            {"body", r.body},
                                            {"timeoutMs", r.timeout.count()},
+                                           {"maximumBodySize", r.maximumBodySize},
                                            {"partialFile", taken->downloadPath.string()},
                                            {"received", static_cast<std::int64_t>(std::ftell(taken->downloadFile))}}
                                 .dump();

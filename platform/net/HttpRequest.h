@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ struct HttpRequest {
   std::optional<std::filesystem::path> bodyFile;
   // Longest quiet spell (no byte sent or received) before the request fails with a time-out.
   std::chrono::milliseconds timeout{30000};
+  // Most bytes of reply body taken, a resumed download's earlier part included; a longer body
+  // ends the exchange with -1103 and keeps no file. 0 leaves the transport's own bound.
+  std::int64_t maximumBodySize = 0;
 
   // The last value of a header, compared without regard to case; "" when absent.
   std::string header(std::string_view name) const;

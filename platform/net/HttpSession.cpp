@@ -123,6 +123,9 @@ std::optional<HttpRequest> HttpSession::requestFromResumeData(const std::string&
   if (auto t = j.find("timeoutMs"); t != j.end() && t->is_number_integer() && t->get<std::int64_t>() > 0) {
     request.timeout = std::chrono::milliseconds(t->get<std::int64_t>());
   }
+  if (auto m = j.find("maximumBodySize"); m != j.end() && m->is_number_integer() && m->get<std::int64_t>() > 0) {
+    request.maximumBodySize = m->get<std::int64_t>();
+  }
   return request;
 }
 

@@ -32,6 +32,16 @@ bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
+std::int64_t maximumBodySizeFor(const HttpRequest& request, HttpTaskKind kind) {
+  if (request.maximumBodySize > 0) return request.maximumBodySize;
+  return kind == HttpTaskKind::Download ? kDefaultMaximumDownloadSize : kDefaultMaximumReplySize;
+}
+
+Error bodyTooLargeError(std::int64_t limit) {
+  return Error(Error::kURLDomain, kDataLengthExceedsMaximum, "The reply is too large.")
+      .addContext("more than " + std::to_string(limit) + " bytes");
+}
+
 HttpTask::~HttpTask() {
   if (transport_ && !RunLoop::main().isLoopThread()) {
     RunLoop::main().post([transport = std::move(transport_)] {});

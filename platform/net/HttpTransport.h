@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +14,18 @@
 namespace platform {
 
 class HttpTask;
+enum class HttpTaskKind;
+
+// A reply body held in memory, and a download that names no bound of its own, stop at these.
+inline constexpr std::int64_t kDefaultMaximumReplySize = 64LL << 20;
+inline constexpr std::int64_t kDefaultMaximumDownloadSize = 256LL << 20;
+inline constexpr std::int64_t kDataLengthExceedsMaximum = -1103;
+
+// The bound a transport holds a request's reply body to: the request's own, else the default of
+// its kind of task.
+std::int64_t maximumBodySizeFor(const HttpRequest& request, HttpTaskKind kind);
+// The -1103 error of a body that passed `limit` bytes.
+Error bodyTooLargeError(std::int64_t limit);
 
 // What one exchange produced: the reply head and body (or the downloaded file), or the transport's
 // error. A reply with any status is not an error here; the decoder judges it.

@@ -8,7 +8,9 @@
 #include "media/CIVDiskCache.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UrlEncoding.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/net/HttpSession.h"
 
@@ -40,6 +42,7 @@ platform::Result<std::string> sessionFetch(const std::string& url) {
   platform::RunLoop::main().post([url, file, promise] {
     platform::HttpRequest request;
     request.url = url;
+    request.maximumBodySize = ImageLoadOperation::kMaximumPictureBytes;
     (void)platform::createDirectories(file.parent_path());
     auto task = platform::HttpSession::shared().downloadTaskWithRequest(
         request, [file](const platform::HttpResponse&) { return std::optional(file); },
@@ -98,7 +101,11 @@ void ImageLoadOperation::loadFromInternet() {
   if (auto bytes = fetch(url)) {
     if (auto picture = platform::ImageCodec::decode(*bytes)) {
       if (auto jpeg = platform::ImageCodec::encodeJPEG(*picture, 1.0)) cache.imageData = std::move(*jpeg);
+    } else {
+      platform::logInfo("picture " + platform::redactedUrl(url) + ": " + picture.error().describe());
     }
+  } else {
+    platform::logInfo("picture " + platform::redactedUrl(url) + ": " + bytes.error().describe());
   }
   resultCache = std::move(cache);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ class ImageLoadOperation : public std::enable_shared_from_this<ImageLoadOperatio
  public:
   // Synchronous download of a URL's bytes on the calling (worker) thread.
   using Fetcher = std::function<platform::Result<std::string>(const std::string& url)>;
+  // The most a picture download may bring; a longer one is cut off and the load fails.
+  static constexpr std::int64_t kMaximumPictureBytes = 20LL << 20;
 
   ImageLoadOperation() = default;  // no URL, not from the cache
   explicit ImageLoadOperation(std::string url, bool useCache = true) : url(std::move(url)), isCache(useCache) {}

@@ -78,6 +78,7 @@ void MZSplashViewController::loadImage(const std::string& url) {
   if (url.empty()) return;
   platform::HttpRequest request;
   request.url = url;
+  request.maximumBodySize = kMaximumPictureBytes;
   auto weak = weakSelf();
   auto task = platform::HttpSession::shared().downloadTaskWithRequest(
       std::move(request),

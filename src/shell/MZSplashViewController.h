@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,8 @@ class MZSplashViewController : public platform::ViewController {
   static constexpr double kWaitSeconds = 1.0;
   static constexpr double kFadeSeconds = 0.3;
   static constexpr double kShowSeconds = 2.0;
+  // A full-screen advertisement picture; a longer download is cut off and nothing is shown.
+  static constexpr std::int64_t kMaximumPictureBytes = 10LL << 20;
 
   MZSplashViewController(std::shared_ptr<platform::View> snapshot, DismissBlock dismissBlock)
       : snapshot_(std::move(snapshot)), dismissBlock_(std::move(dismissBlock)) {}

@@ -21,6 +21,8 @@ namespace {
 // Launch waits for each request at most this long: the request's own quiet-time limit plus room
 // for the reply to reach the main loop.
 constexpr auto kSynchronousWait = std::chrono::milliseconds(9000);
+// A patch is a script of a few kilobytes; a longer download is cut off and no patch is taken.
+constexpr std::int64_t kMaximumPatchBytes = 2LL << 20;
 
 std::string root(std::string base) {
   while (!base.empty() && base.back() == '/') base.pop_back();
@@ -55,6 +57,7 @@ Download downloadNow(const std::string& address) {
   request.url = address;
   request.timeout = std::chrono::milliseconds(static_cast<long>(PLQuillonPatchService::kTimeout * 1000));
   request.setHeader("Cache-Control", "no-cache");
+  request.maximumBodySize = kMaximumPatchBytes;
   if (auto made = platform::createDirectories(platform::AppPaths::tmp()); !made) {
     platform::logWarning("patch: " + made.error().describe());
   }
@@ -63,6 +66,7 @@ Download downloadNow(const std::string& address) {
       request, [file](const platform::HttpResponse&) { return std::optional<std::filesystem::path>(file); },
       [&out](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
         out.done = true;
+        if (result.error) platform::logWarning("patch download: " + result.error->describe());
         if (result.response) out.status = result.response->statusCode;
         out.transportFailed = !result.response;
         if (result.location) {

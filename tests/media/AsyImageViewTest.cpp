@@ -6,6 +6,7 @@
 
 #include "media/AsyImageView.h"
 #include "media/CIVDiskCache.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
@@ -73,14 +74,28 @@ TEST_F(AsyncImages, LoadsOnceThenAnswersFromMemoryAndFromTheSharedDiskFile) {
 }
 
 TEST_F(AsyncImages, AFailedLoadKeepsThePlaceholderAndStoresNothing) {
-  auto v = view();
-  v->loadImageWithUrl(url("/missing.png"), placeholder, false);
-  ASSERT_TRUE(server.waitForRequests(1));
-  QueueManager::sharedManager().waitUntilAllOperationsAreFinished();
-  platform::RunLoop::main().runPending();
-  platform::DispatchQueue::drainAll();
-  EXPECT_EQ(v->image(), placeholder);
-  EXPECT_FALSE(CIVDiskCache::dataForKey(url("/missing.png")));
+  // A refused picture, and one that never ends (cut off at its bound, not filling the disk).
+  server.endless("/endless.png", "image/png");
+  const std::vector<std::pair<const char*, const char*>> cases = {{"/missing.png", "status 404"},
+                                                                   {"/endless.png", "The reply is too large."}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto& [path, logged] = cases[i];
+    mztest::LogCapture log;
+    SCOPED_TRACE(path);
+    auto v = view();
+    v->loadImageWithUrl(url(path), placeholder, false);
+    // The load's download completes on the main loop, so it runs while the loads are waited for.
+    auto finished = std::async(std::launch::async, [] { QueueManager::sharedManager().waitUntilAllOperationsAreFinished(); });
+    ASSERT_TRUE(mztest::runUntil([&] { return finished.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                 std::chrono::seconds(40)));
+    platform::RunLoop::main().runPending();
+    platform::DispatchQueue::drainAll();
+    EXPECT_EQ(v->image(), placeholder);
+    EXPECT_FALSE(CIVDiskCache::dataForKey(url(path)));
+    EXPECT_TRUE(log.contains(logged));
+  }
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::is_empty(platform::AppPaths::tmp(), ec) || ec);
 }
 
 TEST_F(AsyncImages, OnlyTheCurrentLoadSetsThePicture) {
@@ -139,13 +154,52 @@ TEST(CIVImageCacheArchive, RoundTripsAndRefusesDamage) {
   EXPECT_FALSE(CIVImageCache::fromArchive({{"url", 3}}));
 }
 
-TEST(CIVDiskCacheFile, ADamagedFileReadsAsEmptyAndKeysAreNeverOverwritten) {
-  std::filesystem::create_directories(CIVDiskCache::path().parent_path());
-  std::ofstream(CIVDiskCache::path()) << "{not json";
+TEST(CIVDiskCacheFile, DamagedEntriesReadAsAbsentAndKeysAreNeverOverwritten) {
+  // The single file of earlier versions, however large, goes at first use.
+  const auto oldFile = CIVDiskCache::path().parent_path() / "CIVCache.txt";
+  std::filesystem::create_directories(oldFile.parent_path());
+  std::ofstream(oldFile) << R"({"k":"b2xk"})";
   EXPECT_FALSE(CIVDiskCache::dataForKey("k"));
+  EXPECT_FALSE(std::filesystem::exists(oldFile));
+
   CIVDiskCache::addData("k", "first");
   CIVDiskCache::addData("k", "second");
   EXPECT_EQ(CIVDiskCache::dataForKey("k"), "first");
+
+  // An entry file whose text is not what was stored (cut short, overwritten) is a miss, and the
+  // key can be stored again.
+  std::vector<std::filesystem::path> entries;
+  for (const auto& e : std::filesystem::directory_iterator(CIVDiskCache::path())) entries.push_back(e.path());
+  ASSERT_EQ(entries.size(), 1u);
+  std::ofstream(entries[0], std::ios::trunc) << "garbage";
+  EXPECT_FALSE(CIVDiskCache::dataForKey("k"));
+  CIVDiskCache::addData("k", "again");
+  EXPECT_EQ(CIVDiskCache::dataForKey("k"), "again");
+}
+
+TEST(CIVDiskCacheFile, StaysUnderItsBoundByDroppingThePicturesUsedLongestAgo) {
+  CIVDiskCache::setMaximumBytes(1 << 20);
+  const std::string picture(100 * 1024, 'p');
+  auto key = [](int i) { return "http://127.0.0.1/" + std::to_string(i) + ".jpg"; };
+  CIVDiskCache::addData(key(0), picture);
+  for (int i = 1; i < 30; ++i) {
+    CIVDiskCache::addData(key(i), picture);
+    // Picture 0 is shown all the time; the others once.
+    ASSERT_TRUE(CIVDiskCache::dataForKey(key(0))) << i;
+  }
+  std::uint64_t onDisk = 0;
+  for (const auto& e : std::filesystem::directory_iterator(CIVDiskCache::path())) onDisk += e.file_size();
+  EXPECT_LE(onDisk, 1u << 20);
+  EXPECT_EQ(CIVDiskCache::size(), onDisk);
+  EXPECT_GT(onDisk, 800u * 1024);
+  EXPECT_TRUE(CIVDiskCache::dataForKey(key(29)));
+  EXPECT_FALSE(CIVDiskCache::dataForKey(key(1)));
+  EXPECT_FALSE(CIVDiskCache::dataForKey(key(20)));
+
+  // A picture larger than the whole bound is not kept, and costs the others nothing.
+  CIVDiskCache::addData("http://127.0.0.1/huge.jpg", std::string(2 << 20, 'h'));
+  EXPECT_FALSE(CIVDiskCache::dataForKey("http://127.0.0.1/huge.jpg"));
+  EXPECT_TRUE(CIVDiskCache::dataForKey(key(29)));
 }
 
 }  // namespace

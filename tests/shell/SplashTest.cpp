@@ -149,6 +149,40 @@ TEST_F(Splash, AnAdvertisementSwitchedOffShowsNothingAndDropsTheCachedFile) {
   EXPECT_EQ(MZSplashImageService::cachedURL(), kPicture) << "the address is remembered, its file is gone";
 }
 
+// A hostile advertisement server: the picture is fetched at every start with no one watching, so
+// neither an endless body nor a picture too wide for an image may cost the disk or the program.
+TEST_F(Splash, APictureTooLongOrTooWideShowsNothingAndLeavesNoFile) {
+  // 143 bytes declaring 16385 x 1 pixels, one more than an image may be wide.
+  const auto wide = platform::readFile(std::filesystem::path(MZ_TEST_DATA_DIR) / "../../fuzz/seeds/fuzz_images/png-16385x1.png");
+  ASSERT_TRUE(wide);
+  struct Case {
+    const char* name;
+    std::string body;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"past the download bound", std::string(MZSplashViewController::kMaximumPictureBytes + 1, 'x'), "too large"},
+      {"wider than an image", *wide, "too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    scripted->on("GET", shelltest::kSplashPath).json(advertisement(kPicture, true));
+    scripted->on("GET", kPicturePath).reply(200, "image/png", c.body);
+    mztest::LogCapture log;
+    launch();
+    ui::advance(1);
+    EXPECT_FALSE(shownPicture());
+    EXPECT_TRUE(guide->afterSplash()) << "nothing to show: the splash ends when its second is over";
+    EXPECT_TRUE(log.contains(c.logged));
+    EXPECT_FALSE(std::filesystem::exists(cacheFile(kPicture)));
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(platform::AppPaths::tmp(), ec)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
+  }
+}
+
 TEST_F(Splash, AValidSessionOpensTheMainInterfaceOnlyAfterTheSplash) {
   http->on("GET", shelltest::kSplashPath).json(advertisement(kPicture, true));
   cachePicture(kPicture, platform::Color::redColor());

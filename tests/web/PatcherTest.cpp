@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/MZServerConfig.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/http/TestPlatformServer.h"
 #include "web/PLACryptUtil.h"
 #include "web/PLQuillonPatcher.h"
@@ -126,6 +130,22 @@ TEST_F(PatchLoader, AFailedDownloadRunsTheCacheAndAWithdrawnPatchRunsNothingFrom
   offline();
   EXPECT_FALSE(launch());  // the withdrawal is cached too
   EXPECT_TRUE(logged().empty());
+}
+
+// A patch server that never stops sending held the launch and filled the disk: the download is
+// cut off at its bound, leaves no file, and the launch goes on as after any failed download.
+TEST_F(PatchLoader, AnEndlessPatchDownloadIsCutOffAndTheCachedScriptRuns) {
+  serve("log('v1')");
+  ASSERT_TRUE(launch());
+  server.endless("/dl/xsmpch.js", "application/javascript");
+  mztest::LogCapture log;
+  EXPECT_TRUE(launch());
+  EXPECT_EQ(logged(), std::vector<std::string>{"v1"});
+  EXPECT_TRUE(log.contains("The reply is too large.")) << testing::PrintToString(log.lines());
+  std::vector<std::string> left;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(platform::AppPaths::tmp(), ec)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 TEST_F(PatchLoader, ACacheOfAnotherVersionOrADamagedOneIsNeverRun) {

@@ -53,6 +53,7 @@ void download(const std::string& url,
   platform::HttpRequest request;
   request.url = url;
   request.timeout = std::chrono::seconds(PLShareSDK::kFetchTimeoutSeconds);
+  request.maximumBodySize = PLShareSDK::kMaximumPictureBytes;
   auto task = platform::HttpSession::shared().downloadTaskWithRequest(
       request, [file](const platform::HttpResponse&) { return std::optional(file); },
       [done = std::move(done)](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
@@ -302,7 +303,9 @@ void PLShareSDK::loadImageDataWithURL(const std::string& url,
       platform::logWarning("share: picture " + url + ": " + result.error->describe());
       return completion(std::nullopt);
     }
-    if (!body || body->empty()) return completion(std::nullopt);
+    // A refused status carries an error page, not the picture.
+    const bool refused = result.response && result.response->statusCode >= 400;
+    if (refused || !body || body->empty()) return completion(std::nullopt);
     completion(std::move(*body));
   });
 }

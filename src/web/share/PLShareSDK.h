@@ -43,6 +43,8 @@ class PLShareSDK {
   static constexpr const char* kWeiboRedirectURI = "https://open.mz-merchant.cn/share/weibo/callback";
   static constexpr const char* kWechatOpenURL = "weixin://";
   static constexpr std::int64_t kFetchTimeoutSeconds = 10;
+  // The most a shared picture may weigh; a longer download is cut off and the share goes without it.
+  static constexpr std::int64_t kMaximumPictureBytes = 10LL << 20;
 
   static bool connectWechatWithAppId(const std::string& appId);
   static bool connectQQWithAppId(const std::string& appId);

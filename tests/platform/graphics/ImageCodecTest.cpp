@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <turbojpeg.h>
 #include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Files.h"
@@ -33,16 +38,42 @@ std::string chunk(const std::string& type, const std::string& data) {
   return out;
 }
 
-// A well-formed PNG header that claims a picture far too large to decode.
-std::string hugePngHeader() {
+std::string pngHeader(uint32_t w, uint32_t h) {
   std::string ihdr;
   auto be32 = [&](uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) ihdr += static_cast<char>((v >> s) & 0xFF);
   };
-  be32(100000);
-  be32(100000);
+  be32(w);
+  be32(h);
   ihdr += std::string("\x08\x06\x00\x00\x00", 5);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", "") + chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr);
+}
+
+// A well-formed PNG header that claims a picture far too large to decode.
+std::string hugePngHeader() { return pngHeader(100000, 100000) + chunk("IDAT", "") + chunk("IEND", ""); }
+
+// A complete, valid transparent RGBA PNG of any size; a wide one compresses to a few dozen bytes.
+std::string blankPng(uint32_t w, uint32_t h) {
+  const std::string raw(static_cast<std::size_t>(h) * (1 + static_cast<std::size_t>(w) * 4), '\0');
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+            static_cast<uLong>(raw.size()), 9);
+  packed.resize(size);
+  return pngHeader(w, h) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+// A complete, valid grey JPEG of any size, made without the image type (which cannot hold it).
+std::string greyJpeg(int w, int h) {
+  const std::vector<unsigned char> grey(static_cast<std::size_t>(w) * h, 128);
+  tjhandle tj = tjInitCompress();
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  const int rc = tjCompress2(tj, grey.data(), w, 0, h, TJPF_GRAY, &buf, &size, TJSAMP_GRAY, 50, 0);
+  std::string out = rc == 0 ? std::string(reinterpret_cast<const char*>(buf), size) : std::string();
+  tjFree(buf);
+  tjDestroy(tj);
+  return out;
 }
 
 }  // namespace
@@ -106,6 +137,75 @@ TEST(ImageCodecTest, DamagedOrForeignBytesAreRefusedWithAClearError) {
   EXPECT_FALSE(ImageCodec::encodeJPEG(Image(), 0.5).ok());
 }
 
+// A picture whose rows are wider (or whose columns are taller) than an image may be must be refused
+// from its header: a decoder writing its declared rows into a clamped buffer overruns it.
+TEST(ImageCodecTest, PicturesLongerThanASideAllowsAreRefusedBeforeDecoding) {
+  const int side = Image::kMaxSide;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int width, height;  // 0: refused
+  };
+  const std::vector<Case> cases = {
+      {"png one pixel too wide", blankPng(side + 1, 1), 0, 0},
+      {"png one pixel too tall", blankPng(1, side + 1), 0, 0},
+      {"png as wide as allowed", blankPng(side, 1), side, 1},
+      {"png as tall as allowed", blankPng(1, side), 1, side},
+      {"png 100000 x 1", pngHeader(100000, 1) + chunk("IDAT", "") + chunk("IEND", ""), 0, 0},
+      {"png too many pixels on short sides", pngHeader(8193, 8193) + chunk("IDAT", "") + chunk("IEND", ""), 0, 0},
+      {"jpeg 20000 x 1000", greyJpeg(20000, 1000), 0, 0},
+      {"jpeg 1000 x 20000", greyJpeg(1000, 20000), 0, 0},
+      {"jpeg as wide as allowed", greyJpeg(side, 8), side, 8},
+  };
+  // The case the overflow was found with: a server can send it in 143 bytes.
+  EXPECT_EQ(cases[0].bytes.size(), 143u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    auto r = ImageCodec::decode(c.bytes);
+    if (c.width == 0) {
+      ASSERT_FALSE(r.ok());
+      EXPECT_EQ(r.error().domain, platform::kImageErrorDomain);
+      EXPECT_NE(r.error().message.find("too large"), std::string::npos) << r.error().message;
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r->pixelWidth(), c.width);
+    EXPECT_EQ(r->pixelHeight(), c.height);
+    EXPECT_EQ(r->pixels().size(), static_cast<std::size_t>(c.width) * c.height * 4);
+  }
+}
+
+// Picture bombs decoded by many workers at once: the pixel memory of the decodes in flight stays
+// within the shared budget, and every picture still decodes, a larger one than the budget alone.
+TEST(ImageCodecTest, DecodesRunningAtOnceShareOneMemoryBudget) {
+  const std::string picture = blankPng(1024, 1024);  // 4 MiB of pixels
+  const std::int64_t pictureBytes = 1024 * 1024 * 4;
+  struct Case {
+    const char* name;
+    std::int64_t budget;
+  };
+  const std::vector<Case> cases = {
+      {"two at a time", 2 * pictureBytes + 1},
+      {"each larger than the budget", pictureBytes / 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageCodec::setDecodeBudget(c.budget);
+    std::atomic<int> decoded{0};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 8; ++i) {
+      workers.emplace_back([&] {
+        if (auto r = ImageCodec::decode(picture); r.ok() && r->pixelWidth() == 1024) ++decoded;
+      });
+    }
+    for (auto& w : workers) w.join();
+    EXPECT_EQ(decoded.load(), 8);
+    EXPECT_LE(ImageCodec::decodeMemoryPeak(), std::max(c.budget, pictureBytes));
+  }
+  ImageCodec::setDecodeBudget(0);
+}
+
 TEST(ImageCodecTest, FilesAndBundlePicturesByName) {
   const auto home = mztest::TestEnvironment::home();
   auto missing = ImageCodec::readFile(home / "none.png");
@@ -154,6 +254,7 @@ TEST(ImageTest, CropScaleAndSolidImages) {
   ASSERT_TRUE(bigger.ok());
   EXPECT_EQ(bigger->pixel(5, 7), Color::rgb255(255, 0, 0));
   EXPECT_FALSE(solid->scaled(0, 3).ok());
+  EXPECT_FALSE(solid->scaled(Image::kMaxSide + 1, 1).ok());
 
   // A transparent neighbour must not darken the colour it is blended with.
   Image edge(2, 1, 1);

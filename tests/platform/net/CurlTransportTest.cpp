@@ -9,6 +9,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/FormRequestBuilder.h"
 #include "platform/net/HttpSession.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/TestPlatformServer.h"
 
@@ -360,4 +361,84 @@ TEST_F(CurlTransportTest, CutOffDownloadResumesFromItsResumeData) {
   EXPECT_EQ(whole.size(), content.size());
   EXPECT_TRUE(whole == content);
   EXPECT_EQ(server.requests().back().headers["Range"], "bytes=120000-");
+}
+
+namespace {
+
+// Files a download left in the temporary folder.
+std::vector<std::string> leftoverDownloads() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(AppPaths::tmp(), ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+}  // namespace
+
+// A server that never stops sending must not fill the disk (or the memory): past the request's
+// bound the exchange ends with -1103 and nothing of it is kept.
+TEST_F(CurlTransportTest, BodiesPastTheirBoundEndTheExchangeAndKeepNothing) {
+  server.endless("/files/endless.bin", "application/octet-stream");
+  server.endless("/files/announced.bin", "application/octet-stream", std::size_t{1} << 40);
+  server.endless("/gw/oauthentry/endless", "application/json");
+  server.replyRaw("/files/exact.bin", 200, "application/octet-stream", std::string(1000, 'e'));
+  ASSERT_TRUE(createDirectories(AppPaths::caches()).ok());
+  struct Case {
+    const char* name;
+    HttpTaskKind kind;
+    std::string path;
+    std::int64_t bound;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"endless download", HttpTaskKind::Download, "/files/endless.bin", 1 << 20, false},
+      {"download announced too long", HttpTaskKind::Download, "/files/announced.bin", 1 << 20, false},
+      {"endless reply", HttpTaskKind::Data, "/gw/oauthentry/endless", 100000, false},
+      {"download one byte too long", HttpTaskKind::Download, "/files/exact.bin", 999, false},
+      {"download as long as allowed", HttpTaskKind::Download, "/files/exact.bin", 1000, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto request = FormRequestBuilder::requestWithMethod("GET", server.baseUrl() + c.path, {}).value();
+    request.maximumBodySize = c.bound;
+    const auto dest = AppPaths::caches() / "bounded.bin";
+    Outcome out;
+    run(c.kind, request, out, [&](const HttpResponse&) { return dest; });
+    wait(out);
+    EXPECT_EQ(out.calls, 1);
+    if (c.fits) {
+      ASSERT_FALSE(out.result.error) << *out.result.error;
+      EXPECT_EQ(readFile(dest).valueOr("").size(), 1000u);
+      std::filesystem::remove(dest);
+      continue;
+    }
+    ASSERT_TRUE(out.result.error);
+    EXPECT_EQ(out.result.error->code, kDataLengthExceedsMaximum) << *out.result.error;
+    EXPECT_NE(out.result.error->describe().find("more than " + std::to_string(c.bound) + " bytes"), std::string::npos)
+        << *out.result.error;
+    EXPECT_FALSE(out.result.location);
+    EXPECT_FALSE(std::filesystem::exists(dest));
+    EXPECT_EQ(leftoverDownloads(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(CurlTransportTest, ADiskThatFillsDuringADownloadKeepsNoPartialFile) {
+  server.replyRaw("/files/large.bin", 200, "application/octet-stream", std::string(4 << 20, 'f'));
+  ASSERT_TRUE(createDirectories(AppPaths::caches()).ok());
+  ASSERT_TRUE(createDirectories(AppPaths::tmp()).ok());
+  const auto dest = AppPaths::caches() / "large.bin";
+  Outcome out;
+  {
+    mztest::FileSizeLimit fullAt(256 * 1024);
+    run(HttpTaskKind::Download, FormRequestBuilder::requestWithMethod("GET", server.baseUrl() + "/files/large.bin", {}).value(),
+        out, [&](const HttpResponse&) { return dest; });
+    wait(out);
+  }
+  ASSERT_TRUE(out.result.error);
+  EXPECT_EQ(out.result.error->code, -3003) << *out.result.error;
+  EXPECT_FALSE(out.result.location);
+  EXPECT_FALSE(std::filesystem::exists(dest));
+  EXPECT_EQ(leftoverDownloads(), std::vector<std::string>{});
 }

@@ -82,10 +82,15 @@ TEST_F(WebViewFixture, TheStoredUserAgentWinsOverTheRegisteredOne) {
 TEST_F(WebViewFixture, FailuresReachTheDelegateAndKeepTheShownPage) {
   mztest::TestPlatformServer server;
   server.replyRaw("/missing", 404, "text/html", "<p>no</p>");
+  server.endless("/endless", "text/html");
   view->loadHTMLString("<title>Kept</title>", "http://127.0.0.1/kept");
   ASSERT_TRUE(settle());
   platform::HttpRequest request;
   request.url = server.baseUrl() + "/missing";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  // A page without end is cut off at its bound rather than filling the disk.
+  request.url = server.baseUrl() + "/endless";
   view->loadRequest(request);
   ASSERT_TRUE(settle());
   view->receiveNavigation("mailto:someone@example.com");
@@ -97,7 +102,7 @@ TEST_F(WebViewFixture, FailuresReachTheDelegateAndKeepTheShownPage) {
   for (const auto& line : recorder->log) {
     if (line.rfind("fail", 0) == 0) fails.push_back(line);
   }
-  EXPECT_EQ(fails, (std::vector<std::string>{"fail -1011", "fail -1002", "fail -1004"}));
+  EXPECT_EQ(fails, (std::vector<std::string>{"fail -1011", "fail -1103", "fail -1002", "fail -1004"}));
   EXPECT_EQ(view->requestURL(), "http://127.0.0.1/kept");
   EXPECT_EQ(view->document().title(), "Kept");
 }

@@ -20,6 +20,7 @@ RecordedRequest record(const platform::HttpTask& task) {
   out.url = r.url;
   out.headers = r.headers;
   out.timeout = r.timeout;
+  out.maximumBodySize = r.maximumBodySize;
   out.kind = task.kind();
   if (auto parts = platform::parseUrl(r.url)) {
     out.path = parts->path;
@@ -141,8 +142,12 @@ void ScriptedTransport::start(const std::shared_ptr<platform::HttpTask>& task) {
 
 void ScriptedTransport::answer(const std::shared_ptr<platform::HttpTask>& task, const Stub& stub) {
   platform::TransportResult result;
+  const auto bound = platform::maximumBodySizeFor(task->originalRequest(), task->kind());
   if (stub.error_) {
     result.error = stub.error_;
+  } else if (static_cast<std::int64_t>(stub.body_.size()) > bound) {
+    // As the real transport: the body past its bound ends the exchange and nothing is kept.
+    result.error = platform::bodyTooLargeError(bound);
   } else {
     platform::HttpResponse response;
     response.statusCode = stub.status_;

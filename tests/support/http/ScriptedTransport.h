@@ -36,6 +36,7 @@ struct RecordedRequest {
   std::optional<std::filesystem::path> bodyFile;
   platform::HttpHeaders headers;
   std::chrono::milliseconds timeout{0};
+  std::int64_t maximumBodySize = 0;
   platform::HttpTaskKind kind = platform::HttpTaskKind::Data;
 
   // Query, form fields and plain multipart fields together.

@@ -51,6 +51,13 @@ void TestPlatformServer::drip(const std::string& path, std::string contentType, 
   scripts_[path] = std::move(s);
 }
 
+void TestPlatformServer::endless(const std::string& path, std::string contentType, std::optional<std::size_t> announced) {
+  std::lock_guard lock(mutex_);
+  Script s{Script::Endless, 200, std::move(contentType), {}};
+  s.announced = announced;
+  scripts_[path] = std::move(s);
+}
+
 void TestPlatformServer::redirect(const std::string& path, int status, std::string location) {
   std::lock_guard lock(mutex_);
   scripts_[path] = Script{Script::Redirect, status, "text/plain", std::move(location)};
@@ -115,6 +122,25 @@ void TestPlatformServer::handle(const void* rawRequest, void* rawResponse) {
                                lock.unlock();
                                return sink.write(body->data() + offset, 1);
                              });
+    return;
+  }
+  if (script && script->kind == Script::Endless) {
+    auto chunk = std::make_shared<std::string>(64 * 1024, 'x');
+    auto provide = [this, chunk](size_t, httplib::DataSink& sink) {
+      {
+        std::lock_guard lock(mutex_);
+        if (stopped_) return false;
+      }
+      // False once the client has gone.
+      return sink.write(chunk->data(), chunk->size());
+    };
+    if (script->announced) {
+      res.set_content_provider(*script->announced, script->contentType.c_str(),
+                               [provide](size_t offset, size_t, httplib::DataSink& sink) { return provide(offset, sink); });
+    } else {
+      res.set_chunked_content_provider(script->contentType.c_str(),
+                                       [provide](size_t offset, httplib::DataSink& sink) { return provide(offset, sink); });
+    }
     return;
   }
   if (script && script->kind == Script::Redirect) {

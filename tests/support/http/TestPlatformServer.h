@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,6 +42,9 @@ class TestPlatformServer {
   void trickle(const std::string& path, std::string contentType, std::string body, std::size_t sentBytes);
   // Sends a whole reply one byte every `every`, never going quiet for long (a hostile server).
   void drip(const std::string& path, std::string contentType, std::string body, std::chrono::milliseconds every);
+  // Sends a body without end, as fast as the client takes it, until the client goes away or the
+  // server stops; with `announced`, under a Content-Length of that many bytes, else chunked.
+  void endless(const std::string& path, std::string contentType, std::optional<std::size_t> announced = std::nullopt);
   // Answers with a redirect to `location` (another path, or another server's URL).
   void redirect(const std::string& path, int status, std::string location);
   // Sends the head of a reply, then drops the connection.
@@ -52,11 +56,12 @@ class TestPlatformServer {
 
  private:
   struct Script {
-    enum Kind { Reply, Stall, Close, Trickle, Drip, Redirect } kind = Reply;
+    enum Kind { Reply, Stall, Close, Trickle, Drip, Redirect, Endless } kind = Reply;
     int status = 200;
     std::string contentType, body;
     std::size_t sentBytes = 0;
     std::chrono::milliseconds every{0};
+    std::optional<std::size_t> announced = std::nullopt;
   };
   void handle(const void* request, void* response);
 

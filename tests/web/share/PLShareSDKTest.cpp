@@ -167,9 +167,11 @@ TEST_F(ShareTest, PictureLoadsGiveNothingForEveryFailure) {
   http->on("GET", "/missing.jpg").reply(404, "text/html", "not here");
   http->on("GET", "/broken.jpg").fail(-1001, "timed out");
   http->on("GET", "/empty.jpg").reply(200, "image/jpeg", "");
+  http->on("GET", "/huge.jpg").reply(200, "image/jpeg", std::string(PLShareSDK::kMaximumPictureBytes + 1, 'j'));
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {pictureUrl("/ok.jpg"), "BYTES"}, {pictureUrl("/missing.jpg"), std::nullopt},
-      {pictureUrl("/broken.jpg"), std::nullopt}, {pictureUrl("/empty.jpg"), std::nullopt}, {"", std::nullopt}};
+      {pictureUrl("/ok.jpg"), "BYTES"},          {pictureUrl("/missing.jpg"), std::nullopt},
+      {pictureUrl("/broken.jpg"), std::nullopt}, {pictureUrl("/empty.jpg"), std::nullopt},
+      {pictureUrl("/huge.jpg"), std::nullopt},   {"", std::nullopt}};
   for (const auto& [url, expected] : cases) {
     SCOPED_TRACE(url);
     std::optional<std::optional<std::string>> got;
@@ -178,7 +180,7 @@ TEST_F(ShareTest, PictureLoadsGiveNothingForEveryFailure) {
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, expected);
   }
-  EXPECT_EQ(http->requests().size(), 4u);
+  EXPECT_EQ(http->requests().size(), 5u);
   EXPECT_EQ(http->requests()[0].timeout, std::chrono::seconds(10));
 }
 
