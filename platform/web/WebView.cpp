@@ -257,7 +257,8 @@ void WebView::fail(Error error) {
 }
 
 void WebView::resetEngine() {
-  engine_ = std::make_unique<ScriptEngine>();
+  engine_.reset();  // one heap at a time
+  engine_ = std::make_unique<ScriptEngine>(scriptLimits_);
   engine_->define("__pageData", [this](const std::vector<std::string>&) -> std::optional<std::string> {
     return nlohmann::json{{"title", document_.title()}, {"href", requestURL().empty() ? "about:blank" : requestURL()},
                           {"userAgent", userAgent()}}
@@ -302,7 +303,15 @@ void WebView::resetEngine() {
   }
   if (!runsPageScripts_) return;
   for (const auto& script : document_.inlineScripts()) {
-    if (auto ran = engine_->evaluate(script); !ran) platform::logWarning("web view: page script: " + ran.error().describe());
+    auto ran = engine_->evaluate(script);
+    if (ran) continue;
+    if (ran.error().code == ScriptEngine::kScriptFailed) {
+      platform::logWarning("web view: page script: " + ran.error().describe());
+      continue;
+    }
+    // A page whose script never ends or fills the heap gets no more of the main loop's time.
+    platform::logError("web view: page script stopped, the page's other scripts are not run: " + ran.error().describe());
+    break;
   }
 }
 

@@ -99,6 +99,10 @@ class WebView : public View {
   }
   std::shared_ptr<View> inputAccessoryView() const { return accessoryProvider_ ? accessoryProvider_() : nullptr; }
   void setRunsPageScripts(bool runs) { runsPageScripts_ = runs; }
+  // What each statement and page script may take (ScriptLimits' defaults unless set); a statement
+  // past a limit fails like one that throws, and a page script past one ends the page's scripts.
+  // Applies from the next page on.
+  void setScriptLimits(ScriptLimits limits) { scriptLimits_ = limits; }
   bool runsPageScripts() const { return runsPageScripts_; }
   std::string displayedText() const override { return document_.text(); }
 
@@ -140,6 +144,7 @@ class WebView : public View {
   std::unique_ptr<ScriptEngine> engine_;
   std::vector<PageEvent> events_;
   bool runsPageScripts_ = false;
+  ScriptLimits scriptLimits_;
   std::shared_ptr<ScrollView> scrollView_;
   std::function<std::shared_ptr<View>()> accessoryProvider_;
 };

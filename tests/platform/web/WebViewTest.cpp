@@ -162,6 +162,29 @@ TEST_F(WebViewFixture, ThePageRecordsTheEventsStatementsDispatch) {
   EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("String(window.flag)"), "undefined");
 }
 
+TEST_F(WebViewFixture, StatementsAndPageScriptsThatNeverEndAreStoppedAndThePageGoesOn) {
+  view->setScriptLimits({std::chrono::milliseconds(200), std::size_t{8} << 20});
+  view->setRunsPageScripts(true);
+  view->loadHTMLString("<title>T</title><script>var before = 1;</script><script>while (true) {}</script>"
+                       "<script>var after = 1;</script>");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "finish about:blank");
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("typeof before + ' ' + typeof after"), "number undefined");
+
+  const std::pair<const char*, std::int64_t> statements[] = {
+      {"for (;;) { try { while (true) {} } catch (e) {} }", platform::ScriptEngine::kTimeLimitExceeded},
+      {"var list = []; while (true) list.push('item ' + list.length)", platform::ScriptEngine::kMemoryLimitExceeded},
+  };
+  for (const auto& [statement, code] : statements) {
+    SCOPED_TRACE(statement);
+    auto ran = view->evaluateJavaScript(statement);
+    ASSERT_FALSE(ran);
+    EXPECT_EQ(ran.error().code, code);
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(statement), "");
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("list = undefined; document.title"), "T");
+  }
+}
+
 TEST(WebViewResolveTest, ResolvesReferencesAgainstThePage) {
   struct Case {
     const char* base;
