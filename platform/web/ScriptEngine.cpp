@@ -270,9 +270,9 @@ Result<std::string> ScriptEngine::evaluate(std::string_view script) {
     std::string message = duk_safe_to_string(context_, -1);
     duk_pop(context_);
     if (timedOut) {
+      // The script's own error is the engine's stop (or a failure to make one): nothing to add.
       return Error(kErrorDomain, kTimeLimitExceeded,
-                   "the script ran longer than " + std::to_string(budget_->limits.time.count()) + " ms")
-          .addContext(message);
+                   "the script ran longer than " + std::to_string(budget_->limits.time.count()) + " ms");
     }
     if (budget_->memoryRefused) {
       return Error(kErrorDomain, kMemoryLimitExceeded, "the script needed more than " + megabytes(budget_->limits.memory))
