@@ -4,6 +4,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -66,6 +67,26 @@ constexpr const char* kPagePrelude = R"JS(
 std::filesystem::path pageFile() {
   static std::atomic<std::uint64_t> counter{0};
   return AppPaths::tmp() / ("web-page-" + std::to_string(++counter) + ".html");
+}
+
+// Pages are read off the main loop: a large page takes gumbo a while.
+DispatchQueue& readingQueue() {
+  static auto* queue = new DispatchQueue("web-page-reading");  // never ends: pages may be read until exit
+  return *queue;
+}
+
+Error pageTooLarge(const std::string& url) {
+  return Error(WebView::kErrorDomain, WebView::kPageTooLarge,
+               "the page is larger than " + std::to_string(WebView::kMaximumPageSize >> 20) + " MB")
+      .addContext(url);
+}
+
+// The page in the file, unless it is larger than a page may be.
+Result<std::string> readPage(const std::filesystem::path& file, const std::string& url) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size > WebView::kMaximumPageSize) return pageTooLarge(url);
+  return readFile(file);
 }
 
 std::string schemeOf(const std::string& url) {
@@ -184,14 +205,14 @@ void WebView::begin(HttpRequest request, WebViewNavigationType type, std::option
   };
   const std::string scheme = schemeOf(request.url);
   if (html) {
-    later([request, html, type](WebView& self) { self.commit(request, *html, html, type); });
+    later([request, html, type](WebView& self) { self.read(request, *html, html, type); });
   } else if (request.url == "about:blank") {
-    later([request, type](WebView& self) { self.commit(request, "", std::string(), type); });
+    later([request, type](WebView& self) { self.read(request, "", std::string(), type); });
   } else if (scheme == "file") {
     later([request, type](WebView& self) {
-      auto text = readFile(request.url.substr(7));
+      auto text = readPage(request.url.substr(7), request.url);
       if (!text) return self.fail(text.error());
-      self.commit(request, *text, std::nullopt, type);
+      self.read(request, std::move(*text), std::nullopt, type);
     });
   } else if (scheme == "http" || scheme == "https") {
     startFetch(std::move(request), type);
@@ -212,25 +233,42 @@ void WebView::startFetch(HttpRequest request, WebViewNavigationType type) {
   task_ = HttpSession::shared().downloadTaskWithRequest(
       request, [file](const HttpResponse&) { return std::optional<std::filesystem::path>(file); },
       [weak, generation, request, type, file](const std::shared_ptr<HttpTask>&, const HttpTaskResult& result) {
-        std::string body;
+        Result<std::string> body = std::string();
         if (result.location) {
-          auto read = readFile(*result.location);
+          body = readPage(*result.location, request.url);
           std::error_code ec;
           std::filesystem::remove(*result.location, ec);
-          if (read) body = std::move(*read);
+          if (!body && body.error().code != kPageTooLarge) body = std::string();
         }
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->generation_ != generation) return;
         self->task_.reset();
         if (result.error) return self->fail(*result.error);
+        if (!body) return self->fail(body.error());
         HttpRequest shown = request;
         if (result.response && !result.response->url.empty()) shown.url = result.response->url;
-        self->commit(std::move(shown), std::move(body), std::nullopt, type);
+        self->read(std::move(shown), std::move(*body), std::nullopt, type);
       });
   task_->resume();
 }
 
-void WebView::commit(HttpRequest request, std::string html, std::optional<std::string> givenHtml,
+void WebView::read(HttpRequest request, std::string html, std::optional<std::string> givenHtml,
+                   WebViewNavigationType type) {
+  if (html.size() > kMaximumPageSize) return fail(pageTooLarge(request.url));
+  const std::uint64_t generation = generation_;
+  std::weak_ptr<View> weak = weak_from_this();
+  readingQueue().async([weak, generation, request = std::move(request), html = std::move(html),
+                        givenHtml = std::move(givenHtml), type]() mutable {
+    auto document = std::make_shared<HtmlDocument>(HtmlDocument::parse(html));
+    RunLoop::main().post([weak, generation, request = std::move(request), document, givenHtml = std::move(givenHtml),
+                          type]() mutable {
+      auto self = std::static_pointer_cast<WebView>(weak.lock());
+      if (self && self->generation_ == generation) self->commit(std::move(request), std::move(*document), std::move(givenHtml), type);
+    });
+  });
+}
+
+void WebView::commit(HttpRequest request, HtmlDocument document, std::optional<std::string> givenHtml,
                      WebViewNavigationType type) {
   loading_ = false;
   Page page{std::move(request), std::move(givenHtml)};
@@ -244,7 +282,7 @@ void WebView::commit(HttpRequest request, std::string html, std::optional<std::s
     history_.push_back(std::move(page));
     index_ = history_.size() - 1;
   }
-  document_ = HtmlDocument::parse(html);
+  document_ = std::move(document);
   events_.clear();
   resetEngine();
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);

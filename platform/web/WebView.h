@@ -57,6 +57,9 @@ class WebView : public View {
   static constexpr const char* kErrorDomain = "NSURLErrorDomain";
   static constexpr std::int64_t kUnsupportedURL = -1002;
   static constexpr const char* kUserAgentKey = "UserAgent";
+  // A page larger than this is not read: its load fails with kPageTooLarge.
+  static constexpr std::size_t kMaximumPageSize = std::size_t{4} << 20;
+  static constexpr std::int64_t kPageTooLarge = -1103;
 
   WebView() = default;
   explicit WebView(Rect frame) : View(frame) {}
@@ -130,7 +133,8 @@ class WebView : public View {
   };
   void begin(HttpRequest request, WebViewNavigationType type, std::optional<std::string> html);
   void startFetch(HttpRequest request, WebViewNavigationType type);
-  void commit(HttpRequest request, std::string html, std::optional<std::string> givenHtml, WebViewNavigationType type);
+  void read(HttpRequest request, std::string html, std::optional<std::string> givenHtml, WebViewNavigationType type);
+  void commit(HttpRequest request, HtmlDocument document, std::optional<std::string> givenHtml, WebViewNavigationType type);
   void fail(Error error);
   void resetEngine();
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/TestEnvironment.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
@@ -69,6 +70,54 @@ TEST_F(WebViewFixture, LoadsAPageFromALoopbackServerWithTheRegisteredUserAgent) 
   EXPECT_EQ(view->requestURL(), request.url);
   EXPECT_FALSE(view->canGoBack());
   EXPECT_TRUE(view->canGoForward());
+}
+
+TEST_F(WebViewFixture, PagesPastTheSizeBoundFailAndDeepOnesAreReadUpToTheNestingBound) {
+  mztest::TestPlatformServer server;
+  const std::string large(WebView::kMaximumPageSize + 1, 'x');
+  server.replyRaw("/large", 200, "text/html", large);
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<div>";
+  server.replyRaw("/deep", 200, "text/html", deep + "bottom");
+  const std::string fits = "<title>Fits</title>" + std::string(WebView::kMaximumPageSize - 19, ' ');
+  server.replyRaw("/fits", 200, "text/html", fits);
+
+  platform::HttpRequest request;
+  request.url = server.baseUrl() + "/large";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "fail " + std::to_string(WebView::kPageTooLarge));
+  view->loadHTMLString(large, "http://127.0.0.1/given");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "fail " + std::to_string(WebView::kPageTooLarge));
+
+  request.url = server.baseUrl() + "/fits";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "finish " + request.url);
+  EXPECT_EQ(view->document().title(), "Fits");
+
+  request.url = server.baseUrl() + "/deep";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "finish " + request.url);
+  const auto divs = view->document().elementsByTagName("div").size();
+  EXPECT_GT(divs, 0u);
+  EXPECT_LE(divs, platform::HtmlDocument::kMaximumNesting);
+}
+
+TEST_F(WebViewFixture, APageStoppedWhileItIsReadNeverShows) {
+  view->loadHTMLString("<title>First</title>");
+  ASSERT_TRUE(settle());
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<div>";
+  view->loadHTMLString("<title>Second</title>" + deep);
+  platform::RunLoop::main().runPending();  // the read has begun
+  view->stopLoading();
+  platform::DispatchQueue::drainAll();
+  platform::RunLoop::main().runPending();
+  EXPECT_EQ(view->document().title(), "First");
+  EXPECT_EQ(recorder->log.back(), "start");
 }
 
 TEST_F(WebViewFixture, TheStoredUserAgentWinsOverTheRegisteredOne) {
@@ -163,7 +212,7 @@ TEST_F(WebViewFixture, ThePageRecordsTheEventsStatementsDispatch) {
 }
 
 TEST_F(WebViewFixture, StatementsAndPageScriptsThatNeverEndAreStoppedAndThePageGoesOn) {
-  view->setScriptLimits({std::chrono::milliseconds(200), std::size_t{8} << 20});
+  view->setScriptLimits({std::chrono::milliseconds(200), std::size_t{64} << 20});
   view->setRunsPageScripts(true);
   view->loadHTMLString("<title>T</title><script>var before = 1;</script><script>while (true) {}</script>"
                        "<script>var after = 1;</script>");
@@ -171,16 +220,26 @@ TEST_F(WebViewFixture, StatementsAndPageScriptsThatNeverEndAreStoppedAndThePageG
   EXPECT_EQ(recorder->log.back(), "finish about:blank");
   EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("typeof before + ' ' + typeof after"), "number undefined");
 
-  const std::pair<const char*, std::int64_t> statements[] = {
-      {"for (;;) { try { while (true) {} } catch (e) {} }", platform::ScriptEngine::kTimeLimitExceeded},
-      {"var list = []; while (true) list.push('item ' + list.length)", platform::ScriptEngine::kMemoryLimitExceeded},
+  // Each with room on the other limit, so the one named is the one that stops it.
+  struct Case {
+    const char* statement;
+    platform::ScriptLimits limits;
+    std::int64_t code;
+  } cases[] = {
+      {"for (;;) { try { while (true) {} } catch (e) {} }", {std::chrono::milliseconds(200), std::size_t{64} << 20},
+       platform::ScriptEngine::kTimeLimitExceeded},
+      {"var list = []; while (true) list.push('item ' + list.length)", {std::chrono::seconds(60), std::size_t{8} << 20},
+       platform::ScriptEngine::kMemoryLimitExceeded},
   };
-  for (const auto& [statement, code] : statements) {
-    SCOPED_TRACE(statement);
-    auto ran = view->evaluateJavaScript(statement);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    view->setScriptLimits(c.limits);
+    view->loadHTMLString("<title>T</title>");
+    ASSERT_TRUE(settle());
+    auto ran = view->evaluateJavaScript(c.statement);
     ASSERT_FALSE(ran);
-    EXPECT_EQ(ran.error().code, code);
-    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(statement), "");
+    EXPECT_EQ(ran.error().code, c.code);
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(c.statement), "");
     EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("list = undefined; document.title"), "T");
   }
 }
