@@ -69,12 +69,6 @@ std::filesystem::path pageFile() {
   return AppPaths::tmp() / ("web-page-" + std::to_string(++counter) + ".html");
 }
 
-// Pages are read off the main loop: a large page takes gumbo a while.
-DispatchQueue& readingQueue() {
-  static auto* queue = new DispatchQueue("web-page-reading");  // never ends: pages may be read until exit
-  return *queue;
-}
-
 Error pageTooLarge(const std::string& url) {
   return Error(WebView::kErrorDomain, WebView::kPageTooLarge,
                "the page is larger than " + std::to_string(WebView::kMaximumPageSize >> 20) + " MB")
@@ -101,6 +95,13 @@ std::string schemeOf(const std::string& url) {
 
 WebView::~WebView() {
   if (task_) task_->cancel();
+}
+
+DispatchQueue& WebView::pageReadingQueue() {
+  // Pages from the network are read off the main loop: a large page takes gumbo a while. The
+  // queue never ends, since pages may be read until exit.
+  static auto* queue = new DispatchQueue("web-page-reading");
+  return *queue;
 }
 
 std::string WebView::platformUserAgent() { return kPlatformUserAgent; }
@@ -247,17 +248,19 @@ void WebView::startFetch(HttpRequest request, WebViewNavigationType type) {
         if (!body) return self->fail(body.error());
         HttpRequest shown = request;
         if (result.response && !result.response->url.empty()) shown.url = result.response->url;
-        self->read(std::move(shown), std::move(*body), std::nullopt, type);
+        self->read(std::move(shown), std::move(*body), std::nullopt, type, true);
       });
   task_->resume();
 }
 
 void WebView::read(HttpRequest request, std::string html, std::optional<std::string> givenHtml,
-                   WebViewNavigationType type) {
+                   WebViewNavigationType type, bool offTheMainLoop) {
   if (html.size() > kMaximumPageSize) return fail(pageTooLarge(request.url));
+  // The application's own pages (bundle files, given text) are ready on the turn they load.
+  if (!offTheMainLoop) return commit(std::move(request), HtmlDocument::parse(html), std::move(givenHtml), type);
   const std::uint64_t generation = generation_;
   std::weak_ptr<View> weak = weak_from_this();
-  readingQueue().async([weak, generation, request = std::move(request), html = std::move(html),
+  pageReadingQueue().async([weak, generation, request = std::move(request), html = std::move(html),
                         givenHtml = std::move(givenHtml), type]() mutable {
     auto document = std::make_shared<HtmlDocument>(HtmlDocument::parse(html));
     RunLoop::main().post([weak, generation, request = std::move(request), document, givenHtml = std::move(givenHtml),

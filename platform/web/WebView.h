@@ -20,6 +20,7 @@
 
 namespace platform {
 
+class DispatchQueue;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -123,6 +124,9 @@ class WebView : public View {
   // The registration domain of "UserAgent" (a default, never stored).
   static void registerDefaultUserAgent(std::string userAgent);
 
+  // The serial queue where pages from the network are read, off the main loop.
+  static DispatchQueue& pageReadingQueue();
+
   // `reference` resolved against `base` (absolute, "//host", "/path", "?query", "#fragment", relative).
   static std::string resolveURL(const std::string& base, const std::string& reference);
 
@@ -133,7 +137,8 @@ class WebView : public View {
   };
   void begin(HttpRequest request, WebViewNavigationType type, std::optional<std::string> html);
   void startFetch(HttpRequest request, WebViewNavigationType type);
-  void read(HttpRequest request, std::string html, std::optional<std::string> givenHtml, WebViewNavigationType type);
+  void read(HttpRequest request, std::string html, std::optional<std::string> givenHtml, WebViewNavigationType type,
+            bool offTheMainLoop = false);
   void commit(HttpRequest request, HtmlDocument document, std::optional<std::string> givenHtml, WebViewNavigationType type);
   void fail(Error error);
   void resetEngine();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "tests/support/TestEnvironment.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
@@ -106,18 +108,29 @@ TEST_F(WebViewFixture, PagesPastTheSizeBoundFailAndDeepOnesAreReadUpToTheNesting
   EXPECT_LE(divs, platform::HtmlDocument::kMaximumNesting);
 }
 
-TEST_F(WebViewFixture, APageStoppedWhileItIsReadNeverShows) {
-  view->loadHTMLString("<title>First</title>");
-  ASSERT_TRUE(settle());
-  std::string deep;
-  for (int i = 0; i < 20000; ++i) deep += "<div>";
-  view->loadHTMLString("<title>Second</title>" + deep);
-  platform::RunLoop::main().runPending();  // the read has begun
-  view->stopLoading();
-  platform::DispatchQueue::drainAll();
-  platform::RunLoop::main().runPending();
-  EXPECT_EQ(view->document().title(), "First");
-  EXPECT_EQ(recorder->log.back(), "start");
+TEST_F(WebViewFixture, PagesFromTheNetworkAreReadOffTheMainLoop) {
+  mztest::TestPlatformServer server;
+  server.replyRaw("/page", 200, "text/html", "<title>Read</title>");
+  platform::HttpRequest request;
+  request.url = server.baseUrl() + "/page";
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped while read" : "read");
+    view->loadHTMLString("<title>Before</title>");
+    ASSERT_TRUE(settle());
+    // The reading queue is held: the main loop goes on turning, the load stays unfinished.
+    std::promise<void> release;
+    WebView::pageReadingQueue().async([held = release.get_future().share()] { held.wait(); });
+    view->loadRequest(request);
+    EXPECT_FALSE(mztest::runUntil([&] { return !view->isLoading(); }, std::chrono::milliseconds(500)));
+    EXPECT_EQ(view->document().title(), "Before");
+    if (stopped) view->stopLoading();
+    release.set_value();
+    ASSERT_TRUE(settle());
+    platform::DispatchQueue::drainAll();
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(view->document().title(), stopped ? "Before" : "Read");
+    EXPECT_EQ(recorder->log.back(), stopped ? "start" : "finish " + request.url);
+  }
 }
 
 TEST_F(WebViewFixture, TheStoredUserAgentWinsOverTheRegisteredOne) {
