@@ -14,7 +14,7 @@ namespace platform {
 
 // The engine's bounds. duktape allocates through the functions below (each block carries a header,
 // so the bytes held are counted and every block of the heap can be found) and asks
-// mz_script_timed_out every few hundred thousand instructions; once it answers yes, duktape throws
+// mz_script_timed_out every 1,024 instructions (as built here); once it answers yes, duktape throws
 // at every check until control is back with us, so a script cannot catch its way past the limit.
 struct ScriptEngine::Budget {
   struct alignas(std::max_align_t) Block {
