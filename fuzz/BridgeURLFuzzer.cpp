@@ -1,5 +1,5 @@
 // Bridge URLs against arbitrary bytes: the address reader, the parameter splitter, the decoder and
-// the configuration reader must never crash, every parameter handed on must be text, and a message
+// the configuration reader (deeply nested lists among them) must never crash, every parameter handed on must be text, and a message
 // without an accepted scheme must never reach the delegate.
 #include <cstdint>
 #include <cstdlib>
@@ -61,6 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!bridged && checker->calls != 0) std::abort();
   // The same bytes as a configuration list.
   bridge.parseJSBridgeWithURL("pelorajs://configNative?configs=" + PLURLCoder::encodeString(text));
+  // And wrapped in a configuration nested up to 1,020 levels deep, on both sides of the bound on
+  // outside JSON (short inputs never nest that deep by themselves).
+  if (size > 0) {
+    const std::size_t levels = static_cast<std::size_t>(data[0]) * 4;
+    bridge.parseJSBridgeWithURL("pelorajs://configNative?configs=" +
+                                PLURLCoder::encodeString(R"([{"type":"deep","v":)" + std::string(levels, '[') + text +
+                                                         std::string(levels, ']') + "}]"));
+  }
   auto decoded = PLURLCoder::decodeString(text);
   (void)decoded;
   return 0;

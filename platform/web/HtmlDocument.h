@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,7 +26,14 @@ struct HtmlLink {
 // its title, its visible text and its links, for the program's text display and the page object.
 class HtmlDocument {
  public:
+  // gumbo's time grows with the square of the nesting, so a page is read only up to the tag that
+  // would nest its elements deeper than this (as gumbo opens them; its implied elements, such as a
+  // table's body and rows, come on top, at most doubling it).
+  static constexpr std::size_t kMaximumNesting = 4096;
+
   static HtmlDocument parse(std::string_view html);
+  // How much of `html` is read: all of it, or what stands before the tag that would pass the bound.
+  static std::size_t readableLength(std::string_view html);
 
   const std::string& title() const { return title_; }
   // Text outside head, script, style and template, with runs of white space made one blank and

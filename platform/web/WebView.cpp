@@ -4,6 +4,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -70,6 +71,20 @@ std::filesystem::path pageFile() {
   return AppPaths::tmp() / ("web-page-" + std::to_string(++counter) + ".html");
 }
 
+Error pageTooLarge(const std::string& url) {
+  return Error(WebView::kErrorDomain, WebView::kPageTooLarge,
+               "the page is larger than " + std::to_string(WebView::kMaximumPageSize >> 20) + " MB")
+      .addContext(url);
+}
+
+// The page in the file, unless it is larger than a page may be.
+Result<std::string> readPage(const std::filesystem::path& file, const std::string& url) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size > WebView::kMaximumPageSize) return pageTooLarge(url);
+  return readFile(file);
+}
+
 std::string schemeOf(const std::string& url) {
   auto colon = url.find(':');
   if (colon == std::string::npos) return {};
@@ -82,6 +97,13 @@ std::string schemeOf(const std::string& url) {
 
 WebView::~WebView() {
   if (task_) task_->cancel();
+}
+
+DispatchQueue& WebView::pageReadingQueue() {
+  // Pages from the network are read off the main loop: a large page takes gumbo a while. The
+  // queue never ends, since pages may be read until exit.
+  static auto* queue = new DispatchQueue("web-page-reading");
+  return *queue;
 }
 
 std::string WebView::platformUserAgent() { return kPlatformUserAgent; }
@@ -186,14 +208,14 @@ void WebView::begin(HttpRequest request, WebViewNavigationType type, std::option
   };
   const std::string scheme = schemeOf(request.url);
   if (html) {
-    later([request, html, type](WebView& self) { self.commit(request, *html, html, type); });
+    later([request, html, type](WebView& self) { self.read(request, *html, html, type); });
   } else if (request.url == "about:blank") {
-    later([request, type](WebView& self) { self.commit(request, "", std::string(), type); });
+    later([request, type](WebView& self) { self.read(request, "", std::string(), type); });
   } else if (scheme == "file") {
     later([request, type](WebView& self) {
-      auto text = readFile(request.url.substr(7));
+      auto text = readPage(request.url.substr(7), request.url);
       if (!text) return self.fail(text.error());
-      self.commit(request, *text, std::nullopt, type);
+      self.read(request, std::move(*text), std::nullopt, type);
     });
   } else if (scheme == "http" || scheme == "https") {
     startFetch(std::move(request), type);
@@ -215,25 +237,44 @@ void WebView::startFetch(HttpRequest request, WebViewNavigationType type) {
   task_ = HttpSession::shared().downloadTaskWithRequest(
       request, [file](const HttpResponse&) { return std::optional<std::filesystem::path>(file); },
       [weak, generation, request, type, file](const std::shared_ptr<HttpTask>&, const HttpTaskResult& result) {
-        std::string body;
+        Result<std::string> body = std::string();
         if (result.location) {
-          auto read = readFile(*result.location);
+          body = readPage(*result.location, request.url);
           std::error_code ec;
           std::filesystem::remove(*result.location, ec);
-          if (read) body = std::move(*read);
+          if (!body && body.error().code != kPageTooLarge) body = std::string();
         }
         auto self = std::static_pointer_cast<WebView>(weak.lock());
         if (!self || self->generation_ != generation) return;
         self->task_.reset();
         if (result.error) return self->fail(*result.error);
+        if (!body) return self->fail(body.error());
         HttpRequest shown = request;
         if (result.response && !result.response->url.empty()) shown.url = result.response->url;
-        self->commit(std::move(shown), std::move(body), std::nullopt, type);
+        self->read(std::move(shown), std::move(*body), std::nullopt, type, true);
       });
   task_->resume();
 }
 
-void WebView::commit(HttpRequest request, std::string html, std::optional<std::string> givenHtml,
+void WebView::read(HttpRequest request, std::string html, std::optional<std::string> givenHtml,
+                   WebViewNavigationType type, bool offTheMainLoop) {
+  if (html.size() > kMaximumPageSize) return fail(pageTooLarge(request.url));
+  // The application's own pages (bundle files, given text) are ready on the turn they load.
+  if (!offTheMainLoop) return commit(std::move(request), HtmlDocument::parse(html), std::move(givenHtml), type);
+  const std::uint64_t generation = generation_;
+  std::weak_ptr<View> weak = weak_from_this();
+  pageReadingQueue().async([weak, generation, request = std::move(request), html = std::move(html),
+                        givenHtml = std::move(givenHtml), type]() mutable {
+    auto document = std::make_shared<HtmlDocument>(HtmlDocument::parse(html));
+    RunLoop::main().post([weak, generation, request = std::move(request), document, givenHtml = std::move(givenHtml),
+                          type]() mutable {
+      auto self = std::static_pointer_cast<WebView>(weak.lock());
+      if (self && self->generation_ == generation) self->commit(std::move(request), std::move(*document), std::move(givenHtml), type);
+    });
+  });
+}
+
+void WebView::commit(HttpRequest request, HtmlDocument document, std::optional<std::string> givenHtml,
                      WebViewNavigationType type) {
   loading_ = false;
   Page page{std::move(request), std::move(givenHtml)};
@@ -247,7 +288,7 @@ void WebView::commit(HttpRequest request, std::string html, std::optional<std::s
     history_.push_back(std::move(page));
     index_ = history_.size() - 1;
   }
-  document_ = HtmlDocument::parse(html);
+  document_ = std::move(document);
   events_.clear();
   resetEngine();
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
@@ -260,7 +301,8 @@ void WebView::fail(Error error) {
 }
 
 void WebView::resetEngine() {
-  engine_ = std::make_unique<ScriptEngine>();
+  engine_.reset();  // one heap at a time
+  engine_ = std::make_unique<ScriptEngine>(scriptLimits_);
   engine_->define("__pageData", [this](const std::vector<std::string>&) -> std::optional<std::string> {
     return nlohmann::json{{"title", document_.title()}, {"href", requestURL().empty() ? "about:blank" : requestURL()},
                           {"userAgent", userAgent()}}
@@ -305,7 +347,15 @@ void WebView::resetEngine() {
   }
   if (!runsPageScripts_) return;
   for (const auto& script : document_.inlineScripts()) {
-    if (auto ran = engine_->evaluate(script); !ran) platform::logWarning("web view: page script: " + ran.error().describe());
+    auto ran = engine_->evaluate(script);
+    if (ran) continue;
+    if (ran.error().code == ScriptEngine::kScriptFailed) {
+      platform::logWarning("web view: page script: " + ran.error().describe());
+      continue;
+    }
+    // A page whose script never ends or fills the heap gets no more of the main loop's time.
+    platform::logError("web view: page script stopped, the page's other scripts are not run: " + ran.error().describe());
+    break;
   }
 }
 

@@ -20,6 +20,7 @@
 
 namespace platform {
 
+class DispatchQueue;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -57,6 +58,9 @@ class WebView : public View {
   static constexpr const char* kErrorDomain = "NSURLErrorDomain";
   static constexpr std::int64_t kUnsupportedURL = -1002;
   static constexpr const char* kUserAgentKey = "UserAgent";
+  // A page larger than this is not read: its load fails with kPageTooLarge.
+  static constexpr std::size_t kMaximumPageSize = std::size_t{4} << 20;
+  static constexpr std::int64_t kPageTooLarge = -1103;
 
   WebView() = default;
   explicit WebView(Rect frame) : View(frame) {}
@@ -99,6 +103,10 @@ class WebView : public View {
   }
   std::shared_ptr<View> inputAccessoryView() const { return accessoryProvider_ ? accessoryProvider_() : nullptr; }
   void setRunsPageScripts(bool runs) { runsPageScripts_ = runs; }
+  // What each statement and page script may take (ScriptLimits' defaults unless set); a statement
+  // past a limit fails like one that throws, and a page script past one ends the page's scripts.
+  // Applies from the next page on.
+  void setScriptLimits(ScriptLimits limits) { scriptLimits_ = limits; }
   bool runsPageScripts() const { return runsPageScripts_; }
   std::string displayedText() const override { return document_.text(); }
 
@@ -116,6 +124,9 @@ class WebView : public View {
   // The registration domain of "UserAgent" (a default, never stored).
   static void registerDefaultUserAgent(std::string userAgent);
 
+  // The serial queue where pages from the network are read, off the main loop.
+  static DispatchQueue& pageReadingQueue();
+
   // `reference` resolved against `base` (absolute, "//host", "/path", "?query", "#fragment", relative).
   static std::string resolveURL(const std::string& base, const std::string& reference);
 
@@ -126,7 +137,9 @@ class WebView : public View {
   };
   void begin(HttpRequest request, WebViewNavigationType type, std::optional<std::string> html);
   void startFetch(HttpRequest request, WebViewNavigationType type);
-  void commit(HttpRequest request, std::string html, std::optional<std::string> givenHtml, WebViewNavigationType type);
+  void read(HttpRequest request, std::string html, std::optional<std::string> givenHtml, WebViewNavigationType type,
+            bool offTheMainLoop = false);
+  void commit(HttpRequest request, HtmlDocument document, std::optional<std::string> givenHtml, WebViewNavigationType type);
   void fail(Error error);
   void resetEngine();
 
@@ -140,6 +153,7 @@ class WebView : public View {
   std::unique_ptr<ScriptEngine> engine_;
   std::vector<PageEvent> events_;
   bool runsPageScripts_ = false;
+  ScriptLimits scriptLimits_;
   std::shared_ptr<ScrollView> scrollView_;
   std::function<std::shared_ptr<View>()> accessoryProvider_;
 };

@@ -167,8 +167,15 @@ bool PLQuillonPatcher::setup() {
 
 bool PLQuillonPatcher::evaluateScript(const std::optional<std::string>& script) {
   if (!script || script->empty()) return false;
+  if (!patchFileName.empty()) {
+    const nlohmann::json setAside = platform::UserDefaults::standard().object(patchFileName + kSetAsideSuffix);
+    if (setAside.is_object() && setAside.value("sha1", "") == PLACryptUtil::sha1(*script)) {
+      platform::logWarning("patch: not run: this script ran past its limits at an earlier launch");
+      return false;
+    }
+  }
   if (!engine_) {
-    engine_ = std::make_unique<platform::ScriptEngine>();
+    engine_ = std::make_unique<platform::ScriptEngine>(scriptLimits);
     engine_->define("log", [this](const std::vector<std::string>& arguments) -> std::optional<std::string> {
       std::string line;
       for (const auto& argument : arguments) line += (line.empty() ? "" : " ") + argument;
@@ -178,8 +185,39 @@ bool PLQuillonPatcher::evaluateScript(const std::optional<std::string>& script) 
       return std::nullopt;
     });
   }
-  if (auto ran = engine_->evaluate(*script); !ran) platform::logWarning("patch: script failed: " + ran.error().message);
+  auto ran = engine_->evaluate(*script);
+  if (ran) return true;
+  if (ran.error().code == platform::ScriptEngine::kScriptFailed) {
+    platform::logWarning("patch: script failed: " + ran.error().message);
+    return true;
+  }
+  platform::logError("patch: abandoned and set aside: " + ran.error().describe());
+  engine_.reset();  // whatever it left in its heap goes with it
+  setAside(*script);
   return true;
+}
+
+void PLQuillonPatcher::setAside(const std::string& script) {
+  if (patchFileName.empty()) return;
+  // On the cache's queue, after any write of this very script's entry.
+  cacheQueue().async([name = patchFileName, key = kCacheKeyPrefix + getPchVersion(), digest = PLACryptUtil::sha1(script)] {
+    auto& defaults = platform::UserDefaults::standard();
+    nlohmann::json entry = defaults.object(name);
+    nlohmann::json setAside = {{"sha1", digest}};
+    if (entry.is_object() && entry.contains(key)) {
+      setAside[key] = entry[key];
+      entry.erase(key);
+      if (entry.empty()) {
+        defaults.remove(name);
+      } else {
+        defaults.set(name, entry);
+      }
+    }
+    defaults.set(name + kSetAsideSuffix, setAside);
+    if (auto written = defaults.synchronize(); !written) {
+      platform::logWarning("patch: set-aside not written: " + written.error().describe());
+    }
+  });
 }
 
 std::optional<std::string> PLQuillonPatcher::loadDownloadTokenFromURL(const std::string& downloadAddress) {

@@ -35,10 +35,13 @@ class PLQuillonPatchService : public PLTorvaneService {
 // download address, downloads the script, keeps it encrypted per version in the user defaults,
 // and runs it; without network the script kept from an earlier launch of this version runs.
 // A patch script reaches one operation of the program: log(text). It cannot reach or replace
-// anything of the application.
+// anything of the application. A script that runs past its time or memory limit is abandoned and
+// set aside, so that no later launch runs it again.
 class PLQuillonPatcher {
  public:
   static constexpr const char* kCacheKeyPrefix = "cache";
+  // "<patch name>.setAside": the entry of a script that ran past its limits, and its SHA-1 ("sha1").
+  static constexpr const char* kSetAsideSuffix = ".setAside";
 
   static PLQuillonPatcher& sharedInstance();
 
@@ -48,12 +51,15 @@ class PLQuillonPatcher {
   std::string appId;
   std::string appSecret;
   std::string aesKey;
+  // What a patch may take: a few seconds at most, since launch waits for it.
+  platform::ScriptLimits scriptLimits{std::chrono::seconds(2), std::size_t{32} << 20};
 
   bool setupWithRemoteFileName(const std::string& fileName, const std::string& patchSecretKey,
                                const std::string& appIdentifier, const std::string& applicationSecret);
   // The script is the bundle resource "<name>.js".
   bool setupWithLocalFileName(const std::string& fileName);
-  // False for a missing or empty script; otherwise the script runs once (its errors are logged).
+  // False for a missing or empty script and for one set aside before; otherwise the script runs
+  // once (its errors are logged; one past its limits is set aside).
   bool evaluateScript(const std::optional<std::string>& script);
   std::optional<std::string> loadDownloadTokenFromURL(const std::string& downloadAddress);
   std::optional<std::string> loadPchDataFromURL(const std::string& address);
@@ -67,6 +73,7 @@ class PLQuillonPatcher {
 
  private:
   bool setup();
+  void setAside(const std::string& script);
 
   std::unique_ptr<platform::ScriptEngine> engine_;
   mutable std::mutex logMutex_;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "web/PLURLCoder.h"
 
@@ -203,9 +204,16 @@ void PLSelvaneWebManager::doAction(const std::string& url, const nlohmann::json&
 void PLSelvaneWebManager::configNative(const std::string& url, const nlohmann::json&) {
   auto params = checkDelegateAndGetParamsFromURL(url);
   if (!params || !params->contains("configs")) return;
-  auto configs = nlohmann::json::parse((*params)["configs"].get<std::string>(), nullptr, false);
-  if (configs.is_discarded() || !configs.is_array()) return;
-  for (const auto& element : configs) {
+  // Read with the bound every outside JSON text gets: copying or mapping an element recurses once
+  // per level, so a list nested thousands deep would exhaust the stack.
+  const auto configs = platform::parseJsonText((*params)["configs"].get_ref<const std::string&>());
+  if (!configs) {
+    platform::logInfo("bridge: configurations skipped: not JSON, or nested deeper than " +
+                      std::to_string(platform::kMaximumJsonDepth) + " levels");
+    return;
+  }
+  if (!configs->is_array()) return;
+  for (const auto& element : *configs) {
     if (!element.is_object()) continue;
     auto type = element.find("type");
     if (type == element.end() || !type->is_string() || type->get_ref<const std::string&>().empty()) continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/foundation/JsonText.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/web/BridgePage.h"
 #include "web/PLSelvaneWebManager.h"
@@ -54,6 +55,11 @@ TEST(PLSelvaneWebManagerTest, BridgeURLsReachTheirDelegateOperations) {
       {"type":"bottom_bar","height":44,"items":[{"action":"a"},{"action":"b"}]},
       {"type":"bottom_bar","items":[{"action":"a"},{"title":"no action"}]},
       {"type":"tab_hint","text":"hi"}, {"type":""}, 7, {"title":"no type"}])");
+  // A configuration whose "x" nests `levels` deep inside the list and its element.
+  auto nested = [](std::size_t levels) {
+    return R"([{"type":"tab_hint","x":)" + std::string(levels, '[') + std::string(levels, ']') + "}]";
+  };
+  const std::size_t deepest = platform::kMaximumJsonDepth - 2;
   const std::vector<Case> cases = {
       {"pelorajs://doAction?action=back", true, {"do back {}"}},
       {"pelorajs://doAction?action=back#top", true, {"do back#top {}"}},
@@ -75,6 +81,10 @@ TEST(PLSelvaneWebManagerTest, BridgeURLsReachTheirDelegateOperations) {
        {"nav page_reload Go (none)", "nav page_share (none) http://i/x.png", "bar 2 44.000000",
         R"(other tab_hint {"text":"hi"})"}},
       {"pelorajs://configNative?configs=%7Bbroken", true, {}},
+      {"pelorajs://configNative?configs=" + PLURLCoder::encodeString(nested(deepest)), true,
+       {R"(other tab_hint {"x":)" + std::string(deepest, '[') + std::string(deepest, ']') + "}"}},
+      {"pelorajs://configNative?configs=" + PLURLCoder::encodeString(nested(deepest + 1)), true, {}},
+      {"pelorajs://configNative?configs=" + PLURLCoder::encodeString(nested(200000)), true, {}},
       {"pelorajs://configNative?configs=%7B%22type%22%3A%22nav_item_right%22%7D", true, {}},
       {"pelorajs://somethingElse?action=back", false, {}},
       {"pelorajs://doaction?action=back", false, {}},
@@ -90,8 +100,9 @@ TEST(PLSelvaneWebManagerTest, BridgeURLsReachTheirDelegateOperations) {
     bridge.addAppSchemeToManager("myshop");
     auto calls = std::make_shared<Calls>();
     bridge.setDelegate(calls);
-    EXPECT_EQ(bridge.parseJSBridgeWithURL(c.url), c.bridged) << c.url;
-    EXPECT_EQ(calls->lines, c.calls) << c.url;
+    const std::string shown = c.url.substr(0, 120);
+    EXPECT_EQ(bridge.parseJSBridgeWithURL(c.url), c.bridged) << shown;
+    EXPECT_EQ(calls->lines, c.calls) << shown;
   }
 }
 

@@ -52,6 +52,7 @@ struct PatchLoader : ::testing::Test {
   bool launch() {
     platform::DispatchQueue::drainAll();
     patcher = std::make_unique<PLQuillonPatcher>();
+    patcher->scriptLimits = {std::chrono::milliseconds(300), std::size_t{8} << 20};
     bool ran = patcher->setupWithRemoteFileName("xsmpch", kKey, kAppId, kSecret);
     platform::DispatchQueue::drainAll();
     return ran;
@@ -170,6 +171,65 @@ TEST_F(PatchLoader, ACacheOfAnotherVersionOrADamagedOneIsNeverRun) {
   }
   platform::UserDefaults::standard().set("xsmpch", "not a dictionary");
   EXPECT_FALSE(launch());
+}
+
+TEST_F(PatchLoader, APatchPastItsLimitsIsAbandonedSetAsideAndNeverRunAgain) {
+  struct Case {
+    const char* name;
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"looping", "log('start'); while (true) {}", "ran longer than"},
+      {"allocating", "log('start'); var a = []; for (;;) a.push('x'.repeat(4096) + a.length)", "needed more than"},
+  };
+  const std::string bundleKey = PLACryptUtil::sha1(platform::Bundle::main().identifier);
+  auto& defaults = platform::UserDefaults::standard();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    defaults.remove("xsmpch");
+    defaults.remove("xsmpch.setAside");
+    auto c2 = MZServerConfig::current();
+    c2.openApiBase = server.baseUrl();
+    MZServerConfig::set(c2);
+
+    // Downloaded: it starts, is stopped, and the launch goes on.
+    serve(c.script);
+    {
+      mztest::LogCapture log;
+      EXPECT_TRUE(launch());
+      EXPECT_TRUE(log.contains("patch: abandoned and set aside")) << testing::PrintToString(log.lines());
+      EXPECT_TRUE(log.contains(c.error));
+    }
+    EXPECT_EQ(logged(), std::vector<std::string>{"start"});
+    const auto setAside = defaults.object("xsmpch.setAside");
+    EXPECT_EQ(setAside.value("sha1", ""), PLACryptUtil::sha1(c.script));
+    EXPECT_TRUE(setAside.contains("cache351"));  // kept for a look, never read
+    EXPECT_TRUE(defaults.object("xsmpch").is_null());
+
+    // Served again, or from the cache offline: not run.
+    EXPECT_FALSE(launch());
+    EXPECT_TRUE(logged().empty());
+    offline();
+    EXPECT_FALSE(launch());
+    EXPECT_TRUE(logged().empty());
+
+    // Planted in the cache under the key anyone can derive from the bundle identifier: stopped too.
+    defaults.remove("xsmpch.setAside");
+    auto cipher = PLACryptUtil::AES256Encrypt(c.script, bundleKey);
+    ASSERT_TRUE(cipher);
+    defaults.set("xsmpch", {{"cache351", PLACryptUtil::base64Encode(*cipher)}});
+    EXPECT_TRUE(launch());
+    EXPECT_EQ(logged(), std::vector<std::string>{"start"});
+    EXPECT_TRUE(defaults.object("xsmpch").is_null());
+    EXPECT_FALSE(launch());
+  }
+  // A mended patch runs.
+  auto c2 = MZServerConfig::current();
+  c2.openApiBase = server.baseUrl();
+  MZServerConfig::set(c2);
+  serve("log('mended')");
+  EXPECT_TRUE(launch());
+  EXPECT_EQ(logged(), std::vector<std::string>{"mended"});
 }
 
 TEST_F(PatchLoader, MissingKeysOrNameSendNothingAndRunNothing) {

@@ -58,3 +58,54 @@ TEST(ScriptEngineTest, StringLiteralsReadBackAsTheirTextWhateverTheyHold) {
     EXPECT_EQ(seen.back(), text);
   }
 }
+
+TEST(ScriptEngineTest, ScriptsThatLoopOrAllocateWithoutEndAreStoppedAtTheirLimits) {
+  // Each case has room on the other limit, so the one named is the one that stops it.
+  const platform::ScriptLimits shortTime{std::chrono::milliseconds(200), std::size_t{64} << 20};
+  const platform::ScriptLimits littleMemory{std::chrono::seconds(60), std::size_t{8} << 20};
+  struct Case {
+    const char* name;
+    const char* script;
+    platform::ScriptLimits limits;
+    std::int64_t code;
+  };
+  const Case cases[] = {
+      {"a bare loop", "while (true) {}", shortTime, ScriptEngine::kTimeLimitExceeded},
+      {"a loop that catches the engine's error", "for (;;) { try { while (true) {} } catch (e) {} }", shortTime,
+       ScriptEngine::kTimeLimitExceeded},
+      {"a loop inside a finally", "try { throw 1 } finally { for (;;) {} }", shortTime, ScriptEngine::kTimeLimitExceeded},
+      {"a loop around a slow built-in", "for (;;) new Array(20000).join('y')", shortTime, ScriptEngine::kTimeLimitExceeded},
+      {"allocation failures caught and retried",
+       "var k = []; for (;;) { try { k.push('y'.repeat(1 << 16) + k.length) } catch (e) {} }",
+       {std::chrono::milliseconds(500), std::size_t{8} << 20}, ScriptEngine::kTimeLimitExceeded},
+      {"a growing list", "var list = []; while (true) list.push('item ' + list.length)", littleMemory,
+       ScriptEngine::kMemoryLimitExceeded},
+      {"a doubling text", "var s = 'x'; while (true) s += s", littleMemory, ScriptEngine::kMemoryLimitExceeded},
+      {"text handed to native code", "var kept = []; for (;;) kept.push(note('z'.repeat(1 << 16) + kept.length))",
+       littleMemory, ScriptEngine::kMemoryLimitExceeded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptEngine engine(c.limits);
+    engine.define("note", [](const std::vector<std::string>& arguments) -> std::optional<std::string> {
+      return arguments.empty() ? std::string() : arguments[0];
+    });
+    auto ran = engine.evaluate(c.script);
+    ASSERT_FALSE(ran);
+    EXPECT_EQ(ran.error().domain, ScriptEngine::kErrorDomain);
+    EXPECT_EQ(ran.error().code, c.code) << ran.error().describe();
+    EXPECT_LE(engine.memoryInUse(), c.limits.memory);
+    // The engine stays usable; what the script held is collected once nothing refers to it.
+    EXPECT_EQ(*engine.evaluate("list = k = kept = s = undefined; 6 * 7"), "42");
+  }
+}
+
+TEST(ScriptEngineTest, AFinalizerThatNeverEndsDoesNotHoldTheEnginesEnd) {
+  ScriptEngine engine({std::chrono::milliseconds(200), std::size_t{8} << 20});
+  // Run when the object is dropped: the statement that dropped it is the one stopped.
+  auto dropped = engine.evaluate("var o = {}; Duktape.fin(o, function () { while (true) {} }); o = null; 1");
+  ASSERT_FALSE(dropped);
+  EXPECT_EQ(dropped.error().code, ScriptEngine::kTimeLimitExceeded);
+  // Run when the engine ends: the end comes all the same.
+  ASSERT_TRUE(engine.evaluate("var p = {}; Duktape.fin(p, function () { while (true) {} }); 1"));
+}

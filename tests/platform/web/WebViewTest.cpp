@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "tests/support/TestEnvironment.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/web/WebView.h"
@@ -69,6 +72,65 @@ TEST_F(WebViewFixture, LoadsAPageFromALoopbackServerWithTheRegisteredUserAgent) 
   EXPECT_EQ(view->requestURL(), request.url);
   EXPECT_FALSE(view->canGoBack());
   EXPECT_TRUE(view->canGoForward());
+}
+
+TEST_F(WebViewFixture, PagesPastTheSizeBoundFailAndDeepOnesAreReadUpToTheNestingBound) {
+  mztest::TestPlatformServer server;
+  const std::string large(WebView::kMaximumPageSize + 1, 'x');
+  server.replyRaw("/large", 200, "text/html", large);
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += "<div>";
+  server.replyRaw("/deep", 200, "text/html", deep + "bottom");
+  const std::string fits = "<title>Fits</title>" + std::string(WebView::kMaximumPageSize - 19, ' ');
+  server.replyRaw("/fits", 200, "text/html", fits);
+
+  platform::HttpRequest request;
+  request.url = server.baseUrl() + "/large";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "fail " + std::to_string(WebView::kPageTooLarge));
+  view->loadHTMLString(large, "http://127.0.0.1/given");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "fail " + std::to_string(WebView::kPageTooLarge));
+
+  request.url = server.baseUrl() + "/fits";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "finish " + request.url);
+  EXPECT_EQ(view->document().title(), "Fits");
+
+  request.url = server.baseUrl() + "/deep";
+  view->loadRequest(request);
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "finish " + request.url);
+  const auto divs = view->document().elementsByTagName("div").size();
+  EXPECT_GT(divs, 0u);
+  EXPECT_LE(divs, platform::HtmlDocument::kMaximumNesting);
+}
+
+TEST_F(WebViewFixture, PagesFromTheNetworkAreReadOffTheMainLoop) {
+  mztest::TestPlatformServer server;
+  server.replyRaw("/page", 200, "text/html", "<title>Read</title>");
+  platform::HttpRequest request;
+  request.url = server.baseUrl() + "/page";
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped while read" : "read");
+    view->loadHTMLString("<title>Before</title>");
+    ASSERT_TRUE(settle());
+    // The reading queue is held: the main loop goes on turning, the load stays unfinished.
+    std::promise<void> release;
+    WebView::pageReadingQueue().async([held = release.get_future().share()] { held.wait(); });
+    view->loadRequest(request);
+    EXPECT_FALSE(mztest::runUntil([&] { return !view->isLoading(); }, std::chrono::milliseconds(500)));
+    EXPECT_EQ(view->document().title(), "Before");
+    if (stopped) view->stopLoading();
+    release.set_value();
+    ASSERT_TRUE(settle());
+    platform::DispatchQueue::drainAll();
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(view->document().title(), stopped ? "Before" : "Read");
+    EXPECT_EQ(recorder->log.back(), stopped ? "start" : "finish " + request.url);
+  }
 }
 
 TEST_F(WebViewFixture, TheStoredUserAgentWinsOverTheRegisteredOne) {
@@ -165,6 +227,39 @@ TEST_F(WebViewFixture, ThePageRecordsTheEventsStatementsDispatch) {
   ASSERT_TRUE(settle());
   EXPECT_TRUE(view->receivedEvents().empty());
   EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("String(window.flag)"), "undefined");
+}
+
+TEST_F(WebViewFixture, StatementsAndPageScriptsThatNeverEndAreStoppedAndThePageGoesOn) {
+  view->setScriptLimits({std::chrono::milliseconds(200), std::size_t{64} << 20});
+  view->setRunsPageScripts(true);
+  view->loadHTMLString("<title>T</title><script>var before = 1;</script><script>while (true) {}</script>"
+                       "<script>var after = 1;</script>");
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(recorder->log.back(), "finish about:blank");
+  EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("typeof before + ' ' + typeof after"), "number undefined");
+
+  // Each with room on the other limit, so the one named is the one that stops it.
+  struct Case {
+    const char* statement;
+    platform::ScriptLimits limits;
+    std::int64_t code;
+  } cases[] = {
+      {"for (;;) { try { while (true) {} } catch (e) {} }", {std::chrono::milliseconds(200), std::size_t{64} << 20},
+       platform::ScriptEngine::kTimeLimitExceeded},
+      {"var list = []; while (true) list.push('item ' + list.length)", {std::chrono::seconds(60), std::size_t{8} << 20},
+       platform::ScriptEngine::kMemoryLimitExceeded},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    view->setScriptLimits(c.limits);
+    view->loadHTMLString("<title>T</title>");
+    ASSERT_TRUE(settle());
+    auto ran = view->evaluateJavaScript(c.statement);
+    ASSERT_FALSE(ran);
+    EXPECT_EQ(ran.error().code, c.code);
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString(c.statement), "");
+    EXPECT_EQ(view->stringByEvaluatingJavaScriptFromString("list = undefined; document.title"), "T");
+  }
 }
 
 TEST(WebViewResolveTest, ResolvesReferencesAgainstThePage) {
