@@ -18,8 +18,6 @@ namespace platform {
 namespace {
 
 constexpr const char* kPlatformUserAgent = "Mozilla/5.0 (Linux; Headless) Mobile";
-// A page's HTML; a longer download is cut off and the load fails.
-constexpr std::int64_t kMaximumPageBytes = 8LL << 20;
 
 std::optional<std::string>& registeredUserAgent() {
   static std::optional<std::string>* slot = [] {
@@ -233,7 +231,8 @@ void WebView::startFetch(HttpRequest request, WebViewNavigationType type) {
     platform::logWarning("web view: " + made.error().describe());
   }
   const auto file = pageFile();
-  request.maximumBodySize = kMaximumPageBytes;
+  // The download stops where a page could no longer be read.
+  request.maximumBodySize = static_cast<std::int64_t>(kMaximumPageSize);
   task_ = HttpSession::shared().downloadTaskWithRequest(
       request, [file](const HttpResponse&) { return std::optional<std::filesystem::path>(file); },
       [weak, generation, request, type, file](const std::shared_ptr<HttpTask>&, const HttpTaskResult& result) {
