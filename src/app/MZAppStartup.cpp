@@ -22,6 +22,8 @@
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
+#include "finance/MZFinanceScreens.h"
+#include "finance/MZWithdrawalInfoViewController.h"
 #include "goods/MZEditProductViewController.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
@@ -173,6 +175,7 @@ void MZAppStartup::registerScreens() {
   MZOrderScreens::registerScreens();
   MZContactInfoController::registerScreens();
   MZReturnAddressController::registerScreens();
+  MZFinanceScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -278,6 +281,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZPreferenceSettingViewController::kStoryboard, MZPreferenceSettingViewController::kIdentifier},
       {MZSystemSettingViewController::kStoryboard, MZSystemSettingViewController::kIdentifier},
       {MZEditProductViewController::kStoryboard, MZEditProductViewController::kNavigationIdentifier},
+      {MZFinanceScreens::kCashierStoryboard, MZFinanceScreens::kCashierIdentifier},
+      {MZWithdrawalInfoViewController::kStoryboard, MZWithdrawalInfoViewController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

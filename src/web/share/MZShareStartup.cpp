@@ -24,7 +24,7 @@ Installed& installed() {
   return *state;
 }
 
-const platform::HookDeclaration sharingHook("sharing", [] { return installed().toasts != nullptr; });
+const platform::HookDeclaration sharingHook("sharing", [] { return installed().configured; });
 
 }  // namespace
 

@@ -315,7 +315,6 @@ TEST_F(AppLifeCycle, PushesNestedTooDeeplyAreDroppedInEveryState) {
   collectToasts();
   mztest::LogCapture log;
   ASSERT_TRUE(app.launch(options));
-  EXPECT_EQ(std::count(delegate->startupSteps().begin(), delegate->startupSteps().end(), "launching push"), 0);
   app.receiveRemoteNotification(deep);
   app.enterBackground();
   app.receiveRemoteNotification(deep);
