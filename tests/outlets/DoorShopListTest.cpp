@@ -295,3 +295,26 @@ TEST(DoorShopCell, BadgesFollowTheTypesAndMoveTheName) {
 
 }  // namespace
 }  // namespace outletstest
+
+namespace outletstest {
+namespace {
+
+TEST_F(DoorShopList, TheSearchBarSlidesAwayPastThirtyPointsAndBack) {
+  listAnswers(listReply(1, 20));
+  open();
+  struct Step {
+    double offset;
+    double top;
+  };
+  const std::vector<Step> steps = {{31, -44}, {30, -44}, {29, 0}, {30, 0}, {200, -44}, {0, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.offset);
+    screen->tableView->setContentOffset({0, step.offset});
+    EXPECT_EQ(screen->searchBarTopConstraint, step.top);
+    EXPECT_EQ(screen->searchBar->frame().origin.y, step.top);
+    EXPECT_EQ(screen->tableView->frame().origin.y, step.top + 44 + 36);
+  }
+}
+
+}  // namespace
+}  // namespace outletstest
