@@ -46,7 +46,14 @@ GatewayMethods allGatewayMethods() {
   addMediaMethods(methods);
   addShopMethods(methods);
   addTradeMethods(methods);
+  addOutletMethods(methods);
   return methods;
+}
+
+WebPages allWebPages() {
+  WebPages pages;
+  addOutletPages(pages);
+  return pages;
 }
 
 ChatMethods allChatMethods() {

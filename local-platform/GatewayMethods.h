@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,14 @@ void addMediaMethods(GatewayMethods& methods);
 void addShopMethods(GatewayMethods& methods);
 void addTradeMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
+void addOutletMethods(GatewayMethods& methods);
+
+// Pages of the mobile web host that are more than a page naming its path, by path; the answer is
+// the page's HTML.
+using WebPage = std::function<std::string(const ServerRequest& request, SampleData& data)>;
+using WebPages = std::map<std::string, WebPage, std::less<>>;
+void addOutletPages(WebPages& pages);
+WebPages allWebPages();
 
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();

@@ -49,7 +49,8 @@ PlatformCore::PlatformCore(SampleData data, std::shared_ptr<Journal> journal)
     : data_(std::move(data)),
       journal_(std::move(journal)),
       gatewayMethods_(allGatewayMethods()),
-      chatMethods_(allChatMethods()) {}
+      chatMethods_(allChatMethods()),
+      webPages_(allWebPages()) {}
 
 void PlatformCore::setStaticBase(std::string base) {
   std::lock_guard lock(mutex_);
@@ -250,7 +251,11 @@ HttpAnswer PlatformCore::staticFile(const ServerRequest& request) {
 
 HttpAnswer PlatformCore::mobileWeb(const ServerRequest& request) {
   journal_->add(Journal::entry("web", request, ""));
-  // Pages of the maker's web site are not served here; each address answers a page naming itself.
+  if (auto page = webPages_.find(request.path); page != webPages_.end()) {
+    std::lock_guard lock(mutex_);
+    return {200, "text/html; charset=utf-8", page->second(request, data_)};
+  }
+  // Other pages of the maker's web site are not served here; each address answers a page naming itself.
   std::string escaped;
   for (char c : request.path) {
     if (c == '<') escaped += "&lt;";

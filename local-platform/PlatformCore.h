@@ -65,6 +65,7 @@ class PlatformCore {
   std::shared_ptr<Journal> journal_;
   GatewayMethods gatewayMethods_;
   ChatMethods chatMethods_;
+  WebPages webPages_;
   std::string staticBase_;
   std::set<std::string> accessTokens_;
   std::set<std::string> refreshTokens_;

@@ -23,6 +23,9 @@
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
 #include "finance/MZFinanceScreens.h"
+#include "outlets/MZAddDoorShopViewController.h"
+#include "outlets/MZDoorShopSetController.h"
+#include "outlets/MZOutletScreens.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "goods/MZEditProductViewController.h"
 #include "goods/MZGoodsScreens.h"
@@ -176,6 +179,7 @@ void MZAppStartup::registerScreens() {
   MZContactInfoController::registerScreens();
   MZReturnAddressController::registerScreens();
   MZFinanceScreens::registerScreens();
+  MZOutletScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -283,6 +287,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZEditProductViewController::kStoryboard, MZEditProductViewController::kNavigationIdentifier},
       {MZFinanceScreens::kCashierStoryboard, MZFinanceScreens::kCashierIdentifier},
       {MZWithdrawalInfoViewController::kStoryboard, MZWithdrawalInfoViewController::kIdentifier},
+      {MZDoorShopSetController::kStoryboard, MZDoorShopSetController::kIdentifier},
+      {MZAddDoorShopViewController::kStoryboard, MZAddDoorShopViewController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

@@ -40,6 +40,9 @@ TEST(SampleDataFiles, DamagedFilesAreRefusedWithTheFileAndTheFault) {
        "a trade of shop 11 needs"},
       {"trades", R"({"categories": [], "close_reasons": [], "shops": {"11": [{"status": "topay", "trade": {"tid": "E1",
        "fans_info": {}, "orders": [{"oid": "9"}]}}]}})", "an item of trade E1 has no whole-number \"oid\""},
+      {"outlets", R"({"shops": {"11": [{"id": "1", "name": "n", "image": []}]}, "next_id": 2, "places": []})",
+       "an outlet of shop 11 needs"},
+      {"outlets", R"({"shops": {}, "next_id": 2, "places": [{"address": "a"}]})", "a place needs a text \"district\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
