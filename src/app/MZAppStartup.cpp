@@ -34,6 +34,10 @@
 #include "goods/lists/screens/MZGoodsEditForm.h"
 #include "goods/lists/screens/MZProductListViewController.h"
 #include "marketing/MZVoucherOptionManager.h"
+#include "marketing/screens/MZMarketCollectionController.h"
+#include "marketing/screens/MZMarketScreens.h"
+#include "marketing/screens/MZVoucherController.h"
+#include "brochures/MZBrochuresViewConrtoller.h"
 #include "orders/MZOrdersStore.h"
 #include "orders/Order.h"
 #include "platform/foundation/AppPaths.h"
@@ -176,12 +180,14 @@ void MZAppStartup::registerScreens() {
   MZContactInfoController::registerScreens();
   MZReturnAddressController::registerScreens();
   MZFinanceScreens::registerScreens();
+  MZMarketScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
   MZChatStartup::configure();
   MZProductDataManager::registerShopStateReset();
   MZVoucherOptionManager::registerShopStateReset();
+  MZMarketCollectionController::registerShopStateReset();
 }
 
 void MZAppStartup::installHooks() {
@@ -241,6 +247,8 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"after-create send to customer", "the chat screens' send-to-customer screen"},
       {"goods send to customer", "the chat screens' send-to-customer screen"},
       {"group send to customer", "the chat screens' send-to-customer screen"},
+      {"voucher send to customer", "the chat screens' send-to-customer screen"},
+      {"voucher chat with customer", "the chat screens' chat screen"},
   };
   return waiting;
 }
@@ -283,6 +291,9 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZEditProductViewController::kStoryboard, MZEditProductViewController::kNavigationIdentifier},
       {MZFinanceScreens::kCashierStoryboard, MZFinanceScreens::kCashierIdentifier},
       {MZWithdrawalInfoViewController::kStoryboard, MZWithdrawalInfoViewController::kIdentifier},
+      {MZVoucherController::kStoryboard, MZVoucherController::kIdentifier},
+      {MZVoucherController::kStoryboard, MZVoucherController::kEditorIdentifier},
+      {MZBrochuresViewConrtoller::kStoryboard, MZBrochuresViewConrtoller::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))
@@ -298,7 +309,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
 
   const auto owners = MZShopStateResets::owners();
   for (const char* owner : {MZChatStartup::kShopResetOwner, MZProductDataManager::kShopResetOwner,
-                            MZVoucherOptionManager::kShopResetOwner}) {
+                            MZVoucherOptionManager::kShopResetOwner, MZMarketCollectionController::kShopResetOwner}) {
     if (std::find(owners.begin(), owners.end(), owner) == owners.end())
       missing.push_back(std::string("shop-switch reset ") + owner);
   }

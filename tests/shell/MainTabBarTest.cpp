@@ -56,7 +56,11 @@ struct MainTabBar : ::testing::Test {
 
   // Signs in with the admin level and lets the guide present the tab bar.
   std::shared_ptr<MZMainViewController> open(std::int64_t level, bool stubLoad = true) {
-    if (stubLoad) shelltest::tabBarLoad(*http);
+    if (stubLoad) {
+      shelltest::tabBarLoad(*http, shelltest::stamps(false, false, false, false), shelltest::upgrade(true, false), level != 0);
+    } else if (level != 0) {
+      shelltest::marketingTools(*http);
+    }
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     platform::UserDefaults::standard().set("UserLevel", level);
