@@ -219,6 +219,7 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
     scripted->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
     scripted->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false));
     scripted->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
+    shelltest::marketingTools(*scripted);
     session->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     MZKeyChainController::putApnsToken("device-0");
@@ -380,6 +381,7 @@ TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
     scripted->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
     scripted->on("GET", shelltest::kShopPath).fail(-1001);
     scripted->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+    shelltest::marketingTools(*scripted);
     answer(scripted->on("POST", shelltest::kMenuStampPath));
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);

@@ -109,6 +109,12 @@ void MZVoucherController::viewDidLoad() {
   tableView->setTableFooterView(std::make_shared<platform::View>());
 
   makeSegments();
+  if (voucherViewType != 1) {
+    // The segment bar stays above the rows, where a person can always reach it.
+    const auto bounds = view()->bounds();
+    view()->addSubview(headView);
+    tableView->setFrame(platform::Rect(0, kHeaderHeight, bounds.width(), bounds.height() - kHeaderHeight));
+  }
   if (voucherViewType == 1) {
     setTitle("选择优惠");
     initDataFromServer();
@@ -278,13 +284,9 @@ std::optional<double> MZVoucherController::heightForRow(platform::TableView&, pl
   return rowHeight(platform::Screen::main().applicationFrame().width(), hasShareBar(*voucher));
 }
 
-std::optional<double> MZVoucherController::heightForHeader(platform::TableView&, long) {
-  return voucherViewType == 1 ? 0 : kHeaderHeight;
-}
+std::optional<double> MZVoucherController::heightForHeader(platform::TableView&, long) { return 0; }
 
-std::shared_ptr<platform::View> MZVoucherController::viewForHeader(platform::TableView&, long) {
-  return voucherViewType == 1 ? nullptr : headView;
-}
+std::shared_ptr<platform::View> MZVoucherController::viewForHeader(platform::TableView&, long) { return nullptr; }
 
 void MZVoucherController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
   const auto tapped = promocardsArray.at(static_cast<std::size_t>(indexPath.row));
