@@ -47,6 +47,7 @@ GatewayMethods allGatewayMethods() {
   addShopMethods(methods);
   addTradeMethods(methods);
   addOutletMethods(methods);
+  addMarketingMethods(methods);
   return methods;
 }
 

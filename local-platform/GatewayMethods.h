@@ -48,6 +48,7 @@ void addAccountMethods(GatewayMethods& methods);
 void addMediaMethods(GatewayMethods& methods);
 void addShopMethods(GatewayMethods& methods);
 void addTradeMethods(GatewayMethods& methods);
+void addMarketingMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
 void addOutletMethods(GatewayMethods& methods);
 

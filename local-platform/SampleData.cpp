@@ -74,6 +74,7 @@ platform::Result<void> check(const SampleData& d) {
   }
   if (auto checked = checkTrades(d.trades); !checked) return checked.error();
   if (auto checked = checkOutlets(d.outlets); !checked) return checked.error();
+  if (auto checked = checkMarketing(d.marketing); !checked) return checked.error();
   return {};
 }
 
@@ -83,7 +84,7 @@ platform::Result<void> check(const SampleData& d) {
 
 platform::Result<SampleData> SampleData::fromTexts(const std::map<std::string, std::string>& texts) {
   SampleData d;
-  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades, &d.outlets};
+  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades, &d.outlets, &d.marketing};
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     auto it = texts.find(kFiles[i]);
     if (it == texts.end()) return problem(kFiles[i], "missing");

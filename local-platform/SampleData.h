@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -29,6 +29,7 @@ struct SampleData {
   nlohmann::json replies;  // "gateway": method -> reply, "chat": path -> reply
   nlohmann::json trades;   // categories, close_reasons, and shop id (text) -> its trades, newest first
   nlohmann::json outlets;  // shop id (text) -> its outlets under "shops", "next_id", the map page's "places"
+  nlohmann::json marketing;  // tools, options, and shop id (text) -> its vouchers
   struct File {
     std::string contentType, bytes;
   };
@@ -55,5 +56,7 @@ struct SampleData {
 platform::Result<void> checkTrades(const nlohmann::json& trades);
 // The checks of "outlets.json" (OutletMethods.cpp).
 platform::Result<void> checkOutlets(const nlohmann::json& outlets);
+// The checks of "marketing.json" (MarketingMethods.cpp).
+platform::Result<void> checkMarketing(const nlohmann::json& marketing);
 
 }  // namespace localplatform

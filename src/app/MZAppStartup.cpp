@@ -37,6 +37,10 @@
 #include "goods/lists/screens/MZGoodsEditForm.h"
 #include "goods/lists/screens/MZProductListViewController.h"
 #include "marketing/MZVoucherOptionManager.h"
+#include "marketing/screens/MZMarketCollectionController.h"
+#include "marketing/screens/MZMarketScreens.h"
+#include "marketing/screens/MZVoucherController.h"
+#include "brochures/MZBrochuresViewConrtoller.h"
 #include "orders/MZOrdersStore.h"
 #include "orders/Order.h"
 #include "platform/foundation/AppPaths.h"
@@ -180,12 +184,14 @@ void MZAppStartup::registerScreens() {
   MZReturnAddressController::registerScreens();
   MZFinanceScreens::registerScreens();
   MZOutletScreens::registerScreens();
+  MZMarketScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
   MZChatStartup::configure();
   MZProductDataManager::registerShopStateReset();
   MZVoucherOptionManager::registerShopStateReset();
+  MZMarketCollectionController::registerShopStateReset();
 }
 
 void MZAppStartup::installHooks() {
@@ -245,6 +251,8 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"after-create send to customer", "the chat screens' send-to-customer screen"},
       {"goods send to customer", "the chat screens' send-to-customer screen"},
       {"group send to customer", "the chat screens' send-to-customer screen"},
+      {"voucher send to customer", "the chat screens' send-to-customer screen"},
+      {"voucher chat with customer", "the chat screens' chat screen"},
   };
   return waiting;
 }
@@ -289,6 +297,9 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZWithdrawalInfoViewController::kStoryboard, MZWithdrawalInfoViewController::kIdentifier},
       {MZDoorShopSetController::kStoryboard, MZDoorShopSetController::kIdentifier},
       {MZAddDoorShopViewController::kStoryboard, MZAddDoorShopViewController::kIdentifier},
+      {MZVoucherController::kStoryboard, MZVoucherController::kIdentifier},
+      {MZVoucherController::kStoryboard, MZVoucherController::kEditorIdentifier},
+      {MZBrochuresViewConrtoller::kStoryboard, MZBrochuresViewConrtoller::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))
@@ -304,7 +315,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
 
   const auto owners = MZShopStateResets::owners();
   for (const char* owner : {MZChatStartup::kShopResetOwner, MZProductDataManager::kShopResetOwner,
-                            MZVoucherOptionManager::kShopResetOwner}) {
+                            MZVoucherOptionManager::kShopResetOwner, MZMarketCollectionController::kShopResetOwner}) {
     if (std::find(owners.begin(), owners.end(), owner) == owners.end())
       missing.push_back(std::string("shop-switch reset ") + owner);
   }

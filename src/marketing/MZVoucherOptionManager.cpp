@@ -1,7 +1,9 @@
 #include "marketing/MZVoucherOptionManager.h"
 
 #include "account/MZShopStateResets.h"
+#include "marketing/MZUmpOptionService.h"
 #include "platform/foundation/Singletons.h"
+#include "service/MZService.h"
 
 MZVoucherOptionManager& MZVoucherOptionManager::sharedInstance() {
   static MZVoucherOptionManager* instance = [] {
@@ -14,4 +16,24 @@ MZVoucherOptionManager& MZVoucherOptionManager::sharedInstance() {
 
 void MZVoucherOptionManager::registerShopStateReset() {
   MZShopStateResets::registerReset(kShopResetOwner, [] { sharedInstance().setOptionModel(nullptr); });
+}
+
+std::shared_ptr<MZVoucherOptionModel> MZVoucherOptionManager::getData(Block block) {
+  auto held = optionModel_;
+  refreshDataFromRemote(std::move(block));
+  return held;
+}
+
+void MZVoucherOptionManager::refreshDataFromRemote(Block block) {
+  MZUmpOptionService::getOptionWithBlock(
+      {[block = std::move(block)](platform::Result<std::shared_ptr<MZVoucherOptionModel>> options) {
+         if (!options || !*options) {
+           if (block) block(true);
+           MZService::showNotificationwithError(options ? std::nullopt : std::optional(options.error()), "获取数据失败");
+           return;
+         }
+         sharedInstance().optionModel_ = std::move(options).value();
+         if (block) block(false);
+       },
+       "voucher options"});
 }

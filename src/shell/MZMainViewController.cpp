@@ -138,7 +138,7 @@ void MZMainViewController::makeTabs() {
       fromStoryboard(MZOverviewViewController::kStoryboard, MZOverviewViewController::kIdentifier),
       fromStoryboard(MZCustomerViewController::kStoryboard, MZCustomerViewController::kIdentifier),
   };
-  if (!adminLevelZero()) tabs.push_back(std::make_shared<MZMarketCollectionController>());
+  if (!adminLevelZero()) tabs.push_back(MZMarketCollectionController::create());
   // The More tab builds after the shell, with the chat back end its notices need.
   tabs.push_back(fromStoryboard("Tabbar", "more"));
   for (std::size_t i = 0; i < tabs.size(); ++i) {

@@ -56,7 +56,11 @@ struct MainTabBar : ::testing::Test {
 
   // Signs in with the admin level and lets the guide present the tab bar.
   std::shared_ptr<MZMainViewController> open(std::int64_t level, bool stubLoad = true) {
-    if (stubLoad) shelltest::tabBarLoad(*http);
+    if (stubLoad) {
+      shelltest::tabBarLoad(*http, shelltest::stamps(false, false, false, false), shelltest::upgrade(true, false), level != 0);
+    } else if (level != 0) {
+      shelltest::marketingTools(*http);
+    }
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     platform::UserDefaults::standard().set("UserLevel", level);
@@ -215,6 +219,7 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
     scripted->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
     scripted->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false));
     scripted->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
+    shelltest::marketingTools(*scripted);
     session->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     MZKeyChainController::putApnsToken("device-0");
@@ -376,6 +381,7 @@ TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
     scripted->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
     scripted->on("GET", shelltest::kShopPath).fail(-1001);
     scripted->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+    shelltest::marketingTools(*scripted);
     answer(scripted->on("POST", shelltest::kMenuStampPath));
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);

@@ -15,6 +15,7 @@ inline constexpr const char* kVersionPath = "/gw/entry/xsm.version/1.0.0/valid";
 inline constexpr const char* kShopPath = "/gw/oauthentry/mzv.shop/1.0.0/get";
 inline constexpr const char* kPermissionPath = "/gw/oauthentry/xsm.account.authority/1.0.0/get";
 inline constexpr const char* kBalancePath = "/gw/oauthentry/xsm.funds.account.balance/1.0.0/enough";
+inline constexpr const char* kMarketingToolsPath = "/gw/oauthentry/xsm.shop.marketingtools/1.0.0/get";
 
 inline nlohmann::json stamps(bool shop, bool fans, bool market, bool more) {
   return {{"response",
@@ -40,10 +41,16 @@ inline nlohmann::json permissions() {
             {"is_promocard_weixin_cansync", true}, {"is_support_sellingcard", true}}}};
 }
 
-// What a freshly loaded tab bar asks: the shop's permissions, its dots, the version and (with no
-// logo stored) the shop.
+// The marketing tab asks for its tools as soon as the tab bar makes it.
+inline void marketingTools(mztest::ScriptedTransport& http) {
+  http.on("POST", kMarketingToolsPath).json({{"response", {{"marketingtools", nlohmann::json::array()}}}});
+}
+
+// What a freshly loaded tab bar asks: the shop's permissions, its dots, the version, (with no
+// logo stored) the shop, and the marketing tools when the admin's level has that tab.
 inline void tabBarLoad(mztest::ScriptedTransport& http, nlohmann::json menuStamps = stamps(false, false, false, false),
-                       nlohmann::json version = upgrade(true, false)) {
+                       nlohmann::json version = upgrade(true, false), bool marketingTab = false) {
+  if (marketingTab) marketingTools(http);
   http.on("POST", kPermissionPath).json(permissions());
   http.on("POST", kMenuStampPath).json(std::move(menuStamps));
   http.on("POST", kVersionPath).json(std::move(version));

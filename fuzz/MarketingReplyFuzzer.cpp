@@ -1,0 +1,41 @@
+// The marketing replies against arbitrary bytes: no reader may crash; a voucher that maps keeps its
+// derived fields consistent and survives a write and a read; the option and tool lists round-trip.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "fuzz/QuietLog.h"
+#include "fuzz/RoundTrip.h"
+#include "marketing/MZVoucherModel.h"
+#include "marketing/MZVoucherOptionModel.h"
+#include "marketing/screens/MZMarketCollectionModel.h"
+
+namespace {
+
+void voucher(const nlohmann::json& object) {
+  auto mapped = MZVoucherModel::fromDictionary(object);
+  if (!mapped) return;
+  if (mapped->isRandomValue && mapped->minValue != mapped->value) std::abort();
+  if ((mapped->limitedNum == 0) != (mapped->limitedText == MZVoucherModel::kNoLimit)) std::abort();
+  if (mapped->level == 0 && mapped->userLevel != MZVoucherModel::kAllLevels) std::abort();
+  if (!mapped->isEqualToVoucher(MZVoucherModel(*mapped))) std::abort();
+  auto again = MZVoucherModel::fromDictionary(mapped->toDictionary());
+  if (!again || !again->isEqualToVoucher(*mapped)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quietLog();
+  auto body = nlohmann::json::parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, false);
+  if (body.is_discarded()) return 0;
+  voucher(body);
+  if (body.is_array()) {
+    for (const auto& element : body) voucher(element);
+  }
+  roundTrip<MZVoucherOptionModel>(body);
+  roundTrip<MZMarketCollectionModel>(body);
+  return 0;
+}

@@ -1,0 +1,206 @@
+// The marketing tab's tools and the shop's vouchers: lists by state with page_no/page_size,
+// create, update, invalidate, and the editor's option lists. A voucher record is kept as the
+// client reads it; its state follows from `status`, `is_expired` and `is_ongoing`.
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+#include "local-platform/GatewayMethods.h"
+
+namespace localplatform {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kNoVoucher = 41401;
+constexpr int kBadParameter = 41402;
+
+platform::Error problem(const std::string& what) {
+  return platform::Error(SampleData::kErrorDomain, 1, "marketing.json: " + what);
+}
+
+json& vouchersOf(GatewayCall& call) {
+  auto& all = call.data.marketing["vouchers"];
+  if (!all.is_object()) all = json::object();
+  auto& list = all[std::to_string(call.shopId())];
+  if (!list.is_array()) list = json::array();
+  return list;
+}
+
+bool flagAt(const json& voucher, const char* key) {
+  auto it = voucher.find(key);
+  if (it == voucher.end()) return false;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number()) return it->get<double>() != 0;
+  return false;
+}
+
+int numberAt(const json& voucher, const char* key) {
+  auto it = voucher.find(key);
+  return it != voucher.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+// "unstarted", "ongoing" or "finished".
+std::string phaseOf(const json& voucher) {
+  if (flagAt(voucher, "is_expired") || numberAt(voucher, "status") == 1) return "finished";
+  return flagAt(voucher, "is_ongoing") ? "ongoing" : "unstarted";
+}
+
+// Now in the platform's zone (UTC+8), as the vouchers' dates are written.
+std::string nowText() {
+  const std::time_t shanghai = std::time(nullptr) + 8 * 3600;
+  std::tm parts{};
+  gmtime_r(&shanghai, &parts);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M", &parts);
+  return buffer;
+}
+
+json listOf(GatewayCall& call, const std::vector<std::string>& phases, const char* key) {
+  const auto size = std::max<std::int64_t>(call.number("page_size").value_or(20), 1);
+  const auto page = std::max<std::int64_t>(call.number("page_no").value_or(1), 1);
+  json chosen = json::array();
+  for (const auto& voucher : vouchersOf(call)) {
+    if (std::find(phases.begin(), phases.end(), phaseOf(voucher)) != phases.end()) chosen.push_back(voucher);
+  }
+  json pageItems = json::array();
+  for (std::int64_t i = (page - 1) * size; i < page * size && i < static_cast<std::int64_t>(chosen.size()); ++i)
+    pageItems.push_back(chosen[static_cast<std::size_t>(i)]);
+  return gatewayResponse({{key, pageItems}, {"total_results", chosen.size()}});
+}
+
+json* voucherWithId(GatewayCall& call, std::int64_t groupId) {
+  for (auto& voucher : vouchersOf(call)) {
+    if (voucher.value("group_id", 0LL) == groupId) return &voucher;
+  }
+  return nullptr;
+}
+
+bool flagParam(GatewayCall& call, const char* name) { return call.param(name) == "1"; }
+
+// The goods and tags a voucher is limited to, from the id texts.
+json itemsOf(const std::string& ids, const char* idKey, const char* textKey, const char* prefix) {
+  json items = json::array();
+  std::size_t start = 0;
+  while (start < ids.size()) {
+    const auto comma = ids.find(',', start);
+    const std::string id = ids.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!id.empty()) items.push_back({{idKey, std::atoll(id.c_str())}, {textKey, prefix + id}});
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+void applyChangeable(GatewayCall& call, json& voucher) {
+  voucher["range_type"] = call.param("range_type");
+  voucher["title"] = call.param("title");
+  voucher["total"] = call.param("total");
+  voucher["expire_notice"] = flagParam(call, "expire_notice");
+  voucher["description"] = call.param("description");
+  voucher["is_share"] = flagParam(call, "is_share");
+  voucher["mark_tags"] = itemsOf(call.param("mark_tag_ids"), "id", "name", "标签");
+  voucher["specify_items"] = itemsOf(call.param("specify_item_ids"), "num_iid", "title", "商品");
+  voucher["can_give_friend"] = flagParam(call, "can_give_friend");
+  voucher["service_phone"] = call.param("service_phone");
+  voucher["weixin_color"] = call.param("weixin_color");
+  voucher["weixin_color_rgb"] = call.param("weixin_color_rgb");
+}
+
+json addVoucher(GatewayCall& call) {
+  if (call.param("title").empty() || call.param("total").empty() || call.param("start_at").empty() ||
+      call.param("end_at").empty())
+    return gatewayError(kBadParameter, "参数错误");
+  auto& list = vouchersOf(call);
+  std::int64_t next = 300;
+  for (const auto& voucher : list) next = std::max<std::int64_t>(next, voucher.value("group_id", 0LL));
+  ++next;
+  json voucher = {{"group_id", next}, {"status", 0}, {"stock", std::atoll(call.param("total").c_str())},
+                  {"stat_fetch_user_num", 0}, {"stat_fetch_num", 0}, {"stat_use_num", 0}, {"is_expired", false}};
+  applyChangeable(call, voucher);
+  voucher["is_random"] = flagParam(call, "is_random");
+  voucher["value"] = call.param("value");
+  voucher["value_random_to"] = call.param("value_random_to");
+  voucher["need_user_level"] = std::atoi(call.param("need_user_level").c_str());
+  voucher["quota"] = std::atoi(call.param("quota").c_str());
+  voucher["is_at_least"] = flagParam(call, "is_at_least");
+  voucher["at_least"] = call.param("at_least");
+  voucher["start_at"] = call.param("start_at");
+  voucher["end_at"] = call.param("end_at");
+  voucher["is_forbid_preference"] = flagParam(call, "is_forbid_preference");
+  voucher["is_sync_weixin"] = flagParam(call, "is_sync_weixin");
+  voucher["weixin_title"] = call.param("weixin_title");
+  voucher["weixin_sub_title"] = call.param("weixin_sub_title");
+  voucher["is_ongoing"] = call.param("start_at") <= nowText();
+  voucher["fetch_url"] = call.staticBase + "/promocard/" + std::to_string(next);
+  list.insert(list.begin(), voucher);
+  return gatewayResponse({{"promocard", voucher}});
+}
+
+json updateVoucher(GatewayCall& call) {
+  json* voucher = voucherWithId(call, call.number("group_id").value_or(0));
+  if (!voucher) return gatewayError(kNoVoucher, "没有这张优惠券");
+  if (call.param("title").empty()) return gatewayError(kBadParameter, "参数错误");
+  applyChangeable(call, *voucher);
+  return gatewayResponse({{"is_success", true}});
+}
+
+json invalidateVoucher(GatewayCall& call) {
+  json* voucher = voucherWithId(call, call.number("group_id").value_or(0));
+  if (!voucher) return gatewayError(kNoVoucher, "没有这张优惠券");
+  (*voucher)["status"] = 1;
+  return gatewayResponse({{"is_success", true}});
+}
+
+}  // namespace
+
+platform::Result<void> checkMarketing(const nlohmann::json& marketing) {
+  if (!marketing.contains("tools") || !marketing["tools"].is_array()) return problem("\"tools\" is not a list");
+  for (const auto& tool : marketing["tools"]) {
+    for (const char* key : {"tool_title", "tool_type", "tool_parameter"}) {
+      if (!tool.is_object() || !tool.contains(key) || !tool[key].is_string())
+        return problem(std::string("a tool without the text \"") + key + "\"");
+    }
+  }
+  if (!marketing.contains("options") || !marketing["options"].is_object()) return problem("\"options\" is not an object");
+  for (const char* list : {"quotas", "user_levels", "range_types", "colors", "tags"}) {
+    if (!marketing["options"].contains(list) || !marketing["options"][list].is_array())
+      return problem(std::string("option list \"") + list + "\" is missing");
+  }
+  if (!marketing.contains("vouchers") || !marketing["vouchers"].is_object()) return problem("\"vouchers\" is not an object");
+  for (const auto& [shop, list] : marketing["vouchers"].items()) {
+    if (!list.is_array()) return problem("the vouchers of shop " + shop + " are not a list");
+    for (const auto& voucher : list) {
+      if (!voucher.is_object() || !voucher.contains("group_id") || !voucher["group_id"].is_number_integer())
+        return problem("a voucher of shop " + shop + " without a whole-number group_id");
+    }
+  }
+  return platform::success();
+}
+
+void addMarketingMethods(GatewayMethods& methods) {
+  methods["xsm.shop.marketingtools/1.0.0/get"] = [](GatewayCall& call) {
+    return gatewayResponse({{"marketingtools", call.data.marketing["tools"]}});
+  };
+  methods["mzv.ump.promocard.selections/1.0.0/get"] = [](GatewayCall& call) {
+    return gatewayResponse(call.data.marketing["options"]);
+  };
+  methods["mzv.ump.coupons.unfinished/1.0.0/all"] = [](GatewayCall& call) {
+    return listOf(call, {"unstarted", "ongoing"}, "coupons");
+  };
+  methods["mzv.ump.promocards.unstarted/1.0.0/get"] = [](GatewayCall& call) {
+    return listOf(call, {"unstarted"}, "promocards");
+  };
+  methods["mzv.ump.promocards.ongoing/1.0.0/get"] = [](GatewayCall& call) {
+    return listOf(call, {"ongoing"}, "promocards");
+  };
+  methods["mzv.ump.promocards.finished/1.0.0/get"] = [](GatewayCall& call) {
+    return listOf(call, {"finished"}, "promocards");
+  };
+  methods["mzv.ump.promocard/1.0.0/add"] = addVoucher;
+  methods["mzv.ump.promocard/1.0.0/update"] = updateVoucher;
+  methods["mzv.ump.promocard/1.0.0/invalidate"] = invalidateVoucher;
+}
+
+}  // namespace localplatform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "marketing/screens/MZVoucherSettingScreen.h"
+#include "platform/ui/ViewController.h"
+
+// The marketing screens whose content comes later, in the form the tab and the voucher editor
+// open them now: a titled, empty screen, so every tool and row reaches a screen.
+class MZMarketTitledScreen : public platform::ViewController {
+ public:
+  explicit MZMarketTitledScreen(std::string title) : title_(std::move(title)) {}
+  void viewDidLoad() override;
+
+ private:
+  std::string title_;
+};
+
+class MZFullCutMarketController : public MZMarketTitledScreen {
+ public:
+  MZFullCutMarketController() : MZMarketTitledScreen("满减满送") {}
+};
+class MZMarketGiftController : public MZMarketTitledScreen {
+ public:
+  MZMarketGiftController() : MZMarketTitledScreen("我要送礼") {}
+};
+class MZMarketPeerpayController : public MZMarketTitledScreen {
+ public:
+  MZMarketPeerpayController() : MZMarketTitledScreen("找人代付") {}
+};
+class MZMarketWisherController : public MZMarketTitledScreen {
+ public:
+  MZMarketWisherController() : MZMarketTitledScreen("心愿单") {}
+};
+class MZVoucherGetSettingController : public MZMarketTitledScreen, public MZVoucherSettingScreen {
+ public:
+  MZVoucherGetSettingController() : MZMarketTitledScreen("领取设置") {}
+};
+class MZVoucherUseSettingController : public MZMarketTitledScreen, public MZVoucherSettingScreen {
+ public:
+  MZVoucherUseSettingController() : MZMarketTitledScreen("使用设置") {}
+  void setOpening(bool isNew, bool allProducts) override {
+    isCreateNewVoucher = isNew;
+    originalIsUsedOnAllProducts = allProducts;
+  }
+  bool isCreateNewVoucher = true;
+  bool originalIsUsedOnAllProducts = true;
+};
+class MZWXCardController : public MZMarketTitledScreen, public MZVoucherSettingScreen {
+ public:
+  MZWXCardController() : MZMarketTitledScreen("微信卡包") {}
+};

@@ -1,0 +1,39 @@
+#include "marketing/screens/MZMarketScreens.h"
+
+#include <memory>
+
+#include "brochures/MZBrochuresViewConrtoller.h"
+#include "marketing/screens/MZMarketLaterScreens.h"
+#include "marketing/screens/MZVoucherController.h"
+#include "marketing/screens/MZVoucherDetailController.h"
+#include "marketing/screens/MZVoucherOrderPriceController.h"
+#include "marketing/screens/MZVoucherValueController.h"
+#include "platform/ui/ScreenRegistry.h"
+
+namespace MZMarketScreens {
+
+namespace {
+
+template <class Screen>
+void add(const char* storyboard, const char* identifier) {
+  platform::ScreenRegistry::shared().registerScreen(storyboard, identifier, [] { return std::make_shared<Screen>(); });
+}
+
+}  // namespace
+
+void registerScreens() {
+  add<MZVoucherController>(kMarket, MZVoucherController::kIdentifier);
+  add<MZVoucherDetailController>(kMarket, MZVoucherController::kEditorIdentifier);
+  add<MZVoucherValueController>(kMarket, MZVoucherValueController::kIdentifier);
+  add<MZVoucherOrderPriceController>(kMarket, MZVoucherOrderPriceController::kIdentifier);
+  add<MZVoucherGetSettingController>(kMarket, "voucherGet");
+  add<MZVoucherUseSettingController>(kMarket, "voucherUse");
+  add<MZWXCardController>(kMarket, "voucherCard");
+  add<MZMarketGiftController>(kMarket, "gift");
+  add<MZMarketPeerpayController>(kMarket, "peerpay");
+  add<MZMarketWisherController>(kMarket, "wisher");
+  add<MZFullCutMarketController>(kFullMarket, "fullCut");
+  MZBrochuresViewConrtoller::registerScreens();
+}
+
+}  // namespace MZMarketScreens

@@ -1,0 +1,415 @@
+#include "marketing/screens/MZVoucherController.h"
+
+#include "account/MZKeyChainController.h"
+#include "chat/MZChatService.h"
+#include "chat/MZMessageDataManager.h"
+#include "chat/MZPostMessage.h"
+#include "marketing/MZVoucherService.h"
+#include "marketing/MZVoucherTexts.h"
+#include "marketing/screens/MZVoucherCell.h"
+#include "marketing/screens/MZVoucherDetailController.h"
+#include "platform/foundation/Hook.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "service/MZService.h"
+#include "ui/MZBarButtonItem.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/PLAlertView.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+#include "web/share/MZShareController.h"
+#include "web/share/MZUilityService.h"
+
+namespace {
+
+platform::Hook<void(platform::ViewController&, const MZVoucherController::SendContent&)> sendSetUp(
+    "voucher send to customer");
+platform::Hook<void(platform::ViewController&, const MZVoucherController::ChatContent&)> chatSetUp(
+    "voucher chat with customer");
+
+const platform::Color kAccent = platform::Color::rgb255(255, 80, 80);
+const platform::Color kSegmentText = platform::Color::rgb255(85, 85, 85);
+constexpr const char* kSegmentTitles[] = {"未开始", "进行中", "已结束"};
+constexpr const char* kWebCustomerMessage =
+    "该客户来自网页端，暂不支持图文信息发送，链接已经复制到客户对话框内，可随时发给客户";
+
+bool busy(MZListState state) {
+  return state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore;
+}
+
+}  // namespace
+
+void MZVoucherController::setSendSetUp(SendSetUp setUp) { sendSetUp.set(std::move(setUp)); }
+void MZVoucherController::setChatSetUp(ChatSetUp setUp) { chatSetUp.set(std::move(setUp)); }
+
+double MZVoucherController::rowHeight(double applicationWidth, bool withShareBar) {
+  return (applicationWidth == 414 ? 220.928 : 182) + (withShareBar ? 44 : 0);
+}
+
+bool MZVoucherController::hasShareBar(const MZVoucherModel& v) const {
+  return voucherViewType != 1 && usedStatus != 2 && v.status != 2 && v.stock > 0;
+}
+
+unsigned MZVoucherController::requestedState() const {
+  if (voucherViewType == 1) return 0;
+  return usedStatus + 1;
+}
+
+std::size_t MZVoucherController::pageIndex() const { return loader_ ? loader_->page() + 1 : 1; }
+
+void MZVoucherController::viewDidLoad() {
+  MZMarketBaseController::viewDidLoad();
+  promocardsArray.clear();
+  std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
+
+  Loader::Source source;
+  source.pageSize = kPageSize;
+  // A page of 19 or 20 says more may follow.
+  source.hasMoreAfter = [](std::size_t, std::size_t count) { return count > 18; };
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+    auto self = weak.lock();
+    if (!self) return done(Loader::Reply(Loader::Items{}));
+    const int chosen = self->selectedId;
+    const bool picking = self->voucherViewType == 1;
+    MZVoucherService::getVouchersByState(
+        self->requestedState(), static_cast<std::int64_t>(request.pageSize), static_cast<std::int64_t>(request.page),
+        {[weak, done, chosen, picking](platform::Result<MZVoucherPage> page) mutable {
+           if (!page) return done(Loader::Reply(page.error()));
+           // A voucher that did not map is left out; the others are shown.
+           if (page->mappingError) platform::logWarning("vouchers: " + page->mappingError->describe());
+           Loader::Items items;
+           for (auto& voucher : page->vouchers) {
+             auto shared = std::make_shared<MZVoucherModel>(std::move(voucher));
+             if (picking && chosen != 0 && shared->groupId == chosen) {
+               shared->checked = true;
+               if (auto self = weak.lock()) self->selectedVoucher = shared;
+             }
+             items.push_back(std::move(shared));
+           }
+           done(Loader::Reply(std::move(items)));
+         },
+         "voucher page"});
+  };
+  loader_ = Loader::make(std::move(source));
+  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
+    if (auto self = weak.lock()) self->show(failure);
+  });
+
+  addInfiniteScrollingWithActionHandler(
+      *tableView,
+      [weak] {
+        if (auto self = weak.lock()) self->tryLoadMoreData();
+      },
+      TrelInfiniteScrollingPositionBottom);
+  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->setEnabled(false);
+  tableView->setTableFooterView(std::make_shared<platform::View>());
+
+  makeSegments();
+  if (voucherViewType != 1) {
+    // The segment bar stays above the rows, where a person can always reach it.
+    const auto bounds = view()->bounds();
+    view()->addSubview(headView);
+    tableView->setFrame(platform::Rect(0, kHeaderHeight, bounds.width(), bounds.height() - kHeaderHeight));
+  }
+  if (voucherViewType == 1) {
+    setTitle("选择优惠");
+    initDataFromServer();
+    return;
+  }
+  setTitle(voucherViewType == 2 ? "发放优惠券" : "优惠券");
+  if (voucherViewType == 0) {
+    navigationItem().setRightBarButtonItem(MZBarButtonItem::initRightBarBtnWithSelector(
+        MZBarButtonItem::action(&MZVoucherController::addVoucher), "添加", std::nullopt, shared_from_this()));
+  }
+  for (auto direction : {platform::SwipeGestureRecognizer::Direction::Left, platform::SwipeGestureRecognizer::Direction::Right}) {
+    auto swipe = std::make_shared<platform::SwipeGestureRecognizer>(direction);
+    swipe->addAction([weak, direction](platform::GestureRecognizer&) {
+      if (auto self = weak.lock()) self->swipedAction(direction);
+    });
+    tableView->addGestureRecognizer(swipe);
+  }
+  statusChangeAction(*notUsedBtn);
+}
+
+void MZVoucherController::makeSegments() {
+  const double width = view()->bounds().width();
+  const double segment = width / segmentCount();
+  headView = std::make_shared<platform::View>(platform::Rect(0, 0, width, kHeaderHeight));
+  headView->setBackgroundColor(platform::Color::whiteColor());
+  std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
+  std::vector<std::shared_ptr<platform::Button>> buttons;
+  for (unsigned i = 0; i < 3; ++i) {
+    auto button = std::make_shared<platform::Button>();
+    button->setTitle(kSegmentTitles[i]);
+    button->setTitleColor(kSegmentText);
+    button->setTag(kFirstSegmentTag + i);
+    // The third segment is there only when the list has three.
+    const double w = i < segmentCount() ? segment : 0;
+    button->setFrame(platform::Rect(segment * i, 0, w, kHeaderHeight - 2));
+    button->setHidden(w == 0);
+    button->addAction(platform::kTouchUpInside, [weak](platform::Control& control) {
+      if (auto self = weak.lock()) self->statusChangeAction(static_cast<platform::Button&>(control));
+    });
+    headView->addSubview(button);
+    buttons.push_back(button);
+  }
+  notUsedBtn = buttons[0];
+  beingUsedBtn = buttons[1];
+  haveUsedBtn = buttons[2];
+  scrollSeperateV = std::make_shared<platform::View>(platform::Rect(0, 34, segment, 2));
+  scrollSeperateV->setBackgroundColor(kAccent);
+  headView->addSubview(scrollSeperateV);
+  auto hairline = std::make_shared<platform::View>(platform::Rect(0, kHeaderHeight - 0.5, width, 0.5));
+  hairline->setBackgroundColor(platform::Color::rgb255(232, 233, 235));
+  headView->addSubview(hairline);
+}
+
+std::shared_ptr<platform::Button> MZVoucherController::segmentButton(unsigned segment) const {
+  switch (segment) {
+    case 0:
+      return notUsedBtn;
+    case 1:
+      return beingUsedBtn;
+    default:
+      return haveUsedBtn;
+  }
+}
+
+void MZVoucherController::viewWillAppear(bool animated) {
+  MZMarketBaseController::viewWillAppear(animated);
+  MZKeyChainController::sharedInstance()->updatePermission();
+}
+
+void MZVoucherController::statusChangeAction(platform::Button& button) {
+  usedStatus = &button == beingUsedBtn.get() ? 1 : (&button == haveUsedBtn.get() ? 2 : 0);
+  for (unsigned i = 0; i < 3; ++i) segmentButton(i)->setTitleColor(i == usedStatus ? kAccent : kSegmentText);
+  const double segment = view()->bounds().width() / segmentCount();
+  auto frame = scrollSeperateV->frame();
+  platform::View::animate(0.2, [bar = scrollSeperateV, frame, x = usedStatus * segment] {
+    bar->setFrame(platform::Rect(x, frame.y(), frame.width(), frame.height()));
+  });
+  initDataFromServer();
+}
+
+void MZVoucherController::swipedAction(platform::SwipeGestureRecognizer::Direction direction) {
+  using Direction = platform::SwipeGestureRecognizer::Direction;
+  if (direction == Direction::Left && usedStatus + 1 < segmentCount()) {
+    statusChangeAction(*segmentButton(usedStatus + 1));
+  } else if (direction == Direction::Right && usedStatus > 0) {
+    statusChangeAction(*segmentButton(usedStatus - 1));
+  }
+}
+
+void MZVoucherController::initDataFromServer() {
+  tableView->setContentOffset(platform::Point{0, 0});
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  waitingFirstPage_ = true;
+  loader_->refresh();
+}
+
+void MZVoucherController::tryLoadMoreData() {
+  if (!loader_->hasMore() || loader_->state() != MZListState::Content) return;
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  loader_->loadMore();
+}
+
+void MZVoucherController::show(const std::optional<platform::Error>& failure) {
+  if (busy(loader_->state()) && !failure) return;
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+  MZViewControllerLoader::dismissWithoutAnimation();
+  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
+  if (more) more->stopAnimating();
+  const bool firstPage = waitingFirstPage_;
+  waitingFirstPage_ = false;
+  if (failure) {
+    MZService::showNotificationwithError(failure);
+    // A failed first page empties the list; a failed further page keeps it.
+    if (firstPage) failedFirstPage_ = true;
+    if (more) more->setEnabled(false);
+  } else {
+    failedFirstPage_ = false;
+    if (more) more->setEnabled(loader_->hasMore());
+  }
+  promocardsArray = failedFirstPage_ ? Loader::Items{} : loader_->items();
+  tableView->reloadData();
+  if (!failure && promocardsArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), "优惠哦～", "没有任何");
+}
+
+void MZVoucherController::addVoucher() { openEditor(nullptr); }
+
+void MZVoucherController::openEditor(const std::shared_ptr<MZVoucherModel>& voucher) {
+  auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kEditorIdentifier);
+  auto editor = made ? std::dynamic_pointer_cast<MZVoucherDetailController>(*made) : nullptr;
+  auto navigation = navigationController();
+  if (!editor || !navigation) return;
+  editor->voucher = voucher;
+  std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
+  editor->voucherBlock = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto navigation = self->navigationController()) navigation->popToViewController(self, true);
+    self->statusChangeAction(*self->segmentButton(self->usedStatus));
+  };
+  navigation->pushViewController(editor, true);
+}
+
+long MZVoucherController::numberOfRows(platform::TableView&, long) { return static_cast<long>(promocardsArray.size()); }
+
+std::shared_ptr<platform::TableViewCell> MZVoucherController::cellForRow(platform::TableView& table,
+                                                                         platform::IndexPath indexPath) {
+  const auto& voucher = promocardsArray.at(static_cast<std::size_t>(indexPath.row));
+  const char* identifier = hasShareBar(*voucher) ? MZVoucherCell::kShareIdentifier : MZVoucherCell::kPlainIdentifier;
+  auto reused = std::dynamic_pointer_cast<MZVoucherCell>(table.dequeueReusableCell(identifier));
+  auto cell = reused ? reused : std::make_shared<MZVoucherCell>(identifier);
+  cell->setViewsByData(voucher);
+  if (voucherViewType == 1) {
+    cell->shareBlock = nullptr;
+  } else {
+    std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
+    cell->shareBlock = [weak](const std::shared_ptr<MZVoucherModel>& shared) {
+      if (auto self = weak.lock()) self->shareVoucher(shared);
+    };
+  }
+  return cell;
+}
+
+std::optional<double> MZVoucherController::heightForRow(platform::TableView&, platform::IndexPath indexPath) {
+  const auto& voucher = promocardsArray.at(static_cast<std::size_t>(indexPath.row));
+  return rowHeight(platform::Screen::main().applicationFrame().width(), hasShareBar(*voucher));
+}
+
+std::optional<double> MZVoucherController::heightForHeader(platform::TableView&, long) { return 0; }
+
+std::shared_ptr<platform::View> MZVoucherController::viewForHeader(platform::TableView&, long) { return nullptr; }
+
+void MZVoucherController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
+  const auto tapped = promocardsArray.at(static_cast<std::size_t>(indexPath.row));
+  if (voucherViewType != 1) return openEditor(tapped);
+  selectedId = 0;
+  const bool wasChosen = selectedVoucher == tapped;
+  if (selectedVoucher) selectedVoucher->checked = false;
+  if (wasChosen) {
+    selectedVoucher = nullptr;
+  } else {
+    selectedVoucher = tapped;
+    tapped->checked = true;
+  }
+  if (finishedBlock) finishedBlock(selectedVoucher);
+  table.reloadData();
+}
+
+// --- sharing and sending
+
+void MZVoucherController::shareVoucher(const std::shared_ptr<MZVoucherModel>& shared) {
+  if (!shared) return;
+  const MZVoucherModel voucher = *shared;
+  const std::string description = MZVoucherTexts::shareDescription(voucher);
+  if (voucherViewType == 0) {
+    const std::string logo = MZKeyChainController::sharedInstance()->fetchTeamLogo().value_or(std::string());
+    std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
+    MZShareController::shareInstance().showShareSheetWithSort(
+        {kSendTitle, "微信", "朋友圈", "QQ好友", "QQ空间", "复制链接", "微博", "短信"}, description,
+        MZVoucherTexts::shareTitle(voucher), voucher.fetchUrl, logo, logo, std::nullopt,
+        [weak, voucher](const std::string& channel, const std::string& url) {
+          auto self = weak.lock();
+          if (self && channel == kSendTitle) self->presentSendScreen(voucher, url);
+        },
+        shared_from_this());
+    return;
+  }
+  if (voucherViewType != 2) return;
+  if (register_type == "weixin") return postMessage(std::to_string(voucher.groupId), uid, register_type);
+  std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
+  auto send = [weak, voucher, description](const std::string& url) {
+    if (auto self = weak.lock()) self->sendToPeloraUser(voucher, description, url);
+  };
+  if (voucher.fetchUrl.empty()) return send(voucher.fetchUrl);
+  // A failed shortening is not reported: the voucher's own address serves.
+  MZUilityService::urlToShortWithUrl(voucher.fetchUrl, {[send, long_ = voucher.fetchUrl](platform::Result<std::string> shortUrl) {
+                                                          send(shortUrl && !shortUrl->empty() ? *shortUrl : long_);
+                                                        },
+                                                        "voucher short address"});
+}
+
+void MZVoucherController::presentSendScreen(const MZVoucherModel& voucher, const std::string& url) {
+  auto made = platform::ScreenRegistry::shared().instantiate("Webview", "sendproductnv");
+  if (!made) {
+    platform::logError("no send-to-customer screen: " + made.error().message);
+    return;
+  }
+  std::shared_ptr<platform::ViewController> first = *made;
+  if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(first)) {
+    const auto stack = navigation->viewControllers();
+    if (!stack.empty()) first = stack.front();
+  }
+  SendContent content{1, MZVoucherTexts::customerText(voucher, url), std::to_string(voucher.groupId)};
+  if (auto setUp = sendSetUp.get(); setUp && first) setUp(*first, content);
+  presentViewController(*made, true);
+}
+
+void MZVoucherController::postMessage(const std::string& content, const std::string& toUid, const std::string& fansType) {
+  MZPostMessage message;
+  message.uid = toUid;
+  message.content = content;
+  message.fans_type = fansType;
+  message.resource_url = "";
+  message.response_type = "news";
+  message.data_type = "couponGroup";
+  auto& application = platform::Application::shared();
+  application.setNetworkActivityIndicatorVisible(true);
+  MZChatService::sendMessageWithPostMessage(message, {[](platform::Result<MZSentMessage> sent) {
+                                                       platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+                                                       if (!sent) return MZService::showNotificationwithError(sent.error());
+                                                       if (sent->row) MZMessageDataManager::sharedInstance().messageUpdateContent(*sent->row);
+                                                       MZNotificationManager::showNotificationwith("发送成功");
+                                                     },
+                                                     "voucher chat message"});
+}
+
+void MZVoucherController::sendToPeloraUser(const MZVoucherModel& voucher, const std::string& description,
+                                           const std::string& url) {
+  const std::string text = "【" + voucher.name + "】" + description + url;
+  std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
+  PLAlertView::showAlertViewWithTitle("", kWebCustomerMessage, "取消", {"确认发送"},
+                                      [weak, text](const PLPlatformAlert&, long index) {
+                                        auto self = weak.lock();
+                                        if (!self || index != 0) return;
+                                        platform::Pasteboard::general().setString(text);
+                                        auto navigation = self->navigationController();
+                                        if (!navigation) return;
+                                        const auto stack = navigation->viewControllers();
+                                        navigation->popToRootViewController(false);
+                                        if (!stack.empty() && std::dynamic_pointer_cast<platform::TabBarController>(stack.front())) {
+                                          self->sendToCustomerInNavi(navigation, self->uid, text);
+                                          return;
+                                        }
+                                        // The list's stack was presented over another one: go back to that.
+                                        auto presenter = navigation->presentingViewController();
+                                        navigation->dismissViewController(false);
+                                        auto below = std::dynamic_pointer_cast<platform::NavigationController>(presenter);
+                                        if (!below || below->viewControllers().empty()) return;
+                                        if (!std::dynamic_pointer_cast<platform::TabBarController>(below->viewControllers().front())) return;
+                                        below->popToRootViewController(false);
+                                        self->sendToCustomerInNavi(below, self->uid, text);
+                                      });
+}
+
+void MZVoucherController::sendToCustomerInNavi(const std::shared_ptr<platform::NavigationController>& navigation,
+                                               const std::string& toUid, const std::string& content) {
+  const auto stack = navigation->viewControllers();
+  if (auto tabs = stack.empty() ? nullptr : std::dynamic_pointer_cast<platform::TabBarController>(stack.front()))
+    tabs->setSelectedIndex(1);
+  auto made = platform::ScreenRegistry::shared().instantiate("Chat", "chat");
+  if (!made) {
+    platform::logError("no chat screen: " + made.error().message);
+    return;
+  }
+  if (auto setUp = chatSetUp.get()) setUp(**made, ChatContent{content, user, toUid, register_type});
+  navigation->pushViewController(*made, false);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "marketing/screens/MZMarketScreens.h"
+#include "platform/ui/Screen.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/support/ui/NavigationStack.h"
+#include "service/MZServiceEnvironment.h"
+#include "ui/MZNotificationManager.h"
+#include "web/MZWebViewController.h"
+
+namespace markettest {
+
+using nlohmann::json;
+
+inline std::string gateway(const std::string& method) { return "/gw/oauthentry/" + method; }
+
+// A voucher object as the platform sends it.
+inline json voucher(int id, const std::string& name, json extra = json::object()) {
+  json v = {{"group_id", id}, {"title", name}, {"value", "10.00"}, {"total", "100"}, {"stock", 50},
+            {"is_at_least", true}, {"at_least", "100.00"}, {"status", 0}, {"fetch_url", "http://m.example/c/" + std::to_string(id)}};
+  for (auto& [key, value] : extra.items()) v[key] = value;
+  return v;
+}
+
+inline json voucherPage(const char* key, int first, int count) {
+  json list = json::array();
+  for (int i = 0; i < count; ++i) list.push_back(voucher(first + i, "券" + std::to_string(first + i)));
+  return {{"response", {{key, list}}}};
+}
+
+inline json permissions(bool cardSync) {
+  return {{"response",
+           {{"wish_permission", 0}, {"membercard_permission", 1}, {"tag_permission", 1}, {"point_permission", 1},
+            {"is_promocard_weixin_cansync", cardSync}, {"is_support_sellingcard", 1}}}};
+}
+
+// Signed in to shop 7 with the marketing screens registered and a navigation stack in the window.
+class MarketingScreensTest : public accounttest::AccountTest, public mztest::ui::NavigationStack {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    signIn();
+    platform::Screen::main().setSize({320, 568});
+    MZMarketScreens::registerScreens();
+    MZWebViewController::registerScreens();
+    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
+    showNavigationStack();
+  }
+  static std::string alertMessage() {
+    auto alert = mztest::ui::visibleAlert();
+    return alert ? alert->message : std::string();
+  }
+  std::vector<mztest::RecordedRequest> sentTo(const std::string& method) const { return requestsTo(gateway(method)); }
+};
+
+}  // namespace markettest
