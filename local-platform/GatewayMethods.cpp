@@ -46,7 +46,14 @@ GatewayMethods allGatewayMethods() {
   addMediaMethods(methods);
   addShopMethods(methods);
   addTradeMethods(methods);
+  addDashboardMethods(methods);
   return methods;
+}
+
+WebPages allWebPages() {
+  WebPages pages;
+  addDashboardPages(pages);
+  return pages;
 }
 
 ChatMethods allChatMethods() {

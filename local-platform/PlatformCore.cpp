@@ -49,7 +49,13 @@ PlatformCore::PlatformCore(SampleData data, std::shared_ptr<Journal> journal)
     : data_(std::move(data)),
       journal_(std::move(journal)),
       gatewayMethods_(allGatewayMethods()),
-      chatMethods_(allChatMethods()) {}
+      chatMethods_(allChatMethods()),
+      webPages_(allWebPages()) {}
+
+void PlatformCore::setWebBase(std::string base) {
+  std::lock_guard lock(mutex_);
+  webBase_ = std::move(base);
+}
 
 void PlatformCore::setStaticBase(std::string base) {
   std::lock_guard lock(mutex_);
@@ -152,7 +158,7 @@ json PlatformCore::callMethod(const std::string& method, const ServerRequest& re
     chosenShop_ = *id;
     return gatewayResponse({{"is_success", true}});
   }
-  GatewayCall call{method, request, data_, chosenShop_, staticBase_};
+  GatewayCall call{method, request, data_, chosenShop_, staticBase_, webBase_};
   if (auto it = gatewayMethods_.find(method); it != gatewayMethods_.end()) return it->second(call);
   const auto& fixed = data_.replies["gateway"];
   if (auto it = fixed.find(method); it != fixed.end()) return *it;
@@ -250,6 +256,12 @@ HttpAnswer PlatformCore::staticFile(const ServerRequest& request) {
 
 HttpAnswer PlatformCore::mobileWeb(const ServerRequest& request) {
   journal_->add(Journal::entry("web", request, ""));
+  if (auto page = webPages_.find(request.path); page != webPages_.end()) {
+    std::lock_guard lock(mutex_);
+    GatewayCall call{request.path, request, data_, chosenShop_, staticBase_, webBase_};
+    auto answer = page->second(call);
+    return {200, answer.contentType, std::move(answer.body)};
+  }
   // Pages of the maker's web site are not served here; each address answers a page naming itself.
   std::string escaped;
   for (char c : request.path) {
