@@ -22,9 +22,14 @@
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
+#include "cards/MZAutoVerifyCardViewController.h"
+#include "finance/MZArrearsView.h"
 #include "finance/MZFinanceScreens.h"
+#include "finance/MZShopRevenueController.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "goods/MZEditProductViewController.h"
+#include "shop/MZShopScreens.h"
+#include "stats/MZStatisticsScreens.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
 #include "goods/lists/MZGoodsListsStore.h"
@@ -176,12 +181,17 @@ void MZAppStartup::registerScreens() {
   MZContactInfoController::registerScreens();
   MZReturnAddressController::registerScreens();
   MZFinanceScreens::registerScreens();
+  MZShopRevenueController::registerScreens();
+  MZShopScreens::registerScreens();
+  MZAutoVerifyCardViewController::registerScreens();
+  MZStatisticsScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
   MZChatStartup::configure();
   MZProductDataManager::registerShopStateReset();
   MZVoucherOptionManager::registerShopStateReset();
+  MZArrearsView::registerShopStateReset();
 }
 
 void MZAppStartup::installHooks() {
@@ -283,6 +293,12 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZEditProductViewController::kStoryboard, MZEditProductViewController::kNavigationIdentifier},
       {MZFinanceScreens::kCashierStoryboard, MZFinanceScreens::kCashierIdentifier},
       {MZWithdrawalInfoViewController::kStoryboard, MZWithdrawalInfoViewController::kIdentifier},
+      {MZShopRevenueController::kStoryboard, MZShopRevenueController::kIdentifier},
+      {MZShopScreens::kQRStoryboard, MZShopScreens::kQRIdentifier},
+      {MZShopScreens::kManagerStoryboard, MZShopScreens::kManagerIdentifier},
+      {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
+      {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
+      {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))
@@ -298,7 +314,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
 
   const auto owners = MZShopStateResets::owners();
   for (const char* owner : {MZChatStartup::kShopResetOwner, MZProductDataManager::kShopResetOwner,
-                            MZVoucherOptionManager::kShopResetOwner}) {
+                            MZVoucherOptionManager::kShopResetOwner, MZArrearsView::kShopResetOwner}) {
     if (std::find(owners.begin(), owners.end(), owner) == owners.end())
       missing.push_back(std::string("shop-switch reset ") + owner);
   }

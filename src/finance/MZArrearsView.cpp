@@ -1,6 +1,7 @@
 #include "finance/MZArrearsView.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopStateResets.h"
 #include "finance/MZArrearsService.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -48,6 +49,14 @@ std::shared_ptr<MZArrearsView> MZArrearsView::shareInstance() {
     return p;
   }();
   return *instance;
+}
+
+void MZArrearsView::registerShopStateReset() {
+  MZShopStateResets::registerReset(kShopResetOwner, [] {
+    auto session = MZKeyChainController::sharedInstance();
+    if (!session->arrears) session->initArrearsModel();
+    session->arrears->setIs_first_load(true);
+  });
 }
 
 void MZArrearsView::setRootVC(const std::shared_ptr<platform::ViewController>& root) {

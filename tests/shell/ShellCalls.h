@@ -15,6 +15,9 @@ inline constexpr const char* kVersionPath = "/gw/entry/xsm.version/1.0.0/valid";
 inline constexpr const char* kShopPath = "/gw/oauthentry/mzv.shop/1.0.0/get";
 inline constexpr const char* kPermissionPath = "/gw/oauthentry/xsm.account.authority/1.0.0/get";
 inline constexpr const char* kBalancePath = "/gw/oauthentry/xsm.funds.account.balance/1.0.0/enough";
+inline constexpr const char* kDashboardPath = "/gw/oauthentry/xsm.shop.dashboard/1.0.0/get";
+inline constexpr const char* kNoticePath = "/gw/oauthentry/xsm.activity.emergency/1.0.0/get";
+inline constexpr const char* kRechargePagePath = "/v2/mzvapp/recharge/xsmBalanceRecharge";
 
 inline nlohmann::json stamps(bool shop, bool fans, bool market, bool more) {
   return {{"response",
@@ -40,14 +43,32 @@ inline nlohmann::json permissions() {
             {"is_promocard_weixin_cansync", true}, {"is_support_sellingcard", true}}}};
 }
 
-// What a freshly loaded tab bar asks: the shop's permissions, its dots, the version and (with no
-// logo stored) the shop.
+inline nlohmann::json balance(bool enough) { return {{"response", {{"is_enough", enough}}}}; }
+
+// A shop without income, orders or banners.
+inline nlohmann::json quietDashboard() {
+  return {{"response",
+           {{"wait_delivery", 0}, {"wait_feedback", 0}, {"seven_order", 0}, {"today_uv", 0}, {"yesterday_add_guest", 0},
+            {"month_income", "0"}, {"homepage_ads", nlohmann::json::array({nlohmann::json::array(), nlohmann::json::array()})}}}};
+}
+
+// What the overview, the first tab, asks when shown: its dashboard, its notice and (unless the test
+// answers it itself) whether the shop's balance is enough.
+inline void overviewLoad(mztest::ScriptedTransport& http, bool answerBalance = true) {
+  http.on("POST", kDashboardPath).json(quietDashboard());
+  http.on("POST", kNoticePath).json({{"response", {{"is_show", false}, {"title", ""}, {"url", ""}}}});
+  if (answerBalance) http.on("POST", kBalancePath).json(balance(true));
+}
+
+// What a freshly loaded tab bar asks: the shop's permissions, its dots, the version, (with no logo
+// stored) the shop, and what its first tab, the overview, shows.
 inline void tabBarLoad(mztest::ScriptedTransport& http, nlohmann::json menuStamps = stamps(false, false, false, false),
-                       nlohmann::json version = upgrade(true, false)) {
+                       nlohmann::json version = upgrade(true, false), bool answerBalance = true) {
   http.on("POST", kPermissionPath).json(permissions());
   http.on("POST", kMenuStampPath).json(std::move(menuStamps));
   http.on("POST", kVersionPath).json(std::move(version));
   http.on("GET", kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  overviewLoad(http, answerBalance);
 }
 
 }  // namespace shelltest
