@@ -48,12 +48,14 @@ GatewayMethods allGatewayMethods() {
   addTradeMethods(methods);
   addOutletMethods(methods);
   addMarketingMethods(methods);
+  addDashboardMethods(methods);
   return methods;
 }
 
 WebPages allWebPages() {
   WebPages pages;
   addOutletPages(pages);
+  addDashboardPages(pages);
   return pages;
 }
 

@@ -20,6 +20,7 @@ struct GatewayCall {
   SampleData& data;
   std::int64_t chosenShop = 0;  // the shop the signed-in merchant chose; 0 before a choice
   std::string staticBase;       // the static-file host, which serves what keepFile() keeps
+  std::string webBase;          // the mobile web host, which serves the pages and pictures of the data
 
   std::string param(const std::string& name) const { return request.param(name); }
   bool has(const std::string& name) const;
@@ -51,11 +52,17 @@ void addTradeMethods(GatewayMethods& methods);
 void addMarketingMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
 void addOutletMethods(GatewayMethods& methods);
+void addDashboardMethods(GatewayMethods& methods);
 
-// Pages of the mobile web host that are more than a page naming its path, by path; the answer is
-// the page's HTML.
-using WebPage = std::function<std::string(const ServerRequest& request, SampleData& data)>;
+// A page of the mobile web host that reads or changes the data, by path. Paths no page claims get
+// the host's plain page naming the path.
+struct WebAnswer {
+  std::string contentType;
+  std::string body;
+};
+using WebPage = std::function<WebAnswer(GatewayCall&)>;
 using WebPages = std::map<std::string, WebPage, std::less<>>;
+void addDashboardPages(WebPages& pages);
 void addOutletPages(WebPages& pages);
 WebPages allWebPages();
 

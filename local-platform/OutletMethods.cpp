@@ -196,7 +196,9 @@ void addOutletMethods(GatewayMethods& methods) {
 
 void addOutletPages(WebPages& pages) {
   // The outlet map page: each sample place is a link that hands the place to the application.
-  pages["/v2/mzvapp/teamphysical"] = [](const ServerRequest& request, SampleData& data) {
+  pages["/v2/mzvapp/teamphysical"] = [](GatewayCall& call) -> WebAnswer {
+    const auto& request = call.request;
+    const auto& data = call.data;
     std::string body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>选择网点位置</title></head><body>";
     body += "<p>" + escaped(request.param("type") == "edit" ? "重新选择网点位置" : "选择新网点的位置") + "</p><ul>";
     for (const auto& place : data.outlets.value("places", json::array())) {
@@ -208,7 +210,7 @@ void addOutletPages(WebPages& pages) {
                                                                   place.value("address", std::string())) +
               "</a></li>";
     }
-    return body + "</ul></body></html>";
+    return {"text/html; charset=utf-8", body + "</ul></body></html>"};
   };
 }
 

@@ -52,6 +52,11 @@ PlatformCore::PlatformCore(SampleData data, std::shared_ptr<Journal> journal)
       chatMethods_(allChatMethods()),
       webPages_(allWebPages()) {}
 
+void PlatformCore::setWebBase(std::string base) {
+  std::lock_guard lock(mutex_);
+  webBase_ = std::move(base);
+}
+
 void PlatformCore::setStaticBase(std::string base) {
   std::lock_guard lock(mutex_);
   staticBase_ = std::move(base);
@@ -153,7 +158,7 @@ json PlatformCore::callMethod(const std::string& method, const ServerRequest& re
     chosenShop_ = *id;
     return gatewayResponse({{"is_success", true}});
   }
-  GatewayCall call{method, request, data_, chosenShop_, staticBase_};
+  GatewayCall call{method, request, data_, chosenShop_, staticBase_, webBase_};
   if (auto it = gatewayMethods_.find(method); it != gatewayMethods_.end()) return it->second(call);
   const auto& fixed = data_.replies["gateway"];
   if (auto it = fixed.find(method); it != fixed.end()) return *it;
@@ -253,9 +258,11 @@ HttpAnswer PlatformCore::mobileWeb(const ServerRequest& request) {
   journal_->add(Journal::entry("web", request, ""));
   if (auto page = webPages_.find(request.path); page != webPages_.end()) {
     std::lock_guard lock(mutex_);
-    return {200, "text/html; charset=utf-8", page->second(request, data_)};
+    GatewayCall call{request.path, request, data_, chosenShop_, staticBase_, webBase_};
+    auto answer = page->second(call);
+    return {200, answer.contentType, std::move(answer.body)};
   }
-  // Other pages of the maker's web site are not served here; each address answers a page naming itself.
+  // Pages of the maker's web site are not served here; each address answers a page naming itself.
   std::string escaped;
   for (char c : request.path) {
     if (c == '<') escaped += "&lt;";

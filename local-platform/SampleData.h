@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -30,6 +30,7 @@ struct SampleData {
   nlohmann::json trades;   // categories, close_reasons, and shop id (text) -> its trades, newest first
   nlohmann::json outlets;  // shop id (text) -> its outlets under "shops", "next_id", the map page's "places"
   nlohmann::json marketing;  // tools, options, and shop id (text) -> its vouchers
+  nlohmann::json dashboards;  // shop id (text) -> its dashboard, notice, fund points and balance
   struct File {
     std::string contentType, bytes;
   };
@@ -58,5 +59,7 @@ platform::Result<void> checkTrades(const nlohmann::json& trades);
 platform::Result<void> checkOutlets(const nlohmann::json& outlets);
 // The checks of "marketing.json" (MarketingMethods.cpp).
 platform::Result<void> checkMarketing(const nlohmann::json& marketing);
+// The checks of "dashboards.json" (DashboardMethods.cpp).
+platform::Result<void> checkDashboards(const nlohmann::json& dashboards);
 
 }  // namespace localplatform

@@ -2,6 +2,7 @@
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/PageContent.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/SegmentedControl.h"
@@ -41,6 +42,11 @@ Result<void> tap(const ScreenElement& e) {
       return done(tapView(*view), e, "did not take the tap");
     case ScreenElement::Kind::Picker:
       return refused(e, "is a picker: pick a value in it");
+    case ScreenElement::Kind::Link: {
+      auto* page = dynamic_cast<PageContent*>(view.get());
+      return done(page && e.index >= 0 && page->followPageLink(static_cast<std::size_t>(e.index)), e,
+                  "is no longer on the page");
+    }
     default:
       break;
   }

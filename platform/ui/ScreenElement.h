@@ -12,14 +12,14 @@ namespace platform::screen {
 
 // Something on screen a person can act on, as the text display numbers it.
 struct ScreenElement {
-  enum class Kind { Button, Field, TextArea, Switch, Segment, Row, Item, Picker, Tappable, AlertButton };
+  enum class Kind { Button, Field, TextArea, Switch, Segment, Row, Item, Picker, Tappable, AlertButton, Link };
 
   int number = 0;
   Kind kind = Kind::Button;
   std::string label;           // what a person reads on it
   std::weak_ptr<View> view;    // the control, field, table, collection, picker or tapped view
   IndexPath indexPath;         // rows and items
-  long index = 0;              // the segment, or the picker's component
+  long index = 0;              // the segment, the picker's component, or the page's link
 
   bool takesText() const { return kind == Kind::Field || kind == Kind::TextArea; }
 };

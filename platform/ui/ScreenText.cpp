@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/PageContent.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/SegmentedControl.h"
@@ -109,6 +110,7 @@ class Writer {
     if (auto button = std::dynamic_pointer_cast<Button>(view)) return line(buttonText(button), depth);
     // A chart reads as its labels and values; its touch indicator is no text.
     if (auto chart = std::dynamic_pointer_cast<LineChartView>(view)) return line(chart->displayedText(), depth);
+    if (auto* page = dynamic_cast<PageContent*>(view.get())) return webPage(view, *page, depth);
     if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
       if (spinner->isAnimating()) line("(busy)", depth);
       return;
@@ -119,6 +121,27 @@ class Writer {
     }
     if (auto label = std::dynamic_pointer_cast<Label>(view)) line(label->text(), depth);
     for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
+  }
+
+  // A page reads as its title, its text a block a line, and its links, each numbered: a tap follows
+  // the link as the page would.
+  void webPage(const std::shared_ptr<View>& view, const PageContent& page, int depth) {
+    if (auto title = trimmed(page.pageTitle()); !title.empty()) line("page: " + title, depth);
+    std::string text = page.pageText();
+    for (std::size_t start = 0; start <= text.size();) {
+      auto end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      line(text.substr(start, end - start), depth + 1);
+      start = end + 1;
+    }
+    std::string links;
+    const auto titles = page.pageLinks();
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      const auto shown = trimmed(titles[i]);
+      links += (links.empty() ? "" : " ") +
+               element(Kind::Link, shown.empty() ? "(link)" : shown, view, {}, static_cast<long>(i));
+    }
+    if (!links.empty()) line("links: " + links, depth + 1);
   }
 
   void alert(const AlertController& alert, int depth) {

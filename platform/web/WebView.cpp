@@ -162,6 +162,12 @@ void WebView::receiveNavigation(const std::string& url, WebViewNavigationType ty
   begin(std::move(request), type, std::nullopt);
 }
 
+std::vector<std::string> WebView::pageLinks() const {
+  std::vector<std::string> texts;
+  for (const auto& link : document_.links()) texts.push_back(link.text);
+  return texts;
+}
+
 bool WebView::clickLink(std::size_t index) {
   if (index >= document_.links().size()) return false;
   receiveNavigation(document_.links()[index].href, WebViewNavigationType::LinkClicked);

@@ -13,6 +13,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpTask.h"
+#include "platform/ui/PageContent.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 #include "platform/web/HtmlDocument.h"
@@ -53,7 +54,7 @@ struct PageEvent {
 // statements the application evaluates run in duktape over a small page object (document.title,
 // location, navigator.userAgent, window, getElementsByTagName, createEvent/dispatchEvent). The
 // page's own scripts are not run: tests act as the page by offering navigations.
-class WebView : public View {
+class WebView : public View, public PageContent {
  public:
   static constexpr const char* kErrorDomain = "NSURLErrorDomain";
   static constexpr std::int64_t kUnsupportedURL = -1002;
@@ -115,6 +116,12 @@ class WebView : public View {
   void receiveNavigation(const std::string& url, WebViewNavigationType type = WebViewNavigationType::LinkClicked);
   // Follows the page's n-th link as a tap on it would.
   bool clickLink(std::size_t index);
+
+  // --- the page as the text display reads it (its links followed as clickLink does)
+  std::string pageTitle() const override { return document_.title(); }
+  std::string pageText() const override { return document_.text(); }
+  std::vector<std::string> pageLinks() const override;
+  bool followPageLink(std::size_t index) override { return clickLink(index); }
 
   // --- the user agent sent with every request and seen as navigator.userAgent: the text stored
   // under "UserAgent" in the standard user defaults, else the registered default, else the

@@ -22,12 +22,17 @@
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
+#include "cards/MZAutoVerifyCardViewController.h"
+#include "finance/MZArrearsView.h"
 #include "finance/MZFinanceScreens.h"
 #include "outlets/MZAddDoorShopViewController.h"
 #include "outlets/MZDoorShopSetController.h"
 #include "outlets/MZOutletScreens.h"
+#include "finance/MZShopRevenueController.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "goods/MZEditProductViewController.h"
+#include "shop/MZShopScreens.h"
+#include "stats/MZStatisticsScreens.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
 #include "goods/lists/MZGoodsListsStore.h"
@@ -185,6 +190,10 @@ void MZAppStartup::registerScreens() {
   MZFinanceScreens::registerScreens();
   MZOutletScreens::registerScreens();
   MZMarketScreens::registerScreens();
+  MZShopRevenueController::registerScreens();
+  MZShopScreens::registerScreens();
+  MZAutoVerifyCardViewController::registerScreens();
+  MZStatisticsScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -192,6 +201,7 @@ void MZAppStartup::registerShopStateResets() {
   MZProductDataManager::registerShopStateReset();
   MZVoucherOptionManager::registerShopStateReset();
   MZMarketCollectionController::registerShopStateReset();
+  MZArrearsView::registerShopStateReset();
 }
 
 void MZAppStartup::installHooks() {
@@ -300,6 +310,12 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZVoucherController::kStoryboard, MZVoucherController::kIdentifier},
       {MZVoucherController::kStoryboard, MZVoucherController::kEditorIdentifier},
       {MZBrochuresViewConrtoller::kStoryboard, MZBrochuresViewConrtoller::kIdentifier},
+      {MZShopRevenueController::kStoryboard, MZShopRevenueController::kIdentifier},
+      {MZShopScreens::kQRStoryboard, MZShopScreens::kQRIdentifier},
+      {MZShopScreens::kManagerStoryboard, MZShopScreens::kManagerIdentifier},
+      {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
+      {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
+      {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))
@@ -315,7 +331,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
 
   const auto owners = MZShopStateResets::owners();
   for (const char* owner : {MZChatStartup::kShopResetOwner, MZProductDataManager::kShopResetOwner,
-                            MZVoucherOptionManager::kShopResetOwner, MZMarketCollectionController::kShopResetOwner}) {
+                            MZVoucherOptionManager::kShopResetOwner, MZMarketCollectionController::kShopResetOwner,
+                            MZArrearsView::kShopResetOwner}) {
     if (std::find(owners.begin(), owners.end(), owner) == owners.end())
       missing.push_back(std::string("shop-switch reset ") + owner);
   }

@@ -1,17 +1,41 @@
 #include "finance/MZArrearsView.h"
 
+#include "account/MZKeyChainController.h"
+#include "account/MZShopStateResets.h"
+#include "finance/MZArrearsService.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
+#include "service/MZService.h"
+#include "web/MZURLHelper.h"
+#include "web/MZWebViewController.h"
 
-namespace {
+// One per page the overlay serves, so an answer knows which page asked. It holds both weakly: the
+// page keeps its bridge delegate, and the overlay lives for the application.
+class MZArrearsView::PageBridge : public PLSelvaneWebManagerDelegate {
+ public:
+  PageBridge(std::weak_ptr<MZArrearsView> overlay, std::weak_ptr<MZWebViewController> page)
+      : overlay_(std::move(overlay)), page_(std::move(page)) {}
 
-// A tab's bar items are shown by the tab bar's own navigation bar.
-platform::NavigationItem& barItemsOf(platform::ViewController& controller) {
-  if (auto tabs = controller.tabBarController()) return tabs->navigationItem();
-  return controller.navigationItem();
-}
+  void gotoWebPageWithPageName(const std::string&, const std::optional<std::string>& pageUrl,
+                               const nlohmann::json&) override {
+    auto overlay = overlay_.lock();
+    auto page = page_.lock();
+    if (overlay && page) overlay->gotoWebPage(*page, pageUrl);
+  }
+  void doAction(const std::string& action, const nlohmann::json& params) override {
+    auto overlay = overlay_.lock();
+    auto page = page_.lock();
+    if (overlay && page) overlay->doAction(*page, action, params);
+  }
 
-}  // namespace
+ private:
+  std::weak_ptr<MZArrearsView> overlay_;
+  std::weak_ptr<MZWebViewController> page_;
+};
 
 std::shared_ptr<MZArrearsView> MZArrearsView::shareInstance() {
   static std::shared_ptr<MZArrearsView>* instance = [] {
@@ -19,6 +43,7 @@ std::shared_ptr<MZArrearsView> MZArrearsView::shareInstance() {
     platform::registerResetHook([p] {
       (*p)->removeFromSuperview();
       *p = std::make_shared<MZArrearsView>();
+      (*p)->setTag(kTag);
     });
     (*p)->setTag(kTag);
     return p;
@@ -26,33 +51,89 @@ std::shared_ptr<MZArrearsView> MZArrearsView::shareInstance() {
   return *instance;
 }
 
-void MZArrearsView::showInController(const std::shared_ptr<platform::ViewController>& given) {
-  // Over a tab bar the overlay covers the tab in front, not the bar.
-  auto controller = given;
-  if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(given)) controller = tabs->selectedViewController();
-  if (!controller) return;
-  if (controller_.lock() != controller) removeFromController();
-  auto& items = barItemsOf(*controller);
-  if (!isShown()) {
-    left_ = items.leftBarButtonItems();
-    right_ = items.rightBarButtonItems();
-  }
-  items.setLeftBarButtonItems({});
-  items.setRightBarButtonItems({});
-  setFrame(controller->view()->bounds());
-  setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
-  controller->view()->addSubview(shared_from_this());
-  controller_ = controller;
+void MZArrearsView::registerShopStateReset() {
+  MZShopStateResets::registerReset(kShopResetOwner, [] {
+    auto session = MZKeyChainController::sharedInstance();
+    if (!session->arrears) session->initArrearsModel();
+    session->arrears->setIs_first_load(true);
+  });
+}
+
+void MZArrearsView::setRootVC(const std::shared_ptr<platform::ViewController>& root) {
+  auto given = root;
+  if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(root)) given = tabs->selectedViewController();
+  rootVC_ = given;
+}
+
+void MZArrearsView::postForRoot(bool hide) const {
+  auto* root = dynamic_cast<const MZArrearsCoveredRoot*>(rootVC_.lock().get());
+  if (!root) return;
+  const auto name = hide ? root->arrearsHideNotification() : root->arrearsReloadNotification();
+  if (name) platform::NotificationCenter::defaultCenter().post(*name);
+}
+
+void MZArrearsView::showInController() {
+  auto root = rootVC_.lock();
+  if (!root) return;
+  const auto screen = platform::Screen::main().bounds();
+  setFrame(platform::Rect(0, 0, screen.width(), screen.height() - kNavigationBarsHeight - kTabBarHeight));
+  setBackgroundColor(platform::Color::lightGray());
+  // Being one view, covering this root takes it off the root it covered before.
+  root->view()->addSubview(shared_from_this());
+  root->view()->bringSubviewToFront(*this);
+  postForRoot(true);
+  if (smallWebView_) return;
+  // The catalogue's recharge address carries the access token already.
+  auto page = MZWebViewController::webViewWithUrl(MZURLHelper::balanceRechargeURL(), MZWebViewController::kPresented, true);
+  if (!page) return;
+  smallWebView_ = page;
+  serve(page);
+  auto pageView = page->view();
+  pageView->setFrame(bounds());
+  pageView->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
+  addSubview(pageView);
 }
 
 void MZArrearsView::removeFromController() {
-  if (auto controller = controller_.lock(); controller && isShown()) {
-    auto& items = barItemsOf(*controller);
-    items.setLeftBarButtonItems(std::move(left_));
-    items.setRightBarButtonItems(std::move(right_));
-  }
-  left_.clear();
-  right_.clear();
   removeFromSuperview();
-  controller_.reset();
+  postForRoot(false);
+}
+
+void MZArrearsView::serve(const std::shared_ptr<MZWebViewController>& page) {
+  page->setJsbridgeDelegate(std::make_shared<PageBridge>(std::static_pointer_cast<MZArrearsView>(shared_from_this()), page));
+}
+
+void MZArrearsView::gotoWebPage(MZWebViewController&, const std::optional<std::string>& pageUrl) {
+  if (!pageUrl || pageUrl->empty()) return;
+  auto page = MZWebViewController::webViewWithUrl(*pageUrl, true);
+  auto root = rootVC_.lock();
+  auto navigation = root ? root->navigationController() : nullptr;
+  if (!page || !navigation) return;
+  bigWebView_ = page;
+  serve(page);
+  navigation->pushViewController(page, true);
+}
+
+void MZArrearsView::doAction(MZWebViewController& sender, const std::string& action, const nlohmann::json& params) {
+  if (sender.isDefaultDoAction(action, params)) return sender.defaultDoAction(action, params);
+  if (action != kRefreshPaymentSuccess) return;
+  if (smallWebView_) smallWebView_->reload();
+  recheckBalance();
+}
+
+void MZArrearsView::recheckBalance() {
+  std::weak_ptr<MZArrearsView> weak = std::static_pointer_cast<MZArrearsView>(shared_from_this());
+  MZArrearsService::getAccountBalanceEnoughWithBlock({[weak](platform::Result<bool> enough) {
+                                                       if (!enough) {
+                                                         MZService::showNotificationwithError(enough.error(),
+                                                                                              std::string("服务器请求错误"));
+                                                         return;
+                                                       }
+                                                       if (!*enough) return;
+                                                       auto session = MZKeyChainController::sharedInstance();
+                                                       if (!session->arrears) session->initArrearsModel();
+                                                       session->arrears->is_enough = true;
+                                                       if (auto self = weak.lock()) self->removeFromController();
+                                                     },
+                                                     "balance after recharge"});
 }

@@ -45,3 +45,28 @@ std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std:
         if (stored) block(std::move(stored), true);
       });
 }
+
+platform::Result<bool> MZShopService::securedFromReply(const nlohmann::json& reply) {
+  const nlohmann::json& flag = PLServiceReply::at(reply, {"response", "shop", "status", "is_secured_transactions"});
+  if (flag.is_boolean()) return flag.get<bool>();
+  if (auto number = PLServiceError::integerValue(flag)) return *number != 0;
+  return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
+                         PLServiceError::kServerRequestErrorText)
+      .addContext("shop reply without response.shop.status.is_secured_transactions");
+}
+
+void MZShopService::getGuarantInfoWithResult(GuaranteeBlock block) {
+  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  if (!teamId) return block(PLServiceError::argumentError(), false);
+  const nlohmann::json parameters = {{"shop_id", std::to_string(*teamId)}, {"add_status", "1"}};
+  klass().call<bool>(
+      kGet, parameters, securedFromReply,
+      {[block, parameters](platform::Result<bool> stored) {
+         if (stored || stored.error().code != PLServiceError::kNoStoredReply) return block(std::move(stored), true);
+         klass().call<bool>(kGet, parameters, securedFromReply,
+                            {[block](platform::Result<bool> fresh) { block(std::move(fresh), false); }, "secured flag"},
+                            PLCachePolicy::kStoreReply);
+       },
+       "stored secured flag"},
+      PLCachePolicy::kDeliverUnexpiredStored | PLCachePolicy::kNoNetwork);
+}

@@ -25,4 +25,11 @@ class MZShopService : public MZOauthEntryService {
   // Without a chosen shop the argument error answers at once and nothing is sent.
   static std::shared_ptr<platform::HttpTask> getShopInfoWithAddStatus(std::optional<bool> addStatus, ResultBlock block);
   static platform::Result<ShopInfo> shopInfoFromReply(const nlohmann::json& reply);
+
+  // Whether the chosen shop takes part in secured transactions ("is_secured_transactions" of the
+  // shop record's "status"): the stored record ("shop_id", "add_status" 1) while it is fresh, with
+  // `fromCache` true; else the server's, stored. Without a chosen shop the argument error answers.
+  using GuaranteeBlock = std::function<void(platform::Result<bool> secured, bool fromCache)>;
+  static void getGuarantInfoWithResult(GuaranteeBlock block);
+  static platform::Result<bool> securedFromReply(const nlohmann::json& reply);
 };

@@ -90,8 +90,8 @@ TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   auto main = open(0);
   ASSERT_TRUE(main);
   EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "更多"}));
-  EXPECT_EQ(main->navigationItem().title(), "店铺");
-  EXPECT_EQ(bar(*main), "店铺");
+  EXPECT_EQ(main->navigationItem().title(), "店铺主页") << "customer service sees the shop's own page";
+  EXPECT_EQ(bar(*main), "店铺主页");
   ASSERT_TRUE(main->tapTab(2));
   EXPECT_TRUE(std::dynamic_pointer_cast<MoreTab>(main->selectedViewController()));
   EXPECT_EQ(main->navigationItem().title(), "更多");
@@ -131,7 +131,7 @@ TEST_F(MainTabBar, EveryChangeOfTabMovesTheBarAndRegistersThePushTokenOnce) {
   EXPECT_EQ(bar(*main), "更多 [设置]");
   main->setSelectedIndex(0);
   mztest::settle();
-  EXPECT_EQ(bar(*main), "店铺");
+  EXPECT_EQ(bar(*main), "店铺 [] [+]") << "the shop's name, its logo and the menu";
   std::size_t registered = 0;
   for (const auto& request : http->requests()) {
     if (request.path == kRegister) {
@@ -148,6 +148,7 @@ TEST_F(MainTabBar, UnreadFlagsAndRoutedPushesAskTheServerForTheOtherTabsMarks) {
   http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, true));
   http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
   http->on("GET", shelltest::kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  shelltest::overviewLoad(*http);
   auto main = open(1, false);
   ASSERT_TRUE(main);
   mztest::settle();
@@ -220,6 +221,8 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
     scripted->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false));
     scripted->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
     shelltest::marketingTools(*scripted);
+    // The overview is made with the tab bar and reads its notice; it is never shown here.
+    scripted->on("POST", shelltest::kNoticePath).json({{"response", {{"is_show", false}}}});
     session->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     MZKeyChainController::putApnsToken("device-0");
@@ -340,6 +343,7 @@ TEST_F(MainTabBar, MenuStampsSetTheDotsAndOnlyTheFirstRefreshSetsTheCustomersDot
   http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, true));
   http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
   http->on("GET", shelltest::kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  shelltest::overviewLoad(*http);
   auto main = open(1, false);
   ASSERT_TRUE(main);
   mztest::settle();
@@ -383,6 +387,11 @@ TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
     scripted->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
     shelltest::marketingTools(*scripted);
     answer(scripted->on("POST", shelltest::kMenuStampPath));
+    // The shop's balance was found enough before; the overview does not ask again.
+    auto session = MZKeyChainController::sharedInstance();
+    if (!session->arrears) session->initArrearsModel();
+    session->arrears->is_first_load = false;
+    shelltest::overviewLoad(*scripted, false);
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     MZKeyChainController::putApnsToken("device-0");

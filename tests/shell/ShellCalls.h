@@ -16,6 +16,9 @@ inline constexpr const char* kShopPath = "/gw/oauthentry/mzv.shop/1.0.0/get";
 inline constexpr const char* kPermissionPath = "/gw/oauthentry/xsm.account.authority/1.0.0/get";
 inline constexpr const char* kBalancePath = "/gw/oauthentry/xsm.funds.account.balance/1.0.0/enough";
 inline constexpr const char* kMarketingToolsPath = "/gw/oauthentry/xsm.shop.marketingtools/1.0.0/get";
+inline constexpr const char* kDashboardPath = "/gw/oauthentry/xsm.shop.dashboard/1.0.0/get";
+inline constexpr const char* kNoticePath = "/gw/oauthentry/xsm.activity.emergency/1.0.0/get";
+inline constexpr const char* kRechargePagePath = "/v2/mzvapp/recharge/xsmBalanceRecharge";
 
 inline nlohmann::json stamps(bool shop, bool fans, bool market, bool more) {
   return {{"response",
@@ -46,15 +49,35 @@ inline void marketingTools(mztest::ScriptedTransport& http) {
   http.on("POST", kMarketingToolsPath).json({{"response", {{"marketingtools", nlohmann::json::array()}}}});
 }
 
-// What a freshly loaded tab bar asks: the shop's permissions, its dots, the version, (with no
-// logo stored) the shop, and the marketing tools when the admin's level has that tab.
+inline nlohmann::json balance(bool enough) { return {{"response", {{"is_enough", enough}}}}; }
+
+// A shop without income, orders or banners.
+inline nlohmann::json quietDashboard() {
+  return {{"response",
+           {{"wait_delivery", 0}, {"wait_feedback", 0}, {"seven_order", 0}, {"today_uv", 0}, {"yesterday_add_guest", 0},
+            {"month_income", "0"}, {"homepage_ads", nlohmann::json::array({nlohmann::json::array(), nlohmann::json::array()})}}}};
+}
+
+// What the overview, the first tab, asks when shown: its dashboard, its notice and (unless the test
+// answers it itself) whether the shop's balance is enough.
+inline void overviewLoad(mztest::ScriptedTransport& http, bool answerBalance = true) {
+  http.on("POST", kDashboardPath).json(quietDashboard());
+  http.on("POST", kNoticePath).json({{"response", {{"is_show", false}, {"title", ""}, {"url", ""}}}});
+  if (answerBalance) http.on("POST", kBalancePath).json(balance(true));
+}
+
+// What a freshly loaded tab bar asks: the shop's permissions, its dots, the version, (with no logo
+// stored) the shop, what its first tab, the overview, shows, and the marketing tools when the
+// admin's level has that tab.
 inline void tabBarLoad(mztest::ScriptedTransport& http, nlohmann::json menuStamps = stamps(false, false, false, false),
-                       nlohmann::json version = upgrade(true, false), bool marketingTab = false) {
+                       nlohmann::json version = upgrade(true, false), bool marketingTab = false,
+                       bool answerBalance = true) {
   if (marketingTab) marketingTools(http);
   http.on("POST", kPermissionPath).json(permissions());
   http.on("POST", kMenuStampPath).json(std::move(menuStamps));
   http.on("POST", kVersionPath).json(std::move(version));
   http.on("GET", kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  overviewLoad(http, answerBalance);
 }
 
 }  // namespace shelltest

@@ -153,7 +153,8 @@ void MZAppDelegate::recheckArrears() {
     auto& model = *session->arrears;
     auto overlay = MZArrearsView::shareInstance();
     if (*enough && !model.is_enough) overlay->removeFromController();
-    if (!*enough && model.is_enough) overlay->showInController(MZMainViewController::getCurrentVC());
+    // Over the root that set itself last, as the tabs do on each appearance.
+    if (!*enough && model.is_enough) overlay->showInController();
     model.is_enough = *enough;
   }, "arrears recheck"});
 }

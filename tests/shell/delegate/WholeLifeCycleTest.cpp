@@ -72,12 +72,16 @@ struct WholeLifeCycle : ::testing::Test {
 
 TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground) {
   http->on("GET", shelltest::kSplashPath).json({{"response", {{"image_url", ""}, {"is_show", false}}}});
-  shelltest::tabBarLoad(*http, shelltest::stamps(false, true, false, false));
+  shelltest::tabBarLoad(*http, shelltest::stamps(false, true, false, false), shelltest::upgrade(true, false), true, false);
   // The More tab, made with the tab bar, asks for its banners and menu.
   http->on("POST", "/gw/oauthentry/xsm.shop.exhibitions/1.0.0/get").json({{"response", {{"exhibitions", json::array()}}}});
   http->on("POST", "/gw/oauthentry/xsm.shop.moremenu/1.0.0/get").json({{"response", {{"moremenu", json::array()}}}});
+  // The overview asks once for the shop when first shown; the foreground checks follow.
+  http->on("POST", shelltest::kBalancePath).json(balance(true)).once();
   http->on("POST", shelltest::kBalancePath).json(balance(false)).once();
   http->on("POST", shelltest::kBalancePath).json(balance(false)).once();
+  // The overlay's recharge page.
+  http->on("GET", shelltest::kRechargePagePath).reply(200, "text/html; charset=utf-8", "<title>余额充值</title>");
   http->on("POST", shelltest::kBalancePath).json(balance(true));
   // No device token yet: the tab bar's first selection withdraws any registered before.
   http->on("POST", "/gw/oauthentry/mzvpartner.app.active/1.0.0/delete").json({{"response", {{"is_success", true}}}});
@@ -156,7 +160,7 @@ TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground
   app.becomeActive();
   mztest::settle();
   app.terminate();
-  EXPECT_EQ(sent(shelltest::kBalancePath), 3u);
+  EXPECT_EQ(sent(shelltest::kBalancePath), 4u);
 }
 
 TEST_F(WholeLifeCycle, WithoutASessionTheGuideStaysAndTheForegroundAsksNothing) {

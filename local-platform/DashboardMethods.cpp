@@ -1,0 +1,197 @@
+// The overview's figures, notice, income line and the shop's platform balance, per shop
+// (data/dashboards.json), with the web pages that go with them: the balance recharge, and the
+// advertisement pictures as plain-coloured PNGs.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <string>
+
+#include <zlib.h>
+
+#include "local-platform/GatewayMethods.h"
+
+namespace localplatform {
+
+namespace {
+
+using nlohmann::json;
+
+platform::Error problem(const std::string& what) {
+  return platform::Error(SampleData::kErrorDomain, 1, "dashboards.json: " + what);
+}
+
+json* dashboardOf(GatewayCall& call) {
+  auto& shops = call.data.dashboards["shops"];
+  auto it = shops.find(std::to_string(call.shopId()));
+  return it == shops.end() ? nullptr : &*it;
+}
+
+// The data names its pages and pictures by path on the mobile web host.
+std::string onWebHost(const GatewayCall& call, const std::string& address) {
+  if (address.empty() || address[0] != '/') return address;
+  std::string base = call.webBase;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base + address;
+}
+
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&') out += "&amp;";
+    else if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+WebAnswer page(const std::string& title, const std::string& body) {
+  return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escaped(title) +
+                                          "</title></head><body>" + body + "</body></html>"};
+}
+
+void putU32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+  putU32(out, static_cast<std::uint32_t>(data.size()));
+  const std::string typed = std::string(type, 4) + data;
+  out += typed;
+  putU32(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+// A PNG of one colour, RGB, 8 bits a channel.
+std::string solidPng(std::uint32_t width, std::uint32_t height, std::array<unsigned char, 3> rgb) {
+  std::string raw;
+  raw.reserve((1 + 3 * width) * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    raw += '\0';
+    for (std::uint32_t x = 0; x < width; ++x) raw.append(reinterpret_cast<const char*>(rgb.data()), 3);
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string packed(size, '\0');
+  compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           static_cast<uLong>(raw.size()));
+  packed.resize(size);
+  std::string header;
+  putU32(header, width);
+  putU32(header, height);
+  header += std::string("\x08\x02\x00\x00\x00", 5);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  chunk(png, "IHDR", header);
+  chunk(png, "IDAT", packed);
+  chunk(png, "IEND", "");
+  return png;
+}
+
+// "/pictures/ff6a50.png": the colour from the name, grey when it is not six hex digits.
+WebAnswer picture(GatewayCall& call) {
+  std::array<unsigned char, 3> rgb = {200, 200, 200};
+  const std::string name = call.request.path.substr(std::string("/pictures/").size());
+  if (name.size() == 10 && name.substr(6) == ".png" &&
+      name.find_first_not_of("0123456789abcdefABCDEF") == 6) {
+    for (int i = 0; i < 3; ++i) rgb[static_cast<std::size_t>(i)] = static_cast<unsigned char>(std::stoi(name.substr(static_cast<std::size_t>(i) * 2, 2), nullptr, 16));
+  }
+  return {"image/png", solidPng(160, 40, rgb)};
+}
+
+bool enough(const json& dashboard) { return dashboard.value("balance_enough", true); }
+
+}  // namespace
+
+platform::Result<void> checkDashboards(const json& dashboards) {
+  if (!dashboards.contains("shops") || !dashboards["shops"].is_object()) return problem("\"shops\" is not an object");
+  for (const auto& [id, shop] : dashboards["shops"].items()) {
+    const std::string where = "shop " + id;
+    if (!shop.is_object()) return problem(where + " is not an object");
+    if (!shop.value("dashboard", json()).is_object()) return problem(where + " has no \"dashboard\" object");
+    if (!shop.value("notice", json()).is_object()) return problem(where + " has no \"notice\" object");
+    if (!shop.value("balance_enough", json()).is_boolean()) return problem(where + "'s \"balance_enough\" is not true or false");
+    const auto& points = shop.value("fund_points", json());
+    if (!points.is_array()) return problem(where + "'s \"fund_points\" is not a list");
+    for (const auto& point : points) {
+      if (!point.is_object() || !point.value("date", json()).is_string() || !point.value("pay", json()).is_string())
+        return problem(where + " has a fund point without the texts \"date\" and \"pay\"");
+    }
+    const auto& ads = shop["dashboard"].value("homepage_ads", json());
+    if (!ads.is_array()) return problem(where + "'s \"homepage_ads\" is not a list");
+  }
+  return {};
+}
+
+void addDashboardMethods(GatewayMethods& methods) {
+  methods["xsm.shop.dashboard/1.0.0/get"] = [](GatewayCall& call) {
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    json dashboard = (*shop)["dashboard"];
+    for (auto& list : dashboard["homepage_ads"]) {
+      if (!list.is_array()) continue;
+      for (auto& ad : list) {
+        for (const char* key : {"item_pic", "h5_url"}) {
+          if (ad.is_object() && ad.value(key, json()).is_string()) ad[key] = onWebHost(call, ad[key].get<std::string>());
+        }
+      }
+    }
+    for (const char* key : {"newcomer_pic", "newcomer_url"}) {
+      if (dashboard.value(key, json()).is_string()) dashboard[key] = onWebHost(call, dashboard[key].get<std::string>());
+    }
+    return gatewayResponse(dashboard);
+  };
+  methods["xsm.activity.emergency/1.0.0/get"] = [](GatewayCall& call) {
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayResponse({{"is_show", false}, {"title", ""}, {"url", ""}});
+    json notice = (*shop)["notice"];
+    if (notice.value("url", json()).is_string()) notice["url"] = onWebHost(call, notice["url"].get<std::string>());
+    return gatewayResponse(notice);
+  };
+  methods["mzv.dashboard.fund/1.0.0/detail"] = [](GatewayCall& call) {
+    const std::string interval = call.param("interval");
+    if (interval != "week" && interval != "month" && interval != "quarter")
+      return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    const json& points = (*shop)["fund_points"];
+    double total = 0, most = 0;
+    for (const auto& p : points) {
+      // A text that is no number counts as nothing paid, as the client reads it.
+      const double pay = std::strtod(p["pay"].get<std::string>().c_str(), nullptr);
+      total += pay;
+      most = std::max(most, pay);
+    }
+    char text[3][32];
+    std::snprintf(text[0], sizeof text[0], "%.2f", points.empty() ? 0.0 : total / static_cast<double>(points.size()));
+    std::snprintf(text[1], sizeof text[1], "%.2f", most);
+    std::snprintf(text[2], sizeof text[2], "%.2f", total);
+    return gatewayResponse({{"avg_pay", text[0]}, {"max_pay", text[1]}, {"pay_amount", text[2]}, {"point_list", points.dump()}});
+  };
+  methods["xsm.funds.account.balance/1.0.0/enough"] = [](GatewayCall& call) {
+    json* shop = dashboardOf(call);
+    return gatewayResponse({{"is_enough", shop ? enough(*shop) : true}});
+  };
+}
+
+void addDashboardPages(WebPages& pages) {
+  pages["/v2/mzvapp/recharge/xsmBalanceRecharge"] = [](GatewayCall& call) {
+    json* shop = dashboardOf(call);
+    if (shop && !enough(*shop)) {
+      return page("余额充值", "<p>店铺余额不足，部分功能已暂停使用。</p><p>充值后即可恢复。</p>"
+                              "<p><a href=\"/v2/mzvapp/recharge/pay\">立即充值</a></p>");
+    }
+    return page("余额充值", "<p>店铺余额充足。</p>");
+  };
+  // Paying settles the shop's balance; the page then reports the finished recharge to the app.
+  pages["/v2/mzvapp/recharge/pay"] = [](GatewayCall& call) {
+    if (json* shop = dashboardOf(call)) (*shop)["balance_enough"] = true;
+    return page("充值成功", "<p>充值成功，余额已到账。</p>"
+                            "<p><a href=\"pelorajs://doAction?action=Refresh_Payment_Success\">完成</a></p>");
+  };
+  for (const char* colour : {"ff6a50", "4a90e2", "7ed321", "f5a623"}) {
+    pages[std::string("/pictures/") + colour + ".png"] = picture;
+  }
+}
+
+}  // namespace localplatform

@@ -1,0 +1,65 @@
+#include "stats/MZStatisticsScreens.h"
+
+#include "account/MZKeyChainController.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+
+std::shared_ptr<platform::ViewController> MZStatisticsChartController::makeWithCategory(const std::string& category) {
+  auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kIdentifier);
+  if (!made) {
+    platform::logError("statistics: " + made.error().describe());
+    return nullptr;
+  }
+  if (auto chart = std::dynamic_pointer_cast<MZStatisticsChartController>(*made)) chart->currentCategory = category;
+  return *made;
+}
+
+void MZStatisticsChartController::viewDidLoad() {
+  platform::ViewController::viewDidLoad();
+  view()->setBackgroundColor(platform::Color::whiteColor());
+  setTitle(currentCategory);
+}
+
+std::vector<std::string> MZStatisticsViewController::categories() {
+  std::vector<std::string> all = {"营收统计", "订单统计", "流量统计", "客户统计"};
+  if (MZKeyChainController::sharedInstance()->team_hasrights.value_or(0) == 1) all.emplace_back("互动统计");
+  return all;
+}
+
+void MZStatisticsViewController::viewDidLoad() {
+  platform::ViewController::viewDidLoad();
+  setTitle(kTitle);
+  category = categories();
+  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Plain);
+  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  auto self = std::static_pointer_cast<MZStatisticsViewController>(shared_from_this());
+  tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
+  tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
+  view()->addSubview(tableView);
+  tableView->reloadData();
+}
+
+std::shared_ptr<platform::TableViewCell> MZStatisticsViewController::cellForRow(platform::TableView&,
+                                                                              platform::IndexPath indexPath) {
+  auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "category");
+  cell->textLabel()->setText(category.at(static_cast<std::size_t>(indexPath.row)));
+  cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
+  return cell;
+}
+
+void MZStatisticsViewController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
+  table.deselectRow(indexPath, true);
+  selectedCategory = category.at(static_cast<std::size_t>(indexPath.row));
+  auto chart = MZStatisticsChartController::makeWithCategory(selectedCategory);
+  auto nav = navigationController();
+  if (chart && nav) nav->pushViewController(chart, true);
+}
+
+void MZStatisticsScreens::registerScreens() {
+  auto& registry = platform::ScreenRegistry::shared();
+  registry.registerScreen(MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier,
+                          [] { return std::make_shared<MZStatisticsChartController>(); });
+  registry.registerScreen(MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier,
+                          [] { return std::make_shared<MZStatisticsViewController>(); });
+}

@@ -1,0 +1,147 @@
+// The overview's calls over libcurl to the local platform: each sample shop's dashboard, notice,
+// income line and balance map into the client's models, and a recharge on the local recharge page
+// settles the shop in arrears.
+#include "finance/MZArrearsService.h"
+#include "platform/foundation/Files.h"
+#include "shop/MZShopService.h"
+#include "stats/MZOverviewService.h"
+#include "stats/MZStatisticService.h"
+#include "tests/local-platform/LocalPlatformTestSupport.h"
+
+namespace lptest {
+
+namespace {
+
+MZOverviewService::DashboardAnswer serverDashboard() {
+  std::optional<MZOverviewService::DashboardAnswer> got;
+  MZOverviewService::getOverviewDataWithResult([&](MZOverviewService::DashboardAnswer a) {
+    if (!a.fromCache) got = std::move(a);
+  });
+  EXPECT_TRUE(mztest::runUntil([&] { return got.has_value(); }));
+  return got.value_or(MZOverviewService::DashboardAnswer{});
+}
+
+nlohmann::json serverNotice() {
+  std::optional<nlohmann::json> got;
+  MZOverviewService::getOverviewNoticeWithResult([&](MZOverviewService::NoticeAnswer a) {
+    if (!a.fromCache) got = a.value;
+  });
+  EXPECT_TRUE(mztest::runUntil([&] { return got.has_value(); }));
+  return got.value_or(nlohmann::json());
+}
+
+platform::Result<bool> enough() {
+  return await<bool>([](auto done) { MZArrearsService::getAccountBalanceEnoughWithBlock(std::move(done)); });
+}
+
+}  // namespace
+
+TEST_F(LocalPlatformTest, EachSampleShopHasItsDashboardNoticeIncomeAndBalance) {
+  signIn();
+  struct Case {
+    std::int64_t shop;
+    std::int32_t delivery;
+    std::string total;
+    bool newcomer, notice, enough;
+    std::size_t headAds, points;
+  };
+  for (const auto& c : {Case{11, 150, "120345.80", false, true, true, 2, 7}, Case{12, 0, "0", true, false, false, 0, 0}}) {
+    SCOPED_TRACE(c.shop);
+    choose(c.shop);
+    auto dashboard = serverDashboard();
+    ASSERT_FALSE(dashboard.error) << dashboard.error->describe();
+    ASSERT_TRUE(dashboard.value);
+    EXPECT_EQ(dashboard.value->wait_delivery, c.delivery);
+    EXPECT_EQ(dashboard.value->total_income, c.total);
+    EXPECT_EQ(!dashboard.value->newcomer_pic.empty(), c.newcomer);
+    ASSERT_EQ(dashboard.value->homepage_ads.size(), 2u);
+    EXPECT_EQ(dashboard.value->homepage_ads[0].size(), c.headAds);
+    // Pictures and pages are addresses on the local web host, which answers them.
+    auto web = client("MZ_MOBILE_WEB_URL");
+    for (const auto& ad : dashboard.value->homepage_ads[0]) {
+      const std::string pic = ad["item_pic"];
+      ASSERT_EQ(pic.rfind(env("MZ_MOBILE_WEB_URL"), 0), 0u) << pic;
+      auto got = web.Get(pic.substr(env("MZ_MOBILE_WEB_URL").size()));
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->get_header_value("Content-Type"), "image/png");
+      EXPECT_EQ(got->body.substr(1, 3), "PNG");
+    }
+    auto notice = serverNotice();
+    EXPECT_EQ(notice.value("is_show", false), c.notice);
+
+    auto fund = await<MZFundDetailModel>([](auto done) { MZStatisticService::getFundDetailByInterval("month", true, std::move(done)); });
+    ASSERT_TRUE(fund) << fund.error();
+    ASSERT_TRUE(fund->points_list);
+    EXPECT_EQ(fund->points_list->size(), c.points);
+
+    auto balance = enough();
+    ASSERT_TRUE(balance) << balance.error();
+    EXPECT_EQ(*balance, c.enough);
+
+    std::optional<platform::Result<bool>> secured;
+    MZShopService::getGuarantInfoWithResult([&](platform::Result<bool> s, bool) { secured = std::move(s); });
+    ASSERT_TRUE(mztest::runUntil([&] { return secured.has_value(); }));
+    ASSERT_TRUE(*secured) << secured->error();
+    EXPECT_EQ(**secured, c.shop == 11);
+  }
+}
+
+TEST_F(LocalPlatformTest, TheRechargePageSettlesTheShopInArrearsAndReportsItThroughTheBridge) {
+  signIn();
+  choose(12);
+  auto web = client("MZ_MOBILE_WEB_URL");
+  auto page = web.Get("/v2/mzvapp/recharge/xsmBalanceRecharge");
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->body.find("<title>余额充值</title>"), std::string::npos);
+  EXPECT_NE(page->body.find("href=\"/v2/mzvapp/recharge/pay\""), std::string::npos);
+  ASSERT_TRUE(enough());
+  EXPECT_FALSE(*enough());
+
+  auto paid = web.Get("/v2/mzvapp/recharge/pay");
+  ASSERT_TRUE(paid);
+  EXPECT_NE(paid->body.find("pelorajs://doAction?action=Refresh_Payment_Success"), std::string::npos);
+  auto after = enough();
+  ASSERT_TRUE(after) << after.error();
+  EXPECT_TRUE(*after);
+  auto again = web.Get("/v2/mzvapp/recharge/xsmBalanceRecharge");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body.find("立即充值"), std::string::npos) << "nothing left to pay";
+}
+
+TEST_F(LocalPlatformTest, TheFundDetailRefusesAnUnknownInterval) {
+  signIn();
+  choose(11);
+  auto fund = await<MZFundDetailModel>([](auto done) { MZStatisticService::getFundDetailByInterval("year", true, std::move(done)); });
+  ASSERT_FALSE(fund);
+  EXPECT_TRUE(fund.error().serverResponse);
+}
+
+TEST(DashboardData, ABrokenDashboardsFileIsRefusedWithWhatIsWrong) {
+  std::map<std::string, std::string> texts;
+  for (const char* name : localplatform::SampleData::kFiles) {
+    auto text = platform::readFile(std::filesystem::path(MZ_LOCAL_PLATFORM_DATA) / (std::string(name) + ".json"));
+    ASSERT_TRUE(text) << name;
+    texts[name] = *text;
+  }
+  ASSERT_TRUE(localplatform::SampleData::fromTexts(texts));
+  const std::pair<const char*, const char*> broken[] = {
+      {"{}", "\"shops\" is not an object"},
+      {R"({"shops": {"11": []}})", "shop 11 is not an object"},
+      {R"({"shops": {"11": {"notice": {}, "balance_enough": true, "fund_points": []}}})", "no \"dashboard\""},
+      {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": 1, "fund_points": []}}})",
+       "\"balance_enough\""},
+      {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [{"date": 1}]}}})",
+       "fund point"},
+      {R"({"shops": {"11": {"dashboard": {}, "notice": {}, "balance_enough": true, "fund_points": []}}})", "homepage_ads"},
+  };
+  for (const auto& [text, fault] : broken) {
+    SCOPED_TRACE(text);
+    texts["dashboards"] = text;
+    auto data = localplatform::SampleData::fromTexts(texts);
+    ASSERT_FALSE(data);
+    EXPECT_NE(data.error().message.find("dashboards.json"), std::string::npos);
+    EXPECT_NE(data.error().message.find(fault), std::string::npos) << data.error().message;
+  }
+}
+
+}  // namespace lptest
