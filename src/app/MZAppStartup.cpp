@@ -24,6 +24,11 @@
 #include "chat/UserMessage.h"
 #include "finance/MZFinanceScreens.h"
 #include "finance/MZWithdrawalInfoViewController.h"
+#include "finance/MZAccountBalanceController.h"
+#include "finance/MZTradeRecordController.h"
+#include "orders/screens/MZOrderDetailWebController.h"
+#include "shop/MZCertificateScreens.h"
+#include "web/MZURLHelper.h"
 #include "goods/MZEditProductViewController.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
@@ -176,6 +181,7 @@ void MZAppStartup::registerScreens() {
   MZContactInfoController::registerScreens();
   MZReturnAddressController::registerScreens();
   MZFinanceScreens::registerScreens();
+  MZShopCertificateScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -219,6 +225,11 @@ void MZAppStartup::installHooks() {
   MZWebViewController::setCashierScreens({
       [] { return std::make_shared<MZCashierViewController>(); },
       [](const platform::ViewController& screen) { return dynamic_cast<const MZCashierViewController*>(&screen) != nullptr; },
+  });
+  MZTradeDetailController::setOrderPage([](const std::string& orderTid) -> std::shared_ptr<platform::ViewController> {
+    auto page = MZOrderDetailWebController::webViewWithUrl(MZURLHelper::orderDetailsURLWithId(orderTid), true);
+    if (page) page->setOrderTid(orderTid);
+    return page;
   });
   MZGoodsEditForm::setSetUp([](platform::ViewController& first, std::int64_t goodViewType, const std::string& goodId) {
     auto* form = dynamic_cast<MZEditProductViewController*>(&first);
@@ -283,6 +294,10 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZEditProductViewController::kStoryboard, MZEditProductViewController::kNavigationIdentifier},
       {MZFinanceScreens::kCashierStoryboard, MZFinanceScreens::kCashierIdentifier},
       {MZWithdrawalInfoViewController::kStoryboard, MZWithdrawalInfoViewController::kIdentifier},
+      {MZAccountBalanceController::kStoryboard, MZAccountBalanceController::kIdentifier},
+      {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
+      {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},
+      {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))
