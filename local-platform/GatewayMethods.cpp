@@ -46,12 +46,14 @@ GatewayMethods allGatewayMethods() {
   addMediaMethods(methods);
   addShopMethods(methods);
   addTradeMethods(methods);
+  addFinanceMethods(methods);
   return methods;
 }
 
 ChatMethods allChatMethods() {
   ChatMethods methods;
   addChatMethods(methods);
+  addFinanceChatMethods(methods);
   return methods;
 }
 

@@ -47,7 +47,9 @@ void addAccountMethods(GatewayMethods& methods);
 void addMediaMethods(GatewayMethods& methods);
 void addShopMethods(GatewayMethods& methods);
 void addTradeMethods(GatewayMethods& methods);
+void addFinanceMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
+void addFinanceChatMethods(ChatMethods& methods);
 
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();

@@ -73,6 +73,7 @@ platform::Result<void> check(const SampleData& d) {
     }
   }
   if (auto checked = checkTrades(d.trades); !checked) return checked.error();
+  if (auto checked = checkFinance(d.finance); !checked) return checked.error();
   return {};
 }
 
@@ -82,7 +83,7 @@ platform::Result<void> check(const SampleData& d) {
 
 platform::Result<SampleData> SampleData::fromTexts(const std::map<std::string, std::string>& texts) {
   SampleData d;
-  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades};
+  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades, &d.finance};
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     auto it = texts.find(kFiles[i]);
     if (it == texts.end()) return problem(kFiles[i], "missing");
