@@ -86,7 +86,8 @@ void MZWithdrawalInfoViewController::buildRows() {
   failureInfoLabel->setNumberOfLines(0);
   failureInfoV = reasonCell;
   failureInfoV->setHidden(true);
-  failure->cellModelArray.push_back(PLSTableViewCellModel::make(66, [reasonCell] { return reasonCell; }));
+  failureRow_ = PLSTableViewCellModel::make(66, [reasonCell] { return reasonCell; });
+  failureSection_ = failure;
   model_->sectionModelArray = {values, failure};
   tableView->reloadData();
 }
@@ -118,6 +119,7 @@ void MZWithdrawalInfoViewController::fill() {
   } else {
     const Color red = Color::rgb255(235, 79, 56);
     failureInfoV->setHidden(false);
+    failureSection_->cellModelArray = {failureRow_};
     stateLb->setTextColor(red);
     failureInfo = info.failed_info;
     if (failureInfo) {

@@ -37,4 +37,7 @@ class MZWithdrawalInfoViewController : public platform::ViewController {
   void fill();
   void buildRows();
   std::shared_ptr<PLSTableViewModel> model_ = std::make_shared<PLSTableViewModel>();
+  // The failure reason's section gets its row only for a withdrawal that failed.
+  std::shared_ptr<PLSTableViewSectionModel> failureSection_;
+  std::shared_ptr<PLSTableViewCellModel> failureRow_;
 };

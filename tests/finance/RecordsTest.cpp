@@ -65,6 +65,7 @@ TEST_F(RecordsTest, WithdrawalsArePagedByTenToTheirEnd) {
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->waterNOLb->text(), "W3");
   EXPECT_EQ(detail->amountLb->text(), "￥3.00");
+  EXPECT_EQ(detail->tableView->numberOfRows(1), 0) << "no failure reason for a withdrawal that went through";
 }
 
 TEST_F(RecordsTest, ShortAndEmptyFirstPages) {
@@ -102,6 +103,7 @@ TEST_F(RecordsTest, ADetailFromAPushReadsItsRecordAndItsRegion) {
   EXPECT_EQ(detail->bankInfoLabel->text(), "无");
   EXPECT_EQ(detail->stateLb->text(), "提现失败");
   EXPECT_FALSE(detail->failureInfoV->isHidden());
+  EXPECT_EQ(detail->tableView->numberOfRows(1), 1);
   EXPECT_EQ(detail->failureInfoLabel->text(), "提现失败，银行卡信息有误");
   EXPECT_EQ(detail->bankAddressLabel->text(), "浙江省 杭州市 西湖区") << "looked up, then the tree refreshed";
   // The lookup asked for the district and its city; the refresh asked for the whole list.
