@@ -49,6 +49,7 @@ GatewayMethods allGatewayMethods() {
   addOutletMethods(methods);
   addMarketingMethods(methods);
   addDashboardMethods(methods);
+  addFinanceMethods(methods);
   return methods;
 }
 
@@ -62,6 +63,7 @@ WebPages allWebPages() {
 ChatMethods allChatMethods() {
   ChatMethods methods;
   addChatMethods(methods);
+  addFinanceChatMethods(methods);
   return methods;
 }
 

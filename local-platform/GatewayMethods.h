@@ -64,6 +64,8 @@ using WebPage = std::function<WebAnswer(GatewayCall&)>;
 using WebPages = std::map<std::string, WebPage, std::less<>>;
 void addDashboardPages(WebPages& pages);
 void addOutletPages(WebPages& pages);
+void addFinanceMethods(GatewayMethods& methods);
+void addFinanceChatMethods(ChatMethods& methods);
 WebPages allWebPages();
 
 GatewayMethods allGatewayMethods();

@@ -30,6 +30,11 @@
 #include "outlets/MZOutletScreens.h"
 #include "finance/MZShopRevenueController.h"
 #include "finance/MZWithdrawalInfoViewController.h"
+#include "finance/MZAccountBalanceController.h"
+#include "finance/MZTradeRecordController.h"
+#include "orders/screens/MZOrderDetailWebController.h"
+#include "shop/MZCertificateScreens.h"
+#include "web/MZURLHelper.h"
 #include "goods/MZEditProductViewController.h"
 #include "shop/MZShopScreens.h"
 #include "stats/MZStatisticsScreens.h"
@@ -190,10 +195,10 @@ void MZAppStartup::registerScreens() {
   MZFinanceScreens::registerScreens();
   MZOutletScreens::registerScreens();
   MZMarketScreens::registerScreens();
-  MZShopRevenueController::registerScreens();
   MZShopScreens::registerScreens();
   MZAutoVerifyCardViewController::registerScreens();
   MZStatisticsScreens::registerScreens();
+  MZShopCertificateScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -239,6 +244,11 @@ void MZAppStartup::installHooks() {
   MZWebViewController::setCashierScreens({
       [] { return std::make_shared<MZCashierViewController>(); },
       [](const platform::ViewController& screen) { return dynamic_cast<const MZCashierViewController*>(&screen) != nullptr; },
+  });
+  MZTradeDetailController::setOrderPage([](const std::string& orderTid) -> std::shared_ptr<platform::ViewController> {
+    auto page = MZOrderDetailWebController::webViewWithUrl(MZURLHelper::orderDetailsURLWithId(orderTid), true);
+    if (page) page->setOrderTid(orderTid);
+    return page;
   });
   MZGoodsEditForm::setSetUp([](platform::ViewController& first, std::int64_t goodViewType, const std::string& goodId) {
     auto* form = dynamic_cast<MZEditProductViewController*>(&first);
@@ -316,6 +326,10 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
+      {MZAccountBalanceController::kStoryboard, MZAccountBalanceController::kIdentifier},
+      {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
+      {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},
+      {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

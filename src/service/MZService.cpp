@@ -6,6 +6,7 @@
 #include "service/MZServerConfig.h"
 #include "service/MZServiceEnvironment.h"
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 MZService& MZService::klass() {
   static MZService instance;
@@ -60,21 +61,4 @@ void MZService::showNotificationwithError(const std::optional<platform::Error>& 
   }
 }
 
-bool MZService::isSuccess(const nlohmann::json& response) {
-  if (!response.is_object()) return false;
-  const nlohmann::json* holder = &response;
-  if (auto it = response.find("response"); it != response.end() && !it->is_null()) {
-    if (!it->is_object()) return false;
-    holder = &*it;
-  }
-  auto flag = holder->find("is_success");
-  if (flag == holder->end()) return false;
-  if (flag->is_boolean()) return flag->get<bool>();
-  if (flag->is_number()) return flag->get<double>() != 0;
-  if (flag->is_string()) {
-    std::string text = flag->get<std::string>();
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text == "true" || text == "yes" || text == "1";
-  }
-  return false;
-}
+bool MZService::isSuccess(const nlohmann::json& response) { return PLServiceReply::isSuccess(response); }

@@ -23,7 +23,9 @@ platform::Result<M> model(const nlohmann::json& value, const std::string& what) 
   return mapped;
 }
 
-// Whether the reply's "response" object (or the reply itself without one) says "is_success".
+// Whether the reply's "response" object (or the reply itself without one) says "is_success": a
+// number by its value, a text "true", "yes" or "1" in any case; anything else is no.
+bool isSuccess(const nlohmann::json& reply);
 platform::Result<bool> success(const nlohmann::json& reply);
 
 // The checked reply as it came: for callers that read the reply themselves.

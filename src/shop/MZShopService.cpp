@@ -16,6 +16,14 @@ std::optional<std::string> MZShopService::ShopInfo::logo() const {
   return found->get<std::string>();
 }
 
+std::optional<std::string> MZShopService::ShopInfo::contact_mobile() const {
+  auto found = shop.find("contact_mobile");
+  if (found == shop.end()) return std::nullopt;
+  std::string number = found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
+  if (number.empty()) return std::nullopt;
+  return number;
+}
+
 platform::Result<MZShopService::ShopInfo> MZShopService::shopInfoFromReply(const nlohmann::json& reply) {
   const nlohmann::json& shop = PLServiceReply::at(reply, {"response", "shop"});
   if (!shop.is_object()) {

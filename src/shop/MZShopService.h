@@ -15,6 +15,8 @@ class MZShopService : public MZOauthEntryService {
   struct ShopInfo {
     nlohmann::json shop;  // the reply's "response"."shop" object
     std::optional<std::string> logo() const;
+    // The shop's contact mobile; none when absent or empty.
+    std::optional<std::string> contact_mobile() const;
   };
   // The information, an error, and whether the answer is the stored reply.
   using ResultBlock = std::function<void(platform::Result<ShopInfo>, bool fromCache)>;

@@ -301,6 +301,9 @@ TEST_F(MainTabBar, ABuyersMessageMarksTheCustomersTabOnlyWhileAnotherTabIsInFron
 TEST_F(MainTabBar, OpenedPushesAreRoutedOrKeptForTheNextTabBar) {
   // A push that launched the application waits for the tab bar and is routed when it loads.
   APNSManager::sharedInstance().handleUserInfoForInactive({{"uri", "withdraw_notice"}, {"params", {{"water_no", "W7"}}}});
+  // The withdrawal's detail reads its record by the serial number.
+  http->on("POST", "/gw/oauthentry/pay.withdraw.apply/1.0.0/get")
+      .json({{"response", {{"is_success", true}, {"data", {{"water_no", "W7"}, {"state", 4}}}}}});
   auto main = open(1);
   ASSERT_TRUE(main);
   ui::advance(0.5);

@@ -5,7 +5,7 @@
 #include "account/MZKeyChainController.h"
 #include "account/MZTalkingDataManager.h"
 #include "account/screens/MZRegisterAccountViewController.h"
-#include "account/screens/MZSMSCodeCenter.h"
+#include "account/MZSMSCodeCenter.h"
 #include "account/screens/MZSigninFlow.h"
 #include "account/screens/MZSigninScreens.h"
 #include "platform/foundation/Log.h"

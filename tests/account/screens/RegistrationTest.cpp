@@ -4,7 +4,7 @@
 #include "account/screens/MZRegisterAccountViewController.h"
 #include "account/screens/MZRegisterCodeViewController.h"
 #include "account/screens/MZRegisterPhoneViewController.h"
-#include "account/screens/MZSMSCodeCenter.h"
+#include "account/MZSMSCodeCenter.h"
 #include "platform/kits/AdTrackingKit.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "service/MZAnalyticsServices.h"

@@ -1,4 +1,4 @@
-#include "account/screens/MZSMSCodeCenter.h"
+#include "account/MZSMSCodeCenter.h"
 
 #include "account/PLIdentifyingCodeService.h"
 #include "service/MZService.h"

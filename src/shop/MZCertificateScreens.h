@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ui/ViewController.h"
+
+// The certification's result with the refusal reasons. Least form: the title and the phone that
+// will receive the code.
+class MZFailedReasonController : public platform::ViewController {
+ public:
+  static constexpr const char* kStoryboard = "ShopCertificate";
+  static constexpr const char* kIdentifier = "failedReason";
+  void setConnectNum(std::string number) { connectNum_ = std::move(number); }
+  const std::string& connectNum() const { return connectNum_; }
+  void viewDidLoad() override;
+
+ private:
+  std::string connectNum_;
+};
+
+// The certification form. Least form: what it was given, shown.
+class VerifierViewController : public platform::ViewController {
+ public:
+  static constexpr const char* kStoryboard = "Company";
+  static constexpr const char* kIdentifier = "VerifierVC";
+  std::optional<std::string> teamName;
+  std::optional<std::int64_t> teamId;
+  std::optional<std::string> companyName;
+  std::optional<std::int64_t> companyId;
+  std::string connectNum;
+  bool isLater = false;
+  void viewDidLoad() override;
+};
+
+namespace MZShopCertificateScreens {
+void registerScreens();
+}

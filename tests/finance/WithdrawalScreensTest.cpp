@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include "finance/MZAccountBalanceController.h"
+#include "finance/MZWithDrawService.h"
+#include "finance/MZWithdrawVarloService.h"
+#include "finance/MZWithdrawalAccountUpdateController.h"
+#include "finance/MZWithdrawalApplyController.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "shop/MZCertificateService.h"
+#include "shop/MZShopService.h"
+#include "tests/finance/FinanceScreensSupport.h"
+
+namespace {
+
+using namespace financetest;
+using Back = MZWithDrawService;
+using Gate = MZWithdrawVarloService;
+using mztest::ui::pressAlertButton;
+using mztest::ui::visibleAlert;
+
+json consulting(bool enabled, std::string number = "4008001234") {
+  return response({{"contact_number", number}, {"service_hours", "客服热线 9:00-18:00"}, {"is_enable", enabled}});
+}
+json certification(int type, int status) { return response({{"certification", {{"type", type}, {"status", status}}}}); }
+json gatewayError(int code, std::string msg) { return {{"error_response", {{"code", code}, {"msg", std::move(msg)}}}}; }
+
+class BalanceScreenTest : public FinanceScreenTest {
+ protected:
+  std::shared_ptr<MZAccountBalanceController> open(json line = consulting(true)) {
+    http->on("POST", gateway(Gate::kConsultWay)).json(std::move(line)).once();
+    auto balance = MZAccountBalanceController::make();
+    balance->originBalance = "100.00";
+    push(balance);
+    return balance;
+  }
+  std::shared_ptr<MZWithdrawalApplyController> presentedForm() {
+    auto navi = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
+    if (!navi) return nullptr;
+    return std::dynamic_pointer_cast<MZWithdrawalApplyController>(navi->viewControllers().front());
+  }
+  // The form's own reads when it appears: the switches and, when asked, the accounts.
+  void formReads() {
+    json switches = {{"alipay", false}, {"unionpay", true}, {"weixin_pay_big_sign", false}, {"weixin_pay_big_unbind", false},
+                     {"weixin_pay_origin", false}, {"wxpay", true}, {"codpay", false}};
+    http->on("GET", chat(Back::kGetSetting)).json(ok(switches)).once();
+    http->on("POST", gateway(Gate::kConsultWay)).json(consulting(false)).once();
+  }
+};
+
+}  // namespace
+
+TEST_F(BalanceScreenTest, TheBalanceIsReadInCentsAndDotsShowAFailure) {
+  auto balance = open();
+  EXPECT_EQ(balance->balance->text(), "100.00") << "the hub's text until the balance is read again";
+  EXPECT_FALSE(balance->contact.bbsPhoneView->isHidden());
+  EXPECT_EQ(balance->contact.callPhoneButton->currentTitle(), "客服热线 9:00-18:00");
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 20000001}})).once();
+  http->on("GET", chat(Back::kAmount)).json({{"code", 500}, {"msg", "余额服务繁忙"}}).once();
+  platform::NotificationCenter::defaultCenter().post(MZAccountBalanceController::kReloadNotification);
+  settle();
+  EXPECT_EQ(balance->balance->text(), "200000.01");
+  platform::NotificationCenter::defaultCenter().post(MZAccountBalanceController::kReloadNotification);
+  settle();
+  EXPECT_EQ(balance->balance->text(), "...");
+  EXPECT_EQ(toasts(), std::vector<std::string>{"余额服务繁忙"});
+}
+
+TEST_F(BalanceScreenTest, TheCertificationGateAtEachLevel) {
+  struct Case {
+    const char* name;
+    std::int64_t gatewayLevel;
+    json reply;
+    std::string title, message;
+    std::vector<std::string> buttons;
+  };
+  const std::string notCertified = "为了保障店铺的资金安全，您需要先通过店铺认证。";
+  const std::vector<Case> cases = {
+      {"never applied, senior", 1, gatewayError(50300, "未认证"), "店铺尚未认证", notCertified, {"暂不认证", "立即认证"}},
+      {"personal kind, senior", 1, certification(1, 0), "店铺尚未认证", notCertified, {"暂不认证", "立即认证"}},
+      {"refused, senior", 1, certification(0, 1), "很抱歉，店铺认证未通过，请重新提交认证申请。", "", {"暂不认证", "立即认证"}},
+      {"never applied, ordinary", 0, gatewayError(50300, "未认证"), "店铺尚未认证", "\n请使用店铺高级管理员帐号登录店铺后进行认证", {"好的"}},
+      {"refused, customer service", 2, certification(0, 3), "店铺尚未认证", "\n请使用店铺高级管理员帐号登录店铺后进行认证", {"好的"}},
+  };
+  auto balance = open();
+  for (const auto& c : cases) {
+    setGatewayLevel(c.gatewayLevel);
+    http->on("POST", gateway(MZCertificateService::kGet)).json(c.reply).once();
+    ASSERT_TRUE(mztest::ui::tap(*balance->withdrawalBtn)) << c.name;
+    EXPECT_FALSE(balance->withdrawalBtn->isEnabled()) << c.name << ": blocked while the call runs";
+    settle();
+    EXPECT_TRUE(balance->withdrawalBtn->isEnabled()) << c.name;
+    auto alert = visibleAlert();
+    ASSERT_TRUE(alert) << c.name;
+    EXPECT_EQ(alert->title, c.title) << c.name;
+    EXPECT_EQ(alert->message, c.message) << c.name;
+    EXPECT_EQ(alert->buttons, c.buttons) << c.name;
+    ASSERT_TRUE(pressAlertButton(c.buttons.front())) << c.name;
+    settle();
+  }
+  EXPECT_EQ(sentTo(gateway(MZCertificateService::kGet)), (std::map<std::string, std::string>{{"mzv_id", "7"}}));
+  EXPECT_TRUE(requestsTo(gateway(Gate::kCardList)).empty()) << "no road past the gate";
+}
+
+TEST_F(BalanceScreenTest, ASeniorAdminCertifiesAndComesBackToTheApplication) {
+  setGatewayLevel(1);
+  auto balance = open();
+  http->on("POST", gateway(MZCertificateService::kGet)).json(certification(1, 0)).once();
+  ASSERT_TRUE(mztest::ui::tap(*balance->withdrawalBtn));
+  settle();
+  http->on("GET", gateway(MZShopService::kGet)).json(response({{"shop", {{"contact_mobile", "13900000000"}}}}));
+  ASSERT_TRUE(pressAlertButton("立即认证"));
+  settle();
+  auto verifier = std::dynamic_pointer_cast<VerifierViewController>(top());
+  ASSERT_TRUE(verifier);
+  EXPECT_EQ(verifier->connectNum, "13900000000");
+  EXPECT_TRUE(verifier->isLater);
+  EXPECT_EQ(verifier->teamId, 7);
+
+  // Back from the form: the shop passes now, so the application opens without a prompt.
+  http->on("POST", gateway(MZCertificateService::kGet)).json(certification(0, 2)).once();
+  http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", {card("901", true)}}})).once();
+  formReads();
+  ASSERT_TRUE(mztest::ui::tapBack(*nav));
+  settle();
+  auto form = presentedForm();
+  ASSERT_TRUE(form) << "the application is presented after the silent re-check";
+  EXPECT_FALSE(visibleAlert());
+  EXPECT_EQ(form->type, "all");
+  EXPECT_EQ(form->amount.value(), "100.00");
+  EXPECT_TRUE(form->haveAccount.value());
+  EXPECT_EQ(balance->certificationStatus, 0);
+}
+
+TEST_F(BalanceScreenTest, AShopWithoutAnAccountAddsOneFirst) {
+  auto balance = open();
+  http->on("POST", gateway(MZCertificateService::kGet)).json(certification(0, 0));
+  http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", json::array()}})).once();
+  http->on("GET", gateway(MZShopService::kGet)).json(response({{"shop", {{"contact_mobile", "13900000000"}}}}));
+  ASSERT_TRUE(mztest::ui::tap(*balance->withdrawalBtn));
+  settle();
+  auto editor = std::dynamic_pointer_cast<MZWithdrawalAccountUpdateController>(top());
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->title(), "添加提现账户");
+  // The editor added one: the application opens with no list and reads the accounts itself.
+  http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", {card("901", true)}}})).once();
+  formReads();
+  editor->uploadlistBlock({});
+  settle();
+  auto form = presentedForm();
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(form->haveAccount.value());
+  EXPECT_EQ(form->cashCardLb->text(), "中国建设银行(5678)");
+}
+
+TEST_F(BalanceScreenTest, ThePhoneLineOrTheForum) {
+  auto balance = open(consulting(true, ""));
+  EXPECT_TRUE(balance->contact.bbsPhoneView->isHidden()) << "an empty number shows the forum";
+  EXPECT_FALSE(balance->contact.bbsView->isHidden());
+  nav->popViewController(false);
+
+  balance = open(consulting(true, "4008001234"));
+  ASSERT_TRUE(mztest::ui::tap(*balance->contact.callPhoneButton));
+  auto alert = visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title, "拨打佩萝客服电话?");
+  ASSERT_TRUE(pressAlertButton("确定"));
+  EXPECT_EQ(platform::Application::shared().openedURLs().back(), "tel://4008001234");
+
+  platform::Application::shared().setUnavailableSchemes({"tel"});
+  ASSERT_TRUE(mztest::ui::tap(*balance->contact.callPhoneButton));
+  ASSERT_TRUE(pressAlertButton("确定"));
+  alert = visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title, "不支持该设备");
+  EXPECT_EQ(alert->buttons, std::vector<std::string>{"确定"});
+}
+
+// ---- the application form
+
+class ApplicationTest : public BalanceScreenTest {
+ protected:
+  std::shared_ptr<MZWithdrawalApplyController> openForm(json cards, std::string amount = "200000.01") {
+    auto navi = MZWithdrawalApplyController::makeNavigation();
+    auto form = std::dynamic_pointer_cast<MZWithdrawalApplyController>(navi->viewControllers().front());
+    form->type = "all";
+    form->setAmount(std::move(amount));
+    std::vector<MZWithdrawAccountModel> accounts;
+    for (const auto& c : cards) accounts.push_back(*platform::fromJson<MZWithdrawAccountModel>(c));
+    form->setAccountList(accounts);
+    formReads();
+    if (accounts.empty()) http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", cards}})).once();
+    nav->presentViewController(navi, true);
+    settle();
+    return form;
+  }
+  bool typeAmount(MZWithdrawalApplyController& form, const std::string& text) {
+    form.amountTF->setText("");
+    return mztest::ui::type(*form.amountTF, text);
+  }
+};
+
+TEST_F(ApplicationTest, TheAmountFieldTakesDigitsWithOnePointAndTwoDecimals) {
+  auto form = openForm({card("901", true)});
+  const std::vector<std::pair<std::string, std::string>> typed = {
+      {"1.2.3", "1.23"}, {"1.234", "1.23"}, {"12a", "12"}, {"100", "100"}, {"0.5", "0.5"}};
+  for (const auto& [keys, kept] : typed) {
+    typeAmount(*form, keys);
+    EXPECT_EQ(form->amountTF->text(), kept) << keys;
+  }
+  // Replacing a selection is judged on the text it leaves.
+  form->amountTF->setText("12.34");
+  EXPECT_TRUE(form->textFieldShouldChangeCharacters(*form->amountTF, {0, 2}, "9"));   // 9.34
+  EXPECT_FALSE(form->textFieldShouldChangeCharacters(*form->amountTF, {3, 1}, "56"));  // 12.356
+  EXPECT_FALSE(form->textFieldShouldChangeCharacters(*form->amountTF, {0, 1}, "."));   // .2.34
+}
+
+TEST_F(ApplicationTest, TheButtonFollowsTheAmountHandedInAndTheDefaultAccount) {
+  auto none = openForm({card("901", false), card("902", false)});
+  EXPECT_FALSE(none->haveAccount.value()) << "no default account counts as none";
+  EXPECT_FALSE(none->withdrawalBtn->isEnabled());
+  EXPECT_FALSE(none->noAccountHintLabel->isHidden());
+  nav->dismissViewController(false);
+  settle();
+  auto form = openForm({card("901", true, "6222020212")}, "￥0.00");
+  EXPECT_FALSE(form->withdrawalBtn->isEnabled()) << "nothing to withdraw";
+  EXPECT_EQ(form->withdrawalBtn->alpha(), 0.5);
+  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出0.00元");
+  form->setAmount("12.00");
+  EXPECT_TRUE(form->withdrawalBtn->isEnabled());
+  EXPECT_EQ(form->cashCardLb->text(), "中国建设银行(0212)");
+  EXPECT_EQ(form->cardTypeLabel->text(), "个人");
+}
+
+TEST_F(ApplicationTest, EveryCheckThenTheExactAmountIsWithdrawn) {
+  auto form = openForm({card("901", true)});
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  EXPECT_EQ(visibleAlert()->message, "请输入提现金额");
+  ASSERT_TRUE(pressAlertButton("好的"));
+  typeAmount(*form, "0.99");
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  EXPECT_EQ(visibleAlert()->message, "提现金额需不小于1元");
+  ASSERT_TRUE(pressAlertButton("好的"));
+
+  // Above the balance read again: refused with "确定".
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 20000000}})).once();
+  typeAmount(*form, "200000.01");
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  settle();
+  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出200000.00元");
+  EXPECT_EQ(visibleAlert()->message, "提现金额超出本次可提现金额");
+  ASSERT_TRUE(pressAlertButton("确定"));
+
+  // Exactly the balance: confirmed and sent to the cent; the balance read afterwards fails.
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 20000001}})).once();
+  http->on("POST", gateway(Gate::kApply)).json(response({{"is_success", true}})).once();
+  http->on("GET", chat(Back::kAmount)).fail(platform::Error(platform::Error::kURLDomain, -1001, "timed out")).once();
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  settle();
+  auto confirm = visibleAlert();
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(confirm->title, "银行卡提现");
+  EXPECT_EQ(confirm->buttons, (std::vector<std::string>{"取消", "确认提现"}));
+  auto texts = mztest::ui::visibleTexts(form->confirmationContent);
+  EXPECT_EQ(texts, (std::vector<std::string>{"实收提现金额:", "200000.01元", "提现银行账户:",
+                                             "中国建设银行 6222020212345678 (林小茶)"}));
+  ASSERT_TRUE(pressAlertButton("确认提现"));
+  settle();
+  EXPECT_EQ(sentTo(gateway(Gate::kApply)),
+            (std::map<std::string, std::string>{{"type", "bank"}, {"money", "200000.01"}, {"bank_id", "901"},
+                                                {"acct_no", "A901"}, {"mzv_id", "7"}, {"admin_id", "42"}}));
+  EXPECT_EQ(form->amountTF->text(), "") << "emptied although the balance could not be read";
+  EXPECT_EQ(toasts(), std::vector<std::string>{"提现成功"});
+  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出200000.01元") << "a failed refresh leaves the placeholder";
+  EXPECT_TRUE(nav->presentedViewController()) << "the form stays open";
+}
+
+TEST_F(ApplicationTest, ARefusedApplicationSaysWhy) {
+  auto form = openForm({card("901", true)});
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 10000}})).once();
+  http->on("POST", gateway(Gate::kApply)).json(gatewayError(50202, "今日提现次数已用完")).once();
+  typeAmount(*form, "100");
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  settle();
+  ASSERT_TRUE(pressAlertButton("确认提现"));
+  settle();
+  auto alert = visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title, "申请提现失败");
+  EXPECT_EQ(alert->message, "今日提现次数已用完");
+  EXPECT_EQ(form->amountTF->text(), "100");
+}
+
+TEST_F(ApplicationTest, ClosingAsksTheBalanceScreenToReadAgain) {
+  int reloads = 0;
+  auto token = platform::NotificationCenter::defaultCenter().addObserver(MZAccountBalanceController::kReloadNotification,
+                                                                       [&](const auto&) { ++reloads; });
+  auto form = openForm({card("901", true)});
+  ASSERT_TRUE(mztest::ui::tap(*form->navigationItem().leftBarButtonItems().front()));
+  settle();
+  EXPECT_EQ(reloads, 1);
+  EXPECT_FALSE(nav->presentedViewController());
+}
