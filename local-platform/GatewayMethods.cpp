@@ -46,6 +46,7 @@ GatewayMethods allGatewayMethods() {
   addMediaMethods(methods);
   addShopMethods(methods);
   addTradeMethods(methods);
+  addGoodsMethods(methods);
   return methods;
 }
 

@@ -19,6 +19,7 @@ struct GatewayCall {
   SampleData& data;
   std::int64_t chosenShop = 0;  // the shop the signed-in merchant chose; 0 before a choice
   std::string staticBase;       // the static-file host, which serves what keepFile() keeps
+  std::string webBase;          // the web host: goods pages, short links
 
   std::string param(const std::string& name) const { return request.param(name); }
   bool has(const std::string& name) const;
@@ -47,6 +48,7 @@ void addAccountMethods(GatewayMethods& methods);
 void addMediaMethods(GatewayMethods& methods);
 void addShopMethods(GatewayMethods& methods);
 void addTradeMethods(GatewayMethods& methods);
+void addGoodsMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
 
 GatewayMethods allGatewayMethods();

@@ -44,6 +44,7 @@ LocalPlatform::LocalPlatform(SampleData data, std::shared_ptr<Journal> journal) 
   upload_ = serveCore(&PlatformCore::upload);
   control_ = serve(&LocalPlatform::control);
   core_.setStaticBase(staticFiles_->baseUrl());
+  core_.setWebBase(web_->baseUrl());
 }
 
 LocalPlatform::~LocalPlatform() {

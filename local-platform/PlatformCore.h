@@ -31,6 +31,8 @@ class PlatformCore {
 
   // Where uploads are served from (the static-file host's address).
   void setStaticBase(std::string base);
+  // The web host's address, where goods pages and short links point.
+  void setWebBase(std::string base);
 
   // The gateway host: the token entry (/gw/oauth/token/...), the token entry of methods
   // (/gw/oauthentry/<method>), the signed entry (/gw/entry/<method>) and the open API
@@ -66,6 +68,7 @@ class PlatformCore {
   GatewayMethods gatewayMethods_;
   ChatMethods chatMethods_;
   std::string staticBase_;
+  std::string webBase_;
   std::set<std::string> accessTokens_;
   std::set<std::string> refreshTokens_;
   int issued_ = 0;

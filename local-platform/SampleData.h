@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "goods"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -28,6 +28,7 @@ struct SampleData {
   nlohmann::json chat;     // buyers, each with its messages
   nlohmann::json replies;  // "gateway": method -> reply, "chat": path -> reply
   nlohmann::json trades;   // categories, close_reasons, and shop id (text) -> its trades, newest first
+  nlohmann::json goods;    // categories, freight templates, member levels, customer tags, shop id -> tags and items
   struct File {
     std::string contentType, bytes;
   };
@@ -52,5 +53,7 @@ struct SampleData {
 
 // The checks of "trades.json", kept with the methods that serve it (TradeMethods.cpp).
 platform::Result<void> checkTrades(const nlohmann::json& trades);
+// The checks of "goods.json" (GoodsMethods.cpp).
+platform::Result<void> checkGoods(const nlohmann::json& goods);
 
 }  // namespace localplatform

@@ -40,6 +40,14 @@ TEST(SampleDataFiles, DamagedFilesAreRefusedWithTheFileAndTheFault) {
        "a trade of shop 11 needs"},
       {"trades", R"({"categories": [], "close_reasons": [], "shops": {"11": [{"status": "topay", "trade": {"tid": "E1",
        "fans_info": {}, "orders": [{"oid": "9"}]}}]}})", "an item of trade E1 has no whole-number \"oid\""},
+      {"trades", R"({"categories": [], "close_reasons": [], "shops": {}, "settings": []})", "\"settings\" is not an object"},
+      {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "shops": {}})",
+       "\"customer_tags\" is not a list"},
+      {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "customer_tags": [],
+       "shops": {"11": {"tags": [], "items": [{"num_iid": 1, "title": "t", "price": 5}]}}})",
+       "an item of shop 11 needs a text \"price\""},
+      {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "customer_tags": [],
+       "shops": {"11": {"tags": [{"id": "9", "name": "g"}], "items": []}}})", "a group of shop 11 needs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
