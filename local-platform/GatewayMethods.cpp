@@ -50,6 +50,7 @@ GatewayMethods allGatewayMethods() {
   addMarketingMethods(methods);
   addDashboardMethods(methods);
   addFinanceMethods(methods);
+  addGoodsMethods(methods);
   return methods;
 }
 

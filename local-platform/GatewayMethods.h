@@ -20,7 +20,7 @@ struct GatewayCall {
   SampleData& data;
   std::int64_t chosenShop = 0;  // the shop the signed-in merchant chose; 0 before a choice
   std::string staticBase;       // the static-file host, which serves what keepFile() keeps
-  std::string webBase;          // the mobile web host, which serves the pages and pictures of the data
+  std::string webBase;          // the mobile web host: pages and pictures of the data, goods pages, short links
 
   std::string param(const std::string& name) const { return request.param(name); }
   bool has(const std::string& name) const;
@@ -50,6 +50,7 @@ void addMediaMethods(GatewayMethods& methods);
 void addShopMethods(GatewayMethods& methods);
 void addTradeMethods(GatewayMethods& methods);
 void addMarketingMethods(GatewayMethods& methods);
+void addGoodsMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
 void addOutletMethods(GatewayMethods& methods);
 void addDashboardMethods(GatewayMethods& methods);

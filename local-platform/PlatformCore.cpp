@@ -150,7 +150,7 @@ json PlatformCore::tokenEntry(const std::string& method, const ServerRequest& re
 
 json PlatformCore::callMethod(const std::string& method, const ServerRequest& request) {
   if (method == "xsm.shop/1.0.0/choose") {
-    GatewayCall call{method, request, data_, chosenShop_, staticBase_};
+    GatewayCall call{method, request, data_, chosenShop_, staticBase_, webBase_};
     auto id = call.number("mzv_id");
     json* shop = id ? data_.shop(*id) : nullptr;
     if (!shop) return gatewayError(41008, "没有这个店铺");
@@ -183,7 +183,7 @@ HttpAnswer PlatformCore::chatApi(const ServerRequest& request) {
   if (!accessTokens_.count(request.param("access_token"))) {
     reply = chatError(kChatBadToken, "access_token is missing or invalid");
   } else if (auto it = chatMethods_.find(path); it != chatMethods_.end()) {
-    GatewayCall call{path, request, data_, chosenShop_, staticBase_};
+    GatewayCall call{path, request, data_, chosenShop_, staticBase_, webBase_};
     reply = it->second(call);
   } else if (const auto& fixed = data_.replies["chat"]; fixed.contains(path)) {
     reply = fixed[path];
@@ -229,7 +229,7 @@ HttpAnswer PlatformCore::upload(const ServerRequest& request) {
   } else if (!data_.uploadTokens.count(request.param("token"))) {
     reply = {{"code", 40101}, {"msg", "the upload token is missing or invalid"}};
   } else {
-    GatewayCall call{"upload", request, data_, chosenShop_, staticBase_};
+    GatewayCall call{"upload", request, data_, chosenShop_, staticBase_, webBase_};
     const std::string url = call.keepFile(file->content, file->contentType);
     const std::string path = url.substr(staticBase_.size() + 1);
     reply = {{"code", 0},

@@ -77,6 +77,7 @@ platform::Result<void> check(const SampleData& d) {
   if (auto checked = checkMarketing(d.marketing); !checked) return checked.error();
   if (auto checked = checkDashboards(d.dashboards); !checked) return checked.error();
   if (auto checked = checkFinance(d.finance); !checked) return checked.error();
+  if (auto checked = checkGoods(d.goods); !checked) return checked.error();
   return {};
 }
 
@@ -86,7 +87,7 @@ platform::Result<void> check(const SampleData& d) {
 
 platform::Result<SampleData> SampleData::fromTexts(const std::map<std::string, std::string>& texts) {
   SampleData d;
-  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades, &d.outlets, &d.marketing, &d.dashboards, &d.finance};
+  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades, &d.outlets, &d.marketing, &d.dashboards, &d.finance, &d.goods};
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     auto it = texts.find(kFiles[i]);
     if (it == texts.end()) return problem(kFiles[i], "missing");
@@ -106,7 +107,18 @@ platform::Result<SampleData> SampleData::load(const std::filesystem::path& folde
     if (!text) return problem(name, "cannot be read from " + folder.string() + ": " + text.error().message);
     texts[name] = std::move(text).value();
   }
-  return fromTexts(texts);
+  MZ_TRY(auto data, fromTexts(texts));
+  // The goods' sample pictures, served by the static-file host under /goods/.
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "pictures", ec)) {
+    if (!entry.is_regular_file(ec) || entry.path().extension() != ".png") continue;
+    auto bytes = platform::readFile(entry.path());
+    if (!bytes) {
+      return platform::Error(kErrorDomain, 1, "pictures/" + entry.path().filename().string() + " cannot be read: " + bytes.error().message);
+    }
+    data.files["/goods/" + entry.path().filename().string()] = {"image/png", std::move(bytes).value()};
+  }
+  return data;
 }
 
 std::string SampleData::text(const char* appKey) const { return app.value(appKey, ""); }

@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -32,6 +32,7 @@ struct SampleData {
   nlohmann::json marketing;  // tools, options, and shop id (text) -> its vouchers
   nlohmann::json dashboards;  // shop id (text) -> its dashboard, notice, fund points and balance
   nlohmann::json finance;  // banks, regions, consulting line, SMS code, and shop id (text) -> its money
+  nlohmann::json goods;    // categories, freight templates, member levels, customer tags, shop id -> tags and items
   struct File {
     std::string contentType, bytes;
   };
@@ -63,5 +64,7 @@ platform::Result<void> checkMarketing(const nlohmann::json& marketing);
 // The checks of "dashboards.json" (DashboardMethods.cpp).
 platform::Result<void> checkDashboards(const nlohmann::json& dashboards);
 platform::Result<void> checkFinance(const nlohmann::json& finance);
+// The checks of "goods.json" (GoodsMethods.cpp).
+platform::Result<void> checkGoods(const nlohmann::json& goods);
 
 }  // namespace localplatform

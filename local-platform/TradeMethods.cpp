@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "local-platform/DataReaders.h"
 #include "local-platform/GatewayMethods.h"
 
 namespace localplatform {
@@ -22,23 +23,6 @@ constexpr int kBadParameter = 41303;
 
 platform::Error problem(const std::string& what) {
   return platform::Error(SampleData::kErrorDomain, 1, "trades.json: " + what);
-}
-
-// Readers that take a value of the wrong kind as missing: the handlers never stop on the data.
-std::string textAt(const json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-double numberAt(const json& object, const char* key) {
-  auto it = object.find(key);
-  return it != object.end() && it->is_number() ? it->get<double>() : 0;
-}
-
-const json& at(const json& object, const char* key) {
-  static const json nothing;
-  auto it = object.find(key);
-  return it != object.end() ? *it : nothing;
 }
 
 json& tradesOf(GatewayCall& call) {
@@ -125,20 +109,6 @@ json tradeList(GatewayCall& call) {
   json response = {{"trades", std::move(trades)}, {"total_results", total}};
   if (call.param("use_has_next") == "1") response["has_next"] = page * size < total;
   return gatewayResponse(std::move(response));
-}
-
-std::string money(double amount) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", amount);
-  return text;
-}
-
-std::optional<double> amount(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 double amountOf(const json& trade, const char* key) { return amount(textAt(trade, key)).value_or(0); }
@@ -243,6 +213,45 @@ json deliver(GatewayCall& call) {
   return gatewayResponse({{"shipping", {{"is_success", true}}}});
 }
 
+// The trading settings of a shop start as the file's "settings" and change for the run.
+json& settingsOf(GatewayCall& call) {
+  auto& perShop = call.data.trades["settings_of_shop"];
+  auto& settings = perShop[std::to_string(call.shopId())];
+  if (!settings.is_object()) settings = call.data.trades["settings"];
+  return settings;
+}
+
+std::optional<bool> flag(const std::string& text) {
+  if (text == "1" || text == "true") return true;
+  if (text == "0" || text == "false") return false;
+  return std::nullopt;
+}
+
+json updateSettings(GatewayCall& call) {
+  json changed = settingsOf(call);
+  bool any = false;
+  for (const char* key : {"is_auto_cancel", "is_auto_urge", "is_send_pay_success", "is_send_when_deliver", "is_send_feedback"}) {
+    if (!call.has(key)) continue;
+    auto value = flag(call.param(key));
+    if (!value) return gatewayError(kBadParameter, std::string("开关格式错误：") + key + "=" + call.param(key));
+    changed[key] = *value;
+    any = true;
+  }
+  // Minutes the platform accepts: a day at most.
+  for (const char* key : {"auto_cancel_minutes", "auto_urge_minutes"}) {
+    if (!call.has(key)) continue;
+    auto minutes = call.number(key);
+    if (!minutes || *minutes < 1 || *minutes > 1440) {
+      return gatewayError(kBadParameter, std::string("时间须为1到1440分钟：") + key + "=" + call.param(key));
+    }
+    changed[key] = *minutes;
+    any = true;
+  }
+  if (!any) return gatewayError(kBadParameter, "没有要修改的设置");
+  settingsOf(call) = std::move(changed);
+  return gatewayResponse({{"is_success", true}});
+}
+
 }  // namespace
 
 platform::Result<void> checkTrades(const nlohmann::json& trades) {
@@ -272,6 +281,7 @@ platform::Result<void> checkTrades(const nlohmann::json& trades) {
       }
     }
   }
+  if (!trades.contains("settings") || !trades["settings"].is_object()) return problem("\"settings\" is not an object");
   return {};
 }
 
@@ -293,6 +303,8 @@ void addTradeMethods(GatewayMethods& methods) {
   methods["mzv.trade.price.lastupdate/1.0.0/get"] = lastPriceChange;
   methods["mzv.trade.price/1.0.0/update"] = changePrice;
   methods["mzv.logistics.online/1.0.0/confirm"] = deliver;
+  methods["mzv.trading.setting/1.0.0/get"] = [](GatewayCall& call) { return gatewayResponse(settingsOf(call)); };
+  methods["mzv.trading.setting/1.0.0/update"] = updateSettings;
 }
 
 }  // namespace localplatform

@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/graphics/ImageCodec.h"
 
 namespace platform {
 
@@ -28,6 +30,19 @@ void AlbumSource::pick(Request request, Completion completion) {
   cancel();
   last_ = std::move(request);
   pending_ = std::move(completion);
+}
+
+Result<std::size_t> AlbumSource::addPictureFile(const std::filesystem::path& file) {
+  MZ_TRY(auto bytes, readFile(file));
+  const bool png = bytes.rfind("\x89PNG", 0) == 0;
+  const bool jpeg = bytes.rfind("\xFF\xD8\xFF", 0) == 0;
+  if (!png && !jpeg) return Error("platform.album", 4, file.string() + " is neither a PNG nor a JPEG picture");
+  auto image = ImageCodec::decode(bytes);
+  if (!image) return Error(image.error()).addContext(file.string());
+  const std::string ext = png ? "PNG" : "JPG";
+  auto shown = std::make_shared<Image>(std::move(*image));
+  addAsset({"assets-library://asset/asset." + ext + "?id=" + std::to_string(assets_.size() + 1) + "&ext=" + ext, shown, shown});
+  return assets_.size() - 1;
 }
 
 bool AlbumSource::choose(const std::vector<std::size_t>& indices) {

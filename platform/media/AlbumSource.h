@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,9 @@ class AlbumSource {
 
   const std::vector<PhotoAsset>& assets() const { return assets_; }
   void addAsset(PhotoAsset asset) { assets_.push_back(std::move(asset)); }
+  // Adds a PNG or JPEG file as the library's newest picture (its URL numbered after the others);
+  // answers its index. A file that cannot be read or is not such a picture is an error.
+  Result<std::size_t> addPictureFile(const std::filesystem::path& file);
   bool isPicking() const { return static_cast<bool>(pending_); }
   const std::optional<Request>& lastRequest() const { return last_; }
 

@@ -42,6 +42,10 @@ class CameraSource {
   // The user's answer to the open capture; false when none is open.
   bool takePhoto(CapturedPhoto photo);
   bool cancel();
+  // What the lens sees: the shutter takes it as the photo (grey until the program or a test sets it).
+  const Image& scene() const { return scene_; }
+  void setScene(Image scene) { scene_ = std::move(scene); }
+  bool pressShutter() { return takePhoto({scene_, PhotoOrientation::Up}); }
 
   void setAvailable(bool available) { available_ = available; }
   void setAuthorization(MediaAuthorization authorization) { authorization_ = authorization; }
@@ -51,6 +55,7 @@ class CameraSource {
   MediaAuthorization authorization_ = MediaAuthorization::Authorized;
   Completion pending_;
   int opened_ = 0;
+  Image scene_{640, 480, 1, Color::rgb255(128, 128, 128)};
 };
 
 // Turns the pixels so the photo stands upright (orientation Up), at the same scale.

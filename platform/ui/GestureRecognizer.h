@@ -36,12 +36,19 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   // Plays the gesture at a point of the recogniser's view; answers whether it was recognised.
   // `touched` defaults to the recogniser's own view.
   bool perform(Point location, std::shared_ptr<View> touched = nullptr);
+  // Plays a gesture whose finger moves while it is down (a press held and dragged): it begins at
+  // `from`, changes at `to` and ends there. Only a recogniser that reports Began takes it.
+  bool performMove(Point from, Point to, std::shared_ptr<View> touched = nullptr);
 
  protected:
   // Each kind reports its own sequence of states.
   virtual std::vector<State> recognisedStates() const { return {State::Ended}; }
 
  private:
+  // Whether the touch at the location reaches the gesture (the delegate agreeing); keeps the location.
+  bool begins(Point location, std::shared_ptr<View> touched);
+  void report(State state);
+
   std::vector<Action> actions_;
   State state_ = State::Possible;
   bool enabled_ = true;

@@ -3,6 +3,7 @@
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/PageContent.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/SegmentedControl.h"
@@ -22,7 +23,56 @@ Result<void> done(bool happened, const ScreenElement& e, const std::string& what
   return refused(e, what);
 }
 
+// The element's centre in window coordinates: a row's or item's own rect, else its view's.
+std::optional<Point> centreInWindow(const ScreenElement& e) {
+  auto view = e.view.lock();
+  if (!view) return std::nullopt;
+  Rect rect = view->bounds();
+  if (e.kind == ScreenElement::Kind::Row) rect = std::static_pointer_cast<TableView>(view)->rectForRow(e.indexPath);
+  if (e.kind == ScreenElement::Kind::Item) rect = std::static_pointer_cast<CollectionView>(view)->frameForItem(e.indexPath);
+  return view->convertPoint({rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2}, nullptr);
+}
+
+// The nearest enabled press-and-hold recogniser on the view or one of the views around it.
+std::shared_ptr<GestureRecognizer> pressRecogniser(std::shared_ptr<View> view) {
+  for (; view; view = view->superview()) {
+    for (const auto& g : view->gestureRecognizers()) {
+      if (g->isEnabled() && std::dynamic_pointer_cast<LongPressGestureRecognizer>(g)) return g;
+    }
+  }
+  return nullptr;
+}
+
+Point inView(const GestureRecognizer& g, Point inWindow) {
+  const Point origin = g.view()->convertPoint({0, 0}, nullptr);
+  return {inWindow.x - origin.x, inWindow.y - origin.y};
+}
+
 }  // namespace
+
+Result<void> hold(const ScreenElement& e) {
+  auto view = e.view.lock();
+  auto at = centreInWindow(e);
+  if (!view || !at) return refused(e, "is no longer on screen");
+  auto press = pressRecogniser(view);
+  if (!press) return refused(e, "does not react to a press and hold");
+  return done(press->perform(inView(*press, *at), view), e, "did not take the press");
+}
+
+Result<void> drag(const ScreenElement& from, const ScreenElement& to) {
+  auto view = from.view.lock();
+  auto start = centreInWindow(from);
+  auto end = centreInWindow(to);
+  if (!view || !start) return refused(from, "is no longer on screen");
+  if (!end) return refused(to, "is no longer on screen");
+  auto press = pressRecogniser(view);
+  if (!press) return refused(from, "cannot be dragged");
+  auto target = to.view.lock();
+  bool around = false;
+  for (auto v = target; v; v = v->superview()) around = around || v == press->view();
+  if (!around) return refused(to, "is not where [" + std::to_string(from.number) + " " + from.label + "] can be dragged");
+  return done(press->performMove(inView(*press, *start), inView(*press, *end), view), from, "did not take the drag");
+}
 
 Result<void> tap(const ScreenElement& e) {
   if (e.kind == ScreenElement::Kind::AlertButton) return pressAlertButton(e.label);

@@ -33,5 +33,10 @@ Result<std::vector<std::string>> swipeActions(const ScreenElement& row);
 Result<void> pressSwipeAction(const ScreenElement& row, const std::string& action);
 // Spins a picker's component to the row titled `value`.
 Result<void> pick(const ScreenElement& picker, const std::string& value);
+// A press held on the element: the nearest press-and-hold recogniser on it or around it sees it.
+Result<void> hold(const ScreenElement& element);
+// A press held on `from` and dragged onto `to` (reordering a grid): one recogniser around both
+// sees the finger begin on the first and end on the second.
+Result<void> drag(const ScreenElement& from, const ScreenElement& to);
 
 }  // namespace platform::screen

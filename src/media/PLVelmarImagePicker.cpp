@@ -1,5 +1,6 @@
 #include "media/PLVelmarImagePicker.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/foundation/Log.h"
@@ -11,19 +12,109 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 
 namespace {
 
 // The system's picker screen while the camera or the library is open; it holds the picker, so the
-// picker lives until the user has answered.
+// picker lives until the user has answered. It offers what the system's screens offer: the camera a
+// shutter and "取消"; the library its pictures to tick (as many as the pick allows), "完成" and "取消".
 class PickerScreen : public platform::ViewController {
  public:
+  static constexpr const char* kShutterTitle = "拍摄";
+  static constexpr const char* kDoneTitle = "完成";
+
   PickerScreen(std::string title, std::shared_ptr<PLVelmarImagePicker> picker) : picker_(std::move(picker)) {
     setTitle(std::move(title));
   }
 
+  void showCamera() {
+    auto bar = topBar();
+    bar->addSubview(barButton(PLVelmarImagePicker::kCancelTitle, true, [] { platform::CameraSource::shared()->cancel(); }));
+    auto shutter = std::make_shared<platform::Button>(platform::ButtonType::System, platform::Rect(110, 440, 100, 44));
+    shutter->setTitle(std::string(kShutterTitle));
+    shutter->addAction(platform::kTouchUpInside, [](platform::Control&) { platform::CameraSource::shared()->pressShutter(); });
+    view()->addSubview(shutter);
+  }
+
+  void showAlbum() {
+    auto album = platform::AlbumSource::shared();
+    if (const auto& request = album->lastRequest()) {
+      maxCount_ = request->maxCount;
+      for (std::size_t i = 0; i < album->assets().size(); ++i) {
+        const auto& url = album->assets()[i].url;
+        if (std::find(request->preselected.begin(), request->preselected.end(), url) != request->preselected.end()) {
+          chosen_.push_back(i);
+        }
+      }
+    }
+    auto bar = topBar();
+    bar->addSubview(barButton(PLVelmarImagePicker::kCancelTitle, true, [] { platform::AlbumSource::shared()->cancel(); }));
+    std::weak_ptr<PickerScreen> weak = std::static_pointer_cast<PickerScreen>(shared_from_this());
+    bar->addSubview(barButton(kDoneTitle, false, [weak] {
+      if (auto self = weak.lock()) platform::AlbumSource::shared()->choose(self->chosen_);
+    }));
+    constexpr double kSide = 75, kGap = 4;
+    for (std::size_t i = 0; i < album->assets().size(); ++i) {
+      const double x = kGap + static_cast<double>(i % 4) * (kSide + kGap);
+      const double y = 68 + static_cast<double>(i / 4) * (kSide + kGap);
+      auto cell = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(x, y, kSide, kSide));
+      cell->setBackgroundImage(album->assets()[i].thumbnail);
+      cell->addAction(platform::kTouchUpInside, [weak, i](platform::Control&) {
+        if (auto self = weak.lock()) self->toggle(i);
+      });
+      cells_.push_back(cell);
+      view()->addSubview(cell);
+    }
+    retitle();
+  }
+
  private:
+  std::shared_ptr<platform::View> topBar() {
+    auto root = view();
+    root->setBackgroundColor(platform::Color::whiteColor());
+    auto bar = std::make_shared<platform::View>(platform::Rect(0, 0, root->bounds().size.width, 64));
+    auto heading = std::make_shared<platform::Label>(platform::Rect(80, 20, root->bounds().size.width - 160, 44));
+    heading->setText(title());
+    heading->setTextAlignment(platform::TextAlignment::Center);
+    bar->addSubview(heading);
+    root->addSubview(bar);
+    return bar;
+  }
+
+  std::shared_ptr<platform::Button> barButton(const char* title, bool left, std::function<void()> act) {
+    const double width = view()->bounds().size.width;
+    auto button = std::make_shared<platform::Button>(platform::ButtonType::System,
+                                                     platform::Rect(left ? 8 : width - 68, 20, 60, 44));
+    button->setTitle(std::string(title));
+    button->addAction(platform::kTouchUpInside, [act = std::move(act)](platform::Control&) { act(); });
+    return button;
+  }
+
+  // A ticked picture is unticked; an unticked one is ticked while the pick allows more.
+  void toggle(std::size_t index) {
+    auto at = std::find(chosen_.begin(), chosen_.end(), index);
+    if (at != chosen_.end()) {
+      chosen_.erase(at);
+    } else if (chosen_.size() < maxCount_) {
+      chosen_.push_back(index);
+    }
+    retitle();
+  }
+
+  void retitle() {
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+      const bool ticked = std::find(chosen_.begin(), chosen_.end(), i) != chosen_.end();
+      cells_[i]->setSelected(ticked);
+      cells_[i]->setTitle("照片 " + std::to_string(i + 1) + (ticked ? " ✓" : ""));
+    }
+  }
+
   std::shared_ptr<PLVelmarImagePicker> picker_;
+  std::vector<std::shared_ptr<platform::Button>> cells_;
+  std::vector<std::size_t> chosen_;
+  std::size_t maxCount_ = 0;
 };
 
 struct CustomMessages {
@@ -134,6 +225,7 @@ void PLVelmarImagePicker::showCamera() {
         deliver();
       }
     });
+    std::static_pointer_cast<PickerScreen>(screen)->showCamera();
   });
 }
 
@@ -173,6 +265,7 @@ void PLVelmarImagePicker::showAlbum() {
                     deliver();
                   }
                 });
+    std::static_pointer_cast<PickerScreen>(screen)->showAlbum();
   });
 }
 

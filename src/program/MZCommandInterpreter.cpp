@@ -10,9 +10,12 @@
 #include "platform/foundation/JsonText.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/kits/PushKit.h"
+#include "platform/media/AlbumSource.h"
+#include "platform/media/CameraSource.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
@@ -104,13 +107,16 @@ std::string MZCommandInterpreter::help() {
          "  expect <text>             png <file>                show\n"
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
+         "  hold <target>             drag <target> <onto-target>\n"
+         "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
          "  help | quit\n";
 }
 
 void MZCommandInterpreter::showScreen() {
   MZIdleLoop::settle([] { return display::ScreenText::capture().text(); });
   screen_ = display::ScreenText::capture();
-  const std::string text = "== " + (screen_.title.empty() ? std::string("screen") : screen_.title) + " ==\n" + screen_.text();
+  const std::string text = "== " + (screen_.title.empty() ? std::string("screen") : screen_.title) + " ==\n" +
+                           screen_.text() + menuLine();
   if (text == lastShown_) return;
   lastShown_ = text;
   ++shown_;
@@ -159,9 +165,31 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
   }
   if (command == "tap") {
     MZ_TRY_VOID(needs(1, "tap <target>"));
-    MZ_TRY(auto e, element(rest(words, 1)));
+    const auto target = rest(words, 1);
+    auto& menu = platform::MenuController::shared();
+    if (!screen_.find(target) && menu.isMenuVisible() && menu.tapItem(target)) return Outcome::Continue;
+    MZ_TRY(auto e, element(target));
     return done(display::tap(*e));
   }
+  if (command == "hold") {
+    MZ_TRY_VOID(needs(1, "hold <target>"));
+    MZ_TRY(auto e, element(rest(words, 1)));
+    return done(display::hold(*e));
+  }
+  if (command == "drag") {
+    if (words.size() != 3) return failure("usage: drag <target> <onto-target>");
+    MZ_TRY(auto from, element(words[1]));
+    MZ_TRY(auto to, element(words[2]));
+    return done(display::drag(*from, *to));
+  }
+  if (command == "album") {
+    MZ_TRY_VOID(needs(1, "album <png-or-jpeg-file>"));
+    auto added = platform::AlbumSource::shared()->addPictureFile(rest(words, 1));
+    if (!added) return failure("the album did not take the picture: " + added.error().describe());
+    out_ << "album: 照片 " << *added + 1 << " is " << rest(words, 1) << "\n";
+    return Outcome::Continue;
+  }
+  if (command == "photo") return done(takePhoto(words));
   if (command == "type") {
     MZ_TRY_VOID(needs(2, "type <target> <text>"));
     MZ_TRY(auto e, element(words[1]));
@@ -177,14 +205,7 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     if (!field) return failure("no field has the keyboard");
     return done(field->pressReturn() ? platform::success() : Result<void>(failure("the field refused the return key")));
   }
-  if (command == "back") {
-    auto top = display::topViewController();
-    auto nav = top ? top->navigationController() : nullptr;
-    if (!nav || nav->viewControllers().size() < 2 || !nav->tapBackButton()) {
-      return failure("there is no back button; " + screen_.summary());
-    }
-    return Outcome::Continue;
-  }
+  if (command == "back") return done(back());
   if (command == "refresh" || command == "more") return done(drag(command == "refresh"));
   if (command == "swipe") return done(swipe(words));
   if (command == "press") {
@@ -354,4 +375,48 @@ Result<void> MZCommandInterpreter::postToPlatform(const std::string& path, const
     return failure("the local platform did not answer the " + what);
   }
   return std::move(**outcome);
+}
+
+std::string MZCommandInterpreter::menuLine() {
+  auto& menu = platform::MenuController::shared();
+  if (!menu.isMenuVisible() || menu.menuItems().empty()) return {};
+  std::string line = "menu:";
+  for (const auto& item : menu.menuItems()) line += " [" + item.title + "]";
+  return line + "\n";
+}
+
+
+Result<void> MZCommandInterpreter::back() {
+  auto top = display::topViewController();
+  if (!top) return failure("there is no screen; " + screen_.summary());
+  auto nav = top->navigationController();
+  if (nav && nav->viewControllers().size() >= 2) {
+    if (nav->tapBackButton()) return platform::success();
+    return failure("the back button did not take the tap; " + screen_.summary());
+  }
+  // A presented screen closes the way a person closes it: its cancel button, else its own dismissal.
+  auto presented = nav ? std::static_pointer_cast<platform::ViewController>(nav) : top;
+  if (!presented->presentingViewController()) return failure("there is no back button; " + screen_.summary());
+  for (const char* title : {"取消", "关闭", "返回"}) {
+    if (const auto* cancel = screen_.find(title)) return display::tap(*cancel);
+  }
+  presented->dismissViewController(true);
+  return platform::success();
+}
+
+Result<void> MZCommandInterpreter::takePhoto(const std::vector<std::string>& words) {
+  auto camera = platform::CameraSource::shared();
+  if (!camera->isCapturing()) return failure("the camera is not open; " + screen_.summary());
+  if (words.size() == 1) {
+    camera->pressShutter();
+    return platform::success();
+  }
+  const auto file = rest(words, 1);
+  auto bytes = platform::readFile(file);
+  if (!bytes) return failure("cannot read " + file + ": " + bytes.error().message);
+  auto image = platform::ImageCodec::decode(*bytes);
+  if (!image) return failure(file + " is not a PNG or JPEG picture: " + image.error().message);
+  camera->setScene(std::move(*image));
+  camera->pressShutter();
+  return platform::success();
 }

@@ -48,6 +48,10 @@ class MZCommandInterpreter {
   // POSTs the body to the local platform's control entry; `what` names the request in errors.
   platform::Result<void> postToPlatform(const std::string& path, const std::string& body, const std::string& what);
   platform::Result<void> drag(bool toTop);
+  platform::Result<void> back();
+  platform::Result<void> takePhoto(const std::vector<std::string>& words);
+  // "menu: [复制] [删除]" while the edit menu shows, else nothing.
+  static std::string menuLine();
   platform::Error failure(const std::string& message) const;
 
   std::ostream& out_;

@@ -1,15 +1,20 @@
 #include "program/MZProgram.h"
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/kits/StartupKits.h"
+#include "platform/media/AlbumSource.h"
+#include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -30,6 +35,25 @@ platform::Result<std::shared_ptr<platform::ViewController>> firstScreen() {
   // sign-in and registration on that stack, and opens the main interface whenever it comes back to
   // the front with a valid session (after sign-in and shop choice).
   return std::shared_ptr<platform::ViewController>(platform::NavigationController::make(std::make_shared<MZGuideViewController>()));
+}
+
+// The stand-in album starts with the sample pictures the program ships (resources/album), in
+// name order; the stand-in camera sees the first of them.
+void fillAlbum() {
+  auto album = platform::AlbumSource::shared();
+  if (!album->assets().empty()) return;
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::Bundle::resourcePath("album"), ec)) {
+    if (entry.is_regular_file(ec)) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    if (auto added = album->addPictureFile(file); !added) platform::logWarning("album: " + added.error().describe());
+  }
+  if (!album->assets().empty() && album->assets().front().fullScreenImage) {
+    platform::CameraSource::shared()->setScene(*album->assets().front().fullScreenImage);
+  }
 }
 
 }  // namespace
@@ -81,6 +105,7 @@ std::string MZProgram::usage() {
 
 platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   platform::StartupKits::shared()->startPerformanceMonitoring(MZAppDelegate::kPerformanceAppId);
+  fillAlbum();
   auto& app = platform::Application::shared();
   app.setDelegate(std::make_shared<MZAppDelegate>(config));
   if (!app.launch()) return platform::Error("program.launch", 1, "the application did not start (see the log above)");

@@ -43,6 +43,14 @@ TEST(SampleDataFiles, DamagedFilesAreRefusedWithTheFileAndTheFault) {
       {"outlets", R"({"shops": {"11": [{"id": "1", "name": "n", "image": []}]}, "next_id": 2, "places": []})",
        "an outlet of shop 11 needs"},
       {"outlets", R"({"shops": {}, "next_id": 2, "places": [{"address": "a"}]})", "a place needs a text \"district\""},
+      {"trades", R"({"categories": [], "close_reasons": [], "shops": {}, "settings": []})", "\"settings\" is not an object"},
+      {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "shops": {}})",
+       "\"customer_tags\" is not a list"},
+      {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "customer_tags": [],
+       "shops": {"11": {"tags": [], "items": [{"num_iid": 1, "title": "t", "price": 5}]}}})",
+       "an item of shop 11 needs a text \"price\""},
+      {"goods", R"({"categories": [], "freight_templates": [], "member_levels": [], "customer_tags": [],
+       "shops": {"11": {"tags": [{"id": "9", "name": "g"}], "items": []}}})", "a group of shop 11 needs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

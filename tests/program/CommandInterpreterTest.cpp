@@ -115,7 +115,6 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
       {"expect 店铺11", "\"店铺11\" is not on screen; elements: "},
       {"wait until 店铺11 0.5", "\"店铺11\" did not show; elements: "},
       {"wait soon", "\"soon\" is not a number of seconds"},
-      {"back", "there is no back button"},
       {"press 好的", "no alert is showing"},
       {"swipe 1", "is not a row"},
       {"pick 1 一月", "is not a picker"},
