@@ -242,6 +242,35 @@ json setting(GatewayCall& call) {
   return chatData(shop["pay_types"]);
 }
 
+// The cashier of the calling shop: its offer, its notices and the fixed-amount codes it made.
+json& shopCashier(GatewayCall& call) {
+  json& cashier = shopMoney(call)["cashier"];
+  if (!cashier.is_object()) cashier = json::object();
+  if (!cashier["codes"].is_array()) cashier["codes"] = json::array();
+  return cashier;
+}
+
+// The self-service code is fixed per shop; a fixed-amount code needs a name and a whole number of
+// cents of at least 1, as the collection page would refuse anything else.
+json createCode(GatewayCall& call) {
+  const std::string type = call.param("qr_type");
+  const std::string shop = std::to_string(call.shopId());
+  if (type == "QR_TYPE_FIXED") return gatewayResponse({{"qr_url", "https://pay.local.test/qr/" + shop + "/self"}});
+  if (type != "QR_TYPE_NOLIMIT") return gatewayError(40001, "二维码类型错误");
+  const auto price = call.number("qr_price");
+  if (!price || *price < 1 || call.param("qr_name").empty()) return gatewayError(40002, "收款金额错误");
+  json& codes = shopCashier(call)["codes"];
+  const std::int64_t id = 7000 + static_cast<std::int64_t>(codes.size()) + 1;
+  codes.push_back({{"qr_id", id}, {"qr_name", call.param("qr_name")}, {"qr_price", *price}});
+  return gatewayResponse({{"qr_url", "https://pay.local.test/qr/" + shop + "/" + std::to_string(id)}, {"qr_id", id}});
+}
+
+json cashierMember(GatewayCall& call, const char* key) {
+  const json& member = shopCashier(call)[key];
+  if (!member.is_object()) return gatewayError(40400, "暂无数据");
+  return gatewayResponse(member);
+}
+
 }  // namespace
 
 platform::Result<void> checkFinance(const nlohmann::json& finance) {
@@ -273,6 +302,14 @@ platform::Result<void> checkFinance(const nlohmann::json& finance) {
     for (const char* list : {"cards", "withdrawals"}) {
       if (shop.contains(list) && !shop[list].is_array()) return problem("the " + std::string(list) + " of shop " + id + " are not a list");
     }
+    if (shop.contains("cashier")) {
+      if (!shop["cashier"].is_object()) return problem("the cashier of shop " + id + " is not an object");
+      for (const char* part : {"discount", "notice", "bottom"}) {
+        if (shop["cashier"].contains(part) && !shop["cashier"][part].is_object()) {
+          return problem("the cashier " + std::string(part) + " of shop " + id + " is not an object");
+        }
+      }
+    }
     for (const auto& card : shop.value("cards", json::array())) {
       if (!card.is_object() || !card.value("id", json()).is_string() || !card.value("acct_no", json()).is_string() ||
           !card.value("account_no", json()).is_string()) {
@@ -302,6 +339,10 @@ void addFinanceMethods(GatewayMethods& methods) {
   methods["pay.trade/1.0.0/getlist"] = tradeList;
   methods["pay.trade/1.0.0/get"] = tradeDetail;
   methods["mzv.auth.sms/1.0.0/send"] = sendSmsCode;
+  methods["mzv.pay.qrcode/1.0.0/createqrcode"] = createCode;
+  methods["xsm.cashier.scanreduce/1.0.0/get"] = [](GatewayCall& call) { return cashierMember(call, "discount"); };
+  methods["xsm.activity.cashier/1.0.0/get"] = [](GatewayCall& call) { return cashierMember(call, "notice"); };
+  methods["xsm.activity.cashier.bottom/1.0.0/get"] = [](GatewayCall& call) { return cashierMember(call, "bottom"); };
 }
 
 void addFinanceChatMethods(ChatMethods& methods) {

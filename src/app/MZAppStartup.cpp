@@ -82,6 +82,7 @@
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "finance/MZCashierViewController.h"
+#include "finance/MZLaunchPaymentViewController.h"
 #include "orders/screens/MZOrderScreens.h"
 #include "shop/MZReturnAddressController.h"
 #include "ui/MZBlockAlertView.h"
@@ -273,6 +274,7 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"group send to customer", "the chat screens' send-to-customer screen"},
       {"voucher send to customer", "the chat screens' send-to-customer screen"},
       {"voucher chat with customer", "the chat screens' chat screen"},
+      {"collection send to customer", "the chat screens' send-to-customer screen"},
   };
   return waiting;
 }
@@ -314,6 +316,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZSystemSettingViewController::kStoryboard, MZSystemSettingViewController::kIdentifier},
       {MZEditProductViewController::kStoryboard, MZEditProductViewController::kNavigationIdentifier},
       {MZFinanceScreens::kCashierStoryboard, MZFinanceScreens::kCashierIdentifier},
+      {MZLaunchPaymentViewController::kStoryboard, MZLaunchPaymentViewController::kIdentifier},
       {MZWithdrawalInfoViewController::kStoryboard, MZWithdrawalInfoViewController::kIdentifier},
       {MZDoorShopSetController::kStoryboard, MZDoorShopSetController::kIdentifier},
       {MZAddDoorShopViewController::kStoryboard, MZAddDoorShopViewController::kIdentifier},

@@ -3,6 +3,7 @@
 #include "finance/MZAccountBalanceController.h"
 #include "finance/MZCashierQRViews.h"
 #include "finance/MZCashierViewController.h"
+#include "finance/MZLaunchPaymentViewController.h"
 #include "finance/MZShopRevenueController.h"
 #include "finance/MZTradeRecordController.h"
 #include "finance/MZWithdrawalAccountUpdateController.h"
@@ -22,6 +23,7 @@ void MZFinanceScreens::registerScreens() {
   auto& registry = platform::ScreenRegistry::shared();
   MZWithdrawalInfoViewController::registerScreens();
   MZQrcodePrintPreviewViewController::registerScreens();
+  MZLaunchPaymentViewController::registerScreens();
   registry.registerScreen(kCashierStoryboard, kCashierIdentifier, [] { return std::make_shared<MZCashierViewController>(); });
   registry.registerScreen(MZShopRevenueController::kStoryboard, MZShopRevenueController::kIdentifier,
                           [] { return std::make_shared<MZShopRevenueController>(); });
