@@ -115,6 +115,12 @@ class Writer {
       if (spinner->isAnimating()) line("(busy)", depth);
       return;
     }
+    // A control of its own kind that acts on a tap (a grid item) is a button labelled by its texts.
+    if (auto control = std::dynamic_pointer_cast<Control>(view);
+        control && control->actionCount(kTouchUpInside) > 0 && control->canTakeTouches()) {
+      auto texts = visibleTexts(view);
+      if (!texts.empty()) return line(element(Kind::Button, joinTexts(texts, " "), view), depth);
+    }
     if (hasOwnTap(*view)) {
       auto texts = visibleTexts(view);
       if (!texts.empty()) return line(element(Kind::Tappable, joinTexts(texts, " "), view), depth);

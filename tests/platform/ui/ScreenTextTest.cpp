@@ -4,6 +4,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/Switch.h"
@@ -274,3 +275,32 @@ TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
 }
 
 }  // namespace
+
+TEST_F(ScreenTextTest, AControlOfItsOwnKindThatActsOnATapIsAButtonLabelledByItsTexts) {
+  auto grid = std::make_shared<View>(Rect(0, 70, 320, 30));
+  int opened = 0;
+  auto item = std::make_shared<Control>(Rect(0, 0, 100, 30));
+  auto caption = std::make_shared<Label>(Rect(0, 0, 100, 20));
+  caption->setText("收银台");
+  item->addSubview(caption);
+  item->addAction(kTouchUpInside, [&opened](Control&) { ++opened; });
+  // Without an action, or unable to take touches, a control is only its texts.
+  auto inert = std::make_shared<Control>(Rect(100, 0, 100, 30));
+  auto inertCaption = std::make_shared<Label>(Rect(0, 0, 100, 20));
+  inertCaption->setText("说明");
+  inert->addSubview(inertCaption);
+  auto disabled = std::make_shared<Control>(Rect(200, 0, 100, 30));
+  auto disabledCaption = std::make_shared<Label>(Rect(0, 0, 100, 20));
+  disabledCaption->setText("停用");
+  disabled->addSubview(disabledCaption);
+  disabled->addAction(kTouchUpInside, [&opened](Control&) { ++opened; });
+  disabled->setEnabled(false);
+  for (const auto& v : {item, inert, disabled}) grid->addSubview(v);
+  shops->view()->addSubview(grid);
+
+  const auto screen = ScreenText::capture();
+  EXPECT_NE(screen.text().find("\n[6 收银台]\n说明\n停用\ntabs: [7 店铺 *]"), std::string::npos) << screen.text();
+  ASSERT_TRUE(screen.find("收银台"));
+  EXPECT_TRUE(screen::tap(*screen.find("收银台")));
+  EXPECT_EQ(opened, 1);
+}
