@@ -271,6 +271,18 @@ json cashierMember(GatewayCall& call, const char* key) {
   return gatewayResponse(member);
 }
 
+// The revenue hub's server parts: the settled and frozen totals and the bottom bar, per shop.
+json shopPart(GatewayCall& call, const char* key) {
+  const json& part = shopMoney(call)[key];
+  if (!part.is_object()) return gatewayResponse(json::object());
+  return gatewayResponse(part);
+}
+
+WebAnswer moneyPage(const std::string& title, const std::string& body) {
+  return {"text/html; charset=utf-8",
+          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body + "</body></html>"};
+}
+
 }  // namespace
 
 platform::Result<void> checkFinance(const nlohmann::json& finance) {
@@ -343,6 +355,25 @@ void addFinanceMethods(GatewayMethods& methods) {
   methods["xsm.cashier.scanreduce/1.0.0/get"] = [](GatewayCall& call) { return cashierMember(call, "discount"); };
   methods["xsm.activity.cashier/1.0.0/get"] = [](GatewayCall& call) { return cashierMember(call, "notice"); };
   methods["xsm.activity.cashier.bottom/1.0.0/get"] = [](GatewayCall& call) { return cashierMember(call, "bottom"); };
+  methods["mzv.dashboard.fund/1.0.0/summary"] = [](GatewayCall& call) { return shopPart(call, "fund_summary"); };
+  methods["xsm.activity.fund.bottom/1.0.0/get"] = [](GatewayCall& call) { return shopPart(call, "fund_bottom"); };
+}
+
+void addFinancePages(WebPages& pages) {
+  pages["/v2/mzvapp/funds/waitSettledList"] = [](GatewayCall&) {
+    return moneyPage("待结算", "<p>订单 E2026110200001 待结算 ￥120.00</p>");
+  };
+  pages["/v2/mzvapp/funds/freezelist"] = [](GatewayCall&) {
+    return moneyPage("冻结资金", "<p>维权订单 E2026110200003 冻结 ￥88.00</p>");
+  };
+  pages["/v2/mzvapp/invoice/index"] = [](GatewayCall&) { return moneyPage("索取发票", "<p>可开票金额 ￥1200.00</p>"); };
+  pages["/v2/mzvapp/pay/qrpay"] = [](GatewayCall& call) {
+    std::string rows;
+    for (const auto& code : shopCashier(call)["codes"]) {
+      rows += "<p>" + code.value("qr_name", std::string()) + " " + std::to_string(code.value("qr_price", 0)) + "分</p>";
+    }
+    return moneyPage("收款记录", rows.empty() ? "<p>暂无收款记录</p>" : rows);
+  };
 }
 
 void addFinanceChatMethods(ChatMethods& methods) {

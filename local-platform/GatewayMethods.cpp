@@ -58,6 +58,7 @@ WebPages allWebPages() {
   WebPages pages;
   addOutletPages(pages);
   addDashboardPages(pages);
+  addFinancePages(pages);
   return pages;
 }
 

@@ -67,6 +67,7 @@ void addDashboardPages(WebPages& pages);
 void addOutletPages(WebPages& pages);
 void addFinanceMethods(GatewayMethods& methods);
 void addFinanceChatMethods(ChatMethods& methods);
+void addFinancePages(WebPages& pages);
 WebPages allWebPages();
 
 GatewayMethods allGatewayMethods();

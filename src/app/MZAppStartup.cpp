@@ -29,6 +29,7 @@
 #include "outlets/MZDoorShopSetController.h"
 #include "outlets/MZOutletScreens.h"
 #include "finance/MZShopRevenueController.h"
+#include "stats/MZStatisticService.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "finance/MZAccountBalanceController.h"
 #include "finance/MZTradeRecordController.h"
@@ -246,6 +247,16 @@ void MZAppStartup::installHooks() {
       [] { return std::make_shared<MZCashierViewController>(); },
       [](const platform::ViewController& screen) { return dynamic_cast<const MZCashierViewController*>(&screen) != nullptr; },
   });
+  MZShopRevenueController::setFundSummarySource(
+      [](std::function<void(platform::Result<std::optional<MZShopRevenueController::FundSummary>>)> answer) {
+        MZStatisticService::getFundSummaryWithBlock(
+            {[answer](platform::Result<std::optional<MZFundSummaryModel>> summary) {
+               if (!summary) return answer(summary.error());
+               if (!*summary) return answer(std::optional<MZShopRevenueController::FundSummary>());
+               answer(std::optional(MZShopRevenueController::FundSummary{(*summary)->settled, (*summary)->real_freeze}));
+             },
+             "revenue fund summary"});
+      });
   MZTradeDetailController::setOrderPage([](const std::string& orderTid) -> std::shared_ptr<platform::ViewController> {
     auto page = MZOrderDetailWebController::webViewWithUrl(MZURLHelper::orderDetailsURLWithId(orderTid), true);
     if (page) page->setOrderTid(orderTid);

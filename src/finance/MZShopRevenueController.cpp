@@ -1,79 +1,304 @@
 #include "finance/MZShopRevenueController.h"
 
+#include <cstdio>
+
+#include "account/MZKeyChainController.h"
 #include "finance/MZAccountBalanceController.h"
 #include "finance/MZFinanceTable.h"
-#include "finance/MZMoney.h"
 #include "finance/MZTradeRecordController.h"
+#include "finance/MZUIElementService.h"
 #include "finance/MZWithDrawService.h"
-#include "finance/MZWithdrawalRecordsViewController.h"
+#include "platform/foundation/Hook.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZService.h"
+#include "shop/MZCertificateScreens.h"
+#include "shop/MZCertificateService.h"
+#include "shop/MZShopService.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/PLAlertView.h"
+#include "web/MZURLHelper.h"
+#include "web/MZWebViewController.h"
 
 namespace {
 
+platform::Hook<void(std::function<void(platform::Result<std::optional<MZShopRevenueController::FundSummary>>)>)>
+    fundSummarySource("revenue fund summary");
+
+constexpr const char* kNotCertifiedTitle = "店铺尚未认证";
+
+enum Gate { kToast = -1, kInvoice = 0, kCertify = 1, kRefused = 2, kReviewing = 3 };
+
 std::shared_ptr<platform::ViewController> screen(const char* storyboard, const char* identifier) {
   auto made = platform::ScreenRegistry::shared().instantiate(storyboard, identifier);
+  if (!made) platform::logError(std::string("revenue hub: ") + made.error().describe());
   return made ? *made : nullptr;
 }
 
+std::shared_ptr<platform::Label> amountLabel(const char* caption, double x, double width,
+                                             const std::shared_ptr<platform::View>& header) {
+  auto title = std::make_shared<platform::Label>(platform::Rect(x, 12, width, 16));
+  title->setText(caption);
+  title->setFont(platform::Font::system(12));
+  title->setTextAlignment(platform::TextAlignment::Center);
+  auto amount = std::make_shared<platform::Label>(platform::Rect(x, 32, width, 24));
+  amount->setTextAlignment(platform::TextAlignment::Center);
+  amount->setText("...");
+  header->addSubview(title);
+  header->addSubview(amount);
+  return amount;
+}
+
 }  // namespace
+
+void MZShopRevenueController::setFundSummarySource(FundSummarySource source) { fundSummarySource.set(std::move(source)); }
 
 void MZShopRevenueController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle("店铺收入");
   MZFinanceTable::emptyBackTitle(*this);
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto self = [weak] { return std::static_pointer_cast<MZShopRevenueController>(weak.lock()); };
+
+  auto detail = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, 70, 20));
+  detail->setTitle(std::string(kDetailTitle));
+  detail->titleLabel()->setFont(platform::Font::system(16));
+  detail->setTitleColor(platform::Color::white(0.3137));
+  detail->setTitleEdgeInsets({0, 2, 0, -2});
+  detail->sizeToFit();
+  detail->addAction(platform::kTouchUpInside, [self](platform::Control&) {
+    if (auto me = self()) me->gotoDetail();
+  });
+  navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(detail));
+
   tableView = MZFinanceTable::make(*this, platform::TableViewStyle::Grouped);
   tableView->setDataSource(model_);
   tableView->setDelegate(model_);
-  std::weak_ptr<MZShopRevenueController> weak = std::static_pointer_cast<MZShopRevenueController>(shared_from_this());
+  const double width = tableView->bounds().width();
+  auto header = std::make_shared<platform::View>(platform::Rect(0, 0, width, 68));
+  header->setBackgroundColor(MZFinanceTable::kRed);
+  freezeMoneyLB = amountLabel("已结算", 0, width / 2, header);
+  unusedMoneyLB = amountLabel("冻结中", width / 2, width / 2, header);
+  tableView->setTableHeaderView(header);
 
-  auto balanceCell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "");
-  balanceCell->textLabel()->setText("账户余额");
-  balanceCell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
-  balanceLabel = balanceCell->detailTextLabel();
-  balanceLabel->setText("...");
-  auto balanceRow = PLSTableViewCellModel::make(50, [balanceCell] { return balanceCell; });
-  balanceRow->selectionBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
-    table.deselectRow(indexPath, true);
-    auto self = weak.lock();
-    if (!self || !self->navigationController()) return;
-    auto balance = MZAccountBalanceController::make();
-    balance->originBalance = self->balanceLabel->text();
-    self->navigationController()->pushViewController(balance, true);
-  };
-  auto link = [weak](const char* title, const char* storyboard, const char* identifier) {
-    auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "");
+  auto row = [self](const std::string& title, platform::IndexPath indexPath, std::shared_ptr<platform::Label>* detailOut) {
+    auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "");
     cell->textLabel()->setText(title);
     cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
-    auto row = PLSTableViewCellModel::make(44, [cell] { return cell; });
-    row->selectionBlock = [weak, storyboard, identifier](platform::IndexPath indexPath, platform::TableView& table) {
-      table.deselectRow(indexPath, true);
-      auto self = weak.lock();
-      if (!self || !self->navigationController()) return;
-      if (auto next = screen(storyboard, identifier)) self->navigationController()->pushViewController(next, true);
+    if (detailOut) *detailOut = cell->detailTextLabel();
+    auto model = PLSTableViewCellModel::make(44, [cell] { return cell; });
+    model->selectionBlock = [self, indexPath](platform::IndexPath at, platform::TableView& table) {
+      table.deselectRow(at, true);
+      if (auto me = self()) me->selectRow(indexPath);
     };
-    return row;
+    return model;
   };
-  auto money = PLSTableViewSectionModel::make(10, 10);
-  money->cellModelArray = {balanceRow};
+  auto money = PLSTableViewSectionModel::make(10, 0.5);
+  money->cellModelArray = {row("可提现余额", {0, 0}, &leaveMoneyLB)};
+  leaveMoneyLB->setText("...");
+  auto pages = PLSTableViewSectionModel::make(10, 0.5);
+  pages->cellModelArray = {row("待结算", {1, 0}, nullptr), row("冻结资金", {1, 1}, nullptr)};
   auto records = PLSTableViewSectionModel::make(10, 10);
-  records->cellModelArray = {
-      link("提现记录", MZWithdrawalRecordsViewController::kStoryboard, MZWithdrawalRecordsViewController::kIdentifier),
-      link("交易记录", MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier)};
-  model_->sectionModelArray = {money, records};
+  records->cellModelArray = {row("交易记录", {2, 0}, nullptr), row("索取发票", {2, 1}, nullptr)};
+  model_->sectionModelArray = {money, pages, records};
+
+  // The bottom bar: over the table's bottom on wide screens, the table's footer on a 320 one.
+  footV = std::make_shared<platform::View>(platform::Rect(0, 0, width, 44));
+  footV->setBackgroundColor(platform::Color::whiteColor());
+  auto bottom = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, width, 44));
+  bottom->setTag(kBottomButtonTag);
+  bottom->setTitleColor(MZFinanceTable::kRed);
+  bottom->addAction(platform::kTouchUpInside, [self](platform::Control&) {
+    if (auto me = self()) me->gotoSubsidy();
+  });
+  footV->addSubview(bottom);
+  footV->setHidden(true);
+  if (width > 320) {
+    footV->setFrame(platform::Rect(0, tableView->bounds().height() - 44 - 64, width, 44));
+    view()->addSubview(footV);
+  } else {
+    tableView->setTableFooterView(footV);
+  }
   tableView->reloadData();
-  loadBalance();
+  loadBottomData();
 }
 
-void MZShopRevenueController::loadBalance() {
-  std::weak_ptr<MZShopRevenueController> weak = std::static_pointer_cast<MZShopRevenueController>(shared_from_this());
-  MZWithDrawService::getAmountWithBlock({[weak](platform::Result<std::int64_t> cents) {
-                                           auto self = weak.lock();
-                                           if (!self) return;
-                                           if (!cents) return MZService::showNotificationwithError(cents.error(), "获取数据失败");
-                                           self->balanceLabel->setText(MZMoney::yuanText(*cents));
-                                           self->tableView->reloadData();
+void MZShopRevenueController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  loadData();
+}
+
+void MZShopRevenueController::loadData() {
+  auto& application = platform::Application::shared();
+  application.setNetworkActivityIndicatorVisible(true);
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto self = [weak] { return std::static_pointer_cast<MZShopRevenueController>(weak.lock()); };
+  if (auto summary = fundSummarySource.get()) {
+    summary([self](platform::Result<std::optional<FundSummary>> answer) {
+      platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+      auto me = self();
+      if (!me) return;
+      if (!answer || !*answer) {
+        return MZService::showNotificationwithError(answer ? std::nullopt : std::optional(answer.error()), "获取数据失败");
+      }
+      me->unusedMoneyLB->setText(moneyText((*answer)->real_freeze));
+      me->freezeMoneyLB->setText(moneyText((*answer)->settled));
+    });
+  }
+  MZWithDrawService::getAmountWithBlock({[self](platform::Result<std::int64_t> cents) {
+                                           platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+                                           auto me = self();
+                                           if (!me) return;
+                                           if (!cents) {
+                                             MZService::showNotificationwithError(cents.error(), "获取数据失败");
+                                             me->leaveMoneyLB->setText("...");
+                                           } else {
+                                             char text[40];
+                                             std::snprintf(text, sizeof text, "%.2f", static_cast<double>(*cents) / 100);
+                                             me->leaveMoneyLB->setText(text);
+                                           }
+                                           me->tableView->reloadData();
                                          },
-                                         "revenue balance"});
+                                         "revenue withdrawable amount"});
+}
+
+void MZShopRevenueController::loadBottomData() {
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  MZUIElementService::getRevenueBottomElementWithResult(
+      {[weak](platform::Result<MZUIElementService::Element> element) {
+         auto me = std::static_pointer_cast<MZShopRevenueController>(weak.lock());
+         if (!me) return;
+         if (!element || !element->is_show) {
+           me->footV->setHidden(true);
+           return;
+         }
+         me->footV->setHidden(false);
+         if (auto button = std::dynamic_pointer_cast<platform::Button>(me->footV->viewWithTag(kBottomButtonTag))) {
+           button->setTitle(element->title);
+         }
+         me->bund_url = element->url;
+       },
+       "revenue bottom element"});
+}
+
+void MZShopRevenueController::gotoDetail() { pushPage(screen(kDetailStoryboard, kDetailIdentifier)); }
+
+void MZShopRevenueController::gotoSubsidy() { pushPage(MZWebViewController::webViewWithUrl(MZURLHelper::bbsURLWithBaseURLString(bund_url))); }
+
+void MZShopRevenueController::pushPage(std::shared_ptr<platform::ViewController> page) {
+  if (!page) return;
+  if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+}
+
+void MZShopRevenueController::selectRow(platform::IndexPath indexPath) {
+  if (indexPath.section == 0) {
+    auto balance = MZAccountBalanceController::make();
+    balance->originBalance = leaveMoneyLB->text();
+    return pushPage(balance);
+  }
+  if (indexPath.section == 1 && indexPath.row <= 1) {
+    const auto url = indexPath.row == 0 ? MZURLHelper::waitSettledListURL() : MZURLHelper::fundFreezeListURL();
+    return pushPage(MZWebViewController::webViewWithUrl(MZURLHelper::addTokenToURL(url), true));
+  }
+  if (indexPath.section == 2 && indexPath.row == 0) {
+    return pushPage(screen(MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier));
+  }
+  if (indexPath.section == 2 && indexPath.row == 1) pFetchTeamCertificationState();
+}
+
+int MZShopRevenueController::gateDecision(const platform::Result<MZCertificateResultModel>& certification) {
+  if (!certification) return certification.error().code == MZCertificateService::kNotCertified ? kCertify : kToast;
+  // The company type asks for certification whatever its status says.
+  if (certification->type == 1) return kCertify;
+  switch (certification->status) {
+    case 2:
+      return kReviewing;
+    case -1:
+      return kRefused;
+    case 0:
+      return kInvoice;
+    default:
+      return kCertify;
+  }
+}
+
+void MZShopRevenueController::pFetchTeamCertificationState() {
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  MZCertificateService::getTeamCertficateDataWithBlock(
+      {[weak](platform::Result<MZCertificateResultModel> certification) {
+         MZViewControllerLoader::dismiss();
+         auto me = std::static_pointer_cast<MZShopRevenueController>(weak.lock());
+         if (!me) return;
+         switch (gateDecision(certification)) {
+           case kToast:
+             return MZService::showNotificationwithError(certification.error(), "服务器请求错误");
+           case kInvoice:
+             return me->pushPage(MZWebViewController::webViewWithUrl(MZURLHelper::addTokenToURL(MZURLHelper::invoiceURL())));
+           case kReviewing:
+             return me->pAlertVerfying();
+           case kRefused:
+             return me->pAlertNeedVerfyToView(2);
+           default:
+             return me->pAlertNeedVerfyToView(1);
+         }
+       },
+       "invoice certification"});
+}
+
+void MZShopRevenueController::pAlertNeedVerfyToView(int target) {
+  if (MZKeyChainController::sharedInstance()->level() != 2) {
+    PLAlertView::showAlertViewWithTitle(kNotCertifiedTitle, "\n请使用店铺高级管理员帐号登录店铺后进行认证", "好的", {}, nullptr);
+    return;
+  }
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  PLAlertView::showAlertViewWithTitle("", "需先进行店铺认证，才能索取发票", "暂不认证", {"立即认证"},
+                                      [weak, target](const auto&, long index) {
+                                        if (index != 0) return;  // the cancel button comes after "立即认证"
+                                        if (auto me = std::static_pointer_cast<MZShopRevenueController>(weak.lock())) {
+                                          me->getShopConnectInfo(target);
+                                        }
+                                      });
+}
+
+void MZShopRevenueController::pAlertVerfying() {
+  PLAlertView::showAlertViewWithTitle("", "店铺认证尚未完成审核，不支持发票索取", "我知道了", {}, nullptr);
+}
+
+void MZShopRevenueController::getShopConnectInfo(int target) {
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  MZShopService::getShopInfoWithAddStatus(std::nullopt, [weak, target](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
+    // The stored shop may be old: only the network's phone leads on.
+    if (fromCache) return;
+    MZViewControllerLoader::dismiss();
+    auto me = std::static_pointer_cast<MZShopRevenueController>(weak.lock());
+    if (!me) return;
+    if (!info) return MZService::showNotificationwithError(info.error(), "服务器请求错误");
+    if (auto phone = info->contact_mobile()) me->gotoVerify(*phone, target);
+  });
+}
+
+void MZShopRevenueController::gotoVerify(const std::string& phone, int target) {
+  if (target == 2) {
+    auto made = screen(MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier);
+    auto reasons = std::dynamic_pointer_cast<MZFailedReasonController>(made);
+    if (!reasons) return;
+    reasons->setConnectNum(phone);
+    return pushPage(reasons);
+  }
+  if (target != 1) return;
+  auto verifier = std::dynamic_pointer_cast<VerifierViewController>(screen(VerifierViewController::kStoryboard, VerifierViewController::kIdentifier));
+  if (!verifier) return;
+  auto session = MZKeyChainController::sharedInstance();
+  verifier->teamName = session->teamname;
+  verifier->teamId = session->team_id;
+  verifier->companyName = session->companyname;
+  verifier->companyId = session->company_id;
+  verifier->connectNum = phone;
+  verifier->isLater = true;
+  pushPage(verifier);
 }

@@ -1,27 +1,69 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/foundation/Result.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "ui/PLSTableViewModel.h"
 
-// The revenue hub. Least form: the balance (read from the finance back end) leading to the
-// balance screen, and the rows to the withdrawal records and the payment trades.
+struct MZCertificateResultModel;
+
+// The revenue hub: the withdrawable balance, the settled and frozen amounts, the rows to the
+// balance, the settlement and frozen pages, the payment trades and the invoice request (behind the
+// certification gate), the statement button and the server's bottom bar.
 class MZShopRevenueController : public platform::ViewController {
  public:
   static constexpr const char* kStoryboard = "Overview";
   static constexpr const char* kIdentifier = "shopRevenue";
+  static constexpr const char* kDetailTitle = "收支明细";
+  static constexpr const char* kDetailStoryboard = "WithDrawal";
+  static constexpr const char* kDetailIdentifier = "incomeDetail";
+  static constexpr long kBottomButtonTag = 11;
+
+  // The settled and frozen amounts as the server writes them; the statistics dashboard supplies
+  // them through the start-up hook "revenue fund summary" (it builds after this folder).
+  struct FundSummary {
+    std::string settled;
+    std::string real_freeze;
+  };
+  using FundSummarySource = std::function<void(std::function<void(platform::Result<std::optional<FundSummary>>)>)>;
+  static void setFundSummarySource(FundSummarySource source);
 
   void viewDidLoad() override;
-  void loadBalance();
+  void viewWillAppear(bool animated) override;
+  void loadData();
+  void loadBottomData();
+  void gotoDetail();
+  void gotoSubsidy();
+  void pFetchTeamCertificationState();
+  // What the gate does with a certification answer: 0 the invoice page, 1 or 2 the need-certification
+  // alert with that target, 3 the under-review alert, -1 a toast.
+  static int gateDecision(const platform::Result<MZCertificateResultModel>& certification);
+  void selectRow(platform::IndexPath indexPath);
 
-  std::shared_ptr<platform::Label> balanceLabel;
+  // "￥" and the value as received.
+  static std::string moneyText(const std::string& value) { return "￥" + value; }
+
+  std::shared_ptr<platform::Label> leaveMoneyLB;
+  std::shared_ptr<platform::Label> freezeMoneyLB;
+  std::shared_ptr<platform::Label> unusedMoneyLB;
+  std::shared_ptr<platform::View> footV;
   std::shared_ptr<platform::TableView> tableView;
+  std::string bund_url;
 
  private:
+  void pAlertNeedVerfyToView(int target);
+  void pAlertVerfying();
+  void getShopConnectInfo(int target);
+  void gotoVerify(const std::string& phone, int target);
+  void pushPage(std::shared_ptr<platform::ViewController> page);
+
   std::shared_ptr<PLSTableViewModel> model_ = std::make_shared<PLSTableViewModel>();
 };

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "finance/MZAccountBalanceController.h"
+#include "finance/MZShopRevenueController.h"
+#include "finance/MZUIElementService.h"
+#include "finance/MZWithDrawService.h"
+#include "shop/MZCertificateScreens.h"
+#include "shop/MZCertificateService.h"
+#include "shop/MZShopService.h"
+#include "tests/finance/FinanceScreensSupport.h"
+#include "ui/PLAlertView.h"
+
+namespace {
+
+using financetest::chat;
+using financetest::gateway;
+using financetest::ok;
+using financetest::response;
+using nlohmann::json;
+
+json certification(int type, int status) { return response({{"certification", {{"type", type}, {"status", status}}}}); }
+
+class RevenueHubTest : public financetest::FinanceScreenTest {
+ protected:
+  void SetUp() override {
+    FinanceScreenTest::SetUp();
+    MZShopRevenueController::setFundSummarySource(
+        [this](std::function<void(platform::Result<std::optional<MZShopRevenueController::FundSummary>>)> answer) {
+          ++summaryAsks;
+          answer(summary);
+        });
+  }
+  std::shared_ptr<MZShopRevenueController> open() {
+    auto hub = std::make_shared<MZShopRevenueController>();
+    push(hub);
+    settle();
+    return hub;
+  }
+  platform::Result<std::optional<MZShopRevenueController::FundSummary>> summary =
+      std::optional(MZShopRevenueController::FundSummary{"8562.50", "88.00"});
+  int summaryAsks = 0;
+};
+
+}  // namespace
+
+TEST(RevenueBottomElement, RepliesMapToAShownOrHiddenBarOrAnError) {
+  struct Case {
+    json reply;
+    bool ok;
+    bool shown;
+  };
+  const std::vector<Case> cases = {
+      {response({{"is_show", true}, {"title", "补贴"}, {"url", "http://x/s"}}), true, true},
+      {response({{"is_show", 1}, {"title", "补贴"}, {"url", "http://x/s"}}), true, true},
+      {response({{"is_show", "0"}}), true, false},
+      {response(json::object()), true, false},  // an empty response is a hidden bar, not an error
+      {json::object(), true, false},
+      {response({{"is_show", true}}), false, false},  // shown without its title and page
+      {response({{"is_show", "yes"}}), false, false},
+      {response(json::array()), false, false},
+      {json("text"), false, false},
+  };
+  for (const auto& c : cases) {
+    auto element = MZUIElementService::elementFromReply(c.reply);
+    ASSERT_EQ(static_cast<bool>(element), c.ok) << c.reply.dump();
+    if (!element) {
+      EXPECT_EQ(element.error().code, -100004) << c.reply.dump();
+      continue;
+    }
+    EXPECT_EQ(element->is_show, c.shown) << c.reply.dump();
+  }
+}
+
+TEST(RevenueInvoiceGate, TheTypeComesBeforeTheStatus) {
+  auto record = [](std::int64_t type, std::int64_t status) {
+    MZCertificateResultModel model;
+    model.type = type;
+    model.status = status;
+    return platform::Result<MZCertificateResultModel>(model);
+  };
+  EXPECT_EQ(MZShopRevenueController::gateDecision(record(0, 0)), 0) << "passed: the invoice page";
+  EXPECT_EQ(MZShopRevenueController::gateDecision(record(1, 0)), 1) << "type 1 asks for certification";
+  EXPECT_EQ(MZShopRevenueController::gateDecision(record(0, 2)), 3) << "under review";
+  EXPECT_EQ(MZShopRevenueController::gateDecision(record(0, -1)), 2) << "refused";
+  EXPECT_EQ(MZShopRevenueController::gateDecision(record(0, 7)), 1);
+  EXPECT_EQ(MZShopRevenueController::gateDecision(platform::Error("net", 50300, "未认证")), 1);
+  EXPECT_EQ(MZShopRevenueController::gateDecision(platform::Error("net", -1009, "offline")), -1);
+}
+
+TEST_F(RevenueHubTest, TheAmountsShowOnEveryAppearanceAndTheBottomBarOnce) {
+  http->on("POST", gateway(MZUIElementService::kRevenueBottom))
+      .json(response({{"is_show", true}, {"title", "申请资金补贴"}, {"url", "http://127.0.0.1:9/subsidy"}}));
+  http->on("GET", chat(MZWithDrawService::kAmount)).once().json(ok({{"amount", 5}}));
+  http->on("GET", chat(MZWithDrawService::kAmount)).fail(-1009, "offline");
+  auto hub = open();
+  EXPECT_EQ(hub->leaveMoneyLB->text(), "0.05");
+  EXPECT_EQ(hub->freezeMoneyLB->text(), "￥8562.50");
+  EXPECT_EQ(hub->unusedMoneyLB->text(), "￥88.00");
+  EXPECT_FALSE(hub->footV->isHidden());
+  auto button = std::dynamic_pointer_cast<platform::Button>(hub->footV->viewWithTag(MZShopRevenueController::kBottomButtonTag));
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->currentTitle(), "申请资金补贴");
+  EXPECT_EQ(hub->bund_url, "http://127.0.0.1:9/subsidy");
+
+  summary = platform::Error("net", -1009, "offline");
+  hub->viewWillAppear(false);
+  settle();
+  EXPECT_EQ(hub->leaveMoneyLB->text(), "...") << "a failed amount never shows an old one";
+  EXPECT_EQ(hub->freezeMoneyLB->text(), "￥8562.50") << "a failed summary leaves the labels";
+  EXPECT_EQ(summaryAsks, 2);
+  EXPECT_EQ(requestsTo(gateway(MZUIElementService::kRevenueBottom)).size(), 1u);
+  EXPECT_FALSE(toasts().empty());
+}
+
+TEST_F(RevenueHubTest, AFailedOrHiddenBottomElementHidesTheBar) {
+  http->on("GET", chat(MZWithDrawService::kAmount)).json(ok({{"amount", 100}}));
+  for (bool failed : {true, false}) {
+    if (failed) {
+      http->on("POST", gateway(MZUIElementService::kRevenueBottom)).once().fail(-1009, "offline");
+    } else {
+      http->on("POST", gateway(MZUIElementService::kRevenueBottom)).json(response({{"is_show", false}}));
+    }
+    auto hub = open();
+    EXPECT_TRUE(hub->footV->isHidden()) << failed;
+    nav->popViewController(false);
+    settle();
+  }
+}
+
+TEST_F(RevenueHubTest, TheInvoiceRowFollowsTheGateAtEachLevel) {
+  http->on("POST", gateway(MZUIElementService::kRevenueBottom)).json(response(json::object()));
+  http->on("GET", chat(MZWithDrawService::kAmount)).json(ok({{"amount", 100}}));
+  auto hub = open();
+
+  // A staff member below level 2 only hears that the shop is not certified.
+  setGatewayLevel(0);
+  http->on("POST", gateway(MZCertificateService::kGet)).once().json(certification(1, 0));
+  hub->selectRow({2, 1});
+  settle();
+  auto alert = mztest::ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title, "店铺尚未认证");
+  EXPECT_EQ(alert->buttons, std::vector<std::string>{"好的"});
+  ASSERT_TRUE(mztest::ui::pressAlertButton("好的"));
+  settle();
+  EXPECT_EQ(top(), hub);
+
+  // Under review.
+  http->on("POST", gateway(MZCertificateService::kGet)).once().json(certification(0, 2));
+  hub->selectRow({2, 1});
+  settle();
+  alert = mztest::ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "店铺认证尚未完成审核，不支持发票索取");
+  ASSERT_TRUE(mztest::ui::pressAlertButton("我知道了"));
+  settle();
+
+  // A senior administrator of a refused shop goes to the failure reasons with the shop's phone.
+  setGatewayLevel(1);
+  http->on("POST", gateway(MZCertificateService::kGet)).once().json(certification(0, -1));
+  http->on("GET", gateway(MZShopService::kGet)).json(response({{"shop", {{"contact_mobile", "13900000000"}}}}));
+  hub->selectRow({2, 1});
+  settle();
+  alert = mztest::ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "需先进行店铺认证，才能索取发票");
+  ASSERT_TRUE(mztest::ui::pressAlertButton("立即认证"));
+  settle();
+  auto reasons = std::dynamic_pointer_cast<MZFailedReasonController>(top());
+  ASSERT_TRUE(reasons);
+  EXPECT_EQ(reasons->connectNum(), "13900000000");
+  nav->popViewController(false);
+  settle();
+
+  // A certified shop reaches the invoice page.
+  http->on("POST", gateway(MZCertificateService::kGet)).once().json(certification(0, 0));
+  http->on("GET", "/v2/mzvapp/invoice/index").reply(200, "text/html", "<html><title>索取发票</title></html>");
+  hub->selectRow({2, 1});
+  settle();
+  EXPECT_FALSE(mztest::ui::visibleAlert());
+  EXPECT_NE(top(), hub);
+}
