@@ -195,6 +195,10 @@ TEST_F(AppRoads, AnEditSavedFromThePreviewReloadsThePage) {
 
 TEST_F(AppRoads, TheWebPagesCashierCallOpensTheCashier) {
   http->on("GET", "/v2/p").reply(200, "text/html", "<html><head><title>P</title></head></html>");
+  // The cashier asks for its code, offer and notice as it opens.
+  http->on("POST", "/gw/oauthentry/mzv.pay.qrcode/1.0.0/createqrcode").json({{"response", {{"qr_url", "https://m.example/pay"}}}});
+  http->on("POST", "/gw/oauthentry/xsm.cashier.scanreduce/1.0.0/get").fail(-1009, "offline");
+  http->on("POST", "/gw/oauthentry/xsm.activity.cashier/1.0.0/get").fail(-1009, "offline");
   navigation = platform::NavigationController::make(std::make_shared<platform::ViewController>());
   window = ui::showInWindow(navigation);
   auto page = MZWebViewController::webViewWithUrl("https://m.example/v2/p", MZWebViewController::kPushed, true);
