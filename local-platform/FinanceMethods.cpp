@@ -230,6 +230,34 @@ json withdrawalList(GatewayCall& call) {
   return chatData({{"data_list", list}, {"count", all.size()}});
 }
 
+// The shop account's statement, generated: 12 movements so the list pages past its first ten.
+json paymentList(GatewayCall& call) {
+  json& shop = shopMoney(call);
+  if (!shop["payments"].is_array()) {
+    json list = json::array();
+    std::int64_t balance = shop["balance"].get<std::int64_t>();
+    for (int i = 0; i < 12; ++i) {
+      const bool in = i % 3 != 2;
+      const std::int64_t money = 1000 + 150 * i;
+      list.push_back({{"acct_no", 880011}, {"created_time", 1765500000 - 3600 * i}, {"in_out", in ? 1 : 2},
+                      {"money", money}, {"change_type_name", in ? "订单收入" : "提现"},
+                      {"channel_name", in ? "微信支付" : "银行卡"}, {"water_number", "P2026121" + std::to_string(100 + i)},
+                      {"from_to", in ? "买家" + std::to_string(i) : ""}, {"order_no", in ? "E20261212" + std::to_string(1000 + i) : ""},
+                      {"balance", balance}, {"url", in ? "https://back.local.test/v2/mzvapp/trade/detail" : ""}});
+      balance -= in ? money : -money;
+    }
+    shop["payments"] = list;
+  }
+  const json& all = shop["payments"];
+  const auto page = std::max<std::int64_t>(1, call.number("page_no").value_or(1));
+  const auto size = std::max<std::int64_t>(1, call.number("page_size").value_or(10));
+  json list = json::array();
+  for (std::size_t i = static_cast<std::size_t>((page - 1) * size); i < all.size() && list.size() < static_cast<std::size_t>(size); ++i) {
+    list.push_back(all[i]);
+  }
+  return chatData({{"data_list", list}, {"count", all.size()}});
+}
+
 json setting(GatewayCall& call) {
   json& shop = shopMoney(call);
   if (!shop["pay_types"].is_object()) shop["pay_types"] = call.data.finance["pay_types"];
@@ -380,6 +408,7 @@ void addFinanceChatMethods(ChatMethods& methods) {
   methods["withdrawal/amount"] = amount;
   methods["withdrawal/list"] = withdrawalList;
   methods["withdrawal/setting"] = setting;
+  methods["payments/details"] = paymentList;
 }
 
 }  // namespace localplatform

@@ -44,6 +44,7 @@ const platform::JsonModel<MZWithdrawInfoModel>& MZWithdrawInfoModel::jsonModel()
 }
 
 std::int64_t MZPaymentInfoModel::moneyCents() const { return cents(money); }
+std::int64_t MZPaymentInfoModel::balanceCents() const { return cents(balance); }
 
 const platform::JsonModel<MZPaymentInfoModel>& MZPaymentInfoModel::jsonModel() {
   static const auto model = platform::JsonModel<MZPaymentInfoModel>("MZPaymentInfoModel")
@@ -51,7 +52,14 @@ const platform::JsonModel<MZPaymentInfoModel>& MZPaymentInfoModel::jsonModel() {
                                 .optional("in_out", &MZPaymentInfoModel::in_out)
                                 .optional("money", &MZPaymentInfoModel::money)
                                 .optional("change_type_name", &MZPaymentInfoModel::change_type_name)
-                                .optional("channel_name", &MZPaymentInfoModel::channel_name);
+                                .optional("channel_name", &MZPaymentInfoModel::channel_name)
+                                .optional("acct_no", &MZPaymentInfoModel::acct_no)
+                                .optional("create_time", &MZPaymentInfoModel::create_time)
+                                .optional("water_number", &MZPaymentInfoModel::water_number)
+                                .optional("from_to", &MZPaymentInfoModel::from_to)
+                                .optional("order_no", &MZPaymentInfoModel::order_no)
+                                .optional("balance", &MZPaymentInfoModel::balance)
+                                .optional("url", &MZPaymentInfoModel::url);
   return model;
 }
 

@@ -51,7 +51,15 @@ struct MZPaymentInfoModel {
   std::optional<nlohmann::json> money;
   std::optional<std::string> change_type_name;
   std::optional<std::string> channel_name;
+  std::optional<std::int64_t> acct_no;
+  std::optional<double> create_time;
+  std::optional<std::string> water_number;
+  std::optional<std::string> from_to;
+  std::optional<std::string> order_no;
+  std::optional<nlohmann::json> balance;
+  std::optional<std::string> url;
   std::int64_t moneyCents() const;
+  std::int64_t balanceCents() const;
   static const platform::JsonModel<MZPaymentInfoModel>& jsonModel();
 };
 

@@ -3,6 +3,7 @@
 #include "finance/MZAccountBalanceController.h"
 #include "finance/MZCashierQRViews.h"
 #include "finance/MZCashierViewController.h"
+#include "finance/MZIncomeViewController.h"
 #include "finance/MZLaunchPaymentViewController.h"
 #include "finance/MZShopRevenueController.h"
 #include "finance/MZTradeRecordController.h"
@@ -24,6 +25,8 @@ void MZFinanceScreens::registerScreens() {
   MZWithdrawalInfoViewController::registerScreens();
   MZQrcodePrintPreviewViewController::registerScreens();
   MZLaunchPaymentViewController::registerScreens();
+  registry.registerScreen(MZIncomeViewController::kStoryboard, MZIncomeViewController::kIdentifier,
+                          [] { return std::make_shared<MZIncomeViewController>(); });
   registry.registerScreen(kCashierStoryboard, kCashierIdentifier, [] { return std::make_shared<MZCashierViewController>(); });
   registry.registerScreen(MZShopRevenueController::kStoryboard, MZShopRevenueController::kIdentifier,
                           [] { return std::make_shared<MZShopRevenueController>(); });

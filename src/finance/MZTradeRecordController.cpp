@@ -248,6 +248,10 @@ void MZTradeRecordDetailCell::setViewByTradeRecord(const MZTradeRecordModel& rec
 // ---- detail screen
 
 void MZTradeDetailController::setOrderPage(OrderPage page) { orderPage.set(std::move(page)); }
+std::shared_ptr<platform::ViewController> MZTradeDetailController::makeOrderPage(const std::string& orderTid) {
+  auto page = orderPage.get();
+  return page ? page(orderTid) : nullptr;
+}
 
 double MZTradeDetailController::rowHeight(std::int64_t type) {
   if (type == 10) return 288;

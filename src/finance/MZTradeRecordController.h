@@ -68,6 +68,8 @@ class MZTradeDetailController : public platform::ViewController {
   using OrderPage = std::function<std::shared_ptr<platform::ViewController>(const std::string& orderTid)>;
   // The order's detail page lives with the trades, built after this folder.
   static void setOrderPage(OrderPage page);
+  // The order's page for a trade id; null while the hook is not installed.
+  static std::shared_ptr<platform::ViewController> makeOrderPage(const std::string& orderTid);
 
   // 288 for the order record (10), 170 for the other kind (40), else 260.
   static double rowHeight(std::int64_t type);

@@ -1,0 +1,165 @@
+#include "finance/MZIncomeViewController.h"
+
+#include <cstdio>
+
+#include "finance/MZFinanceTable.h"
+#include "finance/MZTradeRecordController.h"
+#include "finance/MZWithDrawService.h"
+#include "finance/MZWithDrawalCell.h"
+#include "platform/ui/NavigationController.h"
+#include "service/MZDateParser.h"
+#include "service/MZService.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+
+namespace {
+
+std::string yuan(std::int64_t cents) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(cents) / 100);
+  return text;
+}
+
+std::string orElse(const std::optional<std::string>& text, const char* fallback) {
+  return text && !text->empty() ? *text : fallback;
+}
+
+}  // namespace
+
+void MZIncomeViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  setTitle("收支明细");
+  MZFinanceTable::emptyBackTitle(*this);
+  tableView = MZFinanceTable::make(*this);
+  tableView->setBackgroundColor(platform::Color::whiteColor());
+  tableView->setDataSource(model_);
+  tableView->setDelegate(model_);
+  model_->sectionModelArray.push_back(PLSTableViewSectionModel::make(0, 0));
+
+  Loader::Source source;
+  source.pageSize = kPageSize;
+  // A full first page opens loading more; after that only an empty page ends the list.
+  source.hasMoreAfter = [](std::size_t page, std::size_t count) { return page <= 1 ? count >= kPageSize : count > 0; };
+  source.fetch = [](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+    MZWithDrawService::getPaymentListWithPage(
+        static_cast<std::int64_t>(request.page), static_cast<std::int64_t>(request.pageSize),
+        {[done](platform::Result<MZWithDrawService::Page<MZPaymentInfoModel>> page) {
+           if (!page) return done(page.error());
+           done(std::move(page->records));
+         },
+         "income statement"});
+  };
+  loader_ = Loader::make(std::move(source));
+  std::weak_ptr<MZIncomeViewController> weak = std::static_pointer_cast<MZIncomeViewController>(shared_from_this());
+  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
+    if (auto self = weak.lock()) self->show(failure);
+  });
+  addInfiniteScrollingWithActionHandler(
+      *tableView,
+      [weak] {
+        if (auto self = weak.lock()) self->loader_->loadMore();
+      },
+      TrelInfiniteScrollingPositionBottom);
+  infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)->setEnabled(false);
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  loader_->load();
+}
+
+void MZIncomeViewController::show(const std::optional<platform::Error>& failure) {
+  const MZListState state = loader_->state();
+  const MZListState before = shownState_;
+  shownState_ = state;
+  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
+  MZViewControllerLoader::dismiss();
+  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
+  more->stopAnimating();
+  // A failed page is asked again by the next pull: nothing is appended, the page stays.
+  if (failure) return MZService::showNotificationwithError(failure, "服务器请求错误");
+  if (before == MZListState::LoadingMore) {
+    if (loader_->lastPageCount() == 0) {
+      MZNotificationManager::showNotificationwith("没有更多了");
+      more->setEnabled(false);
+      return;
+    }
+  } else if (state == MZListState::Empty) {
+    MZViewControllerLoader::addEmptyIndicatorIn(view(), "收支明细", "没有任何");
+  }
+  more->setEnabled(loader_->hasMore());
+  reloadRows();
+}
+
+void MZIncomeViewController::reloadRows() {
+  auto& rows = model_->sectionModelArray.front()->cellModelArray;
+  rows.clear();
+  std::weak_ptr<MZIncomeViewController> weak = std::static_pointer_cast<MZIncomeViewController>(shared_from_this());
+  for (const auto& record : loader_->items()) {
+    auto row = PLSTableViewCellModel::make(MZWithDrawalCell::kHeight, [record] {
+      auto cell = MZWithDrawalCell::make();
+      cell->setWithDrawalIncome(record);
+      return cell;
+    });
+    row->selectionBlock = [weak, record](platform::IndexPath indexPath, platform::TableView& table) {
+      table.deselectRow(indexPath, true);
+      auto self = weak.lock();
+      if (!self || !self->navigationController()) return;
+      auto detail = std::make_shared<MZPaymentInfoViewController>();
+      detail->paymentInfo = record;
+      self->navigationController()->pushViewController(detail, true);
+    };
+    rows.push_back(std::move(row));
+  }
+  tableView->reloadData();
+}
+
+platform::Color MZPaymentInfoViewController::incomeColor(const MZPaymentInfoModel& info) {
+  return info.in_out.value_or(0) == 1 ? platform::Color::rgb(0.267, 0.733, 0) : platform::Color::rgb(1.0, 0.314, 0.314);
+}
+
+void MZPaymentInfoViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  setTitle("收支详情");
+  MZFinanceTable::emptyBackTitle(*this);
+  auto root = view();
+  root->setBackgroundColor(platform::Color::whiteColor());
+  const double width = root->bounds().width();
+  const bool income = paymentInfo.in_out.value_or(0) == 1;
+  double y = 15;
+  auto line = [&](const std::string& caption, std::shared_ptr<platform::Label>& value, const std::string& text) {
+    auto title = std::make_shared<platform::Label>(platform::Rect(15, y, 90, 24));
+    title->setText(caption);
+    value = std::make_shared<platform::Label>(platform::Rect(105, y, width - 120, 24));
+    value->setText(text);
+    root->addSubview(title);
+    root->addSubview(value);
+    y += 32;
+  };
+  line("流水号", idLb, paymentInfo.water_number.value_or(""));
+  line("时间", timeLb,
+       MZDateParser::sharedInstance().getRelevantDateString(static_cast<std::int64_t>(paymentInfo.created_time.value_or(0)), false));
+  line("类型", kindLb, paymentInfo.change_type_name.value_or(""));
+  line("对方", otherLb, orElse(paymentInfo.from_to, "-"));
+  line("订单号", orderIdLb, orElse(paymentInfo.order_no, "无"));
+  line(income ? "收入金额" : "支出金额", incomeLb, yuan(paymentInfo.moneyCents()));
+  incomeTypeLB = std::make_shared<platform::Label>();
+  incomeTypeLB->setText(income ? "收入金额" : "支出金额");
+  incomeLb->setTextColor(incomeColor(paymentInfo));
+  line("余额", balanceLb, yuan(paymentInfo.balanceCents()));
+  line("支付方式", payTypeLabel, paymentInfo.channel_name.value_or(""));
+  lookDetailBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, y + 10, width - 30, 40));
+  lookDetailBtn->setTitle(std::string("查看订单详情"));
+  lookDetailBtn->setBackgroundColor(MZFinanceTable::kRed);
+  lookDetailBtn->layer().setCornerRadius(2);
+  lookDetailBtn->setHidden(!paymentInfo.url || paymentInfo.url->empty());
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  lookDetailBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto me = std::static_pointer_cast<MZPaymentInfoViewController>(weak.lock())) me->lookDetailAction();
+  });
+  root->addSubview(lookDetailBtn);
+}
+
+void MZPaymentInfoViewController::lookDetailAction() {
+  auto page = MZTradeDetailController::makeOrderPage(orderIdLb->text());
+  if (!page) return;
+  if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+}
