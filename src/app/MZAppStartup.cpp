@@ -257,6 +257,18 @@ void MZAppStartup::installHooks() {
              },
              "revenue fund summary"});
       });
+  MZShopRevenueController::setFundDetailSource(
+      [](bool fromServer, std::function<void(platform::Result<MZShopRevenueController::FundPoints>)> answer) {
+        MZStatisticService::getFundDetailByInterval(
+            "month", fromServer, {[answer](platform::Result<MZFundDetailModel> detail) {
+                                    if (!detail) return answer(detail.error());
+                                    if (!detail->points_list) return answer(MZShopRevenueController::FundPoints());
+                                    std::vector<MZShopRevenueController::FundPoint> points;
+                                    for (const auto& p : *detail->points_list) points.push_back({p.date, p.pay});
+                                    answer(MZShopRevenueController::FundPoints(std::move(points)));
+                                  },
+                                  "revenue month chart"});
+      });
   MZTradeDetailController::setOrderPage([](const std::string& orderTid) -> std::shared_ptr<platform::ViewController> {
     auto page = MZOrderDetailWebController::webViewWithUrl(MZURLHelper::orderDetailsURLWithId(orderTid), true);
     if (page) page->setOrderTid(orderTid);

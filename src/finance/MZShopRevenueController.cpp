@@ -1,6 +1,8 @@
 #include "finance/MZShopRevenueController.h"
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 
 #include "account/MZKeyChainController.h"
 #include "finance/MZAccountBalanceController.h"
@@ -27,6 +29,14 @@ namespace {
 
 platform::Hook<void(std::function<void(platform::Result<std::optional<MZShopRevenueController::FundSummary>>)>)>
     fundSummarySource("revenue fund summary");
+platform::Hook<void(bool, std::function<void(platform::Result<MZShopRevenueController::FundPoints>)>)> fundDetailSource(
+    "revenue fund detail");
+
+// Year, month and day of a "yyyyMMdd" text.
+std::optional<std::array<int, 3>> dayOf(const std::string& date) {
+  if (date.size() != 8 || date.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::array<int, 3>{std::stoi(date.substr(0, 4)), std::stoi(date.substr(4, 2)), std::stoi(date.substr(6, 2))};
+}
 
 constexpr const char* kNotCertifiedTitle = "店铺尚未认证";
 
@@ -55,6 +65,28 @@ std::shared_ptr<platform::Label> amountLabel(const char* caption, double x, doub
 }  // namespace
 
 void MZShopRevenueController::setFundSummarySource(FundSummarySource source) { fundSummarySource.set(std::move(source)); }
+void MZShopRevenueController::setFundDetailSource(FundDetailSource source) { fundDetailSource.set(std::move(source)); }
+
+std::string MZShopRevenueController::formatterXlabelDate(const std::string& date) {
+  auto day = dayOf(date);
+  if (!day) return date;
+  return std::to_string((*day)[1]) + "月" + std::to_string((*day)[2]) + "日";
+}
+
+std::string MZShopRevenueController::formatterDate(const std::string& date) {
+  auto day = dayOf(date);
+  if (!day) return date;
+  return std::to_string((*day)[0]) + "/" + std::to_string((*day)[1]) + "/" + std::to_string((*day)[2]);
+}
+
+std::string MZShopRevenueController::dateWithIndex(const std::vector<std::string>& dates, std::size_t index) {
+  if (index >= dates.size()) return "";
+  if (index + 1 == dates.size()) return formatterDate(dates[index]);
+  std::string next = formatterDate(dates[index + 1]);
+  // The same year (or an earlier next one, as the old rule compares): the next date loses it.
+  if (dates[index].substr(0, 4) >= dates[index + 1].substr(0, 4) && next.size() > 5) next = next.substr(5);
+  return formatterDate(dates[index]) + "-" + next;
+}
 
 void MZShopRevenueController::viewDidLoad() {
   ViewController::viewDidLoad();
@@ -82,7 +114,6 @@ void MZShopRevenueController::viewDidLoad() {
   header->setBackgroundColor(MZFinanceTable::kRed);
   freezeMoneyLB = amountLabel("已结算", 0, width / 2, header);
   unusedMoneyLB = amountLabel("冻结中", width / 2, width / 2, header);
-  tableView->setTableHeaderView(header);
 
   auto row = [self](const std::string& title, platform::IndexPath indexPath, std::shared_ptr<platform::Label>* detailOut) {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "");
@@ -122,8 +153,122 @@ void MZShopRevenueController::viewDidLoad() {
   } else {
     tableView->setTableFooterView(footV);
   }
+  // The month chart above the totals; a tap outside it closes the tooltip.
+  auto chartHolder = std::make_shared<platform::View>(platform::Rect(0, 0, width, 180));
+  chartHolder->setBackgroundColor(MZFinanceTable::kRed);
+  lineChart = std::make_shared<platform::LineChartView>(platform::Rect(0, 0, width, 180));
+  lineChart->setBackgroundColor(platform::Color::clear());
+  lineChart->setShowsCoordinateAxis(false);
+  lineChart->setShowsLabels(true);
+  lineChart->setChartMargin(20);
+  lineChart->setSeparatorColor(platform::Color::rgb(1.0, 0.706, 0.706));
+  lineChart->setAxisColor(platform::Color::whiteColor());
+  lineChart->setDelegate(std::static_pointer_cast<platform::LineChartDelegate>(
+      std::static_pointer_cast<MZShopRevenueController>(shared_from_this())));
+  chartData_ = std::make_shared<platform::LineChartSeries>();
+  chartData_->color = platform::Color::whiteColor();
+  chartData_->pointColor = platform::Color::rgb(0.996, 0.333, 0.318);
+  chartData_->pointSize = 5;
+  chartData_->circlePoints = true;
+  chartData_->valueAt = [self](std::size_t i) {
+    auto me = self();
+    return me && i < me->dataArray.size() ? std::strtod(me->dataArray[i].c_str(), nullptr) : 0.0;
+  };
+  chartHolder->addSubview(lineChart);
+  header->setFrame(platform::Rect(0, 180, width, 68));
+  auto top = std::make_shared<platform::View>(platform::Rect(0, 0, width, 248));
+  top->addSubview(chartHolder);
+  top->addSubview(header);
+  tableView->setTableHeaderView(top);
+  tryLoadProfitData("month");
   tableView->reloadData();
   loadBottomData();
+}
+
+void MZShopRevenueController::tryLoadProfitData(const std::string& interval) {
+  (void)interval;  // the hub shows the month only
+  auto source = fundDetailSource.get();
+  if (!source) return reloadChart();
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto self = [weak] { return std::static_pointer_cast<MZShopRevenueController>(weak.lock()); };
+  source(false, [self, source](platform::Result<FundPoints> stored) {
+    auto me = self();
+    if (!me) return;
+    if (stored && *stored) {
+      me->fundDetailModel = *stored;
+      return me->reloadChart();
+    }
+    source(true, [self](platform::Result<FundPoints> fetched) {
+      auto again = self();
+      if (!again) return;
+      if (!fetched || !*fetched) {
+        MZService::showNotificationwithError(fetched ? std::nullopt : std::optional(fetched.error()), "获取数据失败");
+      }
+      again->fundDetailModel = fetched ? *fetched : std::nullopt;
+      again->reloadChart();
+    });
+  });
+}
+
+void MZShopRevenueController::reloadChart() {
+  dataArray.clear();
+  dateArray.clear();
+  std::vector<std::string> labels;
+  if (fundDetailModel && fundDetailModel->size() >= kChartPoints) {
+    for (std::size_t i = 0; i < kChartPoints; ++i) {
+      dataArray.push_back((*fundDetailModel)[i].pay);
+      dateArray.push_back((*fundDetailModel)[i].date);
+      labels.push_back(formatterXlabelDate((*fundDetailModel)[i].date));
+    }
+  }
+  if (!lineChart || !chartData_) return;
+  chartData_->itemCount = dataArray.size();
+  lineChart->setXLabels(labels);
+  if (!lineChart->hasDrawn()) {
+    lineChart->setChartData({chartData_});
+    lineChart->strokeChart(true);
+  } else if (dataArray.empty()) {
+    lineChart->updateChartData({chartData_});
+    lineChart->setEmpty(true);
+  } else if (!lineChart->isEmpty()) {
+    lineChart->updateChartData({chartData_});
+  } else {
+    lineChart->setChartData({chartData_});
+    lineChart->strokeChart(true);
+  }
+  if (dateArray.size() >= kChartPoints) showToolTip(kChartPoints - 1, lineChart->bounds().width() - 20);
+}
+
+void MZShopRevenueController::lineChartTouchedPoint(platform::Point, std::size_t pointIndex, double x) {
+  showToolTip(pointIndex, x);
+}
+
+void MZShopRevenueController::showToolTip(std::size_t index, double x) {
+  dismissToolTip();
+  if (index >= dataArray.size()) return;
+  const double width = 110;
+  tipView = std::make_shared<platform::View>(platform::Rect(0, 0, width, 58));
+  const std::vector<std::pair<std::string, double>> lines = {
+      {dateWithIndex(dateArray, index), 12}, {"营收(日均)", 12}, {"￥ " + dataArray[index], 14}};
+  double y = 4;
+  for (const auto& [text, size] : lines) {
+    auto label = std::make_shared<platform::Label>(platform::Rect(0, y, width, 16));
+    label->setText(text);
+    label->setFont(platform::Font::system(size));
+    label->setTextAlignment(platform::TextAlignment::Center);
+    tipView->addSubview(label);
+    y += 17;
+  }
+  // Past the right edge the bubble opens to the left of the point.
+  const bool left = x + width > view()->bounds().width();
+  tipView->setFrame(platform::Rect(left ? x - width - 1 : x + 1, 37, width, 58));
+  tipBubble = left ? "angleRight" : "angleLeft";
+  view()->addSubview(tipView);
+}
+
+void MZShopRevenueController::dismissToolTip() {
+  if (tipView) tipView->removeFromSuperview();
+  tipView.reset();
 }
 
 void MZShopRevenueController::viewWillAppear(bool animated) {

@@ -184,3 +184,65 @@ TEST_F(RevenueHubTest, TheInvoiceRowFollowsTheGateAtEachLevel) {
   EXPECT_FALSE(mztest::ui::visibleAlert());
   EXPECT_NE(top(), hub);
 }
+
+TEST(RevenueChartDates, LabelsAndTooltipSpansFollowTheYearRule) {
+  EXPECT_EQ(MZShopRevenueController::formatterXlabelDate("20150308"), "3月8日");
+  EXPECT_EQ(MZShopRevenueController::formatterDate("20150308"), "2015/3/8");
+  EXPECT_EQ(MZShopRevenueController::formatterXlabelDate("bad"), "bad");
+  const std::vector<std::string> dates = {"20150301", "20150308", "20141229", "20150105"};
+  EXPECT_EQ(MZShopRevenueController::dateWithIndex(dates, 0), "2015/3/1-3/8");
+  EXPECT_EQ(MZShopRevenueController::dateWithIndex(dates, 2), "2014/12/29-2015/1/5") << "a new year keeps it";
+  EXPECT_EQ(MZShopRevenueController::dateWithIndex(dates, 3), "2015/1/5") << "the last point alone";
+  EXPECT_EQ(MZShopRevenueController::dateWithIndex(dates, 9), "");
+}
+
+TEST_F(RevenueHubTest, TheMonthChartTakesTheStoreFirstAndSevenPointsWithTheTooltipOnTheLast) {
+  http->on("POST", gateway(MZUIElementService::kRevenueBottom)).json(response(json::object()));
+  http->on("GET", chat(MZWithDrawService::kAmount)).json(ok({{"amount", 100}}));
+  auto points = [](int count) {
+    std::vector<MZShopRevenueController::FundPoint> out;
+    for (int i = 0; i < count; ++i) out.push_back({"201503" + std::string(i + 1 < 10 ? "0" : "") + std::to_string(i + 1), std::to_string(10 * (i + 1))});
+    return MZShopRevenueController::FundPoints(out);
+  };
+  struct Case {
+    const char* name;
+    std::optional<int> stored;  // points in the store; none: nothing stored
+    std::optional<int> fetched;
+    std::size_t drawn;
+    std::vector<bool> asked;  // fromServer of each ask
+  };
+  const std::vector<Case> cases = {
+      {"stored ten", 10, std::nullopt, 7, {false}},
+      {"nothing stored, six from the server", std::nullopt, 6, 0, {false, true}},
+      {"nothing anywhere", std::nullopt, std::nullopt, 0, {false, true}},
+  };
+  for (const auto& c : cases) {
+    std::vector<bool> asked;
+    MZShopRevenueController::setFundDetailSource(
+        [&](bool fromServer, std::function<void(platform::Result<MZShopRevenueController::FundPoints>)> answer) {
+          asked.push_back(fromServer);
+          const auto& count = fromServer ? c.fetched : c.stored;
+          if (count) return answer(points(*count));
+          answer(platform::Error("net", -1009, "nothing"));
+        });
+    auto hub = open();
+    EXPECT_EQ(asked, c.asked) << c.name;
+    EXPECT_EQ(hub->dataArray.size(), c.drawn) << c.name;
+    EXPECT_EQ(hub->lineChart->chartData().front()->itemCount, c.drawn) << c.name;
+    EXPECT_EQ(static_cast<bool>(hub->tipView), c.drawn == 7) << c.name;
+    if (c.drawn == 7) {
+      EXPECT_EQ(hub->lineChart->xLabels().front(), "3月1日");
+      EXPECT_EQ(hub->dataArray.back(), "70");
+      EXPECT_EQ(hub->tipBubble, "angleRight") << "the seventh point's bubble opens to the left";
+      const auto texts = mztest::ui::visibleTexts(hub->tipView);
+      EXPECT_EQ(texts, (std::vector<std::string>{"2015/3/7", "营收(日均)", "￥ 70"}));
+      hub->lineChartTouchedPoint({0, 0}, 0, 30);
+      EXPECT_EQ(hub->tipBubble, "angleLeft");
+      EXPECT_EQ(mztest::ui::visibleTexts(hub->tipView).front(), "2015/3/1-3/2");
+    } else {
+      toasts();
+    }
+    nav->popViewController(false);
+    settle();
+  }
+}
