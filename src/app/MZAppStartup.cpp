@@ -81,6 +81,11 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZCustomerAllViewController.h"
+#include "customers/screens/MZCustomerSearchViewController.h"
+#include "customers/screens/MZCustomerViewController.h"
+#include "chat/screens/MZChatScreens.h"
+#include "cards/MZMemberCardScreens.h"
 #include "finance/MZCashierViewController.h"
 #include "orders/screens/MZOrderScreens.h"
 #include "shop/MZReturnAddressController.h"
@@ -199,6 +204,9 @@ void MZAppStartup::registerScreens() {
   MZAutoVerifyCardViewController::registerScreens();
   MZStatisticsScreens::registerScreens();
   MZShopCertificateScreens::registerScreens();
+  MZChatScreens::registerScreens();
+  MZCustomerScreens::registerScreens();
+  MZMemberCardScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -330,6 +338,15 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},
       {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
+      {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
+      {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
+      {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
+      {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
+      {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},
+      {"CustomerTag", "tag"},
+      {"CustomerIntegral", "integral"},
+      {MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier},
+      {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

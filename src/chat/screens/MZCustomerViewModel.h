@@ -93,6 +93,10 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   std::string webOnlineNotice() const;
 
   long numberOfRows(platform::TableView&, long section) override;
+  // Only conversation rows swipe.
+  bool canEditRow(platform::TableView&, platform::IndexPath indexPath) override {
+    return getCellTypeWithIndexPath(indexPath) == kCellCustomer;
+  }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
   bool swipeTableCellTappedButton(MZCustomerMessageCell& cell, long index) override;
 
