@@ -29,7 +29,11 @@ std::shared_ptr<MZAdminChangeStatusView> MZAdminChangeStatusView::make() {
   const auto bounds = platform::Screen::main().bounds();
   auto view = std::make_shared<MZAdminChangeStatusView>();
   view->setFrame(bounds);
-  view->setBackgroundColor(platform::Color{0, 0, 0, 0.4});
+  // The dimmed ground takes the taps that miss the options.
+  auto ground = std::make_shared<platform::View>(bounds);
+  ground->setBackgroundColor(platform::Color{0, 0, 0, 0.4});
+  view->addSubview(ground);
+  view->ground_ = ground;
   view->alertView = std::make_shared<platform::View>(platform::Rect((bounds.width() - 210) / 2, bounds.height() / 2 - 75, 210, 150));
   view->alertView->setBackgroundColor(platform::Color::white(1));
   view->addSubview(view->alertView);
@@ -86,7 +90,7 @@ void MZAdminChangeStatusView::willMoveToSuperview(platform::View* newSuperview) 
     tap->addAction([weak](platform::GestureRecognizer&) {
       if (auto self = weak.lock()) self->removeFromSuperview();
     });
-    addGestureRecognizer(tap);
+    ground_->addGestureRecognizer(tap);
   }
   if (!selectIV) {
     selectIV = std::make_shared<platform::ImageView>(platform::Rect(175, 15, 20, 20));

@@ -41,4 +41,5 @@ class MZAdminChangeStatusView : public platform::View {
 
  private:
   bool tapAdded_ = false;
+  std::shared_ptr<platform::View> ground_;
 };
