@@ -9,6 +9,11 @@
 #include "chat/screens/MZAdminChangeStatusView.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZCustomerMessageCell.h"
+#include "chat/screens/MZWebOnlineCell.h"
+#include "chat/screens/MZWebOnlineView.h"
+#include "platform/ui/ApplicationNotifications.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "chat/screens/MZCustomerViewModel.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZCustomerAllViewController.h"
@@ -63,10 +68,10 @@ class CustomersTab : public InboxTest {
         .json(ok({{"count", waiting ? 1 : 0}, {"data_list", waiting ? json::array({conversation("w", 1, {{"type", "wait"}})}) : json::array()}}));
     http->on("GET", chatPath("chat/fans/list")).json(std::move(pageReply));
   }
-  std::shared_ptr<MZCustomerViewController> open() {
+  std::shared_ptr<MZCustomerViewController> open(bool desktopOnline = false) {
     if (!stubbed_) {
       stubbed_ = true;
-      http->on("GET", chatPath("logging/status")).json(ok(false));
+      http->on("GET", chatPath("logging/status")).json(ok(desktopOnline));
       http->on("GET", chatPath("admin/preferences/list"))
           .json(ok(json::array({{{"id", 2}, {"p_id", 4}, {"admin_id", 1}, {"name", "online"}, {"title", "上班接客"}, {"content", "1"}}})));
       http->on("POST", "/gw/oauthentry/xsm.account.authority/1.0.0/get").json({{"response", permissionReply}});
@@ -239,6 +244,60 @@ TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
   ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 0}));
   settle();
   EXPECT_EQ(top()->title(), "等待接待的客户");
+}
+
+TEST_F(CustomersTab, ReturningToTheForegroundReconnectsAndReloads) {
+  stubInbox(page({conversation("a", 300)}));
+  open();
+  ASSERT_EQ(pagesAsked(), 1u);
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillEnterForegroundNotification);
+  settle();
+  EXPECT_EQ(pagesAsked(), 2u);
+  push(std::make_shared<platform::ViewController>());
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillEnterForegroundNotification);
+  settle();
+  EXPECT_EQ(pagesAsked(), 2u) << "only while the tab is in front";
+}
+
+TEST_F(CustomersTab, TheDesktopClientNoticeFollowsThePhoneNotificationAndOpensItsOverlay) {
+  stubInbox(page({conversation("a", 300)}));
+  open(true);
+  ASSERT_EQ(rowTexts().front(), "[web]");
+  auto notice = [&] { return std::dynamic_pointer_cast<MZWebOnlineCell>(tab->tableview->cellForRow({0, 0}))->noticeLb->text(); };
+  EXPECT_EQ(notice(), "桌面客服已登录（手机通知已开启）");
+  MZPreferenceDataManager::sharedInstance().setUserInfoWithItem("11", false);
+  platform::NotificationCenter::defaultCenter().post(MZSocketManager::kReceiveChangeNotifyKey);
+  settle();
+  EXPECT_EQ(notice(), "桌面客服已登录（手机通知已关闭）");
+  ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 0}));
+  settle();
+  EXPECT_TRUE(ui::findFirst<MZWebOnlineView>(platform::Application::shared().keyWindow()));
+  MZSocketManager::sharedInstance()->WebOnlineBlock(false);
+  EXPECT_EQ(rowTexts().front(), "a") << "a logout push drops the notice row";
+}
+
+TEST_F(CustomersTab, AnEmptyInboxShowsThePlaceholderOrOnA480PointScreenItsLabelOnce) {
+  platform::Screen::main().setSize({320, 480});
+  MZPermission cards;
+  cards.membercard_permission = true;
+  session()->permission = cards;
+  stubInbox(page({}));
+  open();
+  auto labels = [&] {
+    std::size_t n = 0;
+    for (const auto& v : tab->tableview->subviews()) n += v->tag() == Model::kEmptyLabelTag;
+    return n;
+  };
+  ASSERT_EQ(labels(), 1u);
+  EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(tab->tableview->viewWithTag(Model::kEmptyLabelTag))->text(), "没有任何客户哦～");
+  tab->viewModel->checkEmptyListInTableview(tab->tableview);
+  EXPECT_EQ(labels(), 1u) << "only one such label is ever added";
+  platform::Screen::main().setSize({320, 568});
+  session()->permission = MZPermission{};
+  tab->viewModel->isHideCustomerSetCell = true;
+  tab->viewModel->checkEmptyListInTableview(tab->tableview);
+  settle();
+  EXPECT_TRUE(ui::findByText(tab->tableview, "没有任何消息哦～")) << "the placeholder with its prefix and title";
 }
 
 class CustomerSearch : public CustomersTab {
