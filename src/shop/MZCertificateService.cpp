@@ -1,6 +1,8 @@
 #include "shop/MZCertificateService.h"
 
 #include "account/MZKeyChainController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "service/MZService.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -29,4 +31,110 @@ std::shared_ptr<platform::HttpTask> MZCertificateService::getTeamCertficateDataW
     return nullptr;
   }
   return klass().call<MZCertificateResultModel>(kGet, {{"mzv_id", *teamId}}, certificationFromReply, std::move(block));
+}
+
+platform::Result<MZShopCertificationRows> MZCertificateRows::fromResponse(const nlohmann::json& response) {
+  const bool listed = response.is_object() && response.contains("certificationinfo") &&
+                      response.at("certificationinfo").is_array();
+  if (!listed) {
+    return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
+                           PLServiceError::kServerRequestErrorText)
+        .addContext("certification rows without a list of groups");
+  }
+  MZShopCertificationRows rows;
+  for (const auto& group : response.at("certificationinfo")) {
+    std::vector<MZServerCustomPageModel> kept;
+    if (group.is_array()) {
+      for (const auto& row : group) {
+        if (auto mapped = platform::fromJson<MZServerCustomPageModel>(row)) kept.push_back(std::move(mapped).value());
+      }
+    }
+    rows.groups.push_back(std::move(kept));
+  }
+  rows.totalNum = response.value("total_certification_pass", nlohmann::json());
+  return rows;
+}
+
+std::shared_ptr<platform::HttpTask> MZCertificateService::getShopCertficateDataWithBlock(
+    PLResultCompletion<MZShopCertificationRows> block) {
+  return klass().call<MZShopCertificationRows>(
+      kRows, nlohmann::json::object(),
+      [](const nlohmann::json& reply) { return MZCertificateRows::fromResponse(PLServiceReply::at(reply, {"response"})); },
+      std::move(block));
+}
+
+std::string MZShopCertificationInfo::keyFor(const char* pattern, std::int64_t shopId) {
+  std::string key = pattern;
+  return key.replace(key.find("%@"), 2, std::to_string(shopId));
+}
+
+std::shared_ptr<MZShopCertificationInfo> MZShopCertificationInfo::make() {
+  auto info = std::make_shared<MZShopCertificationInfo>();
+  info->p_fetchNewData();
+  std::weak_ptr<MZShopCertificationInfo> weak = info;
+  info->upload_ = platform::NotificationCenter::defaultCenter().addObserver(kUploadNotification, [weak](const auto&) {
+    if (auto self = weak.lock()) self->p_fetchNewData();
+  });
+  return info;
+}
+
+std::shared_ptr<MZShopCertificationInfo> MZShopCertificationInfo::initWithData(const nlohmann::json& data) {
+  auto info = std::make_shared<MZShopCertificationInfo>();
+  if (auto rows = MZCertificateRows::fromResponse(data)) {
+    info->certifiedInfoArr = std::move(rows->groups);
+    info->totalNum = std::move(rows->totalNum);
+  }
+  info->p_distributionNotification();
+  return info;
+}
+
+void MZShopCertificationInfo::p_fetchNewData() {
+  std::weak_ptr<MZShopCertificationInfo> weak = weak_from_this();
+  const auto shopId = MZKeyChainController::sharedInstance()->team_id;
+  MZCertificateService::getShopCertficateDataWithBlock(
+      {[weak, shopId](platform::Result<MZShopCertificationRows> rows) {
+         auto self = weak.lock();
+         if (!self) return;
+         if (!rows) {
+           MZService::showNotificationwithError(rows.error(), std::string("获取数据失败"));
+           self->p_readFromLocal();
+           return;
+         }
+         self->totalNum = rows->totalNum;
+         self->certifiedInfoArr = std::move(rows->groups);
+         if (shopId) self->p_saveToLocal(*shopId);
+         self->p_distributionNotification();
+       },
+       "certification rows"});
+}
+
+void MZShopCertificationInfo::p_readFromLocal() {
+  certifiedInfoArr.clear();
+  totalNum = nullptr;
+  if (const auto shopId = MZKeyChainController::sharedInstance()->team_id) {
+    auto& defaults = platform::UserDefaults::standard();
+    // A damaged copy reads as no rows rather than as a failure.
+    if (auto rows = MZCertificateRows::fromResponse({{"certificationinfo", defaults.object(keyFor(kRowsKey, *shopId))}})) {
+      certifiedInfoArr = std::move(rows->groups);
+    }
+    totalNum = defaults.object(keyFor(kNumKey, *shopId));
+  }
+  p_distributionNotification();
+}
+
+void MZShopCertificationInfo::p_saveToLocal(std::int64_t shopId) const {
+  auto groups = nlohmann::json::array();
+  for (const auto& group : certifiedInfoArr) {
+    auto rows = nlohmann::json::array();
+    for (const auto& row : group) rows.push_back(row.toDictionary());
+    groups.push_back(std::move(rows));
+  }
+  auto& defaults = platform::UserDefaults::standard();
+  defaults.set(keyFor(kRowsKey, shopId), std::move(groups));
+  defaults.set(keyFor(kNumKey, shopId), totalNum);
+  (void)defaults.synchronize();
+}
+
+void MZShopCertificationInfo::p_distributionNotification() const {
+  platform::NotificationCenter::defaultCenter().post(kDownloadNotification);
 }

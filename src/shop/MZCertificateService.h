@@ -2,6 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "shell/MZServerCustomPageModel.h"
 
 #include "platform/foundation/JsonMapper.h"
 #include "service/MZOauthEntryService.h"
@@ -11,6 +15,13 @@ struct MZCertificateResultModel {
   std::int64_t type = 0;
   std::int64_t status = 0;
   static const platform::JsonModel<MZCertificateResultModel>& jsonModel();
+};
+
+// The shop's certification rows as the platform groups them, with its count of passed
+// certifications (handed on as it came).
+struct MZShopCertificationRows {
+  std::vector<std::vector<MZServerCustomPageModel>> groups;
+  nlohmann::json totalNum;
 };
 
 // The certification on the gateway, never stored.
@@ -26,4 +37,43 @@ class MZCertificateService : public MZOauthEntryService {
   static std::shared_ptr<platform::HttpTask> getTeamCertficateDataWithBlock(
       PLResultCompletion<MZCertificateResultModel> block);
   static platform::Result<MZCertificateResultModel> certificationFromReply(const nlohmann::json& reply);
+
+  static constexpr PLServiceEndpoint kRows{"xsm.shop.certificationinfo/1.0.0/get"};
+  // The shop's certification rows in their groups; never stored.
+  static std::shared_ptr<platform::HttpTask> getShopCertficateDataWithBlock(
+      PLResultCompletion<MZShopCertificationRows> block);
+};
+
+namespace MZCertificateRows {
+// The rows of a reply's "response" (or of a dictionary shaped like it): a row that does not map is
+// dropped, its group stays. A missing or malformed "certificationinfo" is an error.
+platform::Result<MZShopCertificationRows> fromResponse(const nlohmann::json& response);
+}  // namespace MZCertificateRows
+
+// The certification rows the hub shows, refreshed on the upload notification; each change is
+// announced with the download notification. A failed fetch falls back on this shop's stored copy.
+class MZShopCertificationInfo : public std::enable_shared_from_this<MZShopCertificationInfo> {
+ public:
+  static constexpr const char* kUploadNotification = "MZShopCerInfoDataChangedUploadNotification";
+  static constexpr const char* kDownloadNotification = "MZShopCerInfoDataChangedDownloadNotification";
+  static constexpr const char* kRowsKey = "kSHOPCERTIFIEDINFOARR%@";
+  static constexpr const char* kNumKey = "kSHOPCERTIFIEDINFONUM%@";
+
+  // Fetches at once and on every upload notification.
+  static std::shared_ptr<MZShopCertificationInfo> make();
+  // Filled from a dictionary shaped like the reply's "response"; neither fetches nor observes.
+  static std::shared_ptr<MZShopCertificationInfo> initWithData(const nlohmann::json& data);
+
+  std::vector<std::vector<MZServerCustomPageModel>> certifiedInfoArr;
+  nlohmann::json totalNum;
+
+  static std::string keyFor(const char* pattern, std::int64_t shopId);
+
+ private:
+  void p_fetchNewData();
+  void p_readFromLocal();
+  // The rows belong to the shop they were fetched for: they go under that shop's keys.
+  void p_saveToLocal(std::int64_t shopId) const;
+  void p_distributionNotification() const;
+  platform::ObserverToken upload_;
 };

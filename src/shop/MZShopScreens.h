@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,11 +27,13 @@ class MZShopQRViewController : public platform::ViewController {
   void viewDidLoad() override;
 };
 
-// The hub of the shop's settings, in least form: its title and the shop it is about.
-class MZShopManagerViewController : public platform::ViewController {
+// The shop's information. Least form: its name and introduction; `overBlock` runs when it closes.
+class MZShopInfoSettingsController : public platform::ViewController {
  public:
-  static constexpr const char* kTitle = "店铺管理";
+  static constexpr const char* kTitle = "店铺信息";
+  std::function<void()> overBlock;
   void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
 };
 
 class MZShopScreens {
@@ -39,5 +42,9 @@ class MZShopScreens {
   static constexpr const char* kQRIdentifier = "ShopQRVC";
   static constexpr const char* kManagerStoryboard = "ShopManager";
   static constexpr const char* kManagerIdentifier = "shopManager";
+  static constexpr const char* kShopInfoIdentifier = "shopinfosettings";
   static void registerScreens();
+  // The shop's share sheet (the hub's share button, the home page's promote button); its
+  // "店铺二维码" channel opens the QR screen over `controller`.
+  static void showShopShareSheet(const std::shared_ptr<platform::ViewController>& controller);
 };

@@ -31,7 +31,36 @@ platform::Result<MZShopService::ShopInfo> MZShopService::shopInfoFromReply(const
                            PLServiceError::kServerRequestErrorText)
         .addContext("shop reply without response.shop");
   }
-  return ShopInfo{shop};
+  ShopInfo info{shop};
+  const nlohmann::json& menu = PLServiceReply::at(reply, {"response", "menu"});
+  if (menu.is_array()) {
+    for (const auto& row : menu) {
+      if (auto mapped = platform::fromJson<MZServerCustomPageModel>(row)) info.menu.push_back(std::move(mapped).value());
+    }
+  }
+  return info;
+}
+
+std::string MZShopService::ShopInfo::text(const char* field) const {
+  auto found = shop.find(field);
+  if (found == shop.end()) return {};
+  if (found->is_string()) return found->get<std::string>();
+  if (found->is_number()) return found->dump();
+  return {};
+}
+
+std::shared_ptr<platform::HttpTask> MZShopService::updateShopInfoWithShopId(std::int64_t shopId,
+                                                                          const nlohmann::json& fields,
+                                                                          PLResultCompletion<bool> block) {
+  nlohmann::json parameters = {{"shop_id", shopId}};
+  if (fields.is_object()) {
+    for (const auto& [name, value] : fields.items()) {
+      if (!value.is_null()) parameters[name] = value;
+    }
+  }
+  return klass().call<bool>(
+      kUpdate, parameters, [](const nlohmann::json& reply) -> platform::Result<bool> { return PLServiceReply::isSuccess(reply); },
+      std::move(block));
 }
 
 std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std::optional<bool> addStatus,

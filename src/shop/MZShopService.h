@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "service/MZOauthEntryService.h"
+#include "shell/MZServerCustomPageModel.h"
 
 // The shop's information on the gateway; its stored reply answers first while the fresh one
 // comes.
@@ -17,6 +18,10 @@ class MZShopService : public MZOauthEntryService {
     std::optional<std::string> logo() const;
     // The shop's contact mobile; none when absent or empty.
     std::optional<std::string> contact_mobile() const;
+    // A text field of the record (a number as its digits); empty when absent or of another kind.
+    std::string text(const char* field) const;
+    // The server-driven rows the hub shows under the shop; rows that do not map are left out.
+    std::vector<MZServerCustomPageModel> menu;
   };
   // The information, an error, and whether the answer is the stored reply.
   using ResultBlock = std::function<void(platform::Result<ShopInfo>, bool fromCache)>;
@@ -31,6 +36,12 @@ class MZShopService : public MZOauthEntryService {
   // Whether the chosen shop takes part in secured transactions ("is_secured_transactions" of the
   // shop record's "status"): the stored record ("shop_id", "add_status" 1) while it is fresh, with
   // `fromCache` true; else the server's, stored. Without a chosen shop the argument error answers.
+  static constexpr PLServiceEndpoint kUpdate{"mzv.shop/1.0.0/update"};
+  // Sends "shop_id" and exactly the fields present in `fields` (null values left out); the answer
+  // is the platform's "is_success".
+  static std::shared_ptr<platform::HttpTask> updateShopInfoWithShopId(std::int64_t shopId, const nlohmann::json& fields,
+                                                                      PLResultCompletion<bool> block);
+
   using GuaranteeBlock = std::function<void(platform::Result<bool> secured, bool fromCache)>;
   static void getGuarantInfoWithResult(GuaranteeBlock block);
   static platform::Result<bool> securedFromReply(const nlohmann::json& reply);
