@@ -6,6 +6,8 @@
 #include "chat/MZSocketManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "shop/MZNetworkReachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "service/MZSimpleDataManager.h"
@@ -87,9 +89,30 @@ void MZSystemSettingViewController::actionSheetClickedButtonAtIndex(platform::Ac
   if (index == 0) doLogout();
 }
 
+namespace {
+
+// What a logout leaves behind on this device goes, whether or not the platform was told: the chat
+// socket, the push subscription, the stored credentials and the shop list.
+void localLogout() {
+  // Only a chat that was opened needs closing.
+  if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
+  APNSManager::sharedInstance().disposeApns();
+  MZKeyChainController::clearCredentialForLogout();
+  MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+}
+
+}  // namespace
+
 void MZSystemSettingViewController::doLogout() {
+  if (!MZNetworkReachability::shared().isReachable()) {
+    auto alert = std::make_shared<platform::AlertView>("登出失败", "请检查你的网络环境", std::nullopt,
+                                                       std::vector<std::string>{"知道了"});
+    alert->show();
+    return;
+  }
+  // Without a stored token there is nothing to tell the platform, but the device is still cleared.
   if (MZKeyChainController::sharedInstance()->token().empty()) {
-    APNSManager::sharedInstance().disposeApns();
+    localLogout();
     dismissMainScreens(*this);
     return;
   }
@@ -98,11 +121,7 @@ void MZSystemSettingViewController::doLogout() {
       std::static_pointer_cast<MZSystemSettingViewController>(shared_from_this());
   PLLoginService::logoutWithRemoveTokenWithResultBlock({[weak](const platform::Result<nlohmann::json>&) {
                                                           MZViewControllerLoader::dismiss();
-                                                          // Only a chat that was opened needs closing.
-                                                          if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
-                                                          APNSManager::sharedInstance().disposeApns();
-                                                          MZKeyChainController::clearCredentialForLogout();
-                                                          MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+                                                          localLogout();
                                                           if (auto screen = weak.lock()) dismissMainScreens(*screen);
                                                         },
                                                         "logout"});
