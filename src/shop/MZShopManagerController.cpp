@@ -1,6 +1,7 @@
 #include "shop/MZShopManagerController.h"
 
 #include <set>
+#include <tuple>
 
 #include "account/MZKeyChainController.h"
 #include "account/MZPermissionList.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "shell/MZServerCustomModelActionTool.h"
@@ -79,7 +79,7 @@ MZShopManagerSettingCell::MZShopManagerSettingCell(const std::string& reuseIdent
   setAccessoryType(platform::CellAccessory::DisclosureIndicator);
   if (haveSmallPoint) {
     unreadPoint = MZNotificationCircleView::notificationCircleViewWithType(0, MZNotificationCircleView::kRightCentre, textLbl);
-    if (unreadPoint) unreadPoint->setHidden(true);
+    if (unreadPoint) unreadPoint->hiddenNotificationCircleView();
   }
 }
 
@@ -93,12 +93,12 @@ void MZShopManagerSettingCell::setDetailLabel(const std::string& text) { detailT
 
 void MZShopManagerSettingCell::setSmallPointWithCellTitle(const std::string& title) {
   if (!unreadPoint) return;
-  unreadPoint->setHidden(false);
+  unreadPoint->showNotificationCircleView();
   unreadPoint->setCircleFrameByX(platform::FontMetrics::width(title, platform::Font::system(16)) + 10);
 }
 
 void MZShopManagerSettingCell::setSmallPointNil() {
-  if (unreadPoint) unreadPoint->setHidden(true);
+  if (unreadPoint) unreadPoint->hiddenNotificationCircleView();
 }
 
 // ---- MZShopManagerController
@@ -281,31 +281,22 @@ std::shared_ptr<platform::TableViewCell> MZShopManagerController::cellForRow(pla
   if (indexPath.section == 1) {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "commonFunctionCell");
     cell->setSelectionStyle(platform::CellSelectionStyle::None);
-    auto paint = std::make_shared<platform::View>(platform::Rect(0, 0, width / 2, 80));
-    paint->setTag(11);
-    auto door = std::make_shared<platform::View>(platform::Rect(width / 2, 0, width / 2, 80));
-    door->setTag(12);
-    const std::pair<std::shared_ptr<platform::View>, const char*> areas[] = {{paint, "店铺装修"}, {door, "门店管理"}};
-    for (const auto& [area, caption] : areas) {
-      auto label = std::make_shared<platform::Label>(platform::Rect(0, 30, width / 2, 20));
-      label->setTextAlignment(platform::TextAlignment::Center);
-      label->setFont(platform::Font::system(15));
-      label->setTextColor(kTitleGrey);
-      label->setText(std::string(caption));
-      area->addSubview(label);
-      cell->contentView()->addSubview(area);
-    }
+    // The two areas answer their own taps; the row itself does nothing.
     std::weak_ptr<MZShopManagerController> weak = std::static_pointer_cast<MZShopManagerController>(shared_from_this());
-    auto tapOn = [weak](platform::View& area, void (MZShopManagerController::*action)()) {
-      auto tap = std::make_shared<platform::TapGestureRecognizer>();
-      tap->addAction([weak, action](platform::GestureRecognizer&) {
+    const std::tuple<long, const char*, void (MZShopManagerController::*)()> areas[] = {
+        {11, "店铺装修", &MZShopManagerController::gotoShopPaint}, {12, "门店管理", &MZShopManagerController::gotoDoor}};
+    for (std::size_t i = 0; i < std::size(areas); ++i) {
+      const auto& [tag, caption, action] = areas[i];
+      auto area = std::make_shared<platform::Button>(platform::ButtonType::Custom,
+                                                     platform::Rect(width / 2 * static_cast<double>(i), 0, width / 2, 80));
+      area->setTag(tag);
+      area->setTitle(std::string(caption));
+      area->setTitleColor(kTitleGrey);
+      area->addAction(platform::kTouchUpInside, [weak, action = action](platform::Control&) {
         if (auto screen = weak.lock()) ((*screen).*action)();
       });
-      area.setUserInteractionEnabled(true);
-      area.addGestureRecognizer(tap);
-    };
-    tapOn(*paint, &MZShopManagerController::gotoShopPaint);
-    tapOn(*door, &MZShopManagerController::gotoDoor);
+      cell->contentView()->addSubview(area);
+    }
     return cell;
   }
   if (indexPath.section < k + 2) {

@@ -110,8 +110,8 @@ TEST_F(ShopHubTest, OnlyANewSignOfMinusOneShowsTheDot) {
   const bool expected[] = {true, false, false};
   for (long i = 0; i < 3; ++i) {
     auto cell = std::dynamic_pointer_cast<MZShopManagerSettingCell>(hub->tableView->cellForRow({2, i}));
-    ASSERT_TRUE(cell && cell->unreadPoint);
-    EXPECT_EQ(!cell->unreadPoint->isHidden(), expected[i]) << i;
+    ASSERT_TRUE(cell && cell->unreadPoint && cell->unreadPoint->circleView());
+    EXPECT_EQ(!cell->unreadPoint->circleView()->isHidden(), expected[i]) << i;
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(ShopHubTest, DecorationIsRefusedToCustomerServiceAndDoorShopsOpenForEvery
     open();
     auto cell = hub->tableView->cellForRow({1, 0});
     ASSERT_TRUE(cell);
-    ASSERT_TRUE(ui::tapView(*cell->contentView()->viewWithTag(11)));
+    ASSERT_TRUE(ui::tapButton("店铺装修", cell));
     settle();
     if (c.paints) {
       EXPECT_TRUE(std::dynamic_pointer_cast<TempletController>(top()));
@@ -204,7 +204,7 @@ TEST_F(ShopHubTest, DecorationIsRefusedToCustomerServiceAndDoorShopsOpenForEvery
       ASSERT_TRUE(ui::pressAlertButton("确认"));
       EXPECT_EQ(top(), hub);
     }
-    ASSERT_TRUE(ui::tapView(*cell->contentView()->viewWithTag(12)));
+    ASSERT_TRUE(ui::tapButton("门店管理", cell));
     settle();
     EXPECT_EQ(top()->title(), "doorShop");
     nav->popToRootViewController(false);
