@@ -33,33 +33,11 @@ std::shared_ptr<platform::HttpTask> MZCertificateService::getTeamCertficateDataW
   return klass().call<MZCertificateResultModel>(kGet, {{"mzv_id", *teamId}}, certificationFromReply, std::move(block));
 }
 
-platform::Result<MZShopCertificationRows> MZCertificateRows::fromResponse(const nlohmann::json& response) {
-  const bool listed = response.is_object() && response.contains("certificationinfo") &&
-                      response.at("certificationinfo").is_array();
-  if (!listed) {
-    return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
-                           PLServiceError::kServerRequestErrorText)
-        .addContext("certification rows without a list of groups");
-  }
-  MZShopCertificationRows rows;
-  for (const auto& group : response.at("certificationinfo")) {
-    std::vector<MZServerCustomPageModel> kept;
-    if (group.is_array()) {
-      for (const auto& row : group) {
-        if (auto mapped = platform::fromJson<MZServerCustomPageModel>(row)) kept.push_back(std::move(mapped).value());
-      }
-    }
-    rows.groups.push_back(std::move(kept));
-  }
-  rows.totalNum = response.value("total_certification_pass", nlohmann::json());
-  return rows;
-}
-
 std::shared_ptr<platform::HttpTask> MZCertificateService::getShopCertficateDataWithBlock(
     PLResultCompletion<MZShopCertificationRows> block) {
   return klass().call<MZShopCertificationRows>(
       kRows, nlohmann::json::object(),
-      [](const nlohmann::json& reply) { return MZCertificateRows::fromResponse(PLServiceReply::at(reply, {"response"})); },
+      [](const nlohmann::json& reply) { return MZShopReplies::certificationRows(PLServiceReply::at(reply, {"response"})); },
       std::move(block));
 }
 
@@ -80,7 +58,7 @@ std::shared_ptr<MZShopCertificationInfo> MZShopCertificationInfo::make() {
 
 std::shared_ptr<MZShopCertificationInfo> MZShopCertificationInfo::initWithData(const nlohmann::json& data) {
   auto info = std::make_shared<MZShopCertificationInfo>();
-  if (auto rows = MZCertificateRows::fromResponse(data)) {
+  if (auto rows = MZShopReplies::certificationRows(data)) {
     info->certifiedInfoArr = std::move(rows->groups);
     info->totalNum = std::move(rows->totalNum);
   }
@@ -114,7 +92,7 @@ void MZShopCertificationInfo::p_readFromLocal() {
   if (const auto shopId = MZKeyChainController::sharedInstance()->team_id) {
     auto& defaults = platform::UserDefaults::standard();
     // A damaged copy reads as no rows rather than as a failure.
-    if (auto rows = MZCertificateRows::fromResponse({{"certificationinfo", defaults.object(keyFor(kRowsKey, *shopId))}})) {
+    if (auto rows = MZShopReplies::certificationRows({{"certificationinfo", defaults.object(keyFor(kRowsKey, *shopId))}})) {
       certifiedInfoArr = std::move(rows->groups);
     }
     totalNum = defaults.object(keyFor(kNumKey, *shopId));

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "shell/MZServerCustomPageModel.h"
+#include "shop/MZShopReplies.h"
 
 #include "platform/foundation/JsonMapper.h"
 #include "service/MZOauthEntryService.h"
@@ -15,13 +16,6 @@ struct MZCertificateResultModel {
   std::int64_t type = 0;
   std::int64_t status = 0;
   static const platform::JsonModel<MZCertificateResultModel>& jsonModel();
-};
-
-// The shop's certification rows as the platform groups them, with its count of passed
-// certifications (handed on as it came).
-struct MZShopCertificationRows {
-  std::vector<std::vector<MZServerCustomPageModel>> groups;
-  nlohmann::json totalNum;
 };
 
 // The certification on the gateway, never stored.
@@ -44,11 +38,6 @@ class MZCertificateService : public MZOauthEntryService {
       PLResultCompletion<MZShopCertificationRows> block);
 };
 
-namespace MZCertificateRows {
-// The rows of a reply's "response" (or of a dictionary shaped like it): a row that does not map is
-// dropped, its group stays. A missing or malformed "certificationinfo" is an error.
-platform::Result<MZShopCertificationRows> fromResponse(const nlohmann::json& response);
-}  // namespace MZCertificateRows
 
 // The certification rows the hub shows, refreshed on the upload notification; each change is
 // announced with the download notification. A failed fetch falls back on this shop's stored copy.

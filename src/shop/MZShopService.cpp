@@ -1,5 +1,7 @@
 #include "shop/MZShopService.h"
 
+#include "shop/MZShopReplies.h"
+
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/Bundle.h"
 #include "service/PLServiceError.h"
@@ -32,12 +34,7 @@ platform::Result<MZShopService::ShopInfo> MZShopService::shopInfoFromReply(const
         .addContext("shop reply without response.shop");
   }
   ShopInfo info{shop};
-  const nlohmann::json& menu = PLServiceReply::at(reply, {"response", "menu"});
-  if (menu.is_array()) {
-    for (const auto& row : menu) {
-      if (auto mapped = platform::fromJson<MZServerCustomPageModel>(row)) info.menu.push_back(std::move(mapped).value());
-    }
-  }
+  info.menu = MZShopReplies::menuRows(PLServiceReply::at(reply, {"response", "menu"}));
   return info;
 }
 
