@@ -1,4 +1,4 @@
-// The shop's certification rows and menu rows against arbitrary text: nothing may crash, and every
+// The shop's certification rows, menu rows and certification verdicts against arbitrary text: nothing may crash, and every
 // row kept maps again from what it writes.
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   (void)MZShopReplies::menuRows(*json);
+  if (auto verdicts = MZCertificateCheckResultModel::fromJson(*json)) (void)verdicts->empty();
   if (json->is_object()) (void)MZShopReplies::menuRows(json->value("menu", nlohmann::json()));
   return 0;
 }

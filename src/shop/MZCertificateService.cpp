@@ -7,9 +7,19 @@
 #include "service/PLServiceReply.h"
 
 const platform::JsonModel<MZCertificateResultModel>& MZCertificateResultModel::jsonModel() {
-  static const auto model = platform::JsonModel<MZCertificateResultModel>("MZCertificateResultModel")
-                                .required("type", &MZCertificateResultModel::type)
-                                .required("status", &MZCertificateResultModel::status);
+  using M = MZCertificateResultModel;
+  static const auto model = platform::JsonModel<M>("MZCertificateResultModel")
+                                .required("type", &M::type)
+                                .required("status", &M::status)
+                                .optional("notice", &M::notice)
+                                .optional("company_name", &M::company_name)
+                                .optional("identity_front", &M::identity_front)
+                                .optional("identity_back", &M::identity_back)
+                                .optional("identity_hold", &M::identity_hold)
+                                .optional("license", &M::license)
+                                .optional("id_number", &M::id_number)
+                                .optional("id_name", &M::id_name)
+                                .optional("id_type", &M::id_type);
   return model;
 }
 
@@ -19,8 +29,35 @@ MZCertificateService& MZCertificateService::klass() {
 }
 
 platform::Result<MZCertificateResultModel> MZCertificateService::certificationFromReply(const nlohmann::json& reply) {
-  return PLServiceReply::model<MZCertificateResultModel>(PLServiceReply::at(reply, {"response", "certification"}),
-                                                         "certification");
+  const nlohmann::json& certification = PLServiceReply::at(reply, {"response", "certification"});
+  MZ_TRY(auto model, PLServiceReply::model<MZCertificateResultModel>(certification, "certification"));
+  const nlohmann::json& checked = certification.value("check_result", nlohmann::json());
+  if (checked.is_object()) {
+    auto verdicts = MZCertificateCheckResultModel::fromJson(checked);
+    if (!verdicts) {
+      return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
+                             PLServiceError::kServerRequestErrorText)
+          .addContext("certification check_result does not map");
+    }
+    model.check_result = *verdicts;
+  } else if (checked.is_string()) {
+    // The platform may send the verdicts as JSON text; unreadable text gives no verdicts.
+    const auto parsed = nlohmann::json::parse(checked.get<std::string>(), nullptr, false);
+    if (auto verdicts = MZCertificateCheckResultModel::fromJson(parsed)) model.check_result = *verdicts;
+  }
+  return model;
+}
+
+std::shared_ptr<platform::HttpTask> MZCertificateService::updateTeamNameWithName(const std::string& name,
+                                                                               PLResultCompletion<bool> block) {
+  if (name.empty()) {
+    block(PLServiceError::argumentError());
+    return nullptr;
+  }
+  return klass().call<bool>(
+      kTeamNameCheck, {{"team_name", name}},
+      [](const nlohmann::json& reply) -> platform::Result<bool> { return PLServiceReply::isSuccess(reply); },
+      std::move(block));
 }
 
 std::shared_ptr<platform::HttpTask> MZCertificateService::getTeamCertficateDataWithBlock(

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -11,10 +14,15 @@
 #include "platform/foundation/JsonMapper.h"
 #include "service/MZOauthEntryService.h"
 
-// The shop's certification: its kind and its review state.
+// The shop's certification: its kind and its review state, with what was submitted.
 struct MZCertificateResultModel {
   std::int64_t type = 0;
   std::int64_t status = 0;
+  std::optional<std::string> notice, company_name, identity_front, identity_back, identity_hold, license, id_number,
+      id_name;
+  std::optional<std::int64_t> id_type;
+  // Given as an object or as JSON text; a text that does not parse or map leaves it empty.
+  MZCertificateCheckResultModel check_result;
   static const platform::JsonModel<MZCertificateResultModel>& jsonModel();
 };
 
@@ -36,6 +44,11 @@ class MZCertificateService : public MZOauthEntryService {
   // The shop's certification rows in their groups; never stored.
   static std::shared_ptr<platform::HttpTask> getShopCertficateDataWithBlock(
       PLResultCompletion<MZShopCertificationRows> block);
+
+  static constexpr PLServiceEndpoint kTeamNameCheck{"xsm.account.teamname/1.0.0/check"};
+  // Whether the platform accepts a new shop name (nothing changes); an empty name is refused at once.
+  static std::shared_ptr<platform::HttpTask> updateTeamNameWithName(const std::string& name,
+                                                                    PLResultCompletion<bool> block);
 };
 
 

@@ -104,3 +104,31 @@ void MZShopService::getGuarantInfoWithResult(GuaranteeBlock block) {
        "stored secured flag"},
       PLCachePolicy::kDeliverUnexpiredStored | PLCachePolicy::kNoNetwork);
 }
+
+const platform::JsonModel<MZWXSettingModel>& MZWXSettingModel::jsonModel() {
+  using M = MZWXSettingModel;
+  static const auto model = platform::JsonModel<M>("MZWXSettingModel")
+                                .required("is_bind_weixin", &M::is_bind_weixin)
+                                .required("is_weixin_service", &M::is_weixin_service)
+                                .required("is_weixin_unauthorized_service", &M::is_weixin_unauthorized_service)
+                                .required("is_weixin_publisher", &M::is_weixin_publisher)
+                                .required("is_weixin_unauthorized_publisher", &M::is_weixin_unauthorized_publisher);
+  return model;
+}
+
+MZWXSettingService& MZWXSettingService::klass() {
+  static MZWXSettingService instance;
+  return instance;
+}
+
+platform::Result<std::optional<MZWXSettingModel>> MZWXSettingService::settingFromReply(const nlohmann::json& reply) {
+  const nlohmann::json& response = PLServiceReply::at(reply, {"response"});
+  if (!response.is_object()) return std::optional<MZWXSettingModel>();
+  MZ_TRY(auto model, PLServiceReply::model<MZWXSettingModel>(response, "WeChat settings"));
+  return std::optional<MZWXSettingModel>(std::move(model));
+}
+
+std::shared_ptr<platform::HttpTask> MZWXSettingService::getWXSettingWithResultBlock(
+    PLResultCompletion<std::optional<MZWXSettingModel>> block) {
+  return klass().call<std::optional<MZWXSettingModel>>(kGet, nlohmann::json::object(), settingFromReply, std::move(block));
+}

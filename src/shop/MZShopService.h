@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/JsonMapper.h"
 #include "service/MZOauthEntryService.h"
 #include "shell/MZServerCustomPageModel.h"
 
@@ -45,4 +46,24 @@ class MZShopService : public MZOauthEntryService {
   using GuaranteeBlock = std::function<void(platform::Result<bool> secured, bool fromCache)>;
   static void getGuarantInfoWithResult(GuaranteeBlock block);
   static platform::Result<bool> securedFromReply(const nlohmann::json& reply);
+};
+
+// The shop's WeChat public-account settings; all five flags are required.
+struct MZWXSettingModel {
+  bool is_bind_weixin = false;
+  bool is_weixin_service = false;
+  bool is_weixin_unauthorized_service = false;
+  bool is_weixin_publisher = false;
+  bool is_weixin_unauthorized_publisher = false;
+  static const platform::JsonModel<MZWXSettingModel>& jsonModel();
+};
+
+class MZWXSettingService : public MZOauthEntryService {
+ public:
+  static constexpr PLServiceEndpoint kGet{"mzv.shop.weixin.setting/1.0.0/get"};
+  static MZWXSettingService& klass();
+  // Nothing (and no error) when "response" is not an object; a missing flag is the mapping error.
+  static std::shared_ptr<platform::HttpTask> getWXSettingWithResultBlock(
+      PLResultCompletion<std::optional<MZWXSettingModel>> block);
+  static platform::Result<std::optional<MZWXSettingModel>> settingFromReply(const nlohmann::json& reply);
 };

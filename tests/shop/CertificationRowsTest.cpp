@@ -142,3 +142,62 @@ TEST_F(CertificationRowsTest, TheRecordCarriesItsMenuRowsAndDropsTheOnesThatDoNo
 }
 
 }  // namespace
+
+namespace {
+
+using nlohmann::json;
+
+json certification(const json& checkResult) {
+  json object = {{"type", 2}, {"status", -1}, {"notice", "资料不清晰"}};
+  if (!checkResult.is_null()) object["check_result"] = checkResult;
+  return {{"response", {{"certification", object}}}};
+}
+
+TEST(CertificationStateTest, TheVerdictsComeAsAnObjectOrAsJsonText) {
+  const json verdicts = {{"company_check", 1}, {"company_text", "名称不符"}, {"id_number_check", false}};
+  struct Case {
+    const char* name;
+    json checkResult;
+    bool companyRejected;
+    bool empty;
+  };
+  const std::vector<Case> cases = {
+      {"an object", verdicts, true, false},
+      {"JSON text", verdicts.dump(), true, false},
+      {"text that is no JSON", "{不是", false, true},
+      {"text of another kind", "[1,2]", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = MZCertificateService::certificationFromReply(certification(c.checkResult));
+    ASSERT_TRUE(model) << model.error();
+    EXPECT_EQ(model->type, 2);
+    EXPECT_EQ(model->status, -1);
+    EXPECT_EQ(model->notice, "资料不清晰");
+    EXPECT_EQ(model->check_result.empty(), c.empty);
+    EXPECT_EQ(model->check_result.items[0].check.value_or(false), c.companyRejected);
+    if (!c.empty) {
+      EXPECT_EQ(model->check_result.items[0].text, "名称不符");
+      EXPECT_EQ(model->check_result.items[15].check, false);  // id_number, the last item
+    }
+  }
+  EXPECT_FALSE(MZCertificateService::certificationFromReply({{"response", {{"certification", {{"status", 0}}}}}}));
+  EXPECT_FALSE(MZCertificateService::certificationFromReply(certification({{"team_check", json::array()}})));
+}
+
+TEST(WXSettingTest, AllFiveFlagsAreNeeded) {
+  const json flags = {{"is_bind_weixin", true}, {"is_weixin_service", false}, {"is_weixin_unauthorized_service", false},
+                      {"is_weixin_publisher", true}, {"is_weixin_unauthorized_publisher", false}};
+  auto read = MZWXSettingService::settingFromReply({{"response", flags}});
+  ASSERT_TRUE(read && *read);
+  EXPECT_TRUE((*read)->is_bind_weixin);
+  EXPECT_TRUE((*read)->is_weixin_publisher);
+  auto partial = flags;
+  partial.erase("is_weixin_unauthorized_publisher");
+  EXPECT_FALSE(MZWXSettingService::settingFromReply({{"response", partial}}));
+  auto notObject = MZWXSettingService::settingFromReply({{"response", json::array()}});
+  ASSERT_TRUE(notObject);
+  EXPECT_FALSE(*notObject);
+}
+
+}  // namespace
