@@ -13,7 +13,13 @@ namespace {
 using moretest::chat;
 namespace ui = mztest::ui;
 
-class SettingsScreenTest : public moretest::MoreTest {};
+class SettingsScreenTest : public moretest::MoreTest {
+ protected:
+  void SetUp() override {
+    MoreTest::SetUp();
+    answerVersionCheck();
+  }
+};
 
 TEST_F(SettingsScreenTest, TheSettingsLeadToTheNoticesAndThePreferencesAndMarkUnreadNotices) {
   auto notices = moretest::notices(9, 7, 1);
