@@ -2,10 +2,34 @@
 
 #include "shop/MZShopReplies.h"
 
+#include <charconv>
+
 #include "account/MZKeyChainController.h"
+#include "media/UIImage+MZVAddition.h"
+#include "platform/foundation/DateFormat.h"
+#include "service/PLTorvaneCache.h"
 #include "platform/foundation/Bundle.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
+
+double MZShopService::secondsToMidnight(platform::TimePoint created) {
+  auto formatter = platform::DateFormatter::make("HH:mm:ss");
+  if (!formatter) return 0;
+  const auto text = (*formatter)->format(created);
+  int hour = 0, minute = 0, second = 0;
+  if (text.size() != 8 || std::from_chars(text.data(), text.data() + 2, hour).ec != std::errc() ||
+      std::from_chars(text.data() + 3, text.data() + 5, minute).ec != std::errc() ||
+      std::from_chars(text.data() + 6, text.data() + 8, second).ec != std::errc()) {
+    return 0;
+  }
+  return 86400.0 - (hour * 3600.0 + minute * 60.0 + second);
+}
+
+double MZShopService::cacheExpirationTime(const PLTorvaneCache& record) const {
+  // A stored reply without a date cannot be placed in a day: it is not fresh.
+  const auto created = record.creationDate();
+  return created ? secondsToMidnight(*created) : 0;
+}
 
 MZShopService& MZShopService::klass() {
   static MZShopService instance;
@@ -78,6 +102,31 @@ std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std:
         // Nothing stored yet is no answer; the fresh reply follows.
         if (stored) block(std::move(stored), true);
       });
+}
+
+std::shared_ptr<platform::HttpTask> MZShopService::updateShopAvatarWitgShopId(std::optional<std::int64_t> shopId,
+                                                                            std::shared_ptr<platform::Image> image,
+                                                                            std::shared_ptr<platform::Progress>* progress,
+                                                                            PLResultCompletion<bool> block) {
+  if (!shopId || !image) {
+    block(PLServiceError::argumentError());
+    return nullptr;
+  }
+  auto jpeg = smallTheImageBackData(*image);
+  if (!jpeg) {
+    block(std::move(jpeg).error());
+    return nullptr;
+  }
+  return klass().upload<bool>(
+      kUpdate, {{"shop_id", *shopId}},
+      [data = std::move(jpeg).value()](platform::MultipartForm& form) {
+        form.appendPartWithFileData(data, "logo[]", "logo.jpg", "image/jpg");
+      },
+      progress,
+      [](const nlohmann::json& reply) -> platform::Result<bool> {
+        return reply.is_object() && reply.contains("response") && reply.at("response").is_object();
+      },
+      std::move(block));
 }
 
 platform::Result<bool> MZShopService::securedFromReply(const nlohmann::json& reply) {

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "platform/foundation/JsonMapper.h"
+#include "platform/graphics/Image.h"
+#include "platform/net/Progress.h"
 #include "service/MZOauthEntryService.h"
 #include "shell/MZServerCustomPageModel.h"
 
@@ -43,8 +45,20 @@ class MZShopService : public MZOauthEntryService {
   static std::shared_ptr<platform::HttpTask> updateShopInfoWithShopId(std::int64_t shopId, const nlohmann::json& fields,
                                                                       PLResultCompletion<bool> block);
 
+  // The new logo as one multipart file part ("logo[]", "logo.jpg", "image/jpg"; the JPEG under the
+  // upload cap) with "shop_id"; `progress` receives the upload's progress object. Succeeds when the
+  // reply holds a "response" object. Without a shop id or picture the argument error answers at once.
+  static std::shared_ptr<platform::HttpTask> updateShopAvatarWitgShopId(std::optional<std::int64_t> shopId,
+                                                                       std::shared_ptr<platform::Image> image,
+                                                                       std::shared_ptr<platform::Progress>* progress,
+                                                                       PLResultCompletion<bool> block);
+
   using GuaranteeBlock = std::function<void(platform::Result<bool> secured, bool fromCache)>;
   static void getGuarantInfoWithResult(GuaranteeBlock block);
+
+  // A stored reply of this service stays valid until the next local midnight after it was stored.
+  double cacheExpirationTime(const PLTorvaneCache& record) const override;
+  static double secondsToMidnight(platform::TimePoint created);
   static platform::Result<bool> securedFromReply(const nlohmann::json& reply);
 };
 
