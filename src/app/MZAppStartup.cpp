@@ -38,6 +38,7 @@
 #include "web/MZURLHelper.h"
 #include "goods/MZEditProductViewController.h"
 #include "shop/MZShopScreens.h"
+#include "shop/pay/MZPaySettingViewController.h"
 #include "stats/MZStatisticsScreens.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
@@ -82,6 +83,11 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZCustomerAllViewController.h"
+#include "customers/screens/MZCustomerSearchViewController.h"
+#include "customers/screens/MZCustomerViewController.h"
+#include "chat/screens/MZChatScreens.h"
+#include "cards/MZMemberCardScreens.h"
 #include "finance/MZCashierViewController.h"
 #include "finance/MZLaunchPaymentViewController.h"
 #include "orders/screens/MZOrderScreens.h"
@@ -198,9 +204,13 @@ void MZAppStartup::registerScreens() {
   MZOutletScreens::registerScreens();
   MZMarketScreens::registerScreens();
   MZShopScreens::registerScreens();
+  MZPaySettingViewController::registerScreens();
   MZAutoVerifyCardViewController::registerScreens();
   MZStatisticsScreens::registerScreens();
   MZShopCertificateScreens::registerScreens();
+  MZChatScreens::registerScreens();
+  MZCustomerScreens::registerScreens();
+  MZMemberCardScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -349,6 +359,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZShopRevenueController::kStoryboard, MZShopRevenueController::kIdentifier},
       {MZShopScreens::kQRStoryboard, MZShopScreens::kQRIdentifier},
       {MZShopScreens::kManagerStoryboard, MZShopScreens::kManagerIdentifier},
+      {MZPaySettingViewController::kStoryboard, MZPaySettingViewController::kIdentifier},
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
@@ -356,6 +367,15 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},
       {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
+      {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
+      {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
+      {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
+      {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
+      {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},
+      {"CustomerTag", "tag"},
+      {"CustomerIntegral", "integral"},
+      {MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier},
+      {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

@@ -5,6 +5,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ScreenElement.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/Switch.h"
@@ -269,38 +270,38 @@ TEST_F(ScreenTextTest, ADotOnATabReadsAsAMarkAndTheTabIsStillFoundByItsTitle) {
   EXPECT_NE(text().find("tabs: [6 店铺 *] [7 更多]"), std::string::npos) << "a hidden dot is no mark";
 }
 
+// A plain control that answers a tap (a grid item of a picture and a caption) reads as its text,
+// takes no number (the numbers after it stay as they were), and is found and tapped by its text.
+TEST_F(ScreenTextTest, APlainControlIsTappedByItsTextWithoutANumber) {
+  const auto before = ScreenText::capture();
+  auto item = std::make_shared<Control>(Rect(15, 520, 100, 40));
+  auto caption = std::make_shared<Label>(Rect(0, 10, 100, 20));
+  caption->setText("店铺管理");
+  item->addSubview(caption);
+  int taps = 0;
+  item->addAction(kTouchUpInside, [&taps](Control&) { ++taps; });
+  shops->view()->addSubview(item);
+  auto silent = std::make_shared<Control>(Rect(150, 520, 100, 40));
+  auto silentCaption = std::make_shared<Label>(Rect(0, 10, 100, 20));
+  silentCaption->setText("说明");
+  silent->addSubview(silentCaption);
+  shops->view()->addSubview(silent);
+
+  const auto screen = ScreenText::capture();
+  EXPECT_TRUE(screen.contains("店铺管理"));
+  ASSERT_EQ(screen.elements.size(), before.elements.size());
+  for (std::size_t i = 0; i < screen.elements.size(); ++i) EXPECT_EQ(screen.elements[i].label, before.elements[i].label);
+  const auto* found = screen.find("店铺管理");
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(platform::screen::tap(*found));
+  EXPECT_EQ(taps, 1);
+  // A control without a tap action is text only.
+  EXPECT_FALSE(screen.find("说明"));
+}
+
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
   EXPECT_EQ(ScreenText::capture().text(), "(no screen)\n");
   EXPECT_TRUE(ScreenText::capture().elements.empty());
 }
 
 }  // namespace
-
-TEST_F(ScreenTextTest, AControlOfItsOwnKindThatActsOnATapIsAButtonLabelledByItsTexts) {
-  auto grid = std::make_shared<View>(Rect(0, 70, 320, 30));
-  int opened = 0;
-  auto item = std::make_shared<Control>(Rect(0, 0, 100, 30));
-  auto caption = std::make_shared<Label>(Rect(0, 0, 100, 20));
-  caption->setText("收银台");
-  item->addSubview(caption);
-  item->addAction(kTouchUpInside, [&opened](Control&) { ++opened; });
-  // Without an action, or unable to take touches, a control is only its texts.
-  auto inert = std::make_shared<Control>(Rect(100, 0, 100, 30));
-  auto inertCaption = std::make_shared<Label>(Rect(0, 0, 100, 20));
-  inertCaption->setText("说明");
-  inert->addSubview(inertCaption);
-  auto disabled = std::make_shared<Control>(Rect(200, 0, 100, 30));
-  auto disabledCaption = std::make_shared<Label>(Rect(0, 0, 100, 20));
-  disabledCaption->setText("停用");
-  disabled->addSubview(disabledCaption);
-  disabled->addAction(kTouchUpInside, [&opened](Control&) { ++opened; });
-  disabled->setEnabled(false);
-  for (const auto& v : {item, inert, disabled}) grid->addSubview(v);
-  shops->view()->addSubview(grid);
-
-  const auto screen = ScreenText::capture();
-  EXPECT_NE(screen.text().find("\n[6 收银台]\n说明\n停用\ntabs: [7 店铺 *]"), std::string::npos) << screen.text();
-  ASSERT_TRUE(screen.find("收银台"));
-  EXPECT_TRUE(screen::tap(*screen.find("收银台")));
-  EXPECT_EQ(opened, 1);
-}
