@@ -37,6 +37,7 @@
 #include "web/MZURLHelper.h"
 #include "goods/MZEditProductViewController.h"
 #include "shop/MZShopScreens.h"
+#include "stats/MZRevenueController.h"
 #include "stats/MZStatisticsScreens.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
@@ -326,6 +327,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
+      {MZRevenueController::kStoryboard, MZRevenueController::kIdentifier},
       {MZAccountBalanceController::kStoryboard, MZAccountBalanceController::kIdentifier},
       {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},

@@ -4,6 +4,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "stats/MZChartKit.h"
+#include "stats/MZRevenueController.h"
 
 std::shared_ptr<platform::ViewController> MZStatisticsChartController::makeWithCategory(const std::string& category) {
   auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kIdentifier);
@@ -15,10 +17,51 @@ std::shared_ptr<platform::ViewController> MZStatisticsChartController::makeWithC
   return *made;
 }
 
+std::optional<std::pair<std::string, std::string>> MZStatisticsChartController::chartScreenFor(
+    const std::string& category) {
+  if (category == "营收统计") return std::pair{std::string(MZRevenueController::kStoryboard), std::string(MZRevenueController::kIdentifier)};
+  if (category == "订单统计") return std::pair{std::string("Statistics"), std::string("orderchart")};
+  if (category == "流量统计") return std::pair{std::string("Statistics"), std::string("flowchart")};
+  if (category == "客户统计") return std::pair{std::string("Statistics"), std::string("fanschart")};
+  if (category == "互动统计") return std::pair{std::string("Interaction"), std::string("interactionView")};
+  return std::nullopt;
+}
+
 void MZStatisticsChartController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   view()->setBackgroundColor(platform::Color::whiteColor());
   setTitle(currentCategory);
+  showChart();
+}
+
+void MZStatisticsChartController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  // Loaded before it was pushed, the container had no navigation controller to hand over yet.
+  if (chartController && !chartController->navController.lock()) chartController->navController = navigationController();
+}
+
+void MZStatisticsChartController::showChart() {
+  if (chartController) {
+    chartController->tableView->removeFromSuperview();
+    chartController->removeFromParentViewController();
+    chartController.reset();
+  }
+  const auto where = chartScreenFor(currentCategory);
+  if (!where) return;
+  auto made = platform::ScreenRegistry::shared().instantiate(where->first, where->second);
+  if (!made) {
+    platform::logError("statistics chart: " + made.error().describe());
+    return;
+  }
+  chartController = std::dynamic_pointer_cast<MZStatisticBaseController>(*made);
+  if (!chartController) return;
+  chartController->navController = navigationController();
+  addChildViewController(chartController);
+  chartController->view();  // loads the screen and its table
+  auto table = chartController->tableView;
+  table->setFrame(view()->bounds());
+  table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  view()->addSubview(table);
 }
 
 std::vector<std::string> MZStatisticsViewController::categories() {
@@ -60,6 +103,8 @@ void MZStatisticsScreens::registerScreens() {
   auto& registry = platform::ScreenRegistry::shared();
   registry.registerScreen(MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier,
                           [] { return std::make_shared<MZStatisticsChartController>(); });
+  registry.registerScreen(MZRevenueController::kStoryboard, MZRevenueController::kIdentifier,
+                          [] { return std::make_shared<MZRevenueController>(); });
   registry.registerScreen(MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier,
                           [] { return std::make_shared<MZStatisticsViewController>(); });
 }

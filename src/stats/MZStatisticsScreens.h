@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -9,8 +11,11 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
-// The one screen that shows a statistics chart, in least form: it is opened on a category and
-// names it in its title.
+class MZStatisticBaseController;
+
+// The one screen that shows a statistics chart: opened on a category, named by it in its title,
+// it takes that category's chart screen from its storyboard, shows only the screen's table view
+// and hands the screen its navigation controller to push on.
 class MZStatisticsChartController : public platform::ViewController {
  public:
   static constexpr const char* kStoryboard = "Statistics";
@@ -19,8 +24,16 @@ class MZStatisticsChartController : public platform::ViewController {
   // The container from the registry with its category set, as the openers make it.
   static std::shared_ptr<platform::ViewController> makeWithCategory(const std::string& category);
 
+  // The chart screen's storyboard and identifier of a category; nothing for an unknown one.
+  static std::optional<std::pair<std::string, std::string>> chartScreenFor(const std::string& category);
+
   std::string currentCategory;
+  std::shared_ptr<MZStatisticBaseController> chartController;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+ private:
+  void showChart();
 };
 
 // The entry of the statistics, in least form: one row per category, the interaction category only
