@@ -2,9 +2,11 @@
 
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "stats/MZChartKit.h"
+#include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
 
 std::shared_ptr<platform::ViewController> MZStatisticsChartController::makeWithCategory(const std::string& category) {
@@ -62,6 +64,14 @@ void MZStatisticsChartController::showChart() {
   table->setFrame(view()->bounds());
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(table);
+  navigationItem().setRightBarButtonItem(nullptr);
+  if (auto order = std::dynamic_pointer_cast<MZOrderChartController>(chartController)) {
+    std::weak_ptr<MZOrderChartController> weak = order;
+    navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
+        kHelpButton, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+          if (auto screen = weak.lock()) screen->pushHelpController();
+        }));
+  }
 }
 
 std::vector<std::string> MZStatisticsViewController::categories() {
@@ -105,6 +115,8 @@ void MZStatisticsScreens::registerScreens() {
                           [] { return std::make_shared<MZStatisticsChartController>(); });
   registry.registerScreen(MZRevenueController::kStoryboard, MZRevenueController::kIdentifier,
                           [] { return std::make_shared<MZRevenueController>(); });
+  registry.registerScreen(MZOrderChartController::kStoryboard, MZOrderChartController::kIdentifier,
+                          [] { return std::make_shared<MZOrderChartController>(); });
   registry.registerScreen(MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier,
                           [] { return std::make_shared<MZStatisticsViewController>(); });
 }

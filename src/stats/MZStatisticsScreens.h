@@ -20,6 +20,7 @@ class MZStatisticsChartController : public platform::ViewController {
  public:
   static constexpr const char* kStoryboard = "Statistics";
   static constexpr const char* kIdentifier = "statistic";
+  static constexpr const char* kHelpButton = "帮助";
 
   // The container from the registry with its category set, as the openers make it.
   static std::shared_ptr<platform::ViewController> makeWithCategory(const std::string& category);
