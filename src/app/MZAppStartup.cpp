@@ -37,6 +37,8 @@
 #include "web/MZURLHelper.h"
 #include "goods/MZEditProductViewController.h"
 #include "shop/MZShopScreens.h"
+#include "stats/MZFansChartController.h"
+#include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
 #include "stats/MZStatisticsScreens.h"
 #include "goods/MZGoodsScreens.h"
@@ -328,6 +330,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
       {MZRevenueController::kStoryboard, MZRevenueController::kIdentifier},
+      {MZOrderChartController::kStoryboard, MZOrderChartController::kIdentifier},
+      {MZFansChartController::kStoryboard, MZFansChartController::kIdentifier},
       {MZAccountBalanceController::kStoryboard, MZAccountBalanceController::kIdentifier},
       {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},

@@ -28,6 +28,7 @@ void MZSeriesChartController::viewDidLoad() {
   timeArray.clear();
   initChart();
   initialize();
+  beforeFirstLoad();
   weekButton->setSelected(true);
   tryLoadData("week");
 }

@@ -73,6 +73,8 @@ class MZSeriesChartController : public MZStatisticBaseController,
   virtual Look look() const = 0;
   // Builds the rows under the legend into the header below `top`; answers the header's height.
   virtual double buildBelowLegend(double top) { return top; }
+  // What a screen does between building and the first load of the week.
+  virtual void beforeFirstLoad() {}
   virtual void tryLoadData(const std::string& interval) = 0;
   // Fills the series and the figures from the screen's model; answers whether it was usable.
   virtual bool fillFromModel() = 0;

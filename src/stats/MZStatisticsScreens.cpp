@@ -6,6 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "stats/MZChartKit.h"
+#include "stats/MZFansChartController.h"
 #include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
 
@@ -117,6 +118,8 @@ void MZStatisticsScreens::registerScreens() {
                           [] { return std::make_shared<MZRevenueController>(); });
   registry.registerScreen(MZOrderChartController::kStoryboard, MZOrderChartController::kIdentifier,
                           [] { return std::make_shared<MZOrderChartController>(); });
+  registry.registerScreen(MZFansChartController::kStoryboard, MZFansChartController::kIdentifier,
+                          [] { return std::make_shared<MZFansChartController>(); });
   registry.registerScreen(MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier,
                           [] { return std::make_shared<MZStatisticsViewController>(); });
 }
