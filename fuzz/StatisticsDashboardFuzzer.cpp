@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dashboard<MZFanInfoModel>(body);
   dashboard<MZFundSummaryModel>(body);
   roundTrip<MZOverviewModel>(body);
+  roundTrip<MZDataDashboard>(body);
   // The shop's WeChat settings that choose the fans chart's layout, as a whole reply.
   roundTrip<MZWXSettingModel>(body);
   (void)MZWXSettingModel::fromReply(body);

@@ -123,7 +123,7 @@ platform::Result<void> checkCharts(const json& charts, const std::string& where)
       }
     }
   }
-  for (const char* record : {"fans_info", "weixin_setting"}) {
+  for (const char* record : {"fans_info", "weixin_setting", "common"}) {
     if (charts.contains(record) && !charts[record].is_object()) return problem(where + "'s \"" + record + "\" is not an object");
   }
   return {};
@@ -208,6 +208,23 @@ void addDashboardMethods(GatewayMethods& methods) {
     std::snprintf(text[1], sizeof text[1], "%.2f", most);
     std::snprintf(text[2], sizeof text[2], "%.2f", total);
     return gatewayResponse({{"avg_pay", text[0]}, {"max_pay", text[1]}, {"pay_amount", text[2]}, {"point_list", points.dump()}});
+  };
+  // The statistics menu's figures: seven days' revenue of the week's points, the rest from the
+  // shop's overview and charts.
+  methods["mzv.dashboard/1.0.0/common"] = [](GatewayCall& call) {
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    const json& periods = shop->value("charts", json::object()).value("fund", json::object());
+    const json points = periods.contains("week") ? periods["week"] : (*shop)["fund_points"];
+    double total = 0;
+    for (const auto& p : points) total += std::strtod(p["pay"].get<std::string>().c_str(), nullptr);
+    char income[32];
+    std::snprintf(income, sizeof income, "%.2f", total);
+    const json& dashboard = (*shop)["dashboard"];
+    json common = {{"seven_income", income}, {"yesterday_order", 0}, {"today_uv", dashboard.value("today_uv", 0)},
+                   {"yesterday_add_guest", dashboard.value("yesterday_add_guest", 0)}, {"yesterday_pv", 0}};
+    common.update(shop->value("charts", json::object()).value("common", json::object()));
+    return gatewayResponse(common);
   };
   methods["mzv.dashboard.order/1.0.0/detail"] = [](GatewayCall& call) {
     const std::string interval = call.param("interval");

@@ -1,7 +1,15 @@
 #include "stats/MZStatisticsScreens.h"
 
 #include "account/MZKeyChainController.h"
+#include <cmath>
+#include <cstdio>
+
+#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
+#include "ui/MZViewControllerLoader.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -75,39 +83,178 @@ void MZStatisticsChartController::showChart() {
   }
 }
 
+bool MZStatisticsViewController::hasRights() {
+  return MZKeyChainController::sharedInstance()->team_hasrights.value_or(0) == 1;
+}
+
 std::vector<std::string> MZStatisticsViewController::categories() {
   std::vector<std::string> all = {"营收统计", "订单统计", "流量统计", "客户统计"};
-  if (MZKeyChainController::sharedInstance()->team_hasrights.value_or(0) == 1) all.emplace_back("互动统计");
+  if (hasRights()) all.emplace_back("互动统计");
   return all;
 }
 
+// --- the menu's rows
+
+MZVStatisticsCell::MZVStatisticsCell() : TableViewCell(platform::CellStyle::Default, "Cell") {
+  const double width = platform::Screen::main().bounds().width();
+  title1LB = std::make_shared<platform::Label>(platform::Rect(25, 14, width - 50, 20));
+  title1LB->setFont(platform::Font::system(14));
+  num1LB = std::make_shared<platform::CountingLabel>(platform::Rect(25, 38, width - 50, 30));
+  num1LB->setFont(platform::Font::system(26));
+  leftLB = std::make_shared<platform::View>(platform::Rect(0, 0, 10, MZStatisticsViewController::kRowHeight));
+  rightLB = std::make_shared<platform::View>(platform::Rect(width - 10, 0, 10, MZStatisticsViewController::kRowHeight));
+  for (const auto& v : std::vector<std::shared_ptr<platform::View>>{title1LB, num1LB, leftLB, rightLB}) contentView()->addSubview(v);
+  setSelectionStyle(platform::CellSelectionStyle::None);
+}
+
+const std::vector<MZVStatisticsCell::Colours>& MZVStatisticsCell::getTheColorArray() {
+  using platform::Color;
+  static const std::vector<Colours> colours = {
+      {Color::rgb255(255, 104, 100), Color::rgb255(255, 64, 60)}, {Color::rgb255(155, 170, 252), Color::rgb255(118, 133, 248)},
+      {Color::rgb255(68, 209, 210), Color::rgb255(53, 174, 219)}, {Color::rgb255(254, 135, 104), Color::rgb255(246, 72, 41)},
+      {Color::rgb255(5, 204, 249), Color::rgb255(4, 173, 237)}};
+  return colours;
+}
+
+std::string MZVStatisticsCell::getLabelByIndex(long row) {
+  static const char* captions[] = {"七日营收 (元)", "昨日下单 (笔)", "今日访客 (人)", "昨日新增客户 (人)", "互动 (次)"};
+  return row >= 0 && row < 5 ? captions[row] : "";
+}
+
+std::string MZVStatisticsCell::getNumByIndex(long row, const std::optional<MZDataDashboard>& dashboard) {
+  if (row == 0) return dashboard ? dashboard->seven_income : "0";
+  if (!dashboard) return "0";
+  switch (row) {
+    case 1: return std::to_string(dashboard->yesterday_order);
+    case 2: return std::to_string(dashboard->today_uv);
+    case 3: return std::to_string(dashboard->yesterday_add_guest);
+    case 4: return std::to_string(dashboard->yesterday_pv);
+    default: return "0";
+  }
+}
+
+void MZVStatisticsCell::setViewsByIndex(long row, const std::optional<MZDataDashboard>& dashboard) {
+  const auto& colours = getTheColorArray()[static_cast<std::size_t>(row) % getTheColorArray().size()];
+  setBackgroundColor(row % 2 == 0 ? platform::Color::whiteColor() : platform::Color::rgb255(249, 249, 249));
+  auto strip = row % 2 == 0 ? leftLB : rightLB;
+  leftLB->setHidden(row % 2 != 0);
+  rightLB->setHidden(row % 2 == 0);
+  strip->layer().insertSublayer(std::make_shared<MZGradientLayer>(platform::Rect(0, 0, 10, 120), colours.startColor,
+                                                                   colours.endColor, platform::Point{0.5, 0},
+                                                                   platform::Point{0.5, 1}),
+                                0);
+  title1LB->setTextColor(colours.endColor);
+  num1LB->setTextColor(colours.endColor);
+  title1LB->setText(getLabelByIndex(row));
+  num1LB->setText(getNumByIndex(row, dashboard));
+}
+
+bool MZVStatisticsCell::startNumberShowing(long row) {
+  const double value = MZChartScreen::chartValue(num1LB->text());
+  if (value == 0) return false;
+  if (row == 0) {
+    num1LB->setFormat([](double v) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%.2f", v);
+      return std::string(text);
+    });
+    num1LB->countFrom(0, value, 1);
+  } else {
+    num1LB->setFormat([](double v) { return std::to_string(static_cast<long long>(v)); });
+    num1LB->countFrom(0, std::trunc(value), 1);
+  }
+  return true;
+}
+
+// --- the menu
+
 void MZStatisticsViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  initialize();
+  setYesterday();
+  initData();
+}
+
+void MZStatisticsViewController::initialize() {
   setTitle(kTitle);
+  navigationItem().setBackBarButtonItem(
+      std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   category = categories();
+  // One count-up entry per shown row, so every row that shows counts up once.
+  numberStyleArray.clear();
+  for (long row = 0; row < static_cast<long>(category.size()); ++row) numberStyleArray.push_back({row, false});
   tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Plain);
   tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView->setTableFooterView(std::make_shared<platform::View>());
   auto self = std::static_pointer_cast<MZStatisticsViewController>(shared_from_this());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
   view()->addSubview(tableView);
-  tableView->reloadData();
+  std::weak_ptr<MZStatisticsViewController> weak = self;
+  addSegue(kChartSegue, platform::SegueKind::Push, [weak]() -> std::shared_ptr<platform::ViewController> {
+    auto made = platform::ScreenRegistry::shared().instantiate(MZStatisticsChartController::kStoryboard,
+                                                              MZStatisticsChartController::kIdentifier);
+    return made ? *made : nullptr;
+  });
+}
+
+void MZStatisticsViewController::setYesterday() {
+  auto format = platform::DateFormatter::make("yyyyMMdd");
+  if (format) selected_date = (*format)->format(platform::RunLoop::main().now() - std::chrono::hours(24));
+}
+
+void MZStatisticsViewController::initData() {
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  if (!dataDashboard) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  std::weak_ptr<MZStatisticsViewController> weak = std::static_pointer_cast<MZStatisticsViewController>(shared_from_this());
+  MZDashboardService::httpGetDataDashboardForDate(selected_date, [weak](std::optional<MZDataDashboard> dashboard) {
+    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+    auto self = weak.lock();
+    if (!self) return;
+    MZViewControllerLoader::dismissInView(self->view());
+    if (!dashboard) return;
+    self->dataDashboard = std::move(dashboard);
+    self->tableView->reloadData();
+  });
+}
+
+void MZStatisticsViewController::viewWillDisappear(bool animated) {
+  platform::ViewController::viewWillDisappear(animated);
+  MZViewControllerLoader::dismissInView(view());
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+}
+
+long MZStatisticsViewController::numberOfRows(platform::TableView&, long) {
+  return dataDashboard ? static_cast<long>(category.size()) : 0;
 }
 
 std::shared_ptr<platform::TableViewCell> MZStatisticsViewController::cellForRow(platform::TableView&,
                                                                               platform::IndexPath indexPath) {
-  auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, "category");
-  cell->textLabel()->setText(category.at(static_cast<std::size_t>(indexPath.row)));
-  cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
+  auto cell = std::make_shared<MZVStatisticsCell>();
+  cell->setViewsByIndex(indexPath.row, dataDashboard);
   return cell;
+}
+
+void MZStatisticsViewController::willDisplayCell(platform::TableView&, platform::TableViewCell& cell,
+                                                 platform::IndexPath indexPath) {
+  auto* row = dynamic_cast<MZVStatisticsCell*>(&cell);
+  if (!row) return;
+  for (auto& style : numberStyleArray) {
+    if (style.displayed_row == indexPath.row && !style.hasShown) style.hasShown = row->startNumberShowing(indexPath.row);
+  }
 }
 
 void MZStatisticsViewController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
   selectedCategory = category.at(static_cast<std::size_t>(indexPath.row));
-  auto chart = MZStatisticsChartController::makeWithCategory(selectedCategory);
-  auto nav = navigationController();
-  if (chart && nav) nav->pushViewController(chart, true);
+  if (auto done = performSegue(kChartSegue); !done) platform::logError("statistics menu: " + done.error().describe());
+}
+
+void MZStatisticsViewController::prepareForSegue(platform::StoryboardSegue& segue, const std::any&) {
+  if (segue.identifier() != kChartSegue) return;
+  if (auto chart = std::dynamic_pointer_cast<MZStatisticsChartController>(segue.destinationViewController())) {
+    chart->currentCategory = selectedCategory;
+  }
 }
 
 void MZStatisticsScreens::registerScreens() {

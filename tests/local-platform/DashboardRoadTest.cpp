@@ -5,6 +5,7 @@
 #include "platform/foundation/Files.h"
 #include "shop/MZShopService.h"
 #include "shop/MZWXSettingService.h"
+#include "stats/MZDashboardService.h"
 #include "stats/MZOverviewService.h"
 #include "stats/MZStatisticService.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
@@ -125,8 +126,9 @@ TEST_F(LocalPlatformTest, EachSampleShopHasItsChartsFansTotalsAndWeChatSettings)
     std::string monthOrders;
     std::int64_t phoneFans;
     bool bound;
+    std::string income;
   };
-  for (const auto& c : {Case{11, 7, "612", 166, true}, Case{12, 0, "0", 8, false}}) {
+  for (const auto& c : {Case{11, 7, "612", 166, true, "8211.00"}, Case{12, 0, "0", 8, false, "0.00"}}) {
     SCOPED_TRACE(c.shop);
     choose(c.shop);
     for (const char* interval : {"week", "month", "quarter"}) {
@@ -151,6 +153,9 @@ TEST_F(LocalPlatformTest, EachSampleShopHasItsChartsFansTotalsAndWeChatSettings)
         [](auto done) { MZWXSettingService::getWXSettingWithResultBlock(std::move(done)); });
     ASSERT_TRUE(settings && *settings);
     EXPECT_EQ((*settings)->is_bind_weixin && (*settings)->is_weixin_service, c.bound);
+    auto common = await<MZDataDashboard>([](auto done) { MZDashboardService::getDataDashboardWithBlock(std::move(done)); });
+    ASSERT_TRUE(common) << common.error();
+    EXPECT_EQ(common->seven_income, c.income);
   }
   auto wrong = await<MZOrderDashboardModel>(
       [](auto done) { MZStatisticService::getOrderDashboardByInterval("year", true, std::move(done)); });
