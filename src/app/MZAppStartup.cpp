@@ -37,6 +37,7 @@
 #include "web/MZURLHelper.h"
 #include "goods/MZEditProductViewController.h"
 #include "shop/MZShopScreens.h"
+#include "stats/MZFanBasicInfoController.h"
 #include "stats/MZFansChartController.h"
 #include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
@@ -332,6 +333,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZRevenueController::kStoryboard, MZRevenueController::kIdentifier},
       {MZOrderChartController::kStoryboard, MZOrderChartController::kIdentifier},
       {MZFansChartController::kStoryboard, MZFansChartController::kIdentifier},
+      {MZFanBasicInfoController::kStoryboard, MZFanBasicInfoController::kIdentifier},
       {MZAccountBalanceController::kStoryboard, MZAccountBalanceController::kIdentifier},
       {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},

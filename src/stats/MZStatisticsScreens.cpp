@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "stats/MZChartKit.h"
+#include "stats/MZFanBasicInfoController.h"
 #include "stats/MZFansChartController.h"
 #include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
@@ -267,6 +268,8 @@ void MZStatisticsScreens::registerScreens() {
                           [] { return std::make_shared<MZOrderChartController>(); });
   registry.registerScreen(MZFansChartController::kStoryboard, MZFansChartController::kIdentifier,
                           [] { return std::make_shared<MZFansChartController>(); });
+  registry.registerScreen(MZFanBasicInfoController::kStoryboard, MZFanBasicInfoController::kIdentifier,
+                          [] { return std::make_shared<MZFanBasicInfoController>(); });
   registry.registerScreen(MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier,
                           [] { return std::make_shared<MZStatisticsViewController>(); });
 }
