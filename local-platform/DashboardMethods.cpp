@@ -285,7 +285,10 @@ void addDashboardPages(WebPages& pages) {
   pages["/v2/feature/pg03code"] = [](GatewayCall&) { return page("数据说明", "<p>图表中各项数据的含义</p>"); };
   pages["/v2/feature/pg08code"] = [](GatewayCall&) { return page("绑定微信公众号", "<p>绑定服务号或订阅号后可查看粉丝数据</p>"); };
   pages["/v2/showcase/feature"] = [](GatewayCall& call) {
-    return call.param("alias") == "pg13code" ? page("高效吸粉", "<p>学习如何高效吸粉</p>") : page("页面不存在", "");
+    const std::string alias = call.param("alias");
+    if (alias == "pg13code") return page("高效吸粉", "<p>学习如何高效吸粉</p>");
+    if (alias == "pg14code") return page("提升销量", "<p>学习如何提升销量</p>");
+    return page("页面不存在", "");
   };
   for (const char* colour : {"ff6a50", "4a90e2", "7ed321", "f5a623"}) {
     pages[std::string("/pictures/") + colour + ".png"] = picture;

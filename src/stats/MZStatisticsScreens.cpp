@@ -9,7 +9,11 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/graphics/FontMetrics.h"
+#include "platform/graphics/ImageCodec.h"
 #include "ui/MZViewControllerLoader.h"
+#include "web/MZURLHelper.h"
+#include "web/MZWebViewController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -39,11 +43,16 @@ std::optional<std::pair<std::string, std::string>> MZStatisticsChartController::
   return std::nullopt;
 }
 
+std::vector<std::string> MZStatisticsChartController::categories() { return MZStatisticsViewController::categories(); }
+
 void MZStatisticsChartController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   view()->setBackgroundColor(platform::Color::whiteColor());
   setTitle(currentCategory);
-  showChart();
+  initNavigationTitle();
+  navigationItem().setBackBarButtonItem(
+      std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  reloadChart();
 }
 
 void MZStatisticsChartController::viewWillAppear(bool animated) {
@@ -52,12 +61,109 @@ void MZStatisticsChartController::viewWillAppear(bool animated) {
   if (chartController && !chartController->navController.lock()) chartController->navController = navigationController();
 }
 
-void MZStatisticsChartController::showChart() {
+void MZStatisticsChartController::viewWillDisappear(bool animated) {
+  platform::ViewController::viewWillDisappear(animated);
+  if (categoryController) categoryController->view()->removeFromSuperview();
+  categoryController.reset();
+  if (customTitleButton) setTitleArrow("more");
+}
+
+void MZStatisticsChartController::setTitleArrow(const std::string& name) {
+  auto picture = platform::ImageCodec::named(name);
+  auto image = picture ? *picture : nullptr;
+  customTitleButton->setImage(image);
+  const double imageWidth = image ? image->size().width : 0;
+  const double titleWidth = platform::FontMetrics::width(currentCategory, customTitleButton->titleLabel()->font());
+  customTitleButton->setTitleEdgeInsets({0, -imageWidth, 0, imageWidth});
+  customTitleButton->setImageEdgeInsets({0, titleWidth + 5, 0, -titleWidth});
+}
+
+void MZStatisticsChartController::initNavigationTitle() {
+  customTitleButton = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 2, 95, 40));
+  customTitleButton->setTitleColor(platform::Color::rgb255(80, 80, 80));
+  customTitleButton->titleLabel()->setFont(platform::Font::boldSystem(18));
+  customTitleButton->titleLabel()->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+  customTitleButton->setTitle(currentCategory);
+  setTitleArrow("more");
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  customTitleButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto self = std::static_pointer_cast<MZStatisticsChartController>(weak.lock())) self->showCategoryView();
+  });
+  navigationItem().setTitleView(customTitleButton);
+}
+
+void MZStatisticsChartController::showCategoryView() {
+  if (!categoryController) {
+    categoryController = MZCategoryController::init(
+        categories(), std::dynamic_pointer_cast<ListCategoryProtocol>(shared_from_this()));
+  }
+  categoryController->setSelectedCategory(currentCategory);
+  std::shared_ptr<platform::ViewController> outer = shared_from_this();
+  while (auto parent = outer->parentViewController()) outer = parent;
+  categoryController->view()->setFrame(outer->view()->bounds());
+  outer->view()->addSubview(categoryController->view());
+  auto table = categoryController->categoryTableView();
+  auto container = categoryController->containerView();
+  const double width = table->frame().width();
+  table->setFrame(platform::Rect(0, 64, width, 0));
+  container->setFrame(platform::Rect(0, 64, width, 0));
+  const double height = std::floor(categoryController->getTableViewHeight());
+  platform::View::animate(0.3, [table, container, width, height] {
+    table->setFrame(platform::Rect(0, 64, width, height));
+    container->setFrame(platform::Rect(0, 64, width, height));
+  });
+  table->reloadData();
+  setTitleArrow("more_back");
+}
+
+void MZStatisticsChartController::didSelectCategory(const std::string& category) {
+  if (category != currentCategory) {
+    currentCategory = category;
+    setTitle(category);
+    customTitleButton->setTitle(category);
+  }
+  cancelChoise();
+  reloadChart();
+}
+
+void MZStatisticsChartController::cancelChoise() {
+  if (!categoryController) return;
+  auto chooser = categoryController;
+  auto table = chooser->categoryTableView();
+  auto container = chooser->containerView();
+  setTitleArrow("more");
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  platform::View::animate(
+      0.3,
+      [table, container] {
+        for (const auto& v : {std::static_pointer_cast<platform::View>(table), container}) {
+          const auto f = v->frame();
+          v->setFrame(platform::Rect(f.minX(), f.minY(), f.width(), 0));
+        }
+      },
+      [weak, chooser](bool) {
+        chooser->view()->removeFromSuperview();
+        auto self = std::static_pointer_cast<MZStatisticsChartController>(weak.lock());
+        if (self && self->categoryController == chooser) self->categoryController.reset();
+      });
+}
+
+void MZStatisticsChartController::openHelpPage() {
+  if (currentCategory != "营收统计") return;
+  auto nav = navigationController();
+  const auto url = MZURLHelper::bbsURLWithBaseURLString(MZURLHelper::mobileWebBase() + "/v2/showcase/feature?alias=pg14code");
+  if (!nav || !url) return;
+  if (auto page = MZWebViewController::webViewWithUrl(*url)) nav->pushViewController(page, true);
+}
+
+void MZStatisticsChartController::reloadChart() {
   if (chartController) {
     chartController->tableView->removeFromSuperview();
     chartController->removeFromParentViewController();
     chartController.reset();
   }
+  salesTipsButton.reset();
+  navigationItem().setRightBarButtonItem(nullptr);
   const auto where = chartScreenFor(currentCategory);
   if (!where) return;
   auto made = platform::ScreenRegistry::shared().instantiate(where->first, where->second);
@@ -74,13 +180,25 @@ void MZStatisticsChartController::showChart() {
   table->setFrame(view()->bounds());
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(table);
-  navigationItem().setRightBarButtonItem(nullptr);
   if (auto order = std::dynamic_pointer_cast<MZOrderChartController>(chartController)) {
     std::weak_ptr<MZOrderChartController> weak = order;
     navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
         kHelpButton, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
           if (auto screen = weak.lock()) screen->pushHelpController();
         }));
+  }
+  if (currentCategory == "营收统计") {
+    const auto screen = platform::Screen::main().bounds();
+    salesTipsButton = std::make_shared<platform::Button>(
+        platform::ButtonType::Custom, platform::Rect((screen.width() - 100) / 2, screen.height() - 64 - 44, 100, 39));
+    salesTipsButton->setTitle(kSalesTips);
+    salesTipsButton->setTitleColor(platform::Color::rgb255(48, 142, 229));
+    salesTipsButton->titleLabel()->setFont(platform::Font::system(12));
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    salesTipsButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+      if (auto self = std::static_pointer_cast<MZStatisticsChartController>(weak.lock())) self->openHelpPage();
+    });
+    table->addSubview(salesTipsButton);
   }
 }
 

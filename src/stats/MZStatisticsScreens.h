@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/CountingLabel.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/TableView.h"
@@ -15,17 +16,19 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "stats/MZDashboardService.h"
+#include "ui/MZCategoryController.h"
 
 class MZStatisticBaseController;
 
 // The one screen that shows a statistics chart: opened on a category, named by it in its title,
 // it takes that category's chart screen from its storyboard, shows only the screen's table view
 // and hands the screen its navigation controller to push on.
-class MZStatisticsChartController : public platform::ViewController {
+class MZStatisticsChartController : public platform::ViewController, public ListCategoryProtocol {
  public:
   static constexpr const char* kStoryboard = "Statistics";
   static constexpr const char* kIdentifier = "statistic";
   static constexpr const char* kHelpButton = "帮助";
+  static constexpr const char* kSalesTips = "学习如何提升销量";
 
   // The container from the registry with its category set, as the openers make it.
   static std::shared_ptr<platform::ViewController> makeWithCategory(const std::string& category);
@@ -33,13 +36,29 @@ class MZStatisticsChartController : public platform::ViewController {
   // The chart screen's storyboard and identifier of a category; nothing for an unknown one.
   static std::optional<std::pair<std::string, std::string>> chartScreenFor(const std::string& category);
 
+  // The chooser's categories: four, and "互动统计" when `team_hasrights` is 1.
+  static std::vector<std::string> categories();
+
   std::string currentCategory;
+  std::shared_ptr<platform::Button> customTitleButton;
+  std::shared_ptr<MZCategoryController> categoryController;
   std::shared_ptr<MZStatisticBaseController> chartController;
+  std::shared_ptr<platform::Button> salesTipsButton;
+
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void initNavigationTitle();
+  // Shows `currentCategory`'s chart screen, made anew.
+  void reloadChart();
+  void showCategoryView();
+  void didSelectCategory(const std::string& category) override;
+  void cancelChoise() override;
+  // The sales tips, under "营收统计" only.
+  void openHelpPage();
 
  private:
-  void showChart();
+  void setTitleArrow(const std::string& image);
 };
 
 // One row of the statistics menu: a caption, the counting figure and the coloured side strips.
