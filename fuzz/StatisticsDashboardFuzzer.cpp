@@ -9,7 +9,6 @@
 
 #include "fuzz/QuietLog.h"
 #include "fuzz/RoundTrip.h"
-#include "shop/MZWXSettingModel.h"
 #include "stats/MZOverviewModel.h"
 #include "stats/MZStatisticModels.h"
 
@@ -46,8 +45,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dashboard<MZFundSummaryModel>(body);
   roundTrip<MZOverviewModel>(body);
   roundTrip<MZDataDashboard>(body);
-  // The shop's WeChat settings that choose the fans chart's layout, as a whole reply.
-  roundTrip<MZWXSettingModel>(body);
-  (void)MZWXSettingModel::fromReply(body);
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -114,6 +115,18 @@ class Writer {
     if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
       if (spinner->isAnimating()) line("(busy)", depth);
       return;
+    }
+    // A plain control that answers a tap (a grid item of a picture and a caption) can be tapped by
+    // its texts; it reads as before and takes no number, so the screen's numbers stay as they were.
+    if (auto control = std::dynamic_pointer_cast<Control>(view);
+        control && control->isEnabled() && control->actionCount(kTouchUpInside) > 0) {
+      if (auto texts = visibleTexts(view); !texts.empty()) {
+        ScreenElement e;
+        e.kind = Kind::Button;
+        e.label = joinTexts(texts, " ");
+        e.view = view;
+        out_.unnumbered.push_back(e);
+      }
     }
     if (hasOwnTap(*view)) {
       auto texts = visibleTexts(view);
@@ -439,6 +452,9 @@ const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
         withoutMarks(e.label) == numberOrLabel) {
       return &e;
     }
+  }
+  for (const auto& e : unnumbered) {
+    if (e.label == numberOrLabel) return &e;
   }
   return nullptr;
 }

@@ -37,6 +37,7 @@
 #include "web/MZURLHelper.h"
 #include "goods/MZEditProductViewController.h"
 #include "shop/MZShopScreens.h"
+#include "shop/pay/MZPaySettingViewController.h"
 #include "stats/MZFanBasicInfoController.h"
 #include "stats/MZFansChartController.h"
 #include "stats/MZOrderChartController.h"
@@ -200,6 +201,7 @@ void MZAppStartup::registerScreens() {
   MZOutletScreens::registerScreens();
   MZMarketScreens::registerScreens();
   MZShopScreens::registerScreens();
+  MZPaySettingViewController::registerScreens();
   MZAutoVerifyCardViewController::registerScreens();
   MZStatisticsScreens::registerScreens();
   MZShopCertificateScreens::registerScreens();
@@ -327,6 +329,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZShopRevenueController::kStoryboard, MZShopRevenueController::kIdentifier},
       {MZShopScreens::kQRStoryboard, MZShopScreens::kQRIdentifier},
       {MZShopScreens::kManagerStoryboard, MZShopScreens::kManagerIdentifier},
+      {MZPaySettingViewController::kStoryboard, MZPaySettingViewController::kIdentifier},
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},

@@ -5,7 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
-#include "shop/MZWXSettingService.h"
+#include "shop/MZShopService.h"
 #include "web/MZURLHelper.h"
 
 namespace {

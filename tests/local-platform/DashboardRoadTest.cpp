@@ -4,7 +4,6 @@
 #include "finance/MZArrearsService.h"
 #include "platform/foundation/Files.h"
 #include "shop/MZShopService.h"
-#include "shop/MZWXSettingService.h"
 #include "stats/MZDashboardService.h"
 #include "stats/MZOverviewService.h"
 #include "stats/MZStatisticService.h"

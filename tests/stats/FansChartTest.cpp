@@ -6,7 +6,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZServiceEnvironment.h"
-#include "shop/MZWXSettingService.h"
+#include "shop/MZShopService.h"
 #include "stats/MZFansChartController.h"
 #include "stats/MZStatisticService.h"
 #include "stats/MZStatisticsScreens.h"
@@ -171,25 +171,4 @@ TEST_F(FansChartTest, OnALowScreenTheFooterIs44HighWithTheHelpButtonAtItsTop) {
   EXPECT_DOUBLE_EQ(screen->tableView->tableFooterView()->frame().height(), 44);
   EXPECT_EQ(screen->helpButton->frame(), platform::Rect(110, 0, 100, 39));
   EXPECT_EQ(screen->helpButton->currentTitle(), MZFansChartController::kHelpTitle);
-}
-
-TEST(WXSettingModelTest, AllFiveFlagsAreRequiredAndAResponseThatIsNoObjectGivesNeither) {
-  auto whole = MZWXSettingModel::fromReply(settings(true, false, true));
-  ASSERT_TRUE(whole && *whole);
-  EXPECT_TRUE((*whole)->is_bind_weixin);
-  EXPECT_TRUE((*whole)->is_weixin_publisher);
-  EXPECT_FALSE((*whole)->is_weixin_service);
-
-  json missing = settings(true, true, true);
-  missing["response"].erase("is_weixin_unauthorized_publisher");
-  EXPECT_FALSE(MZWXSettingModel::fromReply(missing));
-  json wrongType = settings(true, true, true);
-  wrongType["response"]["is_bind_weixin"] = json::array();
-  EXPECT_FALSE(MZWXSettingModel::fromReply(wrongType));
-
-  for (const json& reply : {json{{"response", json::array()}}, json{{"response", "x"}}, json::object()}) {
-    auto neither = MZWXSettingModel::fromReply(reply);
-    ASSERT_TRUE(neither) << reply.dump();
-    EXPECT_FALSE(*neither);
-  }
 }

@@ -4,6 +4,8 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ScreenElement.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/Switch.h"
@@ -266,6 +268,35 @@ TEST_F(ScreenTextTest, ADotOnATabReadsAsAMarkAndTheTabIsStillFoundByItsTitle) {
 
   dot->setHidden(true);
   EXPECT_NE(text().find("tabs: [6 店铺 *] [7 更多]"), std::string::npos) << "a hidden dot is no mark";
+}
+
+// A plain control that answers a tap (a grid item of a picture and a caption) reads as its text,
+// takes no number (the numbers after it stay as they were), and is found and tapped by its text.
+TEST_F(ScreenTextTest, APlainControlIsTappedByItsTextWithoutANumber) {
+  const auto before = ScreenText::capture();
+  auto item = std::make_shared<Control>(Rect(15, 520, 100, 40));
+  auto caption = std::make_shared<Label>(Rect(0, 10, 100, 20));
+  caption->setText("店铺管理");
+  item->addSubview(caption);
+  int taps = 0;
+  item->addAction(kTouchUpInside, [&taps](Control&) { ++taps; });
+  shops->view()->addSubview(item);
+  auto silent = std::make_shared<Control>(Rect(150, 520, 100, 40));
+  auto silentCaption = std::make_shared<Label>(Rect(0, 10, 100, 20));
+  silentCaption->setText("说明");
+  silent->addSubview(silentCaption);
+  shops->view()->addSubview(silent);
+
+  const auto screen = ScreenText::capture();
+  EXPECT_TRUE(screen.contains("店铺管理"));
+  ASSERT_EQ(screen.elements.size(), before.elements.size());
+  for (std::size_t i = 0; i < screen.elements.size(); ++i) EXPECT_EQ(screen.elements[i].label, before.elements[i].label);
+  const auto* found = screen.find("店铺管理");
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(platform::screen::tap(*found));
+  EXPECT_EQ(taps, 1);
+  // A control without a tap action is text only.
+  EXPECT_FALSE(screen.find("说明"));
 }
 
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
