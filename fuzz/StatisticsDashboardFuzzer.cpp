@@ -44,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dashboard<MZFanInfoModel>(body);
   dashboard<MZFundSummaryModel>(body);
   roundTrip<MZOverviewModel>(body);
+  roundTrip<MZDataDashboard>(body);
   return 0;
 }

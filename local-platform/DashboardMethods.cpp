@@ -101,6 +101,45 @@ WebAnswer picture(GatewayCall& call) {
 
 bool enough(const json& dashboard) { return dashboard.value("balance_enough", true); }
 
+bool isInterval(const std::string& interval) { return interval == "week" || interval == "month" || interval == "quarter"; }
+
+// The optional "charts" of a shop: per period the fund points ("fund", the week being
+// "fund_points"), the order and fans dashboards with their "points", the fans totals and the
+// WeChat settings.
+platform::Result<void> checkCharts(const json& charts, const std::string& where) {
+  if (!charts.is_object()) return problem(where + "'s \"charts\" is not an object");
+  for (const char* kind : {"fund", "order", "fans"}) {
+    const auto& periods = charts.value(kind, json::object());
+    if (!periods.is_object()) return problem(where + "'s chart \"" + kind + "\" is not an object");
+    for (const auto& [interval, value] : periods.items()) {
+      if (!isInterval(interval)) return problem(where + "'s chart \"" + kind + "\" has the period \"" + interval + "\"");
+      const auto& points = std::string(kind) == "fund" ? value : value.value("points", json());
+      if (!points.is_array()) return problem(where + "'s " + kind + " " + interval + " has no list of points");
+      for (const auto& point : points) {
+        if (!point.is_object()) return problem(where + "'s " + kind + " " + interval + " has a point that is not an object");
+        for (const auto& [key, text] : point.items()) {
+          if (!text.is_string()) return problem(where + "'s " + kind + " " + interval + " point \"" + key + "\" is not a text");
+        }
+      }
+    }
+  }
+  for (const char* record : {"fans_info", "weixin_setting", "common"}) {
+    if (charts.contains(record) && !charts[record].is_object()) return problem(where + "'s \"" + record + "\" is not an object");
+  }
+  return {};
+}
+
+// A period's order or fans dashboard with its points as the one text the client reads; a period
+// without data answers its figures at zero and no points.
+json chartDashboard(const json& shop, const char* kind, const std::string& interval, std::initializer_list<const char*> figures) {
+  const auto& periods = shop.value("charts", json::object()).value(kind, json::object());
+  json period = periods.value(interval, json::object());
+  json out = json::object();
+  for (const char* key : figures) out[key] = period.value(key, "0");
+  out["point_list"] = period.value("points", json::array()).dump();
+  return out;
+}
+
 }  // namespace
 
 platform::Result<void> checkDashboards(const json& dashboards) {
@@ -119,6 +158,7 @@ platform::Result<void> checkDashboards(const json& dashboards) {
     }
     const auto& ads = shop["dashboard"].value("homepage_ads", json());
     if (!ads.is_array()) return problem(where + "'s \"homepage_ads\" is not a list");
+    if (auto checked = checkCharts(shop.value("charts", json::object()), where); !checked) return checked;
   }
   return {};
 }
@@ -150,11 +190,12 @@ void addDashboardMethods(GatewayMethods& methods) {
   };
   methods["mzv.dashboard.fund/1.0.0/detail"] = [](GatewayCall& call) {
     const std::string interval = call.param("interval");
-    if (interval != "week" && interval != "month" && interval != "quarter")
-      return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+    if (!isInterval(interval)) return gatewayError(40002, "interval 只能是 week、month 或 quarter");
     json* shop = dashboardOf(call);
     if (!shop) return gatewayError(41001, "没有这个店铺");
-    const json& points = (*shop)["fund_points"];
+    // The week's points, or the longer period's own when the shop has them.
+    const json& periods = shop->value("charts", json::object()).value("fund", json::object());
+    const json points = periods.contains(interval) ? periods[interval] : (*shop)["fund_points"];
     double total = 0, most = 0;
     for (const auto& p : points) {
       // A text that is no number counts as nothing paid, as the client reads it.
@@ -167,6 +208,54 @@ void addDashboardMethods(GatewayMethods& methods) {
     std::snprintf(text[1], sizeof text[1], "%.2f", most);
     std::snprintf(text[2], sizeof text[2], "%.2f", total);
     return gatewayResponse({{"avg_pay", text[0]}, {"max_pay", text[1]}, {"pay_amount", text[2]}, {"point_list", points.dump()}});
+  };
+  // The statistics menu's figures: seven days' revenue of the week's points, the rest from the
+  // shop's overview and charts.
+  methods["mzv.dashboard/1.0.0/common"] = [](GatewayCall& call) {
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    const json& periods = shop->value("charts", json::object()).value("fund", json::object());
+    const json points = periods.contains("week") ? periods["week"] : (*shop)["fund_points"];
+    double total = 0;
+    for (const auto& p : points) total += std::strtod(p["pay"].get<std::string>().c_str(), nullptr);
+    char income[32];
+    std::snprintf(income, sizeof income, "%.2f", total);
+    const json& dashboard = (*shop)["dashboard"];
+    json common = {{"seven_income", income}, {"yesterday_order", 0}, {"today_uv", dashboard.value("today_uv", 0)},
+                   {"yesterday_add_guest", dashboard.value("yesterday_add_guest", 0)}, {"yesterday_pv", 0}};
+    common.update(shop->value("charts", json::object()).value("common", json::object()));
+    return gatewayResponse(common);
+  };
+  methods["mzv.dashboard.order/1.0.0/detail"] = [](GatewayCall& call) {
+    const std::string interval = call.param("interval");
+    if (!isInterval(interval)) return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    return gatewayResponse(chartDashboard(*shop, "order", interval,
+                                          {"order_count", "bill_count", "express_count", "payed_uv", "pct", "conversion_rate"}));
+  };
+  methods["mzv.dashboard.fans/1.0.0/detail"] = [](GatewayCall& call) {
+    const std::string interval = call.param("interval");
+    if (!isInterval(interval)) return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    return gatewayResponse(chartDashboard(*shop, "fans", interval, {"fresh_fans", "gone_fans", "add_fans", "total_fans"}));
+  };
+  methods["mzv.dashboard.fans/1.0.0/info"] = [](GatewayCall& call) {
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    json info = {{"male_fans", 0}, {"female_fans", 0}, {"order_fans", 0}, {"not_order_fans", 0}, {"unknown_fans", 0},
+                 {"weixin_fans", 0}, {"mobile_fans", 0}};
+    info.update(shop->value("charts", json::object()).value("fans_info", json::object()));
+    return gatewayResponse(info);
+  };
+  methods["mzv.shop.weixin.setting/1.0.0/get"] = [](GatewayCall& call) {
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    json settings = {{"is_bind_weixin", false}, {"is_weixin_service", false}, {"is_weixin_unauthorized_service", false},
+                     {"is_weixin_publisher", false}, {"is_weixin_unauthorized_publisher", false}};
+    settings.update(shop->value("charts", json::object()).value("weixin_setting", json::object()));
+    return gatewayResponse(settings);
   };
   methods["xsm.funds.account.balance/1.0.0/enough"] = [](GatewayCall& call) {
     json* shop = dashboardOf(call);
@@ -188,6 +277,18 @@ void addDashboardPages(WebPages& pages) {
     if (json* shop = dashboardOf(call)) (*shop)["balance_enough"] = true;
     return page("充值成功", "<p>充值成功，余额已到账。</p>"
                             "<p><a href=\"pelorajs://doAction?action=Refresh_Payment_Success\">完成</a></p>");
+  };
+  // The pages the chart screens link to.
+  pages["/v2/mzvapp/dashboard/fanslist"] = [](GatewayCall&) { return page("微信粉丝", "<p>微信粉丝列表</p>"); };
+  pages["/v2/mzvapp/dashboard/MobileRegister"] = [](GatewayCall&) { return page("手机粉丝", "<p>手机注册粉丝列表</p>"); };
+  pages["/v2/mzvapp/dashboard/fansorderlist"] = [](GatewayCall&) { return page("粉丝订单", "<p>粉丝订单列表</p>"); };
+  pages["/v2/feature/pg03code"] = [](GatewayCall&) { return page("数据说明", "<p>图表中各项数据的含义</p>"); };
+  pages["/v2/feature/pg08code"] = [](GatewayCall&) { return page("绑定微信公众号", "<p>绑定服务号或订阅号后可查看粉丝数据</p>"); };
+  pages["/v2/showcase/feature"] = [](GatewayCall& call) {
+    const std::string alias = call.param("alias");
+    if (alias == "pg13code") return page("高效吸粉", "<p>学习如何高效吸粉</p>");
+    if (alias == "pg14code") return page("提升销量", "<p>学习如何提升销量</p>");
+    return page("页面不存在", "");
   };
   for (const char* colour : {"ff6a50", "4a90e2", "7ed321", "f5a623"}) {
     pages[std::string("/pictures/") + colour + ".png"] = picture;

@@ -39,6 +39,10 @@
 #include "goods/MZEditProductViewController.h"
 #include "shop/MZShopScreens.h"
 #include "shop/pay/MZPaySettingViewController.h"
+#include "stats/MZFanBasicInfoController.h"
+#include "stats/MZFansChartController.h"
+#include "stats/MZOrderChartController.h"
+#include "stats/MZRevenueController.h"
 #include "stats/MZStatisticsScreens.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
@@ -363,6 +367,10 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
+      {MZRevenueController::kStoryboard, MZRevenueController::kIdentifier},
+      {MZOrderChartController::kStoryboard, MZOrderChartController::kIdentifier},
+      {MZFansChartController::kStoryboard, MZFansChartController::kIdentifier},
+      {MZFanBasicInfoController::kStoryboard, MZFanBasicInfoController::kIdentifier},
       {MZAccountBalanceController::kStoryboard, MZAccountBalanceController::kIdentifier},
       {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},

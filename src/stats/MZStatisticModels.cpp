@@ -138,3 +138,17 @@ void MZFlowDashboardModel::takePointText() { MZStatisticPoints::take(point_list,
 void MZFanDashboardModel::takePointText() { MZStatisticPoints::take(point_list, points_list); }
 void MZFundDetailModel::takePointText() { MZStatisticPoints::take(point_list, points_list); }
 void MZFlowPageDashboardModel::takePointText() { MZStatisticPoints::take(type_list, types_list); }
+
+const platform::JsonModel<MZDataDashboard>& MZDataDashboard::jsonModel() {
+  static const auto model = platform::JsonModel<MZDataDashboard>("MZDataDashboard")
+                                .required("seven_income", &MZDataDashboard::seven_income)
+                                .required("yesterday_order", &MZDataDashboard::yesterday_order)
+                                .required("today_uv", &MZDataDashboard::today_uv)
+                                .required("yesterday_add_guest", &MZDataDashboard::yesterday_add_guest)
+                                .required("yesterday_pv", &MZDataDashboard::yesterday_pv);
+  return model;
+}
+
+bool operator==(const MZDataDashboard& a, const MZDataDashboard& b) {
+  return platform::toJson(a).dump() == platform::toJson(b).dump();
+}

@@ -109,6 +109,15 @@ struct MZFundSummaryModel {
   static const platform::JsonModel<MZFundSummaryModel>& jsonModel();
 };
 
+// The headline figures of the statistics menu. All five are required; two dashboards are equal
+// when their JSON texts are.
+struct MZDataDashboard {
+  std::string seven_income;
+  std::int32_t yesterday_order = 0, today_uv = 0, yesterday_add_guest = 0, yesterday_pv = 0;
+  static const platform::JsonModel<MZDataDashboard>& jsonModel();
+  friend bool operator==(const MZDataDashboard& a, const MZDataDashboard& b);
+};
+
 namespace MZStatisticPoints {
 
 // The points of one text, or nothing when it is no JSON list of points (logged).

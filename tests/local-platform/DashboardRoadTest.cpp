@@ -4,6 +4,7 @@
 #include "finance/MZArrearsService.h"
 #include "platform/foundation/Files.h"
 #include "shop/MZShopService.h"
+#include "stats/MZDashboardService.h"
 #include "stats/MZOverviewService.h"
 #include "stats/MZStatisticService.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
@@ -116,6 +117,51 @@ TEST_F(LocalPlatformTest, TheFundDetailRefusesAnUnknownInterval) {
   EXPECT_TRUE(fund.error().serverResponse);
 }
 
+TEST_F(LocalPlatformTest, EachSampleShopHasItsChartsFansTotalsAndWeChatSettings) {
+  signIn();
+  struct Case {
+    std::int64_t shop;
+    std::size_t points;
+    std::string monthOrders;
+    std::int64_t phoneFans;
+    bool bound;
+    std::string income;
+  };
+  for (const auto& c : {Case{11, 7, "612", 166, true, "8211.00"}, Case{12, 0, "0", 8, false, "0.00"}}) {
+    SCOPED_TRACE(c.shop);
+    choose(c.shop);
+    for (const char* interval : {"week", "month", "quarter"}) {
+      auto order = await<MZOrderDashboardModel>(
+          [&](auto done) { MZStatisticService::getOrderDashboardByInterval(interval, true, std::move(done)); });
+      ASSERT_TRUE(order) << order.error();
+      EXPECT_EQ(order->points_list.value_or(std::vector<MZOrderPointModel>{}).size(), c.points);
+      if (std::string(interval) == "month") EXPECT_EQ(order->order_count, c.monthOrders);
+      auto fans = await<MZFanDashboardModel>(
+          [&](auto done) { MZStatisticService::getFansDetailByInterval(interval, true, std::move(done)); });
+      ASSERT_TRUE(fans) << fans.error();
+      EXPECT_EQ(fans->points_list.value_or(std::vector<MZFanPointModel>{}).size(), c.points);
+      auto fund = await<MZFundDetailModel>(
+          [&](auto done) { MZStatisticService::getFundDetailByInterval(interval, true, std::move(done)); });
+      ASSERT_TRUE(fund) << fund.error();
+      EXPECT_EQ(fund->points_list.value_or(std::vector<MZFundPointModel>{}).size(), c.points);
+    }
+    auto info = await<MZFanInfoModel>([](auto done) { MZStatisticService::getFansInfoFromServer(true, std::move(done)); });
+    ASSERT_TRUE(info) << info.error();
+    EXPECT_EQ(info->mobile_fans, c.phoneFans);
+    auto settings = await<std::optional<MZWXSettingModel>>(
+        [](auto done) { MZWXSettingService::getWXSettingWithResultBlock(std::move(done)); });
+    ASSERT_TRUE(settings && *settings);
+    EXPECT_EQ((*settings)->is_bind_weixin && (*settings)->is_weixin_service, c.bound);
+    auto common = await<MZDataDashboard>([](auto done) { MZDashboardService::getDataDashboardWithBlock(std::move(done)); });
+    ASSERT_TRUE(common) << common.error();
+    EXPECT_EQ(common->seven_income, c.income);
+  }
+  auto wrong = await<MZOrderDashboardModel>(
+      [](auto done) { MZStatisticService::getOrderDashboardByInterval("year", true, std::move(done)); });
+  ASSERT_FALSE(wrong);
+  EXPECT_NE(wrong.error().message.find("interval"), std::string::npos);
+}
+
 TEST(DashboardData, ABrokenDashboardsFileIsRefusedWithWhatIsWrong) {
   std::map<std::string, std::string> texts;
   for (const char* name : localplatform::SampleData::kFiles) {
@@ -133,6 +179,12 @@ TEST(DashboardData, ABrokenDashboardsFileIsRefusedWithWhatIsWrong) {
       {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [{"date": 1}]}}})",
        "fund point"},
       {R"({"shops": {"11": {"dashboard": {}, "notice": {}, "balance_enough": true, "fund_points": []}}})", "homepage_ads"},
+      {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [],
+           "charts": {"order": {"year": {"points": []}}}}}})", "period \"year\""},
+      {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [],
+           "charts": {"fans": {"week": {"points": [{"fresh": 1}]}}}}}})", "\"fresh\" is not a text"},
+      {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [],
+           "charts": {"weixin_setting": []}}}})", "\"weixin_setting\" is not an object"},
   };
   for (const auto& [text, fault] : broken) {
     SCOPED_TRACE(text);

@@ -441,6 +441,11 @@ TEST_F(OverviewScreenTest, TheMenuAndTheHeaderButtonsReachTheShopActions) {
   http->on("POST", kDashboardPath).json(Dashboard{}.reply());
   http->on("POST", kNoticePath).json(notice(false, "")).once();
   http->on("POST", kBalancePath).json(balance(true)).once();
+  // The order and fans charts ask for their week, the fans chart for the totals and settings too.
+  http->on("POST", "/gw/oauthentry/mzv.dashboard.order/1.0.0/detail").json({{"response", json::object()}}).once();
+  http->on("POST", "/gw/oauthentry/mzv.dashboard.fans/1.0.0/detail").json({{"response", json::object()}}).once();
+  http->on("POST", "/gw/oauthentry/mzv.dashboard.fans/1.0.0/info").json({{"response", json::object()}}).once();
+  http->on("POST", "/gw/oauthentry/mzv.shop.weixin.setting/1.0.0/get").json({{"response", json::object()}}).once();
   showOverview();
   // The figures open the chart container on their category.
   for (auto [tag, category] : {std::pair{VC::kFlowButton, "流量统计"}, std::pair{VC::kCustomerButton, "客户统计"},
