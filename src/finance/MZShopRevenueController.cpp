@@ -1,5 +1,7 @@
 #include "finance/MZShopRevenueController.h"
 
+#include "finance/MZMoney.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -301,9 +303,7 @@ void MZShopRevenueController::loadData() {
                                              MZService::showNotificationwithError(cents.error(), "获取数据失败");
                                              me->leaveMoneyLB->setText("...");
                                            } else {
-                                             char text[40];
-                                             std::snprintf(text, sizeof text, "%.2f", static_cast<double>(*cents) / 100);
-                                             me->leaveMoneyLB->setText(text);
+                                             me->leaveMoneyLB->setText(MZMoney::yuanText(*cents));
                                            }
                                            me->tableView->reloadData();
                                          },

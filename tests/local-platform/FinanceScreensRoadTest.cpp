@@ -35,7 +35,7 @@ TEST_F(LocalPlatformTest, TheRevenueHubLeadsToAWithdrawalOfTheSampleShop) {
   ASSERT_TRUE(hub);
   auto nav = platform::NavigationController::make(hub);
   mztest::ui::showInWindow(nav);
-  ASSERT_TRUE(waitFor([&] { return hub->balanceLabel->text() == "200000.01"; })) << hub->balanceLabel->text();
+  ASSERT_TRUE(waitFor([&] { return hub->leaveMoneyLB->text() == "200000.01"; })) << hub->leaveMoneyLB->text();
 
   ASSERT_TRUE(mztest::ui::selectRow(*hub->tableView, {0, 0}));
   ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<MZAccountBalanceController>(nav->topViewController()) != nullptr; }));
