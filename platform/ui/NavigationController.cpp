@@ -56,6 +56,14 @@ void NavigationController::updateNavigationBar() {
   NavigationItem* top = stack.empty() ? nullptr : &stack.back()->navigationItem();
   NavigationItem* below = stack.size() < 2 ? nullptr : &stack[stack.size() - 2]->navigationItem();
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
+  // The two items the bar shows tell it when they change; an item that left the stack refreshes
+  // the bar with what is on it now, which changes nothing.
+  for (auto* item : {top, below}) {
+    if (!item) continue;
+    item->setOnChange([weakSelf] {
+      if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock())) self->updateNavigationBar();
+    });
+  }
   navigationBar()->showItems(top, below, [weakSelf] {
     if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock())) self->tapBackButton();
   });

@@ -11,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/graphics/ImageCodec.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace mztest::detail {
@@ -45,6 +46,15 @@ class FreshWorld : public testing::EmptyTestEventListener {
     if (platform::lostCompletionCount() > 0) {
       std::fprintf(stderr, "FAILED: %s.%s lost %zu completion(s) without calling them\n", info.test_suite_name(),
                    info.name(), platform::lostCompletionCount());
+      lostSomewhere = true;
+    }
+    // A screen that asks for a picture the bundle lacks draws nothing where it should show one.
+    if (const auto missing = platform::ImageCodec::missingNames(); !missing.empty()) {
+      std::string names;
+      for (const auto& n : missing) names += " " + n;
+      std::fprintf(stderr, "FAILED: %s.%s asked for bundle pictures the bundle lacks:%s\n", info.test_suite_name(),
+                   info.name(), names.c_str());
+      platform::ImageCodec::forgetMissingNames();
       lostSomewhere = true;
     }
     std::error_code ec;
