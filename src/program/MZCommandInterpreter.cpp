@@ -15,6 +15,7 @@
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FreeTypeGlyphs.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
@@ -318,9 +319,33 @@ Result<void> MZCommandInterpreter::drag(bool toTop) {
   return platform::success();
 }
 
+namespace {
+
+// Pictures show real glyphs from the Chinese font Debian installs (scripts/setup); without one the
+// texts stay the model's boxes, which still show where each text lies.
+void installGlyphs(std::ostream& out) {
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  const auto font = platform::FreeTypeGlyphs::installedFont();
+  if (!font) {
+    out << "(no Chinese font installed: screen pictures draw texts as boxes)\n";
+    return;
+  }
+  auto glyphs = platform::FreeTypeGlyphs::open(*font);
+  if (!glyphs) {
+    out << "(" << glyphs.error().message << ": screen pictures draw texts as boxes)\n";
+    return;
+  }
+  platform::Canvas::setGlyphPainter(*glyphs);
+}
+
+}  // namespace
+
 Result<void> MZCommandInterpreter::writePng(const std::filesystem::path& file) const {
   auto window = display::keyWindow();
   if (!window) return failure("no screen to write");
+  installGlyphs(out_);
   auto image = window->renderImage();
   MZ_TRY(auto bytes, platform::ImageCodec::encodePNG(*image));
   if (file.has_parent_path()) MZ_TRY_VOID(platform::createDirectories(file.parent_path()));
