@@ -270,7 +270,7 @@ class Writer {
   }
 
   std::string buttonText(const std::shared_ptr<Button>& button) {
-    std::string title = button->currentTitle();
+    std::string title = trimmed(button->currentTitle());
     if (title.empty()) title = joinTexts(visibleTexts(button), " ");
     if (title.empty()) {
       // A picture button goes by its picture's name, so two of them can be told apart.
