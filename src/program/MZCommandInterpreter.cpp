@@ -131,6 +131,10 @@ void MZCommandInterpreter::showScreen() {
 
 Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::string& line) {
   showScreen();
+  // A comment is not read as words: it may hold quotes that do not pair.
+  if (const auto first = line.find_first_not_of(" \t"); first != std::string::npos && line[first] == '#') {
+    return Outcome::Continue;
+  }
   MZ_TRY(auto words, split(line));
   if (words.empty() || words.front().front() == '#') return Outcome::Continue;
   return dispatch(words, line);

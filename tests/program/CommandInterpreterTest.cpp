@@ -140,7 +140,8 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
 }
 
 TEST_F(CommandInterpreterTest, AFailingScriptStopsWithItsLineAndTheScreenItWasOn) {
-  std::istringstream script("# sign in\n\ntype 1 13800000000\ntap 注册新店\ntap 登录\n");
+  // A comment is skipped whole, even one whose quotes do not pair.
+  std::istringstream script("# sign in \"unpaired\n\ntype 1 13800000000\ntap 注册新店\ntap 登录\n");
   std::ostringstream err;
   EXPECT_EQ(MZProgram::runScript(script, std::nullopt, out, err), MZProgram::kCommandFailed);
   EXPECT_NE(err.str().find("script line 4: tap 注册新店\n  nothing on screen is \"注册新店\"; screen \"MZSigninViewController\"; elements: \"1 field: 13800000000\""),
