@@ -462,6 +462,11 @@ TEST_F(ScreenTextTest, BarItemsSetWhileTheScreenIsShownReachTheBar) {
       }));
   ASSERT_TRUE(screen::tap(*ScreenText::capture().find("编辑")));
   EXPECT_NE(text().find("[1 完成]  << 店铺 >>  [2 添加]"), std::string::npos) << text();
+  // A shown item that changes its own title or becomes disabled shows the change.
+  shops->navigationItem().rightBarButtonItem()->setTitle("完成(2)");
+  EXPECT_NE(text().find("<< 店铺 >>  [2 完成(2)]"), std::string::npos) << text();
+  shops->navigationItem().rightBarButtonItem()->setEnabled(false);
+  EXPECT_NE(text().find("<< 店铺 >>  [完成(2) (disabled)]"), std::string::npos) << text();
 }
 
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
