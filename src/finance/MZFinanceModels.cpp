@@ -68,7 +68,10 @@ const platform::JsonModel<MZWithdrawAccountModel>& MZWithdrawAccountModel::jsonM
                                 .optional("bank_logo", &MZWithdrawAccountModel::bank_logo)
                                 .optional("region_id", &MZWithdrawAccountModel::region_id)
                                 .optional("branch_name", &MZWithdrawAccountModel::branch_name)
-                                .optional("is_default", &MZWithdrawAccountModel::is_default);
+                                .optional("is_default", &MZWithdrawAccountModel::is_default)
+                                .optional("bank_type", &MZWithdrawAccountModel::bank_type)
+                                .optional("mzv_id", &MZWithdrawAccountModel::mzv_id)
+                                .optional("total_locked", &MZWithdrawAccountModel::total_locked);
   return model;
 }
 
@@ -77,9 +80,9 @@ nlohmann::json MZWithdrawAccountModel::toDictionary() const { return platform::t
 const platform::JsonModel<MZBankModel>& MZBankModel::jsonModel() {
   static const auto model = platform::JsonModel<MZBankModel>("MZBankModel")
                                 .required("id", &MZBankModel::bank_id)
-                                .optional("name", &MZBankModel::name)
-                                .optional("to_private", &MZBankModel::to_private)
-                                .optional("to_public", &MZBankModel::to_public);
+                                .required("name", &MZBankModel::name)
+                                .required("to_private", &MZBankModel::to_private)
+                                .required("to_public", &MZBankModel::to_public);
   return model;
 }
 
@@ -97,20 +100,20 @@ std::int64_t MZTradeRecordModel::moneyCents() const {
 
 const platform::JsonModel<MZTradeRecordModel>& MZTradeRecordModel::jsonModel() {
   static const auto model = platform::JsonModel<MZTradeRecordModel>("MZTradeRecordModel")
-                                .optional("item_name", &MZTradeRecordModel::item_name)
-                                .optional("create_time", &MZTradeRecordModel::create_time)
-                                .optional("from_to", &MZTradeRecordModel::from_to)
-                                .optional("in_out", &MZTradeRecordModel::in_out)
-                                .optional("name", &MZTradeRecordModel::name)
-                                .optional("order_name", &MZTradeRecordModel::order_name)
-                                .optional("state_name", &MZTradeRecordModel::state_name)
-                                .optional("tid", &MZTradeRecordModel::tid)
-                                .optional("trade_channel", &MZTradeRecordModel::trade_channel)
-                                .optional("trade_no", &MZTradeRecordModel::trade_no)
-                                .optional("type", &MZTradeRecordModel::type)
-                                .optional("type_name", &MZTradeRecordModel::type_name)
-                                .optional("update_time", &MZTradeRecordModel::update_time)
-                                .optional("money", &MZTradeRecordModel::money);
+                                .required("item_name", &MZTradeRecordModel::item_name)
+                                .required("create_time", &MZTradeRecordModel::create_time)
+                                .required("from_to", &MZTradeRecordModel::from_to)
+                                .required("in_out", &MZTradeRecordModel::in_out)
+                                .required("name", &MZTradeRecordModel::name)
+                                .required("order_name", &MZTradeRecordModel::order_name)
+                                .required("state_name", &MZTradeRecordModel::state_name)
+                                .required("tid", &MZTradeRecordModel::tid)
+                                .required("trade_channel", &MZTradeRecordModel::trade_channel)
+                                .required("trade_no", &MZTradeRecordModel::trade_no)
+                                .required("type", &MZTradeRecordModel::type)
+                                .required("type_name", &MZTradeRecordModel::type_name)
+                                .required("update_time", &MZTradeRecordModel::update_time)
+                                .required("money", &MZTradeRecordModel::money);
   return model;
 }
 

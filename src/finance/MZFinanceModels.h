@@ -69,6 +69,10 @@ struct MZWithdrawAccountModel {
   std::optional<std::string> region_id;  // a district id as text
   std::optional<std::string> branch_name;
   bool is_default = false;
+  // Carried as received.
+  std::int64_t bank_type = 0;
+  std::int64_t mzv_id = 0;
+  std::int64_t total_locked = 0;
 
   bool isCompanyAccount() const { return account_type == 1; }
   nlohmann::json toDictionary() const;

@@ -107,7 +107,11 @@ platform::Result<std::optional<MZConsultingInfo>> consulting(const nlohmann::jso
 }
 
 platform::Result<std::vector<MZTradeRecordModel>> trades(const nlohmann::json& reply) {
-  return list<MZTradeRecordModel>(PLServiceReply::at(reply, {"response", "pay_trades"}), "payment trades");
+  const auto& records = PLServiceReply::at(reply, {"response", "pay_trades"});
+  if (!records.is_array()) return PLServiceError::replyWithoutFields("payment trades without response.pay_trades");
+  auto mapped = list<MZTradeRecordModel>(records, "payment trades");
+  if (!mapped) return PLServiceError::replyWithoutFields(mapped.error().describe());
+  return mapped;
 }
 
 platform::Result<MZTradeDetailModel> tradeDetail(const nlohmann::json& reply) {

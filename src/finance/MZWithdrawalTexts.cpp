@@ -52,7 +52,9 @@ std::string MZWithdrawalTexts::strippedFailureReason(const std::string& reason) 
     if (at != std::string::npos) m = std::min(m, reason.size() - at - tag.size());
   }
   std::string result = reason.substr(0, p);
-  if (m > p && characters(std::string_view(reason).substr(p, reason.size() - p - m)) >= 6) {
+  // The middle exists only when the head and the tail do not overlap (no closing tag makes the tail
+  // the whole text).
+  if (m > p && reason.size() >= p + m && characters(std::string_view(reason).substr(p, reason.size() - p - m)) >= 6) {
     result += reason.substr(reason.size() - m);
   }
   return trimmed(result);

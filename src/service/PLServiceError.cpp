@@ -74,3 +74,7 @@ std::optional<platform::Error> PLServiceError::errorWithResponse(const nlohmann:
   if (message) return errorWithCode(code, message, true);
   return errorWithCode(code, std::string(kServerRequestErrorText), false);
 }
+
+platform::Error PLServiceError::replyWithoutFields(std::string what) {
+  return platform::Error(platform::Error::kURLDomain, kDownloadWithoutFile, kDownloadFailedText).addContext(std::move(what));
+}

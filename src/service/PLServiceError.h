@@ -29,6 +29,9 @@ struct PLServiceError {
   // the reply itself. A null reply stands for none.
   static std::optional<platform::Error> errorWithResponse(const nlohmann::json& response);
   static platform::Error argumentError(const std::optional<std::string>& text = std::nullopt);
+  // A checked reply that lacks what its caller reads, or whose records do not map: the caller
+  // keeps its state instead of taking an empty or negative answer as the server's.
+  static platform::Error replyWithoutFields(std::string what);
 
   static bool isServerResponseError(const platform::Error& error) { return error.serverResponse; }
   static void setIsServerResponseError(platform::Error& error, bool flag) { error.serverResponse = flag; }

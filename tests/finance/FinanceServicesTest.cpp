@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include "finance/MZArrearsService.h"
+#include "finance/MZFinanceModels.h"
 #include "finance/MZMoney.h"
 #include "finance/MZTradeService.h"
 #include "finance/MZWithDrawService.h"
@@ -307,7 +309,8 @@ TEST_F(FinanceServicesTest, MalformedRepliesAreErrorsAndNeverHalfMaps) {
   Gate::getCardListWithBlock(into(cards));
   mztest::settle();
   EXPECT_TRUE(amount && !*amount);
-  EXPECT_TRUE(trades && !*trades);
+  ASSERT_TRUE(trades && !*trades);
+  EXPECT_EQ(trades->error().code, PLServiceError::kDownloadWithoutFile);
   EXPECT_TRUE(detail && !*detail);
   ASSERT_TRUE(cards && *cards);
   EXPECT_EQ((*cards)->size(), 2u) << "a broken entry is left out, the others show";
@@ -334,4 +337,97 @@ TEST_F(FinanceServicesTest, TheRegionLookupNeedsProvinceCityAndDistrict) {
   const auto tree = AreaModel::fromServer(three);
   ASSERT_EQ(tree.provinces.size(), 1u);
   EXPECT_EQ(tree.provinces[0].cities.at(0).blocks.at(0).self_id, "330106");
+}
+
+namespace {
+
+json tradeRecord() {
+  return {{"item_name", "春茶"},       {"create_time", "1767225600"}, {"from_to", " "},     {"in_out", 2},
+          {"name", "订单付款"},        {"order_name", "订 单 号"},    {"state_name", "成功"}, {"tid", "E1"},
+          {"trade_channel", "微信支付"}, {"trade_no", "T1"},           {"type", 10},           {"type_name", "付款"},
+          {"update_time", "0"},        {"money", "12.50"}};
+}
+
+}  // namespace
+
+// A trade list either maps whole or is an error the screens show: never an empty list that looks
+// like a shop without trades.
+TEST_F(FinanceServicesTest, TradeListsMapWholeOrReportTheReply) {
+  json lacking = tradeRecord();
+  lacking.erase("state_name");
+  const struct {
+    const char* name;
+    json reply;
+    std::optional<std::size_t> records;  // nothing: an error -100004
+  } cases[] = {
+      {"two records", {{"response", {{"pay_trades", {tradeRecord(), tradeRecord()}}}}}, 2},
+      {"no records", {{"response", {{"pay_trades", json::array()}}}}, 0},
+      {"no pay_trades", {{"response", json::object()}}, std::nullopt},
+      {"a record lacking a field", {{"response", {{"pay_trades", {tradeRecord(), lacking}}}}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    http->on("POST", gateway(MZTradeService::kList)).json(c.reply).once();
+    std::optional<platform::Result<std::vector<MZTradeRecordModel>>> trades;
+    MZTradeService::getTradeListWithState("success", 3, into(trades));
+    mztest::settle();
+    ASSERT_TRUE(trades);
+    if (c.records) {
+      ASSERT_TRUE(*trades) << trades->error().describe();
+      ASSERT_EQ((*trades)->size(), *c.records);
+      if (*c.records) EXPECT_EQ((*trades)->front().in_out, 2) << "anything but 1 is money out";
+    } else {
+      ASSERT_FALSE(*trades);
+      EXPECT_EQ(trades->error().code, PLServiceError::kDownloadWithoutFile);
+    }
+  }
+  EXPECT_EQ(sent(0), (Params{{"status", "success"}, {"page_no", "3"}}));
+}
+
+TEST_F(FinanceServicesTest, TheBalanceAnswerIsReadOrReportedNeverGuessed) {
+  const struct {
+    json reply;
+    std::optional<bool> enough;  // nothing: an error -100004, so no caller covers its tab
+  } cases[] = {
+      {{{"response", {{"is_enough", true}}}}, true},   {{{"response", {{"is_enough", false}}}}, false},
+      {{{"response", {{"is_enough", "1"}}}}, true},    {{{"response", {{"is_enough", "TRUE"}}}}, true},
+      {{{"response", {{"is_enough", 0}}}}, false},     {{{"response", {{"is_enough", "no"}}}}, false},
+      {{{"response", json::object()}}, std::nullopt}, {{{"response", "enough"}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reply.dump());
+    http->on("POST", "/gw/oauthentry/xsm.funds.account.balance/1.0.0/enough").json(c.reply).once();
+    std::optional<platform::Result<bool>> answer;
+    MZArrearsService::getAccountBalanceEnoughWithBlock(into(answer));
+    mztest::settle();
+    ASSERT_TRUE(answer);
+    if (c.enough) {
+      ASSERT_TRUE(*answer) << answer->error().describe();
+      EXPECT_EQ(**answer, *c.enough);
+    } else {
+      ASSERT_FALSE(*answer);
+      EXPECT_EQ(answer->error().code, PLServiceError::kDownloadWithoutFile);
+    }
+  }
+}
+
+TEST(FinanceRecords, AccountsReadFromAnyPartBanksOnlyWhole) {
+  auto onlyId = platform::fromJson<MZWithdrawAccountModel>(json{{"id", "77"}});
+  ASSERT_TRUE(onlyId);
+  EXPECT_EQ(onlyId->account_id, "77");
+  EXPECT_FALSE(onlyId->acct_no);
+  EXPECT_FALSE(onlyId->isCompanyAccount());
+  auto company = platform::fromJson<MZWithdrawAccountModel>(json{{"account_type", 1}, {"mzv_id", 11}, {"total_locked", "3"}});
+  ASSERT_TRUE(company);
+  EXPECT_TRUE(company->isCompanyAccount());
+  EXPECT_EQ(company->total_locked, 3);
+  EXPECT_FALSE(platform::fromJson<MZWithdrawAccountModel>(json{{"account_type", 2}})->isCompanyAccount());
+
+  const json bank = {{"id", 4}, {"name", "建设银行"}, {"to_private", false}, {"to_public", true}};
+  EXPECT_TRUE(platform::fromJson<MZBankModel>(bank));
+  for (const char* key : {"id", "name", "to_private", "to_public"}) {
+    json lacking = bank;
+    lacking.erase(key);
+    EXPECT_FALSE(platform::fromJson<MZBankModel>(lacking)) << key;
+  }
 }

@@ -24,6 +24,8 @@ TEST(WithdrawalTexts, FailureReasonsLoseTheirLinkMarkup) {
       {"head <a href='y'>link</a> and a tail that is long", "head  and a tail that is long"},
       {"head <a href='y'>link</a>abc", "head"},  // the middle is kept only with six characters or more
       {"\t<br>only a break", ""},
+      // A link that never closes: only the head, not the head followed by the whole text again.
+      {"银行退回 <a href='z'>详情 请联系客服", "银行退回"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(MZWithdrawalTexts::strippedFailureReason(in), out) << in;
 }

@@ -27,11 +27,21 @@ json withdrawals(int count, int first = 1) {
   return ok({{"data_list", list}, {"count", 99}});
 }
 
+// A payment trade record as the platform sends it, every field present, with the fields a case names.
+json tradeRecord(const json& fields) {
+  json record = {{"item_name", "春茶"},  {"create_time", "1767225600"}, {"from_to", "林小茶"}, {"in_out", 1},
+                 {"name", "订单付款"},   {"order_name", "订 单 号"},    {"state_name", "成功"},   {"tid", "E0"},
+                 {"trade_channel", "微信"}, {"trade_no", "T0"},         {"type", 20},             {"type_name", "付款"},
+                 {"update_time", "1767225600"}, {"money", "0.00"}};
+  record.update(fields);
+  return record;
+}
+
 json trades(int count, const std::string& prefix) {
   json list = json::array();
   for (int i = 0; i < count; ++i) {
-    list.push_back({{"trade_no", prefix + std::to_string(i)}, {"name", prefix}, {"money", "12.50"}, {"in_out", 1},
-                    {"create_time", "1767225600"}, {"tid", "E" + std::to_string(i)}});
+    list.push_back(tradeRecord({{"trade_no", prefix + std::to_string(i)}, {"name", prefix}, {"money", "12.50"}, {"in_out", 1},
+                                {"create_time", "1767225600"}, {"tid", "E" + std::to_string(i)}}));
   }
   return response({{"pay_trades", list}});
 }
@@ -196,7 +206,8 @@ TEST_F(RecordsTest, ATradeDetailNamesItsOrderFromTheRecordOrThePageAddress) {
     json detail;
     std::optional<std::string> order;
   };
-  const json pay = {{"type", 20}, {"tid", "T1"}, {"money", "12.50"}, {"in_out", 1}, {"from_to", " "}, {"update_time", "0"}};
+  const json pay =
+      tradeRecord({{"type", 20}, {"tid", "T1"}, {"money", "12.50"}, {"in_out", 1}, {"from_to", " "}, {"update_time", "0"}});
   json order = pay;
   order["type"] = 10;
   order["tid"] = "E77";

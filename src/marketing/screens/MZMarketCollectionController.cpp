@@ -164,10 +164,11 @@ void MZMarketCollectionController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   auto overlay = MZArrearsView::shareInstance();
   const auto arrears = MZKeyChainController::sharedInstance()->arrears;
+  overlay->setRootVC(shared_from_this());
   if (!arrears || arrears->is_enough) {
     overlay->removeFromController();
   } else {
-    overlay->showInController(shared_from_this());
+    overlay->showInController();
   }
 }
 

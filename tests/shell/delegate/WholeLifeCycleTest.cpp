@@ -72,7 +72,7 @@ struct WholeLifeCycle : ::testing::Test {
 
 TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground) {
   http->on("GET", shelltest::kSplashPath).json({{"response", {{"image_url", ""}, {"is_show", false}}}});
-  shelltest::tabBarLoad(*http, shelltest::stamps(false, true, false, false), shelltest::upgrade(true, false), true, false);
+  shelltest::tabBarLoad(*http, shelltest::stamps(false, true, false, false), shelltest::upgrade(true, false), false, false);
   // The More tab, made with the tab bar, asks for its banners and menu.
   http->on("POST", "/gw/oauthentry/xsm.shop.exhibitions/1.0.0/get").json({{"response", {{"exhibitions", json::array()}}}});
   http->on("POST", "/gw/oauthentry/xsm.shop.moremenu/1.0.0/get").json({{"response", {{"moremenu", json::array()}}}});
