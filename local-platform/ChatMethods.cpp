@@ -4,11 +4,48 @@
 #include "local-platform/ReadJson.h"
 #include "local-platform/ChatWire.h"
 
+#include <map>
+
 namespace localplatform {
 
 namespace {
 
 using nlohmann::json;
+
+// A conversation row with what the sample adds: the merchant's remark, the new-customer mark and
+// a seller's shop id.
+json inboxRow(const json& buyer) {
+  json row = conversationRow(buyer);
+  row["comment"] = buyer.value("comment", "");
+  row["external_id"] = buyer.value("external_id", 0);
+  if (buyer.contains("is_new")) row["is_new"] = buyer["is_new"];
+  return row;
+}
+
+// A customer record as the chat back end's customer lists give it.
+json customerRecord(const json& fan) {
+  return {{"fans_id", fan.value("fans_id", 0)},
+          {"uid", fan.value("uid", "")},
+          {"buyer_id", fan.value("buyer_id", 0)},
+          {"external_id", fan.value("external_id", 0)},
+          {"fans_type", fan.value("fans_type", 0)},
+          {"admin_id", fan.value("admin_id", 0)},
+          {"comment", fan.value("comment", "")},
+          {"nickname", fan.value("nickname", "")},
+          {"avatar", fan.value("avatar", "")},
+          {"type", fan.value("type", "own")},
+          {"follow_time", fan.value("follow_time", 0)},
+          {"register_type", fan.value("register_type", "weixin")}};
+}
+
+const json* fanWithUid(const SampleData& data, const std::string& uid) {
+  for (const auto& fan : data.chat["fans"]) {
+    if (fan.value("uid", "") == uid) return &fan;
+  }
+  return nullptr;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 json conversations(GatewayCall& call) {
   const auto offset = std::max<std::int64_t>(0, call.number("offset").value_or(0));
@@ -21,7 +58,7 @@ json conversations(GatewayCall& call) {
     unread += count;
     if (count > 0) ++unreadConversations;
     if (static_cast<std::int64_t>(i) >= offset && static_cast<std::int64_t>(list.size()) < limit) {
-      list.push_back(conversationRow(buyers[i]));
+      list.push_back(inboxRow(buyers[i]));
     }
   }
   return chatData({{"unread_count", unreadConversations}, {"message_unread_count", unread}, {"data_list", list}});
@@ -68,13 +105,145 @@ json markRead(GatewayCall& call) {
   return chatData(json::object());
 }
 
+json waiting(GatewayCall& call) {
+  const auto offset = std::max<std::int64_t>(0, call.number("offset").value_or(0));
+  const auto limit = std::max<std::int64_t>(0, call.number("limit").value_or(20));
+  const auto& all = call.data.chat["waiting"];
+  json list = json::array();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (static_cast<std::int64_t>(i) < offset || static_cast<std::int64_t>(list.size()) >= limit) continue;
+    const auto& fan = all[i];
+    list.push_back({{"m_id", 0},
+                    {"fans_id", fan.value("fans_id", 0)},
+                    {"uid", fan.value("uid", "")},
+                    {"buyer_id", fan.value("buyer_id", 0)},
+                    {"external_id", fan.value("external_id", 0)},
+                    {"fans_type", fan.value("fans_type", 1)},
+                    {"admin_id", 0},
+                    {"message_unread_count", 1},
+                    {"created_time", fan.value("created_time", 0)},
+                    {"message_type", "text"},
+                    {"comment", ""},
+                    {"nickname", fan.value("nickname", "")},
+                    {"content", fan.value("content", "")},
+                    {"avatar", ""},
+                    {"type", "wait"},
+                    {"register_type", fan.value("register_type", "weixin")}});
+  }
+  return chatData({{"count", all.size()}, {"data_list", list}});
+}
+
+json loggingStatus(GatewayCall& call) { return chatData(call.data.chat.value("desktop_client", false)); }
+
+// Releasing a customer ends its conversation in this admin's inbox.
+json release(GatewayCall& call) {
+  const auto uid = call.param("uid");
+  if (uid.empty() || call.param("fans_type").empty() || call.param("m_id").empty()) return chatError(10001, "参数错误");
+  auto& buyers = call.data.chat["buyers"];
+  for (auto it = buyers.begin(); it != buyers.end(); ++it) {
+    if ((*it)["uid"] == uid) {
+      buyers.erase(it);
+      return chatData(json::object());
+    }
+  }
+  return chatError(20001, "没有这个客户");
+}
+
+json search(GatewayCall& call) {
+  const auto q = call.param("q");
+  const auto type = call.param("fans_type");
+  const auto offset = std::max<std::int64_t>(0, call.number("offset").value_or(0));
+  const auto limit = std::max<std::int64_t>(0, call.number("limit").value_or(20));
+  json lists = {{"weixin_fans", json::array()}, {"pelora_fans", json::array()}, {"fenxiao_fans", json::array()},
+                {"team_fans", json::array()},   {"own_fans", json::array()}};
+  std::map<std::string, std::int64_t> skipped;
+  for (const auto& fan : call.data.chat["fans"]) {
+    const auto source = fan.value("register_type", "weixin");
+    if (!type.empty() && source != type) continue;
+    if (!q.empty() && !contains(fan.value("nickname", ""), q) && !contains(fan.value("comment", ""), q)) continue;
+    auto& list = lists[source + "_fans"];
+    if (skipped[source]++ < offset || static_cast<std::int64_t>(list.size()) >= limit) continue;
+    list.push_back(customerRecord(fan));
+  }
+  return {{"code", 0}, {"msg", ""}, {"data", lists}};
+}
+
+json served(GatewayCall& call) {
+  json list = json::array();
+  for (const auto& uid : call.data.chat["served"]) {
+    if (const json* fan = uid.is_string() ? fanWithUid(call.data, uid.get<std::string>()) : nullptr) list.push_back(customerRecord(*fan));
+  }
+  return chatData(list);
+}
+
+// The admin's preferences: the reception state is item 4 and changes for the run.
+json preferences(GatewayCall& call) {
+  const auto state = call.data.chat.value("reception_state", 1);
+  return chatData(json::array({{{"id", 1}, {"p_id", 2}, {"admin_id", 1}, {"name", "auto_reply"}, {"title", "显示自动回复消息"}, {"content", "0"}},
+                               {{"id", 2}, {"p_id", 4}, {"admin_id", 1}, {"name", "online"}, {"title", "上班接客"},
+                                {"content", std::to_string(state)}}}));
+}
+
+json updatePreference(GatewayCall& call) {
+  const auto item = call.number("p_id");
+  const auto content = call.param("content");
+  if (!item || *item == 0 || content.empty()) return chatError(10001, "参数错误");
+  if (*item == 4) {
+    const auto state = call.number("content");
+    if (!state || *state < 0 || *state > 2) return chatError(10001, "接待状态只能是 0、1 或 2");
+    call.data.chat["reception_state"] = *state;
+  }
+  return chatData(json::array());
+}
+
+// The platform's profile of a customer of the sample: by buyer id, else by fan id.
+json summary(GatewayCall& call) {
+  const auto buyer = call.number("buyer_id").value_or(0);
+  const auto fansId = call.number("fans_id").value_or(0);
+  for (const auto& fan : call.data.chat["fans"]) {
+    const bool match = buyer != 0 ? fan.value("buyer_id", 0) == buyer : (fansId != 0 && fan.value("fans_id", 0) == fansId);
+    if (!match) continue;
+    return gatewayResponse({{"coupon_num", 0},
+                            {"fans_info",
+                             {{"fans_id", fan.value("fans_id", 0)},
+                              {"fans_type", fan.value("fans_type", 0)},
+                              {"buyer_id", fan.value("buyer_id", 0)},
+                              {"is_follow", fan.value("register_type", "") == "weixin" ? 1 : 0},
+                              {"name", fan.value("nickname", "")},
+                              {"telephone", ""},
+                              {"avatar", fan.value("avatar", "")},
+                              {"gender", 0},
+                              {"trade_total", 0},
+                              {"trade_count", 0},
+                              {"total_amount", "0.00"},
+                              {"remark", fan.value("comment", "")},
+                              {"country", "中国"},
+                              {"province", "浙江"},
+                              {"city", "杭州"},
+                              {"points", 0},
+                              {"follow_date", ""},
+                              {"last_talk_date", ""}}},
+                            {"fans_tags", json::array()}});
+  }
+  return gatewayError(40010, "没有这个客户");
+}
+
 }  // namespace
+
+void addCustomerMethods(GatewayMethods& methods) { methods["mzv.crm.user.info/1.0.0/summary"] = summary; }
 
 void addChatMethods(ChatMethods& methods) {
   methods["chat/fans/list"] = conversations;
   methods["chat/dialogues"] = dialogues;
   methods["send/message"] = send;
   methods["read/message"] = markRead;
+  methods["wait/fans/list"] = waiting;
+  methods["logging/status"] = loggingStatus;
+  methods["fans/release"] = release;
+  methods["fans/search"] = search;
+  methods["receive/fans/list"] = served;
+  methods["admin/preferences/list"] = preferences;
+  methods["admin/preferences/update"] = updatePreference;
 }
 
 }  // namespace localplatform

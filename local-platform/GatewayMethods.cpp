@@ -51,6 +51,7 @@ GatewayMethods allGatewayMethods() {
   addDashboardMethods(methods);
   addFinanceMethods(methods);
   addGoodsMethods(methods);
+  addCustomerMethods(methods);
   return methods;
 }
 

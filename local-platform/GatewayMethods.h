@@ -52,6 +52,8 @@ void addTradeMethods(GatewayMethods& methods);
 void addMarketingMethods(GatewayMethods& methods);
 void addGoodsMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
+// The customer summary the customer screens read, over the chat sample's customers.
+void addCustomerMethods(GatewayMethods& methods);
 void addOutletMethods(GatewayMethods& methods);
 void addDashboardMethods(GatewayMethods& methods);
 

@@ -302,7 +302,44 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
     }
     return jsonAnswer({{"m_id", id}, {"pushed", pushed}});
   }
-  return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, GET /journal and POST /token-error"}}, 404);
+  if (request.path == "/desktop-client" && request.method == "POST") {
+    // The admin's desktop chat client logs in or out: the phone hears it over the chat socket.
+    auto asked = readJson(request.body);
+    if (!asked.is_object() || !asked.contains("login") || !asked["login"].is_boolean()) {
+      return jsonAnswer({{"error", "the body must be JSON {\"login\": true or false}"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    const bool login = asked["login"].get<bool>();
+    data_.chat["desktop_client"] = login;
+    const bool pushed = signedInConnection_.has_value();
+    if (pushed) {
+      pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", login ? "web_login" : "web_logout"},
+                                                                   {"use_for", "mobile"},
+                                                                   {"content", login ? "web login" : "web logout"}}));
+    }
+    return jsonAnswer({{"login", login}, {"pushed", pushed}});
+  }
+  if (request.path == "/reception-state" && request.method == "POST") {
+    // The reception state changed elsewhere (the desktop client): the phone hears it over the socket.
+    auto asked = readJson(request.body);
+    if (!asked.is_object() || !asked.contains("state") || !asked["state"].is_number_integer() || asked["state"].get<std::int64_t>() < 0 ||
+        asked["state"].get<std::int64_t>() > 2) {
+      return jsonAnswer({{"error", "the body must be JSON {\"state\": 0, 1 or 2}"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    const auto state = asked["state"].get<std::int64_t>();
+    data_.chat["reception_state"] = state;
+    const bool pushed = signedInConnection_.has_value();
+    if (pushed) {
+      pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", "change_preferences"},
+                                                                   {"name", "online"},
+                                                                   {"content", std::to_string(state)}}));
+    }
+    return jsonAnswer({{"state", state}, {"pushed", pushed}});
+  }
+  return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, POST /desktop-client, POST /reception-state, "
+                               "GET /journal and POST /token-error"}},
+                    404);
 }
 
 std::map<std::int64_t, json> PlatformCore::socketMessages() {

@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -33,6 +33,7 @@ struct SampleData {
   nlohmann::json dashboards;  // shop id (text) -> its dashboard, notice, fund points and balance
   nlohmann::json finance;  // banks, regions, consulting line, SMS code, and shop id (text) -> its money
   nlohmann::json goods;    // categories, freight templates, member levels, customer tags, shop id -> tags and items
+  nlohmann::json shopRecords;  // "shop.json": "records": shop id (text) -> its record's own fields, hub menu and certification rows
   struct File {
     std::string contentType, bytes;
   };
@@ -66,5 +67,7 @@ platform::Result<void> checkDashboards(const nlohmann::json& dashboards);
 platform::Result<void> checkFinance(const nlohmann::json& finance);
 // The checks of "goods.json" (GoodsMethods.cpp).
 platform::Result<void> checkGoods(const nlohmann::json& goods);
+// The checks of "shop.json" (ShopMethods.cpp).
+platform::Result<void> checkShop(const nlohmann::json& shop);
 
 }  // namespace localplatform

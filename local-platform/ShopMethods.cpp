@@ -1,14 +1,83 @@
-// The chosen shop's own record, which the tab bar reads its logo from.
+// The chosen shop's own record with the hub's menu rows, its update, and its certification rows.
 #include "local-platform/GatewayMethods.h"
+#include "local-platform/SampleData.h"
 
 namespace localplatform {
 
+namespace {
+
+using nlohmann::json;
+
+constexpr int kNoShop = 41001;
+
+platform::Error problem(const std::string& what) {
+  return platform::Error(SampleData::kErrorDomain, 1, "shop.json: " + what);
+}
+
+// The shop a record call is about: its "shop_id", else the usual shop of the call.
+std::int64_t recordShop(GatewayCall& call) {
+  if (auto id = call.number("shop_id")) return *id;
+  return call.shopId();
+}
+
+json* recordOf(GatewayCall& call, std::int64_t shopId) {
+  auto& records = call.data.shopRecords["records"];
+  auto found = records.find(std::to_string(shopId));
+  return found == records.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
 void addShopMethods(GatewayMethods& methods) {
   methods["mzv.shop/1.0.0/get"] = [](GatewayCall& call) {
-    const nlohmann::json* shop = call.data.shop(call.shopId());
-    if (!shop) return gatewayError(41001, "没有这个店铺");
-    return gatewayResponse({{"shop", *shop}});
+    const std::int64_t id = recordShop(call);
+    const json* team = call.data.shop(id);
+    if (!team) return gatewayError(kNoShop, "没有这个店铺");
+    json shop = *team;
+    json menu = json::array();
+    if (const json* record = recordOf(call, id)) {
+      for (const auto& [field, value] : record->items()) {
+        if (field == "menu") {
+          menu = value;
+        } else if (field != "certificationinfo" && field != "total_certification_pass") {
+          shop[field] = value;
+        }
+      }
+    }
+    return gatewayResponse({{"shop", shop}, {"menu", menu}});
   };
+  // Only the fields sent change; a shop without a record of its own gets one.
+  methods["mzv.shop/1.0.0/update"] = [](GatewayCall& call) {
+    const std::int64_t id = recordShop(call);
+    if (!call.data.shop(id)) return gatewayError(kNoShop, "没有这个店铺");
+    json& record = call.data.shopRecords["records"][std::to_string(id)];
+    if (!record.is_object()) record = json::object();
+    for (const char* field : {"team_name", "address", "area", "city", "province", "lat", "lng", "intro", "contact_name",
+                              "contact_qq", "contact_weixin", "service_qq", "county_id", "name"}) {
+      if (call.has(field)) record[field] = call.param(field);
+    }
+    return gatewayResponse({{"is_success", true}});
+  };
+  methods["xsm.shop.certificationinfo/1.0.0/get"] = [](GatewayCall& call) {
+    const json* record = recordOf(call, call.shopId());
+    if (!record) return gatewayResponse({{"certificationinfo", json::array()}, {"total_certification_pass", 0}});
+    return gatewayResponse({{"certificationinfo", record->value("certificationinfo", json::array())},
+                            {"total_certification_pass", record->value("total_certification_pass", json(0))}});
+  };
+}
+
+platform::Result<void> checkShop(const nlohmann::json& shop) {
+  if (!shop.contains("records") || !shop["records"].is_object()) return problem("\"records\" is not an object");
+  for (const auto& [id, record] : shop["records"].items()) {
+    if (!record.is_object()) return problem("the record of shop " + id + " is not an object");
+    for (const char* list : {"menu", "certificationinfo"}) {
+      if (record.contains(list) && !record[list].is_array()) return problem("\"" + std::string(list) + "\" of shop " + id + " is not a list");
+    }
+    for (const auto& group : record.value("certificationinfo", json::array())) {
+      if (!group.is_array()) return problem("a certification group of shop " + id + " is not a list");
+    }
+  }
+  return {};
 }
 
 }  // namespace localplatform

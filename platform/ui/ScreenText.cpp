@@ -27,6 +27,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -144,21 +145,24 @@ class Writer {
       return line(text, depth);
     }
     if (auto button = std::dynamic_pointer_cast<Button>(view)) return line(buttonText(button), depth);
-    // A control of a screen's own making that acts on a tap (a grid item of pictures and a caption)
-    // reads as a button named by its texts.
-    if (auto control = std::dynamic_pointer_cast<Control>(view);
-        control && control->actionCount(kTouchUpInside) > 0 && !holdsElements(view)) {
-      const auto texts = joinTexts(visibleTexts(view), " ");
-      if (!texts.empty()) {
-        return line(control->isEnabled() ? element(Kind::Button, texts, view) : "[" + texts + " (disabled)]", depth);
-      }
-    }
     // A chart reads as its labels and values; its touch indicator is no text.
     if (auto chart = std::dynamic_pointer_cast<LineChartView>(view)) return line(chart->displayedText(), depth);
     if (auto* page = dynamic_cast<PageContent*>(view.get())) return webPage(view, *page, depth);
     if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
       if (spinner->isAnimating()) line("(busy)", depth);
       return;
+    }
+    // A plain control that answers a tap (a grid item of a picture and a caption) can be tapped by
+    // its texts; it reads as before and takes no number, so the screen's numbers stay as they were.
+    if (auto control = std::dynamic_pointer_cast<Control>(view);
+        control && control->isEnabled() && control->actionCount(kTouchUpInside) > 0) {
+      if (auto texts = visibleTexts(view); !texts.empty()) {
+        ScreenElement e;
+        e.kind = Kind::Button;
+        e.label = joinTexts(texts, " ");
+        e.view = view;
+        out_.unnumbered.push_back(e);
+      }
     }
     // A tap gesture makes the view one element only where nothing inside it is one: a gesture on
     // a whole screen (ending editing, closing a menu) must not swallow the fields and rows in it.
@@ -517,6 +521,9 @@ const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
         withoutMarks(e.label) == numberOrLabel) {
       return &e;
     }
+  }
+  for (const auto& e : unnumbered) {
+    if (e.label == numberOrLabel) return &e;
   }
   return nullptr;
 }

@@ -17,6 +17,8 @@ struct ScreenText {
   std::string title;  // the navigation title, else the front screen's own title
   std::vector<std::string> lines;
   std::vector<ScreenElement> elements;
+  // Plain controls that answer a tap, found by their texts only (they take no number).
+  std::vector<ScreenElement> unnumbered;
   // The front screen's first visible table (or other scrolling list), for refresh and load more.
   std::weak_ptr<ScrollView> list;
 

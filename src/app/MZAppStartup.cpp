@@ -37,6 +37,7 @@
 #include "web/MZURLHelper.h"
 #include "goods/MZEditProductViewController.h"
 #include "shop/MZShopScreens.h"
+#include "shop/pay/MZPaySettingViewController.h"
 #include "stats/MZStatisticsScreens.h"
 #include "goods/MZGoodsScreens.h"
 #include "goods/MZEditCommentViewController.h"
@@ -81,6 +82,11 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZCustomerAllViewController.h"
+#include "customers/screens/MZCustomerSearchViewController.h"
+#include "customers/screens/MZCustomerViewController.h"
+#include "chat/screens/MZChatScreens.h"
+#include "cards/MZMemberCardScreens.h"
 #include "finance/MZCashierViewController.h"
 #include "orders/screens/MZOrderScreens.h"
 #include "shop/MZReturnAddressController.h"
@@ -196,9 +202,13 @@ void MZAppStartup::registerScreens() {
   MZOutletScreens::registerScreens();
   MZMarketScreens::registerScreens();
   MZShopScreens::registerScreens();
+  MZPaySettingViewController::registerScreens();
   MZAutoVerifyCardViewController::registerScreens();
   MZStatisticsScreens::registerScreens();
   MZShopCertificateScreens::registerScreens();
+  MZChatScreens::registerScreens();
+  MZCustomerScreens::registerScreens();
+  MZMemberCardScreens::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -323,6 +333,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZShopRevenueController::kStoryboard, MZShopRevenueController::kIdentifier},
       {MZShopScreens::kQRStoryboard, MZShopScreens::kQRIdentifier},
       {MZShopScreens::kManagerStoryboard, MZShopScreens::kManagerIdentifier},
+      {MZPaySettingViewController::kStoryboard, MZPaySettingViewController::kIdentifier},
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
@@ -330,6 +341,15 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZTradeRecordController::kStoryboard, MZTradeRecordController::kIdentifier},
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},
       {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
+      {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
+      {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
+      {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
+      {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
+      {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},
+      {"CustomerTag", "tag"},
+      {"CustomerIntegral", "integral"},
+      {MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier},
+      {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/foundation/JsonMapper.h"
 
-// One customer of the shop, addressed by `fans_id` and `buyer_id` (either may be 0) with `fans_type`.
+// One customer of the shop, the one customer record of the client. Who the customer is rests on
+// `uid` alone: two records of one uid are one customer whatever else they carry (equality and hash).
+// How each request addresses a customer is `MZCustomerAddressing` (customers library).
 struct MZUserModel {
   std::int32_t fans_id = 0;
   std::int32_t buyer_id = 0;
@@ -43,4 +46,11 @@ struct MZUserModel {
                                   .optional("register_type", &M::register_type);
     return model;
   }
+};
+
+inline bool operator==(const MZUserModel& a, const MZUserModel& b) { return a.uid == b.uid; }
+
+template <>
+struct std::hash<MZUserModel> {
+  std::size_t operator()(const MZUserModel& user) const noexcept { return std::hash<std::string>()(user.uid); }
 };

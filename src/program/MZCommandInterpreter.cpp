@@ -108,6 +108,7 @@ std::string MZCommandInterpreter::help() {
          "  expect <text>             png <file>                show\n"
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
+         "  desktop login|logout      reception 0|1|2\n"
          "  hold <target>             drag <target> <onto-target>\n"
          "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
          "  help | quit\n";
@@ -263,6 +264,16 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     MZ_TRY_VOID(needs(1, "device-token <token>"));
     platform::PushKit::shared()->issueDeviceToken(rest(words, 1));
     return Outcome::Continue;
+  }
+  if (command == "desktop") {
+    // The admin's desktop chat client logs in or out on the local platform.
+    if (words.size() != 2 || (words[1] != "login" && words[1] != "logout")) return failure("usage: desktop login|logout");
+    return done(postToPlatform("/desktop-client", nlohmann::json{{"login", words[1] == "login"}}.dump(), "desktop client"));
+  }
+  if (command == "reception") {
+    // The reception state is changed elsewhere; the platform pushes it.
+    if (words.size() != 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] > '2') return failure("usage: reception 0|1|2");
+    return done(postToPlatform("/reception-state", nlohmann::json{{"state", words[1][0] - '0'}}.dump(), "reception state"));
   }
   if (command == "token-error") {
     if (words.size() != 1) return failure("usage: token-error");

@@ -30,7 +30,27 @@ class VerifierViewController : public platform::ViewController {
   std::optional<std::string> companyName;
   std::optional<std::int64_t> companyId;
   std::string connectNum;
+  std::int64_t updateType = 0;
   bool isLater = false;
+  void viewDidLoad() override;
+};
+
+// The certification's result (kind 1 company, 0 under review). Least form: its title and kind.
+class MZCertifiedResultController : public platform::ViewController {
+ public:
+  static constexpr const char* kStoryboard = "CertifiedResult";
+  static constexpr const char* kIdentifier = "CertifiedResult";
+  std::int64_t type = 0;
+  void viewDidLoad() override;
+};
+
+// Upgrading a personal or online-shop certification. Least form: the phone the code goes to.
+class MZUpgradeVerifyController : public platform::ViewController {
+ public:
+  static constexpr const char* kStoryboard = "ShopCertificate";
+  static constexpr const char* kIdentifier = "upgradeVerify";
+  std::string connectNum;
+  bool isNetCertification = false;
   void viewDidLoad() override;
 };
 

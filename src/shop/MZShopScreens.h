@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,30 +8,56 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZQRBaseViewController.h"
 #include "web/MZWebViewController.h"
 
-// The shop's home page as its buyers see it, with a share button.
+// The shop's home page as its buyers see it; while the shop's home page itself is shown, a "推广"
+// button opens the shop's share sheet.
 class MZShopHomeWebController : public MZWebViewController {
  public:
+  static constexpr const char* kPromoteTitle = "推广";
   // Null for a missing or empty address.
   static std::shared_ptr<MZShopHomeWebController> webViewWithUrl(const std::optional<std::string>& url);
+  static bool isShopHomeWebView(const std::string& url);
+  void initRightBarItem();
+  void popularizeBtnAciton();
+  void defaultViewDidLoad() override;
+  void defaultWebViewDidFinishLoad() override;
 };
 
-// The shop's QR code: its home page's address as a code to scan, with the shop's name.
-class MZShopQRViewController : public platform::ViewController {
+// The shop's QR code in two kinds: a card (the logo on a blurred copy of it, the name and the code)
+// or a plain big code; either is saved to the album. Both encode the shop's home page.
+class MZShopQRViewController : public MZQRBaseViewController {
  public:
   static constexpr const char* kTitle = "店铺二维码";
-  std::shared_ptr<platform::ImageView> codeView;
-  std::shared_ptr<platform::Label> nameLabel;
-  std::shared_ptr<platform::Label> addressLabel;
+  static constexpr int kBlurRadius = 10;
+  static constexpr int kBlurIterations = 10;
+  std::shared_ptr<platform::View> shopLogoView;
+  std::shared_ptr<platform::ImageView> shopLogoImageView;
+  std::shared_ptr<platform::ImageView> shopLogoBGImageView;
+  std::shared_ptr<platform::ImageView> qrImageView;
+  std::shared_ptr<platform::Label> shopNameLb;
+  std::shared_ptr<platform::View> bottomView;
+
+  void loadView() override;
   void viewDidLoad() override;
+  void initialize();
+  void initData();
+  std::optional<std::string> getSimpleQRCodeUrl() override;
+  std::shared_ptr<platform::View> getToAlbumView() override;
+  void qrCodeKindChanged(platform::Label& label) override;
+
+ private:
+  std::shared_ptr<platform::View> saveArea_;
 };
 
-// The hub of the shop's settings, in least form: its title and the shop it is about.
-class MZShopManagerViewController : public platform::ViewController {
+// The shop's information. Least form: its name and introduction; `overBlock` runs when it closes.
+class MZShopInfoSettingsController : public platform::ViewController {
  public:
-  static constexpr const char* kTitle = "店铺管理";
+  static constexpr const char* kTitle = "店铺信息";
+  std::function<void()> overBlock;
   void viewDidLoad() override;
+  void viewWillDisappear(bool animated) override;
 };
 
 class MZShopScreens {
@@ -39,5 +66,9 @@ class MZShopScreens {
   static constexpr const char* kQRIdentifier = "ShopQRVC";
   static constexpr const char* kManagerStoryboard = "ShopManager";
   static constexpr const char* kManagerIdentifier = "shopManager";
+  static constexpr const char* kShopInfoIdentifier = "shopinfosettings";
   static void registerScreens();
+  // The shop's share sheet (the hub's share button, the home page's promote button); its
+  // "店铺二维码" channel opens the QR screen over `controller`.
+  static void showShopShareSheet(const std::shared_ptr<platform::ViewController>& controller);
 };

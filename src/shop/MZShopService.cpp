@@ -1,9 +1,35 @@
 #include "shop/MZShopService.h"
 
+#include "shop/MZShopReplies.h"
+
+#include <charconv>
+
 #include "account/MZKeyChainController.h"
+#include "media/UIImage+MZVAddition.h"
+#include "platform/foundation/DateFormat.h"
+#include "service/PLTorvaneCache.h"
 #include "platform/foundation/Bundle.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
+
+double MZShopService::secondsToMidnight(platform::TimePoint created) {
+  auto formatter = platform::DateFormatter::make("HH:mm:ss");
+  if (!formatter) return 0;
+  const auto text = (*formatter)->format(created);
+  int hour = 0, minute = 0, second = 0;
+  if (text.size() != 8 || std::from_chars(text.data(), text.data() + 2, hour).ec != std::errc() ||
+      std::from_chars(text.data() + 3, text.data() + 5, minute).ec != std::errc() ||
+      std::from_chars(text.data() + 6, text.data() + 8, second).ec != std::errc()) {
+    return 0;
+  }
+  return 86400.0 - (hour * 3600.0 + minute * 60.0 + second);
+}
+
+double MZShopService::cacheExpirationTime(const PLTorvaneCache& record) const {
+  // A stored reply without a date cannot be placed in a day: it is not fresh.
+  const auto created = record.creationDate();
+  return created ? secondsToMidnight(*created) : 0;
+}
 
 MZShopService& MZShopService::klass() {
   static MZShopService instance;
@@ -31,7 +57,31 @@ platform::Result<MZShopService::ShopInfo> MZShopService::shopInfoFromReply(const
                            PLServiceError::kServerRequestErrorText)
         .addContext("shop reply without response.shop");
   }
-  return ShopInfo{shop};
+  ShopInfo info{shop};
+  info.menu = MZShopReplies::menuRows(PLServiceReply::at(reply, {"response", "menu"}));
+  return info;
+}
+
+std::string MZShopService::ShopInfo::text(const char* field) const {
+  auto found = shop.find(field);
+  if (found == shop.end()) return {};
+  if (found->is_string()) return found->get<std::string>();
+  if (found->is_number()) return found->dump();
+  return {};
+}
+
+std::shared_ptr<platform::HttpTask> MZShopService::updateShopInfoWithShopId(std::int64_t shopId,
+                                                                          const nlohmann::json& fields,
+                                                                          PLResultCompletion<bool> block) {
+  nlohmann::json parameters = {{"shop_id", shopId}};
+  if (fields.is_object()) {
+    for (const auto& [name, value] : fields.items()) {
+      if (!value.is_null()) parameters[name] = value;
+    }
+  }
+  return klass().call<bool>(
+      kUpdate, parameters, [](const nlohmann::json& reply) -> platform::Result<bool> { return PLServiceReply::isSuccess(reply); },
+      std::move(block));
 }
 
 std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std::optional<bool> addStatus,
@@ -52,6 +102,31 @@ std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std:
         // Nothing stored yet is no answer; the fresh reply follows.
         if (stored) block(std::move(stored), true);
       });
+}
+
+std::shared_ptr<platform::HttpTask> MZShopService::updateShopAvatarWitgShopId(std::optional<std::int64_t> shopId,
+                                                                            std::shared_ptr<platform::Image> image,
+                                                                            std::shared_ptr<platform::Progress>* progress,
+                                                                            PLResultCompletion<bool> block) {
+  if (!shopId || !image) {
+    block(PLServiceError::argumentError());
+    return nullptr;
+  }
+  auto jpeg = smallTheImageBackData(*image);
+  if (!jpeg) {
+    block(std::move(jpeg).error());
+    return nullptr;
+  }
+  return klass().upload<bool>(
+      kUpdate, {{"shop_id", *shopId}},
+      [data = std::move(jpeg).value()](platform::MultipartForm& form) {
+        form.appendPartWithFileData(data, "logo[]", "logo.jpg", "image/jpg");
+      },
+      progress,
+      [](const nlohmann::json& reply) -> platform::Result<bool> {
+        return reply.is_object() && reply.contains("response") && reply.at("response").is_object();
+      },
+      std::move(block));
 }
 
 platform::Result<bool> MZShopService::securedFromReply(const nlohmann::json& reply) {
@@ -77,4 +152,32 @@ void MZShopService::getGuarantInfoWithResult(GuaranteeBlock block) {
        },
        "stored secured flag"},
       PLCachePolicy::kDeliverUnexpiredStored | PLCachePolicy::kNoNetwork);
+}
+
+const platform::JsonModel<MZWXSettingModel>& MZWXSettingModel::jsonModel() {
+  using M = MZWXSettingModel;
+  static const auto model = platform::JsonModel<M>("MZWXSettingModel")
+                                .required("is_bind_weixin", &M::is_bind_weixin)
+                                .required("is_weixin_service", &M::is_weixin_service)
+                                .required("is_weixin_unauthorized_service", &M::is_weixin_unauthorized_service)
+                                .required("is_weixin_publisher", &M::is_weixin_publisher)
+                                .required("is_weixin_unauthorized_publisher", &M::is_weixin_unauthorized_publisher);
+  return model;
+}
+
+MZWXSettingService& MZWXSettingService::klass() {
+  static MZWXSettingService instance;
+  return instance;
+}
+
+platform::Result<std::optional<MZWXSettingModel>> MZWXSettingService::settingFromReply(const nlohmann::json& reply) {
+  const nlohmann::json& response = PLServiceReply::at(reply, {"response"});
+  if (!response.is_object()) return std::optional<MZWXSettingModel>();
+  MZ_TRY(auto model, PLServiceReply::model<MZWXSettingModel>(response, "WeChat settings"));
+  return std::optional<MZWXSettingModel>(std::move(model));
+}
+
+std::shared_ptr<platform::HttpTask> MZWXSettingService::getWXSettingWithResultBlock(
+    PLResultCompletion<std::optional<MZWXSettingModel>> block) {
+  return klass().call<std::optional<MZWXSettingModel>>(kGet, nlohmann::json::object(), settingFromReply, std::move(block));
 }

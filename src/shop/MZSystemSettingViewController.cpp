@@ -6,6 +6,8 @@
 #include "chat/MZSocketManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "shop/MZNetworkReachability.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "service/MZSimpleDataManager.h"
@@ -17,6 +19,10 @@
 #include "shell/more/MZNoticeCentreTableViewController.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "shell/more/MZSystemSettingService.h"
+#include "shell/MZCheckVersionService.h"
+#include "shop/MZAboutViewController.h"
+#include "web/MZURLHelper.h"
+#include "web/MZWebViewController.h"
 
 namespace {
 
@@ -56,8 +62,19 @@ void MZSystemSettingViewController::viewDidLoad() {
   systemNoticeLB->layer().setCornerRadius(4);
   systemNoticeLB->setClipsToBounds(true);
   systemNoticeLB->setHidden(true);
+  updateHintLabel = std::make_shared<platform::Label>(platform::Rect(view()->bounds().width() - 80, 12, 40, 20));
+  updateHintLabel->setText(std::string("NEW"));
+  updateHintLabel->setFont(platform::Font::system(11));
+  updateHintLabel->setTextColor(platform::Color::whiteColor());
+  updateHintLabel->setTextAlignment(platform::TextAlignment::Center);
+  updateHintLabel->layer().setCornerRadius(4);
+  updateHintLabel->setClipsToBounds(true);
+  updateHintLabel->setBackgroundColor(kRed);
+  updateHintLabel->setHidden(true);
+  getVersion();
   const double width = view()->bounds().width();
-  auto footer = std::make_shared<platform::View>(platform::Rect(0, 0, width, 153));
+  auto footer = std::make_shared<platform::View>(
+      platform::Rect(0, 0, width, footerHeight(view()->bounds().height(), MZKeyChainController::sharedInstance()->team_hasrights)));
   logoutBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 40, width - 30, 44));
   logoutBtn->setTitle(std::string(kLogoutTitle));
   logoutBtn->setTitleColor(platform::Color::whiteColor());
@@ -87,9 +104,30 @@ void MZSystemSettingViewController::actionSheetClickedButtonAtIndex(platform::Ac
   if (index == 0) doLogout();
 }
 
+namespace {
+
+// What a logout leaves behind on this device goes, whether or not the platform was told: the chat
+// socket, the push subscription, the stored credentials and the shop list.
+void localLogout() {
+  // Only a chat that was opened needs closing.
+  if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
+  APNSManager::sharedInstance().disposeApns();
+  MZKeyChainController::clearCredentialForLogout();
+  MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+}
+
+}  // namespace
+
 void MZSystemSettingViewController::doLogout() {
+  if (!MZNetworkReachability::shared().isReachable()) {
+    auto alert = std::make_shared<platform::AlertView>("登出失败", "请检查你的网络环境", std::nullopt,
+                                                       std::vector<std::string>{"知道了"});
+    alert->show();
+    return;
+  }
+  // Without a stored token there is nothing to tell the platform, but the device is still cleared.
   if (MZKeyChainController::sharedInstance()->token().empty()) {
-    APNSManager::sharedInstance().disposeApns();
+    localLogout();
     dismissMainScreens(*this);
     return;
   }
@@ -98,11 +136,7 @@ void MZSystemSettingViewController::doLogout() {
       std::static_pointer_cast<MZSystemSettingViewController>(shared_from_this());
   PLLoginService::logoutWithRemoveTokenWithResultBlock({[weak](const platform::Result<nlohmann::json>&) {
                                                           MZViewControllerLoader::dismiss();
-                                                          // Only a chat that was opened needs closing.
-                                                          if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
-                                                          APNSManager::sharedInstance().disposeApns();
-                                                          MZKeyChainController::clearCredentialForLogout();
-                                                          MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+                                                          localLogout();
                                                           if (auto screen = weak.lock()) dismissMainScreens(*screen);
                                                         },
                                                         "logout"});
@@ -129,27 +163,84 @@ void MZSystemSettingViewController::getSystemNoticeCount() {
                                                      "settings notice count"});
 }
 
+double MZSystemSettingViewController::footerHeight(double viewHeight, std::optional<std::int64_t> rights) {
+  const bool hasRights = rights.value_or(0) == 1;
+  if (viewHeight >= 500) return hasRights ? 153 : 197;
+  return hasRights ? 62 : 109;
+}
+
+void MZSystemSettingViewController::getVersion() {
+  needUpdate = 0;
+  std::weak_ptr<MZSystemSettingViewController> weak =
+      std::static_pointer_cast<MZSystemSettingViewController>(shared_from_this());
+  MZCheckVersionService::checkeVersionWithBlock({[weak](platform::Result<std::optional<MZUpgradeModel>> answer) {
+                                                   auto screen = weak.lock();
+                                                   if (!screen || !answer || !*answer) return;
+                                                   const auto& upgrade = **answer;
+                                                   if (!upgrade.is_valid) {
+                                                     screen->updateHintLabel->setHidden(false);
+                                                   } else {
+                                                     screen->updateHintLabel->setHidden(!upgrade.need_upgrade);
+                                                     screen->needUpdate = upgrade.need_upgrade ? 2 : 1;
+                                                   }
+                                                 },
+                                                 "settings version check"});
+}
+
+namespace {
+
+const char* rowTitle(platform::IndexPath indexPath) {
+  static const char* const others[] = {MZSystemSettingViewController::kRateRow, MZSystemSettingViewController::kAboutRow,
+                                       MZSystemSettingViewController::kBrotherRow, MZSystemSettingViewController::kJobRow};
+  if (indexPath.section == 0) return MZSystemSettingViewController::kNoticeRow;
+  if (indexPath.section == 1) return MZSystemSettingViewController::kPreferenceRow;
+  if (indexPath.row >= 0 && indexPath.row < 4) return others[indexPath.row];
+  return "";
+}
+
+}  // namespace
+
 std::shared_ptr<platform::TableViewCell> MZSystemSettingViewController::cellForRow(platform::TableView& table,
                                                                                   platform::IndexPath indexPath) {
   auto cell = table.dequeueReusableCell(kCell, indexPath);
   cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
-  cell->textLabel()->setText(std::string(indexPath.section == 0 ? kNoticeRow : kPreferenceRow));
+  cell->textLabel()->setText(std::string(rowTitle(indexPath)));
+  cell->textLabel()->setFont(platform::Font::system(16));
   if (indexPath.section == 0) {
     systemNoticeLB->removeFromSuperview();
     cell->contentView()->addSubview(systemNoticeLB);
+  }
+  if (std::string(rowTitle(indexPath)) == kAboutRow) {
+    updateHintLabel->removeFromSuperview();
+    cell->contentView()->addSubview(updateHintLabel);
   }
   return cell;
 }
 
 void MZSystemSettingViewController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
-  const bool notices = indexPath.section == 0;
-  auto made = platform::ScreenRegistry::shared().instantiate(
-      notices ? MZNoticeCentreTableViewController::kStoryboard : MZPreferenceSettingViewController::kStoryboard,
-      notices ? MZNoticeCentreTableViewController::kIdentifier : MZPreferenceSettingViewController::kIdentifier);
-  if (!made) {
-    platform::logError("settings: " + made.error().describe());
-  } else if (auto nav = navigationController()) {
-    nav->pushViewController(*made, true);
+  const std::string title = rowTitle(indexPath);
+  auto nav = navigationController();
+  auto push = [&nav](std::shared_ptr<platform::ViewController> screen) {
+    if (nav && screen) nav->pushViewController(std::move(screen), true);
+  };
+  if (title == kNoticeRow || title == kPreferenceRow) {
+    const bool notices = title == kNoticeRow;
+    auto made = platform::ScreenRegistry::shared().instantiate(
+        notices ? MZNoticeCentreTableViewController::kStoryboard : MZPreferenceSettingViewController::kStoryboard,
+        notices ? MZNoticeCentreTableViewController::kIdentifier : MZPreferenceSettingViewController::kIdentifier);
+    if (!made) {
+      platform::logError("settings: " + made.error().describe());
+    } else {
+      push(*made);
+    }
+  } else if (title == kRateRow) {
+    platform::Application::shared().openURL(MZURLHelper::mzvAppStoreURL());
+  } else if (title == kAboutRow) {
+    push(std::make_shared<MZAboutViewController>(needUpdate));
+  } else if (title == kBrotherRow) {
+    push(MZWebViewController::webViewWithUrl(MZURLHelper::brotherAppURL()));
+  } else if (title == kJobRow) {
+    push(MZWebViewController::webViewWithUrl(MZURLHelper::jobURL()));
   }
   table.deselectRow(indexPath, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +14,9 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
-// The application's settings, in least form: the system notices (with their unread mark), the
-// notification settings and signing out. Rating, about, sibling apps and jobs come with the shop
-// settings.
+// The application's settings: the system notices (with their unread mark), the notification
+// settings, rating, the about page (with the mark of a newer version), sibling apps, jobs, and
+// signing out.
 class MZSystemSettingViewController : public platform::ViewController,
                                       public platform::TableViewDataSource,
                                       public platform::TableViewDelegate,
@@ -26,6 +27,10 @@ class MZSystemSettingViewController : public platform::ViewController,
   static constexpr const char* kNoticeRow = "系统消息";
   static constexpr const char* kPreferenceRow = "新消息通知";
   static constexpr const char* kLogoutTitle = "退出登录";
+  static constexpr const char* kRateRow = "给我们评分";
+  static constexpr const char* kAboutRow = "关于我们";
+  static constexpr const char* kBrotherRow = "兄弟应用";
+  static constexpr const char* kJobRow = "加入我们";
 
   static void registerScreens();
 
@@ -33,6 +38,14 @@ class MZSystemSettingViewController : public platform::ViewController,
   // The unread mark of the notice row.
   std::shared_ptr<platform::Label> systemNoticeLB;
   std::shared_ptr<platform::Button> logoutBtn;
+  // The mark that a newer version exists.
+  std::shared_ptr<platform::Label> updateHintLabel;
+  // 0 no answer yet or the installed version is no longer valid, 1 up to date, 2 a newer version.
+  unsigned long needUpdate = 0;
+
+  void getVersion();
+  // The footer's height by the view's height and the shop's rights.
+  static double footerHeight(double viewHeight, std::optional<std::int64_t> rights);
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -44,8 +57,8 @@ class MZSystemSettingViewController : public platform::ViewController,
   void doLogout();
   void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, long index) override;
 
-  long numberOfSections(platform::TableView&) override { return 2; }
-  long numberOfRows(platform::TableView&, long section) override { return section < 2 ? 1 : 0; }
+  long numberOfSections(platform::TableView&) override { return 3; }
+  long numberOfRows(platform::TableView&, long section) override { return section < 2 ? 1 : section == 2 ? 4 : 0; }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 };

@@ -211,6 +211,22 @@ TEST_F(CommandInterpreterTest, ABuyerMessageAndATokenErrorGoToTheLocalPlatformOn
   unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
 }
 
+TEST_F(CommandInterpreterTest, TheDesktopClientAndTheReceptionStateAreChangedOnTheLocalPlatform) {
+  setenv(MZCommandInterpreter::kPlatformUrlVariable, "http://127.0.0.1:8099", 1);
+  http->on("POST", "/desktop-client").json(json::object());
+  http->on("POST", "/reception-state").json(json::object());
+  run({"desktop login", "desktop logout", "reception 2"});
+  ASSERT_EQ(http->requests().size(), 3u);
+  EXPECT_EQ(json::parse(http->requests()[0].body), (json{{"login", true}}));
+  EXPECT_EQ(json::parse(http->requests()[1].body), (json{{"login", false}}));
+  EXPECT_EQ(json::parse(http->requests()[2].body), (json{{"state", 2}}));
+  for (const char* wrong : {"desktop", "desktop on", "reception", "reception 3", "reception busy", "reception 1 2"}) {
+    EXPECT_NE(failureOf(wrong).find("usage:"), std::string::npos) << wrong;
+  }
+  EXPECT_EQ(http->requests().size(), 3u) << "a command with a wrong usage sends nothing";
+  unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
+}
+
 TEST(ProgramLaunch, TheMonitoringStartsFirstAndADeviceTokenGivenByCommandIsRegistered) {
   constexpr const char* kRegister = "/gw/entry/mzvpartner.app.active/1.0.0/set";
   mztest::ScriptedHttp http;

@@ -88,6 +88,7 @@ struct MainTabBar : ::testing::Test {
 
 TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   auto main = open(0);
+  shelltest::customersTabLoad(*http, false);
   ASSERT_TRUE(main);
   EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "更多"}));
   EXPECT_EQ(main->navigationItem().title(), "店铺主页") << "customer service sees the shop's own page";
@@ -97,7 +98,7 @@ TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   EXPECT_EQ(main->navigationItem().title(), "更多");
   EXPECT_EQ(bar(*main), "更多 [设置]") << "the bar shows the chosen tab's title and buttons";
   ASSERT_TRUE(main->tapTab(1));
-  EXPECT_EQ(bar(*main), "客户");
+  EXPECT_EQ(bar(*main), "我的客户 [在线]") << "the customers tab's title and its reception-state button";
 }
 
 TEST_F(MainTabBar, OtherLevelsHaveAllFourTabs) {
@@ -150,6 +151,7 @@ TEST_F(MainTabBar, UnreadFlagsAndRoutedPushesAskTheServerForTheOtherTabsMarks) {
   http->on("GET", shelltest::kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
   shelltest::overviewLoad(*http);
   auto main = open(1, false);
+  shelltest::customersTabLoad(*http);
   ASSERT_TRUE(main);
   mztest::settle();
   auto stampRequests = [&] {
@@ -246,6 +248,7 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
 
 TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen) {
   auto main = open(1);
+  shelltest::customersTabLoad(*http, false);
   ASSERT_TRUE(main);
   auto& push = APNSManager::sharedInstance();
   push.handleUserInfoForActive({{"type", "notice"}, {"sub_type", "new_fans_notice"}, {"fans_id", 3}});
@@ -269,6 +272,7 @@ TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen)
 
 TEST_F(MainTabBar, ABuyersMessageMarksTheCustomersTabOnlyWhileAnotherTabIsInFront) {
   auto main = open(1);
+  shelltest::customersTabLoad(*http);
   ASSERT_TRUE(main);
   auto message = [](const std::string& uid, std::int64_t id) {
     return json{{"info_type", "message"}, {"m_id", id}, {"mp_id", 1}, {"fans_id", 100}, {"uid", uid},
@@ -305,6 +309,7 @@ TEST_F(MainTabBar, OpenedPushesAreRoutedOrKeptForTheNextTabBar) {
   http->on("POST", "/gw/oauthentry/pay.withdraw.apply/1.0.0/get")
       .json({{"response", {{"is_success", true}, {"data", {{"water_no", "W7"}, {"state", 4}}}}}});
   auto main = open(1);
+  shelltest::customersTabLoad(*http);
   ASSERT_TRUE(main);
   ui::advance(0.5);
   auto withdrawal = std::dynamic_pointer_cast<MZWithdrawalInfoViewController>(main->navigationController()->topViewController());

@@ -94,3 +94,19 @@ inline void launchPings(mztest::ScriptedTransport& http) {
 }
 
 }  // namespace shelltest
+
+namespace shelltest {
+
+// What the customers tab asks when it is first shown: whether the desktop chat client is logged
+// in, the admin's preferences, whether anyone waits, and (unless the test leaves the tab before
+// the waiting check answers) the first page of conversations (none).
+inline void customersTabLoad(mztest::ScriptedTransport& http, bool listAsked = true) {
+  const auto chat = [](const char* path) { return std::string("/mobile/api/") + path; };
+  const auto ok = [](nlohmann::json data) { return nlohmann::json{{"code", 0}, {"msg", ""}, {"data", std::move(data)}}; };
+  http.on("GET", chat("logging/status")).json(ok(false));
+  http.on("GET", chat("admin/preferences/list")).json(ok(nlohmann::json::array()));
+  http.on("GET", chat("wait/fans/list")).json(ok({{"count", 0}, {"data_list", nlohmann::json::array()}}));
+  if (listAsked) http.on("GET", chat("chat/fans/list")).json(ok({{"data_list", nlohmann::json::array()}}));
+}
+
+}  // namespace shelltest

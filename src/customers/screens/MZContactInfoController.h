@@ -22,6 +22,8 @@ class MZContactInfoController : public platform::ViewController {
   nlohmann::json user;
   // Shown before the profile loads.
   std::string fans_name;
+  std::string fans_avatar;
+  std::string uid;
   // A reseller's id; "fenxiao" profiles load by it.
   std::int32_t external_id = 0;
   // "fenxiao", "weixin" or "pelora"; none lets the ids decide (registerType()).

@@ -1,6 +1,4 @@
 #include "customers/screens/MZContactInfoController.h"
-#include "customers/screens/MZCustomerViewController.h"
-#include "chat/MZSocketManager.h"
 #include "platform/ui/ScreenRegistry.h"
 
 void MZContactInfoController::registerScreens() {
@@ -16,24 +14,3 @@ std::string MZContactInfoController::registerType() const {
   return {};
 }
 
-void MZCustomerViewController::registerScreens() {
-  platform::ScreenRegistry::shared().registerScreen(kStoryboard, kIdentifier,
-                                                    [] { return std::make_shared<MZCustomerViewController>(); });
-}
-
-void MZCustomerViewController::viewWillAppear(bool animated) {
-  platform::ViewController::viewWillAppear(animated);
-  MZSocketManager::sharedInstance()->hasNewMessage = false;
-}
-
-void MZCustomerViewController::viewDidAppear(bool animated) {
-  platform::ViewController::viewDidAppear(animated);
-  auto chat = MZSocketManager::sharedInstance();
-  chat->isAtChatScreen = true;
-  chat->initSocket();
-}
-
-void MZCustomerViewController::viewWillDisappear(bool animated) {
-  platform::ViewController::viewWillDisappear(animated);
-  MZSocketManager::sharedInstance()->isAtChatScreen = false;
-}

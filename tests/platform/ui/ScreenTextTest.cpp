@@ -4,7 +4,9 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/ScreenElement.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/Switch.h"
@@ -397,7 +399,7 @@ TEST_F(ScreenTextTest, AGestureOnAWholeScreenLeavesWhatIsInsideItsOwnElements) {
   ASSERT_TRUE(shown.find("全部"));
   ASSERT_TRUE(screen::tap(*shown.find("全部")));
   const auto* item = shown.find("商品管理");
-  ASSERT_TRUE(item) << "a control acting on a tap is an element\n" << shown.text();
+  ASSERT_TRUE(item) << "a control acting on a tap is found by its text\n" << shown.text();
   ASSERT_TRUE(screen::tap(*item));
   EXPECT_EQ(screen->taps, (std::vector<std::string>{"card", "0", "item"}));
 
@@ -467,6 +469,35 @@ TEST_F(ScreenTextTest, BarItemsSetWhileTheScreenIsShownReachTheBar) {
   EXPECT_NE(text().find("<< 店铺 >>  [2 完成(2)]"), std::string::npos) << text();
   shops->navigationItem().rightBarButtonItem()->setEnabled(false);
   EXPECT_NE(text().find("<< 店铺 >>  [完成(2) (disabled)]"), std::string::npos) << text();
+}
+
+// A plain control that answers a tap (a grid item of a picture and a caption) reads as its text,
+// takes no number (the numbers after it stay as they were), and is found and tapped by its text.
+TEST_F(ScreenTextTest, APlainControlIsTappedByItsTextWithoutANumber) {
+  const auto before = ScreenText::capture();
+  auto item = std::make_shared<Control>(Rect(15, 520, 100, 40));
+  auto caption = std::make_shared<Label>(Rect(0, 10, 100, 20));
+  caption->setText("店铺管理");
+  item->addSubview(caption);
+  int taps = 0;
+  item->addAction(kTouchUpInside, [&taps](Control&) { ++taps; });
+  shops->view()->addSubview(item);
+  auto silent = std::make_shared<Control>(Rect(150, 520, 100, 40));
+  auto silentCaption = std::make_shared<Label>(Rect(0, 10, 100, 20));
+  silentCaption->setText("说明");
+  silent->addSubview(silentCaption);
+  shops->view()->addSubview(silent);
+
+  const auto screen = ScreenText::capture();
+  EXPECT_TRUE(screen.contains("店铺管理"));
+  ASSERT_EQ(screen.elements.size(), before.elements.size());
+  for (std::size_t i = 0; i < screen.elements.size(); ++i) EXPECT_EQ(screen.elements[i].label, before.elements[i].label);
+  const auto* found = screen.find("店铺管理");
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(platform::screen::tap(*found));
+  EXPECT_EQ(taps, 1);
+  // A control without a tap action is text only.
+  EXPECT_FALSE(screen.find("说明"));
 }
 
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {

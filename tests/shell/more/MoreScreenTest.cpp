@@ -189,6 +189,7 @@ TEST_F(MoreScreenTest, TheSettingsDotFollowsTheNewestNotices) {
   EXPECT_TRUE(more->systemNoticeRedLB->isHidden());
 
   http->on("GET", kNotices).json(moretest::ok()).once();
+  answerVersionCheck();
   ASSERT_TRUE(ui::tapButton("设置", item->customView()));
   settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<MZSystemSettingViewController>(top()));

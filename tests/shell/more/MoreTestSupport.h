@@ -61,6 +61,13 @@ class MoreTest : public accounttest::AccountTest, protected mztest::ui::Navigati
   std::vector<mztest::RecordedRequest> requestsTo(const std::string& path) const {
     return accounttest::AccountTest::requestsTo(path);
   }
+  // The settings check the version when they open: the installed one is current.
+  void answerVersionCheck() {
+    http->on("POST", "/gw/entry/xsm.version/1.0.0/valid")
+        .json({{"response",
+               {{"is_valid", true}, {"need_upgrade", false}, {"title", ""}, {"content", ""}, {"file_size", ""},
+                {"version", "4.0.0"}, {"download", ""}}}});
+  }
   static MZPreferenceDataManager& store() { return MZPreferenceDataManager::sharedInstance(); }
   static MZSimpleDataManager& state() { return MZSimpleDataManager::sharedInstance(); }
 

@@ -2,6 +2,8 @@
 #include "account/MZKeyChainController.h"
 #include "account/PLBaseAccountService.h"
 #include "platform/ui/ActionSheet.h"
+#include "service/MZSimpleDataManager.h"
+#include "shop/MZNetworkReachability.h"
 #include "shell/more/MZNoticeCentreTableViewController.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "tests/shell/more/MoreTestSupport.h"
@@ -11,7 +13,13 @@ namespace {
 using moretest::chat;
 namespace ui = mztest::ui;
 
-class SettingsScreenTest : public moretest::MoreTest {};
+class SettingsScreenTest : public moretest::MoreTest {
+ protected:
+  void SetUp() override {
+    MoreTest::SetUp();
+    answerVersionCheck();
+  }
+};
 
 TEST_F(SettingsScreenTest, TheSettingsLeadToTheNoticesAndThePreferencesAndMarkUnreadNotices) {
   auto notices = moretest::notices(9, 7, 1);
@@ -52,7 +60,8 @@ TEST_F(SettingsScreenTest, SigningOutClearsTheSessionAndTakesTheMainScreensAwayW
   const std::vector<Case> cases = {
       {"the platform forgets the device", true, true, 1, true},
       {"the platform cannot be reached", true, false, 1, true},
-      {"no token held: nothing to tell the platform, nothing cleared", false, true, 0, false},
+      // Nothing to tell the platform, but the device is cleared all the same.
+      {"no token held", false, true, 0, true},
   };
   const std::string withdraw = "/gw/oauthentry/mzvpartner.app.active/1.0.0/delete";
   for (const auto& c : cases) {
@@ -65,6 +74,7 @@ TEST_F(SettingsScreenTest, SigningOutClearsTheSessionAndTakesTheMainScreensAwayW
     }
     http->on("GET", chat("notice/list")).json(moretest::ok()).once();
     const auto before = requestsTo(withdraw).size();
+    MZSimpleDataManager::sharedInstance().teams.emplace();
     // The settings lie on the main screens' stack, which the screen under them presented.
     auto settings = std::make_shared<MZSystemSettingViewController>();
     nav->presentViewController(platform::NavigationController::make(settings), false);
@@ -82,7 +92,27 @@ TEST_F(SettingsScreenTest, SigningOutClearsTheSessionAndTakesTheMainScreensAwayW
     EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "");
     EXPECT_EQ(MZKeyChainController::sharedInstance()->team_id.has_value(), !c.cleared);
     EXPECT_FALSE(MZKeyChainController::sharedInstance()->checkTeamIfValid());
+    EXPECT_FALSE(MZSimpleDataManager::sharedInstance().teams);
   }
+}
+
+TEST_F(SettingsScreenTest, WithoutANetworkSigningOutChangesNothing) {
+  MZNetworkReachability::shared().setReachable(false);
+  http->on("GET", chat("notice/list")).json(moretest::ok());
+  auto settings = std::make_shared<MZSystemSettingViewController>();
+  nav->presentViewController(platform::NavigationController::make(settings), false);
+  settle();
+  ASSERT_TRUE(ui::tapButton(MZSystemSettingViewController::kLogoutTitle, settings->view()));
+  ASSERT_TRUE(ui::pressAlertButton("登出"));
+  settle();
+  auto alert = ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->title, "登出失败");
+  EXPECT_EQ(alert->message, "请检查你的网络环境");
+  ASSERT_TRUE(ui::pressAlertButton("知道了"));
+  EXPECT_TRUE(nav->presentedViewController());
+  EXPECT_TRUE(MZKeyChainController::sharedInstance()->checkTeamIfValid());
+  EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "tok");
 }
 
 TEST_F(SettingsScreenTest, CancellingTheQuestionKeepsTheSession) {

@@ -1,0 +1,51 @@
+// The customer records, the customer summary and the customer lists against arbitrary bytes, and
+// what the inbox makes of them: no reader may crash, every purpose of the addressing answers for
+// every record that maps (a uid conversion never with a negative id), and a message's short text
+// is whole UTF-8 of at most 23 UTF-16 units when it is cut.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "chat/MZUserListResponseModel.h"
+#include "chat/MZUserResponseModel.h"
+#include "chat/screens/MZBubbleCellModel.h"
+#include "customers/MZCustomerAddressing.h"
+#include "customers/MZFansSummaryModel.h"
+#include "fuzz/QuietLog.h"
+#include "platform/foundation/Utf16.h"
+
+namespace {
+
+void address(const MZUserModel& user) {
+  namespace A = MZCustomerAddressing;
+  const auto customer = A::fromUser(user);
+  for (auto purpose : {A::Purpose::Chat, A::Purpose::Summary, A::Purpose::Profile, A::Purpose::UidConversion, A::Purpose::Seller,
+                       A::Purpose::NewFanPush}) {
+    const auto got = A::address(customer, purpose);
+    if (purpose == A::Purpose::UidConversion && got.id < 0 && user.register_type != "fenxiao" && user.register_type != "weixin") std::abort();
+  }
+  (void)A::canChatWith(customer);
+  (void)A::summaryParameters(user.fans_id, user.buyer_id, user.fans_type).dump();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  quietLog();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const auto shortText = MZBubbleCellModel::shortContent("text", text, std::nullopt);
+  if (shortText != text && platform::utf16Length(shortText) > MZBubbleCellModel::kShortTextUnits) std::abort();
+  auto body = nlohmann::json::parse(text, nullptr, false);
+  if (body.is_discarded()) return 0;
+  if (auto summary = platform::fromJson<MZFansSummaryModel>(body)) (void)MZFansSummaryModel::jsonModel().toJson(*summary).dump();
+  if (auto user = platform::fromJson<MZUserModel>(body)) address(*user);
+  if (auto served = platform::fromJson<MZUserResponseModel>(body)) {
+    for (const auto& user : served->data) address(user);
+  }
+  if (auto found = platform::fromJson<MZUserListResponseModel>(body)) {
+    for (const auto& user : found->data.pelora_fans) address(user);
+  }
+  return 0;
+}

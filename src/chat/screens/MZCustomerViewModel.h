@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chat/MZUserMessageModel.h"
+#include "chat/screens/MZCustomerMessageCell.h"
+#include "platform/foundation/Observable.h"
+#include "platform/net/HttpTask.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewRowAction.h"
+
+// The model behind the customers tab: the conversations (the chat store's first, then pages of 20
+// from the chat back end by `limit` and `offset`), the three fixed rows above them (the desktop
+// client's notice, the quick links, the waiting customers), the hook into the chat dispatcher and
+// quitting a reception. After every good server page the chat store holds exactly the list.
+class MZCustomerViewModel : public platform::TableViewDataSource,
+                            public MZSwipeTableCellDelegate,
+                            public std::enable_shared_from_this<MZCustomerViewModel> {
+ public:
+  using Conversation = std::shared_ptr<MZUserMessageModel>;
+  // (failed, message): the message is the server's text or "服务器请求错误" on failure.
+  using Response = std::function<void(bool failed, const std::optional<std::string>& message)>;
+  // (the store held rows, failed, message).
+  using CacheResponse = std::function<void(bool hadRows, bool failed, const std::optional<std::string>& message)>;
+
+  static constexpr long kCellCustomSet = 110011;
+  static constexpr long kCellWebOnline = 110012;
+  static constexpr long kCellWait = 110013;
+  static constexpr long kCellCustomer = 110014;
+  static constexpr const char* kCustomSetIdentifier = "customSetCell";
+  static constexpr const char* kWaitIdentifier = "WaitCustomerCell";
+  static constexpr const char* kQuitTitle = "退出接待";
+  static constexpr const char* kOperateQuit = "Cell_Operate_Quit";
+  static constexpr const char* kDefaultError = "服务器请求错误";
+  static constexpr const char* kWaitText = "等待接待的客户";
+  static constexpr const char* kEmptyLabel = "没有任何客户哦～";
+  static constexpr long kEmptyLabelTag = 1000001;
+  static constexpr std::int64_t kPageSize = 20;
+
+  // The last swipe action asked for: the row it came from and the conversation's uid, kept from
+  // the swipe on so that the quit acts on that conversation wherever the list has moved it.
+  struct CellOperate {
+    std::string operate;
+    std::string uid;
+    std::weak_ptr<platform::TableViewCell> cell;
+  };
+
+  // Asks whether the desktop client is logged in and reads the quick links' permissions.
+  static std::shared_ptr<MZCustomerViewModel> make();
+
+  std::vector<Conversation> customerMessages;
+  std::int64_t offset_chat = 0;
+  bool canLoadMore = false;
+  bool isHaveWait = false;
+  bool isHideCustomerSetCell = true;
+  std::function<void(long)> cellJumpBlock;
+
+  bool isWebOnline() const { return webOnline_.value(); }
+  void setIsWebOnline(bool online) { webOnline_.set(online); }
+  // Every value of the web-online flag, the current one first.
+  platform::Observable<bool>& webOnlineSignal() { return webOnline_; }
+  // Every swipe action asked for, the current one (none at first) first.
+  platform::Observable<std::optional<CellOperate>>& cellOperateSignal() { return cellOperate_; }
+
+  // --- loading
+  void reloadDataFromServer(bool fromServer, bool clean, Response response);
+  void fetchCustomerMessagesInCacheWithResponse(CacheResponse response);
+  void fetchCustomerMessagesInServiceWithResponse(Response response);
+  void fetchWaitCustomerWithResponse(std::function<void(bool)> response);
+  void fetchWebOnlineStatue();
+  // Hooks into the dispatcher: `onValue` gets YES when a waiting customer wrote, NO after the
+  // stored conversations changed (the list is re-read from the store first). On the main loop.
+  void startSocketAndAPNS(std::function<void(bool)> onValue);
+  // Releases the conversation of that uid and removes that very entry.
+  void exitReceiveWithUid(const std::string& uid, Response response);
+  // The conversation at that table row, released by its uid.
+  void exitReceiveWithIndex(std::int64_t row, Response response);
+
+  // --- rows
+  std::size_t messagesCount() const { return customerMessages.size(); }
+  Conversation messageAtIndexPath(platform::IndexPath indexPath) const;
+  long getCellTypeWithIndexPath(platform::IndexPath indexPath) const;
+  double cellHeightAtIndexPath(platform::IndexPath indexPath) const;
+  void checkEmptyListInTableview(const std::shared_ptr<platform::TableView>& table);
+  // The conversation rows' one swipe action; none for the other rows.
+  std::vector<platform::TableViewRowAction> swipeActionsForRow(platform::TableView& table, platform::IndexPath indexPath);
+  std::string webOnlineNotice() const;
+
+  long numberOfRows(platform::TableView&, long section) override;
+  // Only conversation rows swipe.
+  bool canEditRow(platform::TableView&, platform::IndexPath indexPath) override {
+    return getCellTypeWithIndexPath(indexPath) == kCellCustomer;
+  }
+  std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
+  bool swipeTableCellTappedButton(MZCustomerMessageCell& cell, long index) override;
+
+  // The quick links: built once per row object.
+  void initCustomManagerCell(platform::TableViewCell& cell);
+  std::shared_ptr<platform::View> createButtonWithWidth(long width, const std::string& imageName, const std::string& text, long index);
+
+ private:
+  long fixedRowsBefore() const;
+  void storeList();
+  platform::Observable<bool> webOnline_{false};
+  platform::Observable<std::optional<CellOperate>> cellOperate_{std::nullopt};
+};

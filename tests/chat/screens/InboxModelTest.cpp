@@ -1,0 +1,248 @@
+// The inbox model against the scripted chat back end and the dispatcher's handlers: the store
+// first then pages of 20, failed and empty pages, the row arithmetic of the three fixed rows,
+// pushes, and quitting a reception by the swiped conversation's uid.
+#include <gtest/gtest.h>
+
+#include "chat/MZSocketManager.h"
+#include "chat/screens/MZCustomerMessageCell.h"
+#include "chat/screens/MZCustomerViewModel.h"
+#include "chat/screens/MZWebOnlineCell.h"
+#include "tests/chat/screens/InboxTestSupport.h"
+
+namespace inboxtest {
+namespace {
+
+using Model = MZCustomerViewModel;
+
+struct Completion {
+  bool failed;
+  std::optional<std::string> message;
+};
+
+class InboxModel : public InboxTest {
+ protected:
+  void SetUp() override {
+    InboxTest::SetUp();
+    http->on("GET", chatPath("logging/status")).once().json({{"code", 0}, {"msg", ""}, {"data", false}});
+    model = Model::make();
+    mztest::settle();
+  }
+  std::vector<Completion> reload(bool fromServer, bool clean) {
+    std::vector<Completion> heard;
+    model->reloadDataFromServer(fromServer, clean, [&heard](bool failed, const std::optional<std::string>& message) {
+      heard.push_back({failed, message});
+    });
+    mztest::settle();
+    return heard;
+  }
+  std::vector<Completion> more() {
+    std::vector<Completion> heard;
+    model->fetchCustomerMessagesInServiceWithResponse([&heard](bool failed, const std::optional<std::string>& message) {
+      heard.push_back({failed, message});
+    });
+    mztest::settle();
+    return heard;
+  }
+  std::vector<std::string> listed() const {
+    std::vector<std::string> uids;
+    for (const auto& c : model->customerMessages) uids.push_back(c->uid);
+    return uids;
+  }
+  std::shared_ptr<Model> model;
+};
+
+TEST_F(InboxModel, TheStoreShowsFirstThenAFullFirstPageReplacesItAndTheStoreFollows) {
+  storeConversations({conversation("old-a", 100), conversation("old-b", 300), conversation("old-c", 200)});
+  http->on("GET", chatPath("chat/fans/list")).once().json(pageOf("p", 20));
+  std::vector<std::vector<std::string>> seen;
+  model->reloadDataFromServer(true, true, [&](bool failed, const std::optional<std::string>&) {
+    EXPECT_FALSE(failed);
+    seen.push_back(listed());
+  });
+  mztest::settle();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], (std::vector<std::string>{"old-b", "old-c", "old-a"})) << "the store, newest first, at once";
+  EXPECT_EQ(seen[1].size(), 20u);
+  EXPECT_EQ(seen[1].front(), "p0");
+  EXPECT_TRUE(model->canLoadMore);
+  EXPECT_EQ(model->offset_chat, 20);
+  EXPECT_TRUE(MZSocketManager::sharedInstance()->isAlwaysOnline);
+  EXPECT_EQ(storedUids().size(), 20u) << "the store holds exactly the list";
+  EXPECT_EQ(asked("chat/fans/list"), (std::vector<std::map<std::string, std::string>>{{{"limit", "20"}, {"offset", "0"}}}));
+}
+
+TEST_F(InboxModel, LaterPagesAppendNewConversationsKeepListedCopiesAndStopAfterAShortPage) {
+  http->on("GET", chatPath("chat/fans/list")).once().json(pageOf("p", 20));
+  reload(true, true);
+  auto second = pageOf("q", 18, 1767000000);
+  // The server repeats a listed conversation with other news: the listed copy stays.
+  second["data"]["data_list"].push_back(conversation("p3", 1767999999, {{"message_unread_count", 42}}));
+  http->on("GET", chatPath("chat/fans/list")).once().json(second);
+  const auto heard = more();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_FALSE(heard[0].failed);
+  EXPECT_EQ(model->customerMessages.size(), 38u);
+  EXPECT_EQ(model->offset_chat, 40) << "grows by the page size, not by what was added";
+  EXPECT_FALSE(model->canLoadMore) << "19 entries";
+  const auto p3 = std::find_if(model->customerMessages.begin(), model->customerMessages.end(), [](auto& c) { return c->uid == "p3"; });
+  ASSERT_NE(p3, model->customerMessages.end());
+  EXPECT_EQ((*p3)->message_unread_count, 1);
+  EXPECT_EQ(asked("chat/fans/list").back(), (std::map<std::string, std::string>{{"limit", "20"}, {"offset", "20"}}));
+  EXPECT_EQ(storedUids().size(), 38u);
+}
+
+TEST_F(InboxModel, AFailedPageAnswersTwiceAndChangesNothing) {
+  storeConversations({conversation("old-a", 100)});
+  http->on("GET", chatPath("chat/fans/list")).once().json({{"code", 3}, {"msg", "会话服务繁忙"}});
+  const auto heard = reload(true, true);
+  ASSERT_EQ(heard.size(), 3u) << "the store's answer, the failure, then the second answer";
+  EXPECT_FALSE(heard[0].failed);
+  EXPECT_TRUE(heard[1].failed);
+  EXPECT_EQ(heard[1].message, "会话服务繁忙");
+  EXPECT_FALSE(heard[2].failed);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"old-a"}));
+  EXPECT_EQ(model->offset_chat, 1) << "the cache read's count stays";
+  EXPECT_FALSE(MZSocketManager::sharedInstance()->isAlwaysOnline);
+
+  http->on("GET", chatPath("chat/fans/list")).once().fail(-1009, "offline");
+  const auto offline = more();
+  ASSERT_EQ(offline.size(), 2u);
+  EXPECT_EQ(offline[0].message, "服务器请求错误") << "a transport failure shows the fixed text";
+}
+
+TEST_F(InboxModel, AnEmptyFirstPageEmptiesTheListAndTheStoreEvenAfterACacheRead) {
+  storeConversations({conversation("gone-a", 100), conversation("gone-b", 200)});
+  http->on("GET", chatPath("chat/fans/list")).once().json(page({}));
+  reload(true, true);
+  EXPECT_TRUE(model->customerMessages.empty());
+  EXPECT_TRUE(storedUids().empty()) << "conversations the server no longer has do not stay for good";
+  EXPECT_EQ(model->offset_chat, 0);
+  EXPECT_FALSE(model->canLoadMore);
+}
+
+TEST_F(InboxModel, RowsFollowTheThreeFixedRowsInEveryCombination) {
+  http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 200), conversation("b", 100)}));
+  reload(true, true);
+  auto table = std::make_shared<platform::TableView>(platform::Rect(0, 0, 320, 500));
+  for (int flags = 0; flags < 8; ++flags) {
+    const bool web = flags & 1, links = flags & 2, wait = flags & 4;
+    model->setIsWebOnline(web);
+    model->isHideCustomerSetCell = !links;
+    model->isHaveWait = wait;
+    std::vector<long> kinds;
+    if (web) kinds.push_back(Model::kCellWebOnline);
+    if (links) kinds.push_back(Model::kCellCustomSet);
+    if (wait) kinds.push_back(Model::kCellWait);
+    const long fixed = static_cast<long>(kinds.size());
+    kinds.push_back(Model::kCellCustomer);
+    kinds.push_back(Model::kCellCustomer);
+    ASSERT_EQ(model->numberOfRows(*table, 0), fixed + 2) << flags;
+    for (long row = 0; row < fixed + 2; ++row) {
+      EXPECT_EQ(model->getCellTypeWithIndexPath({0, row}), kinds[static_cast<std::size_t>(row)]) << flags << " row " << row;
+      const auto conversation = model->messageAtIndexPath({0, row});
+      if (row < fixed) {
+        EXPECT_FALSE(conversation) << flags << " row " << row;
+      } else {
+        ASSERT_TRUE(conversation);
+        EXPECT_EQ(conversation->uid, row == fixed ? "a" : "b");
+      }
+    }
+  }
+  const std::pair<long, double> heights[] = {{Model::kCellCustomSet, 100}, {Model::kCellWebOnline, 44}, {Model::kCellWait, 65}};
+  model->setIsWebOnline(true);
+  model->isHideCustomerSetCell = false;
+  model->isHaveWait = true;
+  for (long row = 0; row < 3; ++row) EXPECT_EQ(model->cellHeightAtIndexPath({0, row}), heights[row == 0 ? 1 : row == 1 ? 0 : 2].second);
+  EXPECT_EQ(model->cellHeightAtIndexPath({0, 3}), 65);
+}
+
+TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhile) {
+  http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 300), conversation("b", 200), conversation("c", 100)}));
+  reload(true, true);
+  model->isHideCustomerSetCell = true;
+  auto table = std::make_shared<platform::TableView>(platform::Rect(0, 0, 320, 500));
+  table->registerCell(MZCustomerMessageCell::kIdentifier, [](const std::string& id) { return std::make_shared<MZCustomerMessageCell>(id); });
+  table->setDataSource(model);
+  table->reloadData();
+  std::optional<Model::CellOperate> operate;
+  auto subscription = model->cellOperateSignal().subscribe([&](const std::optional<Model::CellOperate>& v) { operate = v; });
+  auto actions = model->swipeActionsForRow(*table, {0, 1});
+  ASSERT_EQ(actions.size(), 1u);
+  EXPECT_EQ(actions[0].title, "退出接待");
+  actions[0].handler(actions[0], {0, 1});
+  ASSERT_TRUE(operate);
+  EXPECT_EQ(operate->operate, Model::kOperateQuit);
+  EXPECT_EQ(operate->uid, "b");
+
+  // A push re-sorts the list before "确定": row 1 now holds another conversation.
+  std::rotate(model->customerMessages.begin(), model->customerMessages.begin() + 2, model->customerMessages.end());
+  ASSERT_EQ(model->customerMessages[1]->uid, "a");
+  http->on("GET", chatPath("fans/release")).once().json({{"code", 0}, {"msg", ""}, {"data", json::object()}});
+  std::optional<Completion> done;
+  model->exitReceiveWithUid(operate->uid, [&](bool failed, const std::optional<std::string>& message) { done = Completion{failed, message}; });
+  mztest::settle();
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(done->failed);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"c", "a"}));
+  EXPECT_EQ(asked("fans/release"),
+            (std::vector<std::map<std::string, std::string>>{{{"uid", "b"}, {"fans_type", "weixin"}, {"m_id", "500"}}}));
+  EXPECT_EQ(storedUids(), (std::vector<std::string>{"a", "c"}));
+  subscription();
+
+  http->on("GET", chatPath("fans/release")).once().json({{"code", 7}, {"msg", "已经退出"}});
+  std::optional<Completion> refused;
+  model->exitReceiveWithUid("a", [&](bool failed, const std::optional<std::string>& message) { refused = Completion{failed, message}; });
+  mztest::settle();
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->failed);
+  EXPECT_EQ(refused->message, "服务器请求错误") << "always the fixed text";
+  EXPECT_EQ(listed(), (std::vector<std::string>{"c", "a"}));
+}
+
+TEST_F(InboxModel, DispatcherEventsMarkTheWaitingRowRereadTheStoreAndFollowTheDesktopClient) {
+  http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 300)}));
+  reload(true, true);
+  std::vector<bool> values;
+  model->startSocketAndAPNS([&](bool waiting) { values.push_back(waiting); });
+  auto socket = MZSocketManager::sharedInstance();
+  EXPECT_TRUE(socket->isAtChatScreen);
+  std::vector<bool> online;
+  auto subscription = model->webOnlineSignal().subscribe([&](const bool& v) { online.push_back(v); });
+
+  socket->socketMessageBlock(nullptr, true);
+  EXPECT_TRUE(model->isHaveWait);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"a"}));
+  storeConversations({conversation("pushed", 400)});
+  socket->socketMessageBlock(nullptr, false);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"pushed", "a"})) << "the list is read again from the store";
+  EXPECT_EQ(values, (std::vector<bool>{true, false}));
+
+  socket->WebOnlineBlock(true);
+  socket->WebOnlineBlock(false);
+  EXPECT_EQ(online, (std::vector<bool>{false, true, false}));
+  subscription();
+}
+
+TEST_F(InboxModel, TheWaitingCheckAndTheDesktopClientQuestion) {
+  http->on("GET", chatPath("wait/fans/list")).once().json({{"code", 0}, {"msg", ""}, {"data", {{"count", 1}, {"data_list", {conversation("w", 1, {{"type", "wait"}})}}}}});
+  http->on("GET", chatPath("wait/fans/list")).once().json({{"code", 5}, {"msg", "忙"}});
+  http->on("GET", chatPath("wait/fans/list")).once().json({{"code", 0}, {"msg", ""}, {"data", {{"count", 0}, {"data_list", json::array()}}}});
+  std::vector<bool> answers;
+  for (int i = 0; i < 3; ++i) {
+    model->fetchWaitCustomerWithResponse([&](bool waiting) { answers.push_back(waiting); });
+    mztest::settle();
+    if (i == 1) EXPECT_TRUE(model->isHaveWait) << "a failed check keeps the flag";
+  }
+  EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
+  EXPECT_FALSE(model->isHaveWait);
+  EXPECT_EQ(asked("wait/fans/list").front(), (std::map<std::string, std::string>{{"limit", "1"}, {"offset", "0"}}));
+
+  http->on("GET", chatPath("logging/status")).once().json({{"code", 0}, {"msg", ""}, {"data", true}});
+  auto online = Model::make();
+  mztest::settle();
+  EXPECT_TRUE(online->isWebOnline());
+  EXPECT_EQ(online->webOnlineNotice(), "桌面客服已登录（手机通知已开启）");
+}
+
+}  // namespace
+}  // namespace inboxtest

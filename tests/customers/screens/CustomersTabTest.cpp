@@ -1,0 +1,469 @@
+// The customers tab driven as a person would: appearances and their loads, the reception state by
+// chooser and by push, the quick links with and without permissions, the arrears cover, quitting
+// a reception, the customer search and the lists by source paged to the end.
+#include <gtest/gtest.h>
+
+#include "account/MZArrearsModel.h"
+#include "account/MZKeyChainController.h"
+#include "chat/MZSocketManager.h"
+#include "chat/screens/MZAdminChangeStatusView.h"
+#include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZCustomerMessageCell.h"
+#include "chat/screens/MZWebOnlineCell.h"
+#include "chat/screens/MZWebOnlineView.h"
+#include "platform/ui/ApplicationNotifications.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "chat/screens/MZCustomerViewModel.h"
+#include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZCustomerAllViewController.h"
+#include "customers/screens/MZCustomerLeastScreens.h"
+#include "customers/screens/MZCustomerSearchViewController.h"
+#include "customers/screens/MZCustomerViewController.h"
+#include "finance/MZArrearsView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "service/MZPreferenceDataManager.h"
+#include "service/MZServiceEnvironment.h"
+#include "ui/MZNotificationManager.h"
+#include "tests/chat/screens/InboxTestSupport.h"
+#include "tests/support/ui/UIDriver.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+#include "web/MZWebViewController.h"
+
+namespace inboxtest {
+namespace {
+
+namespace ui = mztest::ui;
+using Model = MZCustomerViewModel;
+
+json ok(json data) { return {{"code", 0}, {"msg", ""}, {"data", std::move(data)}}; }
+
+json fan(const std::string& uid, const std::string& type, json changes = json::object()) {
+  json u = {{"fans_id", 45},  {"uid", uid},     {"buyer_id", 0},       {"external_id", 0}, {"fans_type", 1},
+            {"admin_id", 3},  {"comment", ""},  {"nickname", "客" + uid}, {"type", "own"},  {"follow_time", 1},
+            {"register_type", type}};
+  for (auto& [k, v] : changes.items()) u[k] = v;
+  return u;
+}
+
+json searchReply(json weixin, json pelora, json fenxiao, json team = json::array()) {
+  return ok({{"weixin_fans", weixin}, {"pelora_fans", pelora}, {"fenxiao_fans", fenxiao}, {"team_fans", team}, {"own_fans", json::array()}});
+}
+
+class CustomersTab : public InboxTest {
+ protected:
+  void SetUp() override {
+    InboxTest::SetUp();
+    MZChatScreens::registerScreens();
+    MZCustomerScreens::registerScreens();
+    MZContactInfoController::registerScreens();
+    MZWebViewController::registerScreens();
+    MZPreferenceDataManager::sharedInstance().setStatusWithStatus("1");
+    // As the program does: every toast shows in the window.
+    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
+  }
+  void stubInbox(json pageReply, bool waiting = false) {
+    http->on("GET", chatPath("wait/fans/list"))
+        .json(ok({{"count", waiting ? 1 : 0}, {"data_list", waiting ? json::array({conversation("w", 1, {{"type", "wait"}})}) : json::array()}}));
+    http->on("GET", chatPath("chat/fans/list")).json(std::move(pageReply));
+  }
+  std::shared_ptr<MZCustomerViewController> open(bool desktopOnline = false) {
+    if (!stubbed_) {
+      stubbed_ = true;
+      http->on("GET", chatPath("logging/status")).json(ok(desktopOnline));
+      http->on("GET", chatPath("admin/preferences/list"))
+          .json(ok(json::array({{{"id", 2}, {"p_id", 4}, {"admin_id", 1}, {"name", "online"}, {"title", "上班接客"}, {"content", "1"}}})));
+      http->on("POST", "/gw/oauthentry/xsm.account.authority/1.0.0/get").json({{"response", permissionReply}});
+    }
+    tab = std::make_shared<MZCustomerViewController>();
+    push(tab);
+    settle();
+    return tab;
+  }
+  std::vector<std::string> rowTexts() {
+    std::vector<std::string> out;
+    const long rows = tab->tableview->numberOfRows(0);
+    for (long r = 0; r < rows; ++r) {
+      const auto kind = tab->viewModel->getCellTypeWithIndexPath({0, r});
+      if (kind == Model::kCellCustomer) {
+        out.push_back(tab->viewModel->messageAtIndexPath({0, r})->uid);
+      } else {
+        out.push_back(kind == Model::kCellWait ? "[wait]" : kind == Model::kCellWebOnline ? "[web]" : "[links]");
+      }
+    }
+    return out;
+  }
+  static std::shared_ptr<MZKeyChainController> session() { return MZKeyChainController::sharedInstance(); }
+  static std::vector<std::string> toasts() { return mztest::ui::NavigationStack::toasts(); }
+  std::size_t pagesAsked() { return asked("chat/fans/list").size(); }
+  json permissionReply = {{"wish_permission", 0}, {"membercard_permission", 0}, {"tag_permission", 0}, {"point_permission", 0}};
+  std::shared_ptr<MZCustomerViewController> tab;
+  bool stubbed_ = false;
+};
+
+TEST_F(CustomersTab, TheFirstAppearanceLoadsFromTheServerAndLaterOnesFromTheStoreWhileOnline) {
+  storeConversations({conversation("cached", 100)});
+  stubInbox(page({conversation("a", 300), conversation("b", 200)}), true);
+  open();
+  EXPECT_EQ(tab->titleForTabbarNav(), "我的客户");
+  EXPECT_EQ(rowTexts(), (std::vector<std::string>{"[wait]", "a", "b"}));
+  EXPECT_EQ(pagesAsked(), 1u);
+  EXPECT_TRUE(MZSocketManager::sharedInstance()->isAtChatScreen);
+
+  auto other = std::make_shared<platform::ViewController>();
+  push(other);
+  EXPECT_FALSE(MZSocketManager::sharedInstance()->isAtChatScreen);
+  ui::tapBack(*nav);
+  settle();
+  EXPECT_EQ(pagesAsked(), 1u) << "the connection stayed up: the store is read";
+
+  MZSocketManager::sharedInstance()->isAlwaysOnline = false;  // the application went to the background
+  push(other);
+  ui::tapBack(*nav);
+  settle();
+  EXPECT_EQ(pagesAsked(), 2u);
+}
+
+TEST_F(CustomersTab, TheReceptionStateByChooserAndByPush) {
+  stubInbox(page({conversation("a", 300)}));
+  open();
+  auto buttons = tab->rightButtonsForTabbarNav();
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(tab->onBtnPicture, "topbar_CustomerService_online");
+  const auto before = pagesAsked();
+
+  http->on("POST", chatPath("admin/preferences/update")).json(ok(json::array()));
+  ASSERT_TRUE(ui::tap(*tab->onBtn));
+  settle();
+  auto chooser = ui::findFirst<MZAdminChangeStatusView>(platform::Application::shared().keyWindow());
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(ui::tapButton(MZAdminChangeStatusView::kBusy, chooser));
+  settle();
+  EXPECT_EQ(tab->receiverState, 2u);
+  EXPECT_EQ(tab->onBtnPicture, "topbar_CustomerService_busy");
+  EXPECT_EQ(pagesAsked(), before + 1) << "busy reloads from the server";
+
+  ASSERT_TRUE(ui::tap(*tab->onBtn));
+  settle();
+  chooser = ui::findFirst<MZAdminChangeStatusView>(platform::Application::shared().keyWindow());
+  ASSERT_TRUE(ui::tapButton(MZAdminChangeStatusView::kOffline, chooser));
+  settle();
+  EXPECT_EQ(tab->onBtnPicture, "topbar_CustomerService_off");
+  EXPECT_EQ(pagesAsked(), before + 1) << "offline changes only the button";
+
+  auto socket = MZSocketManager::sharedInstance();
+  socket->onlineNoticeBlock(json("0"));
+  settle();
+  EXPECT_EQ(pagesAsked(), before + 1);
+  socket->onlineNoticeBlock(json("2"));
+  settle();
+  EXPECT_EQ(tab->onBtnPicture, "topbar_CustomerService_busy");
+  EXPECT_EQ(pagesAsked(), before + 2);
+  tab->setOverlayerWithState(9);
+  EXPECT_EQ(tab->onBtnPicture, "topbar_CustomerService_empty");
+}
+
+TEST_F(CustomersTab, QuickLinksFollowThePermissions) {
+  stubInbox(page({conversation("a", 300)}));
+  session()->permission = MZPermission{};
+  open();
+  EXPECT_EQ(rowTexts(), (std::vector<std::string>{"a"})) << "no permission: no quick links";
+
+  MZPermission tagsOnly;
+  tagsOnly.tag_permission = true;
+  session()->permission = tagsOnly;
+  ui::tapBack(*nav);
+  open();
+  EXPECT_EQ(rowTexts().front(), "[links]");
+  auto cell = tab->tableview->cellForRow({0, 0});
+  ASSERT_TRUE(cell);
+  auto cards = ui::findByText(cell, "会员卡");
+  ASSERT_TRUE(cards);
+  ASSERT_TRUE(ui::tapView(*cards));
+  settle();
+  auto sheet = ui::visibleAlert();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->title, MZCustomerViewController::kUpgradeTitle);
+  ASSERT_TRUE(ui::pressAlertButton("暂不升级"));
+  settle();
+  ASSERT_TRUE(ui::tapView(*ui::findByText(cell, "标签管理")));
+  settle();
+  EXPECT_EQ(top()->title(), "标签管理") << "the tags open without a check";
+}
+
+TEST_F(CustomersTab, WhileInArrearsThereIsNoStateButtonAndTheCoverLies) {
+  stubInbox(page({}));
+  session()->arrears = std::make_shared<MZArrearsModel>();
+  session()->arrears->is_enough = false;
+  http->on("GET", "/v2/mzvapp/recharge/xsmBalanceRecharge").reply(200, "text/html; charset=utf-8", "<html><title>余额充值</title></html>");
+  open();
+  EXPECT_TRUE(tab->rightButtonsForTabbarNav().empty());
+  EXPECT_TRUE(MZArrearsView::shareInstance()->isShown());
+  session()->arrears->is_enough = true;
+  tab->initProhibitView();
+  EXPECT_FALSE(MZArrearsView::shareInstance()->isShown());
+  EXPECT_EQ(tab->rightButtonsForTabbarNav().size(), 1u);
+}
+
+TEST_F(CustomersTab, ASwipeQuitIsConfirmedAndTheRowGoes) {
+  stubInbox(page({conversation("a", 300), conversation("b", 200)}));
+  open();
+  const auto before = rowTexts();
+  ASSERT_EQ(before, (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(tab->tableview->tapSwipeAction({0, 1}, "退出接待"));
+  settle();
+  auto alert = ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "确定要退出接待吗?");
+  ASSERT_TRUE(ui::pressAlertButton("取消"));
+  settle();
+  EXPECT_TRUE(asked("fans/release").empty());
+
+  http->on("GET", chatPath("fans/release")).json(ok(json::object()));
+  ASSERT_TRUE(tab->tableview->tapSwipeAction({0, 1}, "退出接待"));
+  settle();
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  settle();
+  EXPECT_EQ(asked("fans/release").at(0).at("uid"), "b");
+  EXPECT_EQ(rowTexts(), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"退出接待成功"}));
+}
+
+TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
+  stubInbox(page({conversation("a", 300)}), true);
+  open();
+  ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 1}));
+  settle();
+  auto chat = std::dynamic_pointer_cast<MZChatViewController>(top());
+  ASSERT_TRUE(chat);
+  EXPECT_TRUE(chat->is_read);
+  EXPECT_EQ(chat->userMessage->uid, "a");
+  ui::tapBack(*nav);
+  settle();
+  ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 0}));
+  settle();
+  EXPECT_EQ(top()->title(), "等待接待的客户");
+}
+
+TEST_F(CustomersTab, ReturningToTheForegroundReconnectsAndReloads) {
+  stubInbox(page({conversation("a", 300)}));
+  open();
+  ASSERT_EQ(pagesAsked(), 1u);
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillEnterForegroundNotification);
+  settle();
+  EXPECT_EQ(pagesAsked(), 2u);
+  push(std::make_shared<platform::ViewController>());
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillEnterForegroundNotification);
+  settle();
+  EXPECT_EQ(pagesAsked(), 2u) << "only while the tab is in front";
+}
+
+TEST_F(CustomersTab, TheDesktopClientNoticeFollowsThePhoneNotificationAndOpensItsOverlay) {
+  stubInbox(page({conversation("a", 300)}));
+  open(true);
+  ASSERT_EQ(rowTexts().front(), "[web]");
+  auto notice = [&] { return std::dynamic_pointer_cast<MZWebOnlineCell>(tab->tableview->cellForRow({0, 0}))->noticeLb->text(); };
+  EXPECT_EQ(notice(), "桌面客服已登录（手机通知已开启）");
+  MZPreferenceDataManager::sharedInstance().setUserInfoWithItem("11", false);
+  platform::NotificationCenter::defaultCenter().post(MZSocketManager::kReceiveChangeNotifyKey);
+  settle();
+  EXPECT_EQ(notice(), "桌面客服已登录（手机通知已关闭）");
+  ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 0}));
+  settle();
+  EXPECT_TRUE(ui::findFirst<MZWebOnlineView>(platform::Application::shared().keyWindow()));
+  MZSocketManager::sharedInstance()->WebOnlineBlock(false);
+  EXPECT_EQ(rowTexts().front(), "a") << "a logout push drops the notice row";
+}
+
+TEST_F(CustomersTab, AnEmptyInboxShowsThePlaceholderOrOnA480PointScreenItsLabelOnce) {
+  platform::Screen::main().setSize({320, 480});
+  MZPermission cards;
+  cards.membercard_permission = true;
+  session()->permission = cards;
+  stubInbox(page({}));
+  open();
+  auto labels = [&] {
+    std::size_t n = 0;
+    for (const auto& v : tab->tableview->subviews()) n += v->tag() == Model::kEmptyLabelTag;
+    return n;
+  };
+  ASSERT_EQ(labels(), 1u);
+  EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(tab->tableview->viewWithTag(Model::kEmptyLabelTag))->text(), "没有任何客户哦～");
+  tab->viewModel->checkEmptyListInTableview(tab->tableview);
+  EXPECT_EQ(labels(), 1u) << "only one such label is ever added";
+  platform::Screen::main().setSize({320, 568});
+  session()->permission = MZPermission{};
+  tab->viewModel->isHideCustomerSetCell = true;
+  tab->viewModel->checkEmptyListInTableview(tab->tableview);
+  settle();
+  EXPECT_TRUE(ui::findByText(tab->tableview, "没有任何消息哦～")) << "the placeholder with its prefix and title";
+}
+
+class CustomerSearch : public CustomersTab {
+ protected:
+  void SetUp() override {
+    CustomersTab::SetUp();
+    stubInbox(page({conversation("a", 300)}));
+    open();
+    search = tab->searchViewController;
+  }
+  std::vector<std::string> sectionTexts() {
+    std::vector<std::string> out;
+    auto table = search->defaultTableview();
+    for (long s = 0; s < table->numberOfSections(); ++s) {
+      for (long r = 0; r < table->numberOfRows(s); ++r) {
+        auto cell = table->dataSource()->cellForRow(*table, {s, r});
+        auto customer = std::dynamic_pointer_cast<MZCustomerMessageCell>(cell);
+        out.push_back(std::to_string(s) + ":" + (customer ? customer->nameLb->text() : cell->textLabel()->text()));
+      }
+    }
+    return out;
+  }
+  std::shared_ptr<MZCustomerSearchViewController> search;
+  const std::string served = chatPath("receive/fans/list");
+};
+
+TEST_F(CustomerSearch, TheDefaultRowsAndTheServedCustomersFromTheStoreThenTheServer) {
+  http->on("GET", served).once().json(ok(json::array({fan("s1", "weixin"), fan("s2", "weixin"), fan("s3", "weixin"), fan("s4", "weixin")})));
+  search->reloadDefaultTableSource();
+  settle();
+  EXPECT_EQ(sectionTexts(), (std::vector<std::string>{"0:微信粉丝", "0:手机粉丝", "0:分销商", "1:我接待过的客户", "1:客s1", "1:客s2",
+                                                      "1:客s3", "1:更多我接待过的客户"}));
+  http->on("GET", served).once().json(ok(json::array({fan("n1", "pelora"), fan("n2", "pelora")})));
+  search->reloadDefaultTableSource();
+  settle();
+  EXPECT_EQ(sectionTexts(), (std::vector<std::string>{"0:微信粉丝", "0:手机粉丝", "0:分销商", "1:我接待过的客户", "1:客n1", "1:客n2"}))
+      << "the stored reply, then the server's: one served section, without a more row";
+
+  http->on("GET", chatPath("fans/search")).json(searchReply(json::array(), json::array(), json::array()));
+  ASSERT_TRUE(ui::selectRow(*search->defaultTableview(), {0, 1}));
+  settle();
+  auto list = std::dynamic_pointer_cast<MZCustomerAllViewController>(top());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->fansType, 11);
+}
+
+TEST_F(CustomerSearch, KeywordResultsAreGroupedAndALateServedReplyLeavesThemAlone) {
+  // The served customers of the default rows answer slowly.
+  http->on("GET", served).once().hold().json(ok(json::array({fan("s1", "weixin")})));
+  search->reloadDefaultTableSource();
+  settle();
+  http->on("GET", chatPath("fans/search"))
+      .once()
+      .json(searchReply(json::array({fan("w1", "weixin")}), json::array({fan("p1", "pelora", {{"fans_id", 8504}})}), json::array()));
+  search->loadSearchDataWithKeyword("客");
+  settle();
+  EXPECT_EQ(asked("fans/search").at(0), (std::map<std::string, std::string>{{"q", "客"}, {"offset", "0"}, {"limit", "50"}}));
+  auto table = search->defaultTableview();
+  ASSERT_EQ(table->numberOfSections(), 2);
+  EXPECT_TRUE(search->isShowingResults());
+
+  http->releaseHeld();
+  settle();
+  EXPECT_EQ(sectionTexts(), (std::vector<std::string>{"0:客w1", "1:客p1"})) << "both groups stay, no served section among them";
+
+  ASSERT_TRUE(ui::selectRow(*table, {1, 0}));
+  settle();
+  auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->buyer_id, 8504) << "a platform user's fans_id is its buyer id";
+  EXPECT_FALSE(profile->fans_id);
+  EXPECT_EQ(profile->register_type, "pelora");
+  EXPECT_EQ(profile->uid, "p1");
+  ui::tapBack(*nav);
+  settle();
+
+  http->on("GET", chatPath("fans/search")).once().json(searchReply(json::array(), json::array(), json::array(), json::array({fan("t", "weixin")})));
+  search->loadSearchDataWithKeyword("无");
+  settle();
+  const auto shown = toasts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "没有找到任何客户"), shown.end());
+  EXPECT_EQ(table->numberOfSections(), 2) << "the table stays as it was";
+
+  http->on("GET", chatPath("fans/search"))
+      .once()
+      .json(searchReply(json::array(), json::array(), json::array({fan("f1", "fenxiao")})));
+  search->loadSearchDataWithKeyword("分销");
+  settle();
+  EXPECT_EQ(table->numberOfSections(), 1);
+  EXPECT_EQ(MZCustomerSearchViewController::groupTitle(search->tableviewDataArray[0]), "分销商");
+}
+
+class CustomersBySource : public CustomersTab {
+ protected:
+  std::shared_ptr<MZCustomerAllViewController> openList(std::int64_t type) {
+    auto list = std::make_shared<MZCustomerAllViewController>();
+    list->fansType = type;
+    push(list);
+    settle();
+    return list;
+  }
+  static json pageOfFans(const std::string& type, int from, int count, int blank = 0) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i) {
+      json changes = {{"fans_id", from + i}};
+      if (i < blank) changes["nickname"] = "";
+      list.push_back(fan(type + std::to_string(from + i), type, changes));
+    }
+    return list;
+  }
+  static bool loadMoreEnabled(MZCustomerAllViewController& list) {
+    auto control = infiniteScrollingViewForPosition(*list.tableView, TrelInfiniteScrollingPositionBottom);
+    return control && control->enabled();
+  }
+};
+
+TEST_F(CustomersBySource, PagesGoOnAfterEveryNonEmptyPageAndTrimOnlyTheRows) {
+  const auto path = chatPath("fans/search");
+  http->on("GET", path).once().json(searchReply(pageOfFans("weixin", 1, 20, 3), json::array(), json::array()));
+  http->on("GET", path).once().json(searchReply(pageOfFans("weixin", 21, 5), json::array(), json::array()));
+  http->on("GET", path).once().json(searchReply(json::array(), json::array(), json::array()));
+  auto list = openList(10);
+  EXPECT_EQ(list->title(), "所有微信粉丝");
+  EXPECT_EQ(list->dataArray.size(), 17u) << "three without picture or name are left out";
+  EXPECT_EQ(list->offset, 20);
+  EXPECT_TRUE(loadMoreEnabled(*list));
+  triggerInfiniteScrollingForPosition(*list->tableView, TrelInfiniteScrollingPositionBottom);
+  settle();
+  EXPECT_EQ(list->dataArray.size(), 22u);
+  EXPECT_TRUE(loadMoreEnabled(*list)) << "a short page still asks for more";
+  triggerInfiniteScrollingForPosition(*list->tableView, TrelInfiniteScrollingPositionBottom);
+  settle();
+  EXPECT_FALSE(loadMoreEnabled(*list));
+  std::vector<std::string> offsets;
+  for (const auto& p : asked("fans/search")) {
+    offsets.push_back(p.at("offset"));
+    EXPECT_EQ(p.at("fans_type"), "weixin");
+    EXPECT_EQ(p.at("limit"), "20");
+    EXPECT_FALSE(p.count("q"));
+  }
+  EXPECT_EQ(offsets, (std::vector<std::string>{"0", "20", "40"}));
+}
+
+TEST_F(CustomersBySource, AFailureStopsLoadingAndAPlatformUserOpensItsProfileByBuyerId) {
+  const auto path = chatPath("fans/search");
+  http->on("GET", path).once().json(searchReply(json::array(), pageOfFans("pelora", 8500, 2), json::array()));
+  http->on("GET", path).once().json({{"code", 8}, {"msg", "搜索服务繁忙"}});
+  auto list = openList(11);
+  EXPECT_EQ(list->title(), "所有手机粉丝");
+  triggerInfiniteScrollingForPosition(*list->tableView, TrelInfiniteScrollingPositionBottom);
+  settle();
+  EXPECT_FALSE(loadMoreEnabled(*list));
+  EXPECT_EQ(list->dataArray.size(), 2u);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"搜索服务繁忙"}));
+  ASSERT_TRUE(ui::selectRow(*list->tableView, {0, 1}));
+  settle();
+  auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->buyer_id, 8501);
+  EXPECT_FALSE(profile->fans_id);
+
+  http->on("GET", path).once().json(searchReply(json::array(), json::array(), json::array()));
+  auto empty = openList(12);
+  EXPECT_EQ(empty->title(), "所有分销商");
+  EXPECT_TRUE(ui::findByText(empty->view(), "没有任何客户哦～")) << "the empty placeholder";
+}
+
+}  // namespace
+}  // namespace inboxtest
