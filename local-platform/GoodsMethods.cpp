@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <tuple>
 #include <variant>
 
@@ -297,9 +298,10 @@ std::optional<json> applyForm(GatewayCall& call, json& record) {
       const std::string id = text.substr(start, comma - start);
       start = comma + 1;
       if (id.empty()) continue;
-      const json* kept = nullptr;
+      // A copy: `value` answers a temporary list, which is gone after the loop.
+      std::optional<json> kept;
       for (const auto& p : record.value("item_imgs", json::array())) {
-        if (textAt(p, "id") == id) kept = &p;
+        if (textAt(p, "id") == id) kept = p;
       }
       if (kept) {
         pictures.push_back(*kept);

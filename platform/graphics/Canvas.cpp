@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "platform/graphics/FontMetrics.h"
 
@@ -299,8 +300,33 @@ void Canvas::strokeCircle(Point center, double radius, double lineWidth, Color c
   });
 }
 
+namespace {
+
+std::mutex& painterMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<GlyphPainter>& installedPainter() {
+  static std::shared_ptr<GlyphPainter> painter;
+  return painter;
+}
+
+}  // namespace
+
+void Canvas::setGlyphPainter(std::shared_ptr<GlyphPainter> painter) {
+  std::lock_guard lock(painterMutex());
+  installedPainter() = std::move(painter);
+}
+
+std::shared_ptr<GlyphPainter> Canvas::glyphPainter() {
+  std::lock_guard lock(painterMutex());
+  return installedPainter();
+}
+
 void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font, Color color, TextAlignment alignment,
                       int maxLines) {
+  const auto painter = glyphPainter();
   const auto layout = FontMetrics::layout(text, font, rect.width(), maxLines);
   const double lh = FontMetrics::lineHeight(font);
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -310,7 +336,8 @@ void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font,
     if (alignment == TextAlignment::Right) x += rect.width() - layout.widths[i];
     for (char32_t c : FontMetrics::decode(layout.lines[i])) {
       const double a = FontMetrics::advance(c, font);
-      if (FontMetrics::classify(c) != FontMetrics::CharClass::Space) {
+      if (FontMetrics::classify(c) != FontMetrics::CharClass::Space &&
+          !(painter && painter->paintGlyph(*this, c, Rect(x, lineTop, a, lh), font, color))) {
         fillRect(Rect(x + a * 0.125, lineTop + font.pointSize * 0.25, a * 0.75, font.pointSize * 0.75), color);
       }
       x += a;

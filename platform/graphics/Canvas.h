@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,18 @@ enum class BlendMode {
 
 enum class TextAlignment { Left, Center, Right, Natural, Justified };
 
+class Canvas;
+
+// Draws characters as real glyphs inside the boxes the font-metrics model lays out, for pictures
+// people look at. Without one, text is drawn as solid boxes (see Canvas).
+class GlyphPainter {
+ public:
+  virtual ~GlyphPainter() = default;
+  // Draws `c` in `box` (its advance wide, a line high, in the canvas's points); false leaves the
+  // character to the solid box.
+  virtual bool paintGlyph(Canvas& canvas, char32_t c, const Rect& box, const Font& font, Color color) = 0;
+};
+
 // Draws into an image in points. No anti-aliasing: a pixel is covered when its centre lies inside
 // the shape, so what a test reads back is exact. Text is drawn with the font-metrics model, one
 // solid box per visible character (the middle three quarters of its advance, cap height high),
@@ -37,6 +50,8 @@ class Canvas {
   void clip(const Rect& rect, double cornerRadius = 0, unsigned corners = kAllCorners);
   void setAlpha(double alpha);
   double alpha() const { return state_.alpha; }
+  // Where the current coordinates' origin lies on the target, in points (for placing on pixels).
+  Point translation() const { return {state_.tx, state_.ty}; }
   void setBlendMode(BlendMode mode) { state_.blend = mode; }
   // A hard shadow: every fill is first drawn again, offset, in the shadow colour (blur is kept
   // only as a value, the headless drawing does not spread it).
@@ -60,6 +75,9 @@ class Canvas {
   void strokeCircle(Point center, double radius, double lineWidth, Color color);
   void drawText(std::string_view text, const Rect& rect, const Font& font, Color color,
                 TextAlignment alignment = TextAlignment::Left, int maxLines = 0);
+  // Every canvas draws text through this painter while one is installed (null: solid boxes again).
+  static void setGlyphPainter(std::shared_ptr<GlyphPainter> painter);
+  static std::shared_ptr<GlyphPainter> glyphPainter();
 
  private:
   struct Shadow {

@@ -212,6 +212,20 @@ Result<Image> ImageCodec::readFile(const std::filesystem::path& path, double sca
   return image;
 }
 
+namespace {
+
+std::mutex& missingMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::vector<std::string>& missingList() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+}  // namespace
+
 Result<std::shared_ptr<Image>> ImageCodec::named(const std::string& name) {
   if (name.empty()) return imageError(18, "no picture name");
   const std::filesystem::path given(name);
@@ -233,7 +247,22 @@ Result<std::shared_ptr<Image>> ImageCodec::named(const std::string& name) {
     shared->setName(stem);
     return shared;
   }
+  {
+    std::lock_guard lock(missingMutex());
+    auto& missing = missingList();
+    if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+  }
   return imageError(19, "no bundle picture named " + name);
+}
+
+std::vector<std::string> ImageCodec::missingNames() {
+  std::lock_guard lock(missingMutex());
+  return missingList();
+}
+
+void ImageCodec::forgetMissingNames() {
+  std::lock_guard lock(missingMutex());
+  missingList().clear();
 }
 
 }  // namespace platform

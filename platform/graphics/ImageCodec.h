@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/foundation/Result.h"
@@ -41,6 +42,10 @@ class ImageCodec {
   // A bundle picture by name: images/<name>@2x.png (scale 2), images/<name>.png, or the name as
   // given when it carries its own extension.
   static Result<std::shared_ptr<Image>> named(const std::string& name);
+  // Every name `named` was asked for and the bundle lacks, in the order first asked (one entry a
+  // name): a screen that asks for a picture nobody shipped draws nothing, so tests watch this list.
+  static std::vector<std::string> missingNames();
+  static void forgetMissingNames();
 };
 
 }  // namespace platform

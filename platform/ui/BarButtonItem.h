@@ -25,17 +25,33 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   virtual ~BarButtonItem() = default;
 
   const std::string& title() const { return title_; }
-  void setTitle(std::string t) { title_ = std::move(t); }
+  void setTitle(std::string t) {
+    if (t == title_) return;
+    title_ = std::move(t);
+    changed();
+  }
   std::shared_ptr<Image> image() const { return image_; }
-  void setImage(std::shared_ptr<Image> i) { image_ = std::move(i); }
+  void setImage(std::shared_ptr<Image> i) {
+    if (i == image_) return;
+    image_ = std::move(i);
+    changed();
+  }
   Style style() const { return style_; }
   void setStyle(Style s) { style_ = s; }
   std::shared_ptr<View> customView() const { return customView_; }
-  void setCustomView(std::shared_ptr<View> v) { customView_ = std::move(v); }
+  void setCustomView(std::shared_ptr<View> v) {
+    if (v == customView_) return;
+    customView_ = std::move(v);
+    changed();
+  }
   const Action& action() const { return action_; }
   void setAction(Action a) { action_ = std::move(a); }
   bool isEnabled() const { return enabled_; }
-  void setEnabled(bool e) { enabled_ = e; }
+  void setEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    changed();
+  }
   long tag() const { return tag_; }
   void setTag(long t) { tag_ = t; }
   std::optional<Color> tintColor() const { return tint_; }
@@ -49,7 +65,16 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   // Answers false when the item is disabled or has nothing to run.
   bool tap();
 
+  // Told after a change a person sees (title, picture, custom view, enabled), so the bar that shows
+  // the item shows the change at once.
+  void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
  private:
+  void changed() const {
+    if (onChange_) onChange_();
+  }
+
+  std::function<void()> onChange_;
   std::string title_;
   std::shared_ptr<Image> image_;
   Style style_ = Style::Plain;

@@ -22,7 +22,10 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
 }
 
 void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::function<void()> onBack) {
-  for (const auto& s : std::vector<std::shared_ptr<View>>(subviews())) s->removeFromSuperview();
+  // The parts shown until now stay alive until the next change: a bar button whose own action
+  // changes the items is still running when it leaves the bar.
+  retired_ = subviews();
+  for (const auto& s : retired_) s->removeFromSuperview();
   backButton_.reset();
   titleLabel_.reset();
   titleView_.reset();

@@ -56,6 +56,21 @@ void NavigationController::updateNavigationBar() {
   NavigationItem* top = stack.empty() ? nullptr : &stack.back()->navigationItem();
   NavigationItem* below = stack.size() < 2 ? nullptr : &stack[stack.size() - 2]->navigationItem();
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
+  // The two items the bar shows tell it when they change; an item that left the stack refreshes
+  // the bar with what is on it now, which changes nothing.
+  auto refresh = [weakSelf] {
+    if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock())) self->updateNavigationBar();
+  };
+  for (auto* item : {top, below}) {
+    if (!item) continue;
+    item->setOnChange(refresh);
+  }
+  // So do the top item's buttons (a done button that counts what is chosen: "完成(2)").
+  if (top) {
+    for (const auto* items : {&top->leftBarButtonItems(), &top->rightBarButtonItems()}) {
+      for (const auto& b : *items) b->setOnChange(refresh);
+    }
+  }
   navigationBar()->showItems(top, below, [weakSelf] {
     if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock())) self->tapBackButton();
   });

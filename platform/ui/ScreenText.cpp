@@ -1,13 +1,19 @@
 #include "platform/ui/ScreenText.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <set>
+#include <typeinfo>
 
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LineChartView.h"
@@ -31,18 +37,48 @@ namespace {
 
 using Kind = ScreenElement::Kind;
 
-// After a label: a mark without words on the element (a tab's red dot), and the chosen tab or segment.
+// After a label: a mark without words on the element (a tab's red dot), and the chosen tab, segment
+// or state. Before it: the tick of a ticked row or item (a check mark, a tick picture).
 constexpr const char* kMark = " \u2022";
 constexpr const char* kChosen = " *";
+constexpr const char* kTicked = "\u2713 ";
+
+std::set<std::string>& tickPictureNames() {
+  static std::set<std::string> names;
+  return names;
+}
 
 // A label as a person names it, without the marks the display adds.
 std::string withoutMarks(std::string label) {
+  const std::string tick = kTicked;
+  if (label.size() > tick.size() && label.compare(0, tick.size(), tick) == 0) label.erase(0, tick.size());
   for (const std::string mark : {kChosen, kMark}) {
     if (label.size() > mark.size() && label.compare(label.size() - mark.size(), mark.size(), mark) == 0) {
       label.resize(label.size() - mark.size());
     }
   }
   return label;
+}
+
+// A ticked row or item: the cell's check mark, or a tick picture shown anywhere in it.
+bool isTicked(const std::shared_ptr<View>& cell) {
+  if (auto c = std::dynamic_pointer_cast<TableViewCell>(cell); c && c->accessoryType() == CellAccessory::Checkmark) return true;
+  for (const auto& picture : findViews<ImageView>(cell)) {
+    if (!picture->isVisibleInTree() || !picture->image()) continue;
+    if (tickPictureNames().count(picture->image()->name())) return true;
+  }
+  return false;
+}
+
+// A screen without a title goes by the name it was made under, else its class.
+std::string screenName(const ViewController& screen) {
+  if (!screen.storyboardIdentifier().empty()) return screen.storyboardIdentifier();
+  const char* mangled = typeid(screen).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && readable ? readable.get() : mangled;
+  if (auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+  return name;
 }
 
 // Screens pad texts with blanks to place them; a reader wants the words.
@@ -128,9 +164,14 @@ class Writer {
         out_.unnumbered.push_back(e);
       }
     }
-    if (hasOwnTap(*view)) {
+    // A tap gesture makes the view one element only where nothing inside it is one: a gesture on
+    // a whole screen (ending editing, closing a menu) must not swallow the fields and rows in it.
+    if (hasOwnTap(*view) && !holdsElements(view)) {
       auto texts = visibleTexts(view);
-      if (!texts.empty()) return line(element(Kind::Tappable, joinTexts(texts, " "), view), depth);
+      if (!texts.empty()) {
+        return line(element(Kind::Tappable, joinTexts(texts, " ") + (view->isAccessibilitySelected() ? kChosen : ""), view),
+                    depth);
+      }
     }
     if (auto label = std::dynamic_pointer_cast<Label>(view)) line(label->text(), depth);
     for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
@@ -210,11 +251,20 @@ class Writer {
     return out;
   }
 
+  // A view out of reach of touches (user interaction off) is no element whatever gestures it holds.
   static bool hasOwnTap(const View& view) {
+    if (!view.isUserInteractionEnabled()) return false;
     for (const auto& g : view.gestureRecognizers()) {
       if (g->isEnabled() && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) return true;
     }
     return false;
+  }
+
+  bool holdsElements(const std::shared_ptr<View>& view) {
+    ScreenText inner;
+    Writer probe(inner);
+    for (const auto& s : view->subviews()) probe.walk(s, 0);
+    return !inner.elements.empty();
   }
 
   std::string fieldText(const std::shared_ptr<TextField>& field) {
@@ -224,9 +274,18 @@ class Writer {
   }
 
   std::string buttonText(const std::shared_ptr<Button>& button) {
-    std::string title = button->currentTitle();
+    std::string title = trimmed(button->currentTitle());
     if (title.empty()) title = joinTexts(visibleTexts(button), " ");
-    if (title.empty()) title = "(button)";
+    if (title.empty()) {
+      // A picture button goes by its picture's name, so two of them can be told apart.
+      auto picture = button->currentImage() ? button->currentImage() : button->currentBackgroundImage();
+      // Or the picture a screen laid on it (a close cross in a picture view of its own).
+      for (const auto& v : findViews<ImageView>(button)) {
+        if (picture && !picture->name().empty()) break;
+        if (v->isVisibleInTree() && v->image() && !v->image()->name().empty()) picture = v->image();
+      }
+      title = picture && !picture->name().empty() ? "(button " + picture->name() + ")" : "(button)";
+    }
     if (!button->isEnabled()) return "[" + title + " (disabled)]";
     return element(Kind::Button, title, button);
   }
@@ -326,6 +385,7 @@ class Writer {
     collectRow(cell, *cell, pieces, controls);
     std::string label = joinTexts(inReadingOrder(std::move(pieces)), " | ");
     if (label.empty()) label = "(row)";
+    if (isTicked(cell)) label = kTicked + label;
     std::string text = "- " + element(Kind::Row, label, table, ip);
     for (const auto& c : controls) {
       const auto first = out_.lines.size();
@@ -381,7 +441,9 @@ class Writer {
       auto ip = collection->indexPathForCell(*cell);
       if (!ip) continue;
       auto label = joinTexts(visibleTexts(cell), " ");
-      line("- " + element(Kind::Item, label.empty() ? "(item)" : label, collection, *ip), depth);
+      if (label.empty()) label = "(item)";
+      if (isTicked(cell)) label = kTicked + label;
+      line("- " + element(Kind::Item, label, collection, *ip), depth);
     }
   }
 
@@ -420,6 +482,9 @@ ScreenText ScreenText::capture() {
   if (auto top = topViewController(); top && !std::dynamic_pointer_cast<AlertController>(top) && out.title.empty()) {
     out.title = top->title();
   }
+  if (auto top = topViewController(); top && out.title.empty()) {
+    out.title = screenName(std::dynamic_pointer_cast<AlertController>(top) && screenController ? *screenController : *top);
+  }
   for (const auto& overlay : windowOverlays()) {
     if (std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay)) continue;
     writer.overlay(overlay, 0);
@@ -428,6 +493,10 @@ ScreenText ScreenText::capture() {
   for (const auto& alert : AlertView::visibleAlertViews()) writer.alertView(*alert, 0);
   if (alertController) writer.alert(*alertController, 0);
   return out;
+}
+
+void ScreenText::setTickPictures(std::vector<std::string> names) {
+  tickPictureNames() = std::set<std::string>(names.begin(), names.end());
 }
 
 std::string ScreenText::text() const {

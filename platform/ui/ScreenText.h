@@ -23,6 +23,9 @@ struct ScreenText {
   std::weak_ptr<ScrollView> list;
 
   static ScreenText capture();
+  // The bundle pictures that tick a row or item when shown in it (a chosen delivery company's
+  // tick): such a row reads "- [n ✓ texts]", as one with a check mark does.
+  static void setTickPictures(std::vector<std::string> names);
 
   std::string text() const;
   // By number ("3") or by the exact label; the first of equal labels.

@@ -78,6 +78,10 @@ class View : public std::enable_shared_from_this<View> {
   void setClipsToBounds(bool clip) { layer_->setMasksToBounds(clip); }
   bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
   void setUserInteractionEnabled(bool on) { userInteractionEnabled_ = on; }
+  // What the view is to a reader who cannot see its colours: a view drawn as the chosen one of its
+  // row of choices (a state shown in an accent colour) says so here.
+  bool isAccessibilitySelected() const { return accessibilitySelected_; }
+  void setAccessibilitySelected(bool on) { accessibilitySelected_ = on; }
   std::optional<Color> tintColor() const;
   void setTintColor(std::optional<Color> c) { tintColor_ = c; }
   ContentMode contentMode() const { return contentMode_; }
@@ -186,6 +190,7 @@ class View : public std::enable_shared_from_this<View> {
   std::optional<Color> backgroundColor_;
   std::optional<Color> tintColor_;
   bool userInteractionEnabled_ = true;
+  bool accessibilitySelected_ = false;
   bool needsLayout_ = true;
   bool layingOut_ = false;
   ContentMode contentMode_ = ContentMode::ScaleToFill;

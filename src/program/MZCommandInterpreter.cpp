@@ -15,6 +15,7 @@
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FreeTypeGlyphs.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
@@ -131,6 +132,10 @@ void MZCommandInterpreter::showScreen() {
 
 Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::string& line) {
   showScreen();
+  // A comment is not read as words: it may hold quotes that do not pair.
+  if (const auto first = line.find_first_not_of(" \t"); first != std::string::npos && line[first] == '#') {
+    return Outcome::Continue;
+  }
   MZ_TRY(auto words, split(line));
   if (words.empty() || words.front().front() == '#') return Outcome::Continue;
   return dispatch(words, line);
@@ -329,9 +334,33 @@ Result<void> MZCommandInterpreter::drag(bool toTop) {
   return platform::success();
 }
 
+namespace {
+
+// Pictures show real glyphs from the Chinese font Debian installs (scripts/setup); without one the
+// texts stay the model's boxes, which still show where each text lies.
+void installGlyphs(std::ostream& out) {
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  const auto font = platform::FreeTypeGlyphs::installedFont();
+  if (!font) {
+    out << "(no Chinese font installed: screen pictures draw texts as boxes)\n";
+    return;
+  }
+  auto glyphs = platform::FreeTypeGlyphs::open(*font);
+  if (!glyphs) {
+    out << "(" << glyphs.error().message << ": screen pictures draw texts as boxes)\n";
+    return;
+  }
+  platform::Canvas::setGlyphPainter(*glyphs);
+}
+
+}  // namespace
+
 Result<void> MZCommandInterpreter::writePng(const std::filesystem::path& file) const {
   auto window = display::keyWindow();
   if (!window) return failure("no screen to write");
+  installGlyphs(out_);
   auto image = window->renderImage();
   MZ_TRY(auto bytes, platform::ImageCodec::encodePNG(*image));
   if (file.has_parent_path()) MZ_TRY_VOID(platform::createDirectories(file.parent_path()));

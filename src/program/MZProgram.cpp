@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/Window.h"
 #include "program/MZCommandInterpreter.h"
 #include "shell/MZGuideViewController.h"
@@ -106,6 +107,11 @@ std::string MZProgram::usage() {
 platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   platform::StartupKits::shared()->startPerformanceMonitoring(MZAppDelegate::kPerformanceAppId);
   fillAlbum();
+  // The bundle pictures the screens show as a tick on a chosen row (a delivery company, a group,
+  // a close reason, a staff level): the text display prints them as a check mark.
+  platform::screen::ScreenText::setTickPictures({"list_edit_selected", "logistics_selected", "chat_choose_on",
+                                                 "radio_checked", "admin_check", "group_check", "red_check_mark",
+                                                 "type_check", "doorShop_selected"});
   auto& app = platform::Application::shared();
   app.setDelegate(std::make_shared<MZAppDelegate>(config));
   if (!app.launch()) return platform::Error("program.launch", 1, "the application did not start (see the log above)");

@@ -33,5 +33,7 @@ void MZChatSocketSwitch::disconnectSocket() {
     installed()->disconnectSocket();
     return;
   }
-  MZSocketManager::sharedInstance()->disconnectSocket();
+  // Only a dispatcher that exists has a connection to close: making one here would open a
+  // connection just to close it.
+  if (auto socket = MZSocketManager::existingInstance()) socket->disconnectSocket();
 }

@@ -63,6 +63,7 @@ void MZOrderStateBar::reloadWithStates(std::vector<MZOrderStatus> states) {
   for (std::size_t i = 0; i < kSlots; ++i) {
     auto& label = statesLBArray[i];
     label->setTextColor(plain());
+    label->setAccessibilitySelected(false);
     if (i == kSlots - 1 && folds()) {
       label->setText(kMoreText);
       label->setHidden(false);
@@ -87,6 +88,7 @@ void MZOrderStateBar::reloadWithStates(std::vector<MZOrderStatus> states) {
 void MZOrderStateBar::setCurrentStateLabel(const std::shared_ptr<platform::Label>& label) {
   currentStateLabel = label;
   label->setTextColor(marked());
+  label->setAccessibilitySelected(true);
   const double w = platform::FontMetrics::width(currentState ? currentState->name : "", platform::Font::system(13));
   const auto frame = label->frame();
   platform::Rect line(frame.x() + (frame.width() - w) / 2, 34, w, 2);
@@ -97,7 +99,10 @@ void MZOrderStateBar::setCurrentStateLabel(const std::shared_ptr<platform::Label
 }
 
 void MZOrderStateBar::dropCurrentMark() {
-  if (currentStateLabel) currentStateLabel->setTextColor(plain());
+  if (currentStateLabel) {
+    currentStateLabel->setTextColor(plain());
+    currentStateLabel->setAccessibilitySelected(false);
+  }
 }
 
 void MZOrderStateBar::stateLabelTap(platform::Label& label) {

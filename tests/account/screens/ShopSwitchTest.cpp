@@ -2,6 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/screens/MZSigninFlow.h"
+#include "chat/MZSocketManager.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "platform/ui/Application.h"
@@ -261,6 +262,18 @@ TEST_F(SigninScreenTest, ASwitchInSigninModeShowsNoToastAndReturnsToTheSigninScr
   settle();
   // The sign-in screen took itself off the stack when it came back.
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A shop choice closes the chat connection before the new shop's opens: with no dispatcher made
+// yet there is nothing to close, and none may be made (that would connect only to disconnect).
+TEST(ChatSocketSwitchTest, ClosingWithoutADispatcherMakesNone) {
+  ASSERT_FALSE(MZSocketManager::existingInstance());
+  MZChatSocketSwitch::disconnectSocket();
+  EXPECT_FALSE(MZSocketManager::existingInstance());
 }
 
 }  // namespace

@@ -234,6 +234,11 @@ TEST(ImageCodecTest, FilesAndBundlePicturesByName) {
   EXPECT_DOUBLE_EQ((*plain)->scale(), 1);
   EXPECT_FALSE(ImageCodec::named("absent").ok());
   EXPECT_FALSE(ImageCodec::named("broken").ok());
+  // A picture the bundle lacks is noted once; a damaged one is there, so it is not missing.
+  EXPECT_FALSE(ImageCodec::named("absent").ok());
+  EXPECT_EQ(ImageCodec::missingNames(), std::vector<std::string>{"absent"});
+  ImageCodec::forgetMissingNames();
+  EXPECT_TRUE(ImageCodec::missingNames().empty());
 }
 
 TEST(ImageTest, CropScaleAndSolidImages) {

@@ -5,6 +5,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/ScreenElement.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenText.h"
@@ -12,6 +13,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextView.h"
 #include "tests/support/ui/UIDriver.h"
 
 using namespace platform;
@@ -268,6 +271,204 @@ TEST_F(ScreenTextTest, ADotOnATabReadsAsAMarkAndTheTabIsStillFoundByItsTitle) {
 
   dot->setHidden(true);
   EXPECT_NE(text().find("tabs: [6 店铺 *] [7 更多]"), std::string::npos) << "a hidden dot is no mark";
+}
+
+
+// A screen with a gesture that ends editing on its root, a state row of tappable labels and rows
+// that are ticked in the ways screens tick them.
+class MarkedRows : public TableViewDataSource {
+ public:
+  std::shared_ptr<Image> tick = named(Image::withColor(Color::black(), {22, 22}), "tick_on");
+  std::shared_ptr<Image> untick = named(Image::withColor(Color::black(), {22, 22}), "tick_off");
+
+  long numberOfSections(TableView&) override { return 1; }
+  long numberOfRows(TableView&, long) override { return 5; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    auto cell = t.dequeueReusableCell("Cell", ip);
+    static const char* const names[] = {"顺丰", "圆通", "申通", "中通", "韵达"};
+    cell->textLabel()->setText(names[ip.row]);
+    cell->setAccessoryType(ip.row == 0 ? CellAccessory::Checkmark : CellAccessory::None);
+    for (const auto& v : std::vector<std::shared_ptr<View>>(cell->contentView()->subviews())) {
+      if (std::dynamic_pointer_cast<ImageView>(v)) v->removeFromSuperview();
+    }
+    // Row 1 shows the tick picture, row 2 the picture of an unticked row, row 3 a hidden tick.
+    if (ip.row >= 1 && ip.row <= 3) {
+      auto mark = std::make_shared<ImageView>(ip.row == 2 ? untick : tick);
+      mark->setFrame(Rect(280, 11, 22, 22));
+      mark->setHidden(ip.row == 3);
+      cell->contentView()->addSubview(mark);
+    }
+    return cell;
+  }
+
+ private:
+  static std::shared_ptr<Image> named(std::shared_ptr<Image> image, const char* name) {
+    image->setName(name);
+    return image;
+  }
+};
+
+class MarkedScreen : public ViewController {
+ public:
+  std::shared_ptr<MarkedRows> rows = std::make_shared<MarkedRows>();
+  std::shared_ptr<TextView> memo;
+  std::shared_ptr<Label> chosen;
+  std::vector<std::string> taps;
+
+  void viewDidLoad() override {
+    auto endEditing = std::make_shared<TapGestureRecognizer>();
+    endEditing->addAction([this](GestureRecognizer&) { taps.push_back("root"); });
+    view()->addGestureRecognizer(endEditing);
+    memo = std::make_shared<TextView>(Rect(15, 70, 290, 100));
+    view()->addSubview(memo);
+    auto counter = std::make_shared<Label>(Rect(260, 175, 40, 20));
+    counter->setText("140");
+    view()->addSubview(counter);
+    // A bar of states: each label is tapped through its own gesture; the last one is a label whose
+    // gesture is on but which takes no touches.
+    auto bar = std::make_shared<View>(Rect(0, 200, 320, 36));
+    const char* const states[] = {"全部", "待付款", "更多状态"};
+    for (int i = 0; i < 3; ++i) {
+      auto label = std::make_shared<Label>(Rect(i * 100, 0, 100, 36));
+      label->setText(states[i]);
+      label->setUserInteractionEnabled(i != 2);
+      auto tap = std::make_shared<TapGestureRecognizer>();
+      tap->addAction([this, i](GestureRecognizer&) { taps.push_back(std::to_string(i)); });
+      label->addGestureRecognizer(tap);
+      bar->addSubview(label);
+      if (i == 1) chosen = label;
+    }
+    chosen->setAccessibilitySelected(true);
+    view()->addSubview(bar);
+    auto table = std::make_shared<TableView>(Rect(0, 240, 320, 300), TableViewStyle::Plain);
+    table->registerCell("Cell", CellStyle::Default);
+    table->setDataSource(rows);
+    view()->addSubview(table);
+    table->reloadData();
+    auto closeButton = std::make_shared<Button>();
+    auto picture = Image::withColor(Color::black(), {20, 20});
+    picture->setName("navi_close");
+    closeButton->setImage(picture);
+    closeButton->setFrame(Rect(280, 20, 30, 30));
+    view()->addSubview(closeButton);
+    // A button with a picture view of its own laid on it.
+    auto crossButton = std::make_shared<Button>();
+    crossButton->setFrame(Rect(240, 20, 30, 30));
+    auto cross = Image::withColor(Color::black(), {15, 15});
+    cross->setName("icon_cross");
+    crossButton->addSubview(std::make_shared<ImageView>(cross));
+    view()->addSubview(crossButton);
+    // A card tapped as a whole: nothing inside it is an element of its own.
+    auto card = std::make_shared<View>(Rect(15, 20, 200, 40));
+    for (const char* text : {"今日订单", "3"}) {
+      auto label = std::make_shared<Label>(Rect(card->subviews().empty() ? 0 : 100, 0, 100, 40));
+      label->setText(text);
+      card->addSubview(label);
+    }
+    auto open = std::make_shared<TapGestureRecognizer>();
+    open->addAction([this](GestureRecognizer&) { taps.push_back("card"); });
+    card->addGestureRecognizer(open);
+    view()->addSubview(card);
+    // A grid item of the screen's own making: a control with a picture and a caption.
+    auto item = std::make_shared<Control>(Rect(220, 20, 90, 40));
+    auto caption = std::make_shared<Label>(Rect(0, 20, 90, 20));
+    caption->setText("商品管理");
+    item->addSubview(std::make_shared<ImageView>(rows->tick));
+    item->addSubview(caption);
+    item->addAction(kTouchUpInside, [this](Control&) { taps.push_back("item"); });
+    view()->addSubview(item);
+  }
+};
+
+TEST_F(ScreenTextTest, AGestureOnAWholeScreenLeavesWhatIsInsideItsOwnElements) {
+  auto screen = std::make_shared<MarkedScreen>();
+  shops->navigationController()->pushViewController(screen, false);
+  mztest::ui::advance(1);
+
+  const auto shown = ScreenText::capture();
+  const auto* memo = shown.find("text: ");
+  ASSERT_TRUE(memo) << shown.text();
+  ASSERT_TRUE(screen::type(*memo, "明天发货"));
+  EXPECT_EQ(screen->memo->text(), "明天发货");
+  EXPECT_TRUE(shown.contains("140"));
+  for (const auto& e : shown.elements) EXPECT_EQ(e.label.find("140"), std::string::npos) << e.label;
+
+  const auto* card = shown.find("今日订单 3");
+  ASSERT_TRUE(card) << "a tapped view with only texts inside is one element\n" << shown.text();
+  ASSERT_TRUE(screen::tap(*card));
+  ASSERT_TRUE(shown.find("全部"));
+  ASSERT_TRUE(screen::tap(*shown.find("全部")));
+  const auto* item = shown.find("商品管理");
+  ASSERT_TRUE(item) << "a control acting on a tap is found by its text\n" << shown.text();
+  ASSERT_TRUE(screen::tap(*item));
+  EXPECT_EQ(screen->taps, (std::vector<std::string>{"card", "0", "item"}));
+
+  EXPECT_TRUE(shown.contains("更多状态"));
+  EXPECT_EQ(shown.find("更多状态"), nullptr) << "a label that takes no touches is no element";
+}
+
+TEST_F(ScreenTextTest, ChosenStatesTickedRowsAndPictureButtonsReadAsMarksAndNames) {
+  ScreenText::setTickPictures({"tick_on"});
+  auto screen = std::make_shared<MarkedScreen>();
+  shops->navigationController()->pushViewController(screen, false);
+  mztest::ui::advance(1);
+
+  const auto shown = ScreenText::capture();
+  EXPECT_EQ(shown.title, "MarkedScreen") << "a screen without a title goes by its class";
+  struct Case {
+    const char* name;
+    const char* label;
+  };
+  const std::vector<Case> cases = {
+      {"待付款", "待付款 *"},  // the chosen state
+      {"全部", "全部"},
+      {"顺丰", "\u2713 顺丰"},  // a check mark
+      {"圆通", "\u2713 圆通"},  // a tick picture
+      {"申通", "申通"},          // the picture of an unticked row
+      {"中通", "中通"},          // a hidden tick
+      {"韵达", "韵达"},
+      {"(button navi_close)", "(button navi_close)"},
+      {"(button icon_cross)", "(button icon_cross)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* e = shown.find(c.name);
+    ASSERT_TRUE(e) << shown.text();
+    EXPECT_EQ(e->label, c.label);
+  }
+  EXPECT_NE(shown.text().find("- [" + std::to_string(shown.find("顺丰")->number) + " \u2713 顺丰]"), std::string::npos)
+      << shown.text();
+
+  screen->chosen->setAccessibilitySelected(false);
+  EXPECT_EQ(ScreenText::capture().find("待付款")->label, "待付款");
+  screen->setStoryboardOrigin("Order", "OrderMemo");
+  EXPECT_EQ(ScreenText::capture().title, "OrderMemo") << "a screen made from a storyboard goes by its identifier";
+  ScreenText::setTickPictures({});
+}
+
+TEST_F(ScreenTextTest, BarItemsSetWhileTheScreenIsShownReachTheBar) {
+  EXPECT_NE(text().find("<< 店铺 >>  [1 保存]"), std::string::npos);
+  int added = 0;
+  shops->navigationItem().setRightBarButtonItem(
+      std::make_shared<BarButtonItem>("添加", BarButtonItem::Style::Plain, [&](BarButtonItem&) { ++added; }));
+  auto shown = ScreenText::capture();
+  EXPECT_NE(shown.text().find("<< 店铺 >>  [1 添加]"), std::string::npos) << shown.text();
+  ASSERT_TRUE(screen::tap(*shown.find("添加")));
+  EXPECT_EQ(added, 1);
+
+  // A bar button whose own action changes the items (编辑 becomes 完成) is still there while it runs.
+  shops->navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(
+      "编辑", BarButtonItem::Style::Plain, [this](BarButtonItem&) {
+        shops->navigationItem().setLeftBarButtonItem(
+            std::make_shared<BarButtonItem>("完成", BarButtonItem::Style::Plain, nullptr));
+      }));
+  ASSERT_TRUE(screen::tap(*ScreenText::capture().find("编辑")));
+  EXPECT_NE(text().find("[1 完成]  << 店铺 >>  [2 添加]"), std::string::npos) << text();
+  // A shown item that changes its own title or becomes disabled shows the change.
+  shops->navigationItem().rightBarButtonItem()->setTitle("完成(2)");
+  EXPECT_NE(text().find("<< 店铺 >>  [2 完成(2)]"), std::string::npos) << text();
+  shops->navigationItem().rightBarButtonItem()->setEnabled(false);
+  EXPECT_NE(text().find("<< 店铺 >>  [完成(2) (disabled)]"), std::string::npos) << text();
 }
 
 // A plain control that answers a tap (a grid item of a picture and a caption) reads as its text,

@@ -54,11 +54,11 @@ TEST_F(BatchBar, ForwardsTapsAndFlipsSelectAll) {
   auto bar = MZProductTabbar::make(false, taps);
   auto shelves = bar->button(MZProductTabbar::kShelves);
   EXPECT_EQ(shelves->currentTitle(), "上架");
-  EXPECT_EQ(picture(*shelves), "toolbar_upshelf.png");
+  EXPECT_EQ(picture(*shelves), "toolbar_upshelf");
 
   for (auto title : {"全选", "全选", "改分组", "上架", "删除"}) EXPECT_TRUE(ui::tapButton(title, bar));
   bar->updateOnsaleButton(true);
-  EXPECT_EQ(picture(*shelves), "toolbar_downshelf.png");
+  EXPECT_EQ(picture(*shelves), "toolbar_downshelf");
   EXPECT_TRUE(ui::tapButton("下架", bar));
   EXPECT_EQ(taps->calls,
             (std::vector<std::string>{"all:on", "all:off", "group", "shelves:上架", "delete", "shelves:下架"}));

@@ -36,7 +36,8 @@ TEST_F(GoodsRows, ProductRowShowsTheItemAndItsMarks) {
   EXPECT_EQ(cell.iconIV()->imageURL(), p.pic_thumb_url);
   EXPECT_FALSE(cell.actionBT()->isHidden());
   EXPECT_TRUE(cell.lockedImageView()->isHidden());
-  EXPECT_EQ(pictureName(cell.actionBT()->currentImage()), MZProductCell::kActionPicture);
+  // The bundle picture goes by its name without the extension.
+  EXPECT_EQ(pictureName(cell.actionBT()->currentImage()), "product_more");
   EXPECT_EQ(cell.priceLB()->textColor(), MZColorManager::getColorFromColorString("#FF5050"));
 
   p.is_lock = true;

@@ -1,0 +1,111 @@
+#include "platform/ui/FreeTypeGlyphs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
+
+namespace platform {
+namespace {
+
+constexpr const char* kDomain = "platform.glyphs";
+// A bitmap is kept only for sizes a screen uses; past this a character is left to its box.
+constexpr int kMaxPixelSize = 256;
+
+}  // namespace
+
+struct FreeTypeGlyphs::Face {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  ~Face() {
+    if (face) FT_Done_Face(face);
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+FreeTypeGlyphs::~FreeTypeGlyphs() = default;
+
+std::vector<std::filesystem::path> FreeTypeGlyphs::fontCandidates() {
+  return {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+          "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "/usr/share/fonts/truetype/arphic/uming.ttc"};
+}
+
+std::optional<std::filesystem::path> FreeTypeGlyphs::installedFont() {
+  for (const auto& path : fontCandidates()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return path;
+  }
+  return std::nullopt;
+}
+
+Result<std::shared_ptr<FreeTypeGlyphs>> FreeTypeGlyphs::open(const std::filesystem::path& fontFile) {
+  auto face = std::make_unique<Face>();
+  if (FT_Init_FreeType(&face->library) != 0) return Error(kDomain, 1, "the font library did not start");
+  if (FT_New_Face(face->library, fontFile.c_str(), 0, &face->face) != 0) {
+    return Error(kDomain, 2, "no font could be read from " + fontFile.string());
+  }
+  if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0) {
+    return Error(kDomain, 3, fontFile.string() + " has no Unicode character map");
+  }
+  auto glyphs = std::shared_ptr<FreeTypeGlyphs>(new FreeTypeGlyphs());
+  glyphs->face_ = std::move(face);
+  return glyphs;
+}
+
+const FreeTypeGlyphs::Glyph* FreeTypeGlyphs::glyph(char32_t c, int pixelSize, bool bold) {
+  if (pixelSize <= 0 || pixelSize > kMaxPixelSize) return nullptr;
+  const auto key = std::make_tuple(c, pixelSize, bold);
+  if (auto it = cache_.find(key); it != cache_.end()) return &it->second;
+  Glyph out;
+  FT_Face face = face_->face;
+  const FT_UInt index = FT_Get_Char_Index(face, c);
+  if (index != 0 && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0 &&
+      FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+    if (bold) FT_GlyphSlot_Embolden(face->glyph);
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+      const FT_Bitmap& bitmap = face->glyph->bitmap;
+      out.width = static_cast<int>(bitmap.width);
+      out.height = static_cast<int>(bitmap.rows);
+      out.left = face->glyph->bitmap_left;
+      out.top = face->glyph->bitmap_top;
+      out.advance = static_cast<double>(face->glyph->advance.x) / 64.0;
+      out.coverage.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+      for (int y = 0; y < out.height; ++y) {
+        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
+        std::copy(row, row + out.width, out.coverage.begin() + static_cast<std::ptrdiff_t>(y) * out.width);
+      }
+    }
+  }
+  return &cache_.emplace(key, std::move(out)).first->second;
+}
+
+bool FreeTypeGlyphs::paintGlyph(Canvas& canvas, char32_t c, const Rect& box, const Font& font, Color color) {
+  const double scale = canvas.target().scale();
+  std::lock_guard lock(mutex_);
+  const Glyph* g = glyph(c, static_cast<int>(std::lround(font.pointSize * scale)), font.bold);
+  if (!g || g->coverage.empty()) return false;
+  const FT_Face face = face_->face;
+  const double ascender = static_cast<double>(face->size->metrics.ascender) / 64.0;
+  const double descender = static_cast<double>(face->size->metrics.descender) / 64.0;
+  // On the target's pixels: the pen starts where the glyph's advance is centred in the box, and
+  // the baseline leaves the font's ascent and descent centred on the line.
+  const Point shift = canvas.translation();
+  const double boxX = (box.x() + shift.x) * scale, boxY = (box.y() + shift.y) * scale;
+  const double penX = std::round(boxX + (box.width() * scale - g->advance) * 0.5);
+  const double baseline = std::round(boxY + (box.height() * scale - (ascender - descender)) * 0.5 + ascender);
+  Image picture(g->width, g->height, scale);
+  for (int y = 0; y < g->height; ++y) {
+    for (int x = 0; x < g->width; ++x) {
+      const auto cover = g->coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g->width) + static_cast<std::size_t>(x)];
+      if (cover == 0) continue;
+      picture.setPixel(x, y, Color::rgb(color.red, color.green, color.blue, color.alpha * cover / 255.0));
+    }
+  }
+  const Rect at((penX + g->left) / scale - shift.x, (baseline - g->top) / scale - shift.y, g->width / scale, g->height / scale);
+  canvas.drawImage(picture, at);
+  return true;
+}
+
+}  // namespace platform

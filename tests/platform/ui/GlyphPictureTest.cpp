@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/FontMetrics.h"
+#include "platform/ui/FreeTypeGlyphs.h"
+#include "platform/ui/Label.h"
+
+using namespace platform;
+
+namespace {
+
+// Screen pictures carry real glyphs once a painter is installed; the layout stays the model's.
+class GlyphPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto font = FreeTypeGlyphs::installedFont();
+    ASSERT_TRUE(font) << "no Chinese font is installed: scripts/setup installs one";
+    auto opened = FreeTypeGlyphs::open(*font);
+    ASSERT_TRUE(opened) << opened.error();
+    glyphs = *opened;
+  }
+  void TearDown() override { Canvas::setGlyphPainter(nullptr); }
+
+  // One character drawn alone, black on white, in a box of the model's size.
+  static Image alone(const std::string& text) {
+    const Font font = Font::system(17);
+    Image image(Image::pixelsFor(FontMetrics::width(text, font), 2), Image::pixelsFor(FontMetrics::lineHeight(font), 2), 2);
+    Canvas canvas(image);
+    canvas.fill(Color::whiteColor());
+    canvas.drawText(text, Rect(0, 0, FontMetrics::width(text, font), FontMetrics::lineHeight(font)), font, Color::black());
+    return image;
+  }
+  static int ink(const Image& image, int x0, int y0, int w, int h) {
+    int dark = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) dark += image.pixel(x, y).red < 0.5 ? 1 : 0;
+    }
+    return dark;
+  }
+
+  std::shared_ptr<FreeTypeGlyphs> glyphs;
+};
+
+TEST_F(GlyphPictureTest, CharactersDrawAsTheirOwnShapesWhereTheModelDrewEqualBoxes) {
+  // Without a painter two characters of one width are the same solid box.
+  EXPECT_EQ(alone("商"), alone("品"));
+  Canvas::setGlyphPainter(glyphs);
+  const Image shang = alone("商"), pin = alone("品"), a = alone("A");
+  EXPECT_NE(shang, pin);
+  for (const Image* glyph : {&shang, &pin, &a}) {
+    const int dark = ink(*glyph, 0, 0, glyph->pixelWidth(), glyph->pixelHeight());
+    EXPECT_GT(dark, 20) << "the glyph leaves ink";
+    EXPECT_LT(dark, glyph->pixelWidth() * glyph->pixelHeight() / 2) << "a glyph is no solid box";
+  }
+}
+
+TEST_F(GlyphPictureTest, ALabelOnAScreenShowsTheGlyphsOfItsTextDrawnAloneInsideItsFrame) {
+  const std::string text = "商品管理";
+  auto screen = std::make_shared<View>(Rect(0, 0, 320, 100));
+  screen->setBackgroundColor(Color::whiteColor());
+  const Font font = Font::system(17);
+  const double lineHeight = FontMetrics::lineHeight(font);
+  auto label = std::make_shared<Label>(Rect(40, 30, 200, lineHeight));
+  label->setText(text);
+  label->setFont(Font::system(17));
+  screen->addSubview(label);
+  const Rect before = label->frame();
+  const auto boxes = screen->renderImage(2);
+
+  Canvas::setGlyphPainter(glyphs);
+  const auto picture = screen->renderImage(2);
+  EXPECT_EQ(label->frame(), before) << "glyphs change no layout";
+  EXPECT_NE(*picture, *boxes);
+  // All ink lies within the label's frame.
+  EXPECT_EQ(ink(*picture, 0, 0, 640, 200), ink(*picture, 80, 60, 400, Image::pixelsFor(lineHeight, 2)));
+
+  // Each character's pixels on the screen are those of the character drawn alone, at the place the
+  // model gives it: from the label's left edge, one after the other.
+  const double top = 30;
+  double x = 40;
+  for (char32_t c : FontMetrics::decode(text)) {
+    std::string one = FontMetrics::encode(c);
+    const Image single = alone(one);
+    const int px = Image::pixelsFor(x, 2), py = Image::pixelsFor(top, 2);
+    auto onScreen = picture->cropped(px, py, single.pixelWidth(), single.pixelHeight());
+    ASSERT_TRUE(onScreen);
+    onScreen->setScale(2);
+    EXPECT_EQ(*onScreen, single) << one;
+    x += FontMetrics::advance(c, font);
+  }
+}
+
+}  // namespace
