@@ -108,10 +108,10 @@ platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   platform::StartupKits::shared()->startPerformanceMonitoring(MZAppDelegate::kPerformanceAppId);
   fillAlbum();
   // The bundle pictures the screens show as a tick on a chosen row (a delivery company, a group,
-  // a close reason, a staff level): the text display prints them as a check mark.
+  // a close reason, a staff level, a reception state): the text display prints them as a check mark.
   platform::screen::ScreenText::setTickPictures({"list_edit_selected", "logistics_selected", "chat_choose_on",
                                                  "radio_checked", "admin_check", "group_check", "red_check_mark",
-                                                 "type_check", "doorShop_selected"});
+                                                 "type_check", "doorShop_selected", "list_itemSelected"});
   auto& app = platform::Application::shared();
   app.setDelegate(std::make_shared<MZAppDelegate>(config));
   if (!app.launch()) return platform::Error("program.launch", 1, "the application did not start (see the log above)");
