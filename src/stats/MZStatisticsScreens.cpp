@@ -17,6 +17,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "stats/MZHelperWebController.h"
 #include "stats/MZChartKit.h"
 #include "stats/MZFanBasicInfoController.h"
 #include "stats/MZFansChartController.h"
@@ -37,9 +38,11 @@ std::optional<std::pair<std::string, std::string>> MZStatisticsChartController::
     const std::string& category) {
   if (category == "营收统计") return std::pair{std::string(MZRevenueController::kStoryboard), std::string(MZRevenueController::kIdentifier)};
   if (category == "订单统计") return std::pair{std::string("Statistics"), std::string("orderchart")};
-  if (category == "流量统计") return std::pair{std::string("Statistics"), std::string("flowchart")};
+  if (category == "流量统计") return std::pair{std::string(MZFlowChartController::kStoryboard), std::string(MZFlowChartController::kIdentifier)};
   if (category == "客户统计") return std::pair{std::string("Statistics"), std::string("fanschart")};
-  if (category == "互动统计") return std::pair{std::string("Interaction"), std::string("interactionView")};
+  if (category == "互动统计") {
+    return std::pair{std::string(MZInteractionController::kStoryboard), std::string(MZInteractionController::kIdentifier)};
+  }
   return std::nullopt;
 }
 
@@ -390,4 +393,9 @@ void MZStatisticsScreens::registerScreens() {
                           [] { return std::make_shared<MZFanBasicInfoController>(); });
   registry.registerScreen(MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier,
                           [] { return std::make_shared<MZStatisticsViewController>(); });
+  registry.registerScreen(MZFlowChartController::kStoryboard, MZFlowChartController::kIdentifier,
+                          [] { return std::make_shared<MZFlowChartController>(); });
+  registry.registerScreen(MZInteractionController::kStoryboard, MZInteractionController::kIdentifier,
+                          [] { return std::make_shared<MZInteractionController>(); });
+  MZHelperWebController::registerScreens();
 }

@@ -6,7 +6,9 @@
 #include "account/MZKeyChainController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZServiceEnvironment.h"
+#include "stats/MZChartKit.h"
 #include "stats/MZFansChartController.h"
+#include "stats/MZHelperWebController.h"
 #include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
 #include "stats/MZStatisticService.h"
@@ -120,4 +122,73 @@ TEST_F(ChartContainerTest, LeavingWithTheChooserOpenShowsNoChooserOnReturnAndThe
   const auto sent = http->requests().back();
   EXPECT_EQ(sent.parameters()["alias"], "pg14code");
   EXPECT_FALSE(sent.parameters()["access_token"].empty()) << "the page carries the token";
+}
+
+namespace {
+
+// The screens that load nothing of their own yet: no chart calls are scripted.
+class StatisticsPagesTest : public accounttest::AccountTest, public mztest::ui::NavigationStack {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    signIn();
+    MZStatisticsScreens::registerScreens();
+    MZWebViewController::registerScreens();
+    showNavigationStack();
+  }
+};
+
+}  // namespace
+
+TEST_F(StatisticsPagesTest, TheTrafficAndInteractionCategoriesShowTheirOwnScreens) {
+  MZKeyChainController::sharedInstance()->team_hasrights = 1;
+  auto container = std::static_pointer_cast<MZStatisticsChartController>(MZStatisticsChartController::makeWithCategory("流量统计"));
+  push(container);
+  EXPECT_TRUE(std::dynamic_pointer_cast<MZFlowChartController>(container->chartController));
+  container->didSelectCategory("互动统计");
+  settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<MZInteractionController>(container->chartController));
+  EXPECT_EQ(container->chartController->navController.lock(), nav);
+}
+
+TEST_F(StatisticsPagesTest, AStatisticsPageOffersItsHelpPageOnlyWithOne) {
+  EXPECT_FALSE(MZHelperWebController::webViewWithUrl(std::nullopt));
+  EXPECT_FALSE(MZHelperWebController::webViewWithUrl(std::string()));
+  http->on("GET", "/stats/day").reply(200, "text/html; charset=utf-8", "<title>每日流量</title><p>12</p>");
+  http->on("GET", "/stats/plain").reply(200, "text/html; charset=utf-8", "<p>no title</p>");
+  http->on("GET", "/help/chart").reply(200, "text/html; charset=utf-8", "<title>图表说明</title>");
+  const std::string base = "http://127.0.0.1:8084";
+  const struct {
+    const char* path;
+    std::string help;
+    const char* title;
+  } cases[] = {
+      {"/stats/day", base + "/help/chart", "每日流量"},
+      {"/stats/plain", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto page = MZHelperWebController::webViewWithUrl(base + c.path);
+    ASSERT_TRUE(page);
+    page->helpUrl = c.help;
+    push(page);
+    settle();
+    EXPECT_EQ(page->title(), c.title) << "the page's own title once loaded";
+    const auto buttons = page->navigationItem().rightBarButtonItems();
+    if (c.help.empty()) {
+      EXPECT_TRUE(buttons.empty());
+    } else {
+      ASSERT_EQ(buttons.size(), 1u) << "the help button stays after the page loaded";
+      EXPECT_TRUE(buttons.front()->image());
+      ASSERT_TRUE(mztest::ui::tap(*buttons.front()));
+      settle();
+      auto help = std::dynamic_pointer_cast<MZWebViewController>(nav->topViewController());
+      ASSERT_TRUE(help && help != page);
+      EXPECT_EQ(help->loadUrl(), c.help);
+      nav->popViewController(false);
+      settle();
+    }
+    nav->popViewController(false);
+    settle();
+  }
 }
