@@ -1,5 +1,7 @@
 #include "chat/screens/MZCustomerViewModel.h"
 
+#include "service/PLServiceError.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,11 @@ std::string failureText(const platform::Error& error) {
   return error.serverResponse && !error.message.empty() ? error.message : MZCustomerViewModel::kDefaultError;
 }
 
+// A failure carrying the text the screen shows.
+platform::Error failure(const std::string& text) {
+  return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse, text);
+}
+
 bool anyQuickLinkAllowed() {
   const auto& permission = MZKeyChainController::sharedInstance()->permission;
   return permission && (permission->membercard_permission || permission->tag_permission || permission->point_permission);
@@ -59,8 +66,8 @@ std::shared_ptr<MZCustomerViewModel> MZCustomerViewModel::make() {
 void MZCustomerViewModel::reloadDataFromServer(bool fromServer, bool clean, Response response) {
   if (clean) offset_chat = 0;
   if (fromServer) return fetchCustomerMessagesInServiceWithResponse(std::move(response));
-  fetchCustomerMessagesInCacheWithResponse([response](bool, bool, const std::optional<std::string>&) {
-    if (response) response(false, std::nullopt);
+  fetchCustomerMessagesInCacheWithResponse([response](bool) {
+    if (response) response({});
   });
 }
 
@@ -81,7 +88,7 @@ void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse
     }
   }
   customerMessages = std::move(list);
-  if (response) response(count > 0, false, std::nullopt);
+  if (response) response(count > 0);
 }
 
 void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(Response response) {
@@ -89,8 +96,8 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(Response re
   socket->isAlwaysOnline = true;
   const std::int64_t pageOffset = offset_chat;
   if (pageOffset == 0) {
-    fetchCustomerMessagesInCacheWithResponse([response](bool, bool, const std::optional<std::string>&) {
-      if (response) response(false, std::nullopt);
+    fetchCustomerMessagesInCacheWithResponse([response](bool) {
+      if (response) response({});
     });
   }
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
@@ -103,8 +110,8 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(Response re
          if (!page) {
            if (auto socket = MZSocketManager::existingInstance()) socket->isAlwaysOnline = false;
            if (response) {
-             response(true, failureText(page.error()));
-             response(false, std::nullopt);
+             response(failure(failureText(page.error())));
+             response({});
            }
            return;
          }
@@ -131,7 +138,7 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(Response re
          sortNewestFirst(self->customerMessages);
          self->storeList();
          self->canLoadMore = entries.size() == static_cast<std::size_t>(kPageSize);
-         if (response) response(false, std::nullopt);
+         if (response) response({});
        },
        "inbox page"});
 }
@@ -211,7 +218,7 @@ void MZCustomerViewModel::exitReceiveWithIndex(std::int64_t row, Response respon
 void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, Response response) {
   auto found = std::find_if(customerMessages.begin(), customerMessages.end(), [&](const Conversation& c) { return c->uid == uid; });
   if (uid.empty() || found == customerMessages.end()) {
-    if (response) response(true, std::string(kDefaultError));
+    if (response) response(failure(kDefaultError));
     return;
   }
   const auto conversation = *found;
@@ -220,7 +227,7 @@ void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, Response re
       conversation->uid, conversation->register_type, std::to_string(conversation->m_id),
       {[weak, uid, response](platform::Result<void> released) {
          if (!released) {
-           if (response) response(true, std::string(kDefaultError));
+           if (response) response(failure(kDefaultError));
            return;
          }
          CoreDataManager::sharedInstance()->deleteEntities(
@@ -231,7 +238,7 @@ void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, Response re
                  list.erase(std::remove_if(list.begin(), list.end(), [&](const Conversation& c) { return c->uid == uid; }),
                             list.end());
                }
-               if (response) response(false, std::nullopt);
+               if (response) response({});
              });
        },
        "quit reception"});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/foundation/Result.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,9 +27,9 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
  public:
   using Conversation = std::shared_ptr<MZUserMessageModel>;
   // (failed, message): the message is the server's text or "服务器请求错误" on failure.
-  using Response = std::function<void(bool failed, const std::optional<std::string>& message)>;
+  using Response = std::function<void(platform::Result<void> done)>;
   // (the store held rows, failed, message).
-  using CacheResponse = std::function<void(bool hadRows, bool failed, const std::optional<std::string>& message)>;
+  using CacheResponse = std::function<void(bool hadRows)>;
 
   static constexpr long kCellCustomSet = 110011;
   static constexpr long kCellWebOnline = 110012;

@@ -330,7 +330,9 @@ void MZCustomerViewController::initProhibitView() {
 void MZCustomerViewController::loadDataFromServer(bool fromServer, bool clean) {
   if (fromServer) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZCustomerViewController> weak = self();
-  viewModel->reloadDataFromServer(fromServer, clean, [weak](bool failed, const std::optional<std::string>& message) {
+  viewModel->reloadDataFromServer(fromServer, clean, [weak](platform::Result<void> done) {
+    const bool failed = !done;
+    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
     MZViewControllerLoader::dismiss();
     auto self = weak.lock();
     if (!self) return;
@@ -349,7 +351,9 @@ void MZCustomerViewController::loadDataFromServer(bool fromServer, bool clean) {
 
 void MZCustomerViewController::loadMore() {
   std::weak_ptr<MZCustomerViewController> weak = self();
-  viewModel->fetchCustomerMessagesInServiceWithResponse([weak](bool failed, const std::optional<std::string>& message) {
+  viewModel->fetchCustomerMessagesInServiceWithResponse([weak](platform::Result<void> done) {
+    const bool failed = !done;
+    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
     auto self = weak.lock();
     if (!self) return;
     auto control = infiniteScrollingViewForPosition(*self->tableview, TrelInfiniteScrollingPositionBottom);
@@ -383,7 +387,9 @@ void MZCustomerViewController::quitConversation(const std::string& uid) {
   PLAlertView::showAlertViewWithTitle("", kQuitQuestion, "取消", {"确定"}, [weak, uid](const PLPlatformAlert&, long index) {
     auto self = weak.lock();
     if (!self || index != 0) return;
-    self->viewModel->exitReceiveWithUid(uid, [weak](bool failed, const std::optional<std::string>& message) {
+    self->viewModel->exitReceiveWithUid(uid, [weak](platform::Result<void> done) {
+      const bool failed = !done;
+      const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
       auto self = weak.lock();
       if (failed) {
         MZNotificationManager::showNotificationwith(message.value_or(Model::kDefaultError));

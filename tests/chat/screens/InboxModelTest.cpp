@@ -29,7 +29,9 @@ class InboxModel : public InboxTest {
   }
   std::vector<Completion> reload(bool fromServer, bool clean) {
     std::vector<Completion> heard;
-    model->reloadDataFromServer(fromServer, clean, [&heard](bool failed, const std::optional<std::string>& message) {
+    model->reloadDataFromServer(fromServer, clean, [&heard](platform::Result<void> done) {
+    const bool failed = !done;
+    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
       heard.push_back({failed, message});
     });
     mztest::settle();
@@ -37,7 +39,9 @@ class InboxModel : public InboxTest {
   }
   std::vector<Completion> more() {
     std::vector<Completion> heard;
-    model->fetchCustomerMessagesInServiceWithResponse([&heard](bool failed, const std::optional<std::string>& message) {
+    model->fetchCustomerMessagesInServiceWithResponse([&heard](platform::Result<void> done) {
+    const bool failed = !done;
+    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
       heard.push_back({failed, message});
     });
     mztest::settle();
@@ -55,7 +59,8 @@ TEST_F(InboxModel, TheStoreShowsFirstThenAFullFirstPageReplacesItAndTheStoreFoll
   storeConversations({conversation("old-a", 100), conversation("old-b", 300), conversation("old-c", 200)});
   http->on("GET", chatPath("chat/fans/list")).once().json(pageOf("p", 20));
   std::vector<std::vector<std::string>> seen;
-  model->reloadDataFromServer(true, true, [&](bool failed, const std::optional<std::string>&) {
+  model->reloadDataFromServer(true, true, [&](platform::Result<void> done) {
+    const bool failed = !done;
     EXPECT_FALSE(failed);
     seen.push_back(listed());
   });
@@ -179,7 +184,9 @@ TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhil
   ASSERT_EQ(model->customerMessages[1]->uid, "a");
   http->on("GET", chatPath("fans/release")).once().json({{"code", 0}, {"msg", ""}, {"data", json::object()}});
   std::optional<Completion> done;
-  model->exitReceiveWithUid(operate->uid, [&](bool failed, const std::optional<std::string>& message) { done = Completion{failed, message}; });
+  model->exitReceiveWithUid(operate->uid, [&](platform::Result<void> answer) {
+    done = Completion{!answer, answer ? std::nullopt : std::optional<std::string>(answer.error().message)};
+  });
   mztest::settle();
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->failed);
@@ -191,7 +198,9 @@ TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhil
 
   http->on("GET", chatPath("fans/release")).once().json({{"code", 7}, {"msg", "已经退出"}});
   std::optional<Completion> refused;
-  model->exitReceiveWithUid("a", [&](bool failed, const std::optional<std::string>& message) { refused = Completion{failed, message}; });
+  model->exitReceiveWithUid("a", [&](platform::Result<void> done) {
+    const bool failed = !done;
+    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message); refused = Completion{failed, message}; });
   mztest::settle();
   ASSERT_TRUE(refused);
   EXPECT_TRUE(refused->failed);
