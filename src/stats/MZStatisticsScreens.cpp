@@ -21,6 +21,7 @@
 #include "stats/MZChartKit.h"
 #include "stats/MZFanBasicInfoController.h"
 #include "stats/MZFansChartController.h"
+#include "stats/MZFlowChartController.h"
 #include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
 
@@ -166,7 +167,7 @@ void MZStatisticsChartController::reloadChart() {
     chartController.reset();
   }
   salesTipsButton.reset();
-  navigationItem().setRightBarButtonItem(nullptr);
+  navigationItem().setRightBarButtonItems({});
   const auto where = chartScreenFor(currentCategory);
   if (!where) return;
   auto made = platform::ScreenRegistry::shared().instantiate(where->first, where->second);
@@ -189,6 +190,18 @@ void MZStatisticsChartController::reloadChart() {
         kHelpButton, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
           if (auto screen = weak.lock()) screen->pushHelpController();
         }));
+  }
+  if (auto flow = std::dynamic_pointer_cast<MZFlowChartController>(chartController)) {
+    std::weak_ptr<MZFlowChartController> weak = flow;
+    navigationItem().setRightBarButtonItems(
+        {std::make_shared<platform::BarButtonItem>(kHelpButton, platform::BarButtonItem::Style::Plain,
+                                                   [weak](platform::BarButtonItem&) {
+                                                     if (auto screen = weak.lock()) screen->pushHelpController();
+                                                   }),
+         std::make_shared<platform::BarButtonItem>(kPiesButton, platform::BarButtonItem::Style::Plain,
+                                                   [weak](platform::BarButtonItem&) {
+                                                     if (auto screen = weak.lock()) screen->pushPVFlowController();
+                                                   })});
   }
   if (currentCategory == "营收统计") {
     const auto screen = platform::Screen::main().bounds();
