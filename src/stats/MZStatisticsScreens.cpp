@@ -22,6 +22,7 @@
 #include "stats/MZFanBasicInfoController.h"
 #include "stats/MZFansChartController.h"
 #include "stats/MZFlowChartController.h"
+#include "stats/MZRankControllers.h"
 #include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
 
@@ -411,4 +412,5 @@ void MZStatisticsScreens::registerScreens() {
   registry.registerScreen(MZInteractionController::kStoryboard, MZInteractionController::kIdentifier,
                           [] { return std::make_shared<MZInteractionController>(); });
   MZHelperWebController::registerScreens();
+  MZRankScreens::registerScreens();
 }
