@@ -22,6 +22,7 @@
 #include "stats/MZFanBasicInfoController.h"
 #include "stats/MZFansChartController.h"
 #include "stats/MZFlowChartController.h"
+#include "stats/MZPVFlowController.h"
 #include "stats/MZRankControllers.h"
 #include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
@@ -412,5 +413,7 @@ void MZStatisticsScreens::registerScreens() {
   registry.registerScreen(MZInteractionController::kStoryboard, MZInteractionController::kIdentifier,
                           [] { return std::make_shared<MZInteractionController>(); });
   MZHelperWebController::registerScreens();
+  registry.registerScreen(MZPVFlowController::kStoryboard, MZPVFlowController::kIdentifier,
+                          [] { return std::make_shared<MZPVFlowController>(); });
   MZRankScreens::registerScreens();
 }
