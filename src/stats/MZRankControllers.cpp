@@ -176,7 +176,7 @@ void MZRankViewController::dealData(const MZProductRankModel& model) {
   const std::pair<const char*, const std::optional<std::string>*> texts[] = {
       {"曝光", &model.expose_sort}, {"浏览", &model.view_sort}, {"销量", &model.buy_sort}};
   for (const auto& [kind, text] : texts) {
-    if (auto rows = MZRankService::rowsFromText(*text)) dataDic[kind] = std::move(*rows);
+    if (auto rows = MZRankReplies::rowsFromText(*text)) dataDic[kind] = std::move(*rows);
   }
   getRank();
   if (rows().empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyText, "");
@@ -264,7 +264,7 @@ void MZRankBrowseController::loadFilterRank() {
 }
 
 void MZRankBrowseController::dealData(const std::string& text) {
-  auto rows = MZRankService::rowsFromText(text);
+  auto rows = MZRankReplies::rowsFromText(text);
   if (!rows || rows->empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyText, "");
   dataArray = rows ? std::move(*rows) : std::vector<Row>{};
   getBrowseRank();
@@ -311,7 +311,7 @@ void MZRankRegionController::loadRank() {
 }
 
 void MZRankRegionController::dealData(const std::string& text) {
-  auto rows = MZRankService::rowsFromText(text);
+  auto rows = MZRankReplies::rowsFromText(text);
   if (!rows || rows->empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyText, "");
   regionArray = rows ? std::move(*rows) : std::vector<Row>{};
   getRegionRank();

@@ -11,12 +11,7 @@
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpTask.h"
 #include "service/MZOauthEntryService.h"
-
-// The goods rankings of one period as the server sends them: three JSON texts, each a list of
-// goods rows, decoded by the goods ranking screen.
-struct MZProductRankModel {
-  std::optional<std::string> buy_sort, expose_sort, view_sort;
-};
+#include "stats/MZRankReplies.h"
 
 // What a ranking call answers: the list or model, or nothing, and whether it came from the reply
 // cache. A cache-only read that finds nothing fresh is {nothing, true}: a miss, not a failure,
@@ -33,7 +28,7 @@ struct MZRankAnswer {
 class MZRankService : public MZOauthEntryService {
  public:
   using Task = std::shared_ptr<platform::HttpTask>;
-  using Row = nlohmann::json;  // one row object, numbers as numbers or numeric texts
+  using Row = MZRankReplies::Row;
 
   static constexpr PLServiceEndpoint kPage{"mzv.dashboard.flow/1.0.0/page"};
   static constexpr PLServiceEndpoint kRegion{"mzv.dashboard.flow/1.0.0/region"};
@@ -56,13 +51,6 @@ class MZRankService : public MZOauthEntryService {
   static Task getEveryDayFlowRankFromServer(bool fromServer, std::int64_t page,
                                             PLResultCompletion<MZRankAnswer<std::vector<Row>>> result);
 
-  // The readers of the replies; pure. A missing key is nothing; a value of the wrong kind is an error.
-  static platform::Result<std::optional<std::string>> textFromReply(const nlohmann::json& reply, const char* key);
-  static platform::Result<std::optional<MZProductRankModel>> productsFromReply(const nlohmann::json& reply);
-  static platform::Result<std::optional<std::vector<Row>>> dailyFromReply(const nlohmann::json& reply);
-  // The rows of a list text: a JSON list of objects, else nothing (a text that does not decode, or
-  // decodes to something else). Bounded in depth like every reader of outside text.
-  static std::optional<std::vector<Row>> rowsFromText(const std::optional<std::string>& text);
 };
 
 // How the ranking screens read a row's numbers: numbers as they are, numeric texts by their

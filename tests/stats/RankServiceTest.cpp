@@ -229,7 +229,7 @@ TEST_F(RankServiceTest, ThePageRankingAndTheStatisticsPagePieShareOneStoredReply
   std::optional<platform::Result<MZRankAnswer<std::string>>> rank;
   EXPECT_EQ(R::getPageBrowseRankFromServer(false, "week", into(rank)), nullptr);
   ASSERT_TRUE(rank && *rank && (*rank)->value);
-  auto rows = R::rowsFromText((*rank)->value);
+  auto rows = MZRankReplies::rowsFromText((*rank)->value);
   ASSERT_TRUE(rows);
   EXPECT_EQ(MZRankValue::text((*rows)[0], "name"), "店铺主页");
 
@@ -263,7 +263,7 @@ TEST(RankReplies, DailyListsAndRowTextsReadSafely) {
       {"a day that is no object", {{"response", {{"daily_flow", json::array({1})}}}}, false, std::nullopt},
   };
   for (const auto& c : cases) {
-    auto got = R::dailyFromReply(c.reply);
+    auto got = MZRankReplies::dailyFromReply(c.reply);
     ASSERT_EQ(static_cast<bool>(got), c.ok) << c.name;
     if (!got) continue;
     ASSERT_EQ(got->has_value(), c.days.has_value()) << c.name;
@@ -277,7 +277,7 @@ TEST(RankReplies, DailyListsAndRowTextsReadSafely) {
                                    {"12", std::nullopt},                  {"[1]", std::nullopt},
                                    {std::nullopt, std::nullopt},          {std::string(5000, '[') , std::nullopt}};
   for (const auto& t : texts) {
-    auto rows = R::rowsFromText(t.text);
+    auto rows = MZRankReplies::rowsFromText(t.text);
     ASSERT_EQ(rows.has_value(), t.rows.has_value()) << t.text.value_or("(none)").substr(0, 20);
     if (t.rows) EXPECT_EQ(rows->size(), *t.rows);
   }
