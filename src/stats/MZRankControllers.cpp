@@ -1,5 +1,7 @@
 #include "stats/MZRankControllers.h"
 
+#include <cmath>
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
@@ -57,7 +59,7 @@ void MZRankTableController::setUp(const std::string& title, double headHeight) {
   headView->setBackgroundColor(Color::whiteColor());
   headView->setClipsToBounds(true);
   sectionView = headView;
-  tableView->setTableHeaderView(nullptr);
+  tableView->setTableHeaderView(headView);
   tableView->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, 10, 15)));
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   auto picture = platform::ImageCodec::named(kHelpPicture);
@@ -92,8 +94,10 @@ std::string MZRankPeriodController::periodOf(const platform::Button& button) {
   }
 }
 
-void MZRankPeriodController::buildPeriodBand(double width) {
-  auto box = std::make_shared<platform::Layer>(platform::Rect(-0.5, -0.5, width + 1, kPeriodBand + 0.5));
+void MZRankPeriodController::buildPeriodBand(double width) { buildPeriodBand(0, width); }
+
+void MZRankPeriodController::buildPeriodBand(double left, double width) {
+  auto box = std::make_shared<platform::Layer>(platform::Rect(-0.5, -0.5, headView->frame().width() + 1, kPeriodBand + 0.5));
   box->setBorderWidth(0.5);
   box->setBorderColor(Color::rgb255(211, 211, 211));
   headView->layer().addSublayer(box);
@@ -102,7 +106,7 @@ void MZRankPeriodController::buildPeriodBand(double width) {
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   for (int i = 0; i < 3; ++i) {
     auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom,
-                                                     platform::Rect(width / 3 * i, 0, width / 3, kPeriodBand));
+                                                     platform::Rect(left + width / 3 * i, 0, width / 3, kPeriodBand));
     button->setTag(i + 1);
     button->setTitle(titles[i]);
     button->titleLabel()->setFont(platform::Font::system(14));
@@ -136,17 +140,19 @@ void MZRankViewController::viewDidLoad() {
   MZRankPeriodController::viewDidLoad();
   setUp(kTitle, kFullHead);
   const double width = headView->frame().width();
-  buildPeriodBand(width);
+  // The measures share the top band with the periods: that band alone stays for sales.
+  const double measures = std::floor(width * 0.45);
+  buildPeriodBand(measures, width - measures);
   kindSegment = std::make_shared<platform::SegmentedControl>(std::vector<std::string>{"曝光", "浏览", "销量"});
-  kindSegment->setFrame(platform::Rect(15, kPeriodBand + 8, width - 30, 26));
+  kindSegment->setFrame(platform::Rect(10, 5, measures - 15, 26));
   kindSegment->setSelectedSegmentIndex(0);
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   kindSegment->addAction(platform::kValueChanged, [weak](platform::Control&) {
     if (auto self = std::dynamic_pointer_cast<MZRankViewController>(weak.lock())) self->rankKindChanged();
   });
   headView->addSubview(kindSegment);
-  headerLB1 = legend(platform::Rect(30, 70, width / 2 - 30, 18), "商品曝光次数", MZRankCell::kBarColor);
-  headerLB2 = legend(platform::Rect(width / 2 + 30, 70, width / 2 - 30, 18), "商品点击次数", MZDoubleRankCell::kSecondBarColor);
+  headerLB1 = legend(platform::Rect(30, 55, width / 2 - 30, 18), "商品曝光次数", MZRankCell::kBarColor);
+  headerLB2 = legend(platform::Rect(width / 2 + 30, 55, width / 2 - 30, 18), "商品点击次数", MZDoubleRankCell::kSecondBarColor);
   headView->addSubview(headerLB1);
   headView->addSubview(headerLB2);
   loadFilterRank();
@@ -211,6 +217,7 @@ void MZRankViewController::rankKindChanged() {
     headerLB2->setText("商品点击次数");
   }
   headView->setFrame(platform::Rect(0, 0, view()->bounds().width(), height));
+  tableView->setTableHeaderView(headView);  // the table lays its rows out below the new height
   tableView->scrollRectToVisible(platform::Rect(0, 0, 1, 1), false);
   getRank();
 }
@@ -241,6 +248,11 @@ std::shared_ptr<platform::TableViewCell> MZRankViewController::cellForRow(platfo
   };
   cell->setViewByGoods(all[row], indexPath.row + 1, maxRank1, maxRank2, key1s[measure], key2s[measure]);
   return cell;
+}
+
+void MZRankViewController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
+  table.deselectRow(indexPath, true);
+  if (auto cell = std::dynamic_pointer_cast<MZRankCell>(table.cellForRow(indexPath))) cell->nametap();
 }
 
 // --- pages

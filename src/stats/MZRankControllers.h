@@ -24,8 +24,10 @@
 #include "ui/MZListLoader.h"
 #include "ui/MZViewControllerLoader.h"
 
-// What the rankings of the storyboard "Rank" share: a table whose one section header is the
-// screen's head view, the help button, and rows read as JSON objects.
+// What the rankings of the storyboard "Rank" share: a table headed by the screen's head view, the
+// help button, and rows read as JSON objects. The head view heads the table rather than its one
+// section: the program's screen reading offers the controls of a table's header to a person, while
+// a section's header is read as a heading only, so the period buttons would be out of reach.
 class MZRankTableController : public platform::ViewController,
                               public platform::TableViewDataSource,
                               public platform::TableViewDelegate {
@@ -36,7 +38,7 @@ class MZRankTableController : public platform::ViewController,
 
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<platform::View> headView;
-  // The head view kept strongly: the section header.
+  // The head view kept strongly.
   std::shared_ptr<platform::View> sectionView;
   double maxRank1 = 0, maxRank2 = 0;
 
@@ -44,13 +46,9 @@ class MZRankTableController : public platform::ViewController,
   // The chart help page, pushed.
   void showHelp();
 
-  std::shared_ptr<platform::View> viewForHeader(platform::TableView&, long) override { return sectionView; }
-  std::optional<double> heightForHeader(platform::TableView&, long) override {
-    return sectionView ? sectionView->frame().height() : 0;
-  }
 
  protected:
-  // The common set-up: title, help bar button, empty back title, no table header, a 10 x 15 footer.
+  // The common set-up: title, help bar button, empty back title, the head view, a 10 x 15 footer.
   void setUp(const std::string& title, double headHeight);
   // The table reloads on the next turn of the main loop, after whatever else the answer does.
   void reloadLater();
@@ -73,8 +71,10 @@ class MZRankPeriodController : public MZRankTableController {
   static std::string periodOf(const platform::Button& button);
 
  protected:
-  // The period buttons in the top band of the head view, with its hairline box.
+  // The period buttons in the top band of the head view (across `width` from `left`), with the
+  // band's hairline box.
   void buildPeriodBand(double width);
+  void buildPeriodBand(double left, double width);
   // Whether a tap on the period in force loads it again.
   virtual bool reloadsSamePeriod() const { return true; }
   virtual void load() = 0;
@@ -147,6 +147,9 @@ class MZRankViewController : public MZRankPeriodController {
   long numberOfRows(platform::TableView&, long) override { return static_cast<long>(rows().size()); }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override;
+  // A row chosen as a whole does what a tap on its goods name does: the name is the row's one
+  // target, and the program's screen reading offers the row, not the label inside it.
+  void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 
  protected:
   bool reloadsSamePeriod() const override { return false; }

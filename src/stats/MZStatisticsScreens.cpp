@@ -186,6 +186,9 @@ void MZStatisticsChartController::reloadChart() {
   table->setFrame(view()->bounds());
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(table);
+  // Made while the container is shown (a category chosen again), the table would wait for a
+  // layout pass that nothing asks for, and show no rows.
+  table->layoutIfNeeded();
   if (auto order = std::dynamic_pointer_cast<MZOrderChartController>(chartController)) {
     std::weak_ptr<MZOrderChartController> weak = order;
     navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(

@@ -151,6 +151,8 @@ TEST_F(StatisticsPagesTest, TheTrafficAndInteractionCategoriesShowTheirOwnScreen
   container->didSelectCategory("互动统计");
   settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<MZInteractionController>(container->chartController));
+  // Chosen while the container is shown, the chart's rows are there at once.
+  EXPECT_EQ(container->chartController->tableView->visibleCells().size(), 1u);
   EXPECT_EQ(container->chartController->navController.lock(), nav);
 }
 

@@ -225,3 +225,4 @@ TEST_F(TrafficChartTest, TheInteractionChartSwitchesThreeLinesAndOpensTheMessage
   auto page = std::dynamic_pointer_cast<MZWebViewController>(top());
   ASSERT_TRUE(page);
 }
+
