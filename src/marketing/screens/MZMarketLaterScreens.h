@@ -32,10 +32,6 @@ class MZMarketWisherController : public MZMarketTitledScreen {
  public:
   MZMarketWisherController() : MZMarketTitledScreen("心愿单") {}
 };
-class MZVoucherGetSettingController : public MZMarketTitledScreen, public MZVoucherSettingScreen {
- public:
-  MZVoucherGetSettingController() : MZMarketTitledScreen("领取设置") {}
-};
 class MZVoucherUseSettingController : public MZMarketTitledScreen, public MZVoucherSettingScreen {
  public:
   MZVoucherUseSettingController() : MZMarketTitledScreen("使用设置") {}

@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "brochures/MZBrochuresViewConrtoller.h"
+#include "marketing/screens/MZMarketColorSheets.h"
 #include "marketing/screens/MZMarketLaterScreens.h"
+#include "marketing/screens/MZMarketTagController.h"
 #include "marketing/screens/MZVoucherController.h"
 #include "marketing/screens/MZVoucherDetailController.h"
+#include "marketing/screens/MZVoucherGetSettingController.h"
 #include "marketing/screens/MZVoucherOrderPriceController.h"
 #include "marketing/screens/MZVoucherValueController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -26,7 +29,11 @@ void registerScreens() {
   add<MZVoucherDetailController>(kMarket, MZVoucherController::kEditorIdentifier);
   add<MZVoucherValueController>(kMarket, MZVoucherValueController::kIdentifier);
   add<MZVoucherOrderPriceController>(kMarket, MZVoucherOrderPriceController::kIdentifier);
-  add<MZVoucherGetSettingController>(kMarket, "voucherGet");
+  add<MZVoucherGetSettingController>(kMarket, MZVoucherGetSettingController::kIdentifier);
+  add<MZVoucherUserLevelController>(kMarket, MZVoucherUserLevelController::kIdentifier);
+  add<MZMarketTagController>(kMarket, MZMarketTagController::kIdentifier);
+  add<MZMarketFontSheet>(kMarket, MZMarketFontSheet::kIdentifier);
+  add<MZMarketWXColorSheet>(kMarket, MZMarketWXColorSheet::kIdentifier);
   add<MZVoucherUseSettingController>(kMarket, "voucherUse");
   add<MZWXCardController>(kMarket, "voucherCard");
   add<MZMarketGiftController>(kMarket, "gift");

@@ -39,6 +39,22 @@ inline json permissions(bool cardSync) {
             {"is_promocard_weixin_cansync", cardSync}, {"is_support_sellingcard", 1}}}};
 }
 
+// The voucher option lists as the platform sends them; `colours` card colours named Color0NN.
+inline json optionLists(int colours = 3, json tags = json::array()) {
+  json colourList = json::array();
+  const char* hexes[] = {"#63b359", "#2c9f67", "#509fc9", "#5885cf", "#9062c0", "#d09a45", "#e4b138", "#ee903c",
+                         "#dd6549", "#cc463d", "#cf3e36", "#5e6671"};
+  for (int i = 0; i < colours; ++i)
+    colourList.push_back({{"text", hexes[i % 12]}, {"value", "Color0" + std::to_string(10 + i)}});
+  return {{"response",
+           {{"quotas", {{{"text", "不限张"}, {"value", 0}}, {{"text", "1张"}, {"value", 1}}, {{"text", "2张"}, {"value", 2}}}},
+            {"user_levels", {{{"text", "所有会员等级"}, {"value", 0}}, {{"text", "金卡会员"}, {"value", 2}}}},
+            {"range_types", json::array()},
+            {"colors", colourList},
+            {"tags", tags}}}};
+}
+inline const char* kOptions = "mzv.ump.promocard.selections/1.0.0/get";
+
 // Signed in to shop 7 with the marketing screens registered and a navigation stack in the window.
 class MarketingScreensTest : public accounttest::AccountTest, public mztest::ui::NavigationStack {
  protected:
