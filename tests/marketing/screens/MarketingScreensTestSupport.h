@@ -55,6 +55,31 @@ inline json optionLists(int colours = 3, json tags = json::array()) {
 }
 inline const char* kOptions = "mzv.ump.promocard.selections/1.0.0/get";
 
+// A goods item and a page of goods as the platform sends them; ids from `first`.
+inline json goods(int id, const std::string& title = "") {
+  return {{"num_iid", id}, {"title", title.empty() ? "商品" + std::to_string(id) : title}, {"price", "9.90"},
+          {"num", 30}, {"sold_num", 2}};
+}
+inline json goodsPage(int first, int count, json joins = nullptr) {
+  json items = json::array();
+  for (int i = 0; i < count; ++i) items.push_back(goods(first + i));
+  json response = {{"total_results", count}, {"items", items}};
+  if (!joins.is_null()) response["joins"] = joins;
+  return {{"response", response}};
+}
+// A page of goods groups holding both system groups (latest 1, hidden 2) and own groups 10 and 11.
+inline json groupPage() {
+  return {{"response",
+           {{"total_results", 4},
+            {"tags",
+             {{{"id", 10}, {"name", "夏装"}, {"type", 0}},
+              {{"id", 1}, {"name", "最新商品"}, {"type", 1}},
+              {{"id", 2}, {"name", "列表中隐藏"}, {"type", 1}},
+              {{"id", 11}, {"name", "冬装"}, {"type", 0}}}}}}};
+}
+inline const char* kOnSaleGoods = "mzv.items.onsale/1.0.0/get";
+inline const char* kGroupPage = "mzv.itemcategories.tags/1.0.0/getpage";
+
 // Signed in to shop 7 with the marketing screens registered and a navigation stack in the window.
 class MarketingScreensTest : public accounttest::AccountTest, public mztest::ui::NavigationStack {
  protected:
