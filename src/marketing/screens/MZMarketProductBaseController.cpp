@@ -284,7 +284,8 @@ void MZMarketProductBaseController::automaticLoadTags() {
     if (!screen || screen->defaultTag) return;
     if (auto latest = latestGroupIn(tags)) {
       screen->defaultTag = latest;
-      screen->setSelectedTag(latest);
+      // A group the merchant chose while the look-up ran stays the one shown.
+      if (!screen->selectedTag) screen->setSelectedTag(latest);
     }
   };
   CoreDataManagerTag::readProductTagFromCacheWithBlock(

@@ -274,7 +274,7 @@ void MZMarketProductController::fetchPriorProducts() {
                     error.serverResponse && !error.message.empty() ? error.message : std::string("服务器请求错误");
                 PLAlertView::showAlertViewWithTitle("", message, "取消", {"重新读取"}, [weak](const auto&, long index) {
                   auto screen = weak.lock();
-                  if (screen && index == 1) screen->fetchPriorProducts();
+                  if (screen && index == 0) screen->fetchPriorProducts();
                 });
                 return;
               }
@@ -325,9 +325,10 @@ std::shared_ptr<platform::TableViewCell> MZMarketProductController::cellForRow(p
   const auto& product = list.at(static_cast<std::size_t>(indexPath.row));
   auto cell = std::make_shared<MZMarketProductCell>();
   cell->setFrame(platform::Rect(0, 0, table.bounds().width(), 110));
-  cell->setEditing(table.isEditing(), false);
   if (productUsedType == kMarketProductVoucher) cell->setIsExistedInOriginalSelectProducts(isPrior(product));
   cell->setViewsByProduct(product);
+  // Shown in the editing table, the row takes its mark from the goods item.
+  cell->setEditing(table.isEditing(), false);
   return cell;
 }
 

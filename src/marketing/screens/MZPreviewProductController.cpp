@@ -170,7 +170,7 @@ void MZPreviewProductController::saveAction() {
   std::weak_ptr<MZPreviewProductController> weak = std::static_pointer_cast<MZPreviewProductController>(shared_from_this());
   PLAlertView::showAlertViewWithTitle("", "确定不添加任何商品?", "确定", {"取消"}, [weak](const auto&, long index) {
     auto screen = weak.lock();
-    if (screen && index == 0) screen->doSaveAction();
+    if (screen && index == 1) screen->doSaveAction();  // "确定", the cancel button
   });
 }
 

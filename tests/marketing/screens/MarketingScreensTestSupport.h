@@ -57,8 +57,14 @@ inline const char* kOptions = "mzv.ump.promocard.selections/1.0.0/get";
 
 // A goods item and a page of goods as the platform sends them; ids from `first`.
 inline json goods(int id, const std::string& title = "") {
-  return {{"num_iid", id}, {"title", title.empty() ? "商品" + std::to_string(id) : title}, {"price", "9.90"},
-          {"num", 30}, {"sold_num", 2}};
+  return {{"num_iid", id},       {"title", title.empty() ? "商品" + std::to_string(id) : title},
+          {"price", "9.90"},      {"num", 30},
+          {"sold_num", 2},        {"post_fee", "0.00"},
+          {"is_listing", true},   {"is_supplier_item", false},
+          {"item_type", 0},       {"outer_id", ""},
+          {"created", "2026-01-01 10:00:00"}, {"detail_url", "http://m.example/g/" + std::to_string(id)},
+          {"pic_url", ""},        {"pic_thumb_url", ""},
+          {"is_lock", false}};
 }
 inline json goodsPage(int first, int count, json joins = nullptr) {
   json items = json::array();
@@ -67,15 +73,15 @@ inline json goodsPage(int first, int count, json joins = nullptr) {
   if (!joins.is_null()) response["joins"] = joins;
   return {{"response", response}};
 }
-// A page of goods groups holding both system groups (latest 1, hidden 2) and own groups 10 and 11.
+// A goods group and a page of them as the platform sends them.
+inline json groupJson(int id, const std::string& name, int type) {
+  return {{"id", id}, {"name", name}, {"type", type}, {"created", "2026-01-01"}, {"tag_url", ""}, {"item_num", 1}};
+}
+inline json groupsReply(json tags) { return {{"response", {{"total_results", tags.size()}, {"tags", tags}}}}; }
+// Both system groups (latest 1, hidden 2) and own groups 10 and 11, newest first.
 inline json groupPage() {
-  return {{"response",
-           {{"total_results", 4},
-            {"tags",
-             {{{"id", 10}, {"name", "夏装"}, {"type", 0}},
-              {{"id", 1}, {"name", "最新商品"}, {"type", 1}},
-              {{"id", 2}, {"name", "列表中隐藏"}, {"type", 1}},
-              {{"id", 11}, {"name", "冬装"}, {"type", 0}}}}}}};
+  return groupsReply({groupJson(10, "夏装", 0), groupJson(1, "最新商品", 1), groupJson(2, "列表中隐藏", 1),
+                      groupJson(11, "冬装", 0)});
 }
 inline const char* kOnSaleGoods = "mzv.items.onsale/1.0.0/get";
 inline const char* kGroupPage = "mzv.itemcategories.tags/1.0.0/getpage";
