@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "account/MZPermissionList.h"
 #include "goods/lists/CoreDataManagerTag.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "marketing/screens/MZMarketProductController.h"
@@ -345,6 +346,8 @@ class GoodsPreview : public GoodsChooser {
 };
 
 TEST_F(GoodsPreview, AVouchersPriorGoodsCannotBeDeleted) {
+  // Signed in without the admin level of function 1: the rule holds for every admin.
+  ASSERT_FALSE(MZPermissionList::hasPermissionWithFunc(1));
   ASSERT_TRUE(openPreview(kMarketProductVoucher, {item(1)}, {3}));
   EXPECT_EQ(preview->title(), "已选择商品");
   EXPECT_EQ(preview->tagProducts.size(), 2u);
