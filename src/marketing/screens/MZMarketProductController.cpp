@@ -256,6 +256,8 @@ void MZMarketProductController::viewDidLoad() {
 }
 
 void MZMarketProductController::fetchPriorProducts() {
+  if (readingPrior_) return;
+  readingPrior_ = true;
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::string ids;
   for (const auto& id : productIds) ids += (ids.empty() ? "" : ",") + id;
@@ -265,6 +267,7 @@ void MZMarketProductController::fetchPriorProducts() {
               auto screen = weak.lock();
               if (!screen) return;
               // The HUD goes whatever the answer, so the screen stays usable.
+              screen->readingPrior_ = false;
               MZViewControllerLoader::dismissInView(screen->view());
               if (!reply) {
                 // The ids stay: reading again is offered here and on the way to the preview, so the

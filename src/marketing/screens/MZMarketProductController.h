@@ -101,4 +101,5 @@ class MZMarketProductController : public MZMarketProductBaseController, public p
   void unchoose(const MZProductModel& product);
   bool chosen(const MZProductModel& product) const;
   void setSearchLoadMoreEnabled(bool enabled);
+  bool readingPrior_ = false;  // a read of the stored goods is under way
 };

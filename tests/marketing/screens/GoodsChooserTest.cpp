@@ -7,6 +7,7 @@
 #include "marketing/screens/MZPreviewProductController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
+#include "ui/MZProgressHUD.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace markettest {
@@ -268,6 +269,7 @@ TEST_F(GoodsChooser, ABrochuresStoredGoodsAreReadAgainAfterAFailure) {
   cacheGroups();
   http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
   http->on("POST", gateway("mzv.items/1.0.0/get")).once().fail(-1004, "no network");
+  http->on("POST", gateway("mzv.items/1.0.0/get")).once().fail(-1004, "no network");
   http->on("POST", gateway("mzv.items/1.0.0/get")).json({{"response", {{"total_results", 2}, {"items", {goods(2), goods(9)}}}}});
   open(kMarketProductBrochure, [](MZMarketProductController& c) {
     c.isQueryByProductId = true;
@@ -275,10 +277,12 @@ TEST_F(GoodsChooser, ABrochuresStoredGoodsAreReadAgainAfterAFailure) {
   });
   EXPECT_EQ(sentTo("mzv.items/1.0.0/get").at(0).parameters().at("num_iids"), "2,9");
   EXPECT_FALSE(chooser->selectedProducts);
+  EXPECT_FALSE(MZProgressHUD::shared()->isVisible());  // the HUD went although the read failed
   EXPECT_EQ(alertMessage(), "服务器请求错误");
-  EXPECT_TRUE(ui::windowOverlayTexts().empty() ||
-              std::find(ui::windowOverlayTexts().begin(), ui::windowOverlayTexts().end(), "加载中") ==
-                  ui::windowOverlayTexts().end());
+  ASSERT_TRUE(ui::pressAlertButton("取消"));
+  ASSERT_TRUE(tapRow(0));  // until the stored goods are known a tap offers the read again
+  settle();
+  EXPECT_EQ(alertMessage(), "服务器请求错误");
   ASSERT_TRUE(ui::pressAlertButton("重新读取"));
   settle();
   EXPECT_EQ(chosen(), (std::vector<std::int32_t>{2, 9}));
