@@ -149,6 +149,26 @@ TEST_F(GoodsChooser, OnlyTheLatestFreshLoadFillsTheList) {
   EXPECT_EQ(chooser->selectedTag->id, 11);
 }
 
+TEST_F(GoodsChooser, TheCachedPageShowsOnlyUntilTheReplyCame) {
+  cacheGroups();
+  MZProductDataManager::sharedInstance().setOnSaleProducts({item(901), item(900)});
+  settle();
+  // The first load's reply is held: the cached page shows meanwhile.
+  http->on("POST", gateway(kOnSaleGoods)).once().hold().json(goodsPage(1, 3));
+  open(kMarketProductVoucher);
+  EXPECT_EQ(idsOf(chooser->items), (std::vector<std::int32_t>{901, 900}));
+  http->releaseHeld();
+  settle();
+  EXPECT_EQ(idsOf(chooser->items), (std::vector<std::int32_t>{1, 2, 3}));
+
+  // A pull: the server answers before the cache does; the late cached page is not shown.
+  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(40, 2));
+  MZProductDataManager::sharedInstance().setOnSaleProducts({item(901), item(900)});
+  chooser->refresh();
+  settle();
+  EXPECT_EQ(idsOf(chooser->items), (std::vector<std::int32_t>{40, 41}));
+}
+
 TEST_F(GoodsChooser, TheGroupListPutsTheSystemGroupsFirst) {
   http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
   http->on("POST", gateway(kGroupPage)).json(groupPage());
