@@ -241,6 +241,7 @@ void MZMarketProductController::viewDidLoad() {
   searchTable->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
   searchTable->setEditing(true);
   searchTable->setTableFooterView(std::make_shared<platform::View>());
+  searchTable->setBackgroundColor(platform::Color::whiteColor());
   searchTable->setHidden(true);
   addInfiniteScrollingWithActionHandler(
       *searchTable,
@@ -445,6 +446,9 @@ void MZMarketProductController::showSearch() {
   view()->bringSubviewToFront(*searchBar);
   searchBar->setHidden(false);
   searchTable->setHidden(false);
+  // The results cover the list while searching.
+  tableView->setHidden(true);
+  selectAllTabbar->setHidden(true);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
   searchBar->textField()->becomeFirstResponder();
 }
@@ -514,6 +518,8 @@ void MZMarketProductController::endSearch() {
   searchBar->textField()->resignFirstResponder();
   searchBar->setHidden(true);
   searchTable->setHidden(true);
+  tableView->setHidden(false);
+  selectAllTabbar->setHidden(false);
   if (auto cancel = searchBar->cancelButton()) cancel->setTitle(std::string("取消"));
   view()->bringSubviewToFront(*tableView);
   view()->bringSubviewToFront(*selectAllTabbar);
