@@ -224,6 +224,39 @@ TEST_F(GoodsChooser, WithoutBothSystemGroupsTheOldestPageIsAsked) {
   EXPECT_EQ(arranged, (std::vector<std::int64_t>{1, 2, 10}));  // the unknown system group is dropped
 }
 
+TEST_F(GoodsChooser, RenamingTheShownGroupRetitlesItAndDeletingItReturnsToTheDefault) {
+  cacheGroups();
+  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(1, 3));
+  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(50, 2));
+  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(1, 3));
+  open(kMarketProductVoucher);
+  chooser->didChooseTag(group(10, "夏装", 0));
+  settle();
+  auto button = std::dynamic_pointer_cast<platform::Button>(chooser->createTableTagView()->viewWithTag(1));
+  chooser->didEditTag(group(11, "冬装", 0));  // another group: nothing
+  EXPECT_EQ(button->currentTitle(), "夏装");
+  chooser->didEditTag(group(10, "夏季新品", 0));
+  EXPECT_EQ(button->currentTitle(), "夏季新品");
+  EXPECT_EQ(sentTo(kOnSaleGoods).size(), 2u);  // a rename loads nothing
+
+  chooser->didDeleteTag(group(10, "夏季新品", 0));
+  settle();
+  EXPECT_EQ(chooser->selectedTag->id, 1);
+  EXPECT_EQ(button->currentTitle(), "最新商品");
+  EXPECT_EQ(chooser->page, 2);
+  EXPECT_EQ(idsOf(chooser->items), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST_F(GoodsChooser, ACachedGroupListWithoutTheLatestGroupSetsNoDefault) {
+  CoreDataManagerTag::updateTagsArray({group(10, "夏装", 0)});
+  settle();
+  http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
+  open(kMarketProductVoucher);
+  EXPECT_FALSE(chooser->defaultTag);
+  EXPECT_FALSE(chooser->selectedTag);
+  EXPECT_TRUE(sentTo(kGroupPage).empty());
+}
+
 TEST_F(GoodsChooser, AVouchersPriorGoodsStayChosen) {
   cacheGroups();
   http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 4));
