@@ -126,7 +126,8 @@ MZSeriesChartController::Look MZInteractionController::look() const {
           Color::rgb255(125, 230, 255),
           {"接收消息", "互动人数", "互动次数"},
           {"接收消息%s %d", "互动人数%s %d", "互动次数%s %d"},
-          {Color::rgb255(0, 132, 255), Color::rgb255(25, 212, 144), Color::rgb255(254, 85, 81)}};
+          {Color::rgb255(0, 132, 255), Color::rgb255(25, 212, 144), Color::rgb255(254, 85, 81)},
+          0.3};
 }
 
 void MZInteractionController::tryLoadData(const std::string& interval) {

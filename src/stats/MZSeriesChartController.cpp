@@ -9,10 +9,10 @@ namespace {
 
 constexpr double kPeriodRowHeight = 40;
 
-std::shared_ptr<platform::Layer> line(platform::Rect frame, platform::Color colour) {
+std::shared_ptr<platform::Layer> line(platform::Rect frame, platform::Color colour, double width = 0.5) {
   auto layer = std::make_shared<platform::Layer>(frame);
   layer->setBorderColor(colour);
-  layer->setBorderWidth(0.5);
+  layer->setBorderWidth(width);
   return layer;
 }
 
@@ -108,7 +108,7 @@ void MZSeriesChartController::initialize() {
   // The legend: one entry per series with its count, hint and mark.
   generalInfoView = std::make_shared<platform::View>(platform::Rect(0, height - kLegendHeight, width, kLegendHeight));
   headerView->addSubview(generalInfoView);
-  generalInfoView->layer().addSublayer(line(platform::Rect(-1, 0, width + 2, 0.5), colours.legendLine));
+  generalInfoView->layer().addSublayer(line(platform::Rect(-1, 0, width + 2, 0.5), colours.legendLine, colours.legendLineWidth));
   const double part = width / static_cast<double>(std::max<std::size_t>(series.size(), 1));
   for (std::size_t i = 0; i < series.size(); ++i) {
     auto& s = series[i];
@@ -128,7 +128,7 @@ void MZSeriesChartController::initialize() {
     s.entry->addSubview(s.countLabel);
     s.entry->addSubview(s.hintLabel);
     s.entry->addSubview(s.mark);
-    if (i + 1 < series.size()) s.entry->layer().addSublayer(line(platform::Rect(part - 0.5, 10, 0.5, 50), colours.legendLine));
+    if (i + 1 < series.size()) s.entry->layer().addSublayer(line(platform::Rect(part - 0.5, 10, 0.5, 50), colours.legendLine, colours.legendLineWidth));
     s.tap = std::make_shared<platform::TapGestureRecognizer>();
     s.tap->addAction([self, i](platform::GestureRecognizer&) {
       if (auto screen = self()) screen->seriesChartAction(i);

@@ -71,6 +71,8 @@ class MZSeriesChartController : public MZStatisticBaseController,
     std::vector<const char*> tipFormats;  // one "%s" for the mark, one "%d" for the value
     // The points' fill colours; none: blue, red, green.
     std::vector<platform::Color> fills;
+    // The legend's divider lines' border width.
+    double legendLineWidth = 0.5;
   };
   virtual Look look() const = 0;
   // Builds the rows under the legend into the header below `top`; answers the header's height.

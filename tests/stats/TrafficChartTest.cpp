@@ -97,6 +97,7 @@ TEST_F(TrafficChartTest, TheBlocksSwitchTheTwoLinesButNeverTheLastAndTheTipFollo
   http->on("POST", kFlow).json(flowReply(30, 12)).once();
   auto screen = open<MZFlowChartController>("流量统计");
   ASSERT_EQ(screen->series.size(), 2u);
+  EXPECT_EQ(screen->series[1].data.lineChartData->pointColor, platform::Color::rgb255(254, 85, 81));
   EXPECT_EQ(totals(*screen), "12 1,024 ") << "totals as the server sends them";
   EXPECT_EQ(screen->series[0].values.size(), 7u) << "the first seven of thirty points";
   EXPECT_EQ(shownLines(*screen), (std::vector<bool>{true, true}));
@@ -204,6 +205,10 @@ TEST_F(TrafficChartTest, TheInteractionChartSwitchesThreeLinesAndOpensTheMessage
   auto screen = open<MZInteractionController>("互动统计");
   ASSERT_EQ(screen->series.size(), 3u);
   EXPECT_EQ(totals(*screen), "5 6 7 ");
+  // Its own point colours, in the order of the lines: received, people, interactions.
+  EXPECT_EQ(screen->series[0].data.lineChartData->pointColor, platform::Color::rgb255(0, 132, 255));
+  EXPECT_EQ(screen->series[1].data.lineChartData->pointColor, platform::Color::rgb255(25, 212, 144));
+  EXPECT_EQ(screen->series[2].data.lineChartData->pointColor, platform::Color::rgb255(254, 85, 81));
   EXPECT_TRUE(container->navigationItem().rightBarButtonItems().empty()) << "no help button here";
   screen->recieveChartAction();
   screen->interactionChartAction();
