@@ -164,8 +164,7 @@ void MZCustomerMemberController::setLoadMoreEnabled(bool enabled) {
 }
 
 void MZCustomerMemberController::loadData() {
-  const auto state = loader_->state();
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
+  if (waiting_) return;
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   waiting_ = true;
   // Nothing taken yet (a first page that failed): ask page 1 again.

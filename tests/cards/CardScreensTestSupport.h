@@ -6,6 +6,7 @@
 
 #include "cards/MZMemberCardScreens.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "service/MZServiceEnvironment.h"
 #include "service/MZSimpleDataManager.h"
@@ -44,13 +45,20 @@ class CardScreenTest : public accounttest::AccountTest, protected mztest::ui::Na
       for (long r = 0; r < source->numberOfRows(table, s); ++r) {
         auto cell = source->cellForRow(table, platform::IndexPath::forRow(r, s));
         std::string line;
-        for (const auto& text : mztest::ui::visibleTexts(cell)) {
-          if (text.empty()) continue;
-          line += (line.empty() ? "" : " | ") + text;
-        }
+        for (const auto& text : labelTexts(*cell->contentView())) line += (line.empty() ? "" : " | ") + text;
         section.push_back(line);
       }
       out.push_back(section);
+    }
+    return out;
+  }
+  // The non-empty texts of the labels under `view`, depth first.
+  static std::vector<std::string> labelTexts(platform::View& view) {
+    std::vector<std::string> out;
+    for (const auto& sub : view.subviews()) {
+      if (auto label = std::dynamic_pointer_cast<platform::Label>(sub); label && !label->isHidden() && !label->text().empty())
+        out.push_back(label->text());
+      for (auto& text : labelTexts(*sub)) out.push_back(std::move(text));
     }
     return out;
   }
