@@ -154,6 +154,8 @@ void MZCustomerMemberController::viewDidLoad() {
   searchDisplay->setSearchResultsDataSource(contactsArrayDataSource);
   searchDisplay->setSearchResultsDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
   searchDisplay->searchResultsTableView()->setTableFooterView(std::make_shared<platform::View>());
+  searchDisplay->searchResultsTableView()->registerCell(
+      kCellIdentifier, [](const std::string& id) { return std::make_shared<CustomerCell>(id); });
   MZMemberCardScreens::setEmptyBackItem(*this);
   addTableTopView(*tableView);
   loadData();
