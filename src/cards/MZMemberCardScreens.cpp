@@ -1,6 +1,9 @@
 #include "cards/MZMemberCardScreens.h"
 
+#include "cards/MZCardRecordController.h"
 #include "cards/MZCreateCardScreens.h"
+#include "cards/MZGetCardDetailController.h"
+#include "cards/MZQuitCardDetailController.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -30,6 +33,9 @@ void registerScreens() {
   add<MZStepOneController>();
   add<MZStepTwoController>();
   add<MZStepThreeController>();
+  add<MZCardRecordController>();
+  add<MZGetCardDetailController>();
+  add<MZQuitCardDetailController>();
 }
 
 void setEmptyBackItem(platform::ViewController& screen) {
