@@ -2,20 +2,7 @@
 
 #include <cstdlib>
 
-#include "service/PLServiceReply.h"
-
-const platform::JsonModel<MZCardFansInfo>& MZCardFansInfo::jsonModel() {
-  using M = MZCardFansInfo;
-  // Every part may be missing: a missing one shows as the empty text.
-  static const auto model = platform::JsonModel<M>("MZCardFansInfo")
-                                .optional("avatar", &M::avatar)
-                                .optional("name", &M::name)
-                                .optional("remark", &M::remark)
-                                .optional("country", &M::country)
-                                .optional("province", &M::province)
-                                .optional("city", &M::city);
-  return model;
-}
+#include "cards/MZMemberCardReplies.h"
 
 MZCardFansInfoService& MZCardFansInfoService::klass() {
   static MZCardFansInfoService instance;
@@ -23,11 +10,7 @@ MZCardFansInfoService& MZCardFansInfoService::klass() {
 }
 
 platform::Result<std::optional<MZCardFansInfo>> MZCardFansInfoService::infoFromReply(const nlohmann::json& reply) {
-  const auto& info = PLServiceReply::at(reply, {"response", "fans_info"});
-  if (info.is_null()) return std::optional<MZCardFansInfo>();
-  auto mapped = PLServiceReply::model<MZCardFansInfo>(info, "customer base information");
-  if (!mapped) return mapped.error();
-  return std::optional<MZCardFansInfo>(std::move(*mapped));
+  return MZMemberCardReplies::fansInfo(reply);
 }
 
 std::shared_ptr<platform::HttpTask> MZCardFansInfoService::getFansBaseInfo(

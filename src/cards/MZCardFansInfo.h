@@ -7,21 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/foundation/JsonMapper.h"
+#include "cards/MZMemberCardModel.h"
 #include "service/MZOauthEntryService.h"
-
-// A customer's base information as the card records show it: avatar, name, the merchant's remark
-// and region.
-struct MZCardFansInfo {
-  std::string avatar;
-  std::string name;
-  std::string remark;
-  std::string country;
-  std::string province;
-  std::string city;
-
-  static const platform::JsonModel<MZCardFansInfo>& jsonModel();
-};
 
 // The customer's base information by fan id and type, or by buyer id when that is not 0.
 class MZCardFansInfoService : public MZOauthEntryService {

@@ -84,7 +84,10 @@ bool MZMemberCardModel::hasDiscount() const {
 std::shared_ptr<MZMemberCardModel> MZMemberCardModel::copy() const {
   auto mapped = platform::fromJson<MZMemberCardModel>(platform::toJson(*this));
   // Our own JSON form always maps back; a card that did not would be a fault of the table above.
-  return mapped ? std::make_shared<MZMemberCardModel>(std::move(*mapped)) : nullptr;
+  if (!mapped) return nullptr;
+  // A card without a look stays without one (mapping alone would give it the new card's look).
+  if (!membercard_style) mapped->membercard_style.reset();
+  return std::make_shared<MZMemberCardModel>(std::move(*mapped));
 }
 
 const platform::JsonModel<MZCardBuyLogModel>& MZCardBuyLogModel::jsonModel() {
@@ -135,5 +138,18 @@ const platform::JsonModel<MZMemberOptionModel>& MZMemberOptionModel::jsonModel()
   static const auto model = platform::JsonModel<M>("MZMemberOptionModel")
                                 .required("downgrade_cards", &M::downgrade_cards)
                                 .required("colors", &M::colors);
+  return model;
+}
+
+const platform::JsonModel<MZCardFansInfo>& MZCardFansInfo::jsonModel() {
+  using M = MZCardFansInfo;
+  // Every part may be missing: a missing one shows as the empty text.
+  static const auto model = platform::JsonModel<M>("MZCardFansInfo")
+                                .optional("avatar", &M::avatar)
+                                .optional("name", &M::name)
+                                .optional("remark", &M::remark)
+                                .optional("country", &M::country)
+                                .optional("province", &M::province)
+                                .optional("city", &M::city);
   return model;
 }

@@ -154,3 +154,23 @@ struct MZMemberOptionModel {
 
   static const platform::JsonModel<MZMemberOptionModel>& jsonModel();
 };
+
+// The logs of one records tab: takes (record type 0) or refunds (record type 1).
+struct MZCardRecords {
+  std::vector<std::shared_ptr<MZCardBuyLogModel>> buyLogs;
+  std::vector<std::shared_ptr<MZCardRefundLogModel>> refundLogs;
+  std::size_t size() const { return buyLogs.size() + refundLogs.size(); }
+};
+
+// A customer's base information as the card records show it: avatar, name, the merchant's remark
+// and region; a missing part is the empty text.
+struct MZCardFansInfo {
+  std::string avatar;
+  std::string name;
+  std::string remark;
+  std::string country;
+  std::string province;
+  std::string city;
+
+  static const platform::JsonModel<MZCardFansInfo>& jsonModel();
+};

@@ -4,6 +4,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "service/PLServiceError.h"
+#include "cards/MZMemberCardReplies.h"
 #include "service/PLServiceReply.h"
 
 namespace {
@@ -20,18 +21,6 @@ template <class T>
 Task refuse(PLResultCompletion<T>& completion) {
   completion(PLServiceError::argumentError());
   return nullptr;
-}
-
-// A list under `response`.`key`; a reply without it is an error that names what was read.
-template <class T>
-platform::Result<std::vector<std::shared_ptr<T>>> sharedListAt(const nlohmann::json& reply, std::string_view key,
-                                                               const char* what) {
-  const auto& value = PLServiceReply::at(reply, {"response", key});
-  auto list = platform::fromJsonArray<T>(value);
-  if (!list) return platform::Error(list.error()).addContext(what);
-  std::vector<std::shared_ptr<T>> out;
-  for (auto& item : *list) out.push_back(std::make_shared<T>(std::move(item)));
-  return out;
 }
 
 void addSku(nlohmann::json& p, const MZMemberCardModel& card) {
@@ -58,69 +47,28 @@ MZMemberCardService& MZMemberCardService::klass() {
 // ---- mappers
 
 platform::Result<MZMemberCardModel> MZMemberCardService::cardFromDictionary(const nlohmann::json& dictionary) {
-  auto card = platform::fromJson<MZMemberCardModel>(dictionary);
-  if (!card) return card;
-  // A card the gateway gives without a look has none (the screens draw the default colour).
-  const auto style = dictionary.find("membercard_style");
-  if (style == dictionary.end() || style->is_null()) card->membercard_style.reset();
-  return card;
+  return MZMemberCardReplies::card(dictionary);
 }
-
 platform::Result<MZMemberCardService::Cards> MZMemberCardService::cardsFromReply(const nlohmann::json& reply) {
-  const auto& list = PLServiceReply::at(reply, {"response", "membercards"});
-  if (!list.is_array()) {
-    return platform::Error(platform::kJsonMappingDomain, platform::kJsonMissingKey, PLServiceError::kServerRequestErrorText)
-        .addContext("member cards: no membercards list");
-  }
-  Cards cards;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    auto card = cardFromDictionary(list[i]);
-    if (!card) return platform::Error(card.error()).addContext("member card " + std::to_string(i));
-    cards.push_back(std::make_shared<MZMemberCardModel>(std::move(*card)));
-  }
-  return cards;
+  return MZMemberCardReplies::cards(reply);
 }
-
 platform::Result<MZMemberCardService::Card> MZMemberCardService::detailFromReply(const nlohmann::json& reply) {
-  auto card = cardFromDictionary(PLServiceReply::at(reply, {"response", "membercard"}));
-  if (!card) return platform::Error(card.error()).addContext("member card detail");
-  return std::make_shared<MZMemberCardModel>(std::move(*card));
+  return MZMemberCardReplies::detail(reply);
 }
-
 platform::Result<MZCardRecords> MZMemberCardService::buyLogsFromReply(const nlohmann::json& reply) {
-  auto logs = sharedListAt<MZCardBuyLogModel>(reply, "buy_logs", "card take logs");
-  if (!logs) return logs.error();
-  return MZCardRecords{std::move(*logs), {}};
+  return MZMemberCardReplies::buyLogs(reply);
 }
-
 platform::Result<MZCardRecords> MZMemberCardService::refundLogsFromReply(const nlohmann::json& reply) {
-  auto logs = sharedListAt<MZCardRefundLogModel>(reply, "refund_logs", "card refund logs");
-  if (!logs) return logs.error();
-  return MZCardRecords{{}, std::move(*logs)};
+  return MZMemberCardReplies::refundLogs(reply);
 }
-
 platform::Result<std::vector<MZMemberCardDoorShopModel>> MZMemberCardService::storesFromReply(const nlohmann::json& reply) {
-  auto stores = platform::fromJsonArray<MZMemberCardDoorShopModel>(PLServiceReply::at(reply, {"response", "stores"}));
-  if (!stores) return platform::Error(stores.error()).addContext("member card stores");
-  return stores;
+  return MZMemberCardReplies::stores(reply);
 }
-
 platform::Result<MZMemberOptionModel> MZMemberCardService::optionsFromReply(const nlohmann::json& reply) {
-  return PLServiceReply::model<MZMemberOptionModel>(PLServiceReply::at(reply, {"response"}), "member card selections");
+  return MZMemberCardReplies::options(reply);
 }
-
 platform::Result<std::vector<nlohmann::json>> MZMemberCardService::usersFromReply(const nlohmann::json& reply) {
-  const auto& users = PLServiceReply::at(reply, {"response", "users"});
-  if (!users.is_array()) {
-    return platform::Error(platform::kJsonMappingDomain, platform::kJsonMissingKey, PLServiceError::kServerRequestErrorText)
-        .addContext("fans search: no users list");
-  }
-  std::vector<nlohmann::json> out;
-  for (const auto& user : users) {
-    // A row is read by key; anything else cannot be shown or opened.
-    if (user.is_object()) out.push_back(user);
-  }
-  return out;
+  return MZMemberCardReplies::users(reply);
 }
 
 // ---- parameters

@@ -12,13 +12,6 @@
 #include "cards/MZMemberCardModel.h"
 #include "service/MZOauthEntryService.h"
 
-// The logs of one records tab: takes (record type 0) or refunds (record type 1).
-struct MZCardRecords {
-  std::vector<std::shared_ptr<MZCardBuyLogModel>> buyLogs;
-  std::vector<std::shared_ptr<MZCardRefundLogModel>> refundLogs;
-  std::size_t size() const { return buyLogs.size() + refundLogs.size(); }
-};
-
 // The gateway client of member cards, their stores, selections and holders. Stateless; every
 // completion runs once on the main loop. A refused argument answers at once with the argument
 // error and sends nothing.

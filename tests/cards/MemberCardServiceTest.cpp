@@ -47,10 +47,11 @@ TEST_F(MemberCardService, ACardMapsItsDescriptionAndCopiesWithoutItsPicture) {
   EXPECT_EQ(platform::toJson(*copy), platform::toJson(*mapped));
   EXPECT_EQ(platform::toJson(*copy)["description"], "说明4");
 
-  // A card given without a look has none; one left out of the JSON form keeps the default look.
+  // A card given without a look has none, and so has its copy.
   auto bare = S::cardFromDictionary(card(6, {{"membercard_style", nullptr}}));
   ASSERT_TRUE(bare);
   EXPECT_FALSE(bare->membercard_style);
+  EXPECT_FALSE(bare->copy()->membercard_style);
   for (const auto& broken : {card(6, {{"name", nullptr}}), card(6, {{"level_num", "high"}}), json::array()}) {
     EXPECT_FALSE(S::cardFromDictionary(broken)) << broken;
   }
