@@ -330,6 +330,7 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"voucher chat with customer", "the chat screens' chat screen"},
       {"member card send to customer", "the chat screens' send-to-customer screen"},
       {"collection send to customer", "the chat screens' send-to-customer screen"},
+      {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
   };
   return waiting;
 }
