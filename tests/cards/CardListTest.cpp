@@ -200,5 +200,22 @@ TEST_F(CardList, ARowOpensACopyAndTheListReloadsWhenAskedTo) {
   EXPECT_FALSE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
 }
 
+TEST_F(CardList, TheDetailsCallbackTakesTheListBackFresh) {
+  http->on("POST", gateway(S::kList.path)).json(page("membercards", cards(1, 2)));
+  open();
+  ASSERT_TRUE(ui::selectRow(*list->tableView, platform::IndexPath::forRow(0, 0)));
+  settle();
+  auto detail = std::dynamic_pointer_cast<MZMemberCardDetailController>(top());
+  ASSERT_TRUE(detail && detail->updateBlock);
+  MZSimpleDataManager::sharedInstance().needReloadMemberCards = true;
+  http->forgetRequests();
+  detail->updateBlock();
+  settle();
+  EXPECT_EQ(top(), list);
+  // One reload: the callback's, not a second one for the mark it cleared.
+  EXPECT_EQ(sentTo(S::kList.path).size(), 1u);
+  EXPECT_FALSE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+}
+
 }  // namespace
 }  // namespace cardstest
