@@ -60,6 +60,7 @@ WebPages allWebPages() {
   addOutletPages(pages);
   addDashboardPages(pages);
   addFinancePages(pages);
+  addShopPages(pages);
   return pages;
 }
 

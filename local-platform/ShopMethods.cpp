@@ -9,6 +9,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int kNoShop = 41001;
+constexpr int kNoReturnAddress = 50000;
 
 platform::Error problem(const std::string& what) {
   return platform::Error(SampleData::kErrorDomain, 1, "shop.json: " + what);
@@ -39,7 +40,7 @@ void addShopMethods(GatewayMethods& methods) {
       for (const auto& [field, value] : record->items()) {
         if (field == "menu") {
           menu = value;
-        } else if (field != "certificationinfo" && field != "total_certification_pass") {
+        } else if (field != "certificationinfo" && field != "total_certification_pass" && field != "return_address") {
           shop[field] = value;
         }
       }
@@ -58,11 +59,46 @@ void addShopMethods(GatewayMethods& methods) {
     }
     return gatewayResponse({{"is_success", true}});
   };
+  // The chosen shop's default return address; a shop without one answers 50000.
+  methods["mzv.shop.returnaddress/1.0.0/get"] = [](GatewayCall& call) {
+    const json* record = recordOf(call, call.shopId());
+    if (!record || !record->contains("return_address")) return gatewayError(kNoReturnAddress, "未设置默认退货地址");
+    return gatewayResponse((*record)["return_address"]);
+  };
+  methods["mzv.shop.returnaddress/1.0.0/save"] = [](GatewayCall& call) {
+    const std::int64_t id = call.shopId();
+    if (!call.data.shop(id)) return gatewayError(kNoShop, "没有这个店铺");
+    for (const char* required : {"phone2", "notice_mobile", "county_id", "contact_name", "area", "address"}) {
+      if (call.param(required).empty()) return gatewayError(40002, std::string("缺少参数") + required);
+    }
+    json& record = call.data.shopRecords["records"][std::to_string(id)];
+    if (!record.is_object()) record = json::object();
+    json address = record.value("return_address", json{{"id", 500 + id}});
+    address["mzv_id"] = id;
+    for (const char* field : {"phone1", "phone2", "notice_mobile", "county_id", "contact_name", "area", "address"}) {
+      address[field] = call.param(field);
+    }
+    record["return_address"] = address;
+    return gatewayResponse({{"is_success", true}});
+  };
   methods["xsm.shop.certificationinfo/1.0.0/get"] = [](GatewayCall& call) {
     const json* record = recordOf(call, call.shopId());
     if (!record) return gatewayResponse({{"certificationinfo", json::array()}, {"total_certification_pass", 0}});
     return gatewayResponse({{"certificationinfo", record->value("certificationinfo", json::array())},
                             {"total_certification_pass", record->value("total_certification_pass", json(0))}});
+  };
+}
+
+// The merchant forum's threads the shop screens open; other threads get the forum's plain page.
+void addShopPages(WebPages& pages) {
+  pages["/forum.php"] = [](GatewayCall& call) -> WebAnswer {
+    const std::string title = call.param("tid") == "1003" ? "退货地址说明" : "商家论坛";
+    const std::string body = call.param("tid") == "1003"
+                                 ? "<p>买家申请退货时，系统会把默认退货地址发给买家。</p>"
+                                 : "<p>帖子 " + call.param("tid") + "</p>";
+    return {"text/html; charset=utf-8",
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
+                "</body></html>"};
   };
 }
 
@@ -72,6 +108,9 @@ platform::Result<void> checkShop(const nlohmann::json& shop) {
     if (!record.is_object()) return problem("the record of shop " + id + " is not an object");
     for (const char* list : {"menu", "certificationinfo"}) {
       if (record.contains(list) && !record[list].is_array()) return problem("\"" + std::string(list) + "\" of shop " + id + " is not a list");
+    }
+    if (record.contains("return_address") && !record["return_address"].is_object()) {
+      return problem("the return address of shop " + id + " is not an object");
     }
     for (const auto& group : record.value("certificationinfo", json::array())) {
       if (!group.is_array()) return problem("a certification group of shop " + id + " is not a list");

@@ -132,6 +132,8 @@ void MZReturnAddressController::pInitTableView() {
   areaCell_->contentView()->addSubview(caption("所在地区"));
   auto area = field(kAreaTag, kAreaPlaceholder, 100, width - 130);
   area->setDelegate(delegateOf());
+  // The region is never typed: a touch on its row opens the picker.
+  area->setEnabled(false);
   areaCell_->contentView()->addSubview(area);
 
   addressCell_ = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, kAddressCell);
@@ -176,6 +178,10 @@ void MZReturnAddressController::pInitViewModel() {
   row(areaCell_, 44, [](MZReturnAddressController& s) {
     s.textFieldWithTag(kAreaTag)->setText(s.newdataSource.area.value_or(""));
   });
+  section->cellModelArray.back()->selectionBlock = [weak](platform::IndexPath indexPath, platform::TableView& table) {
+    table.deselectRow(indexPath, true);
+    if (auto s = weak.lock()) s->showAreaPicker();
+  };
   row(addressCell_, kAddressRowHeight, [](MZReturnAddressController& s) {
     s.addressView()->setText(s.newdataSource.address.value_or(""));
   });

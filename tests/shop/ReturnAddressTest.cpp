@@ -293,7 +293,8 @@ TEST_F(ReturnAddressTest, TheBackButtonAsksOnlyWhenSomethingChanged) {
   http->on("POST", kGet).json(address());
   open();
   // The picker confirming the region the address already had changes nothing.
-  ASSERT_TRUE(ui::type(field(C::kAreaTag), "x") == false);
+  EXPECT_FALSE(ui::type(field(C::kAreaTag), "x"));  // never typed
+  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 2}));
   ASSERT_TRUE(ui::pressAlertButton("确定"));
   settle();
   EXPECT_EQ(screen->newdataSource.county_id, "330106");
@@ -333,6 +334,7 @@ TEST_F(ReturnAddressTest, ThePickerIsPresetByTheRegionsThreeNames) {
   for (const auto& c : cases) {
     screen->newdataSource.area = c.area;
     EXPECT_FALSE(ui::type(field(C::kAreaTag), "x")) << "the region is never typed";
+    ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 2}));
     ui::advance(0.31);
     auto wheel = MZAddressPicker::sharedAddressPicker()->pickerView();
     const auto title = [&](long component) {
@@ -344,7 +346,7 @@ TEST_F(ReturnAddressTest, ThePickerIsPresetByTheRegionsThreeNames) {
   }
   // Confirming takes the names and the district's id.
   screen->newdataSource.area = C::kAreaPlaceholder;
-  EXPECT_FALSE(ui::type(field(C::kAreaTag), "x"));
+  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 2}));
   ASSERT_TRUE(MZAddressPicker::sharedAddressPicker()->pickerView()->spinToRow(1, 0));
   ASSERT_TRUE(ui::pressAlertButton("确定"));
   settle();
