@@ -1,5 +1,7 @@
 #include "shop/MZShopScreens.h"
 
+#include "shop/MZShopFieldEditors.h"
+
 #include "account/MZKeyChainController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -192,4 +194,6 @@ void MZShopScreens::registerScreens() {
   registry.registerScreen(kManagerStoryboard, kManagerIdentifier, [] { return std::make_shared<MZShopManagerController>(); });
   registry.registerScreen(kManagerStoryboard, kShopInfoIdentifier,
                           [] { return std::make_shared<MZShopInfoSettingsController>(); });
+  registry.registerScreen(kManagerStoryboard, MZShopIntroViewController::kIdentifier,
+                          [] { return std::make_shared<MZShopIntroViewController>(); });
 }
