@@ -54,10 +54,19 @@ void addShopMethods(GatewayMethods& methods) {
     json& record = call.data.shopRecords["records"][std::to_string(id)];
     if (!record.is_object()) record = json::object();
     for (const char* field : {"team_name", "address", "area", "city", "province", "lat", "lng", "intro", "contact_name",
-                              "contact_qq", "contact_weixin", "service_qq", "county_id", "name"}) {
+                              "contact_qq", "contact_weixin", "service_qq", "county_id", "name", "contact_mobile"}) {
       if (call.has(field)) record[field] = call.param(field);
     }
+    // The record shows the name the update sends as "team_name".
+    if (call.has("team_name")) record["name"] = call.param("team_name");
     return gatewayResponse({{"is_success", true}});
+  };
+  // Whether a code is right: the sample code, sent before to that phone for that business.
+  methods["mzv.auth.sms/1.0.0/valid"] = [](GatewayCall& call) {
+    const json& sent = call.data.finance["sms_sent"];
+    const std::string key = call.param("mobile") + "|" + call.param("biz");
+    const bool valid = sent.is_object() && sent.contains(key) && call.param("sms_code") == call.data.finance["sms_code"];
+    return gatewayResponse({{"is_success", valid}});
   };
   // The chosen shop's default return address; a shop without one answers 50000.
   methods["mzv.shop.returnaddress/1.0.0/get"] = [](GatewayCall& call) {
