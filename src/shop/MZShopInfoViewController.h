@@ -57,6 +57,7 @@ class MZShopInfoViewController : public platform::ViewController,
   static std::shared_ptr<platform::Image> scaleImageToFit(const std::shared_ptr<platform::Image>& image);
   // The label of a row (section, row), or none for the logo row.
   std::shared_ptr<platform::Label> labelAt(long section, long row) const;
+  std::shared_ptr<platform::Progress> uploadProgress() const { return uploadProgress_; }
 
   long numberOfSections(platform::TableView&) override { return 3; }
   long numberOfRows(platform::TableView&, long section) override { return section == 0 ? 5 : 3; }

@@ -3,6 +3,8 @@
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "media/PLCropViewController.h"
+#include "platform/media/CameraSource.h"
 #include "shop/MZShopFieldEditors.h"
 #include "shop/MZShopInfoViewController.h"
 #include "shop/MZShopScreens.h"
@@ -204,6 +206,54 @@ TEST_F(ShopInfoScreenTest, ReadingAgainAfterTheLogoKeepsTheStoredLogoWhenNoRecor
   ASSERT_FALSE(over.empty());
   EXPECT_TRUE(over.back());
   EXPECT_EQ(sent(kGetShop).back().count("add_status"), 0u);
+}
+
+TEST_F(ShopInfoScreenTest, ALogoFromTheCameraIsCroppedUploadedWithItsRingAndReadAgain) {
+  auto& get = http->on("GET", gateway(kGetShop)).json(shop());
+  open();
+  ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
+  auto sheet = ui::visibleAlert();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->title, "修改店铺图标");
+  EXPECT_EQ(sheet->buttons, (std::vector<std::string>{"拍照", "从相册中选择", "取消"}));
+  ASSERT_TRUE(ui::pressAlertButton("拍照"));
+  settle();
+  auto camera = platform::CameraSource::shared();
+  ASSERT_TRUE(camera->isCapturing());
+  ASSERT_TRUE(camera->takePhoto({platform::Image(600, 300, 1, platform::Color::rgb255(255, 80, 80)),
+                                 platform::PhotoOrientation::Up}));
+  settle();
+  auto crop = std::dynamic_pointer_cast<PLCropViewController>(ui::topViewController());
+  ASSERT_TRUE(crop);
+  EXPECT_DOUBLE_EQ(crop->aspectRatio(), 1.0);
+  http->on("POST", gateway(kUpdate)).json({{"response", {{"is_success", true}}}}).hold();
+  ASSERT_TRUE(ui::tap(*crop->doneItem()));
+  settle();
+  EXPECT_FALSE(screen->presentedViewController());
+  ASSERT_EQ(http->heldCount(), 1u);
+  const auto uploads = requestsTo(gateway(kUpdate));
+  ASSERT_EQ(uploads.size(), 1u);
+  const auto& upload = uploads[0];
+  const auto logo = std::find_if(upload.parts.begin(), upload.parts.end(), [](const auto& p) { return p.name == "logo[]"; });
+  ASSERT_NE(logo, upload.parts.end());
+  EXPECT_EQ(logo->mimeType, "image/jpg");
+  EXPECT_EQ(upload.parameters().at("shop_id"), "7");
+  auto overlay = screen->uploadImageView;
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(ui::windowOverlayTexts(), std::vector<std::string>{"正在上传图片"});
+  ASSERT_TRUE(screen->uploadProgress());
+  screen->uploadProgress()->update(999, 1000);
+  mztest::settle();
+  EXPECT_DOUBLE_EQ(overlay->ring()->progress(), 0.99);
+  get.json(shop({{"logo", "http://127.0.0.1:9/new.jpg"}}));
+  http->releaseHeld();
+  settle();
+  EXPECT_FALSE(overlay->superview());
+  EXPECT_EQ(toasts(), std::vector<std::string>{"更新成功"});
+  ASSERT_TRUE(screen->shopLogoImageView->image());
+  EXPECT_EQ(screen->shopLogoImageView->image()->size(), (platform::Size{200, 200}));  // the 300 x 300 crop
+  EXPECT_EQ(MZKeyChainController::sharedInstance()->fetchTeamLogo(), "http://127.0.0.1:9/new.jpg!160x160.jpg");
+  EXPECT_EQ(over, std::vector<bool>{true});
 }
 
 TEST(ShopInfoLogo, OnlyABigPictureIsScaledToTwoHundredOnItsShorterSide) {
