@@ -225,7 +225,7 @@ TEST_F(ShopInfoScreenTest, ALogoFromTheCameraIsCroppedUploadedWithItsRingAndRead
   settle();
   auto crop = std::dynamic_pointer_cast<PLCropViewController>(ui::topViewController());
   ASSERT_TRUE(crop);
-  EXPECT_DOUBLE_EQ(crop->aspectRatio(), 1.0);
+  EXPECT_EQ(crop->cropRatio, 0);  // square
   http->on("POST", gateway(kUpdate)).json({{"response", {{"is_success", true}}}}).hold();
   ASSERT_TRUE(ui::tap(*crop->doneItem()));
   settle();
