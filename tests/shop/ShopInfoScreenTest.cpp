@@ -10,7 +10,9 @@
 #include "shop/MZShopScreens.h"
 #include "shop/MZUnbundPhone.h"
 #include "web/MZWebViewController.h"
+#include "platform/web/WebView.h"
 #include "tests/shop/ShopHubTestSupport.h"
+#include "tests/web/BridgePage.h"
 
 namespace {
 
@@ -157,15 +159,27 @@ TEST_F(ShopInfoScreenTest, TheMapPageGetsThePositionAndItsChoiceUpdatesTheShop) 
   ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 4}));
   settle();
   ASSERT_TRUE(screen->webController.lock());
-  EXPECT_NE(screen->webController.lock()->loadUrl().find("type=create"), std::string::npos);  // lng missing
-  const json chosen = {{"lat", "30.28"}, {"lng", 120.13}, {"address", "天目山路176号"}, {"province", "浙江省"},
-                       {"city", "杭州市"}};
-  screen->setDataToNativeWithDataType("place", chosen);
+  auto map = screen->webController.lock();
+  EXPECT_NE(map->loadUrl().find("type=create"), std::string::npos);  // lng missing
+  // The page asks for the shop's position through the bridge.
+  mztest::runUntil([&] { return !map->webview()->isLoading(); });
+  ASSERT_TRUE(installBridgePage(*map->webview()));
+  map->webview()->receiveNavigation("pelorajs://getData?datatype=anything", platform::WebViewNavigationType::Other);
   settle();
-  EXPECT_EQ(top(), screen->webController.lock());  // not taken: choose again
+  const auto ready = dataReadyEvents(*map->webview());
+  ASSERT_EQ(ready.size(), 1u);
+  EXPECT_EQ(ready[0].first, "baidu_map_store_address");
+  EXPECT_EQ(json::parse(ready[0].second), (json{{"lat", "30.27"}, {"lng", ""}}));
+  // Its chosen place (without a district) comes back the same way.
+  const char* place =
+      "pelorajs://putData?datatype=store_address&address=%E5%A4%A9%E7%9B%AE%E5%B1%B1%E8%B7%AF176%E5%8F%B7"
+      "&city=%E6%9D%AD%E5%B7%9E%E5%B8%82&province=%E6%B5%99%E6%B1%9F%E7%9C%81&lat=30.28&lng=120.13";
+  map->webview()->receiveNavigation(place, platform::WebViewNavigationType::Other);
+  settle();
+  EXPECT_EQ(top(), map);  // not taken: choose again
   EXPECT_EQ(toasts(), std::vector<std::string>{"更新失败"});
   update.json({{"response", {{"is_success", true}}}});
-  screen->setDataToNativeWithDataType("place", chosen);
+  map->webview()->receiveNavigation(place, platform::WebViewNavigationType::Other);
   settle();
   const auto sentPlace = sent(kUpdate).back();
   EXPECT_EQ(sentPlace.at("area"), "");  // no district chosen
