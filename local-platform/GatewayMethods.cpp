@@ -52,6 +52,7 @@ GatewayMethods allGatewayMethods() {
   addFinanceMethods(methods);
   addGoodsMethods(methods);
   addCustomerMethods(methods);
+  addCardMethods(methods);
   return methods;
 }
 
@@ -61,6 +62,7 @@ WebPages allWebPages() {
   addDashboardPages(pages);
   addFinancePages(pages);
   addShopPages(pages);
+  addCardPages(pages);
   return pages;
 }
 

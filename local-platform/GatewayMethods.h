@@ -73,6 +73,10 @@ void addFinancePages(WebPages& pages);
 void addShopPages(WebPages& pages);
 WebPages allWebPages();
 
+// Member cards, their logs, stores, selections and holders, and each card's take page.
+void addCardMethods(GatewayMethods& methods);
+void addCardPages(WebPages& pages);
+
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();
 
