@@ -61,6 +61,7 @@ WebPages allWebPages() {
   addOutletPages(pages);
   addDashboardPages(pages);
   addFinancePages(pages);
+  addShopPages(pages);
   addCardPages(pages);
   return pages;
 }

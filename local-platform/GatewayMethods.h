@@ -70,6 +70,7 @@ void addOutletPages(WebPages& pages);
 void addFinanceMethods(GatewayMethods& methods);
 void addFinanceChatMethods(ChatMethods& methods);
 void addFinancePages(WebPages& pages);
+void addShopPages(WebPages& pages);
 WebPages allWebPages();
 
 // Member cards, their logs, stores, selections and holders, and each card's take page.
