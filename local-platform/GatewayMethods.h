@@ -72,6 +72,10 @@ void addFinanceChatMethods(ChatMethods& methods);
 void addFinancePages(WebPages& pages);
 WebPages allWebPages();
 
+// Code verification: the verify-page and apply calls, the verify, records and trade pages.
+void addVerifyMethods(GatewayMethods& methods);
+void addVerifyPages(WebPages& pages);
+
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();
 
