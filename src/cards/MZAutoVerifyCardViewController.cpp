@@ -53,8 +53,8 @@ void MZAutoVerifyCardViewController::p_initScanView() {
   view()->addSubview(writeOffScanView);
 }
 
-double MZAutoVerifyCardViewController::scanTop() const {
-  const double H = const_cast<MZAutoVerifyCardViewController*>(this)->view()->frame().height();
+double MZAutoVerifyCardViewController::scanTop() {
+  const double H = view()->frame().height();
   return std::max(0.0, (H - scanSide()) / 3 - 64);
 }
 

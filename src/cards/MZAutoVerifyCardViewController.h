@@ -42,5 +42,5 @@ class MZAutoVerifyCardViewController : public platform::ViewController,
   void p_initNav();
   void p_initScanView();
   // The top of the scan square in this screen's view.
-  double scanTop() const;
+  double scanTop();
 };
