@@ -52,6 +52,7 @@ GatewayMethods allGatewayMethods() {
   addFinanceMethods(methods);
   addGoodsMethods(methods);
   addCustomerMethods(methods);
+  addCardMethods(methods);
   addVerifyMethods(methods);
   return methods;
 }
@@ -61,6 +62,7 @@ WebPages allWebPages() {
   addOutletPages(pages);
   addDashboardPages(pages);
   addFinancePages(pages);
+  addCardPages(pages);
   addVerifyPages(pages);
   return pages;
 }
