@@ -53,6 +53,7 @@ GatewayMethods allGatewayMethods() {
   addGoodsMethods(methods);
   addCustomerMethods(methods);
   addCardMethods(methods);
+  addVerifyMethods(methods);
   return methods;
 }
 
@@ -63,6 +64,7 @@ WebPages allWebPages() {
   addFinancePages(pages);
   addShopPages(pages);
   addCardPages(pages);
+  addVerifyPages(pages);
   return pages;
 }
 

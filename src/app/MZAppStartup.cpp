@@ -23,6 +23,7 @@
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
 #include "cards/MZAutoVerifyCardViewController.h"
+#include "cards/MZVerifyCardWebController.h"
 #include "finance/MZArrearsView.h"
 #include "finance/MZFinanceScreens.h"
 #include "outlets/MZAddDoorShopViewController.h"
@@ -384,6 +385,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZShopScreens::kManagerStoryboard, MZShopScreens::kManagerIdentifier},
       {MZPaySettingViewController::kStoryboard, MZPaySettingViewController::kIdentifier},
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
+      {MZVerifyCardWebController::kStoryboard, MZVerifyCardWebController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
       {MZRevenueController::kStoryboard, MZRevenueController::kIdentifier},

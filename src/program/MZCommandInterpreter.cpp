@@ -12,6 +12,7 @@
 #include "platform/kits/PushKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
+#include "platform/media/CodeCamera.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
 #include "platform/ui/Application.h"
@@ -111,6 +112,7 @@ std::string MZCommandInterpreter::help() {
          "  desktop login|logout      reception 0|1|2\n"
          "  hold <target>             drag <target> <onto-target>\n"
          "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
+         "  camera <png-or-jpeg-file>\n"
          "  help | quit\n";
 }
 
@@ -196,6 +198,7 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     return Outcome::Continue;
   }
   if (command == "photo") return done(takePhoto(words));
+  if (command == "camera") return done(showToCamera(words));
   if (command == "type") {
     MZ_TRY_VOID(needs(2, "type <target> <text>"));
     MZ_TRY(auto e, element(words[1]));
@@ -458,5 +461,20 @@ Result<void> MZCommandInterpreter::takePhoto(const std::vector<std::string>& wor
   if (!image) return failure(file + " is not a PNG or JPEG picture: " + image.error().message);
   camera->setScene(std::move(*image));
   camera->pressShutter();
+  return platform::success();
+}
+
+Result<void> MZCommandInterpreter::showToCamera(const std::vector<std::string>& words) {
+  if (words.size() < 2) return failure("usage: camera <png-or-jpeg-file>");
+  auto camera = platform::CodeCamera::shared();
+  if (!camera->isRunning()) return failure("the camera is not reading codes (no scanner is on); " + screen_.summary());
+  const auto file = rest(words, 1);
+  auto bytes = platform::readFile(file);
+  if (!bytes) return failure("cannot read " + file + ": " + bytes.error().message);
+  auto image = platform::ImageCodec::decode(*bytes);
+  if (!image) return failure(file + " is not a PNG or JPEG picture: " + image.error().message);
+  // Held up inside the scanner's frame, as a person holds a code.
+  const auto read = camera->showFrame(*image);
+  out_ << "camera: " << (read ? std::to_string(read) + " code(s) read" : std::string("no code read")) << " in " << file << "\n";
   return platform::success();
 }
