@@ -91,6 +91,7 @@
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZNewsListController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "finance/MZCashierViewController.h"
 #include "finance/MZLaunchPaymentViewController.h"
@@ -377,6 +378,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
       {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
       {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
+      {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
       {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
       {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
       {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},

@@ -1,5 +1,6 @@
 #include "chat/screens/MZChatScreens.h"
 
+#include "chat/screens/MZNewsListController.h"
 #include "platform/ui/ScreenRegistry.h"
 
 void MZChatViewController::viewDidLoad() {
@@ -24,4 +25,5 @@ void MZChatScreens::registerScreens() {
                           [] { return std::make_shared<MZChatViewController>(); });
   registry.registerScreen(MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier,
                           [] { return std::make_shared<MZWaitCustomerViewController>(); });
+  MZNewsListController::registerScreens();
 }
