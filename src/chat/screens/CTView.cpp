@@ -21,8 +21,12 @@ CTView::CTView(platform::Rect frame) : platform::View(frame) { setUp(); }
 void CTView::setUp() {
   setUserInteractionEnabled(true);
   setBackgroundColor(platform::Color::clear());
-  // The recognisers reach the view through a weak pointer: they are made before the view is
-  // shared, so they look it up at the gesture.
+}
+
+void CTView::didMoveToSuperview() {
+  platform::View::didMoveToSuperview();
+  // The recognisers need the view as a shared object, which it is not yet while it is made.
+  if (!gestureRecognizers().empty()) return;
   auto press = std::make_shared<platform::LongPressGestureRecognizer>();
   press->addAction([](platform::GestureRecognizer& g) {
     auto view = std::dynamic_pointer_cast<CTView>(g.view());

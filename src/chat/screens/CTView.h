@@ -72,6 +72,9 @@ class CTView : public platform::View {
   void draw(platform::Canvas& canvas) const override;
   std::string displayedText() const override;
 
+ protected:
+  void didMoveToSuperview() override;
+
  private:
   void setUp();
   platform::TextFrame measure() const;

@@ -6,6 +6,8 @@
 #include "chat/screens/CTEmoticons.h"
 #include "chat/screens/CTView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 #include "tests/chat/ChatTestSupport.h"
@@ -241,6 +243,21 @@ TEST_F(ChatTextViewTest, TheLongPressMenuCopiesOrAddsTheOriginalTextAndHasNoRepo
   EXPECT_TRUE(v->isFirstResponder() || !v->window());
 
   ASSERT_TRUE(menu.tapItem("拷贝"));
+
+  // The gestures reach the view once it is in a superview: a press and hold shows the menu, a tap
+  // on a link opens it.
+  std::shared_ptr<platform::GestureRecognizer> press, tap;
+  for (const auto& g : v->gestureRecognizers()) {
+    if (std::dynamic_pointer_cast<platform::LongPressGestureRecognizer>(g)) press = g;
+    if (std::dynamic_pointer_cast<platform::TapGestureRecognizer>(g)) tap = g;
+  }
+  ASSERT_TRUE(press && tap);
+  menu.setMenuVisible(false);
+  ASSERT_TRUE(press->perform({20, 10}));
+  EXPECT_TRUE(menu.isMenuVisible());
+  ASSERT_TRUE(tap->perform({60, 10}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://a.com"}));
+  opened.clear();
   EXPECT_EQ(platform::Pasteboard::general().string(), "链接 http://a.com /::)") << "codes, not pictures";
 
   http->on("POST", "/mobile/api/quick_reply").once().json({{"code", 0}, {"msg", ""}, {"data", {{{"id", 9}, {"content", "x"}}}}});
