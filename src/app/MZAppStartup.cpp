@@ -303,6 +303,15 @@ void MZAppStartup::installHooks() {
       if (shownChanged && changed) changed();
     };
   });
+  MZVoucherController::setChatSetUp([](platform::ViewController& chat, const MZVoucherController::ChatContent& content) {
+    auto* screen = dynamic_cast<MZChatViewController*>(&chat);
+    if (!screen) return;
+    screen->copiedString = content.copiedString;
+    if (content.user) screen->user = *content.user;
+    screen->uid = content.uid;
+    screen->register_type = content.register_type;
+    screen->is_read = true;
+  });
 }
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
@@ -311,7 +320,6 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"goods send to customer", "the chat screens' send-to-customer screen"},
       {"group send to customer", "the chat screens' send-to-customer screen"},
       {"voucher send to customer", "the chat screens' send-to-customer screen"},
-      {"voucher chat with customer", "the chat screens' chat screen"},
       {"collection send to customer", "the chat screens' send-to-customer screen"},
   };
   return waiting;

@@ -28,6 +28,8 @@ class MZChatViewController : public platform::ViewController,
   std::optional<MZUserModel> user;
   std::string uid;
   std::string register_type;
+  // Text for the input box on opening; kept for the input bar, which is not built yet.
+  std::string copiedString;
 
   MZBubbleCellModel::Models items;
   MZBubbleCellModel::Models images;
