@@ -243,7 +243,6 @@ TEST_F(BubbleModelTest, AReceivedRecordingIsKeptUnderANameOfItsAddressAndMeasure
   ASSERT_TRUE(AudioConverter::ConvertWavToAmrWithWavPath(wav, amr));
   const auto bytes = platform::readFile(amr);
   ASSERT_TRUE(bytes);
-  // The server suggests a name that climbs out of the folder; it must not be used.
   http->on("GET", "/voice/1!12k.amr").reply(200, "audio/amr", *bytes);
   auto m = message("in", "voice", "", 1, 3);
   m.resource_url = "http://127.0.0.1:9/voice/1";
