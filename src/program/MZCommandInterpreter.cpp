@@ -17,6 +17,7 @@
 #include "platform/net/HttpTask.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FreeTypeGlyphs.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
@@ -111,6 +112,7 @@ std::string MZCommandInterpreter::help() {
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
          "  desktop login|logout      reception 0|1|2\n"
          "  hold <target>             drag <target> <onto-target>\n"
+         "  longpress <target>\n"
          "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
          "  camera <png-or-jpeg-file>\n"
          "  help | quit\n";
@@ -183,6 +185,28 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     MZ_TRY_VOID(needs(1, "hold <target>"));
     MZ_TRY(auto e, element(rest(words, 1)));
     return done(display::hold(*e));
+  }
+  if (command == "longpress") {
+    // A long press on what an element shows: the first view of its subtree, itself first, that
+    // takes one (a chat text inside its row), pressed at its centre.
+    MZ_TRY_VOID(needs(1, "longpress <target>"));
+    MZ_TRY(auto e, element(rest(words, 1)));
+    std::function<std::shared_ptr<platform::GestureRecognizer>(const std::shared_ptr<platform::View>&)> find =
+        [&find](const std::shared_ptr<platform::View>& v) -> std::shared_ptr<platform::GestureRecognizer> {
+      if (!v || !v->isVisibleInTree()) return nullptr;
+      for (const auto& g : v->gestureRecognizers()) {
+        if (g->isEnabled() && std::dynamic_pointer_cast<platform::LongPressGestureRecognizer>(g)) return g;
+      }
+      for (const auto& sub : v->subviews()) {
+        if (auto g = find(sub)) return g;
+      }
+      return nullptr;
+    };
+    auto press = find(e->view.lock());
+    if (!press || !press->view()) return failure("[" + std::to_string(e->number) + " " + e->label + "] does not react to a long press");
+    const auto b = press->view()->bounds();
+    if (!press->perform({b.midX(), b.midY()})) return failure("[" + e->label + "] did not take the long press");
+    return done(platform::success());
   }
   if (command == "drag") {
     if (words.size() != 3) return failure("usage: drag <target> <onto-target>");
