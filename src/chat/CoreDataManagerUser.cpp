@@ -101,6 +101,34 @@ void CoreDataManagerUser::saveMessageArray(const std::vector<MZUserMessageModel>
   });
 }
 
+void CoreDataManagerUser::recordSentMessage(const MZUserMessageModel& model,
+                                            platform::Completion<platform::Result<void>> completedBlock) {
+  auto context = newContext();
+  const auto team = currentTeamId();
+  context->perform([context, team, model, completedBlock] {
+    auto write = [&]() -> platform::Result<void> {
+      MZ_TRY(auto rows, fetchRows(*context, {UserMessage::kEntityName, Predicate::equal("uid", model.uid), {}, 1}));
+      if (!rows.empty()) {
+        MZ_TRY_VOID(rows.front()->setValues({{"content", model.content},
+                                             {"created_time", std::int64_t{model.created_time}},
+                                             {"message_type", model.message_type}}));
+      } else {
+        auto values = UserMessage::valuesOf(model);
+        values["team_id"] = team;
+        MZ_TRY(auto object, context->insertNewObject(UserMessage::kEntityName));
+        MZ_TRY_VOID(object->setValues(values));
+      }
+      return save(*context);
+    };
+    auto written = write();
+    if (!written) {
+      platform::logError("Error is " + written.error().describe());
+      context->rollback();
+    }
+    answerOnMain(completedBlock, std::move(written));
+  });
+}
+
 void CoreDataManagerUser::readUserWithLimit(std::int32_t limit, UsersBlock completedBlock) {
   auto context = newContext();
   const auto team = currentTeamId();

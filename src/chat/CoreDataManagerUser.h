@@ -24,6 +24,9 @@ class CoreDataManagerUser {
   static void deleteUserMessage(const std::string& uid);
   static void updateMessage(const std::string& uid, const std::string& content);
   static void saveMessageArray(const std::vector<MZUserMessageModel>& models, std::int32_t status);
+  // A message sent to a conversation: its row takes the text, time and type, or a row is added for
+  // it. Answered once saved; a failure leaves the rows as they were.
+  static void recordSentMessage(const MZUserMessageModel& model, platform::Completion<platform::Result<void>> completedBlock);
 
   static void readUserWithLimit(std::int32_t limit, UsersBlock completedBlock);
   static void saveUserArray(const std::vector<MZUserModel>& users);

@@ -1,5 +1,6 @@
 #include "chat/screens/MZChatScreens.h"
 
+#include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZNewsListController.h"
 #include "chat/MZChatService.h"
 #include "chat/MZHistoryMessageHelper.h"
@@ -42,9 +43,10 @@ void MZChatViewController::viewDidLoad() {
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   table->setBackgroundColor(platform::Color::clear());
   table->setTableFooterView(std::make_shared<platform::View>());
-  table->registerCell("bubble", [](const std::string& id) {
-    return std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, id);
-  });
+  for (const char* id : {MZChatBubbleCell::kCellTime, MZChatBubbleCell::kCellOther, MZChatBubbleCell::kCellMe,
+                         MZChatBubbleCell::kCellChatAdmin, MZChatBubbleCell::kCellNews}) {
+    table->registerCell(id, [](const std::string& identifier) { return std::make_shared<MZChatBubbleCell>(identifier); });
+  }
   auto self = std::static_pointer_cast<MZChatViewController>(shared_from_this());
   table->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
   table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
@@ -80,32 +82,23 @@ void MZChatViewController::getDataFromHttp() {
 long MZChatViewController::numberOfRows(platform::TableView&, long) { return static_cast<long>(items.size()); }
 
 std::shared_ptr<platform::TableViewCell> MZChatViewController::cellForRow(platform::TableView& table, platform::IndexPath path) {
-  auto cell = table.dequeueReusableCell("bubble", path);
-  // A content view belongs to its model and moves between cells: take the previous one away.
-  for (const auto& sub : std::vector<std::shared_ptr<platform::View>>(cell->contentView()->subviews())) sub->removeFromSuperview();
   const auto& model = items.at(static_cast<std::size_t>(path.row));
-  if (model->contetnCTV) {
-    cell->contentView()->addSubview(model->contetnCTV);
-  } else {
-    std::string text;
-    if (model->getCellType() == MZBubbleCellModel::kTimeRow) {
-      static const auto formatter = platform::DateFormatter::make("MM-dd HH:mm");
-      if (formatter) text = (*formatter)->formatUnixSeconds(model->message->created_time);
-    } else {
-      text = model->message->content;
-    }
-    auto label = std::make_shared<platform::Label>(platform::Rect(0, 0, table.frame().width(), model->height + 20));
-    label->setTextAlignment(platform::TextAlignment::Center);
-    label->setFont(platform::Font::system(12));
-    label->setTextColor(platform::Color::gray());
-    label->setText(text);
-    cell->contentView()->addSubview(label);
-  }
+  const int type = model->getCellType();
+  auto cell = std::dynamic_pointer_cast<MZChatBubbleCell>(table.dequeueReusableCell(MZChatBubbleCell::identifierForType(type), path));
+  if (!cell) cell = std::make_shared<MZChatBubbleCell>(MZChatBubbleCell::identifierForType(type));
+  cell->setFrame(platform::Rect(0, 0, table.frame().width(), model->getCellHeight()));
+  cell->to_nickname = userMessage ? userMessage->nickname : user ? user->nickname : std::string();
+  cell->to_avatar = userMessage ? userMessage->avatar.value_or("") : user ? user->avatar.value_or("") : std::string();
+  cell->configCellFromData(model, type);
   return cell;
 }
 
 std::optional<double> MZChatViewController::heightForRow(platform::TableView&, platform::IndexPath path) {
   return items.at(static_cast<std::size_t>(path.row))->getCellHeight();
+}
+
+void MZChatViewController::dismissKeyboard() {
+  if (view()) view()->endEditing(true);
 }
 
 void MZWaitCustomerViewController::viewDidLoad() {

@@ -37,6 +37,10 @@ class MZChatViewController : public platform::ViewController,
   std::int32_t limit = 0;
   std::int32_t message_min = 0;
   std::weak_ptr<platform::TableView> chatTable;
+  // A message arrived or was sent while the screen was open.
+  bool has_newMessage = false;
+
+  void dismissKeyboard();
 
   // The page size and the least first page that offers older messages, from the unread count.
   void initIds();

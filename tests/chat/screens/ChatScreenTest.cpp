@@ -4,6 +4,7 @@
 
 #include "chat/MZSocketMessageModel.h"
 #include "chat/screens/CTView.h"
+#include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
 #include "platform/ui/MenuController.h"
 #include "tests/chat/screens/InboxTestSupport.h"
@@ -77,7 +78,10 @@ TEST_F(ChatScreenTest, TheFirstPageShowsAsBubblesOldestFirst) {
   EXPECT_EQ(table->numberOfRows(0), 5);
   auto cell = table->cellForRow(platform::IndexPath::forRow(4, 0));
   ASSERT_TRUE(cell);
-  auto text = std::dynamic_pointer_cast<CTView>(cell->contentView()->subviews().at(0));
+  auto bubble = std::dynamic_pointer_cast<MZChatBubbleCell>(cell);
+  ASSERT_TRUE(bubble);
+  EXPECT_EQ(bubble->reuseIdentifier(), MZChatBubbleCell::kCellOther);
+  auto text = std::dynamic_pointer_cast<CTView>(bubble->contentCTV->subviews().at(0));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->content.text, std::u16string(u"好的") + CTDisplayedText::kPlaceholder);
 }

@@ -1,0 +1,477 @@
+#include "chat/screens/MZChatBubbleCell.h"
+
+#include <chrono>
+#include <utility>
+
+#include "account/MZKeyChainController.h"
+#include "chat/CoreDataManagerMessage.h"
+#include "chat/CoreDataManagerUser.h"
+#include "chat/MZChatService.h"
+#include "chat/MZPostMessage.h"
+#include "chat/MZSocketMessageModel.h"
+#include "chat/screens/CTView.h"
+#include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZNewsListController.h"
+#include "media/MZUploadImageTool.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+#include "service/MZDateParser.h"
+#include "service/MZService.h"
+#include "shop/MZShopScreens.h"
+#include "ui/MZColorManager.h"
+
+namespace {
+
+std::int64_t playingMId = 0;
+std::string imageHost = "http://img.chat.local";
+
+std::shared_ptr<MZChatViewController> chatScreenOf(const std::shared_ptr<platform::TableView>& table) {
+  if (!table) return nullptr;
+  return std::dynamic_pointer_cast<MZChatViewController>(table->delegate());
+}
+
+}  // namespace
+
+const char* MZChatBubbleCell::identifierForType(int type) {
+  switch (type) {
+    case MZBubbleCellModel::kTimeRow: return kCellTime;
+    case MZBubbleCellModel::kCustomer: return kCellOther;
+    case MZBubbleCellModel::kShop: return kCellMe;
+    case MZBubbleCellModel::kAdminNotice: return kCellChatAdmin;
+    default: return kCellNews;
+  }
+}
+
+MZChatBubbleCell::MZChatBubbleCell(const std::string& identifier)
+    : platform::TableViewCell(platform::CellStyle::Default, identifier),
+      avatarIV(std::make_shared<platform::ImageView>(platform::Rect(10, 10, 40, 40))),
+      bubbleIV(std::make_shared<platform::ImageView>(platform::Rect(55, 10, 100, 40))),
+      messageLB(std::make_shared<platform::Label>(platform::Rect(0, 0, 320, 20))),
+      sendingIndicator(std::make_shared<platform::ActivityIndicatorView>()),
+      failedBT(std::make_shared<platform::Button>()),
+      voiceIV(std::make_shared<platform::ImageView>(platform::Rect(0, 0, 20, 20))),
+      contentCTV(std::make_shared<platform::View>(platform::Rect(65, 15, 100, 30))) {
+  setBackgroundColor(platform::Color::clear());
+  messageLB->setTextAlignment(platform::TextAlignment::Center);
+  messageLB->setFont(platform::Font::system(12));
+  messageLB->setTextColor(platform::Color::gray());
+  bubbleIV->setUserInteractionEnabled(true);
+  avatarIV->setUserInteractionEnabled(true);
+  sendingIndicator->setHidesWhenStopped(true);
+  failedBT->setHidden(true);
+  failedBT->setTitle(std::string("!"));
+  for (const auto& part : std::initializer_list<std::shared_ptr<platform::View>>{avatarIV, bubbleIV, contentCTV, voiceIV,
+                                                                               messageLB, sendingIndicator, failedBT}) {
+    contentView()->addSubview(part);
+  }
+}
+
+bool MZChatBubbleCell::isSent() const { return cellModelData && cellModelData->message && cellModelData->message->m_id >= 1; }
+
+std::int64_t MZChatBubbleCell::getPlayingMId() { return playingMId; }
+void MZChatBubbleCell::setPlayingMId(std::int64_t mId) { playingMId = mId; }
+std::string MZChatBubbleCell::chatImageHost() { return imageHost; }
+void MZChatBubbleCell::setChatImageHost(std::string host) { imageHost = std::move(host); }
+
+void MZChatBubbleCell::clearViewsReferences() {
+  voiceIV->stopAnimating();
+  voiceIV->setImage(nullptr);
+  voiceIV->setAnimationImages({});
+  voiceIV->setHidden(true);
+  for (const auto& view : {bubbleIV, avatarIV}) {
+    const auto gestures = view->gestureRecognizers();
+    for (const auto& gesture : gestures) view->removeGestureRecognizer(*gesture);
+  }
+  imageIV.reset();
+  messageCTV.reset();
+  const auto subviews = contentCTV->subviews();
+  for (const auto& sub : subviews) sub->removeFromSuperview();
+}
+
+void MZChatBubbleCell::addTap(const std::shared_ptr<platform::View>& view, void (MZChatBubbleCell::*action)()) {
+  auto tap = std::make_shared<platform::TapGestureRecognizer>();
+  std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
+  tap->addAction([weak, action](platform::GestureRecognizer&) {
+    if (auto self = weak.lock()) ((*self).*action)();
+  });
+  view->addGestureRecognizer(tap);
+}
+
+void MZChatBubbleCell::configCellFromData(const std::shared_ptr<MZBubbleCellModel>& model, int type) {
+  clearViewsReferences();
+  if (!failedAction_) {
+    std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
+    failedAction_ = failedBT->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+      if (auto self = weak.lock()) self->resendMessage();
+    });
+  }
+  contentCTV->setUserInteractionEnabled(false);
+  cellModelData = model;
+  if (!model || !model->message) return;
+  auto& message = *model->message;
+  const bool bubble = type == MZBubbleCellModel::kCustomer || type == MZBubbleCellModel::kShop ||
+                      type == MZBubbleCellModel::kShopNews;
+  messageLB->setHidden(bubble);
+  avatarIV->setHidden(!bubble);
+  bubbleIV->setHidden(!bubble || type == MZBubbleCellModel::kShopNews);
+  if (!bubble || type == MZBubbleCellModel::kCustomer) {
+    sendingIndicator->stopAnimating();
+    failedBT->setHidden(true);
+  }
+  if (newsController && newsController->view()) newsController->view()->setHidden(type != MZBubbleCellModel::kShopNews);
+  if (type == MZBubbleCellModel::kTimeRow) {
+    messageLB->setText(MZDateParser::sharedInstance().getRelevantDateString(message.created_time, false));
+    return;
+  }
+  if (type == MZBubbleCellModel::kAdminNotice) {
+    messageLB->setText(message.content);
+    return;
+  }
+  avatarIV->layer().setCornerRadius(4);
+  avatarIV->setClipsToBounds(true);
+  if (type == MZBubbleCellModel::kCustomer) {
+    addTap(avatarIV, &MZChatBubbleCell::goToClientDetail);
+    loadCustomerAvatar();
+  } else {
+    if (type == MZBubbleCellModel::kShop) addTap(avatarIV, &MZChatBubbleCell::goToManagerDetail);
+    loadManagerAvatar();
+    updatePostStatus();
+  }
+  if (message.message_type == "image") {
+    if (model->contetnCTV) {
+      imageIV = model->contetnCTV;
+      contentCTV->addSubview(model->contetnCTV);
+    }
+    addTap(bubbleIV, &MZChatBubbleCell::downloadFullImage);
+  } else if (message.message_type == "voice") {
+    if (model->contetnCTV) {
+      messageCTV = model->contetnCTV;
+      contentCTV->addSubview(model->contetnCTV);
+    }
+    voiceIV->setHidden(false);
+    setVoiceAnimation(type == MZBubbleCellModel::kCustomer);
+    if (message.m_id >= 1 && message.m_id == playingMId) voiceIV->startAnimating();
+    addTap(bubbleIV, &MZChatBubbleCell::playVoiceAnimation);
+  } else if (MZBubbleCellModel::isNewsBlock(message)) {
+    showNews();
+  } else if (message.message_type == "card") {
+    if (model->contetnCTV) contentCTV->addSubview(model->contetnCTV);
+    addTap(bubbleIV, &MZChatBubbleCell::showProduct);
+  } else if (auto text = std::dynamic_pointer_cast<CTView>(model->contetnCTV)) {
+    messageCTV = text;
+    std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
+    text->urlJumpBlock = [weak](const std::string& url) {
+      if (auto self = weak.lock()) self->openLink(url);
+    };
+    contentCTV->setUserInteractionEnabled(true);
+    contentCTV->addSubview(text);
+  }
+  bubbleConsW = model->getCellWidth();
+  messageConsW = model->getMessageWidth();
+  setNeedsLayout();
+}
+
+void MZChatBubbleCell::showNews() {
+  const auto& message = *cellModelData->message;
+  const auto count = message.news_list.size();
+  const double height = count == 1 ? 150 : static_cast<double>(count) * 65 + 85;
+  if (!newsController) {
+    auto made = platform::ScreenRegistry::shared().instantiate(MZNewsListController::kStoryboard, MZNewsListController::kIdentifier);
+    if (made) newsController = std::dynamic_pointer_cast<MZNewsListController>(*made);
+    if (!newsController) return;
+    if (auto table = enclosingTable()) {
+      if (auto delegate = std::dynamic_pointer_cast<platform::ViewController>(table->delegate())) {
+        newsController->navController = delegate->navigationController();
+      }
+    }
+    contentView()->addSubview(newsController->view());
+  }
+  newsController->setNewsList(message.news_list);
+  newsController->view()->setHidden(false);
+  newsController->view()->setFrame(platform::Rect(platform::Screen::main().bounds().width() - 285, 20, 203, height));
+  if (auto table = newsController->newsListTable.lock()) table->reloadData();
+}
+
+void MZChatBubbleCell::loadCustomerAvatar() {
+  const auto placeholder = MZColorManager::imageForDefaultAvatar();
+  const auto& avatar = cellModelData->message->avatar;
+  if (!avatar || avatar->empty()) {
+    avatarIV->cancelImageLoad();
+    avatarIV->setImage(placeholder);
+    return;
+  }
+  const std::string plain = *avatar;
+  std::weak_ptr<platform::ImageView> weakView = avatarIV;
+  avatarIV->setImageWithURL(plain + kThumbSuffix, placeholder,
+                            [weakView, plain, placeholder](const platform::Result<std::shared_ptr<platform::Image>>& image) {
+                              if (image) return;
+                              if (auto view = weakView.lock()) view->setImageWithURL(plain, placeholder);
+                            });
+}
+
+void MZChatBubbleCell::showLetterAvatar() {
+  const auto& message = *cellModelData->message;
+  avatarIV->cancelImageLoad();
+  if (message.manager_nickname.empty()) {
+    avatarIV->setImage(MZColorManager::imageForDefaultAvatar());
+    return;
+  }
+  // The first character, a surrogate pair included.
+  std::string first = MZBubbleCellModel::prefixOnCharacters(message.manager_nickname, 1);
+  if (first.empty()) first = MZBubbleCellModel::prefixOnCharacters(message.manager_nickname, 2);
+  avatarIV->setImage(MZColorManager::imageWithText(first, avatarIV->bounds().size, message.manager_id));
+}
+
+void MZChatBubbleCell::loadManagerAvatar() {
+  auto& message = *cellModelData->message;
+  if (!message.manager_avatar) message.manager_avatar = std::string();
+  const auto placeholder = MZColorManager::imageForDefaultAvatar();
+  if (message.manager_id == 0) {
+    const auto logo = MZKeyChainController::sharedInstance()->fetchTeamLogo().value_or("");
+    avatarIV->setImageWithURL(logo, placeholder);
+    return;
+  }
+  const auto& avatar = *message.manager_avatar;
+  if (avatar.empty()) {
+    avatarIV->cancelImageLoad();
+    avatarIV->setImage(placeholder);
+    return;
+  }
+  if (avatar.find(kPlatformDefaultAvatar) != std::string::npos) return showLetterAvatar();
+  std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
+  const auto shown = cellModelData;
+  avatarIV->setImageWithURL(avatar, placeholder, [weak, shown](const platform::Result<std::shared_ptr<platform::Image>>& image) {
+    auto self = weak.lock();
+    if (image || !self || self->cellModelData != shown) return;
+    self->showLetterAvatar();
+  });
+}
+
+void MZChatBubbleCell::updatePostStatus() {
+  const auto mId = cellModelData && cellModelData->message ? cellModelData->message->m_id : 1;
+  if (mId == 0) {
+    sendingIndicator->startAnimating();
+    failedBT->setHidden(true);
+  } else if (mId == -1) {
+    sendingIndicator->stopAnimating();
+    failedBT->setHidden(false);
+  } else {
+    sendingIndicator->stopAnimating();
+    failedBT->setHidden(true);
+  }
+}
+
+void MZChatBubbleCell::resendMessage() {
+  auto sheet = std::make_shared<platform::ActionSheet>("", std::string("取消"), std::string("删除"),
+                                                       std::vector<std::string>{"重发"});
+  sheet->setDelegate(std::static_pointer_cast<MZChatBubbleCell>(shared_from_this()));
+  std::shared_ptr<platform::View> host = platform::Application::shared().keyWindow();
+  if (!host) host = std::static_pointer_cast<platform::View>(shared_from_this());
+  sheet->showInView(host);
+}
+
+void MZChatBubbleCell::actionSheetClickedButtonAtIndex(platform::ActionSheet&, long index) {
+  if (resendBlock) resendBlock(index, *this);
+}
+
+void MZChatBubbleCell::resendCurrentMessageWithFans_type(const std::string& fansType) {
+  if (!cellModelData || !cellModelData->message) return;
+  auto& message = *cellModelData->message;
+  message.m_id = 0;
+  updatePostStatus();
+  if (message.message_type == "image") {
+    auto data = message.currentImage ? platform::ImageCodec::encodeJPEG(*message.currentImage, 1.0)
+                                     : platform::Result<std::string>(platform::Error("chat", -1, "no picture to send"));
+    if (!data) {
+      message.m_id = -1;
+      updatePostStatus();
+      return MZService::showNotificationwithError(data.error(), std::string(kUploadFailedText));
+    }
+    return postCurrentMessageWithData(std::move(*data), 1, fansType);
+  }
+  if (message.message_type == "voice") {
+    auto data = message.currentVoice ? platform::readFile(*message.currentVoice)
+                                     : platform::Result<std::string>(platform::Error("chat", -1, "no recording to send"));
+    if (!data) {
+      message.m_id = -1;
+      updatePostStatus();
+      return MZService::showNotificationwithError(data.error(), std::string(kUploadFailedText));
+    }
+    return postCurrentMessageWithData(std::move(*data), 2, fansType);
+  }
+  // Text and every other kind go out again as they stand; setting "sending" and sending nothing
+  // would leave the row spinning for ever.
+  postCurrentMessage();
+}
+
+std::shared_ptr<platform::Image> MZChatBubbleCell::scaleImageToFit(const std::shared_ptr<platform::Image>& image) {
+  if (!image) return image;
+  const auto size = image->size();
+  if (size.height <= 160) return image;
+  const double factor = std::min(size.width, size.height) / 200;
+  if (factor <= 0) return image;
+  const double scale = image->scale();
+  auto scaled = image->scaled(platform::Image::pixelsFor(size.width / factor, scale),
+                              platform::Image::pixelsFor(size.height / factor, scale));
+  if (!scaled) return image;
+  return std::make_shared<platform::Image>(std::move(*scaled));
+}
+
+void MZChatBubbleCell::postCurrentMessageWithData(std::string data, std::int64_t kind, const std::string& fansType) {
+  std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
+  const auto shown = cellModelData;
+  uploadImageTool = MZUploadImageTool::initWithUploadData(
+      data, kind, {},
+      [weak, shown, kind, fansType, data](const std::optional<nlohmann::json>& result, const std::optional<platform::Error>& error) {
+        auto self = weak.lock();
+        if (!self || !shown || !shown->message) return;
+        auto& message = *shown->message;
+        if (error || !result || !result->is_object()) {
+          message.m_id = -1;
+          if (self->cellModelData == shown) self->updatePostStatus();
+          return MZService::showNotificationwithError(error, std::string(kUploadFailedText));
+        }
+        auto text = [&](const char* key) {
+          const auto found = result->find(key);
+          if (found == result->end()) return std::string();
+          if (found->is_string()) return found->get<std::string>();
+          if (found->is_number_integer()) return std::to_string(found->get<std::int64_t>());
+          return std::string();
+        };
+        const auto full = text("attachment_full_url");
+        if (kind == 1) {
+          if (auto image = platform::ImageCodec::decode(data)) {
+            auto picture = std::make_shared<platform::Image>(std::move(*image));
+            message.currentImage = picture;
+            if (auto view = std::dynamic_pointer_cast<platform::ImageView>(shown->contetnCTV)) view->setImage(scaleImageToFit(picture));
+          }
+        }
+        message.resource_url = fansType == "weixin" ? full : imageHost + "/" + text("attachment_file");
+        if (self->cellModelData != shown) return;
+        self->postCurrentMessageWithAttachmentId(text("attachment_id"));
+      });
+  uploadImageTool->setFansType(fansType);
+  uploadImageTool->startUpload();
+}
+
+void MZChatBubbleCell::postCurrentMessageWithAttachmentId(const std::string& attachmentId) {
+  if (!cellModelData || !cellModelData->message) return;
+  cellModelData->message->content = attachmentId;
+  postCurrentMessage();
+}
+
+void MZChatBubbleCell::postCurrentMessage() {
+  if (!cellModelData || !cellModelData->message) return;
+  const auto& message = *cellModelData->message;
+  MZPostMessage post;
+  post.uid = message.uid;
+  post.fans_type = message.register_type;
+  post.content = message.content;
+  post.response_type = message.message_type;
+  post.resource_url = message.resource_url;
+  if (post.fans_type == "fenxiao" && !post.resource_url.empty()) post.content = post.resource_url;
+  postMessageWith(post);
+}
+
+void MZChatBubbleCell::postMessageWith(const MZPostMessage& post) {
+  std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
+  const auto shown = cellModelData;
+  MZChatService::sendMessageWithPostMessage(
+      post, {[weak, shown](platform::Result<MZSentMessage> sent) {
+               auto self = weak.lock();
+               if (!shown || !shown->message) return;
+               auto& message = *shown->message;
+               if (!sent) {
+                 message.m_id = -1;
+                 std::make_shared<platform::AlertView>("", sent.error().message, std::string("好的"))->show();
+                 if (self && self->cellModelData == shown) self->updatePostStatus();
+                 return;
+               }
+               message.m_id = sent->m_id;
+               if (sent->row) {
+                 sent->row->m_id = sent->m_id;
+                 CoreDataManagerMessage::saveMessage(sent->row);
+               }
+               const auto& row = sent->row ? *sent->row : message;
+               MZUserMessageModel conversation;
+               conversation.uid = message.uid;
+               conversation.register_type = message.register_type;
+               conversation.message_type = row.message_type;
+               conversation.content = row.message_type == "image"   ? std::string("[图片]")
+                                      : row.message_type == "voice" ? std::string("[语音]")
+                                                                    : row.content;
+               conversation.created_time = static_cast<std::int32_t>(
+                   std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+               conversation.nickname = self ? self->to_nickname : std::string();
+               conversation.avatar = self ? self->to_avatar : std::string();
+               std::weak_ptr<MZChatBubbleCell> again = self;
+               CoreDataManagerUser::recordSentMessage(conversation, {[again](platform::Result<void> written) {
+                                                                       if (!written) return;
+                                                                       auto cell = again.lock();
+                                                                       if (!cell) return;
+                                                                       if (auto chat = chatScreenOf(cell->enclosingTable())) chat->has_newMessage = true;
+                                                                     },
+                                                                     "sent message row"});
+               if (self && self->cellModelData == shown) self->updatePostStatus();
+             },
+             "send message"});
+}
+
+std::shared_ptr<platform::TableView> MZChatBubbleCell::enclosingTable() const {
+  for (auto view = superview(); view; view = view->superview()) {
+    if (auto table = std::dynamic_pointer_cast<platform::TableView>(view)) return table;
+  }
+  return nullptr;
+}
+
+void MZChatBubbleCell::goToClientDetail() {
+  if (avatarTabBlock) avatarTabBlock(std::nullopt);
+}
+
+void MZChatBubbleCell::goToManagerDetail() {
+  if (avatarTabBlock && cellModelData && cellModelData->message) avatarTabBlock(cellModelData->message->manager_id);
+}
+
+void MZChatBubbleCell::downloadFullImage() {
+  if (isSent() && cellTabBlock) cellTabBlock(cellModelData, nullptr);
+}
+
+void MZChatBubbleCell::playVoiceAnimation() {
+  if (isSent() && cellTabBlock) cellTabBlock(nullptr, std::static_pointer_cast<MZChatBubbleCell>(shared_from_this()));
+}
+
+void MZChatBubbleCell::showProduct() {
+  if (isSent() && cellTabBlock) cellTabBlock(cellModelData, nullptr);
+}
+
+void MZChatBubbleCell::openLink(const std::string& url) {
+  auto table = enclosingTable();
+  if (!table) return;
+  auto screen = std::dynamic_pointer_cast<platform::ViewController>(table->delegate());
+  if (!screen || !screen->navigationController()) return;
+  if (auto chat = std::dynamic_pointer_cast<MZChatViewController>(screen)) chat->dismissKeyboard();
+  if (auto page = MZShopHomeWebController::webViewWithUrl(url)) screen->navigationController()->pushViewController(page, true);
+}
+
+void MZChatBubbleCell::setVoiceAnimation(bool customerSide) {
+  const char* side = customerSide ? "left" : "right";
+  std::vector<std::shared_ptr<platform::Image>> frames;
+  for (int i = 1; i <= 3; ++i) {
+    auto frame = platform::ImageCodec::named("voice_anim_" + std::string(side) + "_" + std::to_string(i) + ".png");
+    if (frame) frames.push_back(*frame);
+  }
+  voiceIV->setImage(frames.empty() ? nullptr : frames.back());
+  voiceIV->setAnimationImages(std::move(frames));
+  voiceIV->setAnimationDuration(1.0);
+  voiceIV->setAnimationRepeatCount(0);
+}

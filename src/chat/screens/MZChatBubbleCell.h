@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "chat/screens/MZBubbleCellModel.h"
+#include "platform/ui/ActionSheetDelegate.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+struct MZPostMessage;
+class MZNewsListController;
+class MZUploadImageTool;
+namespace platform {
+class TableView;
+}
+
+// The one cell of the chat table: a time row, an admin notice, a customer's bubble, a shop-side
+// bubble or a shop-side news block. A shop-side message's state lives in its `m_id` (0 sending,
+// -1 failed, above 0 sent); the cell uploads and posts a message the merchant sent.
+class MZChatBubbleCell : public platform::TableViewCell, public platform::ActionSheetDelegate {
+ public:
+  static constexpr const char* kCellTime = "CellTime";
+  static constexpr const char* kCellOther = "CellOther";
+  static constexpr const char* kCellMe = "CellMe";
+  static constexpr const char* kCellChatAdmin = "CellChatAdmin";
+  static constexpr const char* kCellNews = "CellNews";
+  // The platform's default avatar picture: an admin who never chose one gets a letter avatar.
+  static constexpr const char* kPlatformDefaultAvatar = "/upload_files/avatar.png";
+  static constexpr const char* kThumbSuffix = "!160x160.jpg";
+  static constexpr const char* kUploadFailedText = "服务器请求错误";
+
+  // The prototype identifier of a cell type (0 to 4).
+  static const char* identifierForType(int type);
+
+  // Nothing for the customer's avatar; the admin's `manager_id` for a shop-side one.
+  using AvatarTabBlock = std::function<void(std::optional<std::int32_t> managerId)>;
+  // The model for a picture or a goods card; the cell for a recording (the other one null).
+  using CellTabBlock = std::function<void(std::shared_ptr<MZBubbleCellModel> model, std::shared_ptr<MZChatBubbleCell> cell)>;
+  using ResendBlock = std::function<void(long index, MZChatBubbleCell& cell)>;
+
+  explicit MZChatBubbleCell(const std::string& identifier);
+
+  std::shared_ptr<platform::ImageView> avatarIV;
+  std::shared_ptr<platform::ImageView> bubbleIV;
+  std::shared_ptr<platform::Label> messageLB;
+  std::shared_ptr<platform::ActivityIndicatorView> sendingIndicator;
+  std::shared_ptr<platform::Button> failedBT;
+  std::shared_ptr<platform::ImageView> voiceIV;
+  std::shared_ptr<platform::View> contentCTV;
+  std::weak_ptr<platform::View> imageIV;
+  std::weak_ptr<platform::View> messageCTV;
+  double bubbleConsW = 0;
+  double messageConsW = 0;
+
+  std::shared_ptr<MZBubbleCellModel> cellModelData;
+  AvatarTabBlock avatarTabBlock;
+  CellTabBlock cellTabBlock;
+  ResendBlock resendBlock;
+  std::string to_nickname;
+  std::string to_avatar;
+  std::shared_ptr<MZNewsListController> newsController;
+  std::shared_ptr<MZUploadImageTool> uploadImageTool;
+
+  void configCellFromData(const std::shared_ptr<MZBubbleCellModel>& model, int type);
+  void clearViewsReferences();
+  void updatePostStatus();
+
+  void resendMessage();
+  void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, long index) override;
+  void resendCurrentMessageWithFans_type(const std::string& fansType);
+  // kind 1: a JPEG picture, 2: an AMR recording.
+  void postCurrentMessageWithData(std::string data, std::int64_t kind, const std::string& fansType);
+  void postCurrentMessageWithAttachmentId(const std::string& attachmentId);
+  void postCurrentMessage();
+  void postMessageWith(const MZPostMessage& message);
+  static std::shared_ptr<platform::Image> scaleImageToFit(const std::shared_ptr<platform::Image>& image);
+
+  void goToClientDetail();
+  void goToManagerDetail();
+  void downloadFullImage();
+  void playVoiceAnimation();
+  void showProduct();
+  void openLink(const std::string& url);
+  void setVoiceAnimation(bool customerSide);
+
+  static std::int64_t getPlayingMId();
+  static void setPlayingMId(std::int64_t mId);
+
+  // Where a picture's address for a non-WeChat customer starts (plain HTTP); a deployment value.
+  static std::string chatImageHost();
+  static void setChatImageHost(std::string host);
+
+ private:
+  void loadCustomerAvatar();
+  void loadManagerAvatar();
+  void showLetterAvatar();
+  void addTap(const std::shared_ptr<platform::View>& view, void (MZChatBubbleCell::*action)());
+  bool isSent() const;
+  std::shared_ptr<platform::TableView> enclosingTable() const;
+  void showNews();
+  std::uint64_t failedAction_ = 0;
+};
