@@ -3,7 +3,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "chat/MZHistoryMessageHelper.h"
+#include "chat/MZMessageStatus.h"
+#include "chat/MZSocketManager.h"
+#include "chat/MZSocketMessageModel.h"
 #include "chat/MZUserMessageModel.h"
 #include "chat/screens/MZBubbleCellModel.h"
 #include "platform/ui/TableView.h"
@@ -39,8 +44,28 @@ class MZChatViewController : public platform::ViewController,
   std::weak_ptr<platform::TableView> chatTable;
   // A message arrived or was sent while the screen was open.
   bool has_newMessage = false;
+  bool isDidApear = false;
+  // The newest stored messages shown on opening, newest first.
+  std::vector<MZSocketMessageModel> firstCachedMessageArray;
+  // Where this conversation's stored history goes on; unknown until a server page was saved.
+  std::optional<MZMessageStatus> messageStatus;
 
   void dismissKeyboard();
+  // Merges the first server page (newest first) into the rows; answers whether they changed.
+  bool handleInitRemoteMessage(const std::vector<MZSocketMessageModel>& page);
+  // The id and size of the next server page: the oldest shown message, ten at a time.
+  void setNewIds();
+  // Older messages: from the store while its run goes on, then from the back end.
+  void loadMoreData();
+  // Handles what the dispatcher hands over for this conversation.
+  void receive(const MZSocketManager::ReceivedObject& object);
+  // Whether the top control offers older messages.
+  bool canLoadMore() const;
+  void scrollToBottomNow();
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void willMoveToParentViewController(platform::ViewController* parent) override;
 
   // The page size and the least first page that offers older messages, from the unread count.
   void initIds();
@@ -51,7 +76,18 @@ class MZChatViewController : public platform::ViewController,
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath path) override;
 
  private:
-  void getDataFromHttp();
+  void loadInitMessage();
+  void initReceiveBlock();
+  void initDataFromHttpGet();
+  void putDataFromHttpGet();
+  // Stores a server page with the conversation's status; the answer moves the status.
+  void storePage(const std::vector<MZSocketMessageModel>& page);
+  // Rows were put above the first `before` ones: the rows on screen stay where they were.
+  void keepReadingPosition(std::size_t before);
+  void settleUnread(std::int32_t markedCount);
+  void setLoadMoreEnabled(bool enabled);
+  void stopLoadMore();
+  MZHistoryMessageHelper historyRequest(std::optional<std::string> markAll) const;
 };
 
 // The customers waiting for reception, in least form: its title.
