@@ -63,7 +63,7 @@ json messageRow(const json& buyer, const json& message) {
           {"manager_avatar", ""},
           {"memo", ""},
           {"transmit", transmit(message)},
-          {"news_list", json::array()},
+          {"news_list", message.value("news_list", json::array())},
           {"manager_id", fromBuyer ? 0 : message.value("manager_id", 0)},
           {"manager_nickname", fromBuyer ? "" : message.value("manager_nickname", "")}};
 }
