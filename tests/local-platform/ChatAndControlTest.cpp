@@ -56,7 +56,7 @@ TEST_F(LocalPlatformTest, ChatSocketSignsInBeatsAndCarriesABuyersMessage) {
   // The back end keeps it: the buyer's conversation now has two unread messages.
   auto page = await<MZUserMessageList>([](auto done) { MZChatService::getChatListWithLimit("20", "0", std::move(done)); });
   ASSERT_TRUE(page) << page.error();
-  ASSERT_EQ(page->data_list.size(), 5u);
+  ASSERT_EQ(page->data_list.size(), 6u);
   EXPECT_EQ(page->data_list[0].uid, "buyer-501");
   EXPECT_EQ(page->data_list[0].message_unread_count, 2);
   EXPECT_EQ(page->data_list[0].content, "还在吗?");

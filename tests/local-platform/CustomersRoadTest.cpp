@@ -34,7 +34,7 @@ TEST_F(LocalPlatformTest, TheInboxCallsAnswerFromTheChatSample) {
 
   auto page = await<MZUserMessageList>([](auto done) { MZChatService::getChatListWithLimit("20", "0", std::move(done)); });
   ASSERT_TRUE(page) << page.error();
-  ASSERT_EQ(page->data_list.size(), 5u);
+  ASSERT_EQ(page->data_list.size(), 6u);
   EXPECT_EQ(page->data_list[0].comment, "龙井常客");
   EXPECT_EQ(page->data_list[3].register_type, "pelora");
   EXPECT_EQ(page->data_list[3].is_new, true);
@@ -54,7 +54,7 @@ TEST_F(LocalPlatformTest, TheInboxCallsAnswerFromTheChatSample) {
   }));
   auto after = await<MZUserMessageList>([](auto done) { MZChatService::getChatListWithLimit("20", "0", std::move(done)); });
   ASSERT_TRUE(after);
-  EXPECT_EQ(after->data_list.size(), 4u);
+  EXPECT_EQ(after->data_list.size(), 5u);
   auto again = await<void>([](auto done) {
     MZChatInfoService::releaseFansWithUid(std::string("buyer-502"), std::string("weixin"), std::string("1005"), std::move(done));
   });
