@@ -232,6 +232,9 @@ TEST_F(CustomersTab, ASwipeQuitIsConfirmedAndTheRowGoes) {
 
 TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
   stubInbox(page({conversation("a", 300)}), true);
+  // The chat screen asks for the conversation's newest page once the stored messages are shown;
+  // held, so the opener's `is_read` is still there to see.
+  http->on("GET", chatPath("chat/dialogues")).json(ok({{"marked_count", 0}, {"data_list", json::array()}})).hold();
   open();
   ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 1}));
   settle();
