@@ -71,6 +71,9 @@ const FreeTypeGlyphs::Glyph* FreeTypeGlyphs::glyph(char32_t c, int pixelSize, bo
       out.left = face->glyph->bitmap_left;
       out.top = face->glyph->bitmap_top;
       out.advance = static_cast<double>(face->glyph->advance.x) / 64.0;
+      // Kept with the glyph: the face's size is whichever size was loaded last.
+      out.ascender = static_cast<double>(face->size->metrics.ascender) / 64.0;
+      out.descender = static_cast<double>(face->size->metrics.descender) / 64.0;
       out.coverage.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
       for (int y = 0; y < out.height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
@@ -86,9 +89,7 @@ bool FreeTypeGlyphs::paintGlyph(Canvas& canvas, char32_t c, const Rect& box, con
   std::lock_guard lock(mutex_);
   const Glyph* g = glyph(c, static_cast<int>(std::lround(font.pointSize * scale)), font.bold);
   if (!g || g->coverage.empty()) return false;
-  const FT_Face face = face_->face;
-  const double ascender = static_cast<double>(face->size->metrics.ascender) / 64.0;
-  const double descender = static_cast<double>(face->size->metrics.descender) / 64.0;
+  const double ascender = g->ascender, descender = g->descender;
   // On the target's pixels: the pen starts where the glyph's advance is centred in the box, and
   // the baseline leaves the font's ascent and descent centred on the line.
   const Point shift = canvas.translation();
