@@ -61,6 +61,11 @@ void Canvas::blend(std::uint8_t* dst, Color src) const {
     dst[3] = 255;
     return;
   }
+  if (state_.blend == BlendMode::Normal && dst[3] != 0 && std::clamp(src.alpha * state_.alpha, 0.0, 1.0) == 0) {
+    // Nothing over something leaves it as it is (over a fully transparent pixel the sums clear
+    // its colour, so that case still takes them).
+    return;
+  }
   const double sa = std::clamp(src.alpha * state_.alpha, 0.0, 1.0);
   const double da = dst[3] / 255.0;
   const double sc[3] = {src.red, src.green, src.blue};

@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kDomain = "platform.glyphs";
 // A bitmap is kept only for sizes a screen uses; past this a character is left to its box.
 constexpr int kMaxPixelSize = 256;
+// Coloured glyph pictures kept for drawing again.
+constexpr std::size_t kMaxPictures = 4096;
 
 }  // namespace
 
@@ -96,14 +98,23 @@ bool FreeTypeGlyphs::paintGlyph(Canvas& canvas, char32_t c, const Rect& box, con
   const double boxX = (box.x() + shift.x) * scale, boxY = (box.y() + shift.y) * scale;
   const double penX = std::round(boxX + (box.width() * scale - g->advance) * 0.5);
   const double baseline = std::round(boxY + (box.height() * scale - (ascender - descender)) * 0.5 + ascender);
-  Image picture(g->width, g->height, scale);
-  for (int y = 0; y < g->height; ++y) {
-    for (int x = 0; x < g->width; ++x) {
-      const auto cover = g->coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g->width) + static_cast<std::size_t>(x)];
-      if (cover == 0) continue;
-      picture.setPixel(x, y, Color::rgb(color.red, color.green, color.blue, color.alpha * cover / 255.0));
+  const int pixelSize = static_cast<int>(std::lround(font.pointSize * scale));
+  const auto key = std::make_tuple(c, pixelSize, font.bold, color.red, color.green, color.blue, color.alpha);
+  auto found = pictures_.find(key);
+  if (found == pictures_.end()) {
+    // A screen draws its texts in a few colours; a picture of many keeps the memory bounded.
+    if (pictures_.size() >= kMaxPictures) pictures_.clear();
+    Image picture(g->width, g->height, scale);
+    for (int y = 0; y < g->height; ++y) {
+      for (int x = 0; x < g->width; ++x) {
+        const auto cover = g->coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g->width) + static_cast<std::size_t>(x)];
+        if (cover == 0) continue;
+        picture.setPixel(x, y, Color::rgb(color.red, color.green, color.blue, color.alpha * cover / 255.0));
+      }
     }
+    found = pictures_.emplace(key, std::move(picture)).first;
   }
+  const Image& picture = found->second;
   const Rect at((penX + g->left) / scale - shift.x, (baseline - g->top) / scale - shift.y, g->width / scale, g->height / scale);
   canvas.drawImage(picture, at);
   return true;

@@ -45,6 +45,8 @@ class FreeTypeGlyphs : public GlyphPainter {
   std::unique_ptr<Face> face_;
   std::mutex mutex_;
   std::map<std::tuple<char32_t, int, bool>, Glyph> cache_;
+  // Glyphs as pictures in the colours drawn, for drawing them again as they are.
+  std::map<std::tuple<char32_t, int, bool, double, double, double, double>, Image> pictures_;
 };
 
 }  // namespace platform
