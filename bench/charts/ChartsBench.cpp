@@ -179,7 +179,7 @@ std::string twoDecimals(double v) {
 }
 
 // One line chart's setup, shared by the view and the reference.
-struct LineSpec {
+struct LineSetup {
   double width = kWidth, height = 0;
   double margin = 0;
   bool labels = false, area = false;
@@ -193,20 +193,20 @@ struct LineSpec {
   std::vector<std::string> xLabels;
 };
 
-std::shared_ptr<Image> drawView(const LineSpec& spec) {
-  auto chart = std::make_shared<platform::LineChartView>(Rect(0, 0, spec.width, spec.height));
+std::shared_ptr<Image> drawView(const LineSetup& setup) {
+  auto chart = std::make_shared<platform::LineChartView>(Rect(0, 0, setup.width, setup.height));
   chart->setBackgroundColor(std::nullopt);
   chart->setShowsCoordinateAxis(false);
-  chart->setShowsLabels(spec.labels);
-  chart->setChartMargin(spec.margin);
-  chart->setSeparatorColor(spec.separator);
-  chart->setLabelColor(spec.labelColor);
-  chart->setAreaColor(spec.areaColor);
-  chart->setFillsArea(spec.area);
-  if (!spec.labels) chart->setShowsTouchIndicator(false);
-  chart->setXLabels(spec.xLabels);
+  chart->setShowsLabels(setup.labels);
+  chart->setChartMargin(setup.margin);
+  chart->setSeparatorColor(setup.separator);
+  chart->setLabelColor(setup.labelColor);
+  chart->setAreaColor(setup.areaColor);
+  chart->setFillsArea(setup.area);
+  if (!setup.labels) chart->setShowsTouchIndicator(false);
+  chart->setXLabels(setup.xLabels);
   std::vector<std::shared_ptr<platform::LineChartSeries>> all;
-  for (const auto& s : spec.series) {
+  for (const auto& s : setup.series) {
     auto line = std::make_shared<platform::LineChartSeries>();
     line->color = s.color;
     line->pointColor = s.pointColor;
@@ -222,16 +222,16 @@ std::shared_ptr<Image> drawView(const LineSpec& spec) {
   return chart->renderImage(kScale);
 }
 
-std::shared_ptr<Image> drawDirect(const LineSpec& spec) {
-  auto image = std::make_shared<Image>(Image::pixelsFor(spec.width, kScale), Image::pixelsFor(spec.height, kScale), kScale);
+std::shared_ptr<Image> drawDirect(const LineSetup& setup) {
+  auto image = std::make_shared<Image>(Image::pixelsFor(setup.width, kScale), Image::pixelsFor(setup.height, kScale), kScale);
   Direct d{*image};
-  const double left = spec.margin + (spec.labels ? platform::LineChartView::kYLabelWidth : 0);
-  const double bottom = spec.margin + (spec.labels ? platform::LineChartView::kXLabelHeight : 0);
-  const Rect plot(left, spec.margin, std::max(0.0, spec.width - left - spec.margin), std::max(0.0, spec.height - spec.margin - bottom));
+  const double left = setup.margin + (setup.labels ? platform::LineChartView::kYLabelWidth : 0);
+  const double bottom = setup.margin + (setup.labels ? platform::LineChartView::kXLabelHeight : 0);
+  const Rect plot(left, setup.margin, std::max(0.0, setup.width - left - setup.margin), std::max(0.0, setup.height - setup.margin - bottom));
   std::size_t points = 0;
   double lo = 0, hi = 0;
   bool any = false;
-  for (const auto& s : spec.series) {
+  for (const auto& s : setup.series) {
     points = std::max(points, s.values.size());
     for (double v : s.values) {
       lo = any ? std::min(lo, v) : std::min(0.0, v);
@@ -242,10 +242,10 @@ std::shared_ptr<Image> drawDirect(const LineSpec& spec) {
   const double yMin = std::min(0.0, lo);
   double yMax = any ? hi : 1;
   if (yMax <= yMin) yMax = yMin + 1;
-  const double columns = static_cast<double>(std::max<std::size_t>(1, std::max(points, spec.xLabels.size())));
+  const double columns = static_cast<double>(std::max<std::size_t>(1, std::max(points, setup.xLabels.size())));
   auto xOf = [&](std::size_t i) { return plot.minX() + plot.width() / columns * (static_cast<double>(i) + 0.5); };
   auto yOf = [&](double v) { return plot.maxY() - (v - yMin) / (yMax - yMin) * plot.height(); };
-  if (spec.labels) {
+  if (setup.labels) {
     const int count = 5;
     const double lh = platform::LineChartView::kLabelFontSize * 1.25;
     std::vector<std::pair<std::string, Rect>> yLabels;
@@ -254,21 +254,21 @@ std::shared_ptr<Image> drawDirect(const LineSpec& spec) {
       yLabels.push_back({twoDecimals(value), Rect(plot.minX() - platform::LineChartView::kYLabelWidth, yOf(value) - lh * 0.5,
                                                   platform::LineChartView::kYLabelWidth - 4, lh)});
     }
-    for (const auto& [text, frame] : yLabels) d.rect(Rect(plot.minX(), std::floor(frame.midY()), plot.width(), 0.5), spec.separator);
+    for (const auto& [text, frame] : yLabels) d.rect(Rect(plot.minX(), std::floor(frame.midY()), plot.width(), 0.5), setup.separator);
     const double column = plot.width() / columns;
-    for (std::size_t i = 0; i < spec.xLabels.size(); ++i)
-      d.text(spec.xLabels[i], Rect(xOf(i) - column * 0.5, plot.maxY() + 2, column, platform::LineChartView::kXLabelHeight - 2),
-             platform::LineChartView::kLabelFontSize, spec.labelColor, 1);
-    for (const auto& [text, frame] : yLabels) d.text(text, frame, platform::LineChartView::kLabelFontSize, spec.labelColor, 2);
+    for (std::size_t i = 0; i < setup.xLabels.size(); ++i)
+      d.text(setup.xLabels[i], Rect(xOf(i) - column * 0.5, plot.maxY() + 2, column, platform::LineChartView::kXLabelHeight - 2),
+             platform::LineChartView::kLabelFontSize, setup.labelColor, 1);
+    for (const auto& [text, frame] : yLabels) d.text(text, frame, platform::LineChartView::kLabelFontSize, setup.labelColor, 2);
   }
-  for (const auto& s : spec.series) {
+  for (const auto& s : setup.series) {
     std::vector<Point> pts;
     for (std::size_t i = 0; i < s.values.size(); ++i) pts.push_back({xOf(i), yOf(s.values[i])});
-    if (spec.area && pts.size() > 1) {
+    if (setup.area && pts.size() > 1) {
       std::vector<Point> area{{pts.front().x, plot.maxY()}};
       area.insert(area.end(), pts.begin(), pts.end());
       area.push_back({pts.back().x, plot.maxY()});
-      d.polygon(area, spec.areaColor);
+      d.polygon(area, setup.areaColor);
     }
     d.polyline(pts, s.lineWidth, s.color);
     if (s.pointSize > 0) {
@@ -286,37 +286,37 @@ std::shared_ptr<Image> drawDirect(const LineSpec& spec) {
 double figure(std::size_t i, double base) { return std::round(base * (1.2 + std::sin(static_cast<double>(i) * 0.7)) * 100) / 100; }
 
 // The overview's income panel: seven days' paid amounts, a filled line, no axes or labels.
-LineSpec overview(std::size_t points) {
-  LineSpec spec;
-  spec.height = 150;
-  spec.area = true;
-  spec.separator = Color::rgb255(255, 180, 180);
-  spec.areaColor = Color::rgb255(234, 56, 76);
-  LineSpec::Series s{Color::rgb255(233, 50, 72), Color::rgb255(215, 46, 66), 1.5, 0, {}};
+LineSetup overview(std::size_t points) {
+  LineSetup setup;
+  setup.height = 150;
+  setup.area = true;
+  setup.separator = Color::rgb255(255, 180, 180);
+  setup.areaColor = Color::rgb255(234, 56, 76);
+  LineSetup::Series s{Color::rgb255(233, 50, 72), Color::rgb255(215, 46, 66), 1.5, 0, {}};
   for (std::size_t i = 0; i < points; ++i) {
     s.values.push_back(figure(i, 880));
-    spec.xLabels.push_back(std::to_string(12) + "月" + std::to_string(i % 28 + 1) + "日");
+    setup.xLabels.push_back(std::to_string(12) + "月" + std::to_string(i % 28 + 1) + "日");
   }
-  spec.series.push_back(std::move(s));
-  return spec;
+  setup.series.push_back(std::move(s));
+  return setup;
 }
 
 // The trade statistics' 30 days: three lines with circle points, y labels, dates and separators.
-LineSpec thirtyDays(std::size_t points) {
-  LineSpec spec;
-  spec.height = 270 - 110;
-  spec.margin = 20;
-  spec.labels = true;
-  spec.separator = Color::rgb255(190, 199, 255);
-  spec.labelColor = Color::whiteColor().withAlpha(0.8);
+LineSetup thirtyDays(std::size_t points) {
+  LineSetup setup;
+  setup.height = 270 - 110;
+  setup.margin = 20;
+  setup.labels = true;
+  setup.separator = Color::rgb255(190, 199, 255);
+  setup.labelColor = Color::whiteColor().withAlpha(0.8);
   const Color fills[] = {Color::rgb255(0, 132, 255), Color::rgb255(254, 85, 81), Color::rgb255(25, 212, 144)};
   for (int k = 0; k < 3; ++k) {
-    LineSpec::Series s{Color::whiteColor(), fills[k], 1, 6, {}};
+    LineSetup::Series s{Color::whiteColor(), fills[k], 1, 6, {}};
     for (std::size_t i = 0; i < points; ++i) s.values.push_back(std::round(figure(i + k * 5, 40 - k * 10)));
-    spec.series.push_back(std::move(s));
+    setup.series.push_back(std::move(s));
   }
-  for (std::size_t i = 0; i < points; ++i) spec.xLabels.push_back("11-" + std::to_string(i % 30 + 1));
-  return spec;
+  for (std::size_t i = 0; i < points; ++i) setup.xLabels.push_back("11-" + std::to_string(i % 30 + 1));
+  return setup;
 }
 
 class Slices : public platform::PieChartDataSource {
@@ -415,13 +415,13 @@ void AgainstDirect(benchmark::State& state, View view, Reference reference) {
 }
 
 void OverviewLine(benchmark::State& state) {
-  const auto spec = overview(static_cast<std::size_t>(state.range(0)));
-  AgainstDirect(state, [&] { return drawView(spec); }, [&] { return drawDirect(spec); });
+  const auto setup = overview(static_cast<std::size_t>(state.range(0)));
+  AgainstDirect(state, [&] { return drawView(setup); }, [&] { return drawDirect(setup); });
 }
 
 void ThirtyDayChart(benchmark::State& state) {
-  const auto spec = thirtyDays(static_cast<std::size_t>(state.range(0)));
-  AgainstDirect(state, [&] { return drawView(spec); }, [&] { return drawDirect(spec); });
+  const auto setup = thirtyDays(static_cast<std::size_t>(state.range(0)));
+  AgainstDirect(state, [&] { return drawView(setup); }, [&] { return drawDirect(setup); });
 }
 
 void DonutPie(benchmark::State& state) {
