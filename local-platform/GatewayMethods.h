@@ -72,6 +72,10 @@ void addFinanceChatMethods(ChatMethods& methods);
 void addFinancePages(WebPages& pages);
 WebPages allWebPages();
 
+// Member cards, their logs, stores, selections and holders, and each card's take page.
+void addCardMethods(GatewayMethods& methods);
+void addCardPages(WebPages& pages);
+
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();
 

@@ -87,10 +87,13 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZCustomerProfileOpener.h"
 #include "customers/screens/MZCustomerAllViewController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "chat/screens/MZChatScreens.h"
+#include "cards/MZMemberCardDetailController.h"
+#include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "finance/MZCashierViewController.h"
 #include "finance/MZLaunchPaymentViewController.h"
@@ -302,6 +305,20 @@ void MZAppStartup::installHooks() {
       if (shownChanged && changed) changed();
     };
   });
+  // The card screens open a customer's profile as the customer screens do, with the ids they know.
+  MZCustomerMemberController::setProfileMaker([](const MZCardCustomer& customer) -> std::shared_ptr<platform::ViewController> {
+    MZUserModel user;
+    user.fans_id = customer.fans_id.value_or(0);
+    user.buyer_id = customer.buyer_id.value_or(0);
+    user.fans_type = customer.fans_type;
+    user.avatar = customer.avatar;
+    user.nickname = customer.name;
+    auto profile = MZCustomerProfileOpener::profileFor(user);
+    if (customer.fans_id) profile->setFans_id(*customer.fans_id);
+    if (customer.buyer_id) profile->setBuyer_id(*customer.buyer_id);
+    profile->setFans_type(customer.fans_type);
+    return profile;
+  });
 }
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
@@ -311,7 +328,9 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"group send to customer", "the chat screens' send-to-customer screen"},
       {"voucher send to customer", "the chat screens' send-to-customer screen"},
       {"voucher chat with customer", "the chat screens' chat screen"},
+      {"member card send to customer", "the chat screens' send-to-customer screen"},
       {"collection send to customer", "the chat screens' send-to-customer screen"},
+      {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
   };
   return waiting;
 }
@@ -384,6 +403,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {"CustomerIntegral", "integral"},
       {MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier},
       {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
+      {MZMemberCardDetailController::kStoryboard, MZMemberCardDetailController::kIdentifier},
+      {MZMemberCardQRController::kStoryboard, MZMemberCardQRController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))
