@@ -53,6 +53,7 @@ GatewayMethods allGatewayMethods() {
   addGoodsMethods(methods);
   addCustomerMethods(methods);
   addCardMethods(methods);
+  addVerifyMethods(methods);
   return methods;
 }
 
@@ -61,7 +62,9 @@ WebPages allWebPages() {
   addOutletPages(pages);
   addDashboardPages(pages);
   addFinancePages(pages);
+  addShopPages(pages);
   addCardPages(pages);
+  addVerifyPages(pages);
   return pages;
 }
 

@@ -23,6 +23,7 @@
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
 #include "cards/MZAutoVerifyCardViewController.h"
+#include "cards/MZVerifyCardWebController.h"
 #include "finance/MZArrearsView.h"
 #include "finance/MZFinanceScreens.h"
 #include "outlets/MZAddDoorShopViewController.h"
@@ -92,6 +93,7 @@
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZNewsListController.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardScreens.h"
@@ -319,6 +321,15 @@ void MZAppStartup::installHooks() {
     profile->setFans_type(customer.fans_type);
     return profile;
   });
+  MZVoucherController::setChatSetUp([](platform::ViewController& chat, const MZVoucherController::ChatContent& content) {
+    auto* screen = dynamic_cast<MZChatViewController*>(&chat);
+    if (!screen) return;
+    screen->copiedString = content.copiedString;
+    if (content.user) screen->user = *content.user;
+    screen->uid = content.uid;
+    screen->register_type = content.register_type;
+    screen->is_read = true;
+  });
 }
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
@@ -327,7 +338,6 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"goods send to customer", "the chat screens' send-to-customer screen"},
       {"group send to customer", "the chat screens' send-to-customer screen"},
       {"voucher send to customer", "the chat screens' send-to-customer screen"},
-      {"voucher chat with customer", "the chat screens' chat screen"},
       {"member card send to customer", "the chat screens' send-to-customer screen"},
       {"collection send to customer", "the chat screens' send-to-customer screen"},
       {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
@@ -384,6 +394,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZShopScreens::kManagerStoryboard, MZShopScreens::kManagerIdentifier},
       {MZPaySettingViewController::kStoryboard, MZPaySettingViewController::kIdentifier},
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
+      {MZVerifyCardWebController::kStoryboard, MZVerifyCardWebController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
       {MZRevenueController::kStoryboard, MZRevenueController::kIdentifier},
@@ -396,6 +407,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
       {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
       {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
+      {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
       {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
       {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
       {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},
