@@ -115,7 +115,6 @@ struct Platform {
   }
 };
 
-std::size_t writeNothing(char*, std::size_t size, std::size_t n, void*) { return size * n; }
 std::size_t keep(char* data, std::size_t size, std::size_t n, void* into) {
   static_cast<std::string*>(into)->append(data, size * n);
   return size * n;
