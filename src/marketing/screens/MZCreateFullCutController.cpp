@@ -131,11 +131,10 @@ void MZCreateFullCutController::viewDidLoad() {
   promoteTitleTF = fieldOf(*nameCell);
   promoteTitleTF->setPlaceholder("请输入活动名称");
   promoteTitleTF->setDelegate(std::static_pointer_cast<platform::TextFieldDelegate>(self));
+  // The times are chosen with the date picker, never typed: their rows show the fields' texts.
   for (auto* field : {&timeStartTF, &timeEndTF}) {
-    auto cell = editCell(width, field == &timeStartTF ? "生效时间" : "过期时间");
-    *field = fieldOf(*cell);
+    *field = std::make_shared<platform::TextField>();
     (*field)->setEnabled(false);
-    (*field)->setPlaceholder("请选择");
   }
   joinProductNumLB = std::make_shared<platform::Label>();
 
@@ -162,6 +161,12 @@ void MZCreateFullCutController::viewDidLoad() {
     overDueIV->setFrame(platform::Rect(width - 55, 25, 55, 55));
     view()->addSubview(overDueIV);
   }
+}
+
+void MZCreateFullCutController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  // The tier screen and the goods chooser change the record.
+  tableView->reloadData();
 }
 
 bool MZCreateFullCutController::navigationShouldPopOnBackButton() {
@@ -204,8 +209,15 @@ long MZCreateFullCutController::numberOfRows(platform::TableView&, long section)
 std::shared_ptr<platform::TableViewCell> MZCreateFullCutController::cellForRow(platform::TableView& table,
                                                                                platform::IndexPath indexPath) {
   if (indexPath.section == 0) return cellOf(*promoteTitleTF);
-  if (indexPath.section == 1) return cellOf(indexPath.row == 0 ? *timeStartTF : *timeEndTF);
   const double width = table.bounds().width();
+  if (indexPath.section == 1) {
+    const bool start = indexPath.row == 0;
+    auto cell = textCell(width, start ? "生效时间" : "过期时间", true);
+    const std::string text = (start ? timeStartTF : timeEndTF)->text();
+    valueOf(*cell)->setText(text.empty() ? "请选择" : text);
+    valueOf(*cell)->setTextColor(text.empty() ? grey(153) : grey(80));
+    return cell;
+  }
   if (indexPath.row == 0) {
     auto cell = textCell(width, "优惠设置", true);
     valueOf(*cell)->setText(fullCutInfo->promoteForm);
@@ -245,6 +257,7 @@ void MZCreateFullCutController::pickDate(bool start) {
     if (!screen) return;
     (start ? screen->fullCutInfo->beginTime : screen->fullCutInfo->endTime) = chosen;
     (start ? screen->timeStartTF : screen->timeEndTF)->setText(chosen);
+    screen->tableView->reloadData();
   });
   picker->showInView();
 }

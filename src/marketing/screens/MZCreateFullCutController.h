@@ -48,6 +48,7 @@ class MZCreateFullCutController : public platform::ViewController,
   std::shared_ptr<platform::ImageView> overDueIV;
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   bool navigationShouldPopOnBackButton() override;
   void loadFullcutDetail();
   void createPromoteAction();

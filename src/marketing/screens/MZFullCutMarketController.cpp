@@ -8,7 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Button.h"
 #include "service/MZService.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZViewControllerLoader.h"
@@ -63,18 +63,15 @@ void MZFullCutMarketController::viewDidLoad() {
   auto hairline = std::make_shared<platform::View>(platform::Rect(0, kHeaderHeight - 0.5, width, 0.5));
   hairline->setBackgroundColor(platform::Color::rgb255(232, 233, 235));
   headView->addSubview(hairline);
-  std::vector<std::shared_ptr<platform::Label>> tabs;
+  std::vector<std::shared_ptr<platform::Button>> tabs;
   for (unsigned state = 0; state < 3; ++state) {
-    auto tab = std::make_shared<platform::Label>(platform::Rect(width / 3 * state, 0, width / 3, kHeaderHeight - 2));
-    tab->setText(kTabTitles[state]);
-    tab->setTextAlignment(platform::TextAlignment::Center);
-    tab->setTextColor(kTabText);
-    tab->setUserInteractionEnabled(true);
-    auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    tap->addAction([weak, state](platform::GestureRecognizer&) {
+    auto tab = std::make_shared<platform::Button>(platform::ButtonType::Custom,
+                                                  platform::Rect(width / 3 * state, 0, width / 3, kHeaderHeight - 2));
+    tab->setTitle(kTabTitles[state]);
+    tab->setTitleColor(kTabText);
+    tab->addAction(platform::kTouchUpInside, [weak, state](platform::Control&) {
       if (auto screen = weak.lock()) screen->setScrollSeperateLocation(state);
     });
-    tab->addGestureRecognizer(tap);
     headView->addSubview(tab);
     tabs.push_back(tab);
   }
@@ -100,10 +97,14 @@ void MZFullCutMarketController::viewDidLoad() {
   scrollSeperateV = std::make_shared<platform::View>(platform::Rect(0, 34, width / 3, 2));
   scrollSeperateV->setBackgroundColor(kAccent);
   headView->addSubview(scrollSeperateV);
+  // The tabs stay above the rows, where a person can always reach them.
+  const auto bounds = view()->bounds();
+  view()->addSubview(headView);
+  tableView->setFrame(platform::Rect(0, kHeaderHeight, bounds.width(), bounds.height() - kHeaderHeight));
   setScrollSeperateLocation(0);
 }
 
-std::shared_ptr<platform::Label> MZFullCutMarketController::tabLabel(unsigned state) const {
+std::shared_ptr<platform::Button> MZFullCutMarketController::tabLabel(unsigned state) const {
   return state == 0 ? notUsedLB : (state == 1 ? beingUsedLB : haveUsedLB);
 }
 
@@ -114,7 +115,7 @@ void MZFullCutMarketController::setScrollSeperateLocation(unsigned state) {
     auto frame = bar->frame();
     bar->setFrame(platform::Rect(x, frame.y(), frame.width(), frame.height()));
   });
-  for (unsigned i = 0; i < 3; ++i) tabLabel(i)->setTextColor(i == useStatus ? kAccent : kTabText);
+  for (unsigned i = 0; i < 3; ++i) tabLabel(i)->setTitleColor(i == useStatus ? kAccent : kTabText);
   loadData();
 }
 
@@ -223,12 +224,10 @@ std::optional<double> MZFullCutMarketController::heightForRow(platform::TableVie
   return MZFullCutCell::kHeight;
 }
 
-std::optional<double> MZFullCutMarketController::heightForHeader(platform::TableView&, long) {
-  return kHeaderHeight;
-}
+std::optional<double> MZFullCutMarketController::heightForHeader(platform::TableView&, long) { return 0; }
 
 std::shared_ptr<platform::View> MZFullCutMarketController::viewForHeader(platform::TableView&, long) {
-  return headView;
+  return nullptr;
 }
 
 void MZFullCutMarketController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {

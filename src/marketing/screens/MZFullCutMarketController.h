@@ -6,7 +6,7 @@
 
 #include "marketing/MZFullCutModel.h"
 #include "marketing/screens/MZMarketBaseController.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "ui/MZListLoader.h"
 
@@ -25,7 +25,7 @@ class MZFullCutMarketController : public MZMarketBaseController {
   unsigned useStatus = 0;
   std::vector<MZFullCutModel> fullCut_list;
   std::shared_ptr<platform::View> headView, scrollSeperateV;
-  std::shared_ptr<platform::Label> notUsedLB, beingUsedLB, haveUsedLB;
+  std::shared_ptr<platform::Button> notUsedLB, beingUsedLB, haveUsedLB;  // the tabs of states 0, 1, 2
 
   void viewDidLoad() override;
   void setScrollSeperateLocation(unsigned state);
@@ -47,7 +47,7 @@ class MZFullCutMarketController : public MZMarketBaseController {
  private:
   void show(const std::optional<platform::Error>& failure);
   void openEditor(std::int64_t activityId, std::optional<std::size_t> row);
-  std::shared_ptr<platform::Label> tabLabel(unsigned state) const;
+  std::shared_ptr<platform::Button> tabLabel(unsigned state) const;
 
   std::shared_ptr<Loader> loader_;
   std::int64_t page_ = 1;
