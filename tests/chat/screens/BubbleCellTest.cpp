@@ -292,4 +292,19 @@ TEST_F(BubbleCellTest, ASentMessageWritesItsConversationRow) {
   EXPECT_GT(row.created_time, 1000);
 }
 
+TEST_F(BubbleCellTest, AnUploadedPictureIsThumbnailedToAShorterSideOf200) {
+  struct Case {
+    double width, height;
+    double thumbWidth, thumbHeight;
+  };
+  for (const auto& c : std::vector<Case>{{100, 160, 100, 160}, {400, 300, 267, 200}, {300, 800, 200, 533}, {161, 161, 200, 200}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    auto picture = platform::Image::withColor(platform::Color::gray(), platform::Size(c.width, c.height), 1);
+    auto thumb = MZChatBubbleCell::scaleImageToFit(picture);
+    ASSERT_TRUE(thumb);
+    EXPECT_NEAR(thumb->size().width, c.thumbWidth, 1);
+    EXPECT_NEAR(thumb->size().height, c.thumbHeight, 1);
+  }
+}
+
 }  // namespace
