@@ -52,6 +52,7 @@ GatewayMethods allGatewayMethods() {
   addFinanceMethods(methods);
   addGoodsMethods(methods);
   addCustomerMethods(methods);
+  addCustomerProfileMethods(methods);
   return methods;
 }
 
@@ -67,6 +68,7 @@ ChatMethods allChatMethods() {
   ChatMethods methods;
   addChatMethods(methods);
   addFinanceChatMethods(methods);
+  addCustomerProfileChatMethods(methods);
   return methods;
 }
 
