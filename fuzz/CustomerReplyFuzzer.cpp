@@ -14,6 +14,7 @@
 #include "chat/screens/MZBubbleCellModel.h"
 #include "customers/MZContactReplies.h"
 #include "customers/MZCustomerAddressing.h"
+#include "customers/MZCustomerTagsService.h"
 #include "customers/MZDistributorReplies.h"
 #include "customers/MZFansSummaryModel.h"
 #include "fuzz/QuietLog.h"
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)MZDistributorReplies::infoFromReply(body);
   (void)MZDistributorReplies::levelsFromReply(body);
   (void)MZDistributorReplies::updatedFromReply(body);
+  (void)platform::fromJsonArray<MZCustomerTagNewModel>(body);
   if (auto summary = platform::fromJson<MZFansSummaryModel>(body)) (void)MZFansSummaryModel::jsonModel().toJson(*summary).dump();
   if (auto user = platform::fromJson<MZUserModel>(body)) address(*user);
   if (auto served = platform::fromJson<MZUserResponseModel>(body)) {
