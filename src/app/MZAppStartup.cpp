@@ -340,6 +340,7 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"voucher send to customer", "the chat screens' send-to-customer screen"},
       {"voucher chat with customer", "the chat screens' chat screen"},
       {"collection send to customer", "the chat screens' send-to-customer screen"},
+      {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
   };
   return waiting;
 }

@@ -32,21 +32,3 @@ class MZMarketWisherController : public MZMarketTitledScreen {
  public:
   MZMarketWisherController() : MZMarketTitledScreen("心愿单") {}
 };
-class MZVoucherGetSettingController : public MZMarketTitledScreen, public MZVoucherSettingScreen {
- public:
-  MZVoucherGetSettingController() : MZMarketTitledScreen("领取设置") {}
-};
-class MZVoucherUseSettingController : public MZMarketTitledScreen, public MZVoucherSettingScreen {
- public:
-  MZVoucherUseSettingController() : MZMarketTitledScreen("使用设置") {}
-  void setOpening(bool isNew, bool allProducts) override {
-    isCreateNewVoucher = isNew;
-    originalIsUsedOnAllProducts = allProducts;
-  }
-  bool isCreateNewVoucher = true;
-  bool originalIsUsedOnAllProducts = true;
-};
-class MZWXCardController : public MZMarketTitledScreen, public MZVoucherSettingScreen {
- public:
-  MZWXCardController() : MZMarketTitledScreen("微信卡包") {}
-};

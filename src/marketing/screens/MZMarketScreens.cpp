@@ -3,11 +3,18 @@
 #include <memory>
 
 #include "brochures/MZBrochuresViewConrtoller.h"
+#include "marketing/screens/MZMarketColorSheets.h"
 #include "marketing/screens/MZMarketLaterScreens.h"
+#include "marketing/screens/MZMarketProductController.h"
+#include "marketing/screens/MZMarketTagController.h"
+#include "marketing/screens/MZPreviewProductController.h"
 #include "marketing/screens/MZVoucherController.h"
 #include "marketing/screens/MZVoucherDetailController.h"
+#include "marketing/screens/MZVoucherGetSettingController.h"
 #include "marketing/screens/MZVoucherOrderPriceController.h"
+#include "marketing/screens/MZVoucherUseSettingController.h"
 #include "marketing/screens/MZVoucherValueController.h"
+#include "marketing/screens/MZWXCardController.h"
 #include "platform/ui/ScreenRegistry.h"
 
 namespace MZMarketScreens {
@@ -26,9 +33,16 @@ void registerScreens() {
   add<MZVoucherDetailController>(kMarket, MZVoucherController::kEditorIdentifier);
   add<MZVoucherValueController>(kMarket, MZVoucherValueController::kIdentifier);
   add<MZVoucherOrderPriceController>(kMarket, MZVoucherOrderPriceController::kIdentifier);
-  add<MZVoucherGetSettingController>(kMarket, "voucherGet");
-  add<MZVoucherUseSettingController>(kMarket, "voucherUse");
-  add<MZWXCardController>(kMarket, "voucherCard");
+  add<MZVoucherGetSettingController>(kMarket, MZVoucherGetSettingController::kIdentifier);
+  add<MZVoucherUserLevelController>(kMarket, MZVoucherUserLevelController::kIdentifier);
+  add<MZMarketTagController>(kMarket, MZMarketTagController::kIdentifier);
+  add<MZMarketFontSheet>(kMarket, MZMarketFontSheet::kIdentifier);
+  add<MZMarketWXColorSheet>(kMarket, MZMarketWXColorSheet::kIdentifier);
+  add<MZVoucherUseSettingController>(kMarket, MZVoucherUseSettingController::kIdentifier);
+  add<MZMarketProductController>(MZMarketProductBaseController::kStoryboard, MZMarketProductController::kIdentifier);
+  add<MZPreviewProductController>(MZMarketProductBaseController::kStoryboard, MZPreviewProductController::kSegueIdentifier);
+  add<MZPreviewProductController>(MZMarketProductBaseController::kStoryboard, MZPreviewProductController::kIdentifier);
+  add<MZWXCardController>(kMarket, MZWXCardController::kIdentifier);
   add<MZMarketGiftController>(kMarket, "gift");
   add<MZMarketPeerpayController>(kMarket, "peerpay");
   add<MZMarketWisherController>(kMarket, "wisher");

@@ -1,0 +1,438 @@
+#include "marketing/screens/MZMarketProductBaseController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "goods/MZProductService.h"
+#include "goods/lists/CoreDataManagerTag.h"
+#include "goods/lists/MZProductDataManager.h"
+#include "goods/lists/MZTagService.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/graphics/FontMetrics.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/Screen.h"
+#include "service/MZService.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+#include "ui/UITableView+Background.h"
+
+namespace {
+
+constexpr const char* kLoadFailed = "获取数据失败";
+
+void networkIndicator(bool visible) { platform::Application::shared().setNetworkActivityIndicatorVisible(visible); }
+
+}  // namespace
+
+void MZMarketProductBaseController::viewDidLoad() {
+  platform::ViewController::viewDidLoad();
+  auto self = std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  if (!tableView) {
+    tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Plain);
+    tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+    view()->addSubview(tableView);
+  }
+  tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
+  tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
+  refreshControl = std::make_shared<platform::RefreshControl>();
+  refreshControl->setTintColor(platform::Color::rgb255(80, 80, 80));
+  std::weak_ptr<MZMarketProductBaseController> weak = self;
+  refreshControl->addAction(platform::kValueChanged, [weak](platform::Control&) {
+    if (auto screen = weak.lock()) screen->refresh();
+  });
+  tableView->setRefreshControl(refreshControl);
+  addTableTopView(*tableView);
+}
+
+void MZMarketProductBaseController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  if (refreshControl) refreshControl->endRefreshing();
+}
+
+void MZMarketProductBaseController::viewDidAppear(bool animated) {
+  platform::ViewController::viewDidAppear(animated);
+  automaticLoadTags();
+}
+
+void MZMarketProductBaseController::viewWillDisappear(bool animated) {
+  platform::ViewController::viewWillDisappear(animated);
+  MZViewControllerLoader::dismissInView(view());
+  networkIndicator(false);
+}
+
+void MZMarketProductBaseController::refresh() {
+  MZViewControllerLoader::dismissInView(view());
+  initData();
+}
+
+bool MZMarketProductBaseController::listsUnfiltered() const {
+  if (!selectedTag) return true;
+  if (defaultTag && selectedTag->id == defaultTag->id) return true;
+  return selectedTag->isSystem() && MZTagPullDownPages::isLatestName(selectedTag->name);
+}
+
+void MZMarketProductBaseController::readCache(std::function<void(std::vector<MZProductModel>)> block) {
+  MZProductDataManager::ProductsBlock done(
+      [block = std::move(block)](platform::Result<std::vector<MZProductModel>> cached) {
+        if (cached) block(std::move(cached).value());
+      },
+      "marketing goods cache");
+  auto& cache = MZProductDataManager::sharedInstance();
+  if (productUsedType == kMarketProductFullCut)
+    cache.loadFullcutFromCacheWithBlock(std::move(done));
+  else
+    cache.loadOnSaleFromCacheWithBlock(std::move(done));
+}
+
+void MZMarketProductBaseController::writeCache(const std::vector<MZProductModel>& firstPage) {
+  auto& cache = MZProductDataManager::sharedInstance();
+  if (productUsedType == kMarketProductFullCut)
+    cache.setFullcutProducts(firstPage);
+  else
+    cache.setOnSaleProducts(firstPage);
+}
+
+void MZMarketProductBaseController::requestPage(std::int32_t pageNo,
+                                                std::function<void(platform::Result<MZProductResponse>)> done) {
+  // The full-cut list asks the same on-sale goods with the activity, whose joins mark the goods
+  // of other activities.
+  MZProductService::getProductsByStatus(MZProductService::kStatusOnSale, selectedTag, currentActivity,
+                                        static_cast<std::uint64_t>(pageNo), kPageSize,
+                                        {std::move(done), "marketing goods page"});
+}
+
+void MZMarketProductBaseController::initData() {
+  page = 1;
+  const auto generation = ++generation_;
+  replyApplied_ = false;
+  std::weak_ptr<MZMarketProductBaseController> weak =
+      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  if (!defaultTag || listsUnfiltered()) {
+    readCache([weak, generation](std::vector<MZProductModel> cached) {
+      auto screen = weak.lock();
+      // Only until the server's reply of the same load has been applied.
+      if (!screen || screen->generation_ != generation || screen->replyApplied_) return;
+      screen->items = std::move(cached);
+      screen->checkSelected();
+      screen->tableView->reloadData();
+    });
+  }
+  networkIndicator(true);
+  if (items.empty()) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+  const bool unfiltered = listsUnfiltered();
+  requestPage(page, [weak, generation, unfiltered](platform::Result<MZProductResponse> reply) {
+    auto screen = weak.lock();
+    if (!screen || screen->generation_ != generation) return;  // a later load took over
+    networkIndicator(false);
+    if (screen->refreshControl) screen->refreshControl->endRefreshing();
+    MZViewControllerLoader::dismissInView(screen->view());
+    screen->setLoadMoreEnabled(false);
+    if (!reply) {
+      MZService::showNotificationwithError(reply.error(), kLoadFailed);
+      return;
+    }
+    screen->replyApplied_ = true;
+    auto& response = reply.value();
+    if (response.items.empty()) {
+      screen->items.clear();
+      screen->showEmpty(true);
+      screen->checkSelected();
+      screen->tableView->reloadData();
+      return;
+    }
+    screen->showEmpty(false);
+    if (unfiltered) screen->writeCache(response.items);
+    screen->items = std::move(response.items);
+    if (response.joins) markFullCut(screen->items, *response.joins);
+    screen->checkSelected();
+    screen->tableView->reloadData();
+    screen->page += 1;
+    screen->setLoadMoreEnabled(screen->items.size() > kMoreThreshold);
+    addTableTopView(*screen->tableView);
+  });
+}
+
+void MZMarketProductBaseController::tryLoadMoreData() {
+  MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+  auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
+  if (control) control->startAnimating();
+  const auto generation = generation_;
+  std::weak_ptr<MZMarketProductBaseController> weak =
+      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  requestPage(page, [weak, generation](platform::Result<MZProductResponse> reply) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    if (auto control = infiniteScrollingViewForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom))
+      control->stopAnimating();
+    if (screen->generation_ != generation) return;  // a page of a list since replaced
+    screen->setLoadMoreEnabled(false);
+    if (!reply) {
+      MZService::showNotificationwithError(reply.error(), kLoadFailed);
+      return;
+    }
+    auto& response = reply.value();
+    if (response.items.empty()) {
+      MZNotificationManager::showNotificationwith("没有更多内容");
+      return;
+    }
+    const bool more = response.items.size() > kMoreThreshold;
+    if (response.joins) markFullCut(response.items, *response.joins);
+    screen->items.insert(screen->items.end(), response.items.begin(), response.items.end());
+    screen->checkSelected();
+    screen->tableView->reloadData();
+    screen->page += 1;
+    screen->setLoadMoreEnabled(more);
+  });
+}
+
+void MZMarketProductBaseController::initInfiniteScrolling() {
+  std::weak_ptr<MZMarketProductBaseController> weak =
+      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  addInfiniteScrollingWithActionHandler(
+      *tableView,
+      [weak] {
+        if (auto screen = weak.lock()) screen->tryLoadMoreData();
+      },
+      TrelInfiniteScrollingPositionBottom);
+  setLoadMoreEnabled(false);
+}
+
+void MZMarketProductBaseController::setLoadMoreEnabled(bool enabled) {
+  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom))
+    control->setEnabled(enabled);
+}
+
+bool MZMarketProductBaseController::loadMoreEnabled() const {
+  auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
+  return control && control->enabled();
+}
+
+void MZMarketProductBaseController::showEmpty(bool empty) {
+  if (empty)
+    MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyText, kEmptyPrefix);
+  else
+    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+}
+
+// --- the group header and drop-down
+
+std::shared_ptr<platform::View> MZMarketProductBaseController::createTableTagView() {
+  if (categoryView) return categoryView;
+  const double width = platform::Screen::main().applicationFrame().width();
+  categoryView = std::make_shared<platform::View>(platform::Rect(0, 0, width, kHeaderHeight));
+  categoryView->setBackgroundColor(platform::Color::white(249.0 / 255));
+  categoryView->layer().setBorderWidth(0.5);
+  categoryView->layer().setBorderColor(platform::Color::white(217.0 / 255));
+  auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, 220, kHeaderHeight));
+  button->setTag(kTagButtonTag);
+  button->setTitle(std::string("最新"));
+  if (auto image = platform::ImageCodec::named("show_group.png")) button->setImage(*image);
+  button->setTitleColor(platform::Color::darkGray());
+  button->titleLabel()->setFont(platform::Font::named("Helvetica", 12));
+  button->setContentHorizontalAlignment(platform::HorizontalAlignment::Left);
+  button->setImageEdgeInsets({0, 8, 0, 0});
+  button->setTitleEdgeInsets({0, 12, 0, 0});
+  std::weak_ptr<MZMarketProductBaseController> weak =
+      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  button->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto screen = weak.lock()) screen->chooseTag();
+  });
+  categoryView->addSubview(button);
+  if (selectedTag) setSelectedTag(selectedTag);
+  return categoryView;
+}
+
+void MZMarketProductBaseController::setSelectedTag(std::optional<MZTagModel> tag) {
+  selectedTag = std::move(tag);
+  if (!categoryView) return;
+  auto button = std::dynamic_pointer_cast<platform::Button>(categoryView->viewWithTag(kTagButtonTag));
+  if (!button) return;
+  if (selectedTag) {
+    auto frame = button->frame();
+    button->setFrame(platform::Rect(frame.x(), frame.y(), getTagBtnLength(), frame.height()));
+    button->setTitle(selectedTag->name);
+  } else {
+    button->setTitle(std::string("最新"));
+  }
+}
+
+double MZMarketProductBaseController::getTagBtnLength() const {
+  if (!selectedTag) return 220;
+  const auto size = platform::FontMetrics::boundingSize(selectedTag->name, platform::Font::named("Helvetica", 12), {250, 30});
+  const double length = std::trunc(size.width + 45);
+  return std::min(length, 250.0);
+}
+
+std::optional<MZTagModel> MZMarketProductBaseController::latestGroupIn(const std::vector<MZTagModel>& tags) {
+  for (const auto& tag : tags)
+    if (tag.isSystem() && MZTagPullDownPages::isLatestName(tag.name)) return tag;
+  return std::nullopt;
+}
+
+void MZMarketProductBaseController::chooseTag() { mannullyLoadTags(); }
+
+void MZMarketProductBaseController::automaticLoadTags() {
+  if (defaultTag) return;
+  std::weak_ptr<MZMarketProductBaseController> weak =
+      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  auto adopt = [weak](const std::vector<MZTagModel>& tags) {
+    auto screen = weak.lock();
+    if (!screen || screen->defaultTag) return;
+    if (auto latest = latestGroupIn(tags)) {
+      screen->defaultTag = latest;
+      // A group the merchant chose while the look-up ran stays the one shown.
+      if (!screen->selectedTag) screen->setSelectedTag(latest);
+    }
+  };
+  CoreDataManagerTag::readProductTagFromCacheWithBlock(
+      {[weak, adopt](platform::Result<std::vector<MZTagModel>> cached) {
+         auto screen = weak.lock();
+         if (!screen) return;
+         if (cached && !cached.value().empty()) return adopt(cached.value());
+         screen->featchTagsFromRemote(adopt);
+       },
+       "marketing goods groups cache"});
+}
+
+void MZMarketProductBaseController::mannullyLoadTags() {
+  std::weak_ptr<MZMarketProductBaseController> weak =
+      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  CoreDataManagerTag::readProductTagFromCacheWithBlock(
+      {[weak](platform::Result<std::vector<MZTagModel>> cached) {
+         auto screen = weak.lock();
+         if (!screen) return;
+         if (cached && !cached.value().empty()) return screen->showTagView(cached.value(), true);
+         screen->featchTagsFromRemote([weak](const std::vector<MZTagModel>& tags) {
+           auto screen = weak.lock();
+           if (!screen) return;
+           if (!screen->defaultTag) {
+             if (auto latest = latestGroupIn(tags)) {
+               screen->defaultTag = latest;
+               screen->setSelectedTag(latest);
+             }
+           }
+           screen->showTagView(tags, false);
+         });
+       },
+       "marketing goods groups cache"});
+}
+
+void MZMarketProductBaseController::featchTagsFromRemote(TagsBlock block) {
+  networkIndicator(true);
+  std::weak_ptr<MZMarketProductBaseController> weak =
+      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  MZTagService::getTagsPageDataWithPageNum(
+      1, true,
+      {[weak, block = std::move(block)](platform::Result<MZTagsResponse> reply) {
+         networkIndicator(false);
+         auto screen = weak.lock();
+         if (!screen) return;
+         if (!reply) return MZService::showNotificationwithError(reply.error(), kLoadFailed);
+         if (reply.value().tags.empty()) return;
+         auto split = MZTagPullDownPages::split(reply.value().tags);
+         if (split.latest && split.hidden) {
+           const auto arranged = MZTagPullDownPages::arranged(split);
+           platform::DispatchQueue::main().async([arranged] { CoreDataManagerTag::updateTagsArray(arranged); });
+           return block(arranged);
+         }
+         screen->featchAscTagsFromRemote(block, std::move(split.custom));
+       },
+       "marketing goods groups"});
+}
+
+void MZMarketProductBaseController::featchAscTagsFromRemote(TagsBlock block, std::vector<MZTagModel> arranged) {
+  MZTagService::getTagsPageDataWithPageNum(
+      1, false,
+      {[block = std::move(block), arranged = std::move(arranged)](platform::Result<MZTagsResponse> reply) mutable {
+         networkIndicator(false);
+         if (!reply) return MZService::showNotificationwithError(reply.error(), kLoadFailed);
+         if (reply.value().tags.empty()) return;
+         auto split = MZTagPullDownPages::fromOldestFirst(reply.value().tags, arranged);
+         // The two system groups lead the list only when both are known.
+         if (!split.latest || !split.hidden) split.latest.reset(), split.hidden.reset();
+         const auto list = MZTagPullDownPages::arranged(split);
+         platform::DispatchQueue::main().async([list] { CoreDataManagerTag::updateTagsArray(list); });
+         block(list);
+       },
+       "marketing goods groups, oldest first"});
+}
+
+void MZMarketProductBaseController::showTagView(std::vector<MZTagModel> tags, bool useCache) {
+  if (tagController) {
+    cancelChoise();
+    return;
+  }
+  auto self = std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  tagController = MZProductTagController::make(std::static_pointer_cast<ChooseTagProtocol>(self));
+  *tagController->tagArray = std::move(tags);
+  tagController->selectedTag = selectedTag;
+  if (!selectedTag) selectedTag.reset();
+  tagController->bUseCacheData = useCache;
+  const auto bounds = view()->bounds();
+  auto pullDown = tagController->view();
+  pullDown->setFrame(platform::Rect(0, kHeaderHeight + 1, bounds.width(), bounds.height() - kHeaderHeight - 1));
+  view()->addSubview(pullDown);
+  auto background = tagController->bgView;
+  auto table = tagController->tagsTableView;
+  background->setFrame(platform::Rect(0, 0, bounds.width(), bounds.height() - kHeaderHeight - 1));
+  background->setAlpha(0);
+  const auto start = table->frame();
+  table->setFrame(platform::Rect(start.x(), start.y(), start.width(), 0));
+  const double target = tagController->getTableViewHeight();
+  platform::View::animate(0.25, [background, table, target] {
+    background->setAlpha(0.4);
+    auto frame = table->frame();
+    table->setFrame(platform::Rect(frame.x(), frame.y(), frame.width(), target));
+  });
+}
+
+void MZMarketProductBaseController::cancelChoise() {
+  if (!tagController) return;
+  auto controller = tagController;
+  auto background = controller->bgView;
+  auto table = controller->tagsTableView;
+  std::weak_ptr<MZMarketProductBaseController> weak =
+      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  platform::View::animate(
+      0.2,
+      [background, table] {
+        background->setAlpha(0);
+        auto frame = table->frame();
+        table->setFrame(platform::Rect(frame.x(), frame.y(), frame.width(), 0));
+      },
+      [weak, controller](bool) {
+        controller->view()->removeFromSuperview();
+        auto screen = weak.lock();
+        if (screen && screen->tagController == controller) screen->tagController.reset();
+      });
+}
+
+void MZMarketProductBaseController::cancelChoiseDirectly() {
+  if (!tagController) return;
+  tagController->view()->removeFromSuperview();
+  tagController.reset();
+}
+
+void MZMarketProductBaseController::didChooseTag(const MZTagModel& tag) {
+  setSelectedTag(tag);
+  cancelChoise();
+  initData();
+}
+
+void MZMarketProductBaseController::didEditTag(const MZTagModel& tag) {
+  if (!selectedTag || selectedTag->id != tag.id) return;
+  selectedTag = tag;
+  if (!categoryView) return;
+  if (auto button = std::dynamic_pointer_cast<platform::Button>(categoryView->viewWithTag(kTagButtonTag)))
+    button->setTitle(tag.name);
+}
+
+void MZMarketProductBaseController::didDeleteTag(const MZTagModel& tag) {
+  if (!selectedTag || selectedTag->id != tag.id) return;
+  setSelectedTag(defaultTag);
+  initData();
+}

@@ -1,0 +1,188 @@
+#include "marketing/screens/MZPreviewProductController.h"
+
+#include <algorithm>
+
+#include "goods/lists/screens/MZProductCell.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Layer.h"
+#include "platform/ui/NavigationController.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/PLAlertView.h"
+
+namespace {
+
+std::shared_ptr<platform::Image> picture(const char* name) {
+  auto loaded = platform::ImageCodec::named(name);
+  return loaded ? *loaded : nullptr;
+}
+
+}  // namespace
+
+MZPreviewProductCell::MZPreviewProductCell() {
+  showsCheckColumn = false;
+  deleteControl = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(9.5, 44, 22, 22));
+  deleteControl->setBackgroundColor(platform::Color::systemRed());
+  deleteControl->layer().setCornerRadius(11);
+  contentView()->addSubview(deleteControl);
+}
+
+void MZPreviewProductCell::setCanEdit(bool flag) {
+  canEdit = flag;
+  setNeedsLayout();
+  layoutSubviews();
+}
+
+void MZPreviewProductCell::layoutSubviews() {
+  MZMarketProductCell::layoutSubviews();
+  if (shopUsedType != kMarketProductVoucher) return;
+  deleteControl->setEnabled(canEdit);
+  auto overlay = deleteControl->viewWithTag(kOverlayTag);
+  if (!canEdit && !overlay) {
+    overlay = std::make_shared<platform::ImageView>(picture("list_edit_delete"));
+    overlay->setFrame(deleteControl->bounds());
+    overlay->setTag(kOverlayTag);
+    deleteControl->addSubview(overlay);
+  }
+  if (overlay) overlay->setHidden(canEdit);
+}
+
+bool MZPreviewProductController::checkExistedInOriginalSelectedProducts(const MZProductModel& product) const {
+  return std::any_of(originalSelectedProducts.begin(), originalSelectedProducts.end(),
+                     [&](const MZProductModel& p) { return p.num_iid == product.num_iid; });
+}
+
+void MZPreviewProductController::viewDidLoad() {
+  MZMarketProductBaseController::viewDidLoad();
+  tableView->setRefreshControl(nullptr);  // this list never loads pages
+  refreshControl = nullptr;
+  const auto bounds = view()->bounds();
+  auto self = std::static_pointer_cast<MZPreviewProductController>(shared_from_this());
+  std::weak_ptr<MZPreviewProductController> weak = self;
+  if (previewType == 1) {
+    setTitle("参与商品");
+    tableView->setFrame(bounds);
+  } else {
+    setTitle("已选择商品");
+    tagProducts = *selectedProducts;
+    tableView->setFrame(platform::Rect(0, 0, bounds.width(), bounds.height() - 49));
+    tableView->setEditing(true);
+    tabView = std::make_shared<platform::View>(platform::Rect(0, bounds.height() - 49, bounds.width(), 49));
+    tabView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleTopMargin);
+    tabView->setBackgroundColor(platform::Color::whiteColor());
+    auto line = std::make_shared<platform::Layer>();
+    line->setFrame(platform::Rect(-1, 0, bounds.width() + 2, 0.5));
+    line->setBackgroundColor(platform::Color::lightGray());
+    tabView->layer().addSublayer(line);
+    saveButton = std::make_shared<platform::Button>(platform::ButtonType::Custom,
+                                                    platform::Rect(bounds.width() - 185, 8, 180, 34));
+    saveButton->setTitle(std::string("保存"));
+    saveButton->setTitleColor(platform::Color::whiteColor());
+    saveButton->layer().setCornerRadius(4);
+    saveButton->setBackgroundColor(platform::Color::rgb(1, 80.0 / 255, 80.0 / 255));
+    saveButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+      if (auto screen = weak.lock()) screen->saveAction();
+    });
+    tabView->addSubview(saveButton);
+    view()->addSubview(tabView);
+    auto back = std::make_shared<platform::BarButtonItem>(picture("navi_back"), platform::BarButtonItem::Style::Plain,
+                                                          [weak](platform::BarButtonItem&) {
+                                                            if (auto screen = weak.lock()) screen->backAction();
+                                                          });
+    navigationItem().setLeftBarButtonItem(back);
+  }
+  tableView->reloadData();
+  checkEmpty();
+}
+
+long MZPreviewProductController::numberOfRows(platform::TableView&, long) {
+  return static_cast<long>(previewType == 1 ? originalSelectedProducts.size() : tagProducts.size());
+}
+
+std::shared_ptr<platform::TableViewCell> MZPreviewProductController::cellForRow(platform::TableView& table,
+                                                                                platform::IndexPath indexPath) {
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  if (previewType == 1) {
+    auto cell = std::make_shared<MZProductCell>();
+    cell->setFrame(platform::Rect(0, 0, table.bounds().width(), 110));
+    cell->setViewsByProduct(originalSelectedProducts.at(row), true);
+    cell->setSelectionStyle(platform::CellSelectionStyle::None);
+    return cell;
+  }
+  const auto& product = tagProducts.at(row);
+  auto cell = std::make_shared<MZPreviewProductCell>();
+  cell->setFrame(platform::Rect(0, 0, table.bounds().width(), 110));
+  // Every admin sees the same rule: a voucher's prior goods cannot be deleted.
+  cell->shopUsedType = productUsedType;
+  if (productUsedType == kMarketProductVoucher) cell->setCanEdit(!checkExistedInOriginalSelectedProducts(product));
+  cell->setViewsByProduct(product);
+  std::weak_ptr<MZPreviewProductController> weak = std::static_pointer_cast<MZPreviewProductController>(shared_from_this());
+  const auto id = product.num_iid;
+  cell->deleteControl->addAction(platform::kTouchUpInside, [weak, id](platform::Control&) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    auto found = std::find_if(screen->tagProducts.begin(), screen->tagProducts.end(),
+                              [&](const MZProductModel& p) { return p.num_iid == id; });
+    if (found != screen->tagProducts.end()) screen->deleteRow(found - screen->tagProducts.begin());
+  });
+  return cell;
+}
+
+void MZPreviewProductController::commitEditingStyle(platform::TableView&, platform::CellEditingStyle style,
+                                                    platform::IndexPath indexPath) {
+  if (style != platform::CellEditingStyle::Delete || previewType != 0) return;
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  if (row >= tagProducts.size()) return;
+  if (productUsedType == kMarketProductVoucher && checkExistedInOriginalSelectedProducts(tagProducts[row])) return;
+  deleteRow(indexPath.row);
+}
+
+void MZPreviewProductController::deleteRow(long row) {
+  if (row < 0 || row >= static_cast<long>(tagProducts.size())) return;
+  const auto id = tagProducts[static_cast<std::size_t>(row)].num_iid;
+  tagProducts.erase(tagProducts.begin() + row);
+  auto found = std::find_if(selectedProducts->begin(), selectedProducts->end(),
+                            [&](const MZProductModel& p) { return p.num_iid == id; });
+  if (found != selectedProducts->end()) selectedProducts->erase(found);
+  tableView->reloadData();
+  checkEmpty();
+}
+
+void MZPreviewProductController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
+  table.deselectRow(indexPath, true);
+  if (previewType != 0 || productUsedType != kMarketProductVoucher) return;
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  if (row < tagProducts.size() && checkExistedInOriginalSelectedProducts(tagProducts[row]))
+    MZNotificationManager::showNotificationwith("优惠券可使用商品范围不可减少");
+}
+
+void MZPreviewProductController::checkEmpty() {
+  const bool empty = previewType == 0 ? tagProducts.empty() : originalSelectedProducts.empty();
+  showEmpty(empty);
+}
+
+void MZPreviewProductController::saveAction() {
+  if (!selectedProducts->empty()) return doSaveAction();
+  if (productUsedType != kMarketProductBrochure)
+    return MZNotificationManager::showNotificationwith(MZMarketProductController::kPickFirst);
+  std::weak_ptr<MZPreviewProductController> weak = std::static_pointer_cast<MZPreviewProductController>(shared_from_this());
+  PLAlertView::showAlertViewWithTitle("", "确定不添加任何商品?", "确定", {"取消"}, [weak](const auto&, long index) {
+    auto screen = weak.lock();
+    if (screen && index == 1) screen->doSaveAction();  // "确定", the cancel button
+  });
+}
+
+void MZPreviewProductController::doSaveAction() {
+  if (saveBlock) saveBlock(*selectedProducts);
+  auto navigation = navigationController();
+  if (!navigation) return;
+  const auto stack = navigation->viewControllers();
+  if (stack.size() > 2) navigation->popToViewController(stack[stack.size() - 3], true);
+}
+
+void MZPreviewProductController::backAction() {
+  if (backBlock) backBlock(*selectedProducts);
+  if (auto navigation = navigationController()) navigation->popViewController(true);
+}
