@@ -82,6 +82,33 @@ std::string levelName(const SampleData& data, const std::string& id) {
   return "";
 }
 
+// A tag's name by id: the shop's tags, else a tag some profile carries.
+std::string tagName(const SampleData& data, std::int64_t id) {
+  for (const auto& tag : data.goods.value("customer_tags", json::array())) {
+    if (tag.value("id", std::int64_t{0}) == id) return tag.value("name", "");
+  }
+  for (const auto& profile : data.customers["profiles"]) {
+    for (const auto& tag : profile.value("tags", json::array())) {
+      if (tag.value("tag_id", std::int64_t{0}) == id) return tag.value("tag_name", "");
+    }
+  }
+  return "";
+}
+
+std::vector<std::string> split(const std::string& text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text + ",") {
+    if (c != ',') {
+      part += c;
+      continue;
+    }
+    if (!part.empty()) parts.push_back(part);
+    part.clear();
+  }
+  return parts;
+}
+
 }  // namespace
 
 void addCustomerProfileMethods(GatewayMethods& methods) {
@@ -115,6 +142,45 @@ void addCustomerProfileMethods(GatewayMethods& methods) {
     }
     if (!found) return gatewayError(40010, "没有这个客户");
     return gatewayResponse({{"is_success", true}});
+  };
+  // One customer's tags, as the tag editor reads and replaces them.
+  methods["mzv.crm.tags.user/1.0.0/get"] = [](GatewayCall& call) {
+    json* profile = profileOf(call);
+    json list = json::array();
+    if (profile) {
+      for (const auto& tag : profile->value("tags", json::array())) list.push_back({{"id", tag.value("tag_id", 0)}, {"name", tag.value("tag_name", "")}});
+    }
+    return gatewayResponse({{"tags", list}});
+  };
+  methods["mzv.crm.tags.user/1.0.0/set"] = [](GatewayCall& call) {
+    json* profile = profileOf(call);
+    if (!profile) return gatewayError(40010, "没有这个客户");
+    json tags = json::array();
+    for (const auto& id : split(call.param("tag_ids"))) {
+      const auto number = std::strtoll(id.c_str(), nullptr, 10);
+      const auto name = tagName(call.data, number);
+      if (name.empty()) return gatewayError(40001, "没有这个标签: " + id);
+      tags.push_back({{"tag_id", number}, {"tag_name", name}});
+    }
+    (*profile)["tags"] = tags;
+    return gatewayResponse({{"is_success", true}});
+  };
+  // New tags of the shop by name, one limit per name; answers the new ids in the names' order.
+  methods["mzv.crm.tags/1.0.0/add"] = [](GatewayCall& call) {
+    const auto names = split(call.param("name"));
+    if (names.empty() || split(call.param("trade_limit")).size() != names.size()) return gatewayError(40001, "标签名称与条件不符");
+    auto& shopTags = call.data.goods["customer_tags"];
+    if (!shopTags.is_array()) shopTags = json::array();
+    std::int64_t next = 900;
+    for (const auto& tag : shopTags) next = std::max(next, tag.value("id", std::int64_t{0}) + 1);
+    std::vector<std::string> ids;
+    for (const auto& name : names) {
+      shopTags.push_back({{"id", next}, {"name", name}});
+      ids.push_back(std::to_string(next++));
+    }
+    std::string text;
+    for (const auto& id : ids) text += (text.empty() ? "" : ",") + id;
+    return gatewayResponse({{"tag_ids", text}});
   };
   methods["mzv.ump.promocards.user/1.0.0/get"] = [](GatewayCall& call) { return pageOf(call, "vouchers"); };
   methods["mzv.ump.promocard.user.uselogs/1.0.0/get"] = [](GatewayCall& call) { return pageOf(call, "uses"); };

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <climits>
 #include <cstdio>
 
 #include "account/MZKeyChainController.h"
@@ -14,6 +15,7 @@
 #include "customers/screens/MZContactGeneralInfoController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
+#include "customers/screens/MZCustomerTagsViewController.h"
 #include "customers/screens/MZDistributorScreens.h"
 #include "media/UIImage+MZVAddition.h"
 #include "platform/graphics/FontMetrics.h"
@@ -738,8 +740,14 @@ void MZContactInfoController::viewFansLevel() {
 void MZContactInfoController::viewFansTags() {
   if ((fansId() == 0 && buyerId() == 0) || !fansSummary || !canOperateFansProperty()) return;
   auto navigation = navigationController();
-  auto screen = platform::ScreenRegistry::shared().instantiate("CustomerTag", "customerTags");
-  if (navigation && screen) navigation->pushViewController(*screen, true);
+  if (!navigation) return;
+  std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
+  auto editor = MZCustomerTagsViewController::initWithCustomerName(
+      fans_name, fansId(), static_cast<std::int32_t>(std::min<std::int64_t>(magnitude(buyerId()), INT32_MAX)),
+      [weak](const std::vector<std::string>& names) {
+        if (auto self = weak.lock()) self->resetFanTags(names);
+      });
+  navigation->pushViewController(editor, true);
 }
 
 void MZContactInfoController::viewPointsAction() {

@@ -8,6 +8,7 @@
 #include "customers/screens/MZContactGeneralInfoController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
+#include "customers/screens/MZCustomerTagsViewController.h"
 #include "customers/screens/MZDistributorScreens.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -430,6 +431,70 @@ TEST_F(ProfileScreen, ASellerShowsItsPurchasesAndItsLevelOpensForAdminsWithALeve
   EXPECT_EQ(general->sellerMzvId, 3505);
   ASSERT_TRUE(general->infoModel);
   EXPECT_EQ(general->infoModel->team_name, "茶香分销店");
+}
+
+}  // namespace
+}  // namespace inboxtest
+
+namespace inboxtest {
+namespace {
+
+class TagEditor : public ProfileScreen {
+ protected:
+  std::shared_ptr<MZCustomerTagsViewController> openEditor(Profile& profile) {
+    http->on("GET", "/gw/oauthentry/mzv.crm.tags/1.0.0/get").once().json({{"response", {{"tags", {{{"id", 1}, {"name", "龙井"}}, {{"id", 2}, {"name", "老客户"}}}}}}});
+    http->on("GET", "/gw/oauthentry/mzv.crm.tags.user/1.0.0/get").once().json({{"response", {{"tags", {{{"id", 2}, {"name", "老客户"}}}}}}});
+    EXPECT_TRUE(ui::selectRow(*profile.fansTableview, {1, 0}));
+    settle();
+    return std::dynamic_pointer_cast<MZCustomerTagsViewController>(top());
+  }
+  static std::shared_ptr<platform::Button> chip(platform::View& area, const std::string& name) {
+    for (const auto& v : area.subviews()) {
+      auto b = std::dynamic_pointer_cast<platform::Button>(v);
+      if (b && b->currentTitle() == name) return b;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(TagEditor, ChosenTypedAndSavedTagsReachTheProfile) {
+  auto profile = openFan(summary({}, tagsOf({"老客户"})));
+  auto editor = openEditor(*profile);
+  ASSERT_TRUE(editor);
+  EXPECT_EQ(editor->title(), "陈小姐的标签");
+  auto longjing = chip(*editor->allView, "龙井");
+  ASSERT_TRUE(longjing);
+  EXPECT_FALSE(longjing->isSelected());
+  EXPECT_TRUE(chip(*editor->allView, "老客户")->isSelected());
+  ASSERT_TRUE(ui::tap(*longjing));
+  ASSERT_TRUE(ui::type(*editor->input, "新品"));
+  ASSERT_TRUE(ui::pressReturn(*editor->input));
+  EXPECT_TRUE(chip(*editor->selectedView, "新品"));
+  EXPECT_EQ(editor->dataSourceService->selectedTagsArrayInUI(), (std::vector<std::string>{"老客户", "龙井", "新品"}));
+
+  http->on("POST", "/gw/oauthentry/mzv.crm.tags/1.0.0/add").once().json({{"response", {{"tag_ids", "9"}}}});
+  http->on("POST", "/gw/oauthentry/mzv.crm.tags.user/1.0.0/set").once().json({{"response", {{"is_success", true}}}});
+  ASSERT_TRUE(ui::tap(*editor->navigationItem().rightBarButtonItem()));
+  settle();
+  EXPECT_EQ(top(), profile);
+  EXPECT_EQ(profile->tagsArray, (std::vector<std::string>{"老客户", "龙井", "新品"}));
+  EXPECT_EQ(text(*profile->fansTableview, {1, 1}, 1), "老客户, 龙井, 新品");
+}
+
+TEST_F(TagEditor, LeavingWithoutSavingKeepsTheTagsTheProfileHad) {
+  auto profile = openFan(summary({}, tagsOf({"老客户"})));
+  auto editor = openEditor(*profile);
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(ui::tap(*chip(*editor->allView, "龙井")));
+  ui::tapBack(*nav);
+  settle();
+  auto alert = ui::visibleAlert();
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->message, "保存本次编辑？");
+  ASSERT_TRUE(ui::pressAlertButton("不保存"));
+  settle();
+  EXPECT_EQ(top(), profile);
+  EXPECT_EQ(profile->tagsArray, (std::vector<std::string>{"老客户"})) << "nothing was saved";
 }
 
 }  // namespace
