@@ -28,19 +28,13 @@ std::shared_ptr<platform::Button> chip(const std::string& name) {
   return button;
 }
 
-// Lays the views out in rows from the left, wrapping at the width; answers the height used.
+// Lays the views out as layoutChips says; answers the height used.
 double flow(const std::vector<std::shared_ptr<platform::View>>& views, double width) {
-  double x = kMargin, y = kGap;
-  for (const auto& v : views) {
-    auto f = v->frame();
-    if (x > kMargin && x + f.width() > width - kMargin) {
-      x = kMargin;
-      y += kChipHeight + kGap;
-    }
-    v->setFrame(platform::Rect(x, y, std::min(f.width(), width - 2 * kMargin), kChipHeight));
-    x += f.width() + kGap;
-  }
-  return y + kChipHeight + kGap;
+  std::vector<double> widths;
+  for (const auto& v : views) widths.push_back(v->frame().width());
+  const auto rows = MZCustomerTagsViewController::layoutChips(widths, width);
+  for (std::size_t i = 0; i < views.size(); ++i) views[i]->setFrame(rows.frames[i]);
+  return rows.height;
 }
 
 }  // namespace
@@ -53,6 +47,22 @@ std::shared_ptr<MZCustomerTagsViewController> MZCustomerTagsViewController::init
   screen->buyerId = buyerId;
   screen->selectedTagsBlock = std::move(needRefresh);
   return screen;
+}
+
+MZCustomerTagsViewController::ChipRows MZCustomerTagsViewController::layoutChips(const std::vector<double>& widths, double width) {
+  ChipRows rows;
+  double x = kMargin, y = kGap;
+  for (double w : widths) {
+    const double shown = std::min(w, width - 2 * kMargin);
+    if (x > kMargin && x + shown > width - kMargin) {
+      x = kMargin;
+      y += kChipHeight + kGap;
+    }
+    rows.frames.emplace_back(x, y, shown, kChipHeight);
+    x += shown + kGap;
+  }
+  rows.height = y + kChipHeight + kGap;
+  return rows;
 }
 
 void MZCustomerTagsViewController::applyChipLook(platform::Button& chip, unsigned type, bool selected) {
@@ -262,7 +272,7 @@ void MZCustomerTagsViewController::reloadSelected() {
   }
   laid.push_back(input);
   const double width = view()->bounds().width();
-  const double height = std::min(150.0, flow(laid, width));
+  const double height = std::min(kMaxSelectedHeight, flow(laid, width));
   selectedView->setFrame(platform::Rect(0, 0, width, height));
   for (const auto& area : std::vector<std::shared_ptr<platform::View>>{allView, filterTable}) {
     area->setFrame(platform::Rect(0, height, width, view()->bounds().height() - height));

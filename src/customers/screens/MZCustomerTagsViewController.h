@@ -54,6 +54,15 @@ class MZCustomerTagsViewController : public platform::ViewController,
 
   // Chip look: 0 a chosen chip (selected: marked for deletion), 1 a shop tag (selected: carried).
   static void applyChipLook(platform::Button& chip, unsigned type, bool selected);
+  // Chips of the given widths laid in rows from the left margin, wrapping before the right one; a
+  // chip wider than a row is cut to it. Answers the frames and the height the rows take.
+  struct ChipRows {
+    std::vector<platform::Rect> frames;
+    double height = 0;
+  };
+  static ChipRows layoutChips(const std::vector<double>& widths, double width);
+  // The chosen chips' area grows with its rows up to this height; the area below moves with it.
+  static constexpr double kMaxSelectedHeight = 150;
 
  private:
   void reloadSelected();

@@ -499,3 +499,56 @@ TEST_F(TagEditor, LeavingWithoutSavingKeepsTheTagsTheProfileHad) {
 
 }  // namespace
 }  // namespace inboxtest
+
+namespace inboxtest {
+namespace {
+
+TEST(TagChips, RowsWrapBeforeTheRightMargin) {
+  using Editor = MZCustomerTagsViewController;
+  struct Case {
+    const char* name;
+    std::vector<double> widths;
+    std::vector<platform::Rect> frames;
+    double height;
+  };
+  // 320 wide: chips from x 15 to 305, 10 apart, rows 25 high and 10 apart, 10 above the first.
+  const std::vector<Case> cases = {
+      {"none", {}, {}, 45},
+      {"one row", {100, 100}, {{15, 10, 100, 25}, {125, 10, 100, 25}}, 45},
+      {"exactly to the margin", {140, 140}, {{15, 10, 140, 25}, {165, 10, 140, 25}}, 45},
+      {"one point over wraps", {140, 141}, {{15, 10, 140, 25}, {15, 45, 141, 25}}, 80},
+      {"too wide for a row is cut", {400, 50}, {{15, 10, 290, 25}, {15, 45, 50, 25}}, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rows = Editor::layoutChips(c.widths, 320);
+    EXPECT_EQ(rows.frames, c.frames);
+    EXPECT_EQ(rows.height, c.height);
+  }
+}
+
+TEST(TagChips, LooksByTypeAndSelection) {
+  const auto red = platform::Color::rgb255(255, 80, 80);
+  struct Case {
+    unsigned type;
+    bool selected;
+    platform::Color border, text, background;
+  };
+  const std::vector<Case> cases = {
+      {0, false, red, red, platform::Color::whiteColor()},
+      {0, true, red, platform::Color::whiteColor(), red},
+      {1, false, platform::Color::rgb255(204, 204, 204), platform::Color::rgb255(102, 102, 102), platform::Color::rgb255(243, 244, 245)},
+      {1, true, red, red, platform::Color::whiteColor()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.selected ? " selected" : ""));
+    platform::Button chip(platform::ButtonType::Custom, platform::Rect(0, 0, 60, 25));
+    MZCustomerTagsViewController::applyChipLook(chip, c.type, c.selected);
+    EXPECT_EQ(chip.layer().borderColor(), c.border);
+    EXPECT_EQ(chip.titleColorForState(platform::kStateNormal), c.text);
+    EXPECT_EQ(chip.backgroundColor(), c.background);
+  }
+}
+
+}  // namespace
+}  // namespace inboxtest
