@@ -433,7 +433,11 @@ void MZContactInfoController::loadFansName(const std::optional<std::string>& nam
 }
 
 MZUserModel& MZContactInfoController::ensureRecord() {
-  if (!record) record = MZUserModel{};
+  if (!record) {
+    // A record made here still names the buyer: the vouchers list addresses the customer by it.
+    record = MZUserModel{};
+    record->buyer_id = buyerId();
+  }
   return *record;
 }
 

@@ -277,6 +277,7 @@ TEST_F(ProfileScreen, APushedBuyerIsAddressedByItsMagnitudeAndKeepsItsSign) {
   EXPECT_TRUE(profile->canOperateFansProperty());
   EXPECT_FALSE(profile->bottomView->isHidden());
   EXPECT_EQ(profile->record->fans_id, -42) << "the record keeps the id as it came";
+  EXPECT_EQ(profile->record->buyer_id, -42) << "and still names the buyer, for the vouchers list";
   EXPECT_EQ(text(*profile->fansTableview, {1, 1}, 1), "暂无标签");
 }
 
