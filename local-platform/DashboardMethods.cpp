@@ -103,12 +103,52 @@ bool enough(const json& dashboard) { return dashboard.value("balance_enough", tr
 
 bool isInterval(const std::string& interval) { return interval == "week" || interval == "month" || interval == "quarter"; }
 
+// A list of row objects whose values are texts or numbers, as the rankings and pies read them.
+platform::Result<void> checkRows(const json& rows, const std::string& what) {
+  if (!rows.is_array()) return problem(what + " is not a list");
+  for (const auto& row : rows) {
+    if (!row.is_object()) return problem(what + " has a row that is not an object");
+    for (const auto& [key, value] : row.items()) {
+      if (!value.is_string() && !value.is_number()) return problem(what + " row \"" + key + "\" is neither text nor number");
+    }
+  }
+  return {};
+}
+
+// The traffic rankings and pies of a shop's "charts": per period the "pages" and "sources" (rows
+// {type, name, value}), the "regions" (rows {province, pv, uv}) and the "goods" (lists "expose",
+// "view" and "buy"); and the "daily" list of days {date_time, total_pv, total_uv}.
+platform::Result<void> checkTraffic(const json& charts, const std::string& where) {
+  for (const char* kind : {"pages", "sources", "regions", "goods"}) {
+    const auto& periods = charts.value(kind, json::object());
+    if (!periods.is_object()) return problem(where + "'s \"" + kind + "\" is not an object");
+    for (const auto& [interval, value] : periods.items()) {
+      const std::string what = where + "'s " + kind + " " + interval;
+      if (!isInterval(interval)) return problem(where + "'s \"" + kind + "\" has the period \"" + interval + "\"");
+      if (std::string(kind) != "goods") {
+        if (auto checked = checkRows(value, what); !checked) return checked;
+        continue;
+      }
+      if (!value.is_object()) return problem(what + " is not an object");
+      for (const char* list : {"expose", "view", "buy"}) {
+        if (auto checked = checkRows(value.value(list, json::array()), what + " " + list); !checked) return checked;
+      }
+    }
+  }
+  const auto& daily = charts.value("daily", json::array());
+  if (auto checked = checkRows(daily, where + "'s daily"); !checked) return checked;
+  for (const auto& day : daily) {
+    if (!day.value("date_time", json()).is_string()) return problem(where + "'s daily has a day without the text \"date_time\"");
+  }
+  return {};
+}
+
 // The optional "charts" of a shop: per period the fund points ("fund", the week being
-// "fund_points"), the order and fans dashboards with their "points", the fans totals and the
-// WeChat settings.
+// "fund_points"), the order, fans, traffic ("flow") and interaction ("interact") dashboards with
+// their "points", the fans totals, the WeChat settings and the traffic rankings.
 platform::Result<void> checkCharts(const json& charts, const std::string& where) {
   if (!charts.is_object()) return problem(where + "'s \"charts\" is not an object");
-  for (const char* kind : {"fund", "order", "fans"}) {
+  for (const char* kind : {"fund", "order", "fans", "flow", "interact"}) {
     const auto& periods = charts.value(kind, json::object());
     if (!periods.is_object()) return problem(where + "'s chart \"" + kind + "\" is not an object");
     for (const auto& [interval, value] : periods.items()) {
@@ -123,6 +163,7 @@ platform::Result<void> checkCharts(const json& charts, const std::string& where)
       }
     }
   }
+  if (auto checked = checkTraffic(charts, where); !checked) return checked;
   for (const char* record : {"fans_info", "weixin_setting", "common"}) {
     if (charts.contains(record) && !charts[record].is_object()) return problem(where + "'s \"" + record + "\" is not an object");
   }
@@ -138,6 +179,11 @@ json chartDashboard(const json& shop, const char* kind, const std::string& inter
   for (const char* key : figures) out[key] = period.value(key, "0");
   out["point_list"] = period.value("points", json::array()).dump();
   return out;
+}
+
+// A period's rows of one traffic kind; none when the shop has none.
+json trafficRows(const json& shop, const std::string& kind, const std::string& interval) {
+  return shop.value("charts", json::object()).value(kind, json::object()).value(interval, json::array());
 }
 
 }  // namespace
@@ -257,6 +303,73 @@ void addDashboardMethods(GatewayMethods& methods) {
     settings.update(shop->value("charts", json::object()).value("weixin_setting", json::object()));
     return gatewayResponse(settings);
   };
+  methods["mzv.dashboard.flow/1.0.0/detail"] = [](GatewayCall& call) {
+    const std::string interval = call.param("interval");
+    if (!isInterval(interval)) return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    return gatewayResponse(chartDashboard(*shop, "flow", interval, {"total_uv", "total_pv"}));
+  };
+  methods["mzv.dashboard.interact/1.0.0/detail"] = [](GatewayCall& call) {
+    const std::string interval = call.param("interval");
+    if (!isInterval(interval)) return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    return gatewayResponse(chartDashboard(*shop, "interact", interval,
+                                          {"receive_pv", "send_pv", "click_menu_pv", "interact_uv", "interact_pv"}));
+  };
+  // The page-type and visit-source rows as one text each; the page rows also rank the pages.
+  for (const auto& [method, kind] : {std::pair{"mzv.dashboard.flow/1.0.0/page", "pages"},
+                                     std::pair{"mzv.dashboard.flow/1.0.0/source", "sources"}}) {
+    methods[method] = [kind = std::string(kind)](GatewayCall& call) {
+      const std::string interval = call.param("interval");
+      if (!isInterval(interval)) return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+      json* shop = dashboardOf(call);
+      if (!shop) return gatewayError(41001, "没有这个店铺");
+      return gatewayResponse({{"type_list", trafficRows(*shop, kind, interval).dump()}});
+    };
+  }
+  methods["mzv.dashboard.flow/1.0.0/region"] = [](GatewayCall& call) {
+    const std::string interval = call.param("interval");
+    if (!isInterval(interval)) return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    return gatewayResponse({{"region_list", trafficRows(*shop, "regions", interval).dump()}});
+  };
+  // The three goods rankings, each a text of rows with the goods' page.
+  methods["mzv.dashboard.flow/1.0.0/goods"] = [](GatewayCall& call) {
+    const std::string interval = call.param("interval");
+    if (!isInterval(interval)) return gatewayError(40002, "interval 只能是 week、month 或 quarter");
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    const json goods = shop->value("charts", json::object()).value("goods", json::object()).value(interval, json::object());
+    json lists = json::object();
+    for (const auto& [list, key] : {std::pair{"expose", "expose_sort"}, std::pair{"view", "view_sort"}, std::pair{"buy", "buy_sort"}}) {
+      json rows = goods.value(list, json::array());
+      for (auto& row : rows) {
+        row["detail_url"] = onWebHost(call, "/v2/mzvapp/dashboard/goods?goods_id=" + std::to_string(row.value("goods_id", 0)));
+      }
+      lists[key] = rows.dump();
+    }
+    return gatewayResponse({{"type_list", lists}});
+  };
+  // The days, newest first, a page at a time; each day links to its own page.
+  methods["mzv.dashboard.flow/1.0.0/get"] = [](GatewayCall& call) {
+    const long pageNo = std::strtol(call.param("page_no").c_str(), nullptr, 10);
+    const long pageSize = std::strtol(call.param("page_size").c_str(), nullptr, 10);
+    if (pageNo < 1 || pageSize < 1 || pageSize > 100) return gatewayError(40002, "page_no 从 1 起，page_size 为 1 到 100");
+    json* shop = dashboardOf(call);
+    if (!shop) return gatewayError(41001, "没有这个店铺");
+    const json days = shop->value("charts", json::object()).value("daily", json::array());
+    json page = json::array();
+    const auto first = static_cast<std::size_t>((pageNo - 1) * pageSize);
+    for (std::size_t i = first; i < days.size() && i < first + static_cast<std::size_t>(pageSize); ++i) {
+      json day = days[i];
+      day["detail_url"] = onWebHost(call, "/v2/mzvapp/dashboard/dayflow?date=" + day.value("date_time", ""));
+      page.push_back(std::move(day));
+    }
+    return gatewayResponse({{"daily_flow", page}});
+  };
   methods["xsm.funds.account.balance/1.0.0/enough"] = [](GatewayCall& call) {
     json* shop = dashboardOf(call);
     return gatewayResponse({{"is_enough", shop ? enough(*shop) : true}});
@@ -282,6 +395,29 @@ void addDashboardPages(WebPages& pages) {
   pages["/v2/mzvapp/dashboard/fanslist"] = [](GatewayCall&) { return page("微信粉丝", "<p>微信粉丝列表</p>"); };
   pages["/v2/mzvapp/dashboard/MobileRegister"] = [](GatewayCall&) { return page("手机粉丝", "<p>手机注册粉丝列表</p>"); };
   pages["/v2/mzvapp/dashboard/fansorderlist"] = [](GatewayCall&) { return page("粉丝订单", "<p>粉丝订单列表</p>"); };
+  pages["/v2/mzvapp/dashboard/messagelist"] = [](GatewayCall&) { return page("消息列表", "<p>粉丝发来的消息</p>"); };
+  pages["/v2/mzvapp/dashboard/dayflow"] = [](GatewayCall& call) {
+    const std::string date = call.param("date");
+    json* shop = dashboardOf(call);
+    const json days = shop ? shop->value("charts", json::object()).value("daily", json::array()) : json::array();
+    for (const auto& day : days) {
+      if (day.value("date_time", "") != date) continue;
+      return page(date + " 流量", "<p>浏览量 " + escaped(day.value("total_pv", "0")) + "</p><p>访客数 " +
+                                      escaped(day.value("total_uv", "0")) + "</p>");
+    }
+    return page("页面不存在", "");
+  };
+  pages["/v2/mzvapp/dashboard/goods"] = [](GatewayCall& call) {
+    const std::string id = call.param("goods_id");
+    json* shop = dashboardOf(call);
+    const json goods = shop ? shop->value("charts", json::object()).value("goods", json::object()) : json::object();
+    for (const auto& [interval, lists] : goods.items()) {
+      for (const auto& row : lists.value("expose", json::array())) {
+        if (std::to_string(row.value("goods_id", 0)) == id) return page(row.value("goods_name", "商品"), "<p>商品详情</p>");
+      }
+    }
+    return page("页面不存在", "");
+  };
   pages["/v2/feature/pg03code"] = [](GatewayCall&) { return page("数据说明", "<p>图表中各项数据的含义</p>"); };
   pages["/v2/feature/pg08code"] = [](GatewayCall&) { return page("绑定微信公众号", "<p>绑定服务号或订阅号后可查看粉丝数据</p>"); };
   pages["/v2/showcase/feature"] = [](GatewayCall& call) {

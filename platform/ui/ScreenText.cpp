@@ -409,6 +409,17 @@ class Writer {
       controls.push_back(v);
       return;
     }
+    // A link inside the row with a tap of its own (a quick link of a picture and a caption) reads
+    // as part of the row and can be tapped by its texts, taking no number, as a plain grid item.
+    if (v.get() != &cell && hasOwnTap(*v) && !holdsElements(v)) {
+      if (auto linkTexts = visibleTexts(v); !linkTexts.empty()) {
+        ScreenElement e;
+        e.kind = Kind::Tappable;
+        e.label = joinTexts(linkTexts, " ");
+        e.view = v;
+        out_.unnumbered.push_back(e);
+      }
+    }
     if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell)});
     for (const auto& s : v->subviews()) collectRow(s, cell, texts, controls);
   }

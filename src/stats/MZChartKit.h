@@ -45,22 +45,6 @@ class MZStatisticBaseController : public platform::ViewController,
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
 };
 
-// The traffic chart: the container makes it for "流量统计"; its chart, totals and ranking rows come
-// with the traffic statistics, until then an empty table.
-class MZFlowChartController : public MZStatisticBaseController {
- public:
-  static constexpr const char* kStoryboard = "Statistics";
-  static constexpr const char* kIdentifier = "flowchart";
-};
-
-// The interaction chart: the container makes it for "互动统计"; an empty table until the
-// interaction statistics are built.
-class MZInteractionController : public MZStatisticBaseController {
- public:
-  static constexpr const char* kStoryboard = "Interaction";
-  static constexpr const char* kIdentifier = "interactionView";
-};
-
 // A header's two-colour gradient as the chart screens describe it. The screen layer paints
 // layers in one colour, so the layer shows its start colour; the end colour and the direction
 // are kept for what reads them.

@@ -1,5 +1,6 @@
 #include "stats/MZSeriesChartController.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/ui/Screen.h"
@@ -8,10 +9,10 @@ namespace {
 
 constexpr double kPeriodRowHeight = 40;
 
-std::shared_ptr<platform::Layer> line(platform::Rect frame, platform::Color colour) {
+std::shared_ptr<platform::Layer> line(platform::Rect frame, platform::Color colour, double width = 0.5) {
   auto layer = std::make_shared<platform::Layer>(frame);
   layer->setBorderColor(colour);
-  layer->setBorderWidth(0.5);
+  layer->setBorderWidth(width);
   return layer;
 }
 
@@ -26,6 +27,8 @@ std::string formatLine(const char* format, const std::string& mark, int value) {
 void MZSeriesChartController::viewDidLoad() {
   MZStatisticBaseController::viewDidLoad();
   timeArray.clear();
+  series.clear();
+  series.resize(look().hints.size());
   initChart();
   initialize();
   beforeFirstLoad();
@@ -51,14 +54,17 @@ void MZSeriesChartController::initChart() {
   lineChart->setDelegate(std::dynamic_pointer_cast<platform::LineChartDelegate>(shared_from_this()));
   chartHostView->addSubview(lineChart);
 
-  const platform::Color fills[] = {platform::Color::rgb255(0, 132, 255), platform::Color::rgb255(254, 85, 81),
-                                   platform::Color::rgb255(25, 212, 144)};
+  auto fills = colours.fills;
+  if (fills.empty()) {
+    fills = {platform::Color::rgb255(0, 132, 255), platform::Color::rgb255(254, 85, 81),
+             platform::Color::rgb255(25, 212, 144)};
+  }
   std::weak_ptr<ViewController> weak = weak_from_this();
   for (std::size_t i = 0; i < series.size(); ++i) {
     auto& line = *series[i].data.lineChartData;
     series[i].values.clear();
     line.color = platform::Color::whiteColor();
-    line.pointColor = fills[i];
+    line.pointColor = fills[i % fills.size()];
     line.alpha = 1;
     line.lineWidth = 1;
     line.circlePoints = true;
@@ -102,12 +108,13 @@ void MZSeriesChartController::initialize() {
   // The legend: one entry per series with its count, hint and mark.
   generalInfoView = std::make_shared<platform::View>(platform::Rect(0, height - kLegendHeight, width, kLegendHeight));
   headerView->addSubview(generalInfoView);
-  generalInfoView->layer().addSublayer(line(platform::Rect(-1, 0, width + 2, 0.5), colours.legendLine));
+  generalInfoView->layer().addSublayer(line(platform::Rect(-1, 0, width + 2, 0.5), colours.legendLine, colours.legendLineWidth));
+  const double part = width / static_cast<double>(std::max<std::size_t>(series.size(), 1));
   for (std::size_t i = 0; i < series.size(); ++i) {
     auto& s = series[i];
-    s.entry = std::make_shared<platform::View>(platform::Rect(width / 3 * static_cast<double>(i), 0, width / 3, kLegendHeight));
-    s.countLabel = std::make_shared<platform::Label>(platform::Rect(0, 12, width / 3, 24));
-    s.hintLabel = std::make_shared<platform::Label>(platform::Rect(18, 40, width / 3 - 18, 18));
+    s.entry = std::make_shared<platform::View>(platform::Rect(part * static_cast<double>(i), 0, part, kLegendHeight));
+    s.countLabel = std::make_shared<platform::Label>(platform::Rect(0, 12, part, 24));
+    s.hintLabel = std::make_shared<platform::Label>(platform::Rect(18, 40, part - 18, 18));
     s.mark = std::make_shared<platform::ImageView>(platform::Rect(6, 44, 10, 10));
     s.mark->setBackgroundColor(s.data.lineChartData->pointColor);
     for (auto* label : {s.countLabel.get(), s.hintLabel.get()}) {
@@ -121,7 +128,7 @@ void MZSeriesChartController::initialize() {
     s.entry->addSubview(s.countLabel);
     s.entry->addSubview(s.hintLabel);
     s.entry->addSubview(s.mark);
-    if (i < 2) s.entry->layer().addSublayer(line(platform::Rect(width / 3 - 0.5, 10, 0.5, 50), colours.legendLine));
+    if (i + 1 < series.size()) s.entry->layer().addSublayer(line(platform::Rect(part - 0.5, 10, 0.5, 50), colours.legendLine, colours.legendLineWidth));
     s.tap = std::make_shared<platform::TapGestureRecognizer>();
     s.tap->addAction([self, i](platform::GestureRecognizer&) {
       if (auto screen = self()) screen->seriesChartAction(i);

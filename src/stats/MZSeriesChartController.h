@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,7 +17,8 @@
 #include "stats/MZChartKit.h"
 #include "stats/MZStatisticService.h"
 
-// The chart screens with three lines that a legend switches off and on (orders, fans): the header
+// The chart screens with lines that a legend switches off and on (orders, fans, traffic,
+// interaction): the header
 // with the chart and the period buttons (tags 1, 2, 3, selected while chosen), the legend entries
 // with their counts, the cache-then-server load of the chosen period and the tooltip of the shown
 // series. The last shown series cannot be hidden, and after every drawing the chart shows only
@@ -43,7 +43,7 @@ class MZSeriesChartController : public MZStatisticBaseController,
   std::shared_ptr<platform::View> headerView, chartHostView, generalInfoView;
   std::shared_ptr<platform::Button> weekButton, monthButton, quarterButton;
   std::shared_ptr<platform::LineChartView> lineChart;
-  std::array<Series, 3> series;
+  std::vector<Series> series;  // one per hint of the look
   std::vector<std::string> timeArray;
   std::shared_ptr<MZChartTipView> tipView;
   std::shared_ptr<platform::TapGestureRecognizer> dismissTap;
@@ -67,8 +67,12 @@ class MZSeriesChartController : public MZStatisticBaseController,
  protected:
   struct Look {
     platform::Color gradientTop, gradientBottom, separator, axis, legendLine;
-    std::array<const char*, 3> hints;
-    std::array<const char*, 3> tipFormats;  // one "%s" for the mark, one "%d" for the value
+    std::vector<const char*> hints;
+    std::vector<const char*> tipFormats;  // one "%s" for the mark, one "%d" for the value
+    // The points' fill colours; none: blue, red, green.
+    std::vector<platform::Color> fills;
+    // The legend's divider lines' border width.
+    double legendLineWidth = 0.5;
   };
   virtual Look look() const = 0;
   // Builds the rows under the legend into the header below `top`; answers the header's height.

@@ -21,6 +21,9 @@
 #include "stats/MZChartKit.h"
 #include "stats/MZFanBasicInfoController.h"
 #include "stats/MZFansChartController.h"
+#include "stats/MZFlowChartController.h"
+#include "stats/MZPVFlowController.h"
+#include "stats/MZRankControllers.h"
 #include "stats/MZOrderChartController.h"
 #include "stats/MZRevenueController.h"
 
@@ -166,7 +169,7 @@ void MZStatisticsChartController::reloadChart() {
     chartController.reset();
   }
   salesTipsButton.reset();
-  navigationItem().setRightBarButtonItem(nullptr);
+  navigationItem().setRightBarButtonItems({});
   const auto where = chartScreenFor(currentCategory);
   if (!where) return;
   auto made = platform::ScreenRegistry::shared().instantiate(where->first, where->second);
@@ -183,12 +186,27 @@ void MZStatisticsChartController::reloadChart() {
   table->setFrame(view()->bounds());
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(table);
+  // Made while the container is shown (a category chosen again), the table would wait for a
+  // layout pass that nothing asks for, and show no rows.
+  table->layoutIfNeeded();
   if (auto order = std::dynamic_pointer_cast<MZOrderChartController>(chartController)) {
     std::weak_ptr<MZOrderChartController> weak = order;
     navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
         kHelpButton, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
           if (auto screen = weak.lock()) screen->pushHelpController();
         }));
+  }
+  if (auto flow = std::dynamic_pointer_cast<MZFlowChartController>(chartController)) {
+    std::weak_ptr<MZFlowChartController> weak = flow;
+    navigationItem().setRightBarButtonItems(
+        {std::make_shared<platform::BarButtonItem>(kHelpButton, platform::BarButtonItem::Style::Plain,
+                                                   [weak](platform::BarButtonItem&) {
+                                                     if (auto screen = weak.lock()) screen->pushHelpController();
+                                                   }),
+         std::make_shared<platform::BarButtonItem>(kPiesButton, platform::BarButtonItem::Style::Plain,
+                                                   [weak](platform::BarButtonItem&) {
+                                                     if (auto screen = weak.lock()) screen->pushPVFlowController();
+                                                   })});
   }
   if (currentCategory == "营收统计") {
     const auto screen = platform::Screen::main().bounds();
@@ -398,4 +416,7 @@ void MZStatisticsScreens::registerScreens() {
   registry.registerScreen(MZInteractionController::kStoryboard, MZInteractionController::kIdentifier,
                           [] { return std::make_shared<MZInteractionController>(); });
   MZHelperWebController::registerScreens();
+  registry.registerScreen(MZPVFlowController::kStoryboard, MZPVFlowController::kIdentifier,
+                          [] { return std::make_shared<MZPVFlowController>(); });
+  MZRankScreens::registerScreens();
 }

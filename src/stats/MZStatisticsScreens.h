@@ -29,6 +29,8 @@ class MZStatisticsChartController : public platform::ViewController, public List
   static constexpr const char* kIdentifier = "statistic";
   static constexpr const char* kHelpButton = "帮助";
   static constexpr const char* kSalesTips = "学习如何提升销量";
+  // The traffic chart's second bar button: the page-view pies.
+  static constexpr const char* kPiesButton = "页面分析";
 
   // The container from the registry with its category set, as the openers make it.
   static std::shared_ptr<platform::ViewController> makeWithCategory(const std::string& category);

@@ -6,6 +6,7 @@
 #include "shop/MZShopService.h"
 #include "stats/MZDashboardService.h"
 #include "stats/MZOverviewService.h"
+#include "stats/MZRankService.h"
 #include "stats/MZStatisticService.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
 
@@ -162,6 +163,56 @@ TEST_F(LocalPlatformTest, EachSampleShopHasItsChartsFansTotalsAndWeChatSettings)
   EXPECT_NE(wrong.error().message.find("interval"), std::string::npos);
 }
 
+TEST_F(LocalPlatformTest, TheTrafficChartsPiesAndRankingsComeForEachPeriodAndTheDaysPageByPage) {
+  signIn();
+  choose(11);
+  for (const char* interval : {"week", "month", "quarter"}) {
+    SCOPED_TRACE(interval);
+    auto flow = await<MZFlowDashboardModel>(
+        [&](auto done) { MZStatisticService::getFlowDashboardByInterval(interval, true, std::move(done)); });
+    ASSERT_TRUE(flow) << flow.error();
+    EXPECT_EQ(flow->points_list.value_or(std::vector<MZFlowPointModel>{}).size(), 7u);
+    auto interaction = await<MZInteractionDashboardModel>(
+        [&](auto done) { MZStatisticService::getInteractionDashboardByInterval(interval, true, std::move(done)); });
+    ASSERT_TRUE(interaction) << interaction.error();
+    EXPECT_EQ(interaction->points_list.value_or(std::vector<MZInteractionPointModel>{}).size(), 7u);
+    auto sources = await<MZFlowPageDashboardModel>(
+        [&](auto done) { MZStatisticService::getFlowVisitByInterval(interval, true, std::move(done)); });
+    ASSERT_TRUE(sources && sources->types_list) << interval;
+    auto pages = await<MZRankAnswer<std::string>>(
+        [&](auto done) { MZRankService::getPageBrowseRankFromServer(true, interval, std::move(done)); });
+    ASSERT_TRUE(pages && pages->value);
+    EXPECT_FALSE(MZRankReplies::rowsFromText(pages->value).value_or(std::vector<nlohmann::json>{}).empty());
+    auto regions = await<MZRankAnswer<std::string>>(
+        [&](auto done) { MZRankService::getRegionRankFromServer(true, interval, std::move(done)); });
+    ASSERT_TRUE(regions && regions->value);
+    EXPECT_FALSE(MZRankReplies::rowsFromText(regions->value).value_or(std::vector<nlohmann::json>{}).empty());
+    auto goods = await<MZRankAnswer<MZProductRankModel>>(
+        [&](auto done) { MZRankService::getProductRankFromServer(true, interval, std::move(done)); });
+    ASSERT_TRUE(goods && goods->value);
+    auto sold = MZRankReplies::rowsFromText(goods->value->buy_sort);
+    ASSERT_TRUE(sold && !sold->empty());
+    EXPECT_NE(MZRankValue::text(sold->front(), "detail_url").find("/v2/mzvapp/dashboard/goods?goods_id="), std::string::npos);
+  }
+  // More than 20 days: a full first page, the rest on the second, then nothing.
+  std::vector<std::size_t> sizes;
+  for (std::int64_t page = 1; page <= 3; ++page) {
+    auto days = await<MZRankAnswer<std::vector<nlohmann::json>>>(
+        [&](auto done) { MZRankService::getEveryDayFlowRankFromServer(true, page, std::move(done)); });
+    ASSERT_TRUE(days && days->value) << page;
+    sizes.push_back(days->value->size());
+    for (const auto& day : *days->value) {
+      EXPECT_NE(MZRankValue::text(day, "detail_url").find("/v2/mzvapp/dashboard/dayflow?date="), std::string::npos);
+    }
+  }
+  EXPECT_EQ(sizes[0], 20u);
+  EXPECT_GT(sizes[1], 0u);
+  EXPECT_EQ(sizes[2], 0u);
+  auto wrong = await<MZRankAnswer<std::vector<nlohmann::json>>>(
+      [](auto done) { MZRankService::getEveryDayFlowRankFromServer(true, 0, std::move(done)); });
+  ASSERT_FALSE(wrong) << "page 0 is refused";
+}
+
 TEST(DashboardData, ABrokenDashboardsFileIsRefusedWithWhatIsWrong) {
   std::map<std::string, std::string> texts;
   for (const char* name : localplatform::SampleData::kFiles) {
@@ -185,6 +236,12 @@ TEST(DashboardData, ABrokenDashboardsFileIsRefusedWithWhatIsWrong) {
            "charts": {"fans": {"week": {"points": [{"fresh": 1}]}}}}}})", "\"fresh\" is not a text"},
       {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [],
            "charts": {"weixin_setting": []}}}})", "\"weixin_setting\" is not an object"},
+      {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [],
+           "charts": {"regions": {"week": [{"province": []}]}}}}})", "neither text nor number"},
+      {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [],
+           "charts": {"goods": {"week": {"buy": {}}}}}}})", "goods week buy is not a list"},
+      {R"({"shops": {"11": {"dashboard": {"homepage_ads": []}, "notice": {}, "balance_enough": true, "fund_points": [],
+           "charts": {"daily": [{"total_pv": "1"}]}}}})", "\"date_time\""},
   };
   for (const auto& [text, fault] : broken) {
     SCOPED_TRACE(text);

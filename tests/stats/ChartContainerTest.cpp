@@ -7,6 +7,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZServiceEnvironment.h"
 #include "stats/MZChartKit.h"
+#include "stats/MZFlowChartController.h"
 #include "stats/MZFansChartController.h"
 #include "stats/MZHelperWebController.h"
 #include "stats/MZOrderChartController.h"
@@ -142,12 +143,16 @@ class StatisticsPagesTest : public accounttest::AccountTest, public mztest::ui::
 
 TEST_F(StatisticsPagesTest, TheTrafficAndInteractionCategoriesShowTheirOwnScreens) {
   MZKeyChainController::sharedInstance()->team_hasrights = 1;
+  http->on("POST", "/gw/oauthentry/mzv.dashboard.flow/1.0.0/detail").json({{"response", json::object()}}).once();
+  http->on("POST", "/gw/oauthentry/mzv.dashboard.interact/1.0.0/detail").json({{"response", json::object()}}).once();
   auto container = std::static_pointer_cast<MZStatisticsChartController>(MZStatisticsChartController::makeWithCategory("流量统计"));
   push(container);
   EXPECT_TRUE(std::dynamic_pointer_cast<MZFlowChartController>(container->chartController));
   container->didSelectCategory("互动统计");
   settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<MZInteractionController>(container->chartController));
+  // Chosen while the container is shown, the chart's rows are there at once.
+  EXPECT_EQ(container->chartController->tableView->visibleCells().size(), 1u);
   EXPECT_EQ(container->chartController->navController.lock(), nav);
 }
 

@@ -441,7 +441,8 @@ TEST_F(OverviewScreenTest, TheMenuAndTheHeaderButtonsReachTheShopActions) {
   http->on("POST", kDashboardPath).json(Dashboard{}.reply());
   http->on("POST", kNoticePath).json(notice(false, "")).once();
   http->on("POST", kBalancePath).json(balance(true)).once();
-  // The order and fans charts ask for their week, the fans chart for the totals and settings too.
+  // The traffic, order and fans charts ask for their week, the fans chart for the totals and settings too.
+  http->on("POST", "/gw/oauthentry/mzv.dashboard.flow/1.0.0/detail").json({{"response", json::object()}}).once();
   http->on("POST", "/gw/oauthentry/mzv.dashboard.order/1.0.0/detail").json({{"response", json::object()}}).once();
   http->on("POST", "/gw/oauthentry/mzv.dashboard.fans/1.0.0/detail").json({{"response", json::object()}}).once();
   http->on("POST", "/gw/oauthentry/mzv.dashboard.fans/1.0.0/info").json({{"response", json::object()}}).once();

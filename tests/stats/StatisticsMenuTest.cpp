@@ -109,6 +109,8 @@ TEST_F(StatisticsMenuTest, ZeroFiguresStayWithoutCountingAndARowOpensTheContaine
   EXPECT_TRUE(row(1)->leftLB->isHidden());
   EXPECT_FALSE(row(1)->rightLB->isHidden());
 
+  // The interaction chart asks for its week.
+  http->on("POST", "/gw/oauthentry/mzv.dashboard.interact/1.0.0/detail").json({{"response", json::object()}}).once();
   EXPECT_TRUE(mztest::ui::selectRow(*menu->tableView, {0, 4}));
   settle();
   EXPECT_EQ(top()->title(), "互动统计");
