@@ -233,6 +233,8 @@ TEST_F(CustomersTab, ASwipeQuitIsConfirmedAndTheRowGoes) {
 TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
   stubInbox(page({conversation("a", 300)}), true);
   open();
+  // The chat opened reads its history.
+  http->on("GET", chatPath("chat/dialogues")).json(page({}));
   ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 1}));
   settle();
   auto chat = std::dynamic_pointer_cast<MZChatViewController>(top());

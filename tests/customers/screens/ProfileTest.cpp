@@ -359,7 +359,8 @@ TEST_F(ProfileScreen, AnOrderListOrAChatAlreadyOnTheStackIsReused) {
   EXPECT_EQ(nav->viewControllers().size(), depth - 1);
   EXPECT_TRUE(std::dynamic_pointer_cast<FakeOrders>(top()));
 
-  // The chat: a new one, then the same uid found on the stack.
+  // The chat: a new one (which reads its history), then the same uid found on the stack.
+  http->on("GET", chatPath("chat/dialogues")).json(page({}));
   ui::tapBack(*nav);
   settle();
   profile->chatAction();
