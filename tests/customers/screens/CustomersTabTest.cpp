@@ -232,9 +232,6 @@ TEST_F(CustomersTab, ASwipeQuitIsConfirmedAndTheRowGoes) {
 
 TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
   stubInbox(page({conversation("a", 300)}), true);
-  // The chat screen asks for the conversation's newest page once the stored messages are shown;
-  // held, so the opener's `is_read` is still there to see.
-  http->on("GET", chatPath("chat/dialogues")).json(ok({{"marked_count", 0}, {"data_list", json::array()}})).hold();
   open();
   // The chat opened reads its history.
   http->on("GET", chatPath("chat/dialogues")).json(page({}));
