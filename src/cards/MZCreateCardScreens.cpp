@@ -1,13 +1,613 @@
 #include "cards/MZCreateCardScreens.h"
 
-void MZCreateCardHostController::viewDidLoad() {
+#include <cstdlib>
+
+#include "account/MZKeyChainController.h"
+#include "cards/MZMemberCardScreens.h"
+#include "cards/MZMemberCardService.h"
+#include "media/UIImage+MZVAddition.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/ui/AlertAction.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TableViewCell.h"
+#include "service/BlankAddition.h"
+#include "service/MZService.h"
+#include "service/MZTextVerify.h"
+#include "ui/MZBarButtonItem.h"
+#include "ui/MZBlockActionSheet.h"
+#include "ui/MZColorManager.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/PLAlertView.h"
+
+namespace {
+
+const platform::Color kAccent = platform::Color::rgb255(255, 80, 80);
+const platform::Color kIndicatorIdle = platform::Color::rgb255(213, 224, 232);
+
+double screenWidth() { return platform::Screen::main().bounds().size.width; }
+double screenHeight() { return platform::Screen::main().bounds().size.height; }
+
+// The upload's id and address, as the step base and the host read them.
+std::int64_t attachmentId(const std::optional<nlohmann::json>& result) {
+  if (!result || !result->is_object()) return 0;
+  const auto it = result->find("attachment_id");
+  if (it == result->end()) return 0;
+  if (it->is_number_integer()) return it->get<std::int64_t>();
+  if (it->is_string()) return std::strtoll(it->get<std::string>().c_str(), nullptr, 10);
+  return 0;
+}
+
+std::string attachmentUrl(const std::optional<nlohmann::json>& result) {
+  if (!result || !result->is_object()) return {};
+  const auto it = result->find("attachment_full_url");
+  return it != result->end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Runs one picture through the cloud store under the overlay; `done` gets the upload's result, or
+// nothing when it failed (the toast is shown here).
+template <class Screen>
+void uploadPicture(const std::shared_ptr<Screen>& screen, const platform::Image& image,
+                   std::function<void(Screen&, const std::optional<nlohmann::json>&)> uploaded) {
+  screen->uploadImageView = MZUpLoadImageViewWidget::initWithFrame(platform::Rect(0, 0, 100, 100));
+  std::weak_ptr<Screen> weak = screen;
+  auto result = std::make_shared<std::optional<nlohmann::json>>();
+  screen->uploadImageTool = MZUploadImageTool::initWithUploadImages(
+      {std::make_shared<platform::Image>(image)},
+      [weak](double fraction) {
+        auto self = weak.lock();
+        if (self && self->uploadImageView)
+          self->uploadImageView->updateImageWithTotalBytes(100, static_cast<std::int32_t>(fraction * 100));
+      },
+      [result](const std::optional<nlohmann::json>& one, std::int64_t, const std::optional<platform::Error>& error) {
+        if (!error && one) *result = *one;
+      },
+      [weak, result, uploaded](const std::optional<std::vector<nlohmann::json>>&, const std::optional<platform::Error>& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->uploadImageView) self->uploadImageView->removeAllViewFormSuperView();
+        self->uploadImageView = nullptr;
+        self->uploadImageTool = nullptr;
+        if (error || !*result) {
+          MZService::showNotificationwithError(error, std::string(MZStepBaseController::kServerError));
+          return;
+        }
+        uploaded(*self, *result);
+      });
+  screen->uploadImageTool->startUpload();
+}
+
+}  // namespace
+
+// ---- host
+
+std::shared_ptr<MZCreateMemberCardController> MZCreateMemberCardController::self() {
+  return std::static_pointer_cast<MZCreateMemberCardController>(shared_from_this());
+}
+
+void MZCreateMemberCardController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   view()->setBackgroundColor(platform::Color::whiteColor());
-  setTitle(kTitle);
+  initialize();
+  initTable();
 }
+
+void MZCreateMemberCardController::initialize() {
+  setTitle("基础设置");
+  currentStep = 1;
+  if (!memberCard) memberCard = std::make_shared<MZMemberCardModel>();
+  MZKeyChainController::sharedInstance()->updatePermission();
+  navigationItem().setLeftBarButtonItem(MZBarButtonItem::initImgLeftBarBtnWithSelector(
+      MZBarButtonItem::action(&MZCreateMemberCardController::backAction), self()));
+  MZMemberCardScreens::setEmptyBackItem(*this);
+
+  const double width = screenWidth();
+  topView = std::make_shared<platform::View>(platform::Rect(0, 0, width, 40));
+  for (int step = 1; step <= 3; ++step) {
+    auto indicator = std::make_shared<platform::View>(platform::Rect(width / 3 * (step - 1) + 10, 18, width / 3 - 20, 4));
+    indicator->setTag(step);
+    topView->addSubview(indicator);
+  }
+  view()->addSubview(topView);
+  scrollView = std::make_shared<platform::ScrollView>(platform::Rect(0, 40, width, screenHeight() - kPageHeightLess));
+  scrollView->setScrollEnabled(false);
+  scrollView->setContentSize(platform::Size(width * 3, screenHeight() - kPageHeightLess));
+  view()->addSubview(scrollView);
+  bottomView = std::make_shared<platform::View>(platform::Rect(0, screenHeight() - 87, width, 52));
+  view()->addSubview(bottomView);
+
+  std::weak_ptr<MZCreateMemberCardController> weak = self();
+  forwardBtn = std::make_shared<platform::Button>();
+  forwardBtn->setTitle(std::string("上一步"));
+  forwardBtn->setTitleColor(kAccent);
+  forwardBtn->layer().setBorderWidth(1);
+  forwardBtn->layer().setBorderColor(kAccent);
+  forwardBtn->layer().setCornerRadius(2);
+  forwardBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->forwardStepAction();
+  });
+  nextBtn = std::make_shared<platform::Button>();
+  nextBtn->setTitle(std::string("下一步"));
+  nextBtn->setBackgroundColor(kAccent);
+  nextBtn->layer().setCornerRadius(2);
+  nextBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->nextStepAction();
+  });
+  bottomView->addSubview(forwardBtn);
+  bottomView->addSubview(nextBtn);
+  resetBottomBtn();
+  setCurrStepBtnColor();
+}
+
+void MZCreateMemberCardController::initTable() {
+  static constexpr const char* kSteps[] = {"stepOne", "stepTwo", "stepThree"};
+  for (int index = 0; index < 3; ++index) {
+    auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kSteps[index]);
+    auto step = made ? std::dynamic_pointer_cast<MZStepBaseController>(*made) : nullptr;
+    if (!step) continue;
+    if (index == 0) stepOneController = std::dynamic_pointer_cast<MZStepOneController>(step);
+    if (index == 1) stepTwoController = std::dynamic_pointer_cast<MZStepTwoController>(step);
+    if (index == 2) stepThreeController = std::dynamic_pointer_cast<MZStepThreeController>(step);
+    initTableWithController(step, index);
+  }
+}
+
+void MZCreateMemberCardController::initTableWithController(const std::shared_ptr<MZStepBaseController>& step, int index) {
+  // The step must know its card and where to push before its view loads.
+  step->navController = navigationController();
+  step->memberCard = memberCard;
+  step->view();
+  if (!step->tableView) return;
+  step->tableView->removeFromSuperview();
+  step->tableView->setFrame(platform::Rect(index * screenWidth(), 0, screenWidth(), screenHeight() - kPageHeightLess));
+  scrollView->addSubview(step->tableView);
+}
+
+void MZCreateMemberCardController::resetBottomBtn() {
+  const double width = screenWidth();
+  if (currentStep == 1) {
+    forwardBtn->setHidden(true);
+    nextBtn->setFrame(platform::Rect(15, 8, width - 30, 36));
+  } else {
+    forwardBtn->setHidden(false);
+    const double first = (width - 40) * 5 / 14;
+    forwardBtn->setFrame(platform::Rect(15, 8, first, 36));
+    nextBtn->setFrame(platform::Rect(15 + first + 10, 8, (width - 40) * 9 / 14, 36));
+  }
+  nextBtn->setTitle(std::string(currentStep == 3 ? "完成" : "下一步"));
+}
+
+void MZCreateMemberCardController::setCurrStepBtnColor() {
+  for (const auto& indicator : topView->subviews())
+    indicator->setBackgroundColor(indicator->tag() == currentStep ? kAccent : kIndicatorIdle);
+}
+
+std::shared_ptr<MZStepBaseController> MZCreateMemberCardController::getCurrController() const {
+  switch (currentStep) {
+    case 1: return stepOneController;
+    case 2: return stepTwoController;
+    default: return stepThreeController;
+  }
+}
+
+std::shared_ptr<platform::TableView> MZCreateMemberCardController::getCurrTableview() const {
+  auto step = getCurrController();
+  return step ? step->tableView : nullptr;
+}
+
+void MZCreateMemberCardController::showStep() {
+  if (auto step = getCurrController()) setTitle(step->stepTitle());
+  setCurrStepBtnColor();
+  resetBottomBtn();
+  const double x = (currentStep - 1) * screenWidth();
+  auto scroll = scrollView;
+  platform::View::animate(kScrollDuration, [scroll, x] { scroll->setContentOffset(platform::Point(x, 0)); });
+}
+
+void MZCreateMemberCardController::nextStepAction() {
+  auto step = getCurrController();
+  // A field being edited hands its text to the card first.
+  if (auto table = getCurrTableview()) table->endEditing(true);
+  if (step && step->chectEmpty()) return;
+  if (currentStep >= 3) return okAction();
+  ++currentStep;
+  if (auto table = getCurrTableview()) table->reloadData();
+  showStep();
+}
+
+void MZCreateMemberCardController::forwardStepAction() {
+  if (currentStep <= 1) return;
+  --currentStep;
+  showStep();
+}
+
+void MZCreateMemberCardController::backAction() {
+  std::weak_ptr<MZCreateMemberCardController> weak = self();
+  PLAlertView::showAlertViewWithTitle("", kLeaveQuestion, "取消", {"确定"}, [weak](const PLPlatformAlert&, long button) {
+    auto self = weak.lock();
+    if (!self || button != 0) return;
+    auto navigation = self->navigationController();
+    if (navigation && navigation->presentingViewController()) {
+      navigation->dismissViewController(true);
+    } else {
+      self->dismissViewController(true);
+    }
+  });
+}
+
+void MZCreateMemberCardController::okAction() {
+  if (memberCard && memberCard->bgImage) return uploadImageForQiNiu(*memberCard->bgImage);
+  createMemberCard();
+}
+
+void MZCreateMemberCardController::uploadImageForQiNiu(const platform::Image& image) {
+  uploadPicture<MZCreateMemberCardController>(self(), image,
+                                              [](MZCreateMemberCardController& host, const std::optional<nlohmann::json>& result) {
+                                                host.resourceID = attachmentId(result);
+                                                host.resourceUrl = attachmentUrl(result);
+                                                host.createMemberCard();
+                                              });
+}
+
+void MZCreateMemberCardController::createMemberCard() {
+  if (!memberCard) return;
+  std::optional<nlohmann::json> picture;
+  if (memberCard->bgImage) picture = nlohmann::json{{"front_img_id", resourceID}, {"front_img_url", resourceUrl}};
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  std::weak_ptr<MZCreateMemberCardController> weak = self();
+  MZMemberCardService::createMemberCardWithCard(
+      *memberCard, picture, {[weak](platform::Result<bool> added) {
+                               auto self = weak.lock();
+                               if (!self) return;
+                               MZViewControllerLoader::dismiss();
+                               if (!added) return MZService::showNotificationwithError(added.error(), std::string(MZStepBaseController::kServerError));
+                               // Not added and no reason given: the merchant may try again.
+                               if (!*added) return;
+                               if (self->backBlock) self->backBlock();
+                               auto navigation = self->navigationController();
+                               if (navigation && navigation->presentingViewController()) {
+                                 navigation->dismissViewController(true);
+                               } else {
+                                 self->dismissViewController(true);
+                               }
+                             },
+                             "card add"});
+}
+
+// ---- step base
+
+std::shared_ptr<MZStepBaseController> MZStepBaseController::base() {
+  return std::static_pointer_cast<MZStepBaseController>(shared_from_this());
+}
+
+bool MZStepBaseController::readOnly() { return MZKeyChainController::sharedInstance()->level() == 0; }
 
 void MZStepBaseController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   view()->setBackgroundColor(platform::Color::whiteColor());
   setTitle(stepTitle());
+  auto me = base();
+  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
+  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(me));
+  tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
+  view()->addSubview(tableView);
+  MZMemberCardScreens::setEmptyBackItem(*this);
+  if (!isEditMode()) return;
+  if (!readOnly()) {
+    auto footer = std::make_shared<platform::View>(platform::Rect(0, 0, screenWidth(), 54));
+    saveButton = std::make_shared<platform::Button>();
+    saveButton->setFrame(platform::Rect(10, 10, screenWidth() - 20, 44));
+    saveButton->setTitle(std::string("保存"));
+    saveButton->setBackgroundImage(imageFromColor(kAccent, platform::Size(screenWidth() - 20, 44)));
+    saveButton->titleLabel()->setFont(platform::Font::system(16));
+    saveButton->layer().setCornerRadius(4);
+    saveButton->layer().setMasksToBounds(true);
+    std::weak_ptr<MZStepBaseController> weak = me;
+    saveButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+      if (auto self = weak.lock()) self->saveAction();
+    });
+    footer->addSubview(saveButton);
+    tableView->setTableFooterView(footer);
+  }
+  navigationItem().setLeftBarButtonItem(
+      MZBarButtonItem::initImgLeftBarBtnWithSelector(MZBarButtonItem::action(&MZStepBaseController::backAction), me));
+}
+
+void MZStepBaseController::viewWillLayoutSubviews() {
+  platform::ViewController::viewWillLayoutSubviews();
+  if (!tableView) return;
+  tableView->setSeparatorInset(platform::EdgeInsets{0, 15, 0, 0});
+  tableView->setLayoutMargins(platform::EdgeInsets{0, 15, 0, 0});
+}
+
+void MZStepBaseController::scrollViewWillBeginDragging(platform::ScrollView&) {
+  if (tableView) tableView->endEditing(true);
+}
+
+std::shared_ptr<platform::NavigationController> MZStepBaseController::pushingNavigation() {
+  auto host = navController.lock();
+  return host ? host : navigationController();
+}
+
+std::shared_ptr<platform::View> MZStepBaseController::sectionViewWithContent(const std::string& content, int height1, int height2) {
+  auto holder = std::make_shared<platform::View>(platform::Rect(0, 0, screenWidth(), height1));
+  auto label = std::make_shared<platform::Label>(platform::Rect(15, 3, screenWidth() - 30, height2));
+  label->setNumberOfLines(0);
+  label->setFont(platform::Font::system(13));
+  label->setTextColor(platform::Color::rgb(0.4, 0.4, 0.4));
+  label->setText(content);
+  holder->addSubview(label);
+  return holder;
+}
+
+std::shared_ptr<platform::TableViewCell> MZStepBaseController::getTableviewCell(const std::shared_ptr<platform::View>& view) {
+  for (auto at = view; at; at = at->superview()) {
+    if (auto cell = std::dynamic_pointer_cast<platform::TableViewCell>(at)) return cell;
+  }
+  return nullptr;
+}
+
+std::string MZStepBaseController::getDoorShopTypeString(std::uint64_t applyType) {
+  if (applyType == 1) return "指定店铺";
+  if (applyType == 2) return "仅商家版使用";
+  return "无店铺限制";
+}
+
+void MZStepBaseController::showCheckMessage(const std::string& message) {
+  PLAlertView::showAlertViewWithTitle(message, "", "知道了", {}, nullptr);
+}
+
+std::shared_ptr<platform::TableViewCell> MZStepBaseController::fieldCell(const std::string& title,
+                                                                         const std::shared_ptr<platform::View>& field) {
+  auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default);
+  cell->textLabel()->setText(title);
+  cell->textLabel()->setFont(platform::Font::system(15));
+  if (field) {
+    field->setFrame(platform::Rect(110, 0, screenWidth() - 140, 44));
+    cell->contentView()->addSubview(field);
+  }
+  return cell;
+}
+
+void MZStepBaseController::backAction() {
+  view()->endEditing(true);
+  auto navigation = navigationController();
+  if (readOnly() || !isUpdate) {
+    if (navigation) navigation->popViewController(true);
+    return;
+  }
+  std::weak_ptr<MZStepBaseController> weak = base();
+  PLAlertView::showAlertViewWithTitle("提示", kLeaveQuestion, "取消", {"确认返回"}, [weak](const PLPlatformAlert&, long button) {
+    auto self = weak.lock();
+    if (!self || button != 0) return;
+    if (auto navigation = self->navigationController()) navigation->popViewController(true);
+  });
+}
+
+void MZStepBaseController::saveAction() {
+  view()->endEditing(true);
+  if (!isUpdate) {
+    if (auto navigation = navigationController()) navigation->popViewController(true);
+    return;
+  }
+  if (chectEmpty()) return;
+  if (memberCard && memberCard->bgImage) return uploadImageForQiNiu(*memberCard->bgImage);
+  updateActionIfNeedUploadImage(false);
+}
+
+void MZStepBaseController::uploadImageForQiNiu(const platform::Image& image) {
+  uploadPicture<MZStepBaseController>(base(), image, [](MZStepBaseController& step, const std::optional<nlohmann::json>& result) {
+    if (!step.memberCard) return;
+    if (!step.memberCard->membercard_style) step.memberCard->membercard_style = MZMemberCardStyleModel{};
+    step.memberCard->membercard_style->front_img_id = static_cast<std::int32_t>(attachmentId(result));
+    step.memberCard->membercard_style->front_img_url = attachmentUrl(result);
+    step.updateActionIfNeedUploadImage(true);
+  });
+}
+
+void MZStepBaseController::updateActionIfNeedUploadImage(bool needUploadImage) {
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  std::weak_ptr<MZStepBaseController> weak = base();
+  MZMemberCardService::updateMemberCardDetailWithStep(
+      getMemberCardStep(), memberCard, needUploadImage, {[weak](platform::Result<bool> saved) {
+        auto self = weak.lock();
+        if (!self) return;
+        MZViewControllerLoader::dismiss();
+        if (!saved) return MZService::showNotificationwithError(saved.error(), std::string(kServerError));
+        // A refused update saved nothing: the merchant keeps what was entered and may try again.
+        if (!*saved) return MZNotificationManager::showNotificationwith(std::string(kNotSaved));
+        // The picture is on the server now; the card carries its address from here on.
+        self->memberCard->bgImage.reset();
+        if (self->backReload) self->backReload(self->memberCard);
+        MZNotificationManager::showNotificationwith(std::string(kSaved));
+        if (auto navigation = self->navigationController()) navigation->popViewController(true);
+      },
+                                                          "card step update"});
+}
+
+// ---- step one
+
+std::shared_ptr<MZStepOneController> MZStepOneController::self() {
+  return std::static_pointer_cast<MZStepOneController>(shared_from_this());
+}
+
+int MZStepOneController::switchLevel(std::int32_t levelNum) {
+  if (levelNum <= 0) {
+    if (memberCard) memberCard->level_num = 10;
+    return 1;
+  }
+  if (levelNum >= 100) {
+    if (memberCard) memberCard->level_num = 100;
+    return 10;
+  }
+  return (levelNum - 1) / 10 + 1;
+}
+
+std::optional<std::string> MZStepOneController::checkMessage(const MZMemberCardModel& card) {
+  if (card.name.empty() || BlankAddition::isBlankString(card.name)) return std::string("会员卡名称不能为空");
+  if (platform::utf16Length(card.name) > 18) return std::string("会员名称不能超过18个字符");
+  const double discount = std::strtod(card.discount.c_str(), nullptr);
+  if (discount < 0 || discount > 10) return std::string("折扣必须在0-10.0之间");
+  return std::nullopt;
+}
+
+bool MZStepOneController::chectEmpty() {
+  if (!memberCard) return true;
+  const auto message = checkMessage(*memberCard);
+  if (message) showCheckMessage(*message);
+  return message.has_value();
+}
+
+void MZStepOneController::viewDidLoad() {
+  MZStepBaseController::viewDidLoad();
+  auto me = self();
+  auto delegate = std::static_pointer_cast<platform::TextFieldDelegate>(std::static_pointer_cast<MZStepBaseController>(me));
+  const auto& card = memberCard ? *memberCard : MZMemberCardModel{};
+  cardNameTF = std::make_shared<platform::TextField>();
+  cardNameTF->setPlaceholder("请输入会员卡名称");
+  cardNameTF->setText(card.name);
+  cardNameTF->setDelegate(delegate);
+  cardLevelTF = std::make_shared<platform::TextField>();
+  cardLevelTF->setUserInteractionEnabled(false);
+  cardLevelTF->setText(std::to_string(switchLevel(card.level_num)) + "级");
+  cardDiscountTF = std::make_shared<platform::TextField>();
+  cardDiscountTF->setPlaceholder("请输入折扣");
+  cardDiscountTF->setText(card.discount);
+  cardDiscountTF->setDelegate(delegate);
+  postWayTF = std::make_shared<platform::TextField>();
+  postWayTF->setUserInteractionEnabled(false);
+  postWayTF->setText(card.is_postage_free == 1 ? kPostageFree : kNoPostageFree);
+  bgIV = std::make_shared<platform::ImageView>(platform::Rect(0, 0, 60, 34));
+  if (memberCard && memberCard->membercard_style && memberCard->membercard_style->front_img_url &&
+      !memberCard->membercard_style->front_img_url->empty()) {
+    bgIV->setImageWithURL(*memberCard->membercard_style->front_img_url,
+                          imageFromColor(platform::Color::rgb255(85, 189, 71), bgIV->bounds().size));
+  } else if (memberCard && memberCard->membercard_style && !memberCard->membercard_style->background_color_value.empty()) {
+    bgIV->setImage(imageFromColor(MZColorManager::getColorFromColorString(memberCard->membercard_style->background_color_value),
+                                  bgIV->bounds().size));
+  }
+  if (readOnly()) {
+    cardNameTF->setEnabled(false);
+    cardDiscountTF->setEnabled(false);
+    postWayTF->setEnabled(false);
+  }
+  levelArray = {"1级(最低)", "2级", "3级", "4级", "5级", "6级", "7级", "8级", "9级", "10级(最高)"};
+  cells_ = {{fieldCell("会员卡名称", cardNameTF), fieldCell("会员卡等级", cardLevelTF)},
+            {fieldCell("折扣", cardDiscountTF)},
+            {fieldCell("包邮", postWayTF)},
+            {fieldCell("卡片背景", bgIV)}};
+  cells_[0][1]->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
+  cells_[2][0]->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
+  cells_[3][0]->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
+  tableView->reloadData();
+}
+
+std::shared_ptr<platform::TableViewCell> MZStepOneController::cellForRow(platform::TableView&, platform::IndexPath indexPath) {
+  const auto section = static_cast<std::size_t>(indexPath.section);
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  if (section < cells_.size() && row < cells_[section].size()) return cells_[section][row];
+  return std::make_shared<platform::TableViewCell>();
+}
+
+void MZStepOneController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
+  table.deselectRow(indexPath, true);
+  if (readOnly()) return;
+  table.endEditing(true);
+  isUpdate = true;
+  if (indexPath.section == 0 && indexPath.row == 1) return showLevel();
+  if (indexPath.section == 2) return showPostage();
+  if (indexPath.section == 3) return showBackground();
+}
+
+std::optional<double> MZStepOneController::heightForFooter(platform::TableView&, long section) {
+  if (section != 1) return 0.01;
+  return screenWidth() <= 320 ? 48 : 35;
+}
+
+std::shared_ptr<platform::View> MZStepOneController::viewForFooter(platform::TableView&, long section) {
+  if (section != 1) return nullptr;
+  return sectionViewWithContent(kDiscountHint, 48, screenWidth() <= 320 ? 40 : 25);
+}
+
+bool MZStepOneController::textFieldShouldChangeCharacters(platform::TextField& field, platform::TextRange range,
+                                                          const std::string& replacement) {
+  // Only the discount is a number; a name is free text ("0元体验卡", "V1.0.1卡").
+  if (&field != cardDiscountTF.get()) return true;
+  return MZTextVerify::shouldChangeCharactersWithTextField(field, {range.location, range.length}, replacement, 2);
+}
+
+void MZStepOneController::textFieldDidEndEditing(platform::TextField& field) {
+  isUpdate = true;
+  if (!memberCard) return;
+  if (&field == cardNameTF.get()) memberCard->name = field.text();
+  if (&field == cardDiscountTF.get()) memberCard->discount = field.text();
+}
+
+std::optional<std::string> MZStepOneController::titleForRow(platform::PickerView&, long row, long) {
+  if (row < 0 || static_cast<std::size_t>(row) >= levelArray.size()) return std::nullopt;
+  return levelArray[static_cast<std::size_t>(row)];
+}
+
+void MZStepOneController::showLevel() {
+  auto me = self();
+  levelPicker = std::make_shared<platform::PickerView>(platform::Rect(0, 20, screenWidth() - 16, 180));
+  levelPicker->setTag(kLevelPickerTag);
+  levelPicker->setDataSource(std::static_pointer_cast<platform::PickerViewDataSource>(me));
+  levelPicker->setDelegate(std::static_pointer_cast<platform::PickerViewDelegate>(me));
+  levelPicker->selectRow(switchLevel(memberCard ? memberCard->level_num : 10) - 1, 0, false);
+  auto sheet = std::make_shared<platform::AlertController>(std::nullopt, std::string(8, '\n'),
+                                                           platform::AlertController::Style::ActionSheet);
+  sheet->view()->addSubview(levelPicker);
+  sheet->addAction(std::make_shared<platform::AlertAction>("取消", platform::AlertAction::Style::Cancel));
+  std::weak_ptr<MZStepOneController> weak = me;
+  sheet->addAction(std::make_shared<platform::AlertAction>("确定", platform::AlertAction::Style::Default, [weak](auto&) {
+    auto self = weak.lock();
+    if (!self || !self->levelPicker || !self->memberCard) return;
+    const auto row = self->levelPicker->selectedRow(0);
+    if (row < 0 || static_cast<std::size_t>(row) >= self->levelArray.size()) return;
+    const auto& text = self->levelArray[static_cast<std::size_t>(row)];
+    const auto number = text.substr(0, text.find("级"));
+    self->cardLevelTF->setText(number + "级");
+    self->memberCard->level_num = std::atoi(number.c_str()) * 10;
+  }));
+  presentViewController(sheet, true);
+}
+
+void MZStepOneController::showPostage() {
+  const std::string option = postWayTF->text() == kPostageFree ? kNoPostageFree : kPostageFree;
+  std::weak_ptr<MZStepOneController> weak = self();
+  auto sheet = MZBlockActionSheet::initWithTitle(
+      "",
+      [weak, option](long index) {
+        auto self = weak.lock();
+        if (!self || index != 0 || !self->memberCard) return;
+        self->postWayTF->setText(option);
+        self->memberCard->is_postage_free = option == kPostageFree ? 1 : 0;
+      },
+      std::string("取消"), std::nullopt, option);
+  sheet->showInView(view());
+}
+
+void MZStepOneController::showBackground() {
+  auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, "cardBg");
+  auto navigation = pushingNavigation();
+  if (!made || !navigation) return;
+  navigation->pushViewController(*made, true);
+}
+
+void MZStepOneController::refreshBackground() {
+  if (!memberCard || !bgIV) return;
+  const auto& style = memberCard->membercard_style;
+  if (memberCard->bgImage) {
+    bgIV->setImage(std::make_shared<platform::Image>(*memberCard->bgImage));
+  } else if (style && style->front_img_url && !style->front_img_url->empty()) {
+    bgIV->setImageWithURL(*style->front_img_url, MZColorManager::imageForDefaultImage());
+  } else {
+    bgIV->setImage(imageFromColor(MZColorManager::getColorFromColorString(style ? style->background_color_value : std::string()),
+                                  bgIV->bounds().size));
+  }
 }

@@ -29,7 +29,7 @@ void registerScreens() {
   add<MZMemberCardDetailController>();
   add<MZMemberCardQRController>();
   add<MZCustomerMemberController>();
-  add<MZCreateCardHostController>();
+  add<MZCreateMemberCardController>();
   add<MZStepOneController>();
   add<MZStepTwoController>();
   add<MZStepThreeController>();

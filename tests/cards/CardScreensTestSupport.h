@@ -70,6 +70,12 @@ class CardScreenTest : public accounttest::AccountTest, protected mztest::ui::Na
     triggerInfiniteScrollingForPosition(table, TrelInfiniteScrollingPositionBottom);
     settle();
   }
+  // The shop's permissions, which the creation host refreshes when it starts.
+  void stubPermissions(bool sellingCards = true) {
+    http->on("POST", "/gw/oauthentry/xsm.account.authority/1.0.0/get")
+        .json({{"response", {{"wish_permission", 0}, {"membercard_permission", 1}, {"tag_permission", 0}, {"point_permission", 0},
+                             {"is_promocard_weixin_cansync", 0}, {"is_support_sellingcard", sellingCards ? 1 : 0}}}});
+  }
   static std::vector<nlohmann::json> cards(int from, int count) {
     std::vector<nlohmann::json> out;
     for (int i = 0; i < count; ++i) out.push_back(card(from + i));
