@@ -164,6 +164,7 @@ TEST_F(CardList, CustomerServiceCreatesNoCardButSeesTheRecords) {
 TEST_F(CardList, TheCreationHostReportsANewCardAndTheListReloads) {
   http->on("POST", gateway(S::kList.path)).json(page("membercards", cards(1, 2)));
   stubPermissions();
+  stubSelections();
   open();
   ASSERT_TRUE(ui::tapButton(MZMemberCardsController::kCreateTitle));
   settle();

@@ -75,6 +75,7 @@ class CreateCardTest : public CreateCardBase {
     CreateCardBase::SetUp();
     // The host refreshes the shop's permissions when it starts.
     stubPermissions();
+    stubSelections();
   }
 };
 
