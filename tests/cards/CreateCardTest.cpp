@@ -50,6 +50,10 @@ class CreateCardBase : public CardScreenTest {
     ASSERT_TRUE(ui::type(*step.cardNameTF, name));
     step.tableView->endEditing(true);
   }
+  // The notes step three requires, typed as a person does.
+  void typeNotes(const std::string& notes) {
+    ASSERT_TRUE(ui::type(*host->stepThreeController->notesTV, notes));
+  }
   std::optional<std::string> alertTitle() {
     auto alert = ui::visibleAlert();
     if (!alert) return std::nullopt;
@@ -157,6 +161,7 @@ TEST_F(CreateCardTest, FinishAddsTheCardAndReportsItOnlyWhenAdded) {
     typeName(*host->stepOneController, "金卡");
     next();
     next();
+    typeNotes("到店出示");
     next();
     const auto p = lastSent(S::kAdd.path);
     EXPECT_EQ(p.at("name"), "金卡");
@@ -183,6 +188,10 @@ TEST_F(CreateCardTest, APictureIsUploadedBeforeTheAddAndAFailedUploadSendsNoCard
   host->memberCard->bgImage = platform::Image(4, 4);
   next();
   next();
+  next();  // no notes yet
+  EXPECT_EQ(alertTitle(), "使用须知不能为空");
+  ASSERT_TRUE(ui::pressAlertButton("知道了"));
+  typeNotes("到店出示");
   next();
   finishUpload();
   EXPECT_EQ(uploads(), 1u);
