@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "account/MZKeyChainController.h"
+#include "cards/MZDoorShopListController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
 #include "cards/MZMemberOptionManager.h"
@@ -1134,4 +1135,21 @@ void MZStepThreeController::avoidKeyboard(const std::shared_ptr<platform::View>&
   const double x = table->contentOffset().x;
   platform::View::animate(0.35, [table, x, base, shortfall] { table->setContentOffset(platform::Point(x, base - shortfall)); });
 }
-void MZStepThreeController::showStores(bool) {}
+void MZStepThreeController::showStores(bool choosing) {
+  auto made = platform::ScreenRegistry::shared().instantiate(MZDoorShopListController::kStoryboard, MZDoorShopListController::kIdentifier);
+  auto chooser = made ? std::dynamic_pointer_cast<MZDoorShopListController>(*made) : nullptr;
+  auto navigation = pushingNavigation();
+  if (!chooser || !navigation || !memberCard) return;
+  chooser->doorShopList = memberCard->store_list;
+  if (choosing) {
+    std::weak_ptr<MZStepThreeController> weak = self();
+    chooser->selectedBlock = [weak](const std::vector<MZMemberCardDoorShopModel>& stores) {
+      auto self = weak.lock();
+      if (!self || !self->memberCard) return;
+      self->memberCard->store_list = stores;
+      self->memberCard->apply_type = 1;
+      self->doorShopTF->setText("适用" + std::to_string(stores.size()) + "家门店");
+    };
+  }
+  navigation->pushViewController(chooser, true);
+}
