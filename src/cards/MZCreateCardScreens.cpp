@@ -339,6 +339,12 @@ std::shared_ptr<platform::NavigationController> MZStepBaseController::pushingNav
   return host ? host : navigationController();
 }
 
+std::shared_ptr<platform::ViewController> MZStepBaseController::presenter() {
+  auto host = navController.lock();
+  auto top = host ? host->topViewController() : nullptr;
+  return top ? top : std::static_pointer_cast<platform::ViewController>(shared_from_this());
+}
+
 std::shared_ptr<platform::View> MZStepBaseController::sectionViewWithContent(const std::string& content, int height1, int height2) {
   auto holder = std::make_shared<platform::View>(platform::Rect(0, 0, screenWidth(), height1));
   auto label = std::make_shared<platform::Label>(platform::Rect(15, 3, screenWidth() - 30, height2));
@@ -580,7 +586,7 @@ void MZStepOneController::showLevel() {
     self->cardLevelTF->setText(number + "级");
     self->memberCard->level_num = std::atoi(number.c_str()) * 10;
   }));
-  presentViewController(sheet, true);
+  presenter()->presentViewController(sheet, true);
 }
 
 void MZStepOneController::showPostage() {
@@ -595,7 +601,7 @@ void MZStepOneController::showPostage() {
         self->memberCard->is_postage_free = option == kPostageFree ? 1 : 0;
       },
       std::string("取消"), std::nullopt, option);
-  sheet->showInView(view());
+  sheet->showInView(presenter()->view());
 }
 
 void MZStepOneController::showBackground() {
@@ -664,6 +670,10 @@ void MZStepTwoController::viewDidLoad() {
   for (const auto& field : {typeTF, tradeTF, amountTF, pointsTF, downLevelTF}) field->setUserInteractionEnabled(false);
   for (const auto& field : {tradeTF, amountTF, pointsTF}) field->setPlaceholder("未设置");
   downLevelTF->setPlaceholder("点击设置");
+  termNameTF->setPlaceholder("请输入期限名称");
+  daysTF->setPlaceholder("请输入天数");
+  priceTF->setPlaceholder("请输入价格");
+  stockTF->setPlaceholder("请输入库存");
   daysTF->setKeyboardType(platform::KeyboardType::NumberPad);
   priceTF->setKeyboardType(platform::KeyboardType::DecimalPad);
   stockTF->setKeyboardType(platform::KeyboardType::NumberPad);
@@ -796,7 +806,7 @@ void MZStepTwoController::showTypeSheet() {
                                                              }));
   }
   sheet->addAction(std::make_shared<platform::AlertAction>("取消", platform::AlertAction::Style::Cancel));
-  presentViewController(sheet, true);
+  presenter()->presentViewController(sheet, true);
 }
 
 void MZStepTwoController::showConditionAlert(long row) {
@@ -862,7 +872,7 @@ void MZStepTwoController::showDownLevel(const std::shared_ptr<platform::TextFiel
     field->setText(option.text);
     self->term().downgrade_to = std::atoi(option.value.c_str());
   }));
-  presentViewController(sheet, true);
+  presenter()->presentViewController(sheet, true);
 }
 
 void MZStepTwoController::alertShowWithTitle(const std::string& message) {
@@ -1051,7 +1061,7 @@ void MZStepThreeController::offer(const std::optional<std::string>& text, const 
     auto sheet = std::make_shared<platform::ActionSheet>(text.value_or(""), std::string("取消"), std::nullopt, options);
     sheet->setTag(tag);
     sheet->setDelegate(std::static_pointer_cast<platform::ActionSheetDelegate>(self()));
-    sheet->showInView(view());
+    sheet->showInView(presenter()->view());
     return;
   }
   auto sheet = std::make_shared<platform::AlertController>(std::nullopt, text, platform::AlertController::Style::ActionSheet);
@@ -1062,7 +1072,7 @@ void MZStepThreeController::offer(const std::optional<std::string>& text, const 
     }));
   }
   sheet->addAction(std::make_shared<platform::AlertAction>("取消", platform::AlertAction::Style::Cancel));
-  presentViewController(sheet, true);
+  presenter()->presentViewController(sheet, true);
 }
 
 void MZStepThreeController::actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, long index) {

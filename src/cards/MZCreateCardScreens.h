@@ -121,6 +121,9 @@ class MZStepBaseController : public platform::ViewController,
   void uploadImageForQiNiu(const platform::Image& image);
   // Where the step pushes the screens it opens.
   std::shared_ptr<platform::NavigationController> pushingNavigation();
+  // The screen the step's sheets are shown over: inside the host the step is no screen of the
+  // window (only its table is shown), so the host's top screen shows them.
+  std::shared_ptr<platform::ViewController> presenter();
 
   // Table defaults of every step.
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return 44; }

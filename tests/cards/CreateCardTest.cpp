@@ -123,6 +123,20 @@ TEST_F(CreateCardTest, ForwardIsGuardedBackIsFreeAndTheLayoutFollowsTheStep) {
   EXPECT_EQ(host->nextBtn->currentTitle(), "下一步");
 }
 
+TEST_F(CreateCardTest, AStepsSheetsShowOverTheHost) {
+  openHost();
+  typeName(*host->stepOneController, "金卡");
+  next();
+  auto& table = *host->stepTwoController->tableView;
+  ASSERT_TRUE(ui::selectRow(table, platform::IndexPath::forRow(0, 0)));
+  settle();
+  ASSERT_TRUE(ui::visibleAlert());
+  ASSERT_TRUE(ui::pressAlertButton("计时卡"));
+  settle();
+  EXPECT_EQ(host->memberCard->membercard_type, MZMemberCardModel::kTimed);
+  EXPECT_EQ(table.dataSource()->numberOfSections(table), 4);
+}
+
 TEST_F(CreateCardTest, LeavingAsksOnEveryStepAndDiscardsTheCard) {
   openHost();
   ASSERT_TRUE(ui::tap(*host->navigationItem().leftBarButtonItem()));
