@@ -1,5 +1,6 @@
 // The marketing replies against arbitrary bytes: no reader may crash; a voucher that maps keeps its
-// derived fields consistent and survives a write and a read; the option and tool lists round-trip.
+// derived fields consistent and survives a write and a read; the option and tool lists round-trip;
+// a full-cut activity that maps writes one tier text field group per tier.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fuzz/QuietLog.h"
 #include "fuzz/RoundTrip.h"
+#include "marketing/MZFullCutModel.h"
 #include "marketing/MZVoucherModel.h"
 #include "marketing/MZVoucherOptionModel.h"
 #include "marketing/screens/MZMarketCollectionModel.h"
@@ -25,6 +27,18 @@ void voucher(const nlohmann::json& object) {
   if (!again || !again->isEqualToVoucher(*mapped)) std::abort();
 }
 
+void fullCut(const nlohmann::json& object) {
+  auto mapped = MZFullCutModel::fromDictionary(object);
+  if (!mapped) return;
+  const std::string rules = mapped->preferenceRulesText();
+  std::size_t separators = 0;
+  for (char c : rules) separators += c == ';';
+  if (!mapped->promote_list.empty() && separators + 1 != mapped->promote_list.size()) std::abort();
+  if (mapped->isAllProduct && !mapped->specifyItemIdsText().empty()) std::abort();
+  MZFullCutModel copy = *mapped;
+  if (copy.preferenceRulesText() != rules) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -32,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto body = nlohmann::json::parse(std::string(reinterpret_cast<const char*>(data), size), nullptr, false);
   if (body.is_discarded()) return 0;
   voucher(body);
+  fullCut(body);
   if (body.is_array()) {
-    for (const auto& element : body) voucher(element);
+    for (const auto& element : body) {
+      voucher(element);
+      fullCut(element);
+    }
   }
   roundTrip<MZVoucherOptionModel>(body);
   roundTrip<MZMarketCollectionModel>(body);

@@ -1,14 +1,20 @@
-// The shop's certification rows, menu rows and certification verdicts against arbitrary text: nothing may crash, and every
-// row kept maps again from what it writes.
+// The shop's certification rows, menu rows, certification verdicts, the certification replies and
+// the identity kinds against arbitrary text: nothing may crash, and every row kept maps again from
+// what it writes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "platform/foundation/JsonText.h"
+#include "shop/MZIdentityViewController.h"
 #include "shop/MZShopReplies.h"
+#include "shop/MZVerifierService.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  for (const auto& kind : MZIdentityModel::listFromText(text)) {
+    if (kind.name.size() > size) std::abort();
+  }
   auto json = platform::parseJsonText(text);
   if (!json) return 0;
   if (auto rows = MZShopReplies::certificationRows(*json)) {
@@ -21,6 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)MZShopReplies::menuRows(*json);
   if (auto verdicts = MZCertificateCheckResultModel::fromJson(*json)) (void)verdicts->empty();
+  if (auto response = MZVerifierService::responseObject(*json); response && !response->is_object()) std::abort();
+  (void)MZVerifierService::skipResult(*json);
+  (void)MZVerifierService::payResult(*json);
+  (void)MZVerifierService::companyFromReply(*json);
   if (json->is_object()) (void)MZShopReplies::menuRows(json->value("menu", nlohmann::json()));
   return 0;
 }

@@ -54,6 +54,7 @@ GatewayMethods allGatewayMethods() {
   addCustomerMethods(methods);
   addCardMethods(methods);
   addVerifyMethods(methods);
+  addCustomerProfileMethods(methods);
   return methods;
 }
 
@@ -72,6 +73,7 @@ ChatMethods allChatMethods() {
   ChatMethods methods;
   addChatMethods(methods);
   addFinanceChatMethods(methods);
+  addCustomerProfileChatMethods(methods);
   return methods;
 }
 

@@ -54,6 +54,10 @@ void addGoodsMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
 // The customer summary the customer screens read, over the chat sample's customers.
 void addCustomerMethods(GatewayMethods& methods);
+// One customer's profile in full, a seller's data and level (after addCustomerMethods, whose
+// summary answers customers without a profile), and the chat uid of a customer.
+void addCustomerProfileMethods(GatewayMethods& methods);
+void addCustomerProfileChatMethods(ChatMethods& methods);
 void addOutletMethods(GatewayMethods& methods);
 void addDashboardMethods(GatewayMethods& methods);
 

@@ -7,6 +7,7 @@
 // of "item_tags" and picture addresses relative to the static-file host; the list form, the groups
 // and the addresses are made when the item is answered. A change lasts for the run.
 #include <algorithm>
+#include <set>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -639,6 +640,27 @@ platform::Result<void> checkGoods(const nlohmann::json& goods) {
 
 void addGoodsMethods(GatewayMethods& methods) {
   methods["mzv.items.onsale/1.0.0/get"] = [](GatewayCall& call) { return itemPage(call, State::OnSale); };
+  // The on-sale goods a full-cut activity may take, each marked 2 when another activity holds it.
+  methods["mzv.ump.reward.items/1.0.0/get"] = [](GatewayCall& call) {
+    auto reply = itemPage(call, State::OnSale);
+    if (!reply.contains("response")) return reply;
+    const auto current = call.number("current_activity_id").value_or(0);
+    std::set<long long> taken;
+    const auto& rewards = call.data.marketing["rewards"];
+    if (rewards.is_object()) {
+      for (const auto& reward : rewards.value(std::to_string(call.shopId()), json::array())) {
+        if (reward.value("activity_id", 0LL) == current || reward.value("range_type", "") != "PART") continue;
+        for (const auto& item : reward.value("specify_items", json::array())) taken.insert(item.value("num_iid", 0LL));
+      }
+    }
+    json joins = json::array();
+    for (const auto& item : reply["response"].value("items", json::array())) {
+      const auto id = item.value("num_iid", 0LL);
+      joins.push_back({{"num_iid", id}, {"is_join_reward", taken.count(id) ? 2 : 0}});
+    }
+    reply["response"]["joins"] = joins;
+    return reply;
+  };
   methods["mzv.items.inventory/1.0.0/get"] = inventoryPage;
   methods["mzv.items/1.0.0/get"] = [](GatewayCall& call) { return itemPage(call, State::Any); };
   methods["mzv.item/1.0.0/get"] = [](GatewayCall& call) {

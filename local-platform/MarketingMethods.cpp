@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
+#include <vector>
 
 #include "local-platform/GatewayMethods.h"
 
@@ -153,6 +155,112 @@ json invalidateVoucher(GatewayCall& call) {
   return gatewayResponse({{"is_success", true}});
 }
 
+// --- full-cut activities: kept per shop under "rewards", the state from the dates; the shop's
+// ongoing gifts under "presents".
+
+constexpr int kNoActivity = 41411;
+
+json& rewardsOf(GatewayCall& call) {
+  auto& all = call.data.marketing["rewards"];
+  if (!all.is_object()) all = json::object();
+  auto& list = all[std::to_string(call.shopId())];
+  if (!list.is_array()) list = json::array();
+  return list;
+}
+
+std::string rewardPhase(const json& reward) {
+  const std::string now = nowText();
+  if (reward.value("end_at", std::string()).substr(0, 16) <= now) return "finished";
+  return reward.value("start_at", std::string()).substr(0, 16) <= now ? "ongoing" : "unstarted";
+}
+
+json rewardList(GatewayCall& call, const std::string& phase) {
+  const auto size = std::max<std::int64_t>(call.number("page_size").value_or(20), 1);
+  const auto page = std::max<std::int64_t>(call.number("page_no").value_or(1), 1);
+  json chosen = json::array();
+  for (const auto& reward : rewardsOf(call))
+    if (rewardPhase(reward) == phase) chosen.push_back(reward);
+  json pageItems = json::array();
+  for (std::int64_t i = (page - 1) * size; i < page * size && i < static_cast<std::int64_t>(chosen.size()); ++i)
+    pageItems.push_back(chosen[static_cast<std::size_t>(i)]);
+  return gatewayResponse({{"rewards", pageItems}, {"total_results", chosen.size()}});
+}
+
+json* rewardWithId(GatewayCall& call, std::int64_t id) {
+  for (auto& reward : rewardsOf(call))
+    if (reward.value("activity_id", 0LL) == id) return &reward;
+  return nullptr;
+}
+
+std::vector<std::string> splitText(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const auto end = text.find(separator, start);
+    parts.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+// The tier text "100.00,10.00,0,0,0,0;..." back to tier objects; nothing for a malformed text.
+std::optional<json> tiersOf(GatewayCall& call, const std::string& text) {
+  json tiers = json::array();
+  for (const auto& part : splitText(text, ';')) {
+    const auto fields = splitText(part, ',');
+    if (fields.size() != 6) return std::nullopt;
+    for (const auto& field : fields)
+      if (field.empty() || field.find_first_not_of("0123456789.") != std::string::npos) return std::nullopt;
+    const auto voucherId = std::atoll(fields[4].c_str());
+    const auto giftId = std::atoll(fields[5].c_str());
+    std::string voucherTitle, giftTitle;
+    if (const json* voucher = voucherWithId(call, voucherId)) voucherTitle = voucher->value("title", std::string());
+    for (const auto& gift : call.data.marketing["presents"].value(std::to_string(call.shopId()), json::array()))
+      if (gift.value("present_id", 0LL) == giftId) giftTitle = gift.value("title", std::string());
+    tiers.push_back({{"reach_amount", fields[0]},
+                     {"return_amount", fields[1]},
+                     {"is_postage_free", fields[2] == "1"},
+                     {"give_point", std::atoll(fields[3].c_str())},
+                     {"coupon_group_id", voucherId},
+                     {"coupon_title", voucherTitle},
+                     {"present_id", giftId},
+                     {"present_title", giftTitle}});
+  }
+  return tiers;
+}
+
+json saveReward(GatewayCall& call) {
+  const bool update = call.param("activity_id") != "";
+  json* reward = nullptr;
+  if (update) {
+    reward = rewardWithId(call, call.number("activity_id").value_or(0));
+    if (!reward) return gatewayError(kNoActivity, "没有这个活动");
+  }
+  if (call.param("title").empty() || call.param("start_at").empty() || call.param("end_at").empty())
+    return gatewayError(kBadParameter, "参数错误");
+  const auto tiers = tiersOf(call, call.param("preference_rules"));
+  if (!tiers || tiers->empty()) return gatewayError(kBadParameter, "优惠规则格式错误");
+  const std::string range = call.param("range_type");
+  if (range != "ALL" && range != "PART") return gatewayError(kBadParameter, "参数错误");
+  if (!update) {
+    auto& list = rewardsOf(call);
+    std::int64_t next = 500;
+    for (const auto& kept : list) next = std::max<std::int64_t>(next, kept.value("activity_id", 0LL));
+    list.insert(list.begin(), json{{"activity_id", next + 1}, {"created", nowText() + ":00"}});
+    reward = &list.front();
+  }
+  (*reward)["title"] = call.param("title");
+  (*reward)["start_at"] = call.param("start_at");
+  (*reward)["end_at"] = call.param("end_at");
+  (*reward)["preference_type"] = call.param("preference_type");
+  (*reward)["range_type"] = range;
+  (*reward)["preference_rules"] = *tiers;
+  (*reward)["specify_items"] = range == "PART" ? itemsOf(call.param("specify_item_ids"), "num_iid", "title", "商品")
+                                               : json::array();
+  return gatewayResponse({{"is_success", true}});
+}
+
 }  // namespace
 
 platform::Result<void> checkMarketing(const nlohmann::json& marketing) {
@@ -169,6 +277,12 @@ platform::Result<void> checkMarketing(const nlohmann::json& marketing) {
       return problem(std::string("option list \"") + list + "\" is missing");
   }
   if (!marketing.contains("vouchers") || !marketing["vouchers"].is_object()) return problem("\"vouchers\" is not an object");
+  for (const char* key : {"rewards", "presents"}) {
+    if (!marketing.contains(key)) continue;
+    if (!marketing[key].is_object()) return problem(std::string("\"") + key + "\" is not an object");
+    for (const auto& [shop, list] : marketing[key].items())
+      if (!list.is_array()) return problem(std::string(key) + " of shop " + shop + " are not a list");
+  }
   for (const auto& [shop, list] : marketing["vouchers"].items()) {
     if (!list.is_array()) return problem("the vouchers of shop " + shop + " are not a list");
     for (const auto& voucher : list) {
@@ -201,6 +315,30 @@ void addMarketingMethods(GatewayMethods& methods) {
   methods["mzv.ump.promocard/1.0.0/add"] = addVoucher;
   methods["mzv.ump.promocard/1.0.0/update"] = updateVoucher;
   methods["mzv.ump.promocard/1.0.0/invalidate"] = invalidateVoucher;
+  methods["mzv.ump.reward/1.0.0/add"] = saveReward;
+  methods["mzv.ump.reward/1.0.0/update"] = saveReward;
+  methods["mzv.ump.reward/1.0.0/get"] = [](GatewayCall& call) {
+    const json* reward = rewardWithId(call, call.number("activity_id").value_or(0));
+    if (!reward) return gatewayError(kNoActivity, "没有这个活动");
+    return gatewayResponse({{"reward", *reward}});
+  };
+  methods["mzv.ump.reward/1.0.0/delete"] = [](GatewayCall& call) {
+    auto& list = rewardsOf(call);
+    const auto id = call.number("activity_id").value_or(0);
+    const auto before = list.size();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const json& reward) { return reward.value("activity_id", 0LL) == id; }),
+               list.end());
+    if (list.size() == before) return gatewayError(kNoActivity, "没有这个活动");
+    return gatewayResponse({{"is_success", true}});
+  };
+  methods["mzv.ump.rewards.unstarted/1.0.0/get"] = [](GatewayCall& call) { return rewardList(call, "unstarted"); };
+  methods["mzv.ump.rewards.ongoing/1.0.0/get"] = [](GatewayCall& call) { return rewardList(call, "ongoing"); };
+  methods["mzv.ump.rewards.finished/1.0.0/get"] = [](GatewayCall& call) { return rewardList(call, "finished"); };
+  methods["mzv.ump.presents.ongoing/1.0.0/all"] = [](GatewayCall& call) {
+    return gatewayResponse(
+        {{"presents", call.data.marketing["presents"].value(std::to_string(call.shopId()), json::array())}});
+  };
 }
 
 }  // namespace localplatform

@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop", "cards", "verify"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop", "cards", "verify", "customers"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -36,6 +36,7 @@ struct SampleData {
   nlohmann::json shopRecords;  // "shop.json": "records": shop id (text) -> its record's own fields, hub menu and certification rows
   nlohmann::json cards;  // shop id (text) -> cards, takes, refunds, holders; stores, selections, customers, tagged
   nlohmann::json verify;  // shop id (text) -> its codes under "shops"; the codes used in the run under "records"
+  nlohmann::json customers;  // customer profiles (level, tags, points, vouchers, uses), distribution sellers and their levels
   struct File {
     std::string contentType, bytes;
   };
@@ -75,5 +76,7 @@ platform::Result<void> checkShop(const nlohmann::json& shop);
 platform::Result<void> checkCards(const nlohmann::json& cards);
 // The checks of "verify.json" (VerifyMethods.cpp).
 platform::Result<void> checkVerify(const nlohmann::json& verify);
+// The checks of "customers.json" (CustomerProfileMethods.cpp).
+platform::Result<void> checkCustomers(const nlohmann::json& customers);
 
 }  // namespace localplatform

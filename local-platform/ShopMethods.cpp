@@ -96,6 +96,70 @@ void addShopMethods(GatewayMethods& methods) {
     return gatewayResponse({{"certificationinfo", record->value("certificationinfo", json::array())},
                             {"total_certification_pass", record->value("total_certification_pass", json(0))}});
   };
+  // Certification submissions (signed entry): company (2) and hand-reviewed (3) ones go under
+  // review; a quick one (4) answers the payment request and waits for the payment's redirect.
+  for (const char* way : {"post", "update"}) {
+    const bool full = std::string(way) == "update";
+    methods[std::string("mzvpartner.account.team.certification/1.0.0/") + way] = [full](GatewayCall& call) {
+      const auto id = call.number("mzv_id");
+      if (!id || !call.data.shop(*id)) return gatewayError(kNoShop, "没有这个店铺");
+      std::vector<std::string> needed = {"type", "admin_id"};
+      const auto type = call.number("type");
+      if (type == 2) needed.insert(needed.end(), {"company_name", "license", "identity_front", "identity_back"});
+      if (type == 3) needed.insert(needed.end(), {"identity_hold", "id_name", "id_number"});
+      if (type == 4) needed.insert(needed.end(), {"id_name", "id_number", "id_type"});
+      if (full) needed.insert(needed.end(), {"company_id", "team_name", "province", "city", "area", "address"});
+      for (const auto& key : needed) {
+        if (call.param(key).empty()) return gatewayError(40002, "缺少参数" + key);
+      }
+      if (type != 2 && type != 3 && type != 4) return gatewayError(40003, "认证类型不正确");
+      json& money = call.data.finance["shops"][std::to_string(*id)];
+      if (!money.is_object()) money = json::object();
+      const bool isNew = !money.contains("certification");
+      json& pending = call.data.shopRecords["quick_payments"];
+      if (type == 4) {
+        pending[std::to_string(*id)] = true;
+        return gatewayResponse({{"certificate_type", isNew ? "new" : "update"}, {"appid", "wx-local"},
+                                {"partnerid", "1230000109"}, {"prepayid", "wx-prepay-" + std::to_string(*id)},
+                                {"noncestr", "local-nonce"}, {"timestamp", 1797120000}, {"package", "Sign=WXPay"},
+                                {"sign", "local-pay-sign"}});
+      }
+      money["certification"] = {{"type", *type}, {"status", 2}};
+      if (full && call.has("team_name")) call.data.shopRecords["records"][std::to_string(*id)]["name"] = call.param("team_name");
+      return gatewayResponse({{"certificate_type", isNew ? "new" : "update"}});
+    };
+  }
+  methods["mzvpartner.account.team.certification/1.0.0/skip"] = [](GatewayCall& call) {
+    const auto id = call.number("mzv_id");
+    return gatewayResponse({{"success", id.has_value() && call.data.shop(*id) != nullptr}});
+  };
+  // The payment's result: whether it passed is the data's switch "quick_pay_passes".
+  methods["mzvpartner.account.team.certification/1.0.0/redirect"] = [](GatewayCall& call) {
+    const auto id = call.number("mzv_id");
+    if (!id || !call.data.shop(*id)) return gatewayError(kNoShop, "没有这个店铺");
+    json& pending = call.data.shopRecords["quick_payments"];
+    const std::string key = std::to_string(*id);
+    if (!pending.is_object() || !pending.contains(key)) return gatewayResponse({{"pay_success", 0}});
+    const bool passed = call.data.shopRecords.value("quick_pay_passes", true);
+    if (passed) {
+      pending.erase(key);
+      call.data.finance["shops"][key]["certification"] = {{"type", 4}, {"status", 0}};
+    }
+    return gatewayResponse({{"pay_success", passed ? 1 : 0}});
+  };
+  methods["mzvpartner.account.company/1.0.0/get"] = [](GatewayCall& call) {
+    const auto companyId = call.number("company_id");
+    if (!companyId || call.param("admin_id").empty()) return gatewayError(40002, "缺少参数");
+    for (const auto& company : call.data.shops.value("companies", json::array())) {
+      if (company.value("company_id", json(0)) != *companyId) continue;
+      json out = {{"company_id", *companyId}, {"status", 0}, {"county_id", company.value("county_id", json(""))}};
+      for (const char* field : {"company_name", "company_address", "province", "city", "area", "address"}) {
+        out[field] = company.value(field, json(""));
+      }
+      return gatewayResponse(out);
+    }
+    return gatewayError(60100, "公司不存在");
+  };
 }
 
 // The merchant forum's threads the shop screens open (other threads get the forum's plain page),
@@ -121,6 +185,9 @@ void addShopPages(WebPages& pages) {
 
 platform::Result<void> checkShop(const nlohmann::json& shop) {
   if (!shop.contains("records") || !shop["records"].is_object()) return problem("\"records\" is not an object");
+  if (shop.contains("quick_pay_passes") && !shop["quick_pay_passes"].is_boolean()) {
+    return problem("\"quick_pay_passes\" is not true or false");
+  }
   for (const auto& [id, record] : shop["records"].items()) {
     if (!record.is_object()) return problem("the record of shop " + id + " is not an object");
     for (const char* list : {"menu", "certificationinfo"}) {

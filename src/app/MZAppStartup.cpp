@@ -88,7 +88,9 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerProfileOpener.h"
+#include "orders/screens/MZFansOrderViewController.h"
 #include "customers/screens/MZCustomerAllViewController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
@@ -298,6 +300,32 @@ void MZAppStartup::installHooks() {
     if (!form) return;
     form->goodViewType = static_cast<int>(goodViewType);
     form->goodId = goodId;
+  });
+  // The customer profile's roads into the orders and the vouchers.
+  MZContactInfoController::setOrdersScreens(
+      [](const MZContactInfoController::OrdersOf& c) -> std::shared_ptr<platform::ViewController> {
+        return MZFansOrderViewController::initWithFansType(c.fans_type, c.fans_id, c.buyer_id, c.fans_name, c.register_type);
+      },
+      [](const platform::ViewController& screen, const MZContactInfoController::OrdersOf& c) {
+        const auto* orders = dynamic_cast<const MZFansOrderViewController*>(&screen);
+        return orders && orders->fans_id == c.fans_id && orders->fans_type == c.fans_type && orders->buyer_id == c.buyer_id &&
+               orders->fans_name == c.fans_name;
+      });
+  MZContactVoucherController::setSendMoreScreen(
+      [](const MZUserModel& user, const std::string& registerType, const std::string& uid) -> std::shared_ptr<platform::ViewController> {
+        auto made = platform::ScreenRegistry::shared().instantiate(MZVoucherController::kStoryboard, MZVoucherController::kIdentifier);
+        auto list = made ? std::dynamic_pointer_cast<MZVoucherController>(*made) : nullptr;
+        if (!list) return nullptr;
+        list->voucherViewType = 2;
+        list->user = std::make_shared<MZUserModel>(user);
+        list->register_type = registerType;
+        list->uid = uid;
+        return list;
+      });
+  MZVoucherRecordController::setTradePage([](const std::string& tid) -> std::shared_ptr<platform::ViewController> {
+    auto page = MZOrderDetailWebController::webViewWithUrl(MZURLHelper::orderDetailsURLWithId(tid), true);
+    if (page) page->setOrderTid(tid);
+    return page;
   });
   MZMoreViewController::setProfileChangeHook([](platform::ViewController& screen, std::function<void()> changed) {
     auto* settings = dynamic_cast<MZUserSettingController*>(&screen);

@@ -45,15 +45,14 @@ const platform::JsonModel<MZVoucherModel>& MZVoucherModel::jsonModel() {
   return model;
 }
 
-namespace {
-
-// A voucher's goods come as short records (an id, a title, a picture, a price) or as whole goods
-// items. The id is required; the rest is taken when it is there and reads as text.
-platform::Result<std::vector<MZProductModel>> goodsFromJson(const nlohmann::json& list) {
+// A voucher's or activity's goods come as short records (an id, a title, a picture, a price) or as
+// whole goods items. The id is required; the rest is taken when it is there and reads as text.
+platform::Result<std::vector<MZProductModel>> marketingGoodsFromJson(const nlohmann::json& list,
+                                                                     const std::string& model) {
   std::vector<MZProductModel> goods;
   if (list.is_null()) return goods;
   if (!list.is_array())
-    return platform::Error("platform.json-mapping", 3, "cannot map MZVoucherModel.specify_items: is not a list");
+    return platform::Error("platform.json-mapping", 3, "cannot map " + model + ".specify_items: is not a list");
   for (std::size_t i = 0; i < list.size(); ++i) {
     const auto& element = list[i];
     if (auto whole = platform::fromJson<MZProductModel>(element)) {
@@ -66,7 +65,7 @@ platform::Result<std::vector<MZProductModel>> goodsFromJson(const nlohmann::json
     if (!element.is_object() || id == element.end() ||
         !platform::json_detail::Value<std::int32_t>::read(*id, item.num_iid, failure))
       return platform::Error("platform.json-mapping", 2,
-                             "cannot map MZVoucherModel.specify_items[" + std::to_string(i) + "]: no goods id");
+                             "cannot map " + model + ".specify_items[" + std::to_string(i) + "]: no goods id");
     for (auto [key, member] : {std::pair{"title", &MZProductModel::title}, std::pair{"price", &MZProductModel::price},
                                std::pair{"pic_url", &MZProductModel::pic_url},
                                std::pair{"pic_thumb_url", &MZProductModel::pic_thumb_url}}) {
@@ -80,8 +79,6 @@ platform::Result<std::vector<MZProductModel>> goodsFromJson(const nlohmann::json
   return goods;
 }
 
-}  // namespace
-
 nlohmann::json MZVoucherModel::toDictionary() const {
   auto object = platform::toJson(*this);
   object["specify_items"] = platform::toJsonArray(productArray);
@@ -92,7 +89,7 @@ platform::Result<MZVoucherModel> MZVoucherModel::fromDictionary(const nlohmann::
   auto mapped = platform::fromJson<MZVoucherModel>(dictionary);
   if (!mapped) return mapped;
   MZVoucherModel voucher = std::move(mapped).value();
-  auto goods = goodsFromJson(dictionary.value("specify_items", nlohmann::json()));
+  auto goods = marketingGoodsFromJson(dictionary.value("specify_items", nlohmann::json()), "MZVoucherModel");
   if (!goods) return goods.error();
   voucher.productArray = std::move(goods).value();
   // A random voucher's `value` is its lower bound.

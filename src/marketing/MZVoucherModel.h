@@ -14,6 +14,11 @@
 
 struct MZVoucherPreview;
 
+// The goods list of a voucher or a full-cut activity in a reply (`model` names the record in errors);
+// a missing list is empty.
+platform::Result<std::vector<MZProductModel>> marketingGoodsFromJson(const nlohmann::json& list,
+                                                                     const std::string& model);
+
 // A voucher (promo card) as the list screens and the editor hold it. Money is yuan carried as
 // text; every key of a reply is optional. A copy is a plain value copy: the goods and tag lists are
 // the copy's own, so a setting screen changing the editor's working copy never reaches the list.

@@ -1,7 +1,20 @@
 #include "shop/MZCertificateScreens.h"
 
+#include "account/MZKeyChainController.h"
+#include "account/MZShopStateResets.h"
+#include "account/MZTeamService.h"
+#include "chat/MZSocketManager.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/Window.h"
+#include "service/MZService.h"
+#include "service/MZSimpleDataManager.h"
+#include "service/PLServiceError.h"
+#include "shop/MZVerifierService.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/PLAlertView.h"
 
 namespace {
 
@@ -26,6 +39,96 @@ void VerifierViewController::viewDidLoad() {
   addLine(*this, 80, teamName.value_or(""));
   addLine(*this, 120, companyName.value_or(""));
   addLine(*this, 160, "验证码将发送至 " + connectNum);
+  skipButton = std::make_shared<platform::Button>();
+  skipButton->setFrame(platform::Rect(15, 210, 290, 44));
+  skipButton->setTitle(std::string(kSkipTitle));
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  skipButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->skipVerify();
+  });
+  view()->addSubview(skipButton);
+}
+
+std::shared_ptr<platform::NavigationController> VerifierViewController::navigation() {
+  if (auto own = navigationController()) return own;
+  return naviController.lock();
+}
+
+void VerifierViewController::skipVerify() {
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  PLAlertView::showAlertViewWithTitle("", kSkipMessage, "取消", {kSkipTitle}, [weak](const PLPlatformAlert&, long index) {
+    auto self = weak.lock();
+    if (!self || index != 0) return;  // 0: the first further button
+    MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
+    MZVerifierService::skipVerifyWithTeamId(
+        self->teamId, {[weak](platform::Result<bool> skipped) {
+                         MZViewControllerLoader::dismiss();
+                         auto self = weak.lock();
+                         if (!self) return;
+                         if (!skipped) {
+                           MZService::showNotificationwithError(skipped.error(),
+                                                                std::string(PLServiceError::kServerRequestErrorText));
+                           return;
+                         }
+                         if (!*skipped) return MZNotificationManager::showNotificationwith(kSkipFailed);
+                         MZKeyChainController::sharedInstance()->setIsJumpVerify(true);
+                         self->goToShop();
+                       },
+                       "certification skip"});
+  });
+}
+
+void VerifierViewController::goToShop() {
+  auto session = MZKeyChainController::sharedInstance();
+  if (isLater) {
+    session->setIsJumpVerify(false);
+    if (auto nav = navigation()) nav->popViewController(true);
+    return;
+  }
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  const std::string shop = teamId ? std::to_string(*teamId) : std::string();
+  MZTeamService::chooseTeam(shop, {[weak](platform::Result<bool> chosen) {
+                                     MZViewControllerLoader::dismissWithoutAnimation();
+                                     auto self = weak.lock();
+                                     if (!self) return;
+                                     if (!chosen) {
+                                       MZService::showNotificationwithError(
+                                           chosen.error(), std::string(PLServiceError::kServerRequestErrorText));
+                                       return;
+                                     }
+                                     if (!*chosen) {
+                                       // The platform did not take the shop: nothing was switched.
+                                       MZNotificationManager::showNotificationwith(PLServiceError::kServerRequestErrorText);
+                                       return;
+                                     }
+                                     // Only an open chat is closed: asking for the manager would open one.
+                                     if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
+                                     auto session = MZKeyChainController::sharedInstance();
+                                     session->saveUserAvatar(std::nullopt);
+                                     session->saveTeamLogo(std::nullopt);
+                                     MZShopStateResets::resetAll();
+                                     MZSimpleDataManager::sharedInstance().notice_list = std::nullopt;
+                                     MZNotificationManager::showNotificationwith("切换到店铺：" +
+                                                                                 self->teamName.value_or(""));
+                                     session->isChooseTeam = true;
+                                     auto windows = platform::Application::shared().windows();
+                                     auto root = windows.empty() ? nullptr : windows.front()->rootViewController();
+                                     if (root) root->dismissViewController(true);
+                                   },
+                                   "shop choice after certification"});
+}
+
+void VerifierViewController::popControllers() {
+  if (teamModel && !teamModel->team_name.empty()) MZKeyChainController::sharedInstance()->teamname = teamModel->team_name;
+  auto nav = navigation();
+  if (!nav) return;
+  const auto stack = nav->viewControllers();
+  if (stack.size() < 4) {
+    nav->popToRootViewController(true);
+    return;
+  }
+  nav->popToViewController(stack[stack.size() - 4], true);
 }
 
 void MZCertifiedResultController::viewDidLoad() {

@@ -1,5 +1,5 @@
 #include "shop/MZShopScreens.h"
-
+#include "shop/MZIdentityViewController.h"
 #include "shop/MZShopFieldEditors.h"
 #include "shop/MZShopInfoViewController.h"
 #include "shop/MZUnbundPhone.h"
@@ -184,4 +184,5 @@ void MZShopScreens::registerScreens() {
   registry.registerScreen(kManagerStoryboard, MZShopIntroViewController::kIdentifier,
                           [] { return std::make_shared<MZShopIntroViewController>(); });
   MZUnbundPhoneController::registerScreens();
+  MZIdentityViewController::registerScreens();
 }

@@ -2,6 +2,7 @@
 // the vouchers list by state and page, and a created voucher can be changed and invalidated for the
 // rest of the run. A damaged marketing file is refused.
 #include "marketing/screens/MZMarketCollectionService.h"
+#include "marketing/MZFullCutService.h"
 #include "marketing/MZUmpOptionService.h"
 #include "marketing/MZVoucherService.h"
 #include "platform/foundation/Files.h"
@@ -84,6 +85,80 @@ TEST_F(LocalPlatformTest, VouchersListByStateAndChange) {
   EXPECT_FALSE(missing);
 }
 
+TEST_F(LocalPlatformTest, FullCutActivitiesListByStateAndAreSavedAndDeleted) {
+  signIn();
+  choose(11);
+  auto listedIds = [](int state) {
+    auto page = await<MZFullCutService::Activities>(
+        [&](auto done) { MZFullCutService::refreshFullCutModelListWithUseStatus(state, std::move(done)); });
+    EXPECT_TRUE(page) << (page ? "" : page.error().describe());
+    std::vector<std::int64_t> out;
+    if (page)
+      for (const auto& a : *page) out.push_back(a.activity_id);
+    return out;
+  };
+  EXPECT_EQ(listedIds(0), std::vector<std::int64_t>{501});
+  EXPECT_EQ(listedIds(1), std::vector<std::int64_t>{502});
+  EXPECT_EQ(listedIds(2), std::vector<std::int64_t>{503});
+
+  auto ongoing = await<MZFullCutModel>([](auto done) { MZFullCutService::loadFullCutWithActivityId(502, std::move(done)); });
+  ASSERT_TRUE(ongoing) << ongoing.error();
+  EXPECT_EQ(ongoing->promoteForm, "多级优惠");
+  ASSERT_EQ(ongoing->promote_list.size(), 2u);
+  EXPECT_EQ(ongoing->promote_list[0].giftName, "紫砂小杯");
+  auto gifts = await<MZFullCutService::Gifts>([](auto done) { MZFullCutService::loadGiftProductListWithBlock(std::move(done)); });
+  ASSERT_TRUE(gifts);
+  EXPECT_EQ(gifts->size(), 2u);
+
+  // A new activity on chosen goods with a voucher and a gift reads back with their names.
+  auto fresh = std::make_shared<MZFullCutModel>();
+  fresh->title = "端午满减";
+  fresh->beginTime = "2030-06-01 10:00";
+  fresh->endTime = "2030-06-10 10:00";
+  fresh->promote_list[0].payMoney = 99;
+  fresh->promote_list[0].cutPay = 9.5;
+  fresh->promote_list[0].giveTicketID = 301;
+  fresh->promote_list[0].giftID = 7002;
+  fresh->promote_list[0].giftName = "竹制茶则";
+  fresh->isAllProduct = false;
+  fresh->product_list = {MZProductModel{}};
+  fresh->product_list[0].num_iid = 302;
+  auto saved = await<void>([&](auto done) { MZFullCutService::createFullCutWithFullCutModel(fresh, std::move(done)); });
+  ASSERT_TRUE(saved) << saved.error();
+  const auto unstarted = listedIds(0);
+  ASSERT_EQ(unstarted.size(), 2u);
+  auto back = await<MZFullCutModel>(
+      [&](auto done) { MZFullCutService::loadFullCutWithActivityId(unstarted[0], std::move(done)); });
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->title, "端午满减");
+  EXPECT_FALSE(back->isAllProduct);
+  EXPECT_EQ(back->promote_list.at(0).cutPay, 9.5);
+  EXPECT_EQ(back->promote_list.at(0).giftName, "竹制茶则");
+  EXPECT_FALSE(back->promote_list.at(0).giveTicketName.empty());
+  EXPECT_EQ(back->product_list.at(0).num_iid, 302);
+
+  // The goods pages mark the goods another activity holds, never those of the activity asking.
+  auto joinOf = [](std::int64_t activity, std::int32_t goods) {
+    auto page = await<MZProductResponse>(
+        [&](auto done) { MZFullCutService::getProductsByTag(std::nullopt, activity, 1, 20, std::move(done)); });
+    EXPECT_TRUE(page && page->joins);
+    if (!page || !page->joins) return -1;
+    for (const auto& join : *page->joins)
+      if (join.num_iid == goods) return join.is_join_reward;
+    return -1;
+  };
+  EXPECT_EQ(joinOf(0, 303), 2);
+  EXPECT_EQ(joinOf(501, 303), 0);
+  EXPECT_EQ(joinOf(501, 302), 2);  // held by the new activity
+
+  auto deleted = await<bool>([&](auto done) { MZFullCutService::deleteFullCutWithActivityId(unstarted[0], std::move(done)); });
+  ASSERT_TRUE(deleted);
+  EXPECT_TRUE(*deleted);
+  EXPECT_EQ(listedIds(0), std::vector<std::int64_t>{501});
+  auto gone = await<bool>([&](auto done) { MZFullCutService::deleteFullCutWithActivityId(unstarted[0], std::move(done)); });
+  EXPECT_FALSE(gone);
+}
+
 TEST(SampleDataFiles, DamagedMarketingFilesAreRefused) {
   std::map<std::string, std::string> texts;
   for (const char* name : localplatform::SampleData::kFiles) {
@@ -101,6 +176,12 @@ TEST(SampleDataFiles, DamagedMarketingFilesAreRefused) {
       {R"({"tools": [], "options": {"quotas": [], "user_levels": [], "range_types": [], "colors": [], "tags": []},
            "vouchers": {"11": [{"group_id": "x"}]}})",
        "without a whole-number group_id"},
+      {R"({"tools": [], "options": {"quotas": [], "user_levels": [], "range_types": [], "colors": [], "tags": []},
+           "vouchers": {}, "rewards": {"11": {}}})",
+       "rewards of shop 11 are not a list"},
+      {R"({"tools": [], "options": {"quotas": [], "user_levels": [], "range_types": [], "colors": [], "tags": []},
+           "vouchers": {}, "presents": []})",
+       "\"presents\" is not an object"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);

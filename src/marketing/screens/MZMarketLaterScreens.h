@@ -16,10 +16,6 @@ class MZMarketTitledScreen : public platform::ViewController {
   std::string title_;
 };
 
-class MZFullCutMarketController : public MZMarketTitledScreen {
- public:
-  MZFullCutMarketController() : MZMarketTitledScreen("满减满送") {}
-};
 class MZMarketGiftController : public MZMarketTitledScreen {
  public:
   MZMarketGiftController() : MZMarketTitledScreen("我要送礼") {}

@@ -7,6 +7,7 @@
 #include "goods/lists/CoreDataManagerTag.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/MZTagService.h"
+#include "marketing/MZFullCutService.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
@@ -97,8 +98,13 @@ void MZMarketProductBaseController::writeCache(const std::vector<MZProductModel>
 
 void MZMarketProductBaseController::requestPage(std::int32_t pageNo,
                                                 std::function<void(platform::Result<MZProductResponse>)> done) {
-  // The full-cut list asks the same on-sale goods with the activity, whose joins mark the goods
-  // of other activities.
+  // The full-cut list asks the activity's goods pages, whose joins mark the goods of other
+  // activities.
+  if (productUsedType == kMarketProductFullCut) {
+    MZFullCutService::getProductsByTag(selectedTag, currentActivity, pageNo, kPageSize,
+                                       {std::move(done), "full-cut goods page"});
+    return;
+  }
   MZProductService::getProductsByStatus(MZProductService::kStatusOnSale, selectedTag, currentActivity,
                                         static_cast<std::uint64_t>(pageNo), kPageSize,
                                         {std::move(done), "marketing goods page"});

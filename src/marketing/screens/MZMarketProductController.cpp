@@ -6,6 +6,7 @@
 
 #include "account/MZPermissionList.h"
 #include "goods/MZProductService.h"
+#include "marketing/MZFullCutService.h"
 #include "marketing/screens/MZPreviewProductController.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
@@ -476,9 +477,8 @@ void MZMarketProductController::searchRequest() {
   }
   std::weak_ptr<MZMarketProductController> weak = std::static_pointer_cast<MZMarketProductController>(shared_from_this());
   const auto word = keyWord;
-  MZProductService::getSearchProductsByPageSize(
-      kPageSize, requested, keyWord,
-      {[weak, requested, word](platform::Result<MZProductResponse> reply) {
+  std::function<void(platform::Result<MZProductResponse>)> done =
+      [weak, requested, word](platform::Result<MZProductResponse> reply) {
          auto screen = weak.lock();
          if (!screen) return;
          screen->setSearchLoadMoreEnabled(false);
@@ -505,8 +505,14 @@ void MZMarketProductController::searchRequest() {
          screen->searchTable->reloadData();
          screen->searchPage = requested + 1;
          screen->setSearchLoadMoreEnabled(more);
-       },
-       "marketing goods search"});
+      };
+  // A full-cut activity searches its own goods pages, which mark the goods of other activities.
+  if (productUsedType == kMarketProductFullCut)
+    MZFullCutService::getSearchFullCutProducts(kPageSize, requested, currentActivity, keyWord,
+                                               {std::move(done), "full-cut goods search"});
+  else
+    MZProductService::getSearchProductsByPageSize(kPageSize, requested, keyWord,
+                                                  {std::move(done), "marketing goods search"});
 }
 
 void MZMarketProductController::searchBarCancelButtonClicked(platform::SearchBar&) { endSearch(); }

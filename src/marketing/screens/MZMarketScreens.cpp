@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "brochures/MZBrochuresViewConrtoller.h"
+#include "marketing/screens/MZCreateFullCutController.h"
+#include "marketing/screens/MZFullCutMarketController.h"
+#include "marketing/screens/MZFullCutSettingController.h"
+#include "marketing/screens/MZGiftController.h"
 #include "marketing/screens/MZMarketColorSheets.h"
 #include "marketing/screens/MZMarketLaterScreens.h"
 #include "marketing/screens/MZMarketProductController.h"
@@ -46,7 +50,10 @@ void registerScreens() {
   add<MZMarketGiftController>(kMarket, "gift");
   add<MZMarketPeerpayController>(kMarket, "peerpay");
   add<MZMarketWisherController>(kMarket, "wisher");
-  add<MZFullCutMarketController>(kFullMarket, "fullCut");
+  add<MZFullCutMarketController>(kFullMarket, MZFullCutMarketController::kIdentifier);
+  add<MZCreateFullCutController>(kFullMarket, MZCreateFullCutController::kIdentifier);
+  add<MZFullCutSettingController>(kFullMarket, MZFullCutSettingController::kIdentifier);
+  add<MZGiftController>(kFullMarket, MZGiftController::kIdentifier);
   MZBrochuresViewConrtoller::registerScreens();
 }
 

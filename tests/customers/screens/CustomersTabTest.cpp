@@ -233,6 +233,8 @@ TEST_F(CustomersTab, ASwipeQuitIsConfirmedAndTheRowGoes) {
 TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
   stubInbox(page({conversation("a", 300)}), true);
   open();
+  // The chat opened reads its history.
+  http->on("GET", chatPath("chat/dialogues")).json(page({}));
   ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 1}));
   settle();
   auto chat = std::dynamic_pointer_cast<MZChatViewController>(top());
@@ -363,6 +365,8 @@ TEST_F(CustomerSearch, KeywordResultsAreGroupedAndALateServedReplyLeavesThemAlon
   settle();
   EXPECT_EQ(sectionTexts(), (std::vector<std::string>{"0:客w1", "1:客p1"})) << "both groups stay, no served section among them";
 
+  // The profile opened asks for the customer's summary.
+  http->on("GET", "/gw/oauthentry/mzv.crm.user.info/1.0.0/summary").once().json({{"response", {{"coupon_num", 0}}}});
   ASSERT_TRUE(ui::selectRow(*table, {1, 0}));
   settle();
   auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());
@@ -452,6 +456,7 @@ TEST_F(CustomersBySource, AFailureStopsLoadingAndAPlatformUserOpensItsProfileByB
   EXPECT_FALSE(loadMoreEnabled(*list));
   EXPECT_EQ(list->dataArray.size(), 2u);
   EXPECT_EQ(toasts(), (std::vector<std::string>{"搜索服务繁忙"}));
+  http->on("GET", "/gw/oauthentry/mzv.crm.user.info/1.0.0/summary").once().json({{"response", {{"coupon_num", 0}}}});
   ASSERT_TRUE(ui::selectRow(*list->tableView, {0, 1}));
   settle();
   auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());

@@ -93,17 +93,17 @@ TEST_F(GoodsChooser, MorePagesAreOfferedAfterAPageOfMoreThanEighteen) {
 
 TEST_F(GoodsChooser, FurtherPagesAppendWithTheirJoinMarks) {
   cacheGroups();
-  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(1, 20));
+  http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(1, 20));
   const json joins = {{{"num_iid", 21}, {"is_join_reward", 2}}, {{"num_iid", 21}, {"is_join_reward", 1}}};
-  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(21, 5, joins));
-  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(0, 0));
+  http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(21, 5, joins));
+  http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(0, 0));
   open(kMarketProductFullCut);
   chooser->tryLoadMoreData();
   settle();
   ASSERT_EQ(chooser->items.size(), 25u);
   EXPECT_EQ(chooser->items[20].usedInMarket, 2);  // the first entry of a goods item counts
   EXPECT_FALSE(chooser->items[21].usedInMarket);
-  EXPECT_EQ(sentTo(kOnSaleGoods).back().parameters().at("page_no"), "2");
+  EXPECT_EQ(sentTo(kFullCutGoods).back().parameters().at("page_no"), "2");
   EXPECT_FALSE(chooser->loadMoreEnabled());
   chooser->tryLoadMoreData();
   settle();
@@ -286,9 +286,9 @@ TEST_F(GoodsChooser, AVouchersPriorGoodsStayChosen) {
 
 TEST_F(GoodsChooser, AFullCutActivityRefusesGoodsOfAnotherActivity) {
   cacheGroups();
-  http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3, {{{"num_iid", 2}, {"is_join_reward", 2}}}));
+  http->on("POST", gateway(kFullCutGoods)).json(goodsPage(1, 3, {{{"num_iid", 2}, {"is_join_reward", 2}}}));
   open(kMarketProductFullCut, [](MZMarketProductController& c) { c.currentActivity = 88; });
-  EXPECT_EQ(sentTo(kOnSaleGoods).at(0).parameters().at("current_activity_id"), "88");
+  EXPECT_EQ(sentTo(kFullCutGoods).at(0).parameters().at("current_activity_id"), "88");
   EXPECT_EQ(markOf(1), "list_edit_deselected");
   ASSERT_TRUE(tapRow(1));
   EXPECT_EQ(alertMessage(), "该商品已参加其他满减活动");
@@ -375,6 +375,25 @@ TEST_F(GoodsChooser, SearchPagesOnItsOwnAndSharesTheChoice) {
   EXPECT_FALSE(chooser->searching());
   EXPECT_FALSE(chooser->items[0].checked.value_or(false));
   EXPECT_EQ(buttonTitle(), "添加选择商品(1)");
+}
+
+TEST_F(GoodsChooser, AFullCutActivitySearchesItsOwnGoodsPagesWithTheirJoinMarks) {
+  cacheGroups();
+  http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(1, 3));
+  open(kMarketProductFullCut, [](MZMarketProductController& c) { c.currentActivity = 88; });
+  http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(40, 2, {{{"num_iid", 41}, {"is_join_reward", 2}}}));
+  chooser->showSearch();
+  chooser->searchBar->setText("裙");
+  chooser->searchBarSearchButtonClicked(*chooser->searchBar);
+  settle();
+  const auto asked = sentTo(kFullCutGoods);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].parameters().at("q"), "裙");
+  EXPECT_EQ(asked[1].parameters().at("current_activity_id"), "88");
+  EXPECT_EQ(asked[1].parameters().at("page_no"), "1");
+  EXPECT_TRUE(sentTo(kOnSaleGoods).empty());
+  ASSERT_EQ(chooser->searchItems.size(), 2u);
+  EXPECT_EQ(chooser->searchItems[1].usedInMarket, 2);
 }
 
 // --- the preview

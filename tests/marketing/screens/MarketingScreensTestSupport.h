@@ -84,6 +84,7 @@ inline json groupPage() {
                       groupJson(11, "冬装", 0)});
 }
 inline const char* kOnSaleGoods = "mzv.items.onsale/1.0.0/get";
+inline const char* kFullCutGoods = "mzv.ump.reward.items/1.0.0/get";
 inline const char* kGroupPage = "mzv.itemcategories.tags/1.0.0/getpage";
 
 // Signed in to shop 7 with the marketing screens registered and a navigation stack in the window.

@@ -111,6 +111,7 @@ TEST_F(TradeActionsTest, TheBuyersProfileByTheTradesKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.registerType) scriptProfileLoads(c.fansId.value_or(0), c.buyerId.value_or(0), c.trade->fans_info.fans_type, *c.registerType);
     act(kOrderCellActionGoToNativeFANSPROFILE, c.trade);
     auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());
     if (!c.registerType) {
@@ -147,6 +148,7 @@ TEST_F(TradeActionsTest, TheCloseScreensBuyerNameOpensTheProfileInTheCloseFlow) 
   act(kOrderCellActionGoToNativeCLOSEORDER, trade("FIXED", "12", 1));
   auto close = std::dynamic_pointer_cast<MZCloseOrderViewController>(presentedRoot());
   ASSERT_TRUE(close);
+  scriptProfileLoads(12, 0, 1, "weixin");
   ASSERT_TRUE(ui::tapButton("小李", close->tableView));
   settle();
   auto flow = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());

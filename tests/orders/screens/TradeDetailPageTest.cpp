@@ -137,6 +137,8 @@ TEST_F(TradeDetailPageTest, NativeCallsOpenTheirScreensAndMarkTheReload) {
   std::size_t reloads = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
+    // The fixture trade's buyer: fan id -1, a WeChat fan.
+    if (std::string(c.page) == "trade_user") scriptProfileLoads(-1, 0, 1, "weixin");
     bridge(std::string("gotoNative?page=") + c.page);
     EXPECT_TRUE(page->reloadWhenViewWillAppear);
     EXPECT_TRUE(c.opened());

@@ -51,6 +51,21 @@ class TradeScreenTest : public OrderScreenTest {
     MZReturnAddressController::registerScreens();
   }
   std::shared_ptr<platform::ViewController> top() const { return nav->viewControllers().back(); }
+  // The customer profile a trade opens loads its customer at once: each load it makes for these
+  // ids is answered with a failure, so the profile keeps what the trade gave it and the test looks
+  // at the opening alone.
+  void scriptProfileLoads(std::int32_t fansId, std::int32_t buyerId, std::int32_t fansType, const std::string& registerType) {
+    const auto refused = orderstest::gatewayError(50000, "客户资料暂不可用");
+    if (registerType == "fenxiao") {
+      http->on("POST", gateway("mzv.fenxiao.supplier.seller.team/1.0.0/get")).once().json(refused);
+    } else {
+      http->on("GET", gateway("mzv.crm.user.info/1.0.0/summary")).once().json(refused);
+      if (buyerId == 0 && fansType == 1) http->on("POST", gateway("mzv.shop.weixin.setting/1.0.0/get")).once().json(refused);
+    }
+    if (fansId != 0 || buyerId != 0) {
+      http->on("GET", "/mobile/api/get/fans/uid").once().json({{"code", 50000}, {"msg", "客户资料暂不可用"}});
+    }
+  }
   // Taps the memo, the second of the fixture trade's two buttons in the row at `at`, and answers
   // the memo screen it presents (null, with a failure, when it is not there).
   std::shared_ptr<MZOrderCommentViewController> tapMemoButton(platform::TableView& table, platform::IndexPath at) {

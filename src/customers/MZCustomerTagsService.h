@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/JsonMapper.h"
+#include "platform/foundation/Result.h"
+#include "platform/net/HttpTask.h"
+#include "service/MZOauthEntryService.h"
+
+// One customer tag of the shop as the per-customer tag editor holds it; equal by id alone.
+struct MZCustomerTagNewModel {
+  std::int64_t tagId = 0;
+  std::string name;
+
+  bool operator==(const MZCustomerTagNewModel& other) const { return tagId == other.tagId; }
+
+  static const platform::JsonModel<MZCustomerTagNewModel>& jsonModel() {
+    using M = MZCustomerTagNewModel;
+    static const auto model = platform::JsonModel<M>("MZCustomerTagNewModel").required("id", &M::tagId).required("name", &M::name);
+    return model;
+  }
+};
+
+// The calls of the per-customer tag editor: the shop's tags, one customer's tags, creating tags by
+// name and replacing a customer's tags.
+class MZCustomerTagsService : public MZOauthEntryService {
+ public:
+  static constexpr PLServiceEndpoint kAllTags{"mzv.crm.tags/1.0.0/get", "GET"};
+  static constexpr PLServiceEndpoint kCustomerTags{"mzv.crm.tags.user/1.0.0/get", "GET"};
+  static constexpr PLServiceEndpoint kAddTags{"mzv.crm.tags/1.0.0/add"};
+  static constexpr PLServiceEndpoint kSetTags{"mzv.crm.tags.user/1.0.0/set"};
+  using Tags = std::vector<MZCustomerTagNewModel>;
+
+  static MZCustomerTagsService& klass();
+
+  static std::shared_ptr<platform::HttpTask> getAllTagsResultBlock(PLResultCompletion<Tags> resultBlock);
+  static std::shared_ptr<platform::HttpTask> getSelectedTagsWithFansId(std::int64_t fansId, std::int64_t buyerId,
+                                                                       PLResultCompletion<Tags> resultBlock);
+  // Names and limits are comma-joined texts, one entry per new tag; the answer is the new ids' text.
+  static std::shared_ptr<platform::HttpTask> addShopTagsWithName(const std::string& names, const std::string& limit,
+                                                                 PLResultCompletion<std::string> resultBlock);
+  static std::shared_ptr<platform::HttpTask> setFinalTagsWithFansId(std::int64_t fansId, std::int64_t buyerId, const std::string& tagIds,
+                                                                    const std::string& delTagIds, PLResultCompletion<bool> resultBlock);
+
+  static platform::Result<Tags> tagsFromReply(const nlohmann::json& reply);
+  static platform::Result<std::string> tagIdsFromReply(const nlohmann::json& reply);
+  static platform::Result<bool> setFromReply(const nlohmann::json& reply);
+};
