@@ -52,6 +52,7 @@ GatewayMethods allGatewayMethods() {
   addFinanceMethods(methods);
   addGoodsMethods(methods);
   addCustomerMethods(methods);
+  addBrochureMethods(methods);
   return methods;
 }
 
@@ -60,6 +61,7 @@ WebPages allWebPages() {
   addOutletPages(pages);
   addDashboardPages(pages);
   addFinancePages(pages);
+  addBrochurePages(pages);
   return pages;
 }
 

@@ -72,6 +72,9 @@ void addFinanceChatMethods(ChatMethods& methods);
 void addFinancePages(WebPages& pages);
 WebPages allWebPages();
 
+void addBrochureMethods(GatewayMethods& methods);
+void addBrochurePages(WebPages& pages);
+
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();
 

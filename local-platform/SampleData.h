@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop", "brochures"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -34,6 +34,7 @@ struct SampleData {
   nlohmann::json finance;  // banks, regions, consulting line, SMS code, and shop id (text) -> its money
   nlohmann::json goods;    // categories, freight templates, member levels, customer tags, shop id -> tags and items
   nlohmann::json shopRecords;  // "shop.json": "records": shop id (text) -> its record's own fields, hub menu and certification rows
+  nlohmann::json brochures;  // goods templates, "next_id", and shop id (text) -> its brochures, newest first
   struct File {
     std::string contentType, bytes;
   };
@@ -69,5 +70,8 @@ platform::Result<void> checkFinance(const nlohmann::json& finance);
 platform::Result<void> checkGoods(const nlohmann::json& goods);
 // The checks of "shop.json" (ShopMethods.cpp).
 platform::Result<void> checkShop(const nlohmann::json& shop);
+
+// The checks of "brochures.json" (BrochureMethods.cpp).
+platform::Result<void> checkBrochures(const nlohmann::json& brochures);
 
 }  // namespace localplatform

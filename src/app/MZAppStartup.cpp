@@ -313,6 +313,7 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"voucher chat with customer", "the chat screens' chat screen"},
       {"collection send to customer", "the chat screens' send-to-customer screen"},
       {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
+      {"brochure send to customer", "the chat screens' send-to-customer screen"},
   };
   return waiting;
 }
