@@ -3,6 +3,7 @@
 #include "brochures/MZBrochurePictures.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/PLAlertView.h"
 
@@ -84,6 +85,12 @@ void MZBrochureBgEditController::fillStrip(double width) {
       existing->tapBlock = [weak](MZBrochureHeadImageView& tapped) {
         if (auto self = weak.lock()) self->chooseStyle(tapped);
       };
+      auto tap = std::make_shared<platform::TapGestureRecognizer>();
+      std::weak_ptr<MZBrochureHeadImageView> thumb = existing;
+      tap->addAction([thumb](platform::GestureRecognizer&) {
+        if (auto view = thumb.lock()) view->tap();
+      });
+      existing->addGestureRecognizer(tap);
       thumbnailStrip->addSubview(existing);
     }
     if (type == model_->type) {

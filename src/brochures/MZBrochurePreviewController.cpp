@@ -23,9 +23,11 @@ std::shared_ptr<MZBrochurePreviewController> MZBrochurePreviewController::self()
   return std::static_pointer_cast<MZBrochurePreviewController>(shared_from_this());
 }
 
+void MZBrochurePreviewController::defaultLoadRequest() {
+  if (asked_) MZWebViewController::defaultLoadRequest();
+}
+
 void MZBrochurePreviewController::viewDidLoad() {
-  // The first load happens as the page view comes up.
-  isFirst = true;
   MZWebViewController::viewDidLoad();
   const auto bounds = view()->bounds();
   bottomViewHeight = editable ? kBarHeight : 0;
@@ -58,7 +60,9 @@ void MZBrochurePreviewController::viewWillAppear(bool animated) {
   MZWebViewController::viewWillAppear(animated);
   // Every appearance shows the brochure as the server has it now, also after an edit.
   isFirst = true;
-  reload();
+  if (asked_) return reload();
+  asked_ = true;
+  defaultLoadRequest();
 }
 
 bool MZBrochurePreviewController::webViewShouldStartLoadWithRequest(platform::WebView& webView,

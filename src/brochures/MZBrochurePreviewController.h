@@ -32,6 +32,8 @@ class MZBrochurePreviewController : public MZWebViewController {
   bool webViewShouldStartLoadWithRequest(platform::WebView& webView, const platform::HttpRequest& request,
                                          platform::WebViewNavigationType type) override;
   void webViewDidFinishLoad(platform::WebView& webView) override;
+  // The page is first asked when the screen appears, so one load serves the first appearance.
+  void defaultLoadRequest() override;
 
   void editAction();
   void deleteAction();
@@ -39,4 +41,5 @@ class MZBrochurePreviewController : public MZWebViewController {
 
  private:
   std::shared_ptr<MZBrochurePreviewController> self();
+  bool asked_ = false;
 };
