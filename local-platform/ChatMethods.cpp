@@ -228,6 +228,85 @@ json summary(GatewayCall& call) {
   return gatewayError(40010, "没有这个客户");
 }
 
+// The shop's quick replies: a list with deleted ones kept as marks, so a device that asks for the
+// changes after a time also hears of deletions. "quick_reply" lists (GET) and adds (POST);
+// "quick_reply/<id>" changes (PUT) and deletes (DELETE).
+json& quickReplies(SampleData& data) {
+  auto& list = data.chat["quick_replies"];
+  if (!list.is_array()) list = json::array();
+  return list;
+}
+
+// Each change takes a later time than any before it, also within one second.
+std::int64_t nextChangeTime(SampleData& data) {
+  std::int64_t latest = 0;
+  for (const auto& r : quickReplies(data)) latest = std::max(latest, r.value("updated_time", std::int64_t{0}));
+  return std::max(nowSeconds(), latest + 1);
+}
+
+json quickReplyList(GatewayCall& call) {
+  const auto& list = quickReplies(call.data);
+  json out = json::array();
+  if (!call.has("updated_time")) {
+    for (const auto& r : list) {
+      if (!r.value("is_delete", false)) out.push_back(r);
+    }
+    return chatData(out);
+  }
+  const auto mark = call.number("updated_time");
+  if (!mark) return chatError(10001, "updated_time 不是数字");
+  for (const auto& r : list) {
+    if (r.value("updated_time", std::int64_t{0}) > *mark) out.push_back(r);
+  }
+  return chatData(out);
+}
+
+json quickReplyAdd(GatewayCall& call) {
+  const auto content = call.param("content");
+  if (content.empty()) return chatError(10001, "参数错误");
+  auto& list = quickReplies(call.data);
+  std::int64_t id = 0;
+  for (const auto& r : list) id = std::max(id, r.value("id", std::int64_t{0}));
+  const auto time = nextChangeTime(call.data);
+  json reply = {{"id", id + 1}, {"content", content}, {"created_time", time}, {"updated_time", time}, {"is_delete", false}};
+  list.push_back(reply);
+  return chatData(json::array({reply}));
+}
+
+json quickReplyOne(GatewayCall& call, const std::string& idText) {
+  std::int64_t id = 0;
+  try {
+    std::size_t used = 0;
+    id = std::stoll(idText, &used);
+    if (used != idText.size()) return chatError(10001, "快捷回复不存在");
+  } catch (const std::exception&) {
+    return chatError(10001, "快捷回复不存在");
+  }
+  for (auto& r : quickReplies(call.data)) {
+    if (r.value("id", std::int64_t{0}) != id || r.value("is_delete", false)) continue;
+    if (call.request.method == "DELETE") {
+      r["is_delete"] = true;
+      r["updated_time"] = nextChangeTime(call.data);
+      return chatData(json::array());
+    }
+    if (call.request.method != "PUT") return chatError(10001, "不支持的请求方法");
+    const auto content = call.param("content");
+    if (content.empty()) return chatError(10001, "参数错误");
+    r["content"] = content;
+    r["updated_time"] = nextChangeTime(call.data);
+    return chatData(json::array({r}));
+  }
+  return chatError(10001, "快捷回复不存在");
+}
+
+json quickReply(GatewayCall& call) {
+  const std::string prefix = "quick_reply/";
+  if (call.method.rfind(prefix, 0) == 0) return quickReplyOne(call, call.method.substr(prefix.size()));
+  if (call.request.method == "POST") return quickReplyAdd(call);
+  if (call.request.method == "GET") return quickReplyList(call);
+  return chatError(10001, "不支持的请求方法");
+}
+
 }  // namespace
 
 void addCustomerMethods(GatewayMethods& methods) { methods["mzv.crm.user.info/1.0.0/summary"] = summary; }
@@ -244,6 +323,7 @@ void addChatMethods(ChatMethods& methods) {
   methods["receive/fans/list"] = served;
   methods["admin/preferences/list"] = preferences;
   methods["admin/preferences/update"] = updatePreference;
+  methods["quick_reply"] = quickReply;
 }
 
 }  // namespace localplatform

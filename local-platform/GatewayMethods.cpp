@@ -52,6 +52,8 @@ GatewayMethods allGatewayMethods() {
   addFinanceMethods(methods);
   addGoodsMethods(methods);
   addCustomerMethods(methods);
+  addCardMethods(methods);
+  addVerifyMethods(methods);
   addBrochureMethods(methods);
   return methods;
 }
@@ -61,6 +63,9 @@ WebPages allWebPages() {
   addOutletPages(pages);
   addDashboardPages(pages);
   addFinancePages(pages);
+  addShopPages(pages);
+  addCardPages(pages);
+  addVerifyPages(pages);
   addBrochurePages(pages);
   return pages;
 }

@@ -70,8 +70,15 @@ void addOutletPages(WebPages& pages);
 void addFinanceMethods(GatewayMethods& methods);
 void addFinanceChatMethods(ChatMethods& methods);
 void addFinancePages(WebPages& pages);
+void addShopPages(WebPages& pages);
 WebPages allWebPages();
 
+// Member cards, their logs, stores, selections and holders, and each card's take page.
+void addCardMethods(GatewayMethods& methods);
+void addCardPages(WebPages& pages);
+// Code verification: the verify-page and apply calls, the verify, records and trade pages.
+void addVerifyMethods(GatewayMethods& methods);
+void addVerifyPages(WebPages& pages);
 void addBrochureMethods(GatewayMethods& methods);
 void addBrochurePages(WebPages& pages);
 

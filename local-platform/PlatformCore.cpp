@@ -169,6 +169,17 @@ json PlatformCore::callMethod(const std::string& method, const ServerRequest& re
   return gatewayError(kUnknownMethod, message);
 }
 
+// A path names its method, or "<method>/<number>" one record of it (the method reads the id from the path).
+ChatMethods::const_iterator PlatformCore::findChatMethod(const std::string& path) const {
+  auto it = chatMethods_.find(path);
+  if (it != chatMethods_.end()) return it;
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == path.size() ||
+      path.find_first_not_of("0123456789", slash + 1) != std::string::npos)
+    return it;
+  return chatMethods_.find(std::string_view(path).substr(0, slash));
+}
+
 HttpAnswer PlatformCore::chatApi(const ServerRequest& request) {
   std::lock_guard lock(mutex_);
   json entry = Journal::entry("chat-api", request, "");
@@ -182,7 +193,7 @@ HttpAnswer PlatformCore::chatApi(const ServerRequest& request) {
   entry["gateway_method"] = path;
   if (!accessTokens_.count(request.param("access_token"))) {
     reply = chatError(kChatBadToken, "access_token is missing or invalid");
-  } else if (auto it = chatMethods_.find(path); it != chatMethods_.end()) {
+  } else if (auto it = findChatMethod(path); it != chatMethods_.end()) {
     GatewayCall call{path, request, data_, chosenShop_, staticBase_, webBase_};
     reply = it->second(call);
   } else if (const auto& fixed = data_.replies["chat"]; fixed.contains(path)) {

@@ -56,6 +56,7 @@ class PlatformCore {
   std::string appValue(const char* key) const;
 
  private:
+  ChatMethods::const_iterator findChatMethod(const std::string& path) const;
   HttpAnswer gatewayLocked(const ServerRequest& request, nlohmann::json& entry);
   nlohmann::json tokenEntry(const std::string& method, const ServerRequest& request);
   nlohmann::json callMethod(const std::string& method, const ServerRequest& request);

@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop", "brochures"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop", "cards", "verify", "brochures"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -34,6 +34,8 @@ struct SampleData {
   nlohmann::json finance;  // banks, regions, consulting line, SMS code, and shop id (text) -> its money
   nlohmann::json goods;    // categories, freight templates, member levels, customer tags, shop id -> tags and items
   nlohmann::json shopRecords;  // "shop.json": "records": shop id (text) -> its record's own fields, hub menu and certification rows
+  nlohmann::json cards;  // shop id (text) -> cards, takes, refunds, holders; stores, selections, customers, tagged
+  nlohmann::json verify;  // shop id (text) -> its codes under "shops"; the codes used in the run under "records"
   nlohmann::json brochures;  // goods templates, "next_id", and shop id (text) -> its brochures, newest first
   struct File {
     std::string contentType, bytes;
@@ -70,6 +72,10 @@ platform::Result<void> checkFinance(const nlohmann::json& finance);
 platform::Result<void> checkGoods(const nlohmann::json& goods);
 // The checks of "shop.json" (ShopMethods.cpp).
 platform::Result<void> checkShop(const nlohmann::json& shop);
+// The checks of "cards.json" (CardMethods.cpp).
+platform::Result<void> checkCards(const nlohmann::json& cards);
+// The checks of "verify.json" (VerifyMethods.cpp).
+platform::Result<void> checkVerify(const nlohmann::json& verify);
 
 // The checks of "brochures.json" (BrochureMethods.cpp).
 platform::Result<void> checkBrochures(const nlohmann::json& brochures);

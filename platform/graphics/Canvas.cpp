@@ -53,6 +53,19 @@ bool Canvas::clipped(double x, double y) const {
 }
 
 void Canvas::blend(std::uint8_t* dst, Color src) const {
+  if (replaces(src.alpha)) {
+    // What the sums below give for a source of full alpha, without them.
+    dst[0] = src.red8();
+    dst[1] = src.green8();
+    dst[2] = src.blue8();
+    dst[3] = 255;
+    return;
+  }
+  if (state_.blend == BlendMode::Normal && dst[3] != 0 && std::clamp(src.alpha * state_.alpha, 0.0, 1.0) == 0) {
+    // Nothing over something leaves it as it is (over a fully transparent pixel the sums clear
+    // its colour, so that case still takes them).
+    return;
+  }
   const double sa = std::clamp(src.alpha * state_.alpha, 0.0, 1.0);
   const double da = dst[3] / 255.0;
   const double sc[3] = {src.red, src.green, src.blue};
@@ -256,30 +269,60 @@ void Canvas::strokePolyline(const std::vector<Point>& points, double lineWidth, 
   std::vector<std::pair<Point, Point>> segments;
   if (points.size() == 1) segments.emplace_back(points[0], points[0]);
   for (std::size_t i = 0; i + 1 < points.size(); ++i) segments.emplace_back(points[i], points[i + 1]);
-  // Each segment's own box first, so a pixel far from every segment costs one comparison per segment.
-  std::vector<Rect> boxes;
-  boxes.reserve(segments.size());
-  for (const auto& [a, b] : segments) boxes.push_back(boundsOf({a, b}, half));
-  paint(boundsOf(points, half), [&](double x, double y) -> std::optional<Color> {
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-      const Rect& box = boxes[i];
-      if (x < box.minX() || x > box.maxX() || y < box.minY() || y > box.maxY()) continue;
-      if (squaredDistanceToSegment(x, y, segments[i].first, segments[i].second) <= half2) return color;
+  const auto span = pixelSpan(boundsOf(points, half));
+  if (span.x0 >= span.x1 || span.y0 >= span.y1) return;
+  // Each segment marks the pixels of its own box it covers, so a pixel is tested only against
+  // the segments that may reach it; the marked pixels are then painted once each.
+  const double s = target_.scale();
+  const int width = span.x1 - span.x0;
+  std::vector<std::uint8_t> covered(static_cast<std::size_t>(width) * static_cast<std::size_t>(span.y1 - span.y0));
+  for (const auto& [a, b] : segments) {
+    const Rect box = boundsOf({a, b}, half);
+    const auto own = pixelSpan(box);
+    for (int py = std::max(own.y0, span.y0); py < std::min(own.y1, span.y1); ++py) {
+      const double y = (py + 0.5) / s - state_.ty;
+      if (y < box.minY() || y > box.maxY()) continue;
+      std::uint8_t* row = &covered[static_cast<std::size_t>(py - span.y0) * static_cast<std::size_t>(width)];
+      for (int px = std::max(own.x0, span.x0); px < std::min(own.x1, span.x1); ++px) {
+        std::uint8_t& mark = row[px - span.x0];
+        if (mark) continue;
+        const double x = (px + 0.5) / s - state_.tx;
+        if (x < box.minX() || x > box.maxX()) continue;
+        if (squaredDistanceToSegment(x, y, a, b) <= half2) mark = 1;
+      }
     }
-    return std::nullopt;
-  });
+  }
+  for (int py = span.y0; py < span.y1; ++py) {
+    const std::uint8_t* row = &covered[static_cast<std::size_t>(py - span.y0) * static_cast<std::size_t>(width)];
+    for (int px = span.x0; px < span.x1; ++px) {
+      if (row[px - span.x0] && !clipped((px + 0.5) / s, (py + 0.5) / s)) blend(target_.pixelBytes(px, py), color);
+    }
+  }
 }
 
 void Canvas::fillPolygon(const std::vector<Point>& points, Color color) {
   if (points.size() < 3 || !allFinite(points)) return;
-  paint(boundsOf(points, 0), [&](double x, double y) -> std::optional<Color> {
-    bool inside = false;
+  const auto span = pixelSpan(boundsOf(points, 0));
+  const double s = target_.scale();
+  // Row by row: the edges' crossings of the row, sorted; a pixel is inside when an odd number of
+  // them lie right of its centre (the even-odd rule, one edge test per edge and row).
+  std::vector<double> crossings;
+  for (int py = span.y0; py < span.y1; ++py) {
+    const double y = (py + 0.5) / s - state_.ty;
+    crossings.clear();
     for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
       const Point a = points[i], b = points[j];
-      if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+      if ((a.y > y) != (b.y > y)) crossings.push_back((b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x);
     }
-    return inside ? std::optional(color) : std::nullopt;
-  });
+    if (crossings.empty()) continue;
+    std::sort(crossings.begin(), crossings.end());
+    std::size_t passed = 0;  // crossings at or left of the pixel's centre
+    for (int px = span.x0; px < span.x1; ++px) {
+      const double x = (px + 0.5) / s - state_.tx;
+      while (passed < crossings.size() && crossings[passed] <= x) ++passed;
+      if ((crossings.size() - passed) % 2 == 1 && !clipped((px + 0.5) / s, (py + 0.5) / s)) blend(target_.pixelBytes(px, py), color);
+    }
+  }
 }
 
 void Canvas::fillCircle(Point center, double radius, Color color) {

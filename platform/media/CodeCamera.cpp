@@ -5,6 +5,7 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/media/CameraSource.h"
 
 namespace platform {
 
@@ -127,18 +129,103 @@ std::vector<MachineCode> CodeCamera::readCodes(const Image& image, const std::ve
   return found;
 }
 
-std::size_t CodeCamera::showFrame(const Image& frame) {
-  if (!running_) return 0;
-  auto codes = readCodes(frame, allowed_);
-  std::weak_ptr<CodeCamera> weak = weak_from_this();
-  for (auto& code : codes) {
-    // A camera stopped by an earlier report of this frame reports no more.
-    RunLoop::main().post([weak, code] {
-      auto self = weak.lock();
-      if (self && self->running_ && self->handler_) self->handler_(code);
-    });
+Rect CodeCamera::interestInPixels(int frameWidth, int frameHeight) const {
+  // Device space is the picture turned a quarter: its x runs down the picture, its y across.
+  const Rect r(interest_.y() * frameWidth, interest_.x() * frameHeight, interest_.height() * frameWidth,
+               interest_.width() * frameHeight);
+  return r.intersection(Rect(0, 0, frameWidth, frameHeight));
+}
+
+void CodeCamera::setObjectsHandler(ObjectsHandler handler, const void* owner) {
+  handler_ = std::move(handler);
+  owner_ = owner;
+}
+
+void CodeCamera::setHandler(Handler handler, const void* owner) {
+  if (!handler) {
+    setObjectsHandler(nullptr, owner);
+    return;
   }
+  setObjectsHandler(
+      [handler = std::move(handler)](const std::vector<MetadataObject>& objects) {
+        if (!objects.empty() && objects.front().code) handler(*objects.front().code);
+      },
+      owner);
+}
+
+bool CodeCamera::hasAccess() {
+  auto camera = CameraSource::shared();
+  return camera->isAvailable() && camera->authorization() == MediaAuthorization::Authorized;
+}
+
+std::size_t CodeCamera::showScene(const Image& frame) {
+  if (!running_ || !hasAccess() || frame.isEmpty()) return 0;
+  const Rect region = interestInPixels(frame.pixelWidth(), frame.pixelHeight());
+  const int x0 = static_cast<int>(std::ceil(region.x() - 1e-9));
+  const int y0 = static_cast<int>(std::ceil(region.y() - 1e-9));
+  const int x1 = static_cast<int>(std::floor(region.maxX() + 1e-9));
+  const int y1 = static_cast<int>(std::floor(region.maxY() + 1e-9));
+  if (x1 <= x0 || y1 <= y0) return 0;
+  auto inside = frame.cropped(x0, y0, x1 - x0, y1 - y0);
+  if (!inside) return 0;
+  auto codes = readCodes(*inside, allowed_);
+  if (codes.empty()) return 0;
+  std::vector<MetadataObject> objects;
+  for (auto& code : codes) objects.push_back(MetadataObject::of(std::move(code)));
+  report(std::move(objects));
   return codes.size();
+}
+
+Image CodeCamera::frameHolding(const Image& picture) const {
+  // The region gets the picture with a fifth of its size around it; the frame around the region
+  // follows from the region's fractions (a region of nothing gets a frame of the picture alone).
+  const int margin = std::max(picture.pixelWidth(), picture.pixelHeight()) / 5 + 8;
+  const int held = picture.pixelWidth() + 2 * margin;
+  const int heldHigh = picture.pixelHeight() + 2 * margin;
+  const double fw = interest_.height(), fh = interest_.width();
+  if (fw <= 0 || fh <= 0) return Image(held, heldHigh, 1, Color::rgb255(128, 128, 128));
+  const int width = std::min(Image::kMaxSide, static_cast<int>(std::ceil(held / std::min(1.0, fw))));
+  const int height = std::min(Image::kMaxSide, static_cast<int>(std::ceil(heldHigh / std::min(1.0, fh))));
+  Image frame(width, height, 1, Color::rgb255(128, 128, 128));
+  const Rect region = interestInPixels(width, height);
+  const int left = static_cast<int>(std::round(region.midX() - picture.pixelWidth() / 2.0));
+  const int top = static_cast<int>(std::round(region.midY() - picture.pixelHeight() / 2.0));
+  // A held picture is a card: white around it (half the margin) and under what it leaves
+  // transparent, so a code printed to its edge still has its quiet zone.
+  const int paper = margin / 2;
+  for (int y = -paper; y < picture.pixelHeight() + paper; ++y) {
+    for (int x = -paper; x < picture.pixelWidth() + paper; ++x) {
+      const int fxp = left + x, fyp = top + y;
+      if (fxp < 0 || fyp < 0 || fxp >= width || fyp >= height) continue;
+      const bool inside = x >= 0 && y >= 0 && x < picture.pixelWidth() && y < picture.pixelHeight();
+      const Color c = inside ? picture.pixel(x, y) : Color::whiteColor();
+      frame.setPixel(fxp, fyp, Color::rgb(c.red * c.alpha + (1 - c.alpha), c.green * c.alpha + (1 - c.alpha),
+                                           c.blue * c.alpha + (1 - c.alpha)));
+    }
+  }
+  return frame;
+}
+
+std::size_t CodeCamera::showFrame(const Image& picture) {
+  if (picture.isEmpty()) return 0;
+  return showScene(frameHolding(picture));
+}
+
+bool CodeCamera::deliverObjects(std::vector<MetadataObject> objects) {
+  if (!running_ || !hasAccess()) return false;
+  report(std::move(objects));
+  return true;
+}
+
+void CodeCamera::report(std::vector<MetadataObject> objects) {
+  std::weak_ptr<CodeCamera> weak = weak_from_this();
+  RunLoop::main().post([weak, objects = std::move(objects)] {
+    auto self = weak.lock();
+    // A camera stopped after the frame was read reports nothing.
+    if (!self || !self->running_ || !self->handler_) return;
+    auto handler = self->handler_;
+    handler(objects);
+  });
 }
 
 }  // namespace platform

@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kDomain = "platform.glyphs";
 // A bitmap is kept only for sizes a screen uses; past this a character is left to its box.
 constexpr int kMaxPixelSize = 256;
+// Coloured glyph pictures kept for drawing again.
+constexpr std::size_t kMaxPictures = 4096;
 
 }  // namespace
 
@@ -71,6 +73,9 @@ const FreeTypeGlyphs::Glyph* FreeTypeGlyphs::glyph(char32_t c, int pixelSize, bo
       out.left = face->glyph->bitmap_left;
       out.top = face->glyph->bitmap_top;
       out.advance = static_cast<double>(face->glyph->advance.x) / 64.0;
+      // Kept with the glyph: the face's size is whichever size was loaded last.
+      out.ascender = static_cast<double>(face->size->metrics.ascender) / 64.0;
+      out.descender = static_cast<double>(face->size->metrics.descender) / 64.0;
       out.coverage.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
       for (int y = 0; y < out.height; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
@@ -86,23 +91,30 @@ bool FreeTypeGlyphs::paintGlyph(Canvas& canvas, char32_t c, const Rect& box, con
   std::lock_guard lock(mutex_);
   const Glyph* g = glyph(c, static_cast<int>(std::lround(font.pointSize * scale)), font.bold);
   if (!g || g->coverage.empty()) return false;
-  const FT_Face face = face_->face;
-  const double ascender = static_cast<double>(face->size->metrics.ascender) / 64.0;
-  const double descender = static_cast<double>(face->size->metrics.descender) / 64.0;
+  const double ascender = g->ascender, descender = g->descender;
   // On the target's pixels: the pen starts where the glyph's advance is centred in the box, and
   // the baseline leaves the font's ascent and descent centred on the line.
   const Point shift = canvas.translation();
   const double boxX = (box.x() + shift.x) * scale, boxY = (box.y() + shift.y) * scale;
   const double penX = std::round(boxX + (box.width() * scale - g->advance) * 0.5);
   const double baseline = std::round(boxY + (box.height() * scale - (ascender - descender)) * 0.5 + ascender);
-  Image picture(g->width, g->height, scale);
-  for (int y = 0; y < g->height; ++y) {
-    for (int x = 0; x < g->width; ++x) {
-      const auto cover = g->coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g->width) + static_cast<std::size_t>(x)];
-      if (cover == 0) continue;
-      picture.setPixel(x, y, Color::rgb(color.red, color.green, color.blue, color.alpha * cover / 255.0));
+  const int pixelSize = static_cast<int>(std::lround(font.pointSize * scale));
+  const auto key = std::make_tuple(c, pixelSize, font.bold, color.red, color.green, color.blue, color.alpha);
+  auto found = pictures_.find(key);
+  if (found == pictures_.end()) {
+    // A screen draws its texts in a few colours; a picture of many keeps the memory bounded.
+    if (pictures_.size() >= kMaxPictures) pictures_.clear();
+    Image picture(g->width, g->height, scale);
+    for (int y = 0; y < g->height; ++y) {
+      for (int x = 0; x < g->width; ++x) {
+        const auto cover = g->coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(g->width) + static_cast<std::size_t>(x)];
+        if (cover == 0) continue;
+        picture.setPixel(x, y, Color::rgb(color.red, color.green, color.blue, color.alpha * cover / 255.0));
+      }
     }
+    found = pictures_.emplace(key, std::move(picture)).first;
   }
+  const Image& picture = found->second;
   const Rect at((penX + g->left) / scale - shift.x, (baseline - g->top) / scale - shift.y, g->width / scale, g->height / scale);
   canvas.drawImage(picture, at);
   return true;

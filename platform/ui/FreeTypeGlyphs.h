@@ -33,6 +33,8 @@ class FreeTypeGlyphs : public GlyphPainter {
     int width = 0, height = 0;
     int left = 0, top = 0;  // from the pen: right, and up from the baseline
     double advance = 0;     // pixels
+    // The font's ascent and descent (negative) at this size, in pixels.
+    double ascender = 0, descender = 0;
     std::vector<std::uint8_t> coverage;
   };
   const Glyph* glyph(char32_t c, int pixelSize, bool bold);
@@ -43,6 +45,8 @@ class FreeTypeGlyphs : public GlyphPainter {
   std::unique_ptr<Face> face_;
   std::mutex mutex_;
   std::map<std::tuple<char32_t, int, bool>, Glyph> cache_;
+  // Glyphs as pictures in the colours drawn, for drawing them again as they are.
+  std::map<std::tuple<char32_t, int, bool, double, double, double, double>, Image> pictures_;
 };
 
 }  // namespace platform

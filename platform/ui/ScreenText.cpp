@@ -353,22 +353,29 @@ class Writer {
     if (out_.list.expired()) out_.list = table;
     if (auto header = table->tableHeaderView()) walk(header, depth);
     auto source = table->dataSource();
-    const auto visible = table->indexPathsForVisibleRows();
+    // Only the rows in view are read; the others are counted from the section's size, so a print
+    // costs the same whatever the list's length.
+    auto visible = table->indexPathsForVisibleRows();
+    std::sort(visible.begin(), visible.end());
+    visible.erase(std::unique(visible.begin(), visible.end()), visible.end());
+    auto next = visible.begin();
     long hidden = 0;
     for (long s = 0; s < table->numberOfSections(); ++s) {
       std::string heading;
       if (auto h = table->headerViewForSection(s); h && h->isVisibleInTree()) heading = joinTexts(visibleTexts(h), " ");
       if (heading.empty() && source) heading = source->titleForHeader(*table, s).value_or("");
       if (!heading.empty()) line("# " + heading, depth);
-      for (long r = 0; r < table->numberOfRows(s); ++r) {
-        const IndexPath ip{s, r};
-        auto cell = std::find(visible.begin(), visible.end(), ip) != visible.end() ? table->cellForRow(ip) : nullptr;
-        if (!cell) {
-          ++hidden;
-          continue;
-        }
-        row(table, cell, ip, depth);
+      const long rows = table->numberOfRows(s);
+      long shown = 0;
+      while (next != visible.end() && next->section < s) ++next;
+      for (; next != visible.end() && next->section == s; ++next) {
+        if (next->row < 0 || next->row >= rows) continue;
+        auto cell = table->cellForRow(*next);
+        if (!cell) continue;
+        ++shown;
+        row(table, cell, *next, depth);
       }
+      hidden += std::max(0L, rows) - shown;
       if (source) {
         if (auto footer = source->titleForFooter(*table, s); footer && !footer->empty()) line(*footer, depth);
       }
@@ -408,6 +415,17 @@ class Writer {
     if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v)) {
       controls.push_back(v);
       return;
+    }
+    // A link inside the row with a tap of its own (a quick link of a picture and a caption) reads
+    // as part of the row and can be tapped by its texts, taking no number, as a plain grid item.
+    if (v.get() != &cell && hasOwnTap(*v) && !holdsElements(v)) {
+      if (auto linkTexts = visibleTexts(v); !linkTexts.empty()) {
+        ScreenElement e;
+        e.kind = Kind::Tappable;
+        e.label = joinTexts(linkTexts, " ");
+        e.view = v;
+        out_.unnumbered.push_back(e);
+      }
     }
     if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell)});
     for (const auto& s : v->subviews()) collectRow(s, cell, texts, controls);

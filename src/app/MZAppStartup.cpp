@@ -23,6 +23,7 @@
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
 #include "cards/MZAutoVerifyCardViewController.h"
+#include "cards/MZVerifyCardWebController.h"
 #include "finance/MZArrearsView.h"
 #include "finance/MZFinanceScreens.h"
 #include "outlets/MZAddDoorShopViewController.h"
@@ -87,10 +88,14 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZCustomerProfileOpener.h"
 #include "customers/screens/MZCustomerAllViewController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZNewsListController.h"
+#include "cards/MZMemberCardDetailController.h"
+#include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "finance/MZCashierViewController.h"
 #include "finance/MZLaunchPaymentViewController.h"
@@ -302,6 +307,29 @@ void MZAppStartup::installHooks() {
       if (shownChanged && changed) changed();
     };
   });
+  // The card screens open a customer's profile as the customer screens do, with the ids they know.
+  MZCustomerMemberController::setProfileMaker([](const MZCardCustomer& customer) -> std::shared_ptr<platform::ViewController> {
+    MZUserModel user;
+    user.fans_id = customer.fans_id.value_or(0);
+    user.buyer_id = customer.buyer_id.value_or(0);
+    user.fans_type = customer.fans_type;
+    user.avatar = customer.avatar;
+    user.nickname = customer.name;
+    auto profile = MZCustomerProfileOpener::profileFor(user);
+    if (customer.fans_id) profile->setFans_id(*customer.fans_id);
+    if (customer.buyer_id) profile->setBuyer_id(*customer.buyer_id);
+    profile->setFans_type(customer.fans_type);
+    return profile;
+  });
+  MZVoucherController::setChatSetUp([](platform::ViewController& chat, const MZVoucherController::ChatContent& content) {
+    auto* screen = dynamic_cast<MZChatViewController*>(&chat);
+    if (!screen) return;
+    screen->copiedString = content.copiedString;
+    if (content.user) screen->user = *content.user;
+    screen->uid = content.uid;
+    screen->register_type = content.register_type;
+    screen->is_read = true;
+  });
 }
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
@@ -310,7 +338,7 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"goods send to customer", "the chat screens' send-to-customer screen"},
       {"group send to customer", "the chat screens' send-to-customer screen"},
       {"voucher send to customer", "the chat screens' send-to-customer screen"},
-      {"voucher chat with customer", "the chat screens' chat screen"},
+      {"member card send to customer", "the chat screens' send-to-customer screen"},
       {"collection send to customer", "the chat screens' send-to-customer screen"},
       {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
       {"brochure send to customer", "the chat screens' send-to-customer screen"},
@@ -367,6 +395,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZShopScreens::kManagerStoryboard, MZShopScreens::kManagerIdentifier},
       {MZPaySettingViewController::kStoryboard, MZPaySettingViewController::kIdentifier},
       {MZAutoVerifyCardViewController::kStoryboard, MZAutoVerifyCardViewController::kIdentifier},
+      {MZVerifyCardWebController::kStoryboard, MZVerifyCardWebController::kIdentifier},
       {MZStatisticsChartController::kStoryboard, MZStatisticsChartController::kIdentifier},
       {MZStatisticsViewController::kStoryboard, MZStatisticsViewController::kIdentifier},
       {MZRevenueController::kStoryboard, MZRevenueController::kIdentifier},
@@ -379,6 +408,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
       {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
       {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
+      {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
       {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
       {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
       {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},
@@ -386,6 +416,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {"CustomerIntegral", "integral"},
       {MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier},
       {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
+      {MZMemberCardDetailController::kStoryboard, MZMemberCardDetailController::kIdentifier},
+      {MZMemberCardQRController::kStoryboard, MZMemberCardQRController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

@@ -1,23 +1,46 @@
 #include "cards/MZMemberCardScreens.h"
 
-#include "platform/ui/ScreenRegistry.h"
+#include "cards/MZCardRecordController.h"
+#include "cards/MZCreateCardScreens.h"
+#include "cards/MZGetCardDetailController.h"
+#include "cards/MZQuitCardDetailController.h"
+#include "cards/MZMemberCardDetailController.h"
+#include "cards/MZMemberCardQRController.h"
+#include "platform/ui/BarButtonItem.h"
 
-void MZMemberCardsController::viewDidLoad() {
-  platform::ViewController::viewDidLoad();
-  view()->setBackgroundColor(platform::Color::whiteColor());
-  setTitle(kTitle);
+namespace MZMemberCardScreens {
+
+namespace {
+
+template <class Screen>
+void add(const char* storyboard, const char* identifier) {
+  platform::ScreenRegistry::shared().registerScreen(storyboard, identifier, [] { return std::make_shared<Screen>(); });
 }
 
-void MZCustomerMemberController::viewDidLoad() {
-  platform::ViewController::viewDidLoad();
-  view()->setBackgroundColor(platform::Color::whiteColor());
-  setTitle(theTitle_);
+template <class Screen>
+void add() {
+  add<Screen>(Screen::kStoryboard, Screen::kIdentifier);
 }
 
-void MZMemberCardScreens::registerScreens() {
-  auto& registry = platform::ScreenRegistry::shared();
-  registry.registerScreen(MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier,
-                          [] { return std::make_shared<MZMemberCardsController>(); });
-  registry.registerScreen(MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier,
-                          [] { return std::make_shared<MZCustomerMemberController>(); });
+}  // namespace
+
+void registerScreens() {
+  add<MZMemberCardsController>();
+  add<MZMemberCardDetailController>();
+  add<MZMemberCardQRController>();
+  add<MZCustomerMemberController>();
+  add<MZCreateCardHostController>();
+  add<MZStepOneController>();
+  add<MZStepTwoController>();
+  add<MZStepThreeController>();
+  add<MZCardRecordController>();
+  add<MZGetCardDetailController>();
+  add<MZQuitCardDetailController>();
 }
+
+void setEmptyBackItem(platform::ViewController& screen) {
+  screen.navigationItem().setBackBarButtonItem(
+      std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+}
+
+}  // namespace MZMemberCardScreens

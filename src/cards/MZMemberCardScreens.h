@@ -1,35 +1,36 @@
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string>
 
-#include "platform/ui/ViewController.h"
+#include "cards/MZCustomerMemberController.h"
+#include "cards/MZMemberCardsController.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/ScreenRegistry.h"
 
-// The shop's member cards list, opened from the customers tab's quick links; in least form its
-// title.
-class MZMemberCardsController : public platform::ViewController {
- public:
-  static constexpr const char* kStoryboard = "MemberCard";
-  static constexpr const char* kIdentifier = "membercards";
-  static constexpr const char* kTitle = "会员卡";
-  void viewDidLoad() override;
-};
-
-// A list of customers (those of a member card, or with `type` 1 those carrying a customer tag of
-// id `memberId`); in least form its title and inputs.
-class MZCustomerMemberController : public platform::ViewController {
- public:
-  static constexpr const char* kStoryboard = "MemberCard";
-  static constexpr const char* kIdentifier = "customerMember";
-  std::int32_t memberId = 0;
-  std::int32_t type = 0;
-  void setTheTitle(const std::string& title) { theTitle_ = title; }
-  void viewDidLoad() override;
-
- private:
-  std::string theTitle_;
-};
-
+// The member-card screens by their storyboard names and identifiers.
 namespace MZMemberCardScreens {
+
 void registerScreens();
+
+// The screen registered under the names, as the class the caller expects; nothing (logged) when
+// none is registered.
+template <class Screen>
+std::shared_ptr<Screen> make(const std::string& storyboard, const std::string& identifier) {
+  auto made = platform::ScreenRegistry::shared().instantiate(storyboard, identifier);
+  if (!made) {
+    platform::logWarning("cards: no screen " + storyboard + "/" + identifier);
+    return nullptr;
+  }
+  return std::dynamic_pointer_cast<Screen>(*made);
 }
+
+template <class Screen>
+std::shared_ptr<Screen> make() {
+  return make<Screen>(Screen::kStoryboard, Screen::kIdentifier);
+}
+
+// A back item without a title for the screens pushed from `screen`.
+void setEmptyBackItem(platform::ViewController& screen);
+
+}  // namespace MZMemberCardScreens

@@ -390,11 +390,11 @@ void MZWithdrawalAccountUpdateController::showAddress() {
   auto picker = MZAddressPicker::sharedAddressPicker();
   std::weak_ptr<MZWithdrawalAccountUpdateController> weak =
       std::static_pointer_cast<MZWithdrawalAccountUpdateController>(shared_from_this());
-  picker->setAddressResultBlock([weak](const Province& p, const City& c, const Block& b) {
+  picker->setAddressResultBlock([weak](const Province* p, const City* c, const Block* b) {
     auto self = weak.lock();
-    if (!self) return;
-    self->regionLabel->setText(p.name.value_or("") + " " + c.name.value_or("") + " " + b.name.value_or(""));
-    self->accountModel.region_id = b.self_id;
+    if (!self || !p || !c || !b) return;
+    self->regionLabel->setText(p->name.value_or("") + " " + c->name.value_or("") + " " + b->name.value_or(""));
+    self->accountModel.region_id = b->self_id;
   });
   const auto parts = splitAtBlanks(regionLabel->text());
   if (!regionLabel->text().empty() && parts.size() == 3) {

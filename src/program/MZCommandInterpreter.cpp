@@ -12,10 +12,12 @@
 #include "platform/kits/PushKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
+#include "platform/media/CodeCamera.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/FreeTypeGlyphs.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
@@ -110,7 +112,9 @@ std::string MZCommandInterpreter::help() {
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
          "  desktop login|logout      reception 0|1|2\n"
          "  hold <target>             drag <target> <onto-target>\n"
+         "  longpress <target>\n"
          "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
+         "  camera <png-or-jpeg-file>\n"
          "  help | quit\n";
 }
 
@@ -182,6 +186,28 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     MZ_TRY(auto e, element(rest(words, 1)));
     return done(display::hold(*e));
   }
+  if (command == "longpress") {
+    // A long press on what an element shows: the first view of its subtree, itself first, that
+    // takes one (a chat text inside its row), pressed at its centre.
+    MZ_TRY_VOID(needs(1, "longpress <target>"));
+    MZ_TRY(auto e, element(rest(words, 1)));
+    std::function<std::shared_ptr<platform::GestureRecognizer>(const std::shared_ptr<platform::View>&)> find =
+        [&find](const std::shared_ptr<platform::View>& v) -> std::shared_ptr<platform::GestureRecognizer> {
+      if (!v || !v->isVisibleInTree()) return nullptr;
+      for (const auto& g : v->gestureRecognizers()) {
+        if (g->isEnabled() && std::dynamic_pointer_cast<platform::LongPressGestureRecognizer>(g)) return g;
+      }
+      for (const auto& sub : v->subviews()) {
+        if (auto g = find(sub)) return g;
+      }
+      return nullptr;
+    };
+    auto press = find(e->view.lock());
+    if (!press || !press->view()) return failure("[" + std::to_string(e->number) + " " + e->label + "] does not react to a long press");
+    const auto b = press->view()->bounds();
+    if (!press->perform({b.midX(), b.midY()})) return failure("[" + e->label + "] did not take the long press");
+    return done(platform::success());
+  }
   if (command == "drag") {
     if (words.size() != 3) return failure("usage: drag <target> <onto-target>");
     MZ_TRY(auto from, element(words[1]));
@@ -196,6 +222,7 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     return Outcome::Continue;
   }
   if (command == "photo") return done(takePhoto(words));
+  if (command == "camera") return done(showToCamera(words));
   if (command == "type") {
     MZ_TRY_VOID(needs(2, "type <target> <text>"));
     MZ_TRY(auto e, element(words[1]));
@@ -458,5 +485,20 @@ Result<void> MZCommandInterpreter::takePhoto(const std::vector<std::string>& wor
   if (!image) return failure(file + " is not a PNG or JPEG picture: " + image.error().message);
   camera->setScene(std::move(*image));
   camera->pressShutter();
+  return platform::success();
+}
+
+Result<void> MZCommandInterpreter::showToCamera(const std::vector<std::string>& words) {
+  if (words.size() < 2) return failure("usage: camera <png-or-jpeg-file>");
+  auto camera = platform::CodeCamera::shared();
+  if (!camera->isRunning()) return failure("the camera is not reading codes (no scanner is on); " + screen_.summary());
+  const auto file = rest(words, 1);
+  auto bytes = platform::readFile(file);
+  if (!bytes) return failure("cannot read " + file + ": " + bytes.error().message);
+  auto image = platform::ImageCodec::decode(*bytes);
+  if (!image) return failure(file + " is not a PNG or JPEG picture: " + image.error().message);
+  // Held up inside the scanner's frame, as a person holds a code.
+  const auto read = camera->showFrame(*image);
+  out_ << "camera: " << (read ? std::to_string(read) + " code(s) read" : std::string("no code read")) << " in " << file << "\n";
   return platform::success();
 }

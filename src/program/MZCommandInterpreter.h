@@ -50,6 +50,8 @@ class MZCommandInterpreter {
   platform::Result<void> drag(bool toTop);
   platform::Result<void> back();
   platform::Result<void> takePhoto(const std::vector<std::string>& words);
+  // Holds a picture file up to the camera while a scanner reads codes.
+  platform::Result<void> showToCamera(const std::vector<std::string>& words);
   // "menu: [复制] [删除]" while the edit menu shows, else nothing.
   static std::string menuLine();
   platform::Error failure(const std::string& message) const;

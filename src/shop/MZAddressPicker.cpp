@@ -1,11 +1,20 @@
 #include "shop/MZAddressPicker.h"
 
+#include <cstdint>
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Files.h"
+#include "platform/foundation/JsonText.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "service/MZService.h"
 #include "shop/MZAddressService.h"
-#include "ui/MZNotificationManager.h"
 
 namespace {
 
@@ -18,155 +27,262 @@ std::shared_ptr<MZAddressPicker>& sharedSlot() {
 }
 
 template <class List>
-long indexByName(const List& list, const std::optional<std::string>& name) {
-  if (!name) return 0;
+const typename List::value_type* at(const List& list, long row) {
+  if (row < 0 || row >= static_cast<long>(list.size())) return nullptr;
+  return &list[static_cast<std::size_t>(row)];
+}
+
+// The first position of a node with this name, or none.
+template <class List>
+std::optional<long> positionOf(const List& list, const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (list[i].name == name) return static_cast<long>(i);
   }
-  return 0;
+  return std::nullopt;
 }
+
+bool hasText(const std::optional<std::string>& text) { return text && !text->empty(); }
 
 }  // namespace
 
 std::shared_ptr<MZAddressPicker> MZAddressPicker::sharedAddressPicker() {
   auto& slot = sharedSlot();
-  if (!slot) {
-    slot = std::make_shared<MZAddressPicker>();
-    // The stored list answers inside the call; nothing stored leaves the tree empty.
-    std::weak_ptr<MZAddressPicker> weak = slot;
-    MZAddressService::getAllAddressInfoFromCache(true, {[weak](platform::Result<AreaModel> tree) {
-                                                          if (auto self = weak.lock(); self && tree) self->tree_ = std::move(*tree);
-                                                        },
-                                                        "stored regions"});
-  }
+  if (!slot) slot = make();
   return slot;
 }
 
-void MZAddressPicker::fetchAddressWithProvinceId(
-    long long provinceId, long long cityId, long long blockId,
-    const std::function<void(bool, const Province*, const City*, const Block*)>& result) {
-  const auto same = [](const Area& area, long long id) { return area.self_id && *area.self_id == std::to_string(id); };
-  const auto picker = sharedAddressPicker();
-  for (const auto& p : picker->tree_.provinces) {
-    if (!same(p, provinceId)) continue;
-    for (const auto& c : p.cities) {
-      if (!same(c, cityId)) continue;
-      for (const auto& b : c.blocks) {
-        if (same(b, blockId)) return result(true, &p, &c, &b);
-      }
+std::shared_ptr<MZAddressPicker> MZAddressPicker::make() {
+  auto picker = std::make_shared<MZAddressPicker>();
+  // The stored list answers inside the call.
+  MZAddressService::getAllAddressInfoFromCache(true, {[picker](platform::Result<AreaModel> tree) {
+                                                        if (tree) picker->areaInfo = std::move(*tree);
+                                                      },
+                                                      "stored regions"});
+  if (picker->areaInfo.empty()) {
+    auto bundled = loadBundledAreas();
+    if (bundled) {
+      picker->areaInfo = std::move(*bundled);
+    } else {
+      // Without a tree the first show fetches the list.
+      platform::logError("address picker: " + bundled.error().describe());
     }
   }
-  result(false, nullptr, nullptr, nullptr);
+  return picker;
 }
 
-void MZAddressPicker::fetchAllAddressAndWriteToFile() {
-  MZAddressService::getAllAddressInfoFromCache(false, {[](platform::Result<AreaModel> tree) {
-                                                         if (tree && !tree->empty()) sharedAddressPicker()->tree_ = std::move(*tree);
-                                                       },
-                                                       "region list"});
+platform::Result<AreaModel> MZAddressPicker::loadBundledAreas() {
+  MZ_TRY(const auto text, platform::readFile(platform::Bundle::resourcePath(std::string(kResourceName) + ".json")));
+  const auto json = platform::parseJsonText(text);
+  if (!json) return platform::Error("mz.regions.archive", 2, "the bundled region archive is not JSON");
+  return AreaModel::fromArchive(*json);
 }
 
-void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller,
-                                                    const std::optional<AddressModel>& original) {
-  if (!tree_.empty()) return present(controller, original);
-  std::weak_ptr<MZAddressPicker> weak = weak_from_this();
-  std::weak_ptr<platform::ViewController> weakController = controller;
+void MZAddressPicker::fetchAllAddressWithCompletionBlock(std::function<void(std::optional<platform::Error>)> completion) {
   MZAddressService::getAllAddressInfoFromCache(
-      false, {[weak, weakController, original](platform::Result<AreaModel> tree) {
-                auto self = weak.lock();
-                auto controller = weakController.lock();
-                if (!self || !controller) return;
-                if (!tree || tree->empty()) {
-                  return MZService::showNotificationwithError(tree ? std::nullopt : std::optional(tree.error()), kFailedText);
+      false, {[completion](platform::Result<AreaModel> tree) {
+                if (!tree) {
+                  if (completion) completion(tree.error());
+                  return;
                 }
-                self->tree_ = std::move(*tree);
-                self->present(controller, original);
+                // A list without provinces never takes the place of a tree that has them.
+                auto shared = sharedAddressPicker();
+                if (!tree->empty() || shared->areaInfo.empty()) shared->areaInfo = std::move(*tree);
+                if (completion) completion(std::nullopt);
               },
               "region list"});
 }
 
-void MZAddressPicker::present(const std::shared_ptr<platform::ViewController>& controller,
-                              const std::optional<AddressModel>& original) {
-  auto sheet = std::make_shared<platform::AlertController>(std::nullopt, "\n\n\n\n\n\n\n\n\n",
-                                                           platform::AlertController::Style::ActionSheet);
-  picker_ = std::make_shared<platform::PickerView>(
-      platform::Rect(0, 30, platform::Screen::main().bounds().size.width - 16, 180));
-  picker_->setDataSource(std::static_pointer_cast<platform::PickerViewDataSource>(shared_from_this()));
-  picker_->setDelegate(std::static_pointer_cast<platform::PickerViewDelegate>(shared_from_this()));
-  if (original) {
-    const long p = indexByName(tree_.provinces, original->province);
-    picker_->selectRow(p, 0);
-    if (const auto* pr = province()) {
-      picker_->selectRow(indexByName(pr->cities, original->city), 1);
-      if (const auto* c = city()) picker_->selectRow(indexByName(c->blocks, original->block), 2);
+void MZAddressPicker::fetchAllAddressAndWriteToFile() { fetchAllAddressWithCompletionBlock(nullptr); }
+
+void MZAddressPicker::fetchAddressWithProvinceId(
+    long long provinceId, long long cityId, long long blockId,
+    const std::function<void(bool, const Province*, const City*, const Block*)>& result) {
+  const auto text = [](long long id) { return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(id))); };
+  const auto first = [](const auto& list, const std::string& id) -> const typename std::decay_t<decltype(list)>::value_type* {
+    for (const auto& node : list) {
+      if (node.self_id == id) return &node;
     }
-  } else {
-    for (long component = 0; component < 3; ++component) picker_->selectRow(0, component);
+    return nullptr;
+  };
+  const auto picker = sharedAddressPicker();
+  const Province* p = first(picker->areaInfo.provinces, text(provinceId));
+  const City* c = p ? first(p->cities, text(cityId)) : nullptr;
+  const Block* b = c ? first(c->blocks, text(blockId)) : nullptr;
+  if (!result) return;
+  if (b) return result(true, p, c, b);
+  result(false, nullptr, nullptr, nullptr);
+}
+
+std::optional<Block> MZAddressPicker::fetchBlockIdWithProvince(const std::string& province, const std::string& city,
+                                                               const std::string& blockName) {
+  const auto& provinces = sharedAddressPicker()->areaInfo.provinces;
+  for (const auto& p : provinces) {
+    if (p.name == province) return findBlockInProvince(p, city, blockName);
   }
-  sheet->view()->addSubview(picker_);
-  sheet->view()->setClipsToBounds(true);
-  sheet->addAction(std::make_shared<platform::AlertAction>("取消", platform::AlertAction::Style::Cancel));
+  // A geocoder may name a province differently ("浙江" for "浙江省"): its first two characters decide.
+  if (platform::utf16Length(province) < 2) return std::nullopt;
+  const std::string prefix = platform::utf16Prefix(province, 2);
+  for (const auto& p : provinces) {
+    if (p.name && platform::utf16Length(*p.name) >= 2 && platform::utf16Prefix(*p.name, 2) == prefix) {
+      return findBlockInProvince(p, city, blockName);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Block> MZAddressPicker::findBlockInProvince(const Province& province, const std::string& city,
+                                                          const std::string& blockName) {
+  for (const auto& c : province.cities) {
+    if (c.name != city) continue;
+    for (const auto& b : c.blocks) {
+      if (b.name == blockName) return b;
+    }
+    return std::nullopt;
+  }
+  for (const auto& c : province.cities) {
+    for (const auto& b : c.blocks) {
+      if (b.name == blockName) return b;
+    }
+  }
+  return std::nullopt;
+}
+
+void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller) {
+  if (!areaInfo.empty()) return showPickerInController(controller);
   std::weak_ptr<MZAddressPicker> weak = weak_from_this();
-  sheet->addAction(std::make_shared<platform::AlertAction>("确定", platform::AlertAction::Style::Default, [weak](auto&) {
+  std::weak_ptr<platform::ViewController> weakController = controller;
+  fetchAllAddressWithCompletionBlock([weak, weakController](std::optional<platform::Error> error) {
+    if (error) return MZService::showNotificationwithError(error, "服务器请求错误");
     auto self = weak.lock();
-    if (!self || !self->picker_ || !self->resultBlock_) return;
-    const auto* p = self->province();
-    const auto* c = self->city();
-    if (!p || !c) return;
-    const long b = self->picker_->selectedRow(2);
-    if (b < 0 || b >= static_cast<long>(c->blocks.size())) return;
-    self->resultBlock_(*p, *c, c->blocks[static_cast<std::size_t>(b)]);
-  }));
-  controller->presentViewController(sheet, true);
+    auto controller = weakController.lock();
+    if (self && controller) self->showPickerInController(controller);
+  });
 }
 
-const Province* MZAddressPicker::province() const {
-  if (!picker_) return nullptr;
-  const long row = picker_->selectedRow(0);
-  if (row < 0 || row >= static_cast<long>(tree_.provinces.size())) return nullptr;
-  return &tree_.provinces[static_cast<std::size_t>(row)];
-}
-
-const City* MZAddressPicker::city() const {
-  const auto* p = province();
-  if (!p) return nullptr;
-  const long row = picker_->selectedRow(1);
-  if (row < 0 || row >= static_cast<long>(p->cities.size())) return nullptr;
-  return &p->cities[static_cast<std::size_t>(row)];
-}
-
-long MZAddressPicker::numberOfRows(platform::PickerView&, long component) {
-  if (component == 0) return static_cast<long>(tree_.provinces.size());
-  if (component == 1) {
-    const auto* p = province();
-    return p ? static_cast<long>(p->cities.size()) : 0;
+void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller,
+                                                    const AddressModel& original) {
+  provinceRow = cityRow = blockRow = 0;
+  if (hasText(original.province) || hasText(original.city) || hasText(original.block)) {
+    std::weak_ptr<MZAddressPicker> weak = weak_from_this();
+    platform::RunLoop::main().schedule(std::chrono::milliseconds(static_cast<int>(kPreselectionDelay * 1000)),
+                                       [weak, original] {
+                                         if (auto self = weak.lock()) self->adjustPickViewWithAddressModel(original);
+                                       });
   }
-  const auto* c = city();
-  return c ? static_cast<long>(c->blocks.size()) : 0;
+  showAddressPickerInController(controller);
+}
+
+void MZAddressPicker::showPickerInController(const std::shared_ptr<platform::ViewController>& controller) {
+  addressPicker_ = std::make_shared<platform::PickerView>(
+      platform::Rect(0, 0, platform::Screen::main().bounds().size.width - 16, kWheelHeight));
+  addressPicker_->setTag(kWheelTag);
+  addressPicker_->setDataSource(std::static_pointer_cast<platform::PickerViewDataSource>(shared_from_this()));
+  addressPicker_->setDelegate(std::static_pointer_cast<platform::PickerViewDelegate>(shared_from_this()));
+  addressPicker_->reloadAllComponents();
+  std::weak_ptr<MZAddressPicker> weak = weak_from_this();
+  if (platform::Application::shared().systemVersionNumber() >= 8) {
+    auto sheet = std::make_shared<platform::AlertController>(std::nullopt, kSheetRoom,
+                                                             platform::AlertController::Style::ActionSheet);
+    sheet->view()->addSubview(addressPicker_);
+    sheet->view()->setClipsToBounds(true);
+    sheet->addAction(std::make_shared<platform::AlertAction>("取消", platform::AlertAction::Style::Cancel));
+    sheet->addAction(std::make_shared<platform::AlertAction>("确定", platform::AlertAction::Style::Default, [weak](auto&) {
+      if (auto self = weak.lock()) self->confirm();
+    }));
+    controller->presentViewController(sheet, true);
+    return;
+  }
+  auto sheet = std::make_shared<platform::ActionSheet>(kSheetRoom, "取消", "确定", std::vector<std::string>{});
+  sheet->setDelegate(std::static_pointer_cast<platform::ActionSheetDelegate>(shared_from_this()));
+  sheet->setTag(kSheetTag);
+  auto frame = addressPicker_->frame();
+  frame.origin.x = 8;
+  addressPicker_->setFrame(frame);
+  sheet->addSubview(addressPicker_);
+  sheet->showInView(controller->view());
+}
+
+void MZAddressPicker::actionSheetClickedButtonAtIndex(platform::ActionSheet&, long index) {
+  if (index == 0) confirm();
+}
+
+void MZAddressPicker::confirm() {
+  if (!addressPicker_ || !AddressResultBlock) return;
+  // Only nodes of the tree are delivered: a column without rows gives nothing for its level.
+  const Province* p = at(areaInfo.provinces, addressPicker_->selectedRow(0));
+  if (!p) return;
+  const City* c = at(p->cities, addressPicker_->selectedRow(1));
+  const Block* b = c ? at(c->blocks, addressPicker_->selectedRow(2)) : nullptr;
+  // The block may replace the tree (a refresh it starts): it gets copies.
+  const Province province = *p;
+  const std::optional<City> city = c ? std::optional<City>(*c) : std::nullopt;
+  const std::optional<Block> block = b ? std::optional<Block>(*b) : std::nullopt;
+  auto result = AddressResultBlock;
+  result(&province, city ? &*city : nullptr, block ? &*block : nullptr);
+}
+
+long MZAddressPicker::numberOfRows(platform::PickerView& picker, long component) {
+  if (component == 0) return static_cast<long>(areaInfo.provinces.size());
+  if (component == 1) {
+    const Province* p = at(areaInfo.provinces, picker.selectedRow(0));
+    currentProvince = p ? std::optional<Province>(*p) : std::nullopt;
+    return currentProvince ? static_cast<long>(currentProvince->cities.size()) : 0;
+  }
+  if (component == 2) {
+    const long row = picker.selectedRow(1);  // counts column 1 again, which takes the current province
+    const City* c = currentProvince ? at(currentProvince->cities, row) : nullptr;
+    currentCity = c ? std::optional<City>(*c) : std::nullopt;
+    return currentCity ? static_cast<long>(currentCity->blocks.size()) : 0;
+  }
+  return 0;
 }
 
 std::optional<std::string> MZAddressPicker::titleForRow(platform::PickerView&, long row, long component) {
+  // A column not yet reloaded may ask for a row past its new list: row 0 answers.
   const auto pick = [row](const auto& list) -> std::optional<std::string> {
-    if (row < 0 || row >= static_cast<long>(list.size())) return std::nullopt;
-    return list[static_cast<std::size_t>(row)].name;
+    if (list.empty()) return std::nullopt;
+    const auto* node = at(list, row);
+    return (node ? node : &list.front())->name;
   };
-  if (component == 0) return pick(tree_.provinces);
-  if (component == 1) {
-    const auto* p = province();
-    return p ? pick(p->cities) : std::nullopt;
+  if (component == 0) {
+    const auto* p = at(areaInfo.provinces, row);
+    return p ? p->name : std::nullopt;
   }
-  const auto* c = city();
-  return c ? pick(c->blocks) : std::nullopt;
+  if (component == 1) return currentProvince ? pick(currentProvince->cities) : std::nullopt;
+  if (component == 2) return currentCity ? pick(currentCity->blocks) : std::nullopt;
+  return std::nullopt;
 }
 
 void MZAddressPicker::didSelectRow(platform::PickerView& picker, long, long component) {
-  // A new province or city starts its children from the first row.
   if (component == 0) {
+    picker.selectRow(0, 1, false);
+    picker.selectRow(0, 2, false);
     picker.reloadComponent(1);
-    picker.selectRow(0, 1);
-  }
-  if (component <= 1) {
     picker.reloadComponent(2);
-    picker.selectRow(0, 2);
+  } else if (component == 1) {
+    picker.selectRow(0, 2, false);
+    picker.reloadComponent(2);
   }
+}
+
+void MZAddressPicker::adjustPickViewWithAddressModel(const AddressModel& address) {
+  const auto& tree = sharedAddressPicker()->areaInfo;
+  if (!tree.empty()) {
+    if (auto p = positionOf(tree.provinces, address.province)) {
+      provinceRow = *p;
+      const Province& province = tree.provinces[static_cast<std::size_t>(*p)];
+      if (auto c = positionOf(province.cities, address.city)) {
+        cityRow = *c;
+        const City& city = province.cities[static_cast<std::size_t>(*c)];
+        if (auto b = positionOf(city.blocks, address.block)) blockRow = *b;
+      }
+    }
+  }
+  if (!addressPicker_) return;
+  addressPicker_->selectRow(provinceRow, 0, false);
+  addressPicker_->reloadComponent(1);
+  addressPicker_->selectRow(cityRow, 1, false);
+  addressPicker_->reloadComponent(2);
+  addressPicker_->selectRow(blockRow, 2, false);
 }

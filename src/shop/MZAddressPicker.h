@@ -1,50 +1,79 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/foundation/Result.h"
+#include "platform/ui/ActionSheetDelegate.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ViewController.h"
 #include "shop/MZRegionTree.h"
 
-// The shared province, city and district picker. Made once; it starts from the stored region
-// list and fetches the list when it has none at the moment it is shown.
+// The shared province, city and district wheel in an action sheet, and the lookups over its tree.
+// The tree comes from the stored region list, else from the bundled "areas" resource; with neither
+// the list is fetched when the picker is first shown.
 class MZAddressPicker : public platform::PickerViewDataSource,
                         public platform::PickerViewDelegate,
+                        public platform::ActionSheetDelegate,
                         public std::enable_shared_from_this<MZAddressPicker> {
  public:
-  using ResultBlock = std::function<void(const Province&, const City&, const Block&)>;
-  static constexpr const char* kFailedText = "获取地区列表失败";
+  // A level the wheel had no row for is delivered as nothing; a node is always one of the tree.
+  using ResultBlock = std::function<void(const Province*, const City*, const Block*)>;
+  static constexpr long kWheelTag = 10902;
+  static constexpr long kSheetTag = 10901;
+  static constexpr double kWheelHeight = 180;
+  static constexpr double kPreselectionDelay = 0.3;
+  static constexpr const char* kSheetRoom = "\n\n\n\n\n\n\n\n";
+  static constexpr const char* kResourceName = "areas";
 
   static std::shared_ptr<MZAddressPicker> sharedAddressPicker();
+  // A picker with its tree loaded (stored list, else the bundled resource).
+  static std::shared_ptr<MZAddressPicker> make();
+  // The bundled tree; an error when the resource is missing or damaged.
+  static platform::Result<AreaModel> loadBundledAreas();
 
+  void showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller);
+  // Preset to the names: the rows are chosen 0.3 s after this call, on the wheel made last.
   void showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller,
-                                     const std::optional<AddressModel>& original = std::nullopt);
-  void setAddressResultBlock(ResultBlock block) { resultBlock_ = std::move(block); }
+                                     const AddressModel& original);
+  void setAddressResultBlock(ResultBlock block) { AddressResultBlock = std::move(block); }
 
-  // Looks the three ids up in the shared tree and answers before it returns.
+  // The whole list from the network, stored; a list with provinces becomes the shared tree.
+  static void fetchAllAddressWithCompletionBlock(std::function<void(std::optional<platform::Error>)> completion);
+  static void fetchAllAddressAndWriteToFile();
+  // Looks the three ids (low 32 bits, signed) up in the shared tree; answers before it returns.
   static void fetchAddressWithProvinceId(long long provinceId, long long cityId, long long blockId,
                                          const std::function<void(bool found, const Province*, const City*,
                                                                   const Block*)>& result);
-  // The tree from the server, stored, and taken by the shared picker.
-  static void fetchAllAddressAndWriteToFile();
+  // The district of the shared tree with these names; a province is also found by its first two
+  // characters when no name matches whole.
+  static std::optional<Block> fetchBlockIdWithProvince(const std::string& province, const std::string& city,
+                                                       const std::string& blockName);
+  static std::optional<Block> findBlockInProvince(const Province& province, const std::string& city,
+                                                  const std::string& blockName);
 
-  const AreaModel& tree() const { return tree_; }
-  void setTree(AreaModel tree) { tree_ = std::move(tree); }
-  std::shared_ptr<platform::PickerView> pickerView() const { return picker_; }
+  AreaModel areaInfo;
+  ResultBlock AddressResultBlock;
+  long provinceRow = 0, cityRow = 0, blockRow = 0;
+  std::optional<Province> currentProvince;
+  std::optional<City> currentCity;
+  std::shared_ptr<platform::PickerView> pickerView() const { return addressPicker_; }
+  // Kept for callers that read the tree by its older names.
+  const AreaModel& tree() const { return areaInfo; }
+  void setTree(AreaModel tree) { areaInfo = std::move(tree); }
 
   long numberOfComponents(platform::PickerView&) override { return 3; }
   long numberOfRows(platform::PickerView&, long component) override;
   std::optional<std::string> titleForRow(platform::PickerView&, long row, long component) override;
   void didSelectRow(platform::PickerView&, long row, long component) override;
+  void actionSheetClickedButtonAtIndex(platform::ActionSheet&, long index) override;
+  void adjustPickViewWithAddressModel(const AddressModel& address);
 
  private:
-  void present(const std::shared_ptr<platform::ViewController>& controller, const std::optional<AddressModel>& original);
-  const Province* province() const;
-  const City* city() const;
+  void showPickerInController(const std::shared_ptr<platform::ViewController>& controller);
+  void confirm();
 
-  AreaModel tree_;
-  ResultBlock resultBlock_;
-  std::shared_ptr<platform::PickerView> picker_;
+  std::shared_ptr<platform::PickerView> addressPicker_;
 };

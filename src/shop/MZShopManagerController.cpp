@@ -23,6 +23,7 @@
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZReturnAddressController.h"
+#include "shop/MZShopInfoViewController.h"
 #include "shop/MZShopScreens.h"
 #include "shop/TempletController.h"
 #include "ui/MZColorManager.h"
@@ -358,9 +359,9 @@ void MZShopManagerController::pushRegistered(const std::string& storyboard, cons
 void MZShopManagerController::openShopInfo() {
   auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kShopInfoIdentifier);
   if (!made) return platform::logError("shop hub: " + made.error().describe());
-  if (auto info = std::dynamic_pointer_cast<MZShopInfoSettingsController>(*made)) {
+  if (auto info = std::dynamic_pointer_cast<MZShopInfoViewController>(*made)) {
     std::weak_ptr<MZShopManagerController> weak = std::static_pointer_cast<MZShopManagerController>(shared_from_this());
-    info->overBlock = [weak] {
+    info->overBlock = [weak](bool, const std::optional<MZShopService::ShopInfo>&) {
       if (auto screen = weak.lock()) screen->tableView->reloadData();
     };
   }

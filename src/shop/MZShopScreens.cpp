@@ -1,5 +1,9 @@
 #include "shop/MZShopScreens.h"
 
+#include "shop/MZShopFieldEditors.h"
+#include "shop/MZShopInfoViewController.h"
+#include "shop/MZUnbundPhone.h"
+
 #include "account/MZKeyChainController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -154,21 +158,6 @@ void MZShopQRViewController::qrCodeKindChanged(platform::Label& label) {
   saveArea_->setFrame(platform::Rect(0, y, saveArea_->frame().width(), saveArea_->frame().height()));
 }
 
-void MZShopInfoSettingsController::viewDidLoad() {
-  platform::ViewController::viewDidLoad();
-  setTitle(kTitle);
-  const double width = platform::Screen::main().bounds().width();
-  view()->setBackgroundColor(platform::Color::whiteColor());
-  auto name = std::make_shared<platform::Label>(platform::Rect(15, 84, width - 30, 22));
-  name->setText(MZKeyChainController::sharedInstance()->teamname.value_or(std::string()));
-  view()->addSubview(name);
-}
-
-void MZShopInfoSettingsController::viewWillDisappear(bool animated) {
-  platform::ViewController::viewWillDisappear(animated);
-  if (overBlock) overBlock();
-}
-
 void MZShopScreens::showShopShareSheet(const std::shared_ptr<platform::ViewController>& controller) {
   const auto session = MZKeyChainController::sharedInstance();
   const std::string logo = session->fetchTeamLogo().value_or("");
@@ -191,5 +180,8 @@ void MZShopScreens::registerScreens() {
   registry.registerScreen(kQRStoryboard, kQRIdentifier, [] { return std::make_shared<MZShopQRViewController>(); });
   registry.registerScreen(kManagerStoryboard, kManagerIdentifier, [] { return std::make_shared<MZShopManagerController>(); });
   registry.registerScreen(kManagerStoryboard, kShopInfoIdentifier,
-                          [] { return std::make_shared<MZShopInfoSettingsController>(); });
+                          [] { return std::make_shared<MZShopInfoViewController>(); });
+  registry.registerScreen(kManagerStoryboard, MZShopIntroViewController::kIdentifier,
+                          [] { return std::make_shared<MZShopIntroViewController>(); });
+  MZUnbundPhoneController::registerScreens();
 }

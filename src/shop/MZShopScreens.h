@@ -52,14 +52,6 @@ class MZShopQRViewController : public MZQRBaseViewController {
 };
 
 // The shop's information. Least form: its name and introduction; `overBlock` runs when it closes.
-class MZShopInfoSettingsController : public platform::ViewController {
- public:
-  static constexpr const char* kTitle = "店铺信息";
-  std::function<void()> overBlock;
-  void viewDidLoad() override;
-  void viewWillDisappear(bool animated) override;
-};
-
 class MZShopScreens {
  public:
   static constexpr const char* kQRStoryboard = "QRCode";

@@ -8,6 +8,7 @@
 #include "finance/MZWithdrawalRecordsViewController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
+#include "shop/MZAddressPicker.h"
 #include "shop/MZAddressService.h"
 #include "tests/finance/FinanceScreensSupport.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -92,6 +93,8 @@ TEST_F(RecordsTest, ShortAndEmptyFirstPages) {
 }
 
 TEST_F(RecordsTest, ADetailFromAPushReadsItsRecordAndItsRegion) {
+  // The bundled regions know the district: start from a tree without it so the lookup asks.
+  MZAddressPicker::sharedAddressPicker()->areaInfo = AreaModel();
   http->on("POST", gateway(Gate::kDetail))
       .json(response({{"is_success", true},
                       {"data",

@@ -252,8 +252,11 @@ TEST_F(DeliveryTest, WithoutAReturnAddressTheDeliveryGoesAgainOnceOneIsSaved) {
   settle();
   auto address = std::dynamic_pointer_cast<MZReturnAddressController>(top());
   ASSERT_TRUE(address);
-  EXPECT_EQ(address->areaTF->text(), "浙江省 杭州市 西湖区");
-  ASSERT_TRUE(ui::type(*address->nameTF, "张三"));
+  EXPECT_EQ(address->textFieldWithTag(MZReturnAddressController::kAreaTag)->text(), "浙江省 杭州市 西湖区");
+  ASSERT_TRUE(ui::type(*address->textFieldWithTag(MZReturnAddressController::kNameTag), "张三"));
+  ASSERT_TRUE(ui::type(*address->textFieldWithTag(MZReturnAddressController::kPhone2Tag), "88886666"));
+  ASSERT_TRUE(ui::type(*address->addressView(), "文三路1号"));
+  ASSERT_TRUE(ui::type(*address->textFieldWithTag(MZReturnAddressController::kNoticeTag), "13900000000"));
   ASSERT_TRUE(ui::tapButton("保存"));
   settle();
   EXPECT_EQ(sent("mzv.shop.returnaddress/1.0.0/save").at(0).at("county_id"), "330106");

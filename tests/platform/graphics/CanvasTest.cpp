@@ -3,6 +3,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/FontMetrics.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -168,6 +169,79 @@ TEST(CanvasTest, ATranslucentPolylinePaintsItsJoinsOnce) {
   // The corner at (10, 10) lies on both segments; one paint leaves the same alpha as a straight part.
   EXPECT_EQ(img.pixel(10, 10).alpha8(), img.pixel(5, 10).alpha8());
   EXPECT_EQ(img.pixel(5, 10).alpha8(), 128);
+}
+
+namespace {
+
+// The path rules stated pixel by pixel, in the canvas's coordinates: a centre within half the
+// width of a segment, and a centre with an odd number of edge crossings to its right.
+bool nearPolyline(const std::vector<platform::Point>& pts, double width, double x, double y) {
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const auto a = pts[i], b = pts[i + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    const double t = std::clamp(len2 > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / len2 : 0, 0.0, 1.0);
+    const double ex = a.x + t * dx - x, ey = a.y + t * dy - y;
+    if (ex * ex + ey * ey <= width * width / 4) return true;
+  }
+  return false;
+}
+
+bool insidePolygon(const std::vector<platform::Point>& pts, double x, double y) {
+  bool inside = false;
+  for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+    const auto a = pts[i], b = pts[j];
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+}  // namespace
+
+TEST(CanvasTest, PathsPaintExactlyThePixelsTheirRulesCoverThroughShiftsScalesAndClips) {
+  using platform::Point;
+  const Color grey{0.2, 0.4, 0.6, 0.5};
+  const Color under = Color::rgb255(250, 240, 10);
+  struct Case {
+    const char* name;
+    bool stroke;
+    std::vector<Point> points;
+    double width;
+    double scale;
+    Point shift;
+    Rect clip;  // in the shifted coordinates
+  };
+  const std::vector<Case> cases = {
+      {"zigzag line", true, {{2, 30}, {8, 4}, {14, 28}, {20, 6}, {26, 30}, {27, 29}}, 3, 2, {1.5, -0.75}, Rect(0, 0, 40, 40)},
+      {"line doubling back, clipped", true, {{3, 10}, {25, 12}, {4, 14}, {24, 20}}, 2.5, 3, {0.3, 0.2}, Rect(6, 0, 12, 40)},
+      {"star, even-odd", false, {{15, 1}, {21, 29}, {1, 11}, {29, 11}, {9, 29}}, 0, 2, {-0.4, 1.25}, Rect(0, 0, 40, 40)},
+      {"ring sector with a hole side", false, {{2, 2}, {28, 3}, {27, 27}, {15, 15}, {3, 26}}, 0, 3, {0.5, 0.5}, Rect(4, 5, 18, 14)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image img(static_cast<int>(32 * c.scale), static_cast<int>(32 * c.scale), c.scale, under);
+    Canvas canvas(img);
+    canvas.translate(c.shift.x, c.shift.y);
+    canvas.clip(c.clip);
+    if (c.stroke) {
+      canvas.strokePolyline(c.points, c.width, grey);
+    } else {
+      canvas.fillPolygon(c.points, grey);
+    }
+    Image painted(1, 1, 1, under);
+    Canvas once(painted);
+    once.fillRect(Rect(0, 0, 1, 1), grey);
+    int covered = 0;
+    for (int py = 0; py < img.pixelHeight(); ++py) {
+      for (int px = 0; px < img.pixelWidth(); ++px) {
+        const double x = (px + 0.5) / c.scale - c.shift.x, y = (py + 0.5) / c.scale - c.shift.y;
+        const bool inClip = x >= c.clip.minX() && x < c.clip.maxX() && y >= c.clip.minY() && y < c.clip.maxY();
+        const bool in = inClip && (c.stroke ? nearPolyline(c.points, c.width, x, y) : insidePolygon(c.points, x, y));
+        covered += in;
+        ASSERT_EQ(img.pixel(px, py), in ? painted.pixel(0, 0) : under) << px << "," << py;
+      }
+    }
+    EXPECT_GT(covered, 50);
+  }
 }
 
 TEST(CanvasTest, PathsWithoutAShapeOrWithRunawayPointsDrawNothing) {

@@ -54,6 +54,16 @@ TEST_F(GlyphPictureTest, CharactersDrawAsTheirOwnShapesWhereTheModelDrewEqualBox
   }
 }
 
+TEST_F(GlyphPictureTest, AGlyphStandsInThePlaceOfItsOwnSizeWhateverSizeWasDrawnBefore) {
+  Canvas::setGlyphPainter(glyphs);
+  const Image first = alone("商");
+  // Another size, drawn in between, loads its glyphs; the first size's glyph comes from the cache.
+  Image other(200, 60, 2);
+  Canvas canvas(other);
+  for (double size : {9.0, 30.0}) canvas.drawText("品A", Rect(0, 0, 100, 30), Font::system(size), Color::black());
+  EXPECT_EQ(alone("商"), first);
+}
+
 TEST_F(GlyphPictureTest, ALabelOnAScreenShowsTheGlyphsOfItsTextDrawnAloneInsideItsFrame) {
   const std::string text = "商品管理";
   auto screen = std::make_shared<View>(Rect(0, 0, 320, 100));

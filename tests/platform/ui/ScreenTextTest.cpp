@@ -260,6 +260,60 @@ TEST_F(ScreenTextTest, ARowReadsLineByLineFromTheLeftWhateverOrderItsLabelsWereA
   }
 }
 
+// Sections of numbered rows, each with a heading.
+class LongSections : public TableViewDataSource {
+ public:
+  std::vector<long> sizes;
+  long numberOfSections(TableView&) override { return static_cast<long>(sizes.size()); }
+  long numberOfRows(TableView&, long s) override { return sizes[static_cast<std::size_t>(s)]; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    auto cell = t.dequeueReusableCell("Row", ip);
+    cell->textLabel()->setText("s" + std::to_string(ip.section) + " r" + std::to_string(ip.row));
+    return cell;
+  }
+  std::optional<std::string> titleForHeader(TableView&, long s) override { return "段" + std::to_string(s); }
+};
+
+TEST_F(ScreenTextTest, ATableShowsEveryHeadingTheRowsInViewInOrderAndCountsTheRest) {
+  auto screen = std::make_shared<ViewController>();
+  auto rows = std::make_shared<LongSections>();
+  rows->sizes = {30, 40, 0, 5000};
+  auto table = std::make_shared<TableView>(Rect(0, 64, 320, 132), TableViewStyle::Plain);
+  table->setRowHeight(44);
+  table->registerCell("Row", CellStyle::Default);
+  table->setDataSource(rows);
+  screen->view()->addSubview(table);
+  table->reloadData();
+  shops->navigationController()->pushViewController(screen, false);
+  mztest::ui::advance(1);
+  // The window ends on the last rows of the second section and the first of the fourth.
+  const double sectionTwoEnd = table->rectForRow({1, 39}).maxY();
+  table->setContentOffset({0, sectionTwoEnd - 66});
+  mztest::ui::advance(1);
+
+  const auto visible = table->indexPathsForVisibleRows();
+  ASSERT_GE(visible.size(), 3u);
+  const auto shown = ScreenText::capture();
+  std::vector<std::string> read;
+  for (const auto& line : shown.lines) {
+    if (line.rfind("# ", 0) == 0 || line.find(" r") != std::string::npos || line.find("out of view") != std::string::npos) read.push_back(line);
+  }
+  std::vector<std::string> expected{"# 段0", "# 段1"};
+  std::size_t printed = 0;
+  for (long s = 1; s <= 3; ++s) {
+    if (s > 1) expected.push_back("# 段" + std::to_string(s));
+    for (const auto& ip : visible) {
+      if (ip.section != s) continue;
+      const auto* row = shown.find("s" + std::to_string(s) + " r" + std::to_string(ip.row));
+      ASSERT_TRUE(row) << shown.text();
+      expected.push_back("- [" + std::to_string(row->number) + " s" + std::to_string(s) + " r" + std::to_string(ip.row) + "]");
+      ++printed;
+    }
+  }
+  expected.push_back("(" + std::to_string(5070 - printed) + " more rows out of view)");
+  EXPECT_EQ(read, expected) << shown.text();
+}
+
 TEST_F(ScreenTextTest, ADotOnATabReadsAsAMarkAndTheTabIsStillFoundByItsTitle) {
   auto more = tabs->tabBar()->buttons().at(1);
   auto dot = std::make_shared<Label>(Rect(more->frame().width() / 2 + 9, 5, 8, 8));

@@ -1,0 +1,334 @@
+// The customers tab's inbox over a full store: its conversations read from the store, newest
+// first, and the rows in view drawn, beside raw SQLite reading the same rows in the same order
+// (every column) in the same iteration. Once as the tab opens (both connections fresh) and once as
+// a pushed message has moved a conversation to the top (the re-read the push makes).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/MZChatStartup.h"
+#include "chat/MZUserMessageModel.h"
+#include "chat/screens/MZCustomerMessageCell.h"
+#include "chat/screens/MZCustomerViewModel.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "service/CoreDataManager.h"
+
+namespace {
+
+constexpr std::int64_t kStart = 1767225600;
+
+void settle() {
+  for (;;) {
+    platform::DispatchQueue::drainAll();
+    if (platform::RunLoop::main().runPending() == 0) return;
+  }
+}
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::abort();
+  }
+}
+
+void openStore() {
+  platform::resetAllSingletons();
+  MZChatStartup::configure();
+  CoreDataManager::sharedInstance()->managedObjectContext();
+}
+
+std::string uidOf(long i) { return "buyer-" + std::to_string(i); }
+
+// Conversations saved through the store (as the tab stores a page), then the messages written raw
+// into the store's own table, spread over the conversations.
+void fill(const std::filesystem::path& file, long conversations, long messages) {
+  std::vector<nlohmann::json> rows;
+  for (long i = 0; i < conversations; ++i) {
+    MZUserMessageModel m;
+    m.m_id = i + 1;
+    m.fans_id = static_cast<std::int32_t>(i + 1);
+    m.uid = uidOf(i);
+    m.buyer_id = static_cast<std::int32_t>(8000 + i);
+    m.fans_type = 1;
+    m.message_unread_count = static_cast<std::int32_t>(i % 3);
+    m.created_time = static_cast<std::int32_t>(kStart + i * 7 % conversations);
+    m.message_type = "text";
+    m.nickname = "客户" + std::to_string(i);
+    m.content = "你好,龙井还有货吗? " + std::to_string(i);
+    m.avatar = "https://img.example/avatar/" + std::to_string(i) + ".png";
+    m.type = "weixin";
+    m.register_type = "weixin";
+    auto row = MZUserMessageModel::jsonModel().toJson(m);
+    for (auto it = row.begin(); it != row.end();) it = it->is_null() ? row.erase(it) : std::next(it);
+    rows.push_back(std::move(row));
+  }
+  bool saved = false;
+  CoreDataManager::sharedInstance()->saveEntities(rows, "UserMessage", false, false,
+                                                  [&](platform::Result<CoreDataManager::Objects> done) { saved = bool(done); });
+  settle();
+  for (int i = 0; i < 1000 && !saved; ++i) {
+    usleep(10000);
+    settle();
+  }
+  if (!saved) {
+    std::fprintf(stderr, "the conversations were not saved\n");
+    std::abort();
+  }
+  platform::resetAllSingletons();
+  sqlite3* db = nullptr;
+  check(sqlite3_open(file.c_str(), &db), db);
+  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* insert = nullptr;
+  check(sqlite3_prepare_v2(db,
+                           "INSERT INTO MZChat (m_id, uid, team_id, created_time, content, message_type, transmit, "
+                           "coherence) VALUES (?, ?, 0, ?, ?, 'text', ?, 0)",
+                           -1, &insert, nullptr),
+        db);
+  for (long id = 1; id <= messages; ++id) {
+    const std::string uid = uidOf(id % conversations);
+    const std::string content = "消息 " + std::to_string(id);
+    sqlite3_bind_int64(insert, 1, id);
+    sqlite3_bind_text(insert, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 3, kStart + id);
+    sqlite3_bind_text(insert, 4, content.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 5, id % 2 ? "in" : "out", -1, SQLITE_STATIC);
+    check(sqlite3_step(insert), db);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  check(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db);
+  sqlite3_close(db);
+}
+
+struct FilledHome {
+  std::filesystem::path path;
+  std::filesystem::path store;
+  std::filesystem::path reference;
+  std::int64_t newest = 0;  // the latest time a push gave a conversation
+  FilledHome(long conversations, long messages) {
+    path = std::filesystem::temp_directory_path() /
+           ("mz-inbox-bench-" + std::to_string(::getpid()) + "-" + std::to_string(conversations) + "-" + std::to_string(messages));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    platform::AppPaths::setHome(path);
+    openStore();
+    store = CoreDataManager::sharedInstance()->applicationDocumentsDirectory() / CoreDataManager::kStoreFileName;
+    fill(store, conversations, messages);
+    // The store keeps its file locked once it writes, so the reference reads a copy.
+    reference = path / "reference.sqlite";
+    std::filesystem::copy_file(store, reference);
+  }
+  ~FilledHome() { std::filesystem::remove_all(path); }
+};
+
+// The reference: every conversation row, newest first, every column read.
+class RawInbox {
+ public:
+  explicit RawInbox(const std::filesystem::path& file) {
+    check(sqlite3_open(file.c_str(), &db_), db_);
+    check(sqlite3_prepare_v2(db_, "SELECT * FROM UserMessage ORDER BY created_time DESC", -1, &read_, nullptr), db_);
+    check(sqlite3_prepare_v2(db_, "UPDATE UserMessage SET created_time = ?, content = ? WHERE uid = ?", -1, &update_, nullptr), db_);
+  }
+  ~RawInbox() {
+    sqlite3_finalize(update_);
+    sqlite3_finalize(read_);
+    sqlite3_close(db_);
+  }
+  // The pushed message's change to its conversation, as the store made it.
+  void update(const std::string& uid, std::int64_t time, const std::string& content) {
+    sqlite3_bind_int64(update_, 1, time);
+    sqlite3_bind_text(update_, 2, content.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(update_, 3, uid.c_str(), -1, SQLITE_TRANSIENT);
+    check(sqlite3_step(update_), db_);
+    sqlite3_reset(update_);
+  }
+  // The rows read and the first row's uid.
+  std::pair<long, std::string> read() {
+    long rows = 0;
+    std::string first;
+    const int uidColumn = column("uid");
+    while (sqlite3_step(read_) == SQLITE_ROW) {
+      for (int c = 0, n = sqlite3_column_count(read_); c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(read_, c));
+      if (rows++ == 0 && uidColumn >= 0) first = reinterpret_cast<const char*>(sqlite3_column_text(read_, uidColumn));
+    }
+    sqlite3_reset(read_);
+    return {rows, first};
+  }
+
+ private:
+  int column(const char* name) {
+    for (int c = 0, n = sqlite3_column_count(read_); c < n; ++c)
+      if (std::string(sqlite3_column_name(read_, c)) == name) return c;
+    return -1;
+  }
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* read_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
+};
+
+// The tab's table as its screen sets it up: the inbox model is its data source, heights from it.
+class Tab : public platform::TableViewDelegate {
+ public:
+  Tab() {
+    model = std::make_shared<MZCustomerViewModel>();
+    const auto bounds = platform::Screen::main().bounds();
+    table = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height() - 64 - 49));
+    table->registerCell(MZCustomerMessageCell::kIdentifier, [](const std::string& id) { return std::make_shared<MZCustomerMessageCell>(id); });
+  }
+  void attach(const std::shared_ptr<Tab>& self) {
+    table->setDataSource(std::weak_ptr<platform::TableViewDataSource>(model));
+    table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
+  }
+  std::optional<double> heightForRow(platform::TableView&, platform::IndexPath ip) override { return model->cellHeightAtIndexPath(ip); }
+  // The store read, then the rows in view made and laid out; the top row's uid.
+  std::string redraw() {
+    model->fetchCustomerMessagesInCacheWithResponse(nullptr);
+    table->reloadData();
+    table->layoutIfNeeded();
+    const auto top = model->messageAtIndexPath({0, 0});
+    return top ? top->uid : std::string();
+  }
+  std::shared_ptr<MZCustomerViewModel> model;
+  std::shared_ptr<platform::TableView> table;
+};
+
+std::shared_ptr<Tab> makeTab() {
+  auto tab = std::make_shared<Tab>();
+  tab->attach(tab);
+  return tab;
+}
+
+FilledHome& home(long conversations, long messages) {
+  static std::map<std::pair<long, long>, std::unique_ptr<FilledHome>> filled;
+  auto& h = filled[{conversations, messages}];
+  if (!h) h = std::make_unique<FilledHome>(conversations, messages);
+  platform::AppPaths::setHome(h->path);
+  return *h;
+}
+
+void report(benchmark::State& state, double tab, double reference) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["tab_ms"] = tab / n * 1e3;
+  state.counters["reference_ms"] = reference / n * 1e3;
+  state.counters["ratio"] = reference > 0 ? tab / reference : 0;
+}
+
+// The tab opening: a fresh store connection and model, against a fresh raw connection.
+void InboxOpen(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
+  platform::setLogSink([](platform::LogLevel, std::string_view) {});
+  const long conversations = state.range(0);
+  auto& filled = home(conversations, state.range(1));
+  using Clock = std::chrono::steady_clock;
+  double tabSeconds = 0, referenceSeconds = 0;
+  for (auto _ : state) {
+    openStore();
+    auto tab = makeTab();
+    RawInbox raw(filled.reference);
+    const auto t0 = Clock::now();
+    const std::string top = tab->redraw();
+    const auto t1 = Clock::now();
+    const auto [rows, rawTop] = raw.read();
+    const auto t2 = Clock::now();
+    if (static_cast<long>(tab->model->messagesCount()) != conversations || rows != conversations || top != rawTop ||
+        tab->table->visibleCells().empty()) {
+      state.SkipWithError("the inbox and its reference differ");
+      break;
+    }
+    const double tabTime = std::chrono::duration<double>(t1 - t0).count();
+    tabSeconds += tabTime;
+    referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(tabTime);
+  }
+  report(state, tabSeconds, referenceSeconds);
+  platform::resetAllSingletons();
+}
+
+// A pushed message moved a conversation to the top (stored through the store, untimed): the
+// tab's re-read and re-draw against the raw read, both connections warm.
+void PushedToTop(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
+  platform::setLogSink([](platform::LogLevel, std::string_view) {});
+  const long conversations = state.range(0);
+  auto& filled = home(conversations, state.range(1));
+  openStore();
+  auto tab = makeTab();
+  tab->redraw();
+  RawInbox raw(filled.reference);
+  raw.read();
+  using Clock = std::chrono::steady_clock;
+  double tabSeconds = 0, referenceSeconds = 0;
+  std::int64_t& now = filled.newest;
+  now = std::max(now, kStart + conversations + 1);
+  long next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string uid = uidOf(next);
+    next = (next + 7919) % conversations;
+    bool stored = false;
+    CoreDataManager::sharedInstance()->updateEntity("UserMessage", {{"created_time", ++now}, {"content", "新消息"}}, {{"uid", uid}},
+                                                    [&](platform::Result<void> done) {
+                                                      stored = bool(done);
+                                                      if (!done) std::fprintf(stderr, "%s\n", done.error().describe().c_str());
+                                                    });
+    settle();
+    for (int i = 0; i < 1000 && !stored; ++i) {
+      usleep(1000);
+      settle();
+    }
+    raw.update(uid, now, "新消息");
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    const std::string top = tab->redraw();
+    const auto t1 = Clock::now();
+    const auto [rows, rawTop] = raw.read();
+    const auto t2 = Clock::now();
+    if (!stored || top != uid || rawTop != uid || rows != conversations) {
+      std::fprintf(stderr, "stored %d top %s raw %s uid %s rows %ld\n", stored, top.c_str(), rawTop.c_str(), uid.c_str(), rows);
+      state.SkipWithError("the pushed conversation is not on top");
+      break;
+    }
+    const double tabTime = std::chrono::duration<double>(t1 - t0).count();
+    tabSeconds += tabTime;
+    referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(tabTime);
+  }
+  report(state, tabSeconds, referenceSeconds);
+  tab.reset();
+  platform::resetAllSingletons();
+}
+
+}  // namespace
+
+BENCHMARK(InboxOpen)
+    ->ArgNames({"conversations", "messages"})
+    ->Args({1000, 10000})
+    ->Args({1000, 100000})
+    ->Args({10000, 100000})
+    ->Args({100000, 100000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PushedToTop)
+    ->ArgNames({"conversations", "messages"})
+    ->Args({1000, 10000})
+    ->Args({1000, 100000})
+    ->Args({10000, 100000})
+    ->Args({100000, 100000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SearchBarDelegate.h"
+#include "platform/ui/SearchDisplayController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "ui/ArrayDataSource.h"
+#include "ui/MZListLoader.h"
+#include "ui/UIViewController+Search.h"
+
+// A customer to open in the profile, as the card screens know one.
+struct MZCardCustomer {
+  std::optional<std::int32_t> fans_id;
+  std::optional<std::int32_t> buyer_id;
+  std::int32_t fans_type = 0;
+  std::string avatar;
+  std::string name;
+};
+
+// The customers who hold a member card (`type` 0) or carry a customer tag (any other type),
+// twenty a page, with a search by nickname (the first 50 matches). A row opens the profile.
+class MZCustomerMemberController : public platform::ViewController,
+                                   public platform::TableViewDelegate,
+                                   public platform::SearchBarDelegate,
+                                   public ViewControllerSearch {
+ public:
+  static constexpr const char* kStoryboard = "MemberCard";
+  static constexpr const char* kIdentifier = "customerMember";
+  static constexpr const char* kCellIdentifier = "customerCell";
+  static constexpr const char* kNoMatch = "没有找到任何会员";
+  using Users = std::vector<nlohmann::json>;
+  using Loader = MZListLoader<nlohmann::json>;
+  // Makes the profile screen of a customer; installed with the customer screens.
+  using ProfileMaker = std::function<std::shared_ptr<platform::ViewController>(const MZCardCustomer& customer)>;
+  static void setProfileMaker(ProfileMaker maker);
+  // The profile of `customer`, or nothing while no maker is installed.
+  static std::shared_ptr<platform::ViewController> profileFor(const MZCardCustomer& customer);
+
+  void setMemberId(std::int32_t id) { memberId = id; }
+  void setType(std::int32_t kind) { type = kind; }
+  void setTheTitle(const std::string& title) { theTitle = title; }
+
+  void viewDidLoad() override;
+  ~MZCustomerMemberController() override;
+  void loadData();
+  void searchStringForResult(const std::string& text);
+  // The region line of a row: "province city", the one present, or nothing.
+  static std::string regionText(const nlohmann::json& user);
+
+  // --- table
+  std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return 65; }
+  void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
+
+  // --- search
+  bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
+  void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
+  void searchBarCancelButtonClicked(platform::SearchBar&) override;
+  void searchDisplayControllerDidBeginSearch(platform::SearchDisplayController& controller) override;
+  void searchDisplayControllerDidEndSearch(platform::SearchDisplayController& controller) override;
+  bool searchDisplayControllerShouldReloadForSearchString(platform::SearchDisplayController& controller,
+                                                          const std::string& text) override;
+
+  std::int32_t memberId = 0;
+  std::int32_t type = 0;
+  std::string theTitle;
+  std::shared_ptr<platform::TableView> tableView;
+  std::shared_ptr<platform::SearchBar> searchBar;
+  std::shared_ptr<platform::SearchDisplayController> searchDisplay;
+  std::shared_ptr<ArrayDataSource<nlohmann::json>> contactsArrayDataSource;
+  // The page the next load asks for.
+  std::size_t pageIndex() const { return loader_ ? loader_->page() + 1 : 1; }
+  const std::shared_ptr<Loader>& loader() const { return loader_; }
+
+ private:
+  std::shared_ptr<MZCustomerMemberController> self();
+  void listChanged(const std::optional<platform::Error>& failure);
+  void setLoadMoreEnabled(bool enabled);
+  std::shared_ptr<Loader> loader_;
+  bool waiting_ = false;
+  std::uint64_t searchGeneration_ = 0;
+};

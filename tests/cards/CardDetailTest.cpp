@@ -1,0 +1,286 @@
+// The card detail driven as a person would: its rows by card kind and admin level, deleting,
+// listing and delisting with and without the list's callback, issuing and sending to a customer,
+// editing a step on a copy, and the QR screen read back and saved.
+#include <gtest/gtest.h>
+
+#include "account/MZKeyChainController.h"
+#include "cards/MZCreateCardScreens.h"
+#include "cards/MZCustomerMemberController.h"
+#include "cards/MZMemberCardDetailController.h"
+#include "cards/MZMemberCardQRController.h"
+#include "cards/MZMemberCardService.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/media/PhotoAlbum.h"
+#include "tests/cards/CardScreensTestSupport.h"
+#include "tests/support/qr/QrReader.h"
+#include "ui/MZQRCodeViewController.h"
+#include "ui/PLActionView.h"
+#include "web/share/MZShareController.h"
+
+namespace cardstest {
+namespace {
+
+using nlohmann::json;
+using S = MZMemberCardService;
+using Rows = std::vector<std::vector<std::string>>;
+namespace ui = mztest::ui;
+
+class CardDetail : public CardScreenTest {
+ protected:
+  std::shared_ptr<MZMemberCardDetailController> open(const json& reply, bool withUpdate) {
+    detail = MZMemberCardScreens::make<MZMemberCardDetailController>();
+    detail->setMemberCard(std::make_shared<MZMemberCardModel>(*S::cardFromDictionary(reply)));
+    if (withUpdate) detail->updateBlock = [this] { ++updates; };
+    push(detail);
+    return detail;
+  }
+  void tapRow(const std::string& text) {
+    auto sections = rowTexts(*detail->tableView);
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+      for (std::size_t r = 0; r < sections[s].size(); ++r) {
+        if (sections[s][r].rfind(text, 0) == 0) {
+          ASSERT_TRUE(ui::selectRow(*detail->tableView, platform::IndexPath::forRow(static_cast<long>(r), static_cast<long>(s))));
+          settle();
+          return;
+        }
+      }
+    }
+    FAIL() << "no row " << text;
+  }
+  bool hasMoreButton() { return detail->navigationItem().rightBarButtonItem() != nullptr; }
+  void more(const char* destructive) {
+    ASSERT_TRUE(hasMoreButton());
+    ASSERT_TRUE(ui::tap(*detail->navigationItem().rightBarButtonItem()));
+    settle();
+    ASSERT_TRUE(ui::pressAlertButton(destructive));
+    settle();
+  }
+  std::shared_ptr<MZMemberCardDetailController> detail;
+  int updates = 0;
+};
+
+TEST_F(CardDetail, RowsFollowTheCardKindAndTheMoreButtonTheLevel) {
+  struct Case {
+    const char* what;
+    json card;
+    std::int64_t level;
+    Rows rows;
+    bool more;
+  };
+  const std::vector<std::string> steps = {"基础设置", "领取设置", "使用设置"};
+  const std::vector<Case> cases = {
+      {"normal", card(1), 1, {{"会员人数 | 3人"}, steps}, true},
+      {"normal without holders", card(1, {{"member_amount", 0}}), 1, {{"会员人数 | 0人"}, steps}, true},
+      {"listed timed", timedCard(2), 1, {{"会员卡二维码"}, {"会员人数 | 3人"}, steps, {"发放会员卡"}}, true},
+      {"delisted timed", timedCard(2, {{"is_display", 0}}), 1, {{"会员卡二维码"}, {"会员人数 | 3人"}, steps, {"上架"}}, false},
+      {"customer service", card(1), 0, {{"会员人数 | 3人"}, steps}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    setLevel(c.level);
+    open(c.card, true);
+    EXPECT_EQ(detail->title(), "会员卡详情");
+    EXPECT_EQ(rowTexts(*detail->tableView), c.rows);
+    EXPECT_EQ(hasMoreButton(), c.more);
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
+TEST_F(CardDetail, TheFaceShowsTheTermOfATimedCard) {
+  open(timedCard(2, {{"is_display", 0}}), true);
+  auto face = std::dynamic_pointer_cast<MZMemberInfoView>(detail->view()->viewWithTag(MZMemberCardDetailController::kFaceTag));
+  ASSERT_TRUE(face);
+  EXPECT_EQ(face->memberNameLB->text(), "卡2");
+  EXPECT_EQ(face->priceLB->text(), "¥ 19.90");
+  EXPECT_EQ(face->deadlineLB->text(), "30天期限");
+  EXPECT_FALSE(face->shadowIV->isHidden());
+  nav->popToRootViewController(false);
+  open(card(1), true);
+  face = detail->memberInfoView;
+  EXPECT_EQ(face->deadlineLB->text(), "有效期：无限制");
+  EXPECT_TRUE(face->priceLB->isHidden());
+  EXPECT_TRUE(face->shadowIV->isHidden());
+}
+
+TEST_F(CardDetail, DeletingAsksWithTheHolderCountAndHandsBackToTheList) {
+  http->on("POST", gateway(S::kDelete.path)).json(success(true));
+  for (int holders : {3, 0}) {
+    SCOPED_TRACE(holders);
+    open(card(7, {{"member_amount", holders}}), true);
+    more("删除");
+    const auto alert = ui::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, holders ? "你确定要删除这张已有3人的会员卡吗？" : "你确定要删除这张会员卡吗？");
+    ASSERT_TRUE(ui::pressAlertButton("确定"));
+    settle();
+    nav->popToRootViewController(false);
+  }
+  const auto sentDeletes = sentTo(S::kDelete.path);
+  ASSERT_EQ(sentDeletes.size(), 2u);
+  EXPECT_EQ(sent(sentDeletes[0]).at("membercard_id"), "7");
+  EXPECT_EQ(updates, 2);
+}
+
+TEST_F(CardDetail, ACardDeletedFromARecordClosesItsDetailAndMarksTheList) {
+  http->on("POST", gateway(S::kDelete.path)).once().json(success(false));
+  http->on("POST", gateway(S::kDelete.path)).once().json(refused("该卡已有订单"));
+  http->on("POST", gateway(S::kDelete.path)).once().json(success(true));
+  open(card(7), false);
+  for (int attempt = 0; attempt < 2; ++attempt) {  // refused quietly, then with the server's words
+    more("删除");
+    ASSERT_TRUE(ui::pressAlertButton("确定"));
+    settle();
+    EXPECT_EQ(top(), detail);
+  }
+  EXPECT_EQ(toasts(), std::vector<std::string>{"该卡已有订单"});
+  EXPECT_FALSE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+  more("删除");
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  settle();
+  EXPECT_EQ(toasts(), std::vector<std::string>{"删除成功"});
+  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+  EXPECT_EQ(top(), root);
+}
+
+TEST_F(CardDetail, ListingAsksNothingDelistingAsksAndWithoutTheListTheScreenChangesInPlace) {
+  http->on("POST", gateway(S::kListing.path)).json(success(true));
+  http->on("POST", gateway(S::kDelisting.path)).json(success(true));
+  open(timedCard(4, {{"is_display", 0}}), false);
+  tapRow("上架");
+  EXPECT_EQ(sentTo(S::kListing.path).size(), 1u);
+  EXPECT_EQ(detail->memberCard->is_display, 1);
+  EXPECT_TRUE(hasMoreButton());
+  EXPECT_EQ(rowTexts(*detail->tableView).back(), std::vector<std::string>{"发放会员卡"});
+  EXPECT_TRUE(detail->memberInfoView->shadowIV->isHidden());
+  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+
+  more("下架");
+  const auto question = ui::visibleAlert();
+  ASSERT_TRUE(question);
+  EXPECT_EQ(question->message, "你确定要下架这张会员卡吗？");
+  ASSERT_TRUE(ui::pressAlertButton("取消"));
+  settle();
+  EXPECT_TRUE(sentTo(S::kDelisting.path).empty());
+  more("下架");
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  settle();
+  EXPECT_EQ(sent(sentTo(S::kDelisting.path).at(0)).at("membercard_id"), "4");
+  EXPECT_EQ(detail->memberCard->is_display, 0);
+  EXPECT_FALSE(hasMoreButton());
+  EXPECT_EQ(rowTexts(*detail->tableView).back(), std::vector<std::string>{"上架"});
+
+  // With the list's callback the list takes over.
+  nav->popToRootViewController(false);
+  open(timedCard(4, {{"is_display", 0}}), true);
+  tapRow("上架");
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(detail->memberCard->is_display, 0);
+}
+
+TEST_F(CardDetail, IssuingSharesTheTakePageAndSendsTheCardToACustomer) {
+  http->on("POST", gateway("mzv.utility.url/1.0.0/toShort")).json({{"response", {{"short_url", "http://t/9"}}}});
+  struct FirstScreen : platform::ViewController {};
+  platform::ScreenRegistry::shared().registerScreen("Webview", "sendproductnv", [] {
+    return platform::NavigationController::make(std::make_shared<FirstScreen>());
+  });
+  std::optional<MZMemberCardDetailController::SendContent> given;
+  MZMemberCardDetailController::setSendSetUp([&](platform::ViewController& first, const auto& content) {
+    if (dynamic_cast<FirstScreen*>(&first)) given = content;
+  });
+  open(timedCard(9, {{"name", "金卡"}}), true);
+  tapRow("发放会员卡");
+  const auto& sheet = MZShareController::shareInstance().requests().back();
+  EXPECT_EQ(sheet.sort, (std::vector<std::string>{"发送给客户", "微信", "朋友圈", "QQ好友", "QQ空间", "复制链接", "微博", "短信"}));
+  EXPECT_EQ(sheet.title, "抢领金卡会员卡，享受会员特权和购物特惠，还有更多会员福利哦！");
+  EXPECT_EQ(sheet.shortTitle, "金卡");
+  EXPECT_EQ(sheet.url, "http://card/9");
+  ASSERT_TRUE(MZShareController::shareInstance().actionView());
+  MZShareController::shareInstance().actionView()->clickedItemAtIndex(0);
+  ui::advance(1);
+  settle();
+  ASSERT_TRUE(given);
+  EXPECT_EQ(given->sendType, 2);
+  EXPECT_EQ(given->content, "9");
+  EXPECT_EQ(given->customerContent, "【金卡】http://t/9");
+  EXPECT_TRUE(std::dynamic_pointer_cast<platform::NavigationController>(detail->presentedViewController()));
+}
+
+TEST_F(CardDetail, AStepEditsACopyAndItsSaveComesBackToTheFaceAndTheList) {
+  open(card(3), true);
+  detail->memberCard->bgImage = platform::Image(2, 2);
+  tapRow("领取设置");
+  auto step = std::dynamic_pointer_cast<MZStepTwoController>(top());
+  ASSERT_TRUE(step && step->backReload);
+  EXPECT_NE(step->memberCard, detail->memberCard);
+  EXPECT_TRUE(step->memberCard->bgImage);
+  step->memberCard->name = "新名字";
+  step->memberCard->membercard_type = 2;
+  step->backReload(step->memberCard);
+  ASSERT_TRUE(ui::tapBack(*nav));
+  settle();
+  EXPECT_EQ(detail->memberCard->name, "新名字");
+  EXPECT_EQ(detail->memberInfoView->memberNameLB->text(), "新名字");
+  EXPECT_EQ(rowTexts(*detail->tableView).front(), std::vector<std::string>{"会员卡二维码"});
+  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+}
+
+TEST_F(CardDetail, HoldersOpenOnlyWhenThereAreAny) {
+  http->on("POST", gateway(S::kFansSearch.path)).json({{"response", {{"users", json::array()}}}});
+  open(card(1, {{"member_amount", 0}}), true);
+  tapRow("会员人数");
+  EXPECT_EQ(top(), detail);
+  nav->popToRootViewController(false);
+  open(card(5), true);
+  tapRow("会员人数");
+  auto holders = std::dynamic_pointer_cast<MZCustomerMemberController>(top());
+  ASSERT_TRUE(holders);
+  EXPECT_EQ(holders->title(), "会员人数");
+  EXPECT_EQ(holders->memberId, 5);
+  EXPECT_EQ(holders->type, 0);
+}
+
+TEST_F(CardDetail, TheQRCodeReadsBackAsTheTakePageAndIsSaved) {
+  open(timedCard(6), true);
+  tapRow("会员卡二维码");
+  auto qr = std::dynamic_pointer_cast<MZMemberCardQRController>(top());
+  ASSERT_TRUE(qr && qr->qrImage);
+  EXPECT_EQ(qr->title(), "会员卡二维码");
+  EXPECT_EQ(qr->cardNameLabel->text(), "卡6");
+  EXPECT_EQ(mztest::readQrCodes(*qr->qrImage), std::vector<std::string>{"http://card/6"});
+  // Modules stay sharp: every pixel is black or white, in squares of 15.
+  const auto modules = MZQRCodeViewController::qrModules("http://card/6");
+  ASSERT_TRUE(modules);
+  EXPECT_EQ(qr->qrImage->pixelWidth(), modules->pixelWidth() * 15);
+
+  struct Case {
+    const char* what;
+    platform::PhotoAlbum::Answer answer;
+    MZKeyChainController::AuthorizationStatus status;
+    std::size_t writes;
+    std::vector<std::string> toasts;
+  };
+  using Status = MZKeyChainController::AuthorizationStatus;
+  const std::vector<Case> cases = {
+      {"saved", platform::PhotoAlbum::Answer::Granted, Status::Authorized, 1, {"照片已经存于相册"}},
+      {"the write fails", platform::PhotoAlbum::Answer::Failure, Status::Authorized, 1, {"照片存储失败"}},
+      {"no permission", platform::PhotoAlbum::Answer::Granted, Status::Denied, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::PhotoAlbum::setShared(nullptr);
+    platform::PhotoAlbum::shared()->setAnswer(c.answer);
+    std::vector<std::string> alerts;
+    MZKeyChainController::setDeviceAccess({[&] { return c.status; }, [] { return Status::Authorized; },
+                                           [&](const std::string& message, const std::string&) { alerts.push_back(message); }});
+    ASSERT_TRUE(ui::tapButton(MZMemberCardQRController::kSaveTitle));
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(platform::PhotoAlbum::shared()->calls().size(), c.writes);
+    EXPECT_EQ(toasts(), c.toasts);
+    EXPECT_EQ(alerts.size(), c.writes ? 0u : 1u);
+  }
+  EXPECT_EQ(MZMemberCardQRController::generationQRCodeWithString(""), nullptr);
+}
+
+}  // namespace
+}  // namespace cardstest

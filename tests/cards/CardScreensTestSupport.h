@@ -1,0 +1,80 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cards/MZMemberCardScreens.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "service/MZServiceEnvironment.h"
+#include "service/MZSimpleDataManager.h"
+#include "tests/cards/CardsTestSupport.h"
+#include "tests/support/ui/NavigationStack.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+
+namespace cardstest {
+
+// A signed-in merchant (level 1 unless changed) with the card screens registered, the toast
+// installed and a navigation stack in the window.
+class CardScreenTest : public accounttest::AccountTest, protected mztest::ui::NavigationStack {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    signIn();
+    MZMemberCardScreens::registerScreens();
+    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
+    setLevel(1);
+    showNavigationStack();
+  }
+  void TearDown() override {
+    MZServiceEnvironment::setToast(nullptr);
+    AccountTest::TearDown();
+  }
+  static void setLevel(std::int64_t level) { platform::UserDefaults::standard().set("UserLevel", level); }
+  std::vector<mztest::RecordedRequest> sentTo(std::string_view method) const { return requestsTo(gateway(method)); }
+  // The texts of every row of a table, a row's texts joined by " | ", section by section.
+  static std::vector<std::vector<std::string>> rowTexts(platform::TableView& table) {
+    std::vector<std::vector<std::string>> out;
+    auto source = table.dataSource();
+    if (!source) return out;
+    for (long s = 0; s < source->numberOfSections(table); ++s) {
+      std::vector<std::string> section;
+      for (long r = 0; r < source->numberOfRows(table, s); ++r) {
+        auto cell = source->cellForRow(table, platform::IndexPath::forRow(r, s));
+        std::string line;
+        for (const auto& text : labelTexts(*cell->contentView())) line += (line.empty() ? "" : " | ") + text;
+        section.push_back(line);
+      }
+      out.push_back(section);
+    }
+    return out;
+  }
+  // The non-empty texts of the labels under `view`, depth first.
+  static std::vector<std::string> labelTexts(platform::View& view) {
+    std::vector<std::string> out;
+    for (const auto& sub : view.subviews()) {
+      if (auto label = std::dynamic_pointer_cast<platform::Label>(sub); label && !label->isHidden() && !label->text().empty())
+        out.push_back(label->text());
+      for (auto& text : labelTexts(*sub)) out.push_back(std::move(text));
+    }
+    return out;
+  }
+  static bool loadMoreEnabled(platform::TableView& table) {
+    auto control = infiniteScrollingViewForPosition(table, TrelInfiniteScrollingPositionBottom);
+    return control && control->enabled();
+  }
+  void loadMore(platform::TableView& table) {
+    triggerInfiniteScrollingForPosition(table, TrelInfiniteScrollingPositionBottom);
+    settle();
+  }
+  static std::vector<nlohmann::json> cards(int from, int count) {
+    std::vector<nlohmann::json> out;
+    for (int i = 0; i < count; ++i) out.push_back(card(from + i));
+    return out;
+  }
+};
+
+}  // namespace cardstest
