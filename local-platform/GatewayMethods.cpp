@@ -55,6 +55,7 @@ GatewayMethods allGatewayMethods() {
   addCardMethods(methods);
   addVerifyMethods(methods);
   addCustomerProfileMethods(methods);
+  addBrochureMethods(methods);
   return methods;
 }
 
@@ -66,6 +67,7 @@ WebPages allWebPages() {
   addShopPages(pages);
   addCardPages(pages);
   addVerifyPages(pages);
+  addBrochurePages(pages);
   return pages;
 }
 

@@ -83,6 +83,8 @@ void addCardPages(WebPages& pages);
 // Code verification: the verify-page and apply calls, the verify, records and trade pages.
 void addVerifyMethods(GatewayMethods& methods);
 void addVerifyPages(WebPages& pages);
+void addBrochureMethods(GatewayMethods& methods);
+void addBrochurePages(WebPages& pages);
 
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();

@@ -82,6 +82,7 @@ platform::Result<void> check(const SampleData& d) {
   if (auto checked = checkCards(d.cards); !checked) return checked.error();
   if (auto checked = checkVerify(d.verify); !checked) return checked.error();
   if (auto checked = checkCustomers(d.customers); !checked) return checked.error();
+  if (auto checked = checkBrochures(d.brochures); !checked) return checked.error();
   return {};
 }
 
@@ -91,7 +92,7 @@ platform::Result<void> check(const SampleData& d) {
 
 platform::Result<SampleData> SampleData::fromTexts(const std::map<std::string, std::string>& texts) {
   SampleData d;
-  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades, &d.outlets, &d.marketing, &d.dashboards, &d.finance, &d.goods, &d.shopRecords, &d.cards, &d.verify, &d.customers};
+  json* slots[] = {&d.app, &d.account, &d.shops, &d.staff, &d.chat, &d.replies, &d.trades, &d.outlets, &d.marketing, &d.dashboards, &d.finance, &d.goods, &d.shopRecords, &d.cards, &d.verify, &d.customers, &d.brochures};
   for (std::size_t i = 0; i < std::size(kFiles); ++i) {
     auto it = texts.find(kFiles[i]);
     if (it == texts.end()) return problem(kFiles[i], "missing");

@@ -19,7 +19,7 @@ namespace localplatform {
 struct SampleData {
   static constexpr const char* kErrorDomain = "localplatform.data";
   // The files every data folder has; a subsystem adds its own next to them.
-  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop", "cards", "verify", "customers"};
+  static constexpr const char* kFiles[] = {"app", "account", "shops", "staff", "chat", "replies", "trades", "outlets", "marketing", "dashboards", "finance", "goods", "shop", "cards", "verify", "customers", "brochures"};
 
   nlohmann::json app;      // app_id, app_secret, client_id, client_secret
   nlohmann::json account;  // username, password, account (the profile record)
@@ -37,6 +37,7 @@ struct SampleData {
   nlohmann::json cards;  // shop id (text) -> cards, takes, refunds, holders; stores, selections, customers, tagged
   nlohmann::json verify;  // shop id (text) -> its codes under "shops"; the codes used in the run under "records"
   nlohmann::json customers;  // customer profiles (level, tags, points, vouchers, uses), distribution sellers and their levels
+  nlohmann::json brochures;  // goods templates, "next_id", and shop id (text) -> its brochures, newest first
   struct File {
     std::string contentType, bytes;
   };
@@ -78,5 +79,8 @@ platform::Result<void> checkCards(const nlohmann::json& cards);
 platform::Result<void> checkVerify(const nlohmann::json& verify);
 // The checks of "customers.json" (CustomerProfileMethods.cpp).
 platform::Result<void> checkCustomers(const nlohmann::json& customers);
+
+// The checks of "brochures.json" (BrochureMethods.cpp).
+platform::Result<void> checkBrochures(const nlohmann::json& brochures);
 
 }  // namespace localplatform

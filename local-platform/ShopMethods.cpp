@@ -165,9 +165,9 @@ void addShopMethods(GatewayMethods& methods) {
 // The merchant forum's threads the shop screens open (other threads get the forum's plain page),
 // and the pages about the shop's bound accounts.
 void addShopPages(WebPages& pages) {
-  for (const auto& [alias, title] : std::vector<std::pair<std::string, std::string>>{
+  for (const auto& page : std::vector<std::pair<std::string, std::string>>{
            {"pg05code", "已绑定的微博"}, {"pg06code", "绑定微博"}, {"pg07code", "已绑定的微信公众号"}}) {
-    pages["/v2/feature/" + alias] = [title](GatewayCall&) -> WebAnswer {
+    pages["/v2/feature/" + page.first] = [title = page.second](GatewayCall&) -> WebAnswer {
       return {"text/html; charset=utf-8", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title +
                                               "</title></head><body><p>" + title + "</p></body></html>"};
     };

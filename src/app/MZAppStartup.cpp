@@ -369,6 +369,7 @@ const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
       {"member card send to customer", "the chat screens' send-to-customer screen"},
       {"collection send to customer", "the chat screens' send-to-customer screen"},
       {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
+      {"brochure send to customer", "the chat screens' send-to-customer screen"},
   };
   return waiting;
 }

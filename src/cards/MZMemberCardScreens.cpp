@@ -2,6 +2,7 @@
 
 #include "cards/MZCardRecordController.h"
 #include "cards/MZCreateCardScreens.h"
+#include "cards/MZDoorShopListController.h"
 #include "cards/MZGetCardDetailController.h"
 #include "cards/MZQuitCardDetailController.h"
 #include "cards/MZMemberCardDetailController.h"
@@ -29,10 +30,11 @@ void registerScreens() {
   add<MZMemberCardDetailController>();
   add<MZMemberCardQRController>();
   add<MZCustomerMemberController>();
-  add<MZCreateCardHostController>();
+  add<MZCreateMemberCardController>();
   add<MZStepOneController>();
   add<MZStepTwoController>();
   add<MZStepThreeController>();
+  add<MZDoorShopListController>();
   add<MZCardRecordController>();
   add<MZGetCardDetailController>();
   add<MZQuitCardDetailController>();

@@ -183,7 +183,7 @@ void MZMemberCardsController::openDetail(const Card& card) {
 }
 
 void MZMemberCardsController::addCardAction() {
-  auto host = MZMemberCardScreens::make<MZCreateCardHostController>();
+  auto host = MZMemberCardScreens::make<MZCreateMemberCardController>();
   if (!host) return;
   std::weak_ptr<MZMemberCardsController> weak = self();
   host->backBlock = [weak] {

@@ -207,6 +207,7 @@ TEST_F(CardDetail, IssuingSharesTheTakePageAndSendsTheCardToACustomer) {
 }
 
 TEST_F(CardDetail, AStepEditsACopyAndItsSaveComesBackToTheFaceAndTheList) {
+  stubSelections();
   open(card(3), true);
   detail->memberCard->bgImage = platform::Image(2, 2);
   tapRow("领取设置");

@@ -163,12 +163,14 @@ TEST_F(CardList, CustomerServiceCreatesNoCardButSeesTheRecords) {
 
 TEST_F(CardList, TheCreationHostReportsANewCardAndTheListReloads) {
   http->on("POST", gateway(S::kList.path)).json(page("membercards", cards(1, 2)));
+  stubPermissions();
+  stubSelections();
   open();
   ASSERT_TRUE(ui::tapButton(MZMemberCardsController::kCreateTitle));
   settle();
   auto presented = std::dynamic_pointer_cast<platform::NavigationController>(list->presentedViewController());
   ASSERT_TRUE(presented);
-  auto host = std::dynamic_pointer_cast<MZCreateCardHostController>(presented->viewControllers().front());
+  auto host = std::dynamic_pointer_cast<MZCreateMemberCardController>(presented->viewControllers().front());
   ASSERT_TRUE(host && host->backBlock);
   http->forgetRequests();
   host->backBlock();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cards/MZMemberCardScreens.h"
+#include "cards/MZMemberOptionManager.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -69,6 +70,20 @@ class CardScreenTest : public accounttest::AccountTest, protected mztest::ui::Na
   void loadMore(platform::TableView& table) {
     triggerInfiniteScrollingForPosition(table, TrelInfiniteScrollingPositionBottom);
     settle();
+  }
+  // The shop's permissions, which the creation host refreshes when it starts.
+  void stubPermissions(bool sellingCards = true) {
+    http->on("POST", "/gw/oauthentry/xsm.account.authority/1.0.0/get")
+        .json({{"response", {{"wish_permission", 0}, {"membercard_permission", 1}, {"tag_permission", 0}, {"point_permission", 0},
+                             {"is_promocard_weixin_cansync", 0}, {"is_support_sellingcard", sellingCards ? 1 : 0}}}});
+  }
+  // The selections step two loads (the levels after a timed card's term, the colours).
+  void stubSelections() {
+    MZMemberOptionManager::sharedInstance().optionModel.reset();
+    http->on("POST", gateway("mzv.membercard.selections/1.0.0/get"))
+        .json({{"response",
+                {{"downgrade_cards", {{{"value", "0"}, {"text", "无"}}, {{"value", "5"}, {"text", "普通会员"}}, {{"value", "9"}, {"text", "银卡"}}}},
+                 {"colors", {{{"value", "Color010"}, {"text", "#55bd47"}}, {{"value", "Color020"}, {"text", "#ff5050"}}}}}}});
   }
   static std::vector<nlohmann::json> cards(int from, int count) {
     std::vector<nlohmann::json> out;

@@ -1,0 +1,89 @@
+#include "brochures/MZBrochureService.h"
+
+#include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
+
+MZBrochureService& MZBrochureService::klass() {
+  static MZBrochureService instance;
+  return instance;
+}
+
+namespace {
+
+template <class M>
+platform::Result<std::vector<M>> listAt(const nlohmann::json& reply, const char* key, const char* what) {
+  const auto& list = PLServiceReply::at(reply, {"response", key});
+  if (list.is_null()) return std::vector<M>{};
+  auto mapped = platform::fromJsonArray<M>(list);
+  if (!mapped) return platform::Error(mapped.error()).addContext(what);
+  return mapped;
+}
+
+}  // namespace
+
+platform::Result<MZBrochureService::Brochures> MZBrochureService::brochuresFromReply(const nlohmann::json& reply) {
+  return listAt<MZBrochureModel>(reply, "brochures", "brochure list");
+}
+
+platform::Result<MZBrochureService::Templates> MZBrochureService::templatesFromReply(const nlohmann::json& reply) {
+  return listAt<MZBrochureProductTemplateModel>(reply, "brochure_templates", "brochure templates");
+}
+
+platform::Result<MZBrochureModel> MZBrochureService::brochureFromReply(const nlohmann::json& reply) {
+  return PLServiceReply::model<MZBrochureModel>(PLServiceReply::at(reply, {"response", "brochure"}), "brochure");
+}
+
+std::string MZBrochureService::joinedGoodsIds(const std::vector<std::string>& ids) {
+  std::string joined;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0) joined += ' ';
+    joined += ids[i];
+  }
+  return joined;
+}
+
+nlohmann::json MZBrochureService::addParameters(const MZBrochureModel& b) {
+  return {{"title", b.title},           {"third_title", b.third_title}, {"sub_title", b.sub_title},
+          {"show_type", b.show_type},   {"background", b.background},   {"goods_ids", joinedGoodsIds(b.goods_ids)}};
+}
+
+nlohmann::json MZBrochureService::updateParameters(const MZBrochureModel& b) {
+  auto parameters = addParameters(b);
+  parameters["id"] = b.brochureID;
+  return parameters;
+}
+
+std::shared_ptr<platform::HttpTask> MZBrochureService::getBrochureListWithPage(std::int64_t page,
+                                                                              PLResultCompletion<Brochures> result) {
+  // This list's page key is "page", unlike the other lists' "page_no".
+  return klass().call<Brochures>(kList, {{"page", page}, {"page_size", kPageSize}}, brochuresFromReply,
+                                 std::move(result));
+}
+
+std::shared_ptr<platform::HttpTask> MZBrochureService::getBrochureTemplatesWithResult(TemplatesResult result) {
+  auto shared = std::make_shared<TemplatesResult>(std::move(result));
+  return klass().call<Templates>(
+      kTemplates, nlohmann::json::object(), templatesFromReply,
+      {[shared](platform::Result<Templates> templates) { (*shared)(std::move(templates), false); }, "brochure templates"},
+      PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
+      [shared](platform::Result<Templates> stored) {
+        // Nothing stored is an empty list, not a failure.
+        if (!stored && stored.error().code == PLServiceError::kNoStoredReply) stored = Templates{};
+        (*shared)(std::move(stored), true);
+      });
+}
+
+std::shared_ptr<platform::HttpTask> MZBrochureService::addBrochureWithModel(const MZBrochureModel& brochure,
+                                                                           PLResultCompletion<MZBrochureModel> result) {
+  return klass().call<MZBrochureModel>(kAdd, addParameters(brochure), brochureFromReply, std::move(result));
+}
+
+std::shared_ptr<platform::HttpTask> MZBrochureService::updateBrochureWithModel(
+    const MZBrochureModel& brochure, PLResultCompletion<MZBrochureModel> result) {
+  return klass().call<MZBrochureModel>(kUpdate, updateParameters(brochure), brochureFromReply, std::move(result));
+}
+
+std::shared_ptr<platform::HttpTask> MZBrochureService::deleteBrochureWithModel(const MZBrochureModel& brochure,
+                                                                              PLResultCompletion<bool> result) {
+  return klass().call<bool>(kDelete, {{"id", brochure.brochureID}}, PLServiceReply::success, std::move(result));
+}
