@@ -2,6 +2,7 @@
 
 #include "account/MZShopStateResets.h"
 #include "account/MZTeamModel.h"
+#include "brochures/MZBrochuresViewConrtoller.h"
 #include "finance/MZArrearsView.h"
 #include "marketing/screens/MZMarketCollectionCell.h"
 #include "marketing/screens/MZMarketCollectionController.h"
@@ -89,6 +90,7 @@ TEST_F(MarketingTab, NativeToolsOpenTheirScreensAndTheRestGoToTheActionRunner) {
                                  "cancle": {"name": "", "click": "back:"}})")}));
   http->on("POST", gateway("mzv.ump.promocards.unstarted/1.0.0/get")).json(voucherPage("promocards", 1, 0));
   http->on("POST", gateway("xsm.account.authority/1.0.0/get")).json(permissions(false));
+  http->on("POST", gateway("mzv.ump.brochures/1.0.0/get")).json({{"response", {{"brochures", nlohmann::json::array()}}}});
   open();
   ASSERT_TRUE(tab->collectionView->tapItem(IndexPath::forRow(0, 0)));
   settle();
@@ -102,7 +104,7 @@ TEST_F(MarketingTab, NativeToolsOpenTheirScreensAndTheRestGoToTheActionRunner) {
   settle();
   ASSERT_TRUE(tab->collectionView->tapItem(IndexPath::forRow(1, 0)));
   settle();
-  EXPECT_EQ(top()->title(), "画册");
+  EXPECT_TRUE(std::dynamic_pointer_cast<MZBrochuresViewConrtoller>(top()));
   mztest::ui::tapBack(*nav);
   settle();
   ASSERT_TRUE(tab->collectionView->tapItem(IndexPath::forRow(2, 0)));
