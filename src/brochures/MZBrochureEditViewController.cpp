@@ -316,9 +316,9 @@ void MZBrochureEditViewController::deleted() {
   // Back past the editor and any preview of this brochure right below it.
   std::size_t keep = 0;
   while (keep < stack.size() && stack[keep].get() != this) ++keep;
-  auto ownPreview = [this](const std::shared_ptr<platform::ViewController>& screen) {
+  auto ownPreview = [id = model->brochureID](const std::shared_ptr<platform::ViewController>& screen) {
     auto preview = std::dynamic_pointer_cast<MZBrochurePreviewController>(screen);
-    return preview && preview->brochure && preview->brochure->brochureID == model->brochureID;
+    return preview && preview->brochure && preview->brochure->brochureID == id;
   };
   while (keep > 0 && keep < stack.size() && ownPreview(stack[keep - 1])) --keep;
   if (keep == 0 || keep >= stack.size()) return;

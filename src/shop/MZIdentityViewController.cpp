@@ -83,8 +83,8 @@ void MZIdentityViewController::showKinds(std::vector<MZIdentityModel> kinds) {
 
 void MZIdentityViewController::pick(std::size_t row) {
   if (row >= identityList.size()) return;
-  auto markOf = [this](std::size_t i) -> std::shared_ptr<platform::View> {
-    auto cell = tableView ? tableView->cellForRow(platform::IndexPath::forRow(static_cast<long>(i), 0)) : nullptr;
+  auto markOf = [table = tableView](std::size_t i) -> std::shared_ptr<platform::View> {
+    auto cell = table ? table->cellForRow(platform::IndexPath::forRow(static_cast<long>(i), 0)) : nullptr;
     return cell ? cell->contentView()->viewWithTag(kMarkTag) : nullptr;
   };
   if (auto mark = markOf(row)) mark->setHidden(false);

@@ -110,11 +110,11 @@ void MZReturnAddressController::pInitTableView() {
   view()->addSubview(saveAddressBtn);
 
   // The five cells with their tagged views.
-  const auto delegateOf = [this] { return std::static_pointer_cast<platform::TextFieldDelegate>(self()); };
+  const auto delegate = std::static_pointer_cast<platform::TextFieldDelegate>(self());
   nameCell_ = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, kNameCell);
   nameCell_->contentView()->addSubview(caption("收货人"));
   auto name = field(kNameTag, "收货人姓名", 100, width - 115);
-  name->setDelegate(delegateOf());
+  name->setDelegate(delegate);
   nameCell_->contentView()->addSubview(name);
 
   phoneCell_ = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, kPhoneCell);
@@ -123,7 +123,7 @@ void MZReturnAddressController::pInitTableView() {
   auto phone2 = field(kPhone2Tag, "电话号码", 170, width - 185);
   for (const auto& f : {phone1, phone2}) {
     f->setKeyboardType(platform::KeyboardType::NumberPad);
-    f->setDelegate(delegateOf());
+    f->setDelegate(delegate);
     phoneCell_->contentView()->addSubview(f);
   }
 
@@ -131,7 +131,7 @@ void MZReturnAddressController::pInitTableView() {
   areaCell_->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
   areaCell_->contentView()->addSubview(caption("所在地区"));
   auto area = field(kAreaTag, kAreaPlaceholder, 100, width - 130);
-  area->setDelegate(delegateOf());
+  area->setDelegate(delegate);
   // The region is never typed: a touch on its row opens the picker.
   area->setEnabled(false);
   areaCell_->contentView()->addSubview(area);
@@ -147,7 +147,7 @@ void MZReturnAddressController::pInitTableView() {
   noticeCell_->contentView()->addSubview(caption("通知手机"));
   auto notice = field(kNoticeTag, "接收退货通知的手机号", 100, width - 115);
   notice->setKeyboardType(platform::KeyboardType::NumberPad);
-  notice->setDelegate(delegateOf());
+  notice->setDelegate(delegate);
   noticeCell_->contentView()->addSubview(notice);
 }
 

@@ -55,8 +55,8 @@ void MZShopInfoViewController::viewDidLoad() {
   shopLogoImageView->layer().setBorderWidth(0.5);
   shopLogoImageView->layer().setBorderColor(platform::Color::white(0.75));
   shopLogoImageView->setClipsToBounds(true);
-  const auto value = [width, this] {
-    auto label = std::make_shared<platform::Label>(platform::Rect(110, 12, width - 110 - (mayEdit_ ? 33 : 15), 20));
+  const auto value = [width, mayEdit = mayEdit_] {
+    auto label = std::make_shared<platform::Label>(platform::Rect(110, 12, width - 110 - (mayEdit ? 33 : 15), 20));
     label->setTag(kValueTag);
     label->setTextAlignment(platform::TextAlignment::Right);
     label->setLineBreakMode(platform::LineBreakMode::TruncateTail);

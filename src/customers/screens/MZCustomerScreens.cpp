@@ -211,8 +211,10 @@ void MZContactInfoController::viewDidLoad() {
     if (auto given = platform::fromJson<MZUserModel>(user)) record = std::move(given).value();
   }
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
-  auto observe = [this, weak] {
-    remarkObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+  auto observe = [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->remarkObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
         kFansRemarkUpdatedNotification, [weak](const platform::Notification& n) {
           if (auto self = weak.lock()) self->changeComment(n);
         });
