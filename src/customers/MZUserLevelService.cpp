@@ -1,6 +1,15 @@
 #include "customers/MZUserLevelService.h"
 
+#include <charconv>
+
+#include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
+
+namespace {
+
+platform::Error refused() { return PLServiceError::argumentError(std::string(PLServiceError::kServerRequestErrorText)); }
+
+}  // namespace
 
 MZUserLevelService& MZUserLevelService::klass() {
   static MZUserLevelService instance;
@@ -13,9 +22,58 @@ platform::Result<MZUserLevelService::Levels> MZUserLevelService::levelsFromReply
   return levels;
 }
 
+platform::Result<MZUserLevelService::Added> MZUserLevelService::addedFromReply(const nlohmann::json& reply) {
+  Added added;
+  added.membercard_id = PLServiceError::integerValue(PLServiceReply::at(reply, {"response", "membercard_id"})).value_or(0);
+  added.success = PLServiceReply::isSuccess(reply);
+  return added;
+}
+
+std::optional<std::int64_t> MZUserLevelService::customerIdFromText(const std::string& text) {
+  std::int64_t id = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, id);
+  if (text.empty() || error != std::errc() || stop != end || id == 0) return std::nullopt;
+  return id;
+}
+
 std::shared_ptr<platform::HttpTask> MZUserLevelService::getTeamInfoWithPage(std::int64_t page, bool needCache,
-                                                                           Completion resultBlock) {
-  const nlohmann::json parameters = {{"page_no", page}, {"page_size", 20}, {"order", "asc"}, {"order_by", "list_order"}};
+                                                                           Completion resultBlock, Stored stored) {
+  const nlohmann::json parameters = {{"page_no", page}, {"page_size", kPageSize}, {"order", "asc"}, {"order_by", "list_order"}};
+  if (!needCache) return klass().call<Levels>(kLevels, parameters, levelsFromReply, std::move(resultBlock));
+  auto onStored = [stored = std::move(stored)](platform::Result<Levels> levels) {
+    // Nothing stored yet is no answer at all: the server's reply follows.
+    if (!levels && levels.error().code == PLServiceError::kNoStoredReply) return;
+    if (stored) stored(std::move(levels));
+  };
   return klass().call<Levels>(kLevels, parameters, levelsFromReply, std::move(resultBlock),
-                              needCache ? PLCachePolicy::kStoreReply : PLCachePolicy::kNetworkOnly);
+                              PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply, onStored);
+}
+
+std::shared_ptr<platform::HttpTask> MZUserLevelService::setTeamInfoWithRuleName(const std::optional<std::string>& name,
+                                                                               std::optional<std::int32_t> listOrder,
+                                                                               PLResultCompletion<Added> resultBlock) {
+  if (!name || !listOrder) {
+    resultBlock(refused());
+    return nullptr;
+  }
+  // In 64 bits: no order overflows its level number.
+  const nlohmann::json parameters = {{"name", *name},
+                                     {"level_num", static_cast<std::int64_t>(*listOrder) * kLevelStep},
+                                     {"membercard_type", 1},
+                                     {"background_color_value", kBackgroundColour}};
+  return klass().call<Added>(kAdd, parameters, addedFromReply, std::move(resultBlock));
+}
+
+std::shared_ptr<platform::HttpTask> MZUserLevelService::updateFansLevelWithFansId(const std::optional<std::string>& fansId,
+                                                                                 const std::optional<std::string>& registerType,
+                                                                                 std::optional<std::int64_t> levelId,
+                                                                                 PLResultCompletion<bool> resultBlock) {
+  const auto customer = fansId ? customerIdFromText(*fansId) : std::nullopt;
+  if (!customer || !registerType || !levelId) {
+    resultBlock(refused());
+    return nullptr;
+  }
+  const nlohmann::json parameters = {{"level_id", *levelId}, {*registerType == "weixin" ? "user_id" : "buyer_id", *customer}};
+  return klass().call<bool>(kSetFansLevel, parameters, PLServiceReply::success, std::move(resultBlock));
 }
