@@ -1,7 +1,5 @@
 #include "customers/MZUserLevelService.h"
 
-#include <charconv>
-
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -16,37 +14,16 @@ MZUserLevelService& MZUserLevelService::klass() {
   return instance;
 }
 
-platform::Result<MZUserLevelService::Levels> MZUserLevelService::levelsFromReply(const nlohmann::json& reply) {
-  auto levels = platform::fromJsonArray<MZTeamRuleModel>(PLServiceReply::at(reply, {"response", "membercards"}));
-  if (!levels) return platform::Error(levels.error()).addContext("user levels");
-  return levels;
-}
-
-platform::Result<MZUserLevelService::Added> MZUserLevelService::addedFromReply(const nlohmann::json& reply) {
-  Added added;
-  added.membercard_id = PLServiceError::integerValue(PLServiceReply::at(reply, {"response", "membercard_id"})).value_or(0);
-  added.success = PLServiceReply::isSuccess(reply);
-  return added;
-}
-
-std::optional<std::int64_t> MZUserLevelService::customerIdFromText(const std::string& text) {
-  std::int64_t id = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, id);
-  if (text.empty() || error != std::errc() || stop != end || id == 0) return std::nullopt;
-  return id;
-}
-
 std::shared_ptr<platform::HttpTask> MZUserLevelService::getTeamInfoWithPage(std::int64_t page, bool needCache,
                                                                            Completion resultBlock, Stored stored) {
   const nlohmann::json parameters = {{"page_no", page}, {"page_size", kPageSize}, {"order", "asc"}, {"order_by", "list_order"}};
-  if (!needCache) return klass().call<Levels>(kLevels, parameters, levelsFromReply, std::move(resultBlock));
+  if (!needCache) return klass().call<Levels>(kLevels, parameters, MZUserLevelReplies::levelsFromReply, std::move(resultBlock));
   auto onStored = [stored = std::move(stored)](platform::Result<Levels> levels) {
     // Nothing stored yet is no answer at all: the server's reply follows.
     if (!levels && levels.error().code == PLServiceError::kNoStoredReply) return;
     if (stored) stored(std::move(levels));
   };
-  return klass().call<Levels>(kLevels, parameters, levelsFromReply, std::move(resultBlock),
+  return klass().call<Levels>(kLevels, parameters, MZUserLevelReplies::levelsFromReply, std::move(resultBlock),
                               PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply, onStored);
 }
 
@@ -62,14 +39,14 @@ std::shared_ptr<platform::HttpTask> MZUserLevelService::setTeamInfoWithRuleName(
                                      {"level_num", static_cast<std::int64_t>(*listOrder) * kLevelStep},
                                      {"membercard_type", 1},
                                      {"background_color_value", kBackgroundColour}};
-  return klass().call<Added>(kAdd, parameters, addedFromReply, std::move(resultBlock));
+  return klass().call<Added>(kAdd, parameters, MZUserLevelReplies::addedFromReply, std::move(resultBlock));
 }
 
 std::shared_ptr<platform::HttpTask> MZUserLevelService::updateFansLevelWithFansId(const std::optional<std::string>& fansId,
                                                                                  const std::optional<std::string>& registerType,
                                                                                  std::optional<std::int64_t> levelId,
                                                                                  PLResultCompletion<bool> resultBlock) {
-  const auto customer = fansId ? customerIdFromText(*fansId) : std::nullopt;
+  const auto customer = fansId ? MZUserLevelReplies::customerIdFromText(*fansId) : std::nullopt;
   if (!customer || !registerType || !levelId) {
     resultBlock(refused());
     return nullptr;

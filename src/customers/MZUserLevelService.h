@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "customers/MZTeamRuleModel.h"
+#include "customers/MZUserLevelReplies.h"
 #include "platform/foundation/Result.h"
 #include "platform/net/HttpTask.h"
 #include "service/MZOauthEntryService.h"
@@ -23,10 +24,7 @@ class MZUserLevelService : public MZOauthEntryService {
   // The stored first page, handed over before the server's answer.
   using Stored = std::function<void(platform::Result<Levels>)>;
   // What adding a level answers: the new card's id and the reply's success flag.
-  struct Added {
-    std::int64_t membercard_id = 0;
-    bool success = false;
-  };
+  using Added = MZUserLevelReplies::Added;
   static constexpr PLServiceEndpoint kLevels{"mzv.membercard.freecards/1.0.0/get", "GET"};
   static constexpr PLServiceEndpoint kAdd{"mzv.membercard/1.0.0/add"};
   static constexpr PLServiceEndpoint kSetFansLevel{"mzv.membercard.fanslevel/1.0.0/set", "GET"};
@@ -53,8 +51,5 @@ class MZUserLevelService : public MZOauthEntryService {
                                                                        std::optional<std::int64_t> levelId,
                                                                        PLResultCompletion<bool> resultBlock);
 
-  static platform::Result<Levels> levelsFromReply(const nlohmann::json& reply);
-  static platform::Result<Added> addedFromReply(const nlohmann::json& reply);
-  // The customer id a fans id text stands for: the whole text as a 64-bit integer, not 0.
-  static std::optional<std::int64_t> customerIdFromText(const std::string& text);
+  static platform::Result<Levels> levelsFromReply(const nlohmann::json& reply) { return MZUserLevelReplies::levelsFromReply(reply); }
 };
