@@ -86,6 +86,10 @@ void addVerifyPages(WebPages& pages);
 void addBrochureMethods(GatewayMethods& methods);
 void addBrochurePages(WebPages& pages);
 
+// The shop's customer tags with their conditions and the point rules (after the goods and
+// profile methods, whose tag list it answers in full).
+void addCustomerTagMethods(GatewayMethods& methods);
+
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();
 
