@@ -57,6 +57,7 @@ GatewayMethods allGatewayMethods() {
   addCustomerProfileMethods(methods);
   addBrochureMethods(methods);
   addCustomerLevelMethods(methods);
+  addCustomerTagMethods(methods);
   return methods;
 }
 

@@ -89,6 +89,9 @@ void addBrochurePages(WebPages& pages);
 // User levels (free member cards: after addCardMethods and addGoodsMethods, whose card add and level
 // list they extend), setting a customer's level, and a customer's points and their history.
 void addCustomerLevelMethods(GatewayMethods& methods);
+// The shop's customer tags with their conditions and the point rules (after the goods and
+// profile methods, whose tag list it answers in full).
+void addCustomerTagMethods(GatewayMethods& methods);
 
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();

@@ -94,6 +94,8 @@
 #include "customers/screens/MZCustomerAllViewController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
+#include "customers/screens/MZCreateTagController.h"
+#include "marketing/screens/MZMarketTagController.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZNewsListController.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
@@ -364,6 +366,15 @@ void MZAppStartup::installHooks() {
     screen->register_type = content.register_type;
     screen->is_read = true;
   });
+  // The voucher tag chooser creates a tag in the customers' tag editor; its save and its delete
+  // both reload the chooser's list.
+  MZMarketTagController::setEditorSetUp([](platform::ViewController& editor, std::function<void()> reload) {
+    auto* tags = dynamic_cast<MZCreateTagController*>(&editor);
+    if (!tags) return;
+    tags->setCurrTag(nullptr);
+    tags->setBackReloadBlock(reload);
+    tags->setDeleteBlock(reload);
+  });
   installSendToCustomerHooks();
 }
 
@@ -401,7 +412,6 @@ void MZAppStartup::installSendToCustomerHooks() {
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
   static const std::vector<WaitingHook> waiting = {
-      {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
   };
   return waiting;
 }
@@ -474,6 +484,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},
       {"CustomerTag", "tag"},
       {"CustomerIntegral", "integral"},
+      {"CustomerTag", "createTag"},
+      {"CustomerIntegral", "createIntegral"},
       {MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier},
       {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
       {MZMemberCardDetailController::kStoryboard, MZMemberCardDetailController::kIdentifier},
