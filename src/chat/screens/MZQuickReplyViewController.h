@@ -64,6 +64,7 @@ class QuickReplyViewModel : public platform::TableViewDataSource,
   long numberOfRows(platform::TableView& table, long section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath path) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
+  bool canEditRow(platform::TableView&, platform::IndexPath) override { return true; }
   void didSelectRow(platform::TableView& table, platform::IndexPath path) override;
   std::vector<platform::TableViewRowAction> editActionsForRow(platform::TableView& table, platform::IndexPath path) override;
 
