@@ -155,6 +155,8 @@ void QuickReplyViewModel::swipe(platform::IndexPath path, bool edit) {
 bool QuickReplyViewModel::searchDisplayControllerShouldReloadForSearchString(platform::SearchDisplayController&,
                                                                             const std::string& text) {
   filterForSearchText(text);
+  // The results table may have loaded before the filter ran (the first letter shows it).
+  if (auto table = searchTable.lock()) table->reloadData();
   return true;
 }
 

@@ -138,6 +138,32 @@ TEST_F(QuickReplyTest, SearchFindsExactSubstringsOnly) {
   }
 }
 
+TEST_F(QuickReplyTest, TypingInTheSearchBarListsTheMatchesAndADeleteThereLeavesBothLists) {
+  http->on("GET", kPath).once().json(ok({reply(3, "今天发货", 300), reply(2, "明天", 200), reply(1, "已发货了", 100)}));
+  auto list = openList(false);
+  auto bar = list->searchBar.lock();
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(ui::type(*bar->textField(), "发货"));
+  settle();
+  auto results = list->viewModel->searchTable.lock();
+  ASSERT_TRUE(results);
+  ASSERT_EQ(results->numberOfRows(0), 2);
+  EXPECT_TRUE(ui::findByTag(ui::keyWindow(), QuickReplyViewModel::kTopBarTag)) << "the white bar over the status bar";
+
+  http->on("DELETE", std::string(kPath) + "/1").once().json(ok(json::array()));
+  ASSERT_TRUE(results->tapSwipeAction({0, 1}, "删除"));
+  settle();
+  EXPECT_EQ(results->numberOfRows(0), 1);
+  EXPECT_EQ(contents(*list->viewModel), (std::vector<std::string>{"今天发货", "明天"}));
+
+  bar->textField()->resignFirstResponder();
+  list->searchDisplayController()->setActive(false);
+  settle();
+  EXPECT_TRUE(list->viewModel->searchResultArray.empty());
+  EXPECT_FALSE(ui::findByTag(ui::keyWindow(), QuickReplyViewModel::kTopBarTag));
+  EXPECT_EQ(list->replysTableView.lock()->numberOfRows(0), 2);
+}
+
 TEST_F(QuickReplyTest, SwipeDeleteRemovesTheRowOrShowsWhyNot) {
   http->on("GET", kPath).once().json(ok({reply(2, "稍等", 200), reply(1, "您好", 100)}));
   auto list = openList(false);
