@@ -163,6 +163,12 @@ TEST_F(ChatMediaTest, TheBrowserTakesCachedPicturesAddressesAndPicturesSentHere)
   ASSERT_TRUE(chat->thumbs[2].image);
   EXPECT_NEAR(chat->thumbs[2].image->size().height, 200, 0.5);
   EXPECT_FALSE(browser->thumbAtIndex(3)) << "no thumbnail past the list";
+  // Controls hide on a tap and come back on the next.
+  browser->tapPhoto();
+  EXPECT_TRUE(browser->controlsHidden());
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  browser->tapPhoto();
+  EXPECT_FALSE(nav->isNavigationBarHidden());
   EXPECT_TRUE(browser->showGrid());
   browser->selectGridPhoto(0);
   EXPECT_EQ(browser->currentIndex(), 0u);
