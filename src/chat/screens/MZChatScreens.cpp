@@ -77,7 +77,6 @@ void MZChatViewController::viewDidLoad() {
   MZSocketManager::sharedInstance()->initSocket();
   loadInitMessage();
   customNaviRightBarItem();
-  customTitleButton();
   table->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 1)));
   // Hand-over notices of this conversation that came before it was opened.
   auto& notices = MZSocketManager::sharedInstance()->chatAlertArr;

@@ -147,8 +147,6 @@ class MZChatViewController : public platform::ViewController,
   void goAdminDetail(std::int32_t adminId);
   void toAdminDetail(std::int64_t adminId);
   void customNaviRightBarItem();
-  // The customer's name in the bar, a button that opens the profile.
-  void customTitleButton();
   void showChatButton();
   void showGroupChatInfo();
   MZChatInfoOpening chatInfoOpening() const;

@@ -317,16 +317,6 @@ void MZChatViewController::customNaviRightBarItem() {
   }
 }
 
-void MZChatViewController::customTitleButton() {
-  auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, 160, 44));
-  button->setTitle(title());
-  std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
-  button->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
-    if (auto self = weak.lock()) self->goUserDetails();
-  });
-  navigationItem().setTitleView(button);
-}
-
 void MZChatViewController::showChatButton() {
   std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
   const auto conversation = uid;
