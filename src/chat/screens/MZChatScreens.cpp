@@ -5,6 +5,7 @@
 
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZNewsListController.h"
+#include "chat/screens/MZQuickReplyViewController.h"
 #include "account/MZKeyChainController.h"
 #include "chat/CoreDataManagerMessage.h"
 #include "chat/CoreDataManagerUser.h"
@@ -75,6 +76,7 @@ void MZChatViewController::viewDidLoad() {
   initReceiveBlock();
   MZSocketManager::sharedInstance()->initSocket();
   loadInitMessage();
+  customNaviRightBarItem();
   table->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 1)));
   // Hand-over notices of this conversation that came before it was opened.
   auto& notices = MZSocketManager::sharedInstance()->chatAlertArr;
@@ -105,6 +107,7 @@ void MZChatViewController::viewDidAppear(bool animated) {
 
 void MZChatViewController::viewWillDisappear(bool animated) {
   isDidApear = false;
+  playerStopPlay();
   if (has_newMessage && !items.empty() && items.back()->message) {
     MZMessageDataManager::sharedInstance().messageUpdateContent(*items.back()->message);
   }
@@ -171,6 +174,7 @@ void MZChatViewController::loadInitMessage() {
            self->scrollToBottomNow();
          }
          self->initDataFromHttpGet();
+         self->showChatButton();
        },
        "chat stored messages"});
 }
@@ -426,6 +430,7 @@ void MZChatViewController::receive(const MZSocketManager::ReceivedObject& object
     const auto me = MZKeyChainController::sharedInstance()->admin_id.value_or(0);
     if (text("uid") != uid || me == releasedBy) return;
     if (text("info_type") != "release_own_fans_notice") MZServiceEnvironment::showToast(text("content"));
+    showChatButton();
     return;
   }
   const auto& received = std::get<std::shared_ptr<MZSKMessageReceiveModel>>(object);
@@ -483,6 +488,7 @@ std::shared_ptr<platform::TableViewCell> MZChatViewController::cellForRow(platfo
   cell->to_nickname = userMessage ? userMessage->nickname : user ? user->nickname : std::string();
   cell->to_avatar = userMessage ? userMessage->avatar.value_or("") : user ? user->avatar.value_or("") : std::string();
   cell->configCellFromData(model, type);
+  connectCell(*cell);
   return cell;
 }
 
@@ -507,4 +513,5 @@ void MZChatScreens::registerScreens() {
   registry.registerScreen(MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier,
                           [] { return std::make_shared<MZWaitCustomerViewController>(); });
   MZNewsListController::registerScreens();
+  MZQuickReplyViewController::registerScreens();
 }
