@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat/screens/FunctionsBoard.h"
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZNewsListController.h"
 #include "account/MZKeyChainController.h"
@@ -63,6 +64,7 @@ void MZChatViewController::viewDidLoad() {
   table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
   view()->addSubview(table);
   chatTable = table;
+  initInputViews();
   initIds();
   has_newMessage = false;
   addInfiniteScrollingWithActionHandler(
@@ -90,11 +92,13 @@ void MZChatViewController::viewDidLoad() {
   if (!mine.empty() && mine.front().contains("content") && mine.front()["content"].is_string()) {
     MZServiceEnvironment::showToast(mine.front()["content"].get<std::string>());
   }
+  putCopiedString();
 }
 
 void MZChatViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   isDidApear = false;
+  registerForKeyboardNotifications();
   MZSocketManager::sharedInstance()->initSocket();
 }
 
@@ -105,6 +109,7 @@ void MZChatViewController::viewDidAppear(bool animated) {
 
 void MZChatViewController::viewWillDisappear(bool animated) {
   isDidApear = false;
+  deregisterFromKeyboardNotifications();
   if (has_newMessage && !items.empty() && items.back()->message) {
     MZMessageDataManager::sharedInstance().messageUpdateContent(*items.back()->message);
   }
@@ -483,6 +488,7 @@ std::shared_ptr<platform::TableViewCell> MZChatViewController::cellForRow(platfo
   cell->to_nickname = userMessage ? userMessage->nickname : user ? user->nickname : std::string();
   cell->to_avatar = userMessage ? userMessage->avatar.value_or("") : user ? user->avatar.value_or("") : std::string();
   cell->configCellFromData(model, type);
+  configureInputCell(*cell);
   return cell;
 }
 
@@ -507,4 +513,5 @@ void MZChatScreens::registerScreens() {
   registry.registerScreen(MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier,
                           [] { return std::make_shared<MZWaitCustomerViewController>(); });
   MZNewsListController::registerScreens();
+  FunctionsBoard::registerNib();
 }
