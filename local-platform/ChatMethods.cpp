@@ -3,6 +3,7 @@
 
 #include "local-platform/ReadJson.h"
 #include "local-platform/ChatWire.h"
+#include "local-platform/SendContentMethods.h"
 
 #include <map>
 #include <optional>
@@ -109,25 +110,29 @@ json send(GatewayCall& call) {
   }
   json* buyer = call.data.buyer(posted["uid"]);
   if (!buyer) return chatError(20001, "没有这个客户");
+  const auto shared = sharedContent(call, posted, *buyer);
+  if (!shared.refusal.is_null()) return shared.refusal;
   // The client names the kind in `response_type`; older senders in `message_type`.
   std::string type = posted.value("message_type", json()).is_string() ? posted["message_type"].get<std::string>() : "";
   if (type.empty() && posted.value("response_type", json()).is_string()) type = posted["response_type"].get<std::string>();
   if (type.empty()) type = "text";
   std::string content = posted.contains("content") && posted["content"].is_string() ? posted["content"].get<std::string>() : "";
   std::string resource = posted.contains("resource_url") && posted["resource_url"].is_string() ? posted["resource_url"].get<std::string>() : "";
-  if (type == "image" || type == "voice") {
+  if (!shared.shared && (type == "image" || type == "voice")) {
     auto address = attachmentAddress(call, posted);
     if (!address) return chatError(20003, "附件不存在");
     resource = *address;
     content = "";
   }
   const auto id = call.data.newestMessageId() + 1;
-  (*buyer)["messages"].push_back({{"m_id", id},
-                                  {"from", "merchant"},
-                                  {"content", content},
-                                  {"message_type", type},
-                                  {"resource_url", resource},
-                                  {"created_time", nowSeconds()}});
+  json message = {{"m_id", id},
+                  {"from", "merchant"},
+                  {"content", content},
+                  {"message_type", type},
+                  {"resource_url", resource},
+                  {"created_time", nowSeconds()}};
+  if (shared.shared) message.update(shared.fields);
+  (*buyer)["messages"].push_back(std::move(message));
   return chatData({{"m_id", id}});
 }
 
