@@ -13,6 +13,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/AudioSession.h"
+#include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZPreferenceDataManager.h"
@@ -393,6 +394,31 @@ TEST_F(ChatInputTest, APictureAndARecordingAreAddedAsSendingAndUploaded) {
   EXPECT_EQ(chat->items.back()->message->m_id, 0);
   settle();
   EXPECT_EQ(chat->items.back()->message->m_id, -1);
+}
+
+TEST_F(ChatInputTest, TheCameraOfThePanelSendsItsPhotoAndACancelSendsNothing) {
+  http->on("POST", "/api/oauthentry").json({{"error_response", {{"code", 50}, {"msg", "上传服务不可用"}}}});
+  auto chat = open();
+  auto camera = platform::CameraSource::shared();
+  for (bool shoot : {false, true}) {
+    SCOPED_TRACE(shoot);
+    mztest::ui::tap(*chat->input.quickReplyBBI);
+    wait();
+    ASSERT_TRUE(mztest::ui::tapButton(FunctionsBoard::kCameraTitle));
+    settle();
+    ASSERT_TRUE(camera->isCapturing());
+    if (shoot) {
+      camera->pressShutter();
+    } else {
+      camera->cancel();
+    }
+    settle();
+    EXPECT_EQ(pictureOf(chat->input.quickReplyBBI), "chat_plus");
+    EXPECT_FALSE(chat->input.inputView);
+    EXPECT_EQ(chat->items.size(), shoot ? 2u : 0u) << "a date row and the picture, or nothing";
+  }
+  EXPECT_EQ(chat->items.back()->message->message_type, "image");
+  EXPECT_TRUE(chat->items.back()->message->currentImage);
 }
 
 TEST_F(ChatInputTest, TextPreparedByTheOpenerIsInTheBoxWithTheKeyboardOpen) {
