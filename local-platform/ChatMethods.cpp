@@ -88,7 +88,7 @@ json dialogues(GatewayCall& call) {
 // attachment is not one the upload host keeps.
 std::optional<std::string> attachmentAddress(const GatewayCall& call, const json& posted) {
   const auto kept = [&](const std::string& path) { return call.data.files.count(path) > 0; };
-  const std::string url = posted.value("resource_url", "");
+  const std::string url = posted.contains("resource_url") && posted["resource_url"].is_string() ? posted["resource_url"].get<std::string>() : "";
   if (!url.empty() && url.rfind(call.staticBase + "/", 0) == 0 && kept(url.substr(call.staticBase.size()))) return url;
   const auto& content = posted.contains("content") ? posted["content"] : json();
   std::string id = content.is_string() ? content.get<std::string>() : content.is_number_integer() ? content.dump() : "";

@@ -56,6 +56,7 @@ TEST_F(ChatSendTest, PicturesAndRecordingsAreKeptWithTheirUploadedAddress) {
       {{{"uid", "buyer-501"}, {"response_type", "image"}, {"content", "999"}, {"resource_url", ""}}, 20003, "", ""},
       {{{"uid", "buyer-501"}, {"response_type", "voice"}, {"content", "../etc"}, {"resource_url", "http://elsewhere/x.amr"}}, 20003, "", ""},
       {{{"uid", "buyer-501"}, {"response_type", "image"}, {"content", json::array()}}, 20002, "", ""},
+      {{{"uid", "buyer-501"}, {"response_type", "voice"}, {"content", voiceId}, {"resource_url", nullptr}}, 0, "voice", voiceUrl},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message.dump());
