@@ -16,6 +16,7 @@
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TouchTracking.h"
 #include "service/MZPreferenceDataManager.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
@@ -419,6 +420,32 @@ TEST_F(ChatInputTest, TheCameraOfThePanelSendsItsPhotoAndACancelSendsNothing) {
   }
   EXPECT_EQ(chat->items.back()->message->message_type, "image");
   EXPECT_TRUE(chat->items.back()->message->currentImage);
+}
+
+TEST_F(ChatInputTest, AHeldRecordingOnTheVoicePanelBecomesAVoiceRowAndATooShortOneNothing) {
+  http->on("POST", "/api/oauthentry").json({{"error_response", {{"code", 50}, {"msg", "上传服务不可用"}}}});
+  auto chat = open();
+  mztest::ui::tap(*chat->input.recordBtn);
+  settle();
+  wait();
+  auto talk = chat->input.functionsBoard->recordBtn;
+  ASSERT_TRUE(talk->canTakeTouches()) << "the hold-to-talk page is in front";
+  platform::TouchTracking::touchDown(talk);
+  mztest::ui::advance(0.5);
+  platform::TouchTracking::release(talk);
+  EXPECT_TRUE(chat->items.empty());
+  EXPECT_EQ(chattest::ChatTest::toasts, (std::vector<std::string>{FunctionsBoard::kTooShortToast}));
+  platform::TouchTracking::touchDown(talk);
+  mztest::ui::advance(2);
+  platform::TouchTracking::release(talk);
+  ASSERT_FALSE(chat->items.empty());
+  const auto& sentRow = *chat->items.back()->message;
+  EXPECT_EQ(sentRow.message_type, "voice");
+  ASSERT_TRUE(sentRow.currentVoice);
+  EXPECT_EQ(std::filesystem::path(*sentRow.currentVoice).extension(), ".amr");
+  EXPECT_TRUE(std::filesystem::exists(*sentRow.currentVoice));
+  settle();
+  EXPECT_EQ(chat->items.back()->message->m_id, -1) << "no upload host here";
 }
 
 TEST_F(ChatInputTest, TextPreparedByTheOpenerIsInTheBoxWithTheKeyboardOpen) {
