@@ -69,6 +69,15 @@ TEST_F(ChatSendTest, PicturesAndRecordingsAreKeptWithTheirUploadedAddress) {
     EXPECT_EQ(shown["message_type"], c.type);
     EXPECT_EQ(shown["resource_url"], c.resource);
   }
+  // The renditions the chat asks for are served from the upload.
+  for (const auto& [url, suffix] : {std::pair{pictureUrl, "!160x160.jpg"}, std::pair{voiceUrl, "!12k.amr"}}) {
+    auto served = client("MZ_STATIC_FILE_URL").Get(url.substr(config.staticFileBase.size()) + suffix);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200) << suffix;
+  }
+  auto missing = client("MZ_STATIC_FILE_URL").Get("/uploads/999!160x160.jpg");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
 }
 
 }  // namespace
