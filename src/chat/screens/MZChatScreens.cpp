@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat/screens/FunctionsBoard.h"
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZNewsListController.h"
 #include "chat/screens/MZQuickReplyViewController.h"
@@ -64,6 +65,7 @@ void MZChatViewController::viewDidLoad() {
   table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
   view()->addSubview(table);
   chatTable = table;
+  initInputViews();
   initIds();
   has_newMessage = false;
   addInfiniteScrollingWithActionHandler(
@@ -92,11 +94,13 @@ void MZChatViewController::viewDidLoad() {
   if (!mine.empty() && mine.front().contains("content") && mine.front()["content"].is_string()) {
     MZServiceEnvironment::showToast(mine.front()["content"].get<std::string>());
   }
+  putCopiedString();
 }
 
 void MZChatViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   isDidApear = false;
+  registerForKeyboardNotifications();
   MZSocketManager::sharedInstance()->initSocket();
 }
 
@@ -108,6 +112,7 @@ void MZChatViewController::viewDidAppear(bool animated) {
 void MZChatViewController::viewWillDisappear(bool animated) {
   isDidApear = false;
   playerStopPlay();
+  deregisterFromKeyboardNotifications();
   if (has_newMessage && !items.empty() && items.back()->message) {
     MZMessageDataManager::sharedInstance().messageUpdateContent(*items.back()->message);
   }
@@ -489,6 +494,7 @@ std::shared_ptr<platform::TableViewCell> MZChatViewController::cellForRow(platfo
   cell->to_avatar = userMessage ? userMessage->avatar.value_or("") : user ? user->avatar.value_or("") : std::string();
   cell->configCellFromData(model, type);
   connectCell(*cell);
+  configureInputCell(*cell);
   return cell;
 }
 
@@ -514,4 +520,5 @@ void MZChatScreens::registerScreens() {
                           [] { return std::make_shared<MZWaitCustomerViewController>(); });
   MZNewsListController::registerScreens();
   MZQuickReplyViewController::registerScreens();
+  FunctionsBoard::registerNib();
 }

@@ -43,6 +43,7 @@ class MZChatInfoOpened {
   virtual ~MZChatInfoOpened() = default;
   virtual void openFromChat(const MZChatInfoOpening& opening) = 0;
 };
+#include "chat/screens/MZChatInput.h"
 
 // The chat with one customer: its title (the customer's name) and its history as bubble rows,
 // the newest page of the chat back end so far.
@@ -62,7 +63,7 @@ class MZChatViewController : public platform::ViewController,
   std::optional<MZUserModel> user;
   std::string uid;
   std::string register_type;
-  // Text for the input box on opening; kept for the input bar, which is not built yet.
+  // Text put into the input box on opening, with the keyboard open.
   std::string copiedString;
 
   MZBubbleCellModel::Models items;
@@ -161,6 +162,41 @@ class MZChatViewController : public platform::ViewController,
   long numberOfRows(platform::TableView&, long section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath path) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath path) override;
+
+  // --- The input bar, its panels and sending (MZChatViewController+Input.cpp).
+  MZChatInput input;
+  void initInputViews();
+  void putCopiedString();
+  void layoutInput();
+  void configureInputCell(MZChatBubbleCell& cell);
+  bool isPeLoraUser() const;
+  void changeEmojiOrKeyboard();
+  void boardBtnAction();
+  void recordBtnAction();
+  void changeTabbar(int page);
+  void setQuickReplyBtn2Nomal();
+  void changeStatus();
+  void onlineBtnAction();
+  void switchToChat(bool online);
+  void sendButtonPressed();
+  void postMessage(const std::string& text);
+  void sendImage(const std::shared_ptr<platform::Image>& picture);
+  void sendVoiceWithPath(const std::filesystem::path& amrFile);
+  void addCellWhenSendMessage(const MZPostMessage& message);
+  void showCamera();
+  void showAlubm();
+  void showQuickReply();
+  void textViewDidChange();
+  void resizeTextView(double height);
+  void registerForKeyboardNotifications();
+  void deregisterFromKeyboardNotifications();
+  void keyboardWasShown(const nlohmann::json& info);
+  void keyboardWillBeHidden(const nlohmann::json& info);
+  void deleteOneCell(MZChatBubbleCell& cell);
+  // The picture itself when its full-quality JPEG fits the upload cap, else a smaller one that fits;
+  // null when none can.
+  static std::shared_ptr<platform::Image> smallTheImage(const std::shared_ptr<platform::Image>& picture,
+                                                        std::size_t cap = 2097152);
 
  private:
   void loadInitMessage();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chat/QuickReplyModel.h"
+#include "chat/screens/MZChatInput.h"
 #include "platform/foundation/Result.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchBarDelegate.h"
@@ -84,7 +85,7 @@ class QuickReplyViewModel : public platform::TableViewDataSource,
 // closes the list; in manage mode (state 0) a tap does nothing. Swiping edits or deletes; "+" adds
 // (at most 50 from here). The chat opens it by name ("QuickReply"/"QuickReply") and calls
 // `setChooseMode` before pushing it.
-class MZQuickReplyViewController : public platform::ViewController {
+class MZQuickReplyViewController : public platform::ViewController, public MZQuickReplyChoosing {
  public:
   static constexpr const char* kStoryboard = "QuickReply";
   static constexpr const char* kIdentifier = "QuickReply";
@@ -110,6 +111,9 @@ class MZQuickReplyViewController : public platform::ViewController {
 
   // Choose mode: a tapped reply's content goes to `chosen`, then the list closes.
   void setChooseMode(ChooseBlock chosen);
+  // The chat opens the list through these.
+  void setState(int newState) override { state = newState; }
+  void setChooseBlock(std::function<void(const std::string& reply)> block) override { chooseBlock = std::move(block); }
 
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
