@@ -95,6 +95,9 @@
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZChatInfoController.h"
+#include "chat/screens/MZChatAdminController.h"
+#include "account/screens/MZAdminDetailController.h"
 #include "chat/screens/MZNewsListController.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"
@@ -358,6 +361,30 @@ void MZAppStartup::installHooks() {
     screen->register_type = content.register_type;
     screen->is_read = true;
   });
+  // The chat info screen's customer row and admin tiles open the profile and the admin's card.
+  MZChatInfoController::setProfileScreen([](const MZChatInfoController::ProfileOf& p) -> std::shared_ptr<platform::ViewController> {
+    auto made = platform::ScreenRegistry::shared().instantiate(MZContactInfoController::kStoryboard, MZContactInfoController::kIdentifier);
+    auto profile = made ? std::dynamic_pointer_cast<MZContactInfoController>(*made) : nullptr;
+    if (!profile) return nullptr;
+    if (p.fans_id) profile->setFans_id(*p.fans_id);
+    if (p.buyer_id) profile->setBuyer_id(*p.buyer_id);
+    if (p.fans_type) profile->setFans_type(*p.fans_type);
+    if (!p.register_type.empty()) profile->setRegister_type(p.register_type);
+    profile->uid = p.uid;
+    profile->setExternal_id(p.external_id);
+    profile->fans_avatar = p.fans_avatar;
+    profile->setFans_name(p.fans_name);
+    if (p.user) profile->user = platform::toJson(*p.user);
+    return profile;
+  });
+  MZChatInfoController::setAdminScreen([](std::int64_t adminId, const std::string& nickname) -> std::shared_ptr<platform::ViewController> {
+    auto made = platform::ScreenRegistry::shared().instantiate(MZAdminDetailController::kStoryboard, MZAdminDetailController::kIdentifier);
+    auto card = made ? std::dynamic_pointer_cast<MZAdminDetailController>(*made) : nullptr;
+    if (!card) return nullptr;
+    card->adminId = adminId;
+    card->manager_nickname = nickname;
+    return card;
+  });
 }
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
@@ -437,6 +464,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
       {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
       {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
+      {MZChatInfoController::kStoryboard, MZChatInfoController::kIdentifier},
+      {MZChatAdminController::kStoryboard, MZChatAdminController::kNavigationIdentifier},
       {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
       {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
       {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},

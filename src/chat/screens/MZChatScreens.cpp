@@ -5,6 +5,7 @@
 
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZNewsListController.h"
+#include "chat/screens/MZChatInfoController.h"
 #include "account/MZKeyChainController.h"
 #include "chat/CoreDataManagerMessage.h"
 #include "chat/CoreDataManagerUser.h"
@@ -507,4 +508,5 @@ void MZChatScreens::registerScreens() {
   registry.registerScreen(MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier,
                           [] { return std::make_shared<MZWaitCustomerViewController>(); });
   MZNewsListController::registerScreens();
+  MZChatInfoController::registerScreens();
 }
