@@ -76,6 +76,7 @@ ChatMethods allChatMethods() {
   addChatMethods(methods);
   addFinanceChatMethods(methods);
   addCustomerProfileChatMethods(methods);
+  addChatTeamMethods(methods);
   return methods;
 }
 

@@ -427,6 +427,12 @@ void MZChatViewController::receive(const MZSocketManager::ReceivedObject& object
     const auto me = MZKeyChainController::sharedInstance()->admin_id.value_or(0);
     if (text("uid") != uid || me == releasedBy) return;
     if (text("info_type") != "release_own_fans_notice") MZServiceEnvironment::showToast(text("content"));
+    // Another admin left this reception: a chat info screen above the chat shows the admins anew.
+    if (auto navigation = navigationController()) {
+      for (const auto& screen : navigation->viewControllers()) {
+        if (auto info = std::dynamic_pointer_cast<MZChatInfoController>(screen)) info->reloadChatList();
+      }
+    }
     return;
   }
   const auto& received = std::get<std::shared_ptr<MZSKMessageReceiveModel>>(object);
