@@ -353,6 +353,8 @@ void MZChatInfoController::addAddAdminButton() {
   auto existing = std::dynamic_pointer_cast<platform::Button>(containerView->viewWithTag(kAddButtonTag));
   if (existing) {
     existing->setFrame(platform::Rect(origin.x, origin.y, 60, 60));
+    // After the new tiles, as it stands in the grid.
+    containerView->bringSubviewToFront(*existing);
     return;
   }
   auto add = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(origin.x, origin.y, 60, 60));
