@@ -88,6 +88,10 @@ void addVerifyPages(WebPages& pages);
 void addBrochureMethods(GatewayMethods& methods);
 void addBrochurePages(WebPages& pages);
 
+// User levels (free member cards: after addCardMethods and addGoodsMethods, whose card add and level
+// list they extend), setting a customer's level, and a customer's points and their history.
+void addCustomerLevelMethods(GatewayMethods& methods);
+
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();
 

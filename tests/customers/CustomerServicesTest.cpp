@@ -27,7 +27,7 @@ const std::string kLevels = std::string("/gw/oauthentry/") + std::string(MZUserL
 const std::string kTags = std::string("/gw/oauthentry/") + std::string(MZCustomerSettingService::kTags.path);
 
 TEST_F(CustomerServicesTest, UserLevelsComeAPageOfTwentyInListOrder) {
-  http->on("POST", kLevels).json(fixture("levels.json"));
+  http->on("GET", kLevels).json(fixture("levels.json"));
   std::optional<platform::Result<MZUserLevelService::Levels>> got;
   MZUserLevelService::getTeamInfoWithPage(2, false, {[&](auto r) { got = std::move(r); }, "levels"});
   mztest::settle();
