@@ -87,6 +87,8 @@
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
+#include "shop/MZShopListAccess.h"
+#include "account/screens/MZTeamTableViewController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerProfileOpener.h"
@@ -358,6 +360,20 @@ void MZAppStartup::installHooks() {
     screen->register_type = content.register_type;
     screen->is_read = true;
   });
+  // The decoration and creation screens reach the shop list they return to through these.
+  MZShopListAccess::install(
+      [](const platform::NavigationController& navigation) -> std::shared_ptr<platform::ViewController> {
+        for (const auto& screen : navigation.viewControllers()) {
+          if (std::dynamic_pointer_cast<MZTeamTableViewController>(screen)) return screen;
+        }
+        return nullptr;
+      },
+      [](platform::ViewController& list) {
+        if (auto* shops = dynamic_cast<MZTeamTableViewController*>(&list)) shops->needRefreshFromCreateShopVC();
+      },
+      [](platform::ViewController& list, const nlohmann::json& info) {
+        if (auto* shops = dynamic_cast<MZTeamTableViewController*>(&list)) shops->refreshToShop(info);
+      });
 }
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
