@@ -88,6 +88,7 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "shop/MZShopListAccess.h"
+#include "shop/CreateShopViewController.h"
 #include "account/screens/MZTeamTableViewController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
@@ -206,6 +207,7 @@ void MZAppStartup::registerScreens() {
   registerProfileScreens();
   MZWebViewController::registerScreens();
   TempletController::registerScreens();
+  CreateShopViewController::registerScreens();
   MZGoodsScreens::registerScreens();
   MZProductListViewController::registerScreens();
   MZMoreScreens::registerScreens();
