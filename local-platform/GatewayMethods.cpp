@@ -56,6 +56,7 @@ GatewayMethods allGatewayMethods() {
   addVerifyMethods(methods);
   addCustomerProfileMethods(methods);
   addBrochureMethods(methods);
+  addShopDecorMethods(methods);
   return methods;
 }
 

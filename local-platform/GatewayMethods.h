@@ -86,6 +86,11 @@ void addVerifyPages(WebPages& pages);
 void addBrochureMethods(GatewayMethods& methods);
 void addBrochurePages(WebPages& pages);
 
+// Decoration, shop categories, shop creation, the team record and the name check (ShopDecorMethods.cpp).
+void addShopDecorMethods(GatewayMethods& methods);
+// The checks of "decor" in "shop.json".
+platform::Result<void> checkDecor(const nlohmann::json& shop);
+
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();
 
