@@ -63,9 +63,8 @@ void CreateShopViewController::viewDidLoad() {
   addressTxt = makeField("请输入详细地址", 83);
   for (const auto& field : {shopNameTxt, businessKindTF, companyAddressTF, addressTxt})
     field->setDelegate(std::static_pointer_cast<platform::TextFieldDelegate>(self));
-  // The region button lies over the region field; the field itself never takes the keyboard.
-  companyAddressBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom);
-  companyAddressBtn->setUserInteractionEnabled(false);
+  // A tap on the region field is the region button's tap (companyAddressBtn_Clicked); the field
+  // takes the keyboard only when the screen moves the focus there.
 
   tableView = std::make_shared<platform::TableView>(bounds, platform::TableViewStyle::Grouped);
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
@@ -116,14 +115,20 @@ std::shared_ptr<platform::TableViewCell> CreateShopViewController::cellForRow(pl
   cell->contentView()->addSubview(title);
   auto field = fields[row];
   field->removeFromSuperview();
+  if (row == 1 || row == 2) {
+    // The category and region rows answer a tap with their chooser; their fields never take the
+    // keyboard from a tap.
+    field->setEnabled(false);
+  }
   field->setFrame(platform::Rect(95, 0, width - 110, 50));
   cell->contentView()->addSubview(field);
-  if (row == 2) {
-    companyAddressBtn->removeFromSuperview();
-    companyAddressBtn->setFrame(field->frame());
-    cell->contentView()->addSubview(companyAddressBtn);
-  }
   return cell;
+}
+
+void CreateShopViewController::didSelectRow(platform::TableView& table, platform::IndexPath path) {
+  table.deselectRow(path, true);
+  if (path.row == 1) kindBtn_Clicked();
+  if (path.row == 2) companyAddressBtn_Clicked();
 }
 
 void CreateShopViewController::willDisplayCell(platform::TableView&, platform::TableViewCell& cell, platform::IndexPath) {

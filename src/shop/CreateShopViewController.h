@@ -42,7 +42,6 @@ class CreateShopViewController : public platform::ViewController,
   std::shared_ptr<platform::TextField> shopNameTxt;
   std::shared_ptr<platform::TextField> businessKindTF;
   std::shared_ptr<platform::TextField> companyAddressTF;
-  std::shared_ptr<platform::Button> companyAddressBtn;
   std::shared_ptr<platform::TextField> addressTxt;
   std::shared_ptr<platform::Button> okBtn;
   std::shared_ptr<platform::Button> agreementBtn;
@@ -82,6 +81,7 @@ class CreateShopViewController : public platform::ViewController,
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath path) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return 50.0; }
   void willDisplayCell(platform::TableView&, platform::TableViewCell& cell, platform::IndexPath) override;
+  void didSelectRow(platform::TableView& table, platform::IndexPath path) override;
 
   // Fields
   bool textFieldShouldBeginEditing(platform::TextField& field) override;

@@ -358,6 +358,7 @@ void MZTemplateChooseBGController::viewDidLoad() {
     return cell;
   });
   view()->addSubview(tableView);
+  layoutGrid();
   loadImageUrls();
 }
 
@@ -373,8 +374,9 @@ void MZTemplateChooseBGController::loadImageUrls() {
     auto self = weak.lock();
     if (!self) return;
     self->imgArray = std::move(urls).value();
-    if (self->tableView) self->tableView->reloadData();
-    if (self->collectionV) self->collectionV->reloadData();
+    self->layoutGrid();
+    self->tableView->reloadData();
+    self->collectionV->reloadData();
   });
 }
 
@@ -384,23 +386,20 @@ std::shared_ptr<platform::TableViewCell> MZTemplateChooseBGController::cellForRo
   if (path.section == 0) {
     cell->textLabel()->setText(path.row == 0 ? "从相册选择" : "拍照");
     cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
-  } else if (path.row == 0) {
-    cell->textLabel()->setText("选择背景图片");
-    cell->setSelectionStyle(platform::CellSelectionStyle::None);
   } else {
-    const double width = view()->bounds().width();
-    collectionV->setFrame(platform::Rect(0, 0, width, gridRowHeight(width, imgArray.size(), is_flower_template)));
-    collectionV->removeFromSuperview();
-    cell->contentView()->addSubview(collectionV);
+    cell->textLabel()->setText("选择背景图片");
     cell->setSelectionStyle(platform::CellSelectionStyle::None);
   }
   return cell;
 }
 
-std::optional<double> MZTemplateChooseBGController::heightForRow(platform::TableView&, platform::IndexPath path) {
-  if (path.section == 1 && path.row == 1)
-    return gridRowHeight(view()->bounds().width(), imgArray.size(), is_flower_template);
-  return 44.0;
+std::optional<double> MZTemplateChooseBGController::heightForRow(platform::TableView&, platform::IndexPath) { return 44.0; }
+
+void MZTemplateChooseBGController::layoutGrid() {
+  // The grid lies under the caption row, as the table's footer, so it scrolls with the rows.
+  const double width = view()->bounds().width();
+  collectionV->setFrame(platform::Rect(0, 0, width, gridRowHeight(width, imgArray.size(), is_flower_template)));
+  tableView->setTableFooterView(collectionV);
 }
 
 void MZTemplateChooseBGController::didSelectRow(platform::TableView& table, platform::IndexPath path) {

@@ -109,12 +109,14 @@ class MZTemplateChooseBGController : public platform::ViewController,
 
   void viewDidLoad() override;
   void loadImageUrls();
+  void layoutGrid();
   void pushToCropVCWithImage(std::shared_ptr<platform::Image> picture);
   void showAlbum();
   void showCamera();
 
   long numberOfSections(platform::TableView&) override { return 2; }
-  long numberOfRows(platform::TableView&, long section) override { return section == 0 ? 2 : 2; }
+  // Section 0: the album and the camera; section 1: the caption of the grid below the table.
+  long numberOfRows(platform::TableView&, long section) override { return section == 0 ? 2 : 1; }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath path) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath path) override;
   void didSelectRow(platform::TableView& table, platform::IndexPath path) override;
