@@ -1,4 +1,5 @@
 #include "shop/MZCertificateScreens.h"
+#include "shop/MZUpdateShopInfoController.h"
 
 #include "account/MZKeyChainController.h"
 #include "account/MZShopStateResets.h"
@@ -153,4 +154,5 @@ void MZShopCertificateScreens::registerScreens() {
                           [] { return std::make_shared<MZCertifiedResultController>(); });
   registry.registerScreen(MZUpgradeVerifyController::kStoryboard, MZUpgradeVerifyController::kIdentifier,
                           [] { return std::make_shared<MZUpgradeVerifyController>(); });
+  MZUpdateShopInfoController::registerScreens();
 }
