@@ -31,22 +31,6 @@ void showProblem(const std::string& message) {
   alert->show();
 }
 
-std::string businessText(const std::string& name, const std::string& id) {
-  return nlohmann::json::array({{{"text", name}, {"value", id}}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::optional<std::pair<std::string, std::string>> categoryOf(const std::string& business) {
-  auto parsed = nlohmann::json::parse(business, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_array() || parsed.empty() || !parsed[0].is_object()) return std::nullopt;
-  auto text = [](const nlohmann::json& v) -> std::string {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_number()) return v.dump();
-    return {};
-  };
-  const auto& first = parsed[0];
-  return std::make_pair(text(first.value("text", nlohmann::json())), text(first.value("value", nlohmann::json())));
-}
-
 }  // namespace MZShopForm
 
 std::shared_ptr<MZTeamCategoryPicker> MZTeamCategoryPicker::show(const std::shared_ptr<platform::ViewController>& controller,

@@ -12,6 +12,7 @@
 #include "platform/ui/PickerViewDataSource.h"
 #include "platform/ui/PickerViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "shop/MZShopFormText.h"
 #include "shop/MZTeamCategoryService.h"
 
 // What shop creation and the confirming of the shop's information share: the checks of the name
@@ -34,12 +35,6 @@ std::optional<std::string> problemWith(const std::string& typedName, const std::
 void showProblem(const std::string& message);
 std::string trimSpacesAndTabs(const std::string& text);
 bool isBlank(const std::string& text);
-// The category as the shop record carries it: [{"text": name, "value": id}], written by the JSON
-// writer so a quote or a backslash in a name stays valid JSON.
-std::string businessText(const std::string& name, const std::string& id);
-// The category of a record's business text: the first element's text and value; none when the text
-// is no JSON array with an element.
-std::optional<std::pair<std::string, std::string>> categoryOf(const std::string& business);
 
 }  // namespace MZShopForm
 

@@ -43,91 +43,9 @@ std::shared_ptr<platform::HttpTask> listCall(const PLServiceEndpoint& endpoint, 
 
 }  // namespace
 
-const platform::JsonModel<MZTemplateModel>& MZTemplateModel::jsonModel() {
-  using M = MZTemplateModel;
-  static const auto model = platform::JsonModel<M>("MZTemplateModel")
-                                .required("id", &M::tid)
-                                .required("type", &M::type)
-                                .required("name", &M::name)
-                                .required("is_homepage", &M::is_homepage)
-                                .required("img_url", &M::img_url)
-                                .required("example_url", &M::example_url)
-                                .required("head_img_url", &M::head_img_url);
-  return model;
-}
-
-const platform::JsonModel<MZSolutionModel>& MZSolutionModel::jsonModel() {
-  using M = MZSolutionModel;
-  static const auto model = platform::JsonModel<M>("MZSolutionModel")
-                                .required("type_id", &M::type_id)
-                                .required("name", &M::name)
-                                .required("is_default", &M::is_default)
-                                .required("img_url", &M::img_url)
-                                .required("example_url", &M::example_url);
-  return model;
-}
-
 MZShopPaintService& MZShopPaintService::klass() {
   static MZShopPaintService instance;
   return instance;
-}
-
-platform::Result<MZDecorList> MZShopPaintService::solutionsFromReply(const nlohmann::json& reply) {
-  MZDecorList list;
-  const nlohmann::json& solutions = PLServiceReply::at(reply, {"response", "solutions"});
-  if (solutions.is_null()) return list;
-  auto mapped = platform::fromJsonArray<MZSolutionModel>(solutions);
-  if (!mapped) {
-    platform::logError("solutions: the list is left empty: " + mapped.error().describe());
-    return list;
-  }
-  list.solutions = std::move(mapped).value();
-  return list;
-}
-
-platform::Result<MZDecorList> MZShopPaintService::templatesFromReply(const nlohmann::json& reply) {
-  MZDecorList list;
-  const nlohmann::json& templates = PLServiceReply::at(reply, {"response", "templates"});
-  if (templates.is_array()) {
-    for (const auto& object : templates) {
-      auto mapped = platform::fromJson<MZTemplateModel>(object);
-      if (!mapped) {
-        platform::logError("templates: one left out: " + mapped.error().describe());
-        continue;
-      }
-      if (mapped->type < 0) continue;
-      list.templates.push_back(std::move(mapped).value());
-    }
-  }
-  const auto current = PLServiceError::integerValue(PLServiceReply::at(reply, {"response", "cur_type"}));
-  list.isPCCreated = current && *current < 0;
-  return list;
-}
-
-platform::Result<std::vector<std::string>> MZShopPaintService::imagesFromReply(const nlohmann::json& reply) {
-  std::vector<std::string> urls;
-  const nlohmann::json& images = PLServiceReply::at(reply, {"response", "images"});
-  if (!images.is_array()) return urls;
-  for (const auto& image : images) {
-    if (image.is_string()) urls.push_back(image.get<std::string>());
-  }
-  return urls;
-}
-
-platform::Result<bool> MZShopPaintService::isInitFromReply(const nlohmann::json& reply) {
-  const nlohmann::json& flag = PLServiceReply::at(reply, {"response", "is_init"});
-  if (flag.is_boolean()) return flag.get<bool>();
-  return PLServiceError::integerValue(flag).value_or(0) != 0;
-}
-
-std::optional<nlohmann::json> MZShopPaintService::choiceParameters(bool isNewShop, const MZDecorChoice& record) {
-  if (isNewShop) {
-    if (const auto* solution = std::get_if<MZSolutionModel>(&record)) return nlohmann::json{{"type_id", solution->type_id}};
-    return std::nullopt;
-  }
-  if (const auto* chosen = std::get_if<MZTemplateModel>(&record))
-    return nlohmann::json{{"id", chosen->tid}, {"type", chosen->type}, {"head_img", chosen->head_img_url}};
-  return std::nullopt;
 }
 
 std::shared_ptr<platform::HttpTask> MZShopPaintService::getTemplateListIsNewShop(bool isNewShop,
