@@ -18,6 +18,7 @@ class MZFailedReasonController : public platform::ViewController {
  public:
   static constexpr const char* kStoryboard = "ShopCertificate";
   static constexpr const char* kIdentifier = "failedReason";
+  static constexpr const char* kReapplyTitle = "重新认证";
   void setConnectNum(std::string number) { connectNum_ = std::move(number); }
   const std::string& connectNum() const { return connectNum_; }
   void viewDidLoad() override;

@@ -174,3 +174,23 @@ TEST_F(UpdateShopInfoTest, LeavingAsksFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateShopInfoTest, TheFailureScreenOpensTheConfirmingWithTheContactPhone) {
+  http->on("GET", kCategoriesPath).json({{"response", json::array()}});
+  http->on("POST", shoptest::gateway("mzvpartner.account.team/1.0.0/get")).json(team(kBusiness, true));
+  auto made = platform::ScreenRegistry::shared().instantiate("ShopCertificate", "failedReason");
+  auto reasons = std::dynamic_pointer_cast<MZFailedReasonController>(*made);
+  reasons->setConnectNum("13900000000");
+  nav->pushViewController(reasons, false);
+  settle();
+  ASSERT_TRUE(mztest::ui::tapButton("重新认证"));
+  settle();
+  auto screen = std::dynamic_pointer_cast<MZUpdateShopInfoController>(top());
+  ASSERT_TRUE(screen);
+  EXPECT_EQ(screen->connectNum, "13900000000");
+  EXPECT_EQ(screen->shopNameTxt->text(), "林记茶铺");
+}
+
+}  // namespace
