@@ -157,6 +157,17 @@ json createShop(GatewayCall& call) {
   creator["level"] = 1;
   admins.push_back(creator);
   shopState(call, next) = {{"is_init", false}, {"homepage", 0}, {"cur_type", 0}};
+  // The overview of a new shop: no figures, no notice, a balance that is enough.
+  json& dashboards = call.data.dashboards["shops"];
+  if (dashboards.is_object() && !dashboards.contains(std::to_string(next))) {
+    dashboards[std::to_string(next)] = {
+        {"dashboard",
+         {{"wait_delivery", 0}, {"wait_feedback", 0}, {"seven_order", 0}, {"today_uv", 0}, {"yesterday_add_guest", 0},
+          {"month_income", "0"}, {"total_income", "0"}, {"homepage_ads", json::array({json::array(), json::array()})}}},
+        {"notice", {{"is_show", false}, {"title", ""}, {"url", ""}}},
+        {"balance_enough", true},
+        {"fund_points", json::array()}};
+  }
   return gatewayResponse({{"mzv_id", next}});
 }
 
