@@ -86,6 +86,12 @@ void addVerifyPages(WebPages& pages);
 void addBrochureMethods(GatewayMethods& methods);
 void addBrochurePages(WebPages& pages);
 
+// User levels (free member cards: after addCardMethods and addGoodsMethods, whose card add and level
+// list they extend), setting a customer's level, and a customer's points and their history.
+void addCustomerLevelMethods(GatewayMethods& methods);
+// The shop's customer tags with their conditions and the point rules (after the goods and
+// profile methods, whose tag list it answers in full).
+void addCustomerTagMethods(GatewayMethods& methods);
 // Decoration, shop categories, shop creation, the team record and the name check (ShopDecorMethods.cpp).
 void addShopDecorMethods(GatewayMethods& methods);
 // The checks of "decor" in "shop.json".
