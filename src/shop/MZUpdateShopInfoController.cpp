@@ -221,11 +221,12 @@ void MZUpdateShopInfoController::kindBtn_Clicked() {
   std::weak_ptr<MZUpdateShopInfoController> weak = std::static_pointer_cast<MZUpdateShopInfoController>(shared_from_this());
   // This screen's wheel always starts on its first row.
   categoryPicker = MZTeamCategoryPicker::show(shared_from_this(), *businessKindArray, std::nullopt,
-                                              [weak](const MZTeamCategory& category, bool) {
+                                              [weak](const MZTeamCategory& category, bool newerAlert) {
                                                 auto self = weak.lock();
                                                 if (!self) return;
                                                 self->businessKindTF->setText(category.name);
                                                 self->businessKindId = std::to_string(category.category_id);
+                                                if (newerAlert) self->companyAddressTF->becomeFirstResponder();
                                               });
 }
 
