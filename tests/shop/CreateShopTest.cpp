@@ -6,6 +6,8 @@
 #include "account/MZShopModel.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Screen.h"
 #include "shop/CreateShopViewController.h"
 #include "shop/MZAddressPicker.h"
 #include "shop/MZShopListAccess.h"
@@ -297,6 +299,32 @@ TEST_F(CreateShopTest, ARefusedChoiceOfTheNewShopReturnsToTheShopList) {
     EXPECT_TRUE(sent("mzv.shop.solution/1.0.0/get").empty());
   }
   EXPECT_EQ(list->reloads, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreateShopTest, OlderSystemsPickInAnActionSheetAndSmallScreensScrollTheAddressIntoView) {
+  platform::Application::shared().setSystemVersion("7.1");
+  platform::Screen::main().setSize({320, 480});
+  auto form = open();
+  form->kindBtn_Clicked();
+  settle();
+  ASSERT_TRUE(form->categoryPicker);
+  EXPECT_EQ(form->categoryPicker->pickerView->frame().origin.x, 8);
+  form->categoryPicker->pickerView->selectRow(1, 0);
+  ASSERT_TRUE(mztest::ui::pressAlertButton("确定"));
+  settle();
+  EXPECT_EQ(form->businessKindId, std::optional<std::string>("2"));
+  EXPECT_FALSE(form->companyAddressTF->isFirstResponder());
+
+  form->addressTxt->becomeFirstResponder();
+  settle();
+  EXPECT_EQ(form->tableView->contentOffset().y, 85);
+  form->addressTxt->resignFirstResponder();
+  settle();
+  EXPECT_EQ(form->tableView->contentOffset().y, 0);
 }
 
 }  // namespace
