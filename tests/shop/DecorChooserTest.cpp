@@ -2,6 +2,7 @@
 // solution mode, the reload and the detail in template mode, and the way back to the shop list.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "shop/MZShopListAccess.h"
 #include "shop/MZTemplateDetailController.h"
@@ -224,6 +225,32 @@ TEST_F(DecorChooserTest, AFailedListKeepsTheGridAndToasts) {
   EXPECT_EQ(chooser->collectionV->numberOfSections(), 1);
   EXPECT_EQ(chooser->collectionV->numberOfItems(0), 1);
   EXPECT_EQ(toasts(), std::vector<std::string>{"店铺不存在"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DecorChooserTest, OlderSystemsCoverTheSeamBetweenTheColumns) {
+  platform::Application::shared().setSystemVersion("7.1");
+  const double w = platform::Screen::main().bounds().width();
+  struct Case {
+    const char* name;
+    std::int64_t curType;
+    double y;
+  };
+  for (const auto& c : {Case{"PC created", -1, w / 2 + 35 + 44}, Case{"templates only", 0, 15}}) {
+    SCOPED_TRACE(c.name);
+    http->on("POST", shoptest::gateway("mzv.shop.template/1.0.0/get"))
+        .json({{"response", {{"templates", {templateObject(1, "通用模板")}}, {"cur_type", c.curType}}}})
+        .once();
+    auto chooser = open(false);
+    ASSERT_TRUE(chooser->coverView);
+    EXPECT_EQ(chooser->coverView->frame(), platform::Rect(w / 2 - 1, c.y, 2, w / 2 * 1.2 * 3));
+    EXPECT_EQ(chooser->collectionV->subviews().back(), chooser->coverView);
+    nav->popToViewController(list, false);
+    settle();
+  }
 }
 
 }  // namespace
