@@ -79,6 +79,7 @@ ChatMethods allChatMethods() {
   addChatMethods(methods);
   addFinanceChatMethods(methods);
   addCustomerProfileChatMethods(methods);
+  addChatTeamMethods(methods);
   return methods;
 }
 

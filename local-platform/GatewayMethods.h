@@ -52,6 +52,8 @@ void addTradeMethods(GatewayMethods& methods);
 void addMarketingMethods(GatewayMethods& methods);
 void addGoodsMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
+// The shop's admins, the admins in reception of a customer and inviting more (chat.json).
+void addChatTeamMethods(ChatMethods& methods);
 // The customer summary the customer screens read, over the chat sample's customers.
 void addCustomerMethods(GatewayMethods& methods);
 // One customer's profile in full, a seller's data and level (after addCustomerMethods, whose

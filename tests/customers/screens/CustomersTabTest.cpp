@@ -235,6 +235,7 @@ TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
   open();
   // The chat opened reads its history.
   http->on("GET", chatPath("chat/dialogues")).json(page({}));
+  http->on("GET", chatPath("chat/admin/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"admin_list", nlohmann::json::array()}}}});
   ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 1}));
   settle();
   auto chat = std::dynamic_pointer_cast<MZChatViewController>(top());
