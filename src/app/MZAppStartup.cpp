@@ -95,6 +95,8 @@
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZCustomerNoticeController.h"
+#include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZNewsListController.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"
@@ -435,7 +437,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},
       {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
       {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
-      {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
+      {MZCustomerWaitViewController::kStoryboard, MZCustomerWaitViewController::kIdentifier},
+      {MZCustomerNoticeController::kStoryboard, MZCustomerNoticeController::kIdentifier},
       {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
       {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
       {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},

@@ -90,15 +90,6 @@ class MZChatViewController : public platform::ViewController,
   MZHistoryMessageHelper historyRequest(std::optional<std::string> markAll) const;
 };
 
-// The customers waiting for reception, in least form: its title.
-class MZWaitCustomerViewController : public platform::ViewController {
- public:
-  static constexpr const char* kStoryboard = "Customers";
-  static constexpr const char* kIdentifier = "Customer_wait";
-  static constexpr const char* kTitle = "等待接待的客户";
-  void viewDidLoad() override;
-};
-
 namespace MZChatScreens {
 // The chat screens' own registrations.
 void registerScreens();
