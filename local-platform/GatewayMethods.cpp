@@ -76,6 +76,7 @@ ChatMethods allChatMethods() {
   addChatMethods(methods);
   addFinanceChatMethods(methods);
   addCustomerProfileChatMethods(methods);
+  addChatWaitMethods(methods);
   return methods;
 }
 

@@ -86,6 +86,10 @@ void addVerifyPages(WebPages& pages);
 void addBrochureMethods(GatewayMethods& methods);
 void addBrochurePages(WebPages& pages);
 
+// The waiting customers (list, delete), the admins of a conversation, and a waiting customer's
+// chat (after addChatMethods, whose history, mark and send it wraps).
+void addChatWaitMethods(ChatMethods& methods);
+
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();
 

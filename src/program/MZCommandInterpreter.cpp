@@ -111,6 +111,7 @@ std::string MZCommandInterpreter::help() {
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
          "  desktop login|logout      reception 0|1|2\n"
+         "  waiting <uid> <text>      received <uid>\n"
          "  hold <target>             drag <target> <onto-target>\n"
          "  longpress <target>\n"
          "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
@@ -301,6 +302,16 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     // The reception state is changed elsewhere; the platform pushes it.
     if (words.size() != 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] > '2') return failure("usage: reception 0|1|2");
     return done(postToPlatform("/reception-state", nlohmann::json{{"state", words[1][0] - '0'}}.dump(), "reception state"));
+  }
+  if (command == "waiting") {
+    // A customer waiting for reception writes to the shop (an unknown uid starts waiting).
+    MZ_TRY_VOID(needs(2, "waiting <uid> <text>"));
+    return done(postToPlatform("/waiting-message", nlohmann::json{{"uid", words[1]}, {"text", rest(words, 2)}}.dump(), "waiting customer"));
+  }
+  if (command == "received") {
+    // Another admin receives a waiting customer: the platform pushes the reception notice.
+    if (words.size() != 2) return failure("usage: received <uid>");
+    return done(postToPlatform("/waiting-received", nlohmann::json{{"uid", words[1]}}.dump(), "reception notice"));
   }
   if (command == "token-error") {
     if (words.size() != 1) return failure("usage: token-error");
