@@ -3,6 +3,7 @@
 
 #include "local-platform/ReadJson.h"
 #include "local-platform/ChatWire.h"
+#include "local-platform/SendContentMethods.h"
 
 #include <map>
 
@@ -88,13 +89,17 @@ json send(GatewayCall& call) {
   }
   json* buyer = call.data.buyer(posted["uid"]);
   if (!buyer) return chatError(20001, "没有这个客户");
+  const auto shared = sharedContent(call, posted, *buyer);
+  if (!shared.refusal.is_null()) return shared.refusal;
   const auto id = call.data.newestMessageId() + 1;
-  (*buyer)["messages"].push_back({{"m_id", id},
-                                  {"from", "merchant"},
-                                  {"content", posted.value("content", "")},
-                                  {"message_type", posted.value("message_type", "text")},
-                                  {"resource_url", posted.value("resource_url", "")},
-                                  {"created_time", nowSeconds()}});
+  json message = {{"m_id", id},
+                  {"from", "merchant"},
+                  {"content", posted.value("content", "")},
+                  {"message_type", posted.value("message_type", "text")},
+                  {"resource_url", posted.value("resource_url", "")},
+                  {"created_time", nowSeconds()}};
+  if (shared.shared) message.update(shared.fields);
+  (*buyer)["messages"].push_back(std::move(message));
   return chatData({{"m_id", id}});
 }
 

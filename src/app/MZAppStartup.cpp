@@ -98,6 +98,11 @@
 #include "chat/screens/MZCustomerNoticeController.h"
 #include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZNewsListController.h"
+#include "chat/screens/MZSendChooseUserViewController.h"
+#include "goods/MZCreateProductSuccessController.h"
+#include "goods/lists/screens/MZGoodsShareHandBack.h"
+#include "goods/lists/screens/MZGroupManagementViewController.h"
+#include "brochures/MZBrochureSharing.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardScreens.h"
@@ -224,6 +229,7 @@ void MZAppStartup::registerScreens() {
   MZChatScreens::registerScreens();
   MZCustomerScreens::registerScreens();
   MZMemberCardScreens::registerScreens();
+  MZSendChooseUserViewController::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -360,18 +366,44 @@ void MZAppStartup::installHooks() {
     screen->register_type = content.register_type;
     screen->is_read = true;
   });
+  installSendToCustomerHooks();
+}
+
+// Every share road's "发送给客户" fills the send screen's content record the same way.
+void MZAppStartup::installSendToCustomerHooks() {
+  auto fill = [](platform::ViewController& made, const MZSendContent& record) {
+    if (auto* screen = MZSendChooseUserViewController::sendScreenIn(made)) screen->setSendContent(record);
+  };
+  MZGoodsShareHandBack::setSendSetUp([fill](platform::ViewController& first, const MZGoodsShareHandBack::SendContent& c) {
+    fill(first, {0, c.content, c.customerContent, c.contentForPeloraUser});
+  });
+  MZCreateProductSuccessController::setCustomerOpener(
+      [fill](const MZCreateProductSuccessController::CustomerMessage& c, const std::shared_ptr<platform::ViewController>& presenter) {
+        if (!presenter) return;
+        auto screen = std::make_shared<MZSendChooseUserViewController>();
+        fill(*screen, {0, c.content, c.customerContent, c.contentForPeloraUser});
+        presenter->presentViewController(platform::NavigationController::make(screen), true);
+      });
+  MZGroupManagementViewController::setSendSetUp([fill](platform::ViewController& made, const MZGroupManagementViewController::SendContent& c) {
+    fill(made, {static_cast<std::int32_t>(c.sendType), c.content, c.customerContent, std::nullopt});
+  });
+  MZVoucherController::setSendSetUp([fill](platform::ViewController& first, const MZVoucherController::SendContent& c) {
+    fill(first, {c.sendType, c.content, c.customerContent, std::nullopt});
+  });
+  MZMemberCardDetailController::setSendSetUp([fill](platform::ViewController& first, const MZMemberCardDetailController::SendContent& c) {
+    fill(first, {c.sendType, c.content, c.customerContent, std::nullopt});
+  });
+  MZLaunchPaymentViewController::setSendSetUp([fill](platform::ViewController& first, const MZLaunchPaymentViewController::SendContent& c) {
+    fill(first, {static_cast<std::int32_t>(c.sendType), c.content, c.customerContent, std::nullopt});
+  });
+  MZBrochureSharing::setSendSetUp([fill](platform::ViewController& first, const MZBrochureSharing::SendContent& c) {
+    fill(first, {c.sendType, c.content, c.customerContent, std::nullopt});
+  });
 }
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
   static const std::vector<WaitingHook> waiting = {
-      {"after-create send to customer", "the chat screens' send-to-customer screen"},
-      {"goods send to customer", "the chat screens' send-to-customer screen"},
-      {"group send to customer", "the chat screens' send-to-customer screen"},
-      {"voucher send to customer", "the chat screens' send-to-customer screen"},
-      {"member card send to customer", "the chat screens' send-to-customer screen"},
-      {"collection send to customer", "the chat screens' send-to-customer screen"},
       {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
-      {"brochure send to customer", "the chat screens' send-to-customer screen"},
   };
   return waiting;
 }
@@ -449,6 +481,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
       {MZMemberCardDetailController::kStoryboard, MZMemberCardDetailController::kIdentifier},
       {MZMemberCardQRController::kStoryboard, MZMemberCardQRController::kIdentifier},
+      {MZSendChooseUserViewController::kStoryboard, MZSendChooseUserViewController::kIdentifier},
+      {MZSendChooseUserViewController::kStoryboard, MZSendChooseUserViewController::kNavigationIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

@@ -28,6 +28,8 @@ class MZAppStartup {
   static void registerScreens();
   static void registerShopStateResets();
   static void installHooks();
+  // The send-to-customer screen's content record, as every share road hands it over.
+  static void installSendToCustomerHooks();
 
   // A declared hook (`platform::Hook`, `platform::HookDeclaration`) that waits for a screen not built
   // yet: `configure` leaves it alone until the screen exists.

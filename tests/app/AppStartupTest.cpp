@@ -6,7 +6,6 @@
 #include "account/MZKeyChainController.h"
 #include "app/MZAppStartup.h"
 #include "chat/MZMessageDataManager.h"
-#include "goods/lists/screens/MZGoodsShareHandBack.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Hook.h"
@@ -83,9 +82,13 @@ TEST(AppStartupTest, TheCheckNamesANewHookLeftOutAndAWaitingHookThatWasInstalled
     added.set([] {});
     EXPECT_EQ(MZAppStartup::missingHooks(), std::vector<std::string>{});
   }
-  MZGoodsShareHandBack::setSendSetUp([](platform::ViewController&, const MZGoodsShareHandBack::SendContent&) {});
+  // A waiting hook installed after all: a second declaration under a waiting name stands for it.
+  const auto& waiting = MZAppStartup::waitingHooks();
+  if (waiting.empty()) GTEST_SKIP() << "no hook waits for a screen any more";
+  platform::Hook<void()> installedAfterAll(waiting.front().hook);
+  installedAfterAll.set([] {});
   EXPECT_EQ(MZAppStartup::missingHooks(),
-            std::vector<std::string>{"goods send to customer (installed, yet listed as waiting)"});
+            std::vector<std::string>{std::string(waiting.front().hook) + " (installed, yet listed as waiting)"});
 }
 
 TEST(AppStartupTest, AnotherInstanceOnTheSameHomeFolderStopsStartUpBeforeAnythingIsInstalled) {
