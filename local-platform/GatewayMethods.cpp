@@ -56,6 +56,8 @@ GatewayMethods allGatewayMethods() {
   addVerifyMethods(methods);
   addCustomerProfileMethods(methods);
   addBrochureMethods(methods);
+  addCustomerLevelMethods(methods);
+  addCustomerTagMethods(methods);
   return methods;
 }
 

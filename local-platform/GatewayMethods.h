@@ -86,6 +86,12 @@ void addVerifyPages(WebPages& pages);
 void addBrochureMethods(GatewayMethods& methods);
 void addBrochurePages(WebPages& pages);
 
+// User levels (free member cards: after addCardMethods and addGoodsMethods, whose card add and level
+// list they extend), setting a customer's level, and a customer's points and their history.
+void addCustomerLevelMethods(GatewayMethods& methods);
+// The shop's customer tags with their conditions and the point rules (after the goods and
+// profile methods, whose tag list it answers in full).
+void addCustomerTagMethods(GatewayMethods& methods);
 // The waiting customers (list, delete), the admins of a conversation, and a waiting customer's
 // chat (after addChatMethods, whose history, mark and send it wraps).
 void addChatWaitMethods(ChatMethods& methods);

@@ -256,7 +256,13 @@ HttpAnswer PlatformCore::staticFile(const ServerRequest& request) {
   std::lock_guard lock(mutex_);
   json entry = Journal::entry("static", request, "");
   HttpAnswer answer;
-  if (auto it = data_.files.find(request.path); it != data_.files.end()) {
+  auto it = data_.files.find(request.path);
+  // The cloud store's renditions ("!160x160.jpg" of a picture, "!12k.amr" of a recording) are the
+  // upload itself here.
+  if (const auto bang = request.path.find('!'); it == data_.files.end() && bang != std::string::npos) {
+    it = data_.files.find(request.path.substr(0, bang));
+  }
+  if (it != data_.files.end()) {
     answer = {200, it->second.contentType, it->second.bytes};
   } else {
     answer = {404, "text/plain", "no such file: " + request.path};

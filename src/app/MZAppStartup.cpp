@@ -88,16 +88,20 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "account/screens/MZAdminDetailController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerProfileOpener.h"
 #include "orders/screens/MZFansOrderViewController.h"
 #include "customers/screens/MZCustomerAllViewController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
+#include "customers/screens/MZCreateTagController.h"
+#include "marketing/screens/MZMarketTagController.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZCustomerNoticeController.h"
 #include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZNewsListController.h"
+#include "chat/screens/MZQuickReplyViewController.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "goods/MZCreateProductSuccessController.h"
 #include "goods/lists/screens/MZGoodsShareHandBack.h"
@@ -366,6 +370,37 @@ void MZAppStartup::installHooks() {
     screen->register_type = content.register_type;
     screen->is_read = true;
   });
+  // The voucher tag chooser creates a tag in the customers' tag editor; its save and its delete
+  // both reload the chooser's list.
+  MZMarketTagController::setEditorSetUp([](platform::ViewController& editor, std::function<void()> reload) {
+    auto* tags = dynamic_cast<MZCreateTagController*>(&editor);
+    if (!tags) return;
+    tags->setCurrTag(nullptr);
+    tags->setBackReloadBlock(reload);
+    tags->setDeleteBlock(reload);
+  });
+  // The chat's roads to the customer profile and to an admin's card.
+  MZChatViewController::setProfileScreen([](const MZChatViewController::ProfileOf& p) -> std::shared_ptr<platform::ViewController> {
+    auto made = platform::ScreenRegistry::shared().instantiate(MZContactInfoController::kStoryboard, MZContactInfoController::kIdentifier);
+    auto profile = made ? std::dynamic_pointer_cast<MZContactInfoController>(*made) : nullptr;
+    if (!profile) return nullptr;
+    if (p.buyer_id) profile->setBuyer_id(*p.buyer_id);
+    if (p.fans_id) profile->setFans_id(*p.fans_id);
+    profile->uid = p.uid;
+    profile->setRegister_type(p.register_type);
+    profile->setExternal_id(p.external_id);
+    if (p.fans_type) profile->setFans_type(*p.fans_type);
+    profile->fans_avatar = p.fans_avatar;
+    profile->setFans_name(p.fans_name);
+    if (p.user) profile->user = MZUserModel::jsonModel().toJson(*p.user);
+    return profile;
+  });
+  MZChatViewController::setAdminDetailScreen([](std::int64_t adminId) -> std::shared_ptr<platform::ViewController> {
+    auto made = platform::ScreenRegistry::shared().instantiate(MZAdminDetailController::kStoryboard, MZAdminDetailController::kIdentifier);
+    auto card = made ? std::dynamic_pointer_cast<MZAdminDetailController>(*made) : nullptr;
+    if (card) card->adminId = adminId;
+    return card;
+  });
   installSendToCustomerHooks();
 }
 
@@ -403,7 +438,6 @@ void MZAppStartup::installSendToCustomerHooks() {
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
   static const std::vector<WaitingHook> waiting = {
-      {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
   };
   return waiting;
 }
@@ -472,11 +506,14 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZCustomerWaitViewController::kStoryboard, MZCustomerWaitViewController::kIdentifier},
       {MZCustomerNoticeController::kStoryboard, MZCustomerNoticeController::kIdentifier},
       {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
+      {MZQuickReplyViewController::kStoryboard, MZQuickReplyViewController::kIdentifier},
       {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
       {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
       {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},
       {"CustomerTag", "tag"},
       {"CustomerIntegral", "integral"},
+      {"CustomerTag", "createTag"},
+      {"CustomerIntegral", "createIntegral"},
       {MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier},
       {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
       {MZMemberCardDetailController::kStoryboard, MZMemberCardDetailController::kIdentifier},

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat/screens/FunctionsBoard.h"
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZCustomerNoticeController.h"
 #include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZNewsListController.h"
+#include "chat/screens/MZQuickReplyViewController.h"
 #include "account/MZKeyChainController.h"
 #include "chat/CoreDataManagerMessage.h"
 #include "chat/CoreDataManagerUser.h"
@@ -65,6 +67,7 @@ void MZChatViewController::viewDidLoad() {
   table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
   view()->addSubview(table);
   chatTable = table;
+  initInputViews();
   initIds();
   has_newMessage = false;
   addInfiniteScrollingWithActionHandler(
@@ -77,6 +80,7 @@ void MZChatViewController::viewDidLoad() {
   initReceiveBlock();
   MZSocketManager::sharedInstance()->initSocket();
   loadInitMessage();
+  customNaviRightBarItem();
   table->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 1)));
   // Hand-over notices of this conversation that came before it was opened.
   auto& notices = MZSocketManager::sharedInstance()->chatAlertArr;
@@ -92,11 +96,13 @@ void MZChatViewController::viewDidLoad() {
   if (!mine.empty() && mine.front().contains("content") && mine.front()["content"].is_string()) {
     MZServiceEnvironment::showToast(mine.front()["content"].get<std::string>());
   }
+  putCopiedString();
 }
 
 void MZChatViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   isDidApear = false;
+  registerForKeyboardNotifications();
   MZSocketManager::sharedInstance()->initSocket();
 }
 
@@ -107,6 +113,8 @@ void MZChatViewController::viewDidAppear(bool animated) {
 
 void MZChatViewController::viewWillDisappear(bool animated) {
   isDidApear = false;
+  playerStopPlay();
+  deregisterFromKeyboardNotifications();
   if (has_newMessage && !items.empty() && items.back()->message) {
     MZMessageDataManager::sharedInstance().messageUpdateContent(*items.back()->message);
   }
@@ -173,6 +181,7 @@ void MZChatViewController::loadInitMessage() {
            self->scrollToBottomNow();
          }
          self->initDataFromHttpGet();
+         self->showChatButton();
        },
        "chat stored messages"});
 }
@@ -428,6 +437,7 @@ void MZChatViewController::receive(const MZSocketManager::ReceivedObject& object
     const auto me = MZKeyChainController::sharedInstance()->admin_id.value_or(0);
     if (text("uid") != uid || me == releasedBy) return;
     if (text("info_type") != "release_own_fans_notice") MZServiceEnvironment::showToast(text("content"));
+    showChatButton();
     return;
   }
   const auto& received = std::get<std::shared_ptr<MZSKMessageReceiveModel>>(object);
@@ -485,6 +495,8 @@ std::shared_ptr<platform::TableViewCell> MZChatViewController::cellForRow(platfo
   cell->to_nickname = userMessage ? userMessage->nickname : user ? user->nickname : std::string();
   cell->to_avatar = userMessage ? userMessage->avatar.value_or("") : user ? user->avatar.value_or("") : std::string();
   cell->configCellFromData(model, type);
+  connectCell(*cell);
+  configureInputCell(*cell);
   return cell;
 }
 
@@ -503,4 +515,6 @@ void MZChatScreens::registerScreens() {
   MZCustomerWaitViewController::registerScreens();
   MZCustomerNoticeController::registerScreens();
   MZNewsListController::registerScreens();
+  MZQuickReplyViewController::registerScreens();
+  FunctionsBoard::registerNib();
 }
