@@ -1,5 +1,5 @@
-// The customers waiting for reception: their list by offset, their deletion, the admins of each
-// conversation, and a waiting customer's chat, which the first answer takes into reception.
+// The customers waiting for reception: their list by offset, their deletion, and a waiting
+// customer's chat, which the first answer takes into reception (the answering admin's).
 #include "local-platform/ChatWait.h"
 
 #include <algorithm>
@@ -72,46 +72,6 @@ std::int64_t signedInAdmin(const SampleData& data) {
   return 0;
 }
 
-// The admins in a conversation: those the sample names, else the signed-in admin alone.
-std::vector<std::int64_t> adminsOf(SampleData& data, const std::string& uid) {
-  std::vector<std::int64_t> ids;
-  const auto& named = data.chat.value("conversation_admins", json::object());
-  if (auto it = named.find(uid); it != named.end() && it->is_array()) {
-    for (const auto& id : *it) {
-      if (id.is_number_integer()) ids.push_back(id.get<std::int64_t>());
-    }
-    return ids;
-  }
-  return {signedInAdmin(data)};
-}
-
-json conversationAdmins(GatewayCall& call) {
-  const auto uid = call.param("uid");
-  if (uid.empty() || call.param("fans_type").empty()) return chatError(10001, "参数错误");
-  if (!call.data.buyer(uid)) return chatError(20001, "没有这个客户");
-  const auto me = signedInAdmin(call.data);
-  json list = json::array();
-  for (const auto id : adminsOf(call.data, uid)) {
-    const json* admin = nullptr;
-    for (const auto& a : call.data.staffOf(call.shopId())) {
-      if (a.value("account_id", std::int64_t{0}) == id) admin = &a;
-    }
-    if (!admin) continue;
-    // How many conversations each admin is in: those of the sample that name them.
-    std::int64_t served = 0;
-    for (const auto& b : call.data.chat["buyers"]) {
-      const auto in = adminsOf(call.data, b.value("uid", ""));
-      served += std::count(in.begin(), in.end(), id);
-    }
-    list.push_back({{"admin_id", id},
-                    {"online", id == me ? call.data.chat.value("reception_state", 1) : 1},
-                    {"reply_fans_count", served},
-                    {"avatar", admin->value("avatar", "")},
-                    {"nickname", admin->value("nick_name", "")}});
-  }
-  return chatData({{"admin_list", list}});
-}
-
 // A waiting customer's chat: its history and marks come from its waiting entry (put among the
 // conversations for the call and back in its place after it); the merchant's first message takes
 // it into reception, where it stays.
@@ -133,6 +93,11 @@ GatewayMethod servingWaiting(GatewayMethod inner, bool takes) {
     if (!takes) {
       waiting.insert(waiting.begin() + place, std::move(buyers.front()));
       buyers.erase(buyers.begin());
+    } else {
+      // The answering admin is the customer's reception now.
+      auto& reception = call.data.chat["reception"];
+      if (!reception.is_object()) reception = json::object();
+      reception[uid] = json::array({signedInAdmin(call.data)});
     }
     return answer;
   };
@@ -143,7 +108,6 @@ GatewayMethod servingWaiting(GatewayMethod inner, bool takes) {
 void addChatWaitMethods(ChatMethods& methods) {
   methods["wait/fans/list"] = waitingPage;
   methods["wait/fans/delete"] = deleteWaiting;
-  methods["chat/admin/list"] = conversationAdmins;
   if (auto it = methods.find("chat/dialogues"); it != methods.end()) it->second = servingWaiting(it->second, false);
   if (auto it = methods.find("read/message"); it != methods.end()) it->second = servingWaiting(it->second, false);
   if (auto it = methods.find("send/message"); it != methods.end()) it->second = servingWaiting(it->second, true);

@@ -78,6 +78,7 @@ ChatMethods allChatMethods() {
   addChatMethods(methods);
   addFinanceChatMethods(methods);
   addCustomerProfileChatMethods(methods);
+  addChatTeamMethods(methods);
   addChatWaitMethods(methods);
   return methods;
 }

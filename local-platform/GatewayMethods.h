@@ -52,6 +52,8 @@ void addTradeMethods(GatewayMethods& methods);
 void addMarketingMethods(GatewayMethods& methods);
 void addGoodsMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
+// The shop's admins, the admins in reception of a customer and inviting more (chat.json).
+void addChatTeamMethods(ChatMethods& methods);
 // The customer summary the customer screens read, over the chat sample's customers.
 void addCustomerMethods(GatewayMethods& methods);
 // One customer's profile in full, a seller's data and level (after addCustomerMethods, whose
@@ -92,8 +94,8 @@ void addCustomerLevelMethods(GatewayMethods& methods);
 // The shop's customer tags with their conditions and the point rules (after the goods and
 // profile methods, whose tag list it answers in full).
 void addCustomerTagMethods(GatewayMethods& methods);
-// The waiting customers (list, delete), the admins of a conversation, and a waiting customer's
-// chat (after addChatMethods, whose history, mark and send it wraps).
+// The waiting customers (list, delete) and a waiting customer's chat (after addChatMethods, whose
+// history, mark and send it wraps).
 void addChatWaitMethods(ChatMethods& methods);
 
 GatewayMethods allGatewayMethods();

@@ -1,5 +1,7 @@
 #include "local-platform/PlatformCore.h"
 
+#include <algorithm>
+
 #include "local-platform/ReadJson.h"
 
 #include "local-platform/ChatLines.h"
@@ -355,6 +357,42 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
     }
     return jsonAnswer({{"state", state}, {"pushed", pushed}});
   }
+  if (request.path == "/release-notice" && request.method == "POST") {
+    // Another admin ends their reception of a customer: they leave its admins, and the phone hears
+    // the release notice over the chat socket.
+    auto asked = readJson(request.body);
+    if (!asked.is_object() || !asked["uid"].is_string() || !asked["admin"].is_number_integer()) {
+      return jsonAnswer({{"error", "the body must be JSON {\"uid\": text, \"admin\": id}"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    const auto uid = asked["uid"].get<std::string>();
+    const auto admin = asked["admin"].get<std::int64_t>();
+    json* buyer = data_.buyer(uid);
+    auto& reception = data_.chat["reception"];
+    if (!buyer || !reception.is_object() || !reception[uid].is_array()) {
+      return jsonAnswer({{"error", "no reception of " + uid + " in the sample data"}}, 404);
+    }
+    auto& ids = reception[uid];
+    const auto before = ids.size();
+    ids.erase(std::remove(ids.begin(), ids.end(), json(admin)), ids.end());
+    if (ids.size() == before) return jsonAnswer({{"error", "admin " + std::to_string(admin) + " is not in the reception of " + uid}}, 404);
+    std::string name = std::to_string(admin);
+    const auto& team = data_.chat["team_admins"][std::to_string(chosenShop_)];
+    for (const auto& a : team.is_array() ? team : json::array()) {
+      if (a.value("admin_id", std::int64_t{0}) == admin) name = a.value("nickname", name);
+    }
+    const auto customer = (*buyer).value("nickname", uid);
+    const bool pushed = signedInConnection_.has_value();
+    if (pushed) {
+      pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", "release_own_fans_notice"},
+                                                                   {"uid", uid},
+                                                                   {"operated_admin_id", admin},
+                                                                   {"release_admin_id", admin},
+                                                                   {"content", {{"own", "您结束了对" + customer + "的接待"},
+                                                                                {"other", name + "结束了对" + customer + "的接待"}}}}));
+    }
+    return jsonAnswer({{"uid", uid}, {"admin", admin}, {"pushed", pushed}});
+  }
   if (request.path == "/waiting-message" || request.path == "/waiting-received") {
     std::lock_guard lock(mutex_);
     if (auto answer = waitingControl(request, data_, chosenShop_, signedInConnection_.has_value(), pushLines)) {
@@ -362,7 +400,7 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
     }
   }
   return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, POST /desktop-client, POST /reception-state, "
-                               "POST /waiting-message, POST /waiting-received, "
+                               "POST /release-notice, POST /waiting-message, POST /waiting-received, "
                                "GET /journal and POST /token-error"}},
                     404);
 }

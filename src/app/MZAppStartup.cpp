@@ -98,6 +98,9 @@
 #include "customers/screens/MZCreateTagController.h"
 #include "marketing/screens/MZMarketTagController.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZChatInfoController.h"
+#include "chat/screens/MZChatAdminController.h"
+#include "account/screens/MZAdminDetailController.h"
 #include "chat/screens/MZCustomerNoticeController.h"
 #include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZNewsListController.h"
@@ -124,6 +127,33 @@
 #include "web/PLSelvaneWebManager.h"
 
 namespace {
+
+// What the chat and its info screen know of a customer opens the customer's profile.
+template <class Of>
+std::shared_ptr<platform::ViewController> customerProfileOf(const Of& p) {
+  auto made = platform::ScreenRegistry::shared().instantiate(MZContactInfoController::kStoryboard, MZContactInfoController::kIdentifier);
+  auto profile = made ? std::dynamic_pointer_cast<MZContactInfoController>(*made) : nullptr;
+  if (!profile) return nullptr;
+  if (p.fans_id) profile->setFans_id(*p.fans_id);
+  if (p.buyer_id) profile->setBuyer_id(*p.buyer_id);
+  if (p.fans_type) profile->setFans_type(*p.fans_type);
+  if (!p.register_type.empty()) profile->setRegister_type(p.register_type);
+  profile->uid = p.uid;
+  profile->setExternal_id(p.external_id);
+  profile->fans_avatar = p.fans_avatar;
+  profile->setFans_name(p.fans_name);
+  if (p.user) profile->user = platform::toJson(*p.user);
+  return profile;
+}
+
+std::shared_ptr<platform::ViewController> adminCardOf(std::int64_t adminId, const std::string& nickname) {
+  auto made = platform::ScreenRegistry::shared().instantiate(MZAdminDetailController::kStoryboard, MZAdminDetailController::kIdentifier);
+  auto card = made ? std::dynamic_pointer_cast<MZAdminDetailController>(*made) : nullptr;
+  if (!card) return nullptr;
+  card->adminId = adminId;
+  if (!nickname.empty()) card->manager_nickname = nickname;
+  return card;
+}
 
 // The chat store's unread totals go to the push manager's flags and the tab bar.
 class PushManagerBadge : public MZUnreadBadge {
@@ -379,28 +409,11 @@ void MZAppStartup::installHooks() {
     tags->setBackReloadBlock(reload);
     tags->setDeleteBlock(reload);
   });
-  // The chat's roads to the customer profile and to an admin's card.
-  MZChatViewController::setProfileScreen([](const MZChatViewController::ProfileOf& p) -> std::shared_ptr<platform::ViewController> {
-    auto made = platform::ScreenRegistry::shared().instantiate(MZContactInfoController::kStoryboard, MZContactInfoController::kIdentifier);
-    auto profile = made ? std::dynamic_pointer_cast<MZContactInfoController>(*made) : nullptr;
-    if (!profile) return nullptr;
-    if (p.buyer_id) profile->setBuyer_id(*p.buyer_id);
-    if (p.fans_id) profile->setFans_id(*p.fans_id);
-    profile->uid = p.uid;
-    profile->setRegister_type(p.register_type);
-    profile->setExternal_id(p.external_id);
-    if (p.fans_type) profile->setFans_type(*p.fans_type);
-    profile->fans_avatar = p.fans_avatar;
-    profile->setFans_name(p.fans_name);
-    if (p.user) profile->user = MZUserModel::jsonModel().toJson(*p.user);
-    return profile;
-  });
-  MZChatViewController::setAdminDetailScreen([](std::int64_t adminId) -> std::shared_ptr<platform::ViewController> {
-    auto made = platform::ScreenRegistry::shared().instantiate(MZAdminDetailController::kStoryboard, MZAdminDetailController::kIdentifier);
-    auto card = made ? std::dynamic_pointer_cast<MZAdminDetailController>(*made) : nullptr;
-    if (card) card->adminId = adminId;
-    return card;
-  });
+  // The chat and its info screen open the customer's profile and an admin's card.
+  MZChatViewController::setProfileScreen(customerProfileOf<MZChatViewController::ProfileOf>);
+  MZChatViewController::setAdminDetailScreen([](std::int64_t adminId) { return adminCardOf(adminId, {}); });
+  MZChatInfoController::setProfileScreen(customerProfileOf<MZChatInfoController::ProfileOf>);
+  MZChatInfoController::setAdminScreen(adminCardOf);
   installSendToCustomerHooks();
 }
 
@@ -507,6 +520,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZCustomerNoticeController::kStoryboard, MZCustomerNoticeController::kIdentifier},
       {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
       {MZQuickReplyViewController::kStoryboard, MZQuickReplyViewController::kIdentifier},
+      {MZChatInfoController::kStoryboard, MZChatInfoController::kIdentifier},
+      {MZChatAdminController::kStoryboard, MZChatAdminController::kNavigationIdentifier},
       {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
       {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
       {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},

@@ -142,6 +142,7 @@ std::string MZCommandInterpreter::help() {
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
          "  desktop login|logout      reception 0|1|2\n"
+         "  release <uid> <admin-id>\n"
          "  waiting <uid> <text>      received <uid>\n"
          "  hold <target>             drag <target> <onto-target>\n"
          "  longpress <target>\n"
@@ -342,6 +343,15 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     // The reception state is changed elsewhere; the platform pushes it.
     if (words.size() != 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] > '2') return failure("usage: reception 0|1|2");
     return done(postToPlatform("/reception-state", nlohmann::json{{"state", words[1][0] - '0'}}.dump(), "reception state"));
+  }
+  if (command == "release") {
+    // Another admin ends their reception of a customer; the platform pushes the notice.
+    std::int64_t admin = 0;
+    if (words.size() != 3 || words[2].empty() || words[2].size() > 18 || words[2].find_first_not_of("0123456789") != std::string::npos) {
+      return failure("usage: release <uid> <admin-id>");
+    }
+    admin = std::stoll(words[2]);
+    return done(postToPlatform("/release-notice", nlohmann::json{{"uid", words[1]}, {"admin", admin}}.dump(), "release notice"));
   }
   if (command == "waiting") {
     // A customer waiting for reception writes to the shop (an unknown uid starts waiting).

@@ -1,5 +1,5 @@
-// The waiting customers against the local platform: the list paged by offset, a deletion, the
-// admins of a conversation, a waiting customer's chat taken into reception by the first answer,
+// The waiting customers against the local platform: the list paged by offset, a deletion, a
+// waiting customer's chat taken into reception by the first answer (with its admin),
 // the control endpoint's pushes of a waiting customer's message and of a reception notice, and
 // sample files whose waiting customers are damaged.
 #include "chat/MZChatService.h"
@@ -77,27 +77,11 @@ TEST_F(LocalPlatformTest, WaitingCustomersArePagedDeletedAndTakenIntoReceptionBy
   ASSERT_FALSE(inbox->data_list.empty());
   EXPECT_EQ(inbox->data_list[0].uid, "wait-601");
   EXPECT_EQ(inbox->data_list[0].content, "您好,白茶有货");
-}
-
-TEST_F(LocalPlatformTest, AConversationListsItsAdmins) {
-  signIn();
-  choose(11);
-  struct Case {
-    std::string uid;
-    std::vector<std::string> names;
-  };
-  for (const auto& c : std::vector<Case>{{"buyer-501", {"林店长", "客服小王"}}, {"buyer-506", {"林店长"}}}) {
-    SCOPED_TRACE(c.uid);
-    auto admins = await<std::vector<MZChatAdmin>>(
-        [&](auto done) { MZChatService::getChatAdminListWithUid(c.uid, std::string("weixin"), std::move(done)); });
-    ASSERT_TRUE(admins) << admins.error();
-    std::vector<std::string> names;
-    for (const auto& a : *admins) names.push_back(a.nickname);
-    EXPECT_EQ(names, c.names);
-  }
-  auto unknown = await<std::vector<MZChatAdmin>>(
-      [](auto done) { MZChatService::getChatAdminListWithUid(std::string("nobody"), std::string("weixin"), std::move(done)); });
-  EXPECT_FALSE(unknown);
+  auto admins = await<std::vector<MZChatAdmin>>(
+      [](auto done) { MZChatService::getChatAdminListWithUid(std::string("wait-601"), std::string("weixin"), std::move(done)); });
+  ASSERT_TRUE(admins) << admins.error();
+  ASSERT_EQ(admins->size(), 1u);
+  EXPECT_EQ(admins->front().admin_id, 42) << "the answering admin receives the customer";
 }
 
 TEST_F(LocalPlatformTest, TheControlEndpointPushesAWaitingCustomerAndAReceptionNotice) {

@@ -9,6 +9,7 @@
 #include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZNewsListController.h"
 #include "chat/screens/MZQuickReplyViewController.h"
+#include "chat/screens/MZChatInfoController.h"
 #include "account/MZKeyChainController.h"
 #include "chat/CoreDataManagerMessage.h"
 #include "chat/CoreDataManagerUser.h"
@@ -438,6 +439,12 @@ void MZChatViewController::receive(const MZSocketManager::ReceivedObject& object
     if (text("uid") != uid || me == releasedBy) return;
     if (text("info_type") != "release_own_fans_notice") MZServiceEnvironment::showToast(text("content"));
     showChatButton();
+    // Another admin left this reception: a chat info screen above the chat shows the admins anew.
+    if (auto navigation = navigationController()) {
+      for (const auto& screen : navigation->viewControllers()) {
+        if (auto info = std::dynamic_pointer_cast<MZChatInfoController>(screen)) info->reloadChatList();
+      }
+    }
     return;
   }
   const auto& received = std::get<std::shared_ptr<MZSKMessageReceiveModel>>(object);
@@ -517,4 +524,5 @@ void MZChatScreens::registerScreens() {
   MZNewsListController::registerScreens();
   MZQuickReplyViewController::registerScreens();
   FunctionsBoard::registerNib();
+  MZChatInfoController::registerScreens();
 }

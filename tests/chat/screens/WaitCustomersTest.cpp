@@ -286,6 +286,7 @@ TEST_F(WaitCustomers, AReceptionNoticeRewritesTheMatchingRowOnly) {
 TEST_F(WaitCustomers, ATapTakesTheCustomerIntoTheChatAndLateEventsFindNoScreen) {
   http->on("GET", chatPath("wait/fans/list")).json(ok({{"count", 1}, {"data_list", {waiting("a")}}}));
   http->on("GET", chatPath("chat/dialogues")).json(page({}));
+  http->on("GET", chatPath("chat/admin/list")).json(ok({{"admin_list", json::array()}}));
   open();
   ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));
   settle();
