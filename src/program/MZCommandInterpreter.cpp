@@ -143,6 +143,7 @@ std::string MZCommandInterpreter::help() {
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
          "  desktop login|logout      reception 0|1|2\n"
          "  released <uid> <admin-id>\n"
+         "  waiting <uid> <text>      received <uid>\n"
          "  hold <target>             drag <target> <onto-target>\n"
          "  longpress <target>\n"
          "  touchdown <target>        dragoff | dragback | release [<target>]\n"
@@ -352,6 +353,16 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     }
     admin = std::stoll(words[2]);
     return done(postToPlatform("/release-notice", nlohmann::json{{"uid", words[1]}, {"admin", admin}}.dump(), "release notice"));
+  }
+  if (command == "waiting") {
+    // A customer waiting for reception writes to the shop (an unknown uid starts waiting).
+    MZ_TRY_VOID(needs(2, "waiting <uid> <text>"));
+    return done(postToPlatform("/waiting-message", nlohmann::json{{"uid", words[1]}, {"text", rest(words, 2)}}.dump(), "waiting customer"));
+  }
+  if (command == "received") {
+    // Another admin receives a waiting customer: the platform pushes the reception notice.
+    if (words.size() != 2) return failure("usage: received <uid>");
+    return done(postToPlatform("/waiting-received", nlohmann::json{{"uid", words[1]}}.dump(), "reception notice"));
   }
   if (command == "token-error") {
     if (words.size() != 1) return failure("usage: token-error");
