@@ -56,6 +56,8 @@ GatewayMethods allGatewayMethods() {
   addVerifyMethods(methods);
   addCustomerProfileMethods(methods);
   addBrochureMethods(methods);
+  addCustomerLevelMethods(methods);
+  addCustomerTagMethods(methods);
   return methods;
 }
 
@@ -76,6 +78,7 @@ ChatMethods allChatMethods() {
   addChatMethods(methods);
   addFinanceChatMethods(methods);
   addCustomerProfileChatMethods(methods);
+  addChatTeamMethods(methods);
   return methods;
 }
 

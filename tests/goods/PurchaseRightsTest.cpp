@@ -86,7 +86,7 @@ class PurchaseRightsTest : public goodstest::GoodsScreenTest {
 TEST_F(PurchaseRightsTest, LevelsComeTwentyAPageAndTicksHoldAcrossPages) {
   std::optional<mztest::ScriptedHttp> server;
   server.emplace();
-  (*server)->on("POST", kLevels).json(levels(1, 20));
+  (*server)->on("GET", kLevels).json(levels(1, 20));
   auto screen = open<MZProductUserLevelViewController>({7}, {"等级7"});
   EXPECT_EQ(screen->title(), "会员等级");
   ASSERT_EQ(screen->tableView->numberOfRows(0), 20);
@@ -108,7 +108,7 @@ TEST_F(PurchaseRightsTest, LevelsComeTwentyAPageAndTicksHoldAcrossPages) {
   for (const Page p : {Page{21, 20, true}, Page{41, 5, false}}) {
     server.reset();
     server.emplace();
-    (*server)->on("POST", kLevels).json(levels(p.first, p.count));
+    (*server)->on("GET", kLevels).json(levels(p.first, p.count));
     triggerInfiniteScrollingForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom);
     settle();
     EXPECT_EQ((*server)->requests().back().parameters()["page_no"], std::to_string(p.first / 20 + 1));
@@ -127,7 +127,7 @@ TEST_F(PurchaseRightsTest, LevelsComeTwentyAPageAndTicksHoldAcrossPages) {
 // The item's ids keep the form the server gave them, number or text, and are matched by value; a
 // new tick is a decimal text, as the form sends its other ids.
 TEST_F(PurchaseRightsTest, GivenIdsKeepTheirFormAndNewTicksAreDecimalTexts) {
-  http->on("POST", kLevels).hold().json(levels(1, 5));
+  http->on("GET", kLevels).hold().json(levels(1, 5));
   auto& app = platform::Application::shared();
   auto screen = open<MZProductUserLevelViewController>({2, "4"}, {"等级2", "等级4"});
   EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());  // while the levels load
@@ -147,11 +147,11 @@ TEST_F(PurchaseRightsTest, GivenIdsKeepTheirFormAndNewTicksAreDecimalTexts) {
 TEST_F(PurchaseRightsTest, AnEmptyNextPageKeepsTheListAndStopsLoadingMore) {
   std::optional<mztest::ScriptedHttp> server;
   server.emplace();
-  (*server)->on("POST", kLevels).json(levels(1, 20));
+  (*server)->on("GET", kLevels).json(levels(1, 20));
   auto screen = open<MZProductUserLevelViewController>();
   server.reset();
   server.emplace();
-  (*server)->on("POST", kLevels).json(levels(21, 0));
+  (*server)->on("GET", kLevels).json(levels(21, 0));
   triggerInfiniteScrollingForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
   EXPECT_EQ(screen->tableView->numberOfRows(0), 20);
@@ -166,12 +166,12 @@ TEST_F(PurchaseRightsTest, AnEmptyNextPageKeepsTheListAndStopsLoadingMore) {
 TEST_F(PurchaseRightsTest, AFailedPageIsToastedAndChangesNothing) {
   std::optional<mztest::ScriptedHttp> server;
   server.emplace();
-  (*server)->on("POST", kLevels).json(levels(1, 20));
+  (*server)->on("GET", kLevels).json(levels(1, 20));
   auto screen = open<MZProductUserLevelViewController>();
   toasts();
   server.reset();
   server.emplace();
-  (*server)->on("POST", kLevels).json(json{{"error_response", {{"code", 50001}, {"msg", "会员卡服务不可用"}}}});
+  (*server)->on("GET", kLevels).json(json{{"error_response", {{"code", 50001}, {"msg", "会员卡服务不可用"}}}});
   triggerInfiniteScrollingForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
   EXPECT_EQ(toasts(), std::vector<std::string>{"会员卡服务不可用"});
@@ -180,7 +180,7 @@ TEST_F(PurchaseRightsTest, AFailedPageIsToastedAndChangesNothing) {
   // The same page is asked again next time.
   server.reset();
   server.emplace();
-  (*server)->on("POST", kLevels).json(levels(21, 3));
+  (*server)->on("GET", kLevels).json(levels(21, 3));
   triggerInfiniteScrollingForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
   EXPECT_EQ((*server)->requests().back().parameters()["page_no"], "2");
@@ -198,14 +198,14 @@ TEST_F(PurchaseRightsTest, FirstLoadOutcomesForBothLists) {
     std::vector<std::string> toasts;
   };
   const std::vector<Case> cases = {
-      {"no levels", true, [](auto& t) { t.on("POST", kLevels).json(levels(1, 0)); }, 0, false, true, {}},
-      {"levels failed", true, [](auto& t) { t.on("POST", kLevels).fail(platform::Error::kTimedOut); }, 0, true, false,
+      {"no levels", true, [](auto& t) { t.on("GET", kLevels).json(levels(1, 0)); }, 0, false, true, {}},
+      {"levels failed", true, [](auto& t) { t.on("GET", kLevels).fail(platform::Error::kTimedOut); }, 0, true, false,
        {"服务器请求错误"}},
-      {"60 tags at once", false, [](auto& t) { t.on("POST", kTags).json(tags(60)); }, 60, true, false, {}},
-      {"no tags", false, [](auto& t) { t.on("POST", kTags).json(tags(0)); }, 0, false, true, {}},
-      {"tags failed", false, [](auto& t) { t.on("POST", kTags).json(json{{"error_response", {{"code", 1}, {"msg", "无权限"}}}}); },
+      {"60 tags at once", false, [](auto& t) { t.on("GET", kTags).json(tags(60)); }, 60, true, false, {}},
+      {"no tags", false, [](auto& t) { t.on("GET", kTags).json(tags(0)); }, 0, false, true, {}},
+      {"tags failed", false, [](auto& t) { t.on("GET", kTags).json(json{{"error_response", {{"code", 1}, {"msg", "无权限"}}}}); },
        0, true, false, {"无权限"}},
-      {"tags unreadable", false, [](auto& t) { t.on("POST", kTags).reply(200, "application/json", "{\"response\":"); }, 0,
+      {"tags unreadable", false, [](auto& t) { t.on("GET", kTags).reply(200, "application/json", "{\"response\":"); }, 0,
        true, false, {"服务器请求错误"}},
   };
   for (const auto& c : cases) {
@@ -232,7 +232,7 @@ TEST_F(PurchaseRightsTest, FirstLoadOutcomesForBothLists) {
 }
 
 TEST_F(PurchaseRightsTest, TagsTickByIdAndLeavingAfterATapAsks) {
-  http->on("POST", kTags).json(tags(3));
+  http->on("GET", kTags).json(tags(3));
   auto screen = open<MZProductUserTagViewController>({1002}, {"标签2"});
   EXPECT_EQ(row(*screen, 1), "[x] 标签2");
   // Ticking and unticking leaves the lists as they were, yet counts as a change.

@@ -115,7 +115,7 @@ class MZContactInfoController : public platform::ViewController {
   bool canOperateFansProperty() const;
   bool canOpenVouchers() const;
   bool canOpenOrders() const;
-  // The level chooser hands back {"id", "name"}.
+  // The level screen hands back a level: {"membercard_id", "level_num", "name"}.
   void resetFanLevel(const nlohmann::json& level);
   void resetFanTags(std::vector<std::string> names);
 

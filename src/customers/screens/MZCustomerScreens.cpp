@@ -14,9 +14,11 @@
 #include "customers/screens/MZContactCells.h"
 #include "customers/screens/MZContactGeneralInfoController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZContactPointsViewController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerTagsViewController.h"
 #include "customers/screens/MZDistributorScreens.h"
+#include "customers/screens/MZUserLevelViewController.h"
 #include "media/UIImage+MZVAddition.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
@@ -82,6 +84,8 @@ void MZContactInfoController::registerScreens() {
                           [] { return std::make_shared<MZContactVoucherController>(); });
   registry.registerScreen(MZVoucherRecordController::kStoryboard, MZVoucherRecordController::kIdentifier,
                           [] { return std::make_shared<MZVoucherRecordController>(); });
+  MZUserLevelViewController::registerScreens();
+  MZContactPointsViewController::registerScreens();
 }
 
 std::string MZContactInfoController::registerType() const {
@@ -737,10 +741,13 @@ void MZContactInfoController::viewDistributorLevel() {
 
 void MZContactInfoController::viewFansLevel() {
   if ((fansId() == 0 && buyerId() == 0) || !fansSummary || !canOperateFansProperty()) return;
-  // The level chooser is a screen of the user levels; it is opened when the program has it.
   auto navigation = navigationController();
-  auto screen = platform::ScreenRegistry::shared().instantiate(kStoryboard, "UserLevel");
-  if (navigation && screen) navigation->pushViewController(*screen, true);
+  auto levels = made<MZUserLevelViewController>(MZUserLevelViewController::kStoryboard, MZUserLevelViewController::kIdentifier);
+  if (!navigation || !levels) return;
+  levels->level_name = fansSummary->fans_level ? fansSummary->fans_level->level_name : std::string();
+  levels->fan_id = fansId() != 0 ? fansId() : magnitude(buyerId());
+  levels->register_type = registerType();
+  navigation->pushViewController(levels, true);
 }
 
 void MZContactInfoController::viewFansTags() {
@@ -759,8 +766,19 @@ void MZContactInfoController::viewFansTags() {
 void MZContactInfoController::viewPointsAction() {
   if ((fansId() == 0 && buyerId() == 0) || !fansSummary || !canOperateFansProperty()) return;
   auto navigation = navigationController();
-  auto screen = platform::ScreenRegistry::shared().instantiate("Points", "MZContactPointsViewController");
-  if (navigation && screen) navigation->pushViewController(*screen, true);
+  auto points = made<MZContactPointsViewController>(MZContactPointsViewController::kStoryboard, MZContactPointsViewController::kIdentifier);
+  if (!navigation || !points) return;
+  points->fans_name = fans_name;
+  points->buyer_id = buyerId();
+  points->fans_id = fansId();
+  std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
+  points->updateBlock = [weak](std::int64_t total) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->fansSummary && self->fansSummary->fans_info) self->fansSummary->fans_info->points = total;
+    self->pointsLabel->setText(std::to_string(total));
+  };
+  navigation->pushViewController(points, true);
 }
 
 void MZContactInfoController::viewVouchersAction() {
@@ -847,7 +865,9 @@ void MZContactInfoController::goToChat() {
 void MZContactInfoController::resetFanLevel(const nlohmann::json& level) {
   if (!fansSummary) return;
   if (!fansSummary->fans_level) fansSummary->fans_level = MZFansLevelModel{};
-  const auto id = level.is_object() && level.contains("id") ? PLServiceError::integerValue(level["id"]).value_or(0) : 0;
+  // The level screen hands back a level's dictionary form (`membercard_id`); older callers "id".
+  const char* idKey = level.is_object() && level.contains("membercard_id") ? "membercard_id" : "id";
+  const auto id = level.is_object() && level.contains(idKey) ? PLServiceError::integerValue(level[idKey]).value_or(0) : 0;
   fansSummary->fans_level->level_id = static_cast<std::int32_t>(id);
   fansSummary->fans_level->level_name = level.is_object() && level.contains("name") && level["name"].is_string()
                                             ? level["name"].get<std::string>()
