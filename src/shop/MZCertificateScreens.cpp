@@ -1,4 +1,5 @@
 #include "shop/MZCertificateScreens.h"
+#include "shop/MZUpdateShopInfoController.h"
 
 #include "account/MZKeyChainController.h"
 #include "account/MZShopStateResets.h"
@@ -31,6 +32,22 @@ void MZFailedReasonController::viewDidLoad() {
   setTitle("认证结果");
   addLine(*this, 80, "店铺认证未通过");
   addLine(*this, 120, "联系手机 " + connectNum_);
+  // The re-application starts by confirming the shop's information.
+  auto again = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 170, 290, 44));
+  again->setTitle(std::string(kReapplyTitle));
+  std::weak_ptr<MZFailedReasonController> weak = std::static_pointer_cast<MZFailedReasonController>(shared_from_this());
+  again->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    auto self = weak.lock();
+    auto navigation = self ? self->navigationController() : nullptr;
+    if (!navigation) return;
+    auto made = platform::ScreenRegistry::shared().instantiate(MZUpdateShopInfoController::kStoryboard,
+                                                               MZUpdateShopInfoController::kIdentifier);
+    auto confirm = made ? std::dynamic_pointer_cast<MZUpdateShopInfoController>(*made) : nullptr;
+    if (!confirm) return;
+    confirm->connectNum = self->connectNum_;
+    navigation->pushViewController(confirm, true);
+  });
+  view()->addSubview(again);
 }
 
 void VerifierViewController::viewDidLoad() {
@@ -153,4 +170,5 @@ void MZShopCertificateScreens::registerScreens() {
                           [] { return std::make_shared<MZCertifiedResultController>(); });
   registry.registerScreen(MZUpgradeVerifyController::kStoryboard, MZUpgradeVerifyController::kIdentifier,
                           [] { return std::make_shared<MZUpgradeVerifyController>(); });
+  MZUpdateShopInfoController::registerScreens();
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "account/TeamModel.h"
+#include "shop/MZCertificateService.h"
+#include "shop/MZCompanyInfoModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
@@ -16,6 +18,7 @@ class MZFailedReasonController : public platform::ViewController {
  public:
   static constexpr const char* kStoryboard = "ShopCertificate";
   static constexpr const char* kIdentifier = "failedReason";
+  static constexpr const char* kReapplyTitle = "重新认证";
   void setConnectNum(std::string number) { connectNum_ = std::move(number); }
   const std::string& connectNum() const { return connectNum_; }
   void viewDidLoad() override;
@@ -43,6 +46,11 @@ class VerifierViewController : public platform::ViewController {
   std::int32_t isToUpdate = 0;
   bool isHostInView = false;
   std::shared_ptr<TeamModel> teamModel;
+  // A re-application's confirmed address and company, the tab it opens on and the rejected
+  // certification.
+  std::shared_ptr<CompanyModel> companyModel;
+  std::int32_t verifyType = 0;
+  std::optional<MZCertificateResultModel> certificateResult;
   // The navigation to use when the screen has none of its own (hosted in another screen's view).
   std::weak_ptr<platform::NavigationController> naviController;
   std::shared_ptr<platform::Button> skipButton;
