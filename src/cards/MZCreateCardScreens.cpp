@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "account/MZKeyChainController.h"
+#include "cards/MZCardBGController.h"
 #include "cards/MZDoorShopListController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
@@ -608,6 +609,13 @@ void MZStepOneController::showBackground() {
   auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, "cardBg");
   auto navigation = pushingNavigation();
   if (!made || !navigation) return;
+  if (auto chooser = std::dynamic_pointer_cast<MZCardBGController>(*made)) {
+    chooser->setMemberCard(memberCard);
+    std::weak_ptr<MZStepOneController> weak = self();
+    chooser->setBackReloadBG([weak] {
+      if (auto me = weak.lock()) me->refreshBackground();
+    });
+  }
   navigation->pushViewController(*made, true);
 }
 

@@ -1,5 +1,8 @@
 #include "cards/MZMemberCardScreens.h"
 
+#include "cards/MZCardBGController.h"
+#include "cards/MZCardCutImageController.h"
+#include "cards/MZCardPreviewController.h"
 #include "cards/MZCardRecordController.h"
 #include "cards/MZCreateCardScreens.h"
 #include "cards/MZDoorShopListController.h"
@@ -34,6 +37,9 @@ void registerScreens() {
   add<MZStepOneController>();
   add<MZStepTwoController>();
   add<MZStepThreeController>();
+  add<MZCardBGController>();
+  add<MZCardCutImageController>();
+  add<MZCardPreviewController>();
   add<MZDoorShopListController>();
   add<MZCardRecordController>();
   add<MZGetCardDetailController>();
