@@ -7,6 +7,7 @@
 #include "cards/MZCardBGController.h"
 #include "cards/MZCardCutImageController.h"
 #include "cards/MZCardPreviewController.h"
+#include "cards/MZCreateCardScreens.h"
 #include "cards/MZMemberInfoView.h"
 #include "cards/MZPartialTransparentView.h"
 #include "marketing/screens/MZMarketColorSheets.h"
@@ -316,6 +317,49 @@ TEST_F(CardBackgroundScreens, CameraPhotoGoesToTheCrop) {
   auto crop = std::dynamic_pointer_cast<MZCardCutImageController>(top());
   ASSERT_TRUE(crop);
   EXPECT_TRUE(crop->needCutImage);
+}
+
+// Step one's background row: the chooser edits the step's own card, and the row shows the result.
+TEST_F(CardBackgroundScreens, StepOneRowOpensTheChooserAndShowsWhatCameBack) {
+  stubSelections();
+  auto step = MZMemberCardScreens::make<MZStepOneController>(MZStepBaseController::kStoryboard, MZStepOneController::kIdentifier);
+  ASSERT_TRUE(step);
+  step->memberCard = card;
+  card->membercard_id = 4;
+  push(step);
+  ASSERT_TRUE(ui::selectRow(*step->tableView, platform::IndexPath::forRow(0, 3)));
+  settle();
+  auto chooser = std::dynamic_pointer_cast<MZCardBGController>(top());
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(chooser->memberCard, card);
+  EXPECT_TRUE(step->isUpdate);
+  ASSERT_TRUE(ui::selectRow(*chooser->tableView, platform::IndexPath::forRow(0, 1)));
+  settle();
+  auto preview = std::dynamic_pointer_cast<MZCardPreviewController>(top());
+  ASSERT_TRUE(preview && preview->colorSheetController);
+  preview->colorSheetController->fontAction(2);
+  preview->saveColor();
+  settle();
+  EXPECT_EQ(top(), step);
+  ASSERT_TRUE(step->bgIV->image());
+  EXPECT_TRUE(same(step->bgIV->image()->pixel(1, 1), Color::rgb255(255, 80, 80)));
+
+  // A photo afterwards: the row shows the cut.
+  ASSERT_TRUE(ui::selectRow(*step->tableView, platform::IndexPath::forRow(0, 3)));
+  settle();
+  chooser = std::dynamic_pointer_cast<MZCardBGController>(top());
+  ASSERT_TRUE(chooser);
+  chooser->cutImage = std::make_shared<Image>(bandedPhoto(1000, 2000, 2000));
+  chooser->openCutImage();
+  settle();
+  auto crop = std::dynamic_pointer_cast<MZCardCutImageController>(top());
+  ASSERT_TRUE(crop);
+  crop->saveAction();
+  settle();
+  EXPECT_EQ(top(), step);
+  ASSERT_TRUE(card->bgImage);
+  ASSERT_TRUE(step->bgIV->image());
+  EXPECT_EQ(*step->bgIV->image(), *card->bgImage);
 }
 
 }  // namespace
