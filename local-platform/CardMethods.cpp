@@ -120,7 +120,14 @@ std::optional<std::string> applyFields(const GatewayCall& call, json& card) {
   for (const char* key : {"background_color_name", "background_color_value", "front_img_url"}) {
     if (call.has(key)) style[key] = call.param(key);
   }
-  if (call.has("front_img_id")) style["front_img_id"] = call.number("front_img_id").value_or(0);
+  if (call.has("front_img_id")) {
+    style["front_img_id"] = call.number("front_img_id").value_or(0);
+  } else if (call.has("background_color_value")) {
+    // The look sent without a picture is a colour look: the earlier photo goes, or the card
+    // would keep showing it over the colour the merchant chose.
+    style["front_img_id"] = 0;
+    style["front_img_url"] = "";
+  }
   card["membercard_style"] = style;
   if (call.has("store_ids")) {
     json stores = json::array();

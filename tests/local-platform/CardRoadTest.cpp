@@ -1,6 +1,7 @@
 // The member-card service over libcurl against the local platform: the list with each card's take
 // page and holder count, listing a delisted card, a card-only refund that closes the take and
-// adds a refund log, a refused amount, the holders and their search, and a damaged cards file.
+// adds a refund log, a refused amount, the holders and their search, a damaged cards file, and
+// the look an update carries.
 #include "cards/MZCardFansInfo.h"
 #include "cards/MZMemberCardService.h"
 #include "platform/foundation/Files.h"
@@ -94,6 +95,41 @@ TEST_F(CardRoad, ADamagedCardsFileIsRefusedWithWhatIsWrong) {
     ASSERT_FALSE(loaded) << damage;
     EXPECT_NE(loaded.error().message.find(expected), std::string::npos) << loaded.error().message;
   }
+}
+
+TEST_F(CardRoad, AnUpdateKeepsThePictureItCarriesAndAColourLookDropsIt) {
+  auto gold = await<S::Card>([](auto done) { S::getMemberCardDetailWithCardId(std::string("101"), std::move(done)); });
+  ASSERT_TRUE(gold) << gold.error();
+  auto card = std::make_shared<MZMemberCardModel>(**gold);
+  card->membercard_style = card->membercard_style.value_or(MZMemberCardStyleModel{});
+  card->membercard_style->front_img_id = 55;
+  card->membercard_style->front_img_url = "http://127.0.0.1/pictures/55.jpg";
+  auto withPhoto = await<bool>([&](auto done) { S::updateMemberCardDetailWithStep(0, card, true, std::move(done)); });
+  ASSERT_TRUE(withPhoto && *withPhoto);
+  auto shown = await<S::Card>([](auto done) { S::getMemberCardDetailWithCardId(std::string("101"), std::move(done)); });
+  ASSERT_TRUE(shown && (*shown)->membercard_style);
+  EXPECT_EQ((*shown)->membercard_style->front_img_id, 55);
+  EXPECT_EQ((*shown)->membercard_style->front_img_url, "http://127.0.0.1/pictures/55.jpg");
+
+  // Another step's update leaves the look alone.
+  auto other = await<bool>([&](auto done) { S::updateMemberCardDetailWithStep(2, card, false, std::move(done)); });
+  ASSERT_TRUE(other && *other);
+  shown = await<S::Card>([](auto done) { S::getMemberCardDetailWithCardId(std::string("101"), std::move(done)); });
+  ASSERT_TRUE(shown && (*shown)->membercard_style);
+  EXPECT_EQ((*shown)->membercard_style->front_img_id, 55);
+
+  // The colour preview's save: a colour and no picture.
+  card->membercard_style->background_color_name = "Color020";
+  card->membercard_style->background_color_value = "#ff5050";
+  card->membercard_style->front_img_id = 0;
+  card->membercard_style->front_img_url = "";
+  auto colour = await<bool>([&](auto done) { S::updateMemberCardDetailWithStep(0, card, false, std::move(done)); });
+  ASSERT_TRUE(colour && *colour);
+  shown = await<S::Card>([](auto done) { S::getMemberCardDetailWithCardId(std::string("101"), std::move(done)); });
+  ASSERT_TRUE(shown && (*shown)->membercard_style);
+  EXPECT_EQ((*shown)->membercard_style->front_img_id, 0);
+  EXPECT_EQ((*shown)->membercard_style->front_img_url.value_or(""), "");
+  EXPECT_EQ((*shown)->membercard_style->background_color_value, "#ff5050");
 }
 
 }  // namespace
