@@ -402,6 +402,7 @@ void MZAppStartup::installSendToCustomerHooks() {
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
   static const std::vector<WaitingHook> waiting = {
       {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
+      {"certification reapplication hand-over", "the confirming screen of shop and company (ShopCertificate/updateShopInfo)"},
   };
   return waiting;
 }
