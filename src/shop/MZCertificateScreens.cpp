@@ -16,6 +16,8 @@
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 #include "shop/MZVerifierService.h"
+#include "account/MZSMSCodeCenter.h"
+#include "platform/kits/ShareKits.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -27,6 +29,43 @@ namespace {
 platform::Hook<void(platform::ViewController&, const std::string&, std::int32_t,
                     const std::optional<MZCertificateResultModel>&)>
     nextStepHandOver("certification reapplication hand-over");
+
+// Without blanks at either end: spaces, tabs, the no-break and the ideographic space.
+std::string trimmedOfBlanks(const std::string& text) {
+  auto blankAt = [&](std::size_t at, bool front) -> std::size_t {
+    for (const std::string_view blank : {std::string_view(" "), std::string_view("\t"), std::string_view("\u00a0"),
+                                         std::string_view("\u3000")}) {
+      if (front ? text.compare(at, blank.size(), blank) == 0
+                : at >= blank.size() && text.compare(at - blank.size(), blank.size(), blank) == 0)
+        return blank.size();
+    }
+    return 0;
+  };
+  std::size_t begin = 0, end = text.size();
+  while (begin < end) {
+    const auto n = blankAt(begin, true);
+    if (!n) break;
+    begin += n;
+  }
+  while (end > begin) {
+    const auto n = blankAt(end, false);
+    if (!n) break;
+    end -= n;
+  }
+  return text.substr(begin, end - begin);
+}
+
+// Characters, not bytes: a number typed in full-width digits counts as many as in plain ones.
+std::size_t characterCount(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+std::string replacingPlaceholder(std::string format, const std::string& value) {
+  if (auto at = format.find("%@"); at != std::string::npos) format.replace(at, 2, value);
+  return format;
+}
 
 void addLine(platform::ViewController& screen, double y, const std::string& text) {
   auto label = std::make_shared<platform::Label>(platform::Rect(15, y, 290, 30));
@@ -180,6 +219,228 @@ void VerifierViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->skipVerify();
   });
   view()->addSubview(skipButton);
+
+  // The quick personal way.
+  auto field = [&](double y, const char* placeholder) {
+    auto made = std::make_shared<platform::TextField>(platform::Rect(15, y, 290, 40));
+    made->setPlaceholder(placeholder);
+    view()->addSubview(made);
+    return made;
+  };
+  nameField = field(270, "请输入证件上的名字");
+  idField = field(315, "请输入身份证号码");
+  personCodeField = field(360, "输入短信验证码");
+  personCodeField->setFrame(platform::Rect(15, 360, 180, 40));
+  personCodeButton = std::make_shared<platform::Button>();
+  personCodeButton->setFrame(platform::Rect(200, 360, 105, 40));
+  personCodeButton->setTitle(std::string("获取验证码"));
+  personCodeButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->sendMeCodeAction();
+  });
+  view()->addSubview(personCodeButton);
+  wxPayButton = std::make_shared<platform::Button>();
+  wxPayButton->setFrame(platform::Rect(15, 410, 290, 44));
+  wxPayButton->setTitle(std::string("微信支付认证"));
+  wxPayButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->wxPayAction();
+  });
+  view()->addSubview(wxPayButton);
+}
+
+void VerifierViewController::viewDidAppear(bool animated) {
+  ViewController::viewDidAppear(animated);
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  payObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+      "WXPayResultNotification", [weak](const platform::Notification&) {
+        if (auto self = weak.lock()) self->getWXPayResult();
+      });
+}
+
+void VerifierViewController::viewDidDisappear(bool animated) {
+  ViewController::viewDidDisappear(animated);
+  payObserver_ = {};
+}
+
+void VerifierViewController::sendMeCodeAction() {
+  auto session = MZKeyChainController::sharedInstance();
+  const std::string phone = connectNum.empty() ? session->username.value_or("") : connectNum;
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  PLAlertView::showAlertViewWithTitle("", replacingPlaceholder(kCodeQuestion, phone), "取消", {"好"},
+                                      [weak, phone](const PLPlatformAlert&, long index) {
+    auto self = weak.lock();
+    if (!self || index != 0) return;
+    self->personCodeButton->setEnabled(false);
+    MZSMSCodeCenter::sendMeCode(phone, kCodeBiz, [weak](bool failed, const std::optional<std::string>& message) {
+      auto self = weak.lock();
+      if (!self) return;
+      if (failed) {
+        self->personCodeButton->setEnabled(true);
+        MZNotificationManager::showNotificationwith(MZSMSCodeCenter::displayText(message));
+        return;
+      }
+      self->personCodeCount_ = kCodeSeconds;
+      self->personCodeTimer_.invalidate();
+      self->personCodeTimer_ = platform::RunLoop::main().schedule(std::chrono::seconds(1), [weak] {
+        if (auto self = weak.lock()) self->personCodeTick();
+      }, true);
+    });
+  });
+}
+
+void VerifierViewController::personCodeTick() {
+  if (personCodeCount_ <= 0) {
+    personCodeTimer_.invalidate();
+    personCodeTime = "发送验证码";
+    personCodeButton->setTitle(personCodeTime);
+    personCodeButton->setEnabled(true);
+    return;
+  }
+  personCodeTime = "发送验证码(" + std::to_string(personCodeCount_) + ")";
+  personCodeButton->setTitle(personCodeTime);
+  --personCodeCount_;
+}
+
+void VerifierViewController::wxPayAction() {
+  view()->endEditing(true);
+  verifyerName = nameField->text();
+  verifyerId = idField->text();
+  personCodeStr = personCodeField->text();
+  if (!verifierBeforeUpload()) return;
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  verifierCodeNum(wxPayButton, [weak] {
+    if (auto self = weak.lock()) self->showPayNotice();
+  });
+}
+
+bool VerifierViewController::verifierBeforeUpload() {
+  verifyerId = trimmedOfBlanks(verifyerId);
+  verifyerName = trimmedOfBlanks(verifyerName);
+  const char* problem = nullptr;
+  if (verifyerName.empty()) {
+    problem = "请填写你证件上的名字";
+  } else if (personCodeStr.empty()) {
+    problem = "请填写验证码";
+  } else if (const auto length = characterCount(verifyerId); length != 15 && length != 18) {
+    problem = "请填写正确的身份证号";
+  }
+  if (!problem) return true;
+  PLAlertView::showAlertViewWithTitle("", problem, "知道了", {}, nullptr);
+  return false;
+}
+
+void VerifierViewController::verifierCodeNum(const std::shared_ptr<platform::Button>& sender,
+                                             std::function<void()> accepted) {
+  auto session = MZKeyChainController::sharedInstance();
+  const std::string phone = connectNum.empty() ? session->username.value_or("") : connectNum;
+  sender->setEnabled(false);
+  std::weak_ptr<platform::Button> button = sender;
+  MZSMSCodeCenter::verifySMSCode(
+      phone, personCodeStr, kCodeBiz,
+      [button, accepted = std::move(accepted)](const std::optional<bool>& result, bool failed,
+                                               const std::optional<std::string>& message) {
+        if (auto b = button.lock()) b->setEnabled(true);
+        if (failed) return MZNotificationManager::showNotificationwith(message.value_or(PLServiceError::kServerRequestErrorText));
+        if (!result.value_or(false)) return MZNotificationManager::showNotificationwith(kWrongCode);
+        accepted();
+      });
+}
+
+void VerifierViewController::showPayNotice() {
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  PLAlertView::showAlertViewWithTitle(
+      "注意事项",
+      replacingPlaceholder("请务必使用“%@”卡支付，验证你的真实姓名和证件号码，如出现“个人信息与付款人不一致”，请核对证件与银行卡信息",
+                           verifyerName),
+      "去微信支付", {}, [weak](const PLPlatformAlert&, long) {
+        if (auto self = weak.lock()) self->jumpToWeChatPay();
+      });
+}
+
+void VerifierViewController::jumpToWeChatPay() {
+  wxPayButton->setEnabled(false);
+  auto model = std::make_shared<MZVerifierUpdateModel>();
+  model->updateType = static_cast<std::int32_t>(updateType);
+  model->type = 4;
+  model->teamId = teamId;
+  if (updateType == 1) {
+    model->companyName = companyName;
+    model->companyId = companyId;
+    model->teamModel = teamModel;
+  }
+  model->verifyerName = verifyerName;
+  model->verifyerId = verifyerId;
+  model->idType = 1;  // the mainland identity card, whatever the identity list shows
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  auto task = MZVerifierService::updateVerifyWithParamModel(
+      model, {[weak](platform::Result<nlohmann::json> reply) {
+                MZViewControllerLoader::dismissWithoutAnimation();
+                auto self = weak.lock();
+                if (!self) return;
+                self->wxPayButton->setEnabled(true);
+                if (!reply) {
+                  MZService::showNotificationwithError(reply.error(), std::string(PLServiceError::kServerRequestErrorText));
+                  return;
+                }
+                auto request = MZVerifierService::payRequestFrom(*reply);
+                if (!request) {
+                  MZService::showNotificationwithError(request.error(), std::string(PLServiceError::kServerRequestErrorText));
+                  return;
+                }
+                self->payRequest = *request;
+                // A new payment: its result has not been asked yet.
+                self->payPassed_ = false;
+                platform::ShareKits::shared()->sendWechatPay(*request);
+                self->showPayAlert();
+              },
+              "quick certification"});
+  (void)task;
+}
+
+void VerifierViewController::showPayAlert() {
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  PLAlertView::showAlertViewWithTitle(kPayAlertTitle, "", "取消", {"已完成支付"}, [weak](const PLPlatformAlert&, long) {
+    if (auto self = weak.lock()) self->getWXPayResult();
+  });
+}
+
+void VerifierViewController::getWXPayResult() {
+  if (payQueryRunning_ || payPassed_) return;
+  payQueryRunning_ = true;
+  wxPayButton->setEnabled(false);
+  std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
+  MZVerifierService::payToVerifyWithTeamId(
+      teamId, {[weak](platform::Result<std::int64_t> paid) {
+                auto self = weak.lock();
+                if (!self) return;
+                self->payQueryRunning_ = false;
+                self->wxPayButton->setEnabled(true);
+                if (!paid) {
+                  MZService::showNotificationwithError(paid.error(), std::string(PLServiceError::kServerRequestErrorText));
+                  return;
+                }
+                if (*paid == 1) {
+                  self->payPassed_ = true;
+                  PLAlertView::showAlertViewWithTitle(kPassedTitle, "", "确定", {}, [weak](const PLPlatformAlert&, long) {
+                    auto self = weak.lock();
+                    if (!self) return;
+                    if (self->updateType == 1) return self->popControllers();
+                    if (auto nav = self->navigation()) nav->popViewController(true);
+                  });
+                  return;
+                }
+                PLAlertView::showAlertViewWithTitle(
+                    kNotPassedTitle,
+                    replacingPlaceholder("您的店铺未通过支付验证，请使用“%@”的银行卡支付1分钱，完成快速认证。如出现“个人信息与付款人不一致”问题，请修改认证信息后继续支付。",
+                                         self->verifyerName),
+                    "修改认证信息", {"继续支付认证"}, [weak](const PLPlatformAlert&, long index) {
+                      auto self = weak.lock();
+                      if (!self || index != 0 || !self->payRequest) return;
+                      platform::ShareKits::shared()->sendWechatPay(*self->payRequest);
+                      self->showPayAlert();
+                    });
+              },
+              "quick certification payment"});
 }
 
 std::shared_ptr<platform::NavigationController> VerifierViewController::navigation() {

@@ -16,7 +16,11 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "shop/MZCertificateService.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include <nlohmann/json.hpp>
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 
@@ -108,6 +112,53 @@ class VerifierViewController : public platform::ViewController {
   // After a re-certification: to the screen three places below this one (the root when the
   // stack is shorter), with the confirmed shop name in the session.
   void popControllers();
+
+  // ---- The quick personal way: the name and number on the identity card and the SMS code sent
+  // to the shop's phone, then 1 fen paid through WeChat Pay proves the name.
+  static constexpr const char* kCodeBiz = "certificate_team_captcha";
+  static constexpr const char* kCodeQuestion = "我们将发送验证码短信到店铺绑定的手机号上：+86 %@";
+  static constexpr const char* kWrongCode = "验证码错误，请填写正确的验证码";
+  static constexpr const char* kPayAlertTitle = "在微信中支付1分钱，完成认证";
+  static constexpr const char* kPassedTitle = "您的店铺已完成认证";
+  static constexpr const char* kNotPassedTitle = "未通过验证";
+  static constexpr int kCodeSeconds = 60;
+  std::string verifyerName;
+  std::string verifyerId;
+  std::string personCodeStr;
+  // The personal code button's caption while its countdown runs; empty before the first send.
+  std::string personCodeTime;
+  std::shared_ptr<platform::TextField> nameField;
+  std::shared_ptr<platform::TextField> idField;
+  std::shared_ptr<platform::TextField> personCodeField;
+  std::shared_ptr<platform::Button> personCodeButton;
+  std::shared_ptr<platform::Button> wxPayButton;
+  // The payment request of the last quick submission, sent again by "继续支付认证".
+  std::optional<nlohmann::json> payRequest;
+
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  // Asks, then sends a code to the shop's phone and counts down on the personal code button.
+  void sendMeCodeAction();
+  void wxPayAction();
+  // The quick way's checks on the trimmed name and number and the typed code; an alert for the
+  // first that fails.
+  bool verifierBeforeUpload();
+  // Checks the typed code with the platform; `accepted` goes on with the submission.
+  void verifierCodeNum(const std::shared_ptr<platform::Button>& sender, std::function<void()> accepted);
+  void jumpToWeChatPay();
+  // Asks whether the payment passed. One query at a time, and none once one answered that it
+  // passed: the buttons and the notification may all ask for the same payment.
+  void getWXPayResult();
+
+ private:
+  void showPayNotice();
+  void showPayAlert();
+  void personCodeTick();
+  platform::Timer personCodeTimer_;
+  int personCodeCount_ = 0;
+  platform::ObserverToken payObserver_;
+  bool payQueryRunning_ = false;
+  bool payPassed_ = false;
 };
 
 // A certification that passed (type 1) or awaits review (type 0), with the way to the merchant
