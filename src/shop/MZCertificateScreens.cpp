@@ -399,9 +399,21 @@ void VerifierViewController::jumpToWeChatPay() {
 
 void VerifierViewController::showPayAlert() {
   std::weak_ptr<VerifierViewController> weak = std::static_pointer_cast<VerifierViewController>(shared_from_this());
-  PLAlertView::showAlertViewWithTitle(kPayAlertTitle, "", "取消", {"已完成支付"}, [weak](const PLPlatformAlert&, long) {
-    if (auto self = weak.lock()) self->getWXPayResult();
-  });
+  auto shown = PLAlertView::showAlertViewWithTitle(kPayAlertTitle, "", "取消", {"已完成支付"},
+                                                  [weak](const PLPlatformAlert&, long) {
+                                                    if (auto self = weak.lock()) self->getWXPayResult();
+                                                  });
+  payAlert_.reset();
+  if (shown) {
+    if (auto* alert = std::get_if<std::shared_ptr<platform::AlertController>>(&shown->plAlert())) payAlert_ = *alert;
+  }
+}
+
+void VerifierViewController::closePayAlert() {
+  // WeChat's answer may come while the payment alert still asks: the outcome takes its place.
+  auto alert = payAlert_.lock();
+  payAlert_.reset();
+  if (alert && alert->presentingViewController()) alert->dismissViewController(false);
 }
 
 void VerifierViewController::getWXPayResult() {
@@ -415,6 +427,7 @@ void VerifierViewController::getWXPayResult() {
                 if (!self) return;
                 self->payQueryRunning_ = false;
                 self->wxPayButton->setEnabled(true);
+                self->closePayAlert();
                 if (!paid) {
                   MZService::showNotificationwithError(paid.error(), std::string(PLServiceError::kServerRequestErrorText));
                   return;

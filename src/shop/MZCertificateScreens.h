@@ -153,7 +153,9 @@ class VerifierViewController : public platform::ViewController {
  private:
   void showPayNotice();
   void showPayAlert();
+  void closePayAlert();
   void personCodeTick();
+  std::weak_ptr<platform::ViewController> payAlert_;
   platform::Timer personCodeTimer_;
   int personCodeCount_ = 0;
   platform::ObserverToken payObserver_;

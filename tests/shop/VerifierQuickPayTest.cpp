@@ -173,6 +173,20 @@ TEST_F(VerifierQuickPayTest, TheButtonAndTheNotificationRacingAskOnceAndPassOnce
   EXPECT_EQ(ui::navigationStack(*nav).size(), 2u);
 }
 
+TEST_F(VerifierQuickPayTest, WechatsAnswerWhileThePaymentAlertAsksShowsTheOutcomeInItsPlace) {
+  payUpToTheAlert();
+  http->on("POST", kRedirect).json({{"response", {{"pay_success", 0}}}}).once();
+  postPayResult();
+  settle();
+  auto refused = ui::visibleAlert();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->title, VerifierViewController::kNotPassedTitle);
+  ASSERT_TRUE(ui::pressAlertButton("修改认证信息"));
+  settle();
+  EXPECT_FALSE(ui::visibleAlert());
+  EXPECT_EQ(sentTo(kRedirect), 1u);  // the replaced alert asked nothing more
+}
+
 TEST_F(VerifierQuickPayTest, ANotPassedPaymentPaysTheKeptRequestAgainOrLetsTheDataChange) {
   payUpToTheAlert();
   http->on("POST", kRedirect).json({{"response", {{"pay_success", 0}}}});
