@@ -6,6 +6,7 @@
 #include "local-platform/SendContentMethods.h"
 
 #include <map>
+#include <optional>
 
 namespace localplatform {
 
@@ -82,21 +83,53 @@ json dialogues(GatewayCall& call) {
   return chatData({{"marked_count", 0}, {"data_list", page}});
 }
 
+// A picture or recording names what the client uploaded: its attachment id (the upload host's
+// number, in `content`) or its address (`resource_url`). Answers the address, or nothing when the
+// attachment is not one the upload host keeps.
+std::optional<std::string> attachmentAddress(const GatewayCall& call, const json& posted) {
+  const auto kept = [&](const std::string& path) { return call.data.files.count(path) > 0; };
+  const std::string url = posted.contains("resource_url") && posted["resource_url"].is_string() ? posted["resource_url"].get<std::string>() : "";
+  if (!url.empty() && url.rfind(call.staticBase + "/", 0) == 0 && kept(url.substr(call.staticBase.size()))) return url;
+  const auto& content = posted.contains("content") ? posted["content"] : json();
+  std::string id = content.is_string() ? content.get<std::string>() : content.is_number_integer() ? content.dump() : "";
+  if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const std::string path = "/uploads/" + id;
+  if (!kept(path)) return std::nullopt;
+  return call.staticBase + path;
+}
+
 json send(GatewayCall& call) {
   auto posted = readJson(call.param("data"));
   if (!posted.is_object() || !posted.contains("uid") || !posted["uid"].is_string()) {
     return chatError(20002, "data is not a message");
   }
+  for (const char* key : {"content", "response_type", "message_type", "resource_url"}) {
+    if (posted.contains(key) && !posted[key].is_null() && !posted[key].is_string() && !(std::string(key) == "content" && posted[key].is_number_integer())) {
+      return chatError(20002, std::string(key) + " is not text");
+    }
+  }
   json* buyer = call.data.buyer(posted["uid"]);
   if (!buyer) return chatError(20001, "没有这个客户");
   const auto shared = sharedContent(call, posted, *buyer);
   if (!shared.refusal.is_null()) return shared.refusal;
+  // The client names the kind in `response_type`; older senders in `message_type`.
+  std::string type = posted.value("message_type", json()).is_string() ? posted["message_type"].get<std::string>() : "";
+  if (type.empty() && posted.value("response_type", json()).is_string()) type = posted["response_type"].get<std::string>();
+  if (type.empty()) type = "text";
+  std::string content = posted.contains("content") && posted["content"].is_string() ? posted["content"].get<std::string>() : "";
+  std::string resource = posted.contains("resource_url") && posted["resource_url"].is_string() ? posted["resource_url"].get<std::string>() : "";
+  if (!shared.shared && (type == "image" || type == "voice")) {
+    auto address = attachmentAddress(call, posted);
+    if (!address) return chatError(20003, "附件不存在");
+    resource = *address;
+    content = "";
+  }
   const auto id = call.data.newestMessageId() + 1;
   json message = {{"m_id", id},
                   {"from", "merchant"},
-                  {"content", posted.value("content", "")},
-                  {"message_type", posted.value("message_type", "text")},
-                  {"resource_url", posted.value("resource_url", "")},
+                  {"content", content},
+                  {"message_type", type},
+                  {"resource_url", resource},
                   {"created_time", nowSeconds()}};
   if (shared.shared) message.update(shared.fields);
   (*buyer)["messages"].push_back(std::move(message));

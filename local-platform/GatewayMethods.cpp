@@ -57,6 +57,7 @@ GatewayMethods allGatewayMethods() {
   addCustomerProfileMethods(methods);
   addBrochureMethods(methods);
   addCustomerLevelMethods(methods);
+  addCustomerTagMethods(methods);
   return methods;
 }
 
@@ -77,6 +78,7 @@ ChatMethods allChatMethods() {
   addChatMethods(methods);
   addFinanceChatMethods(methods);
   addCustomerProfileChatMethods(methods);
+  addChatTeamMethods(methods);
   return methods;
 }
 

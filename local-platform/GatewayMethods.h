@@ -52,6 +52,8 @@ void addTradeMethods(GatewayMethods& methods);
 void addMarketingMethods(GatewayMethods& methods);
 void addGoodsMethods(GatewayMethods& methods);
 void addChatMethods(ChatMethods& methods);
+// The shop's admins, the admins in reception of a customer and inviting more (chat.json).
+void addChatTeamMethods(ChatMethods& methods);
 // The customer summary the customer screens read, over the chat sample's customers.
 void addCustomerMethods(GatewayMethods& methods);
 // One customer's profile in full, a seller's data and level (after addCustomerMethods, whose
@@ -89,6 +91,9 @@ void addBrochurePages(WebPages& pages);
 // User levels (free member cards: after addCardMethods and addGoodsMethods, whose card add and level
 // list they extend), setting a customer's level, and a customer's points and their history.
 void addCustomerLevelMethods(GatewayMethods& methods);
+// The shop's customer tags with their conditions and the point rules (after the goods and
+// profile methods, whose tag list it answers in full).
+void addCustomerTagMethods(GatewayMethods& methods);
 
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();

@@ -1,5 +1,7 @@
 #include "local-platform/PlatformCore.h"
 
+#include <algorithm>
+
 #include "local-platform/ReadJson.h"
 
 #include "local-platform/ChatLines.h"
@@ -255,7 +257,13 @@ HttpAnswer PlatformCore::staticFile(const ServerRequest& request) {
   std::lock_guard lock(mutex_);
   json entry = Journal::entry("static", request, "");
   HttpAnswer answer;
-  if (auto it = data_.files.find(request.path); it != data_.files.end()) {
+  auto it = data_.files.find(request.path);
+  // The cloud store's renditions ("!160x160.jpg" of a picture, "!12k.amr" of a recording) are the
+  // upload itself here.
+  if (const auto bang = request.path.find('!'); it == data_.files.end() && bang != std::string::npos) {
+    it = data_.files.find(request.path.substr(0, bang));
+  }
+  if (it != data_.files.end()) {
     answer = {200, it->second.contentType, it->second.bytes};
   } else {
     answer = {404, "text/plain", "no such file: " + request.path};
@@ -348,7 +356,44 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
     }
     return jsonAnswer({{"state", state}, {"pushed", pushed}});
   }
+  if (request.path == "/release-notice" && request.method == "POST") {
+    // Another admin ends their reception of a customer: they leave its admins, and the phone hears
+    // the release notice over the chat socket.
+    auto asked = readJson(request.body);
+    if (!asked.is_object() || !asked["uid"].is_string() || !asked["admin"].is_number_integer()) {
+      return jsonAnswer({{"error", "the body must be JSON {\"uid\": text, \"admin\": id}"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    const auto uid = asked["uid"].get<std::string>();
+    const auto admin = asked["admin"].get<std::int64_t>();
+    json* buyer = data_.buyer(uid);
+    auto& reception = data_.chat["reception"];
+    if (!buyer || !reception.is_object() || !reception[uid].is_array()) {
+      return jsonAnswer({{"error", "no reception of " + uid + " in the sample data"}}, 404);
+    }
+    auto& ids = reception[uid];
+    const auto before = ids.size();
+    ids.erase(std::remove(ids.begin(), ids.end(), json(admin)), ids.end());
+    if (ids.size() == before) return jsonAnswer({{"error", "admin " + std::to_string(admin) + " is not in the reception of " + uid}}, 404);
+    std::string name = std::to_string(admin);
+    const auto& team = data_.chat["team_admins"][std::to_string(chosenShop_)];
+    for (const auto& a : team.is_array() ? team : json::array()) {
+      if (a.value("admin_id", std::int64_t{0}) == admin) name = a.value("nickname", name);
+    }
+    const auto customer = (*buyer).value("nickname", uid);
+    const bool pushed = signedInConnection_.has_value();
+    if (pushed) {
+      pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", "release_own_fans_notice"},
+                                                                   {"uid", uid},
+                                                                   {"operated_admin_id", admin},
+                                                                   {"release_admin_id", admin},
+                                                                   {"content", {{"own", "您结束了对" + customer + "的接待"},
+                                                                                {"other", name + "结束了对" + customer + "的接待"}}}}));
+    }
+    return jsonAnswer({{"uid", uid}, {"admin", admin}, {"pushed", pushed}});
+  }
   return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, POST /desktop-client, POST /reception-state, "
+                               "POST /release-notice, "
                                "GET /journal and POST /token-error"}},
                     404);
 }

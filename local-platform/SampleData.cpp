@@ -84,6 +84,7 @@ platform::Result<void> check(const SampleData& d) {
   if (auto checked = checkCustomers(d.customers); !checked) return checked.error();
   if (auto checked = checkCustomerPoints(d.customers); !checked) return checked.error();
   if (auto checked = checkBrochures(d.brochures); !checked) return checked.error();
+  if (auto checked = checkCustomerSettings(d); !checked) return checked.error();
   return {};
 }
 

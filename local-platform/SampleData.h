@@ -82,6 +82,9 @@ platform::Result<void> checkCustomers(const nlohmann::json& customers);
 // The points and their history in the profiles of "customers.json" (CustomerLevelMethods.cpp).
 platform::Result<void> checkCustomerPoints(const nlohmann::json& customers);
 
+// The checks of the customer tags' conditions and the point rules (CustomerTagMethods.cpp).
+platform::Result<void> checkCustomerSettings(const SampleData& data);
+
 // The checks of "brochures.json" (BrochureMethods.cpp).
 platform::Result<void> checkBrochures(const nlohmann::json& brochures);
 

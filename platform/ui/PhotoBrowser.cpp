@@ -1,6 +1,7 @@
 #include "platform/ui/PhotoBrowser.h"
 
 #include "platform/ui/ImageLoader.h"
+#include "platform/ui/NavigationController.h"
 
 namespace platform {
 
@@ -24,7 +25,41 @@ void PhotoBrowser::viewDidLoad() {
                                                   });
     navigationItem().setRightBarButtonItem(actionItem_);
   }
+  showingGrid_ = enableGrid && startOnGrid;
   showCurrent();
+}
+
+void PhotoBrowser::tapPhoto() {
+  if (alwaysShowControls) return;
+  controlsHidden_ = !controlsHidden_;
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(controlsHidden_, true);
+}
+
+bool PhotoBrowser::showGrid() {
+  if (!enableGrid) return false;
+  showingGrid_ = true;
+  return true;
+}
+
+std::optional<BrowserPhoto> PhotoBrowser::thumbAtIndex(std::size_t index) {
+  auto d = delegate_.lock();
+  if (!d || index >= photoCount()) return std::nullopt;
+  return d->photoBrowserThumbPhotoAtIndex(*this, index);
+}
+
+void PhotoBrowser::selectGridPhoto(std::size_t index) {
+  if (!showingGrid_ || index >= photoCount()) return;
+  showingGrid_ = false;
+  setCurrentPhotoIndex(index);
+}
+
+bool PhotoBrowser::swipeToDismiss() {
+  if (!enableSwipeToDismiss) return false;
+  auto nav = navigationController();
+  if (!nav) return false;
+  if (controlsHidden_) nav->setNavigationBarHidden(false, false);
+  nav->popViewController(true);
+  return true;
 }
 
 void PhotoBrowser::setCurrentPhotoIndex(std::size_t index) {
@@ -66,6 +101,7 @@ void PhotoBrowser::showCurrent() {
     imageView_->setImage(nullptr);
     return;
   }
+  if (d) d->photoBrowserDidDisplayPhotoAtIndex(*this, current_);
   if (photo->image || !photo->url) {
     imageView_->setImage(photo->image);
     return;

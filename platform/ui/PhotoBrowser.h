@@ -30,6 +30,12 @@ class PhotoBrowserDelegate {
   virtual std::optional<BrowserPhoto> photoBrowserPhotoAtIndex(PhotoBrowser&, std::size_t index) = 0;
   // The action button on the photo shown; in delete mode this is the host's deletion.
   virtual void photoBrowserActionButtonPressedForPhotoAtIndex(PhotoBrowser&, std::size_t index) { (void)index; }
+  // The small photo of the grid; nothing shows the grid's placeholder.
+  virtual std::optional<BrowserPhoto> photoBrowserThumbPhotoAtIndex(PhotoBrowser&, std::size_t index) {
+    (void)index;
+    return std::nullopt;
+  }
+  virtual void photoBrowserDidDisplayPhotoAtIndex(PhotoBrowser&, std::size_t index) { (void)index; }
 };
 
 // A paged photo viewer pushed on a navigation stack. It asks its delegate for the count and each
@@ -44,6 +50,15 @@ class PhotoBrowser : public ViewController {
   bool displayActionButton = false;
   bool deleteMode = false;
   bool zoomPhotosToFill = false;
+  bool displayNavArrows = false;
+  bool displaySelectionButtons = false;
+  // False: a tap on the photo hides the bars and a second shows them.
+  bool alwaysShowControls = false;
+  // The grid of thumbnails, and whether it shows first.
+  bool enableGrid = true;
+  bool startOnGrid = false;
+  // A vertical swipe on the photo closes the browser.
+  bool enableSwipeToDismiss = true;
   std::shared_ptr<Image> placeholder;
 
   void setCurrentPhotoIndex(std::size_t index);
@@ -54,6 +69,16 @@ class PhotoBrowser : public ViewController {
   bool showNext();
   bool showPrevious();
   void pressActionButton();
+  // A tap on the photo: the controls hide or show again (never while they always show).
+  void tapPhoto();
+  bool controlsHidden() const { return controlsHidden_; }
+  // The grid button: the thumbnails, a tap on one shows its photo.
+  bool showGrid();
+  bool isShowingGrid() const { return showingGrid_; }
+  std::optional<BrowserPhoto> thumbAtIndex(std::size_t index);
+  void selectGridPhoto(std::size_t index);
+  // A person's vertical swipe: closes the browser when allowed.
+  bool swipeToDismiss();
 
   std::shared_ptr<ImageView> imageView() const { return imageView_; }
   std::shared_ptr<BarButtonItem> actionItem() const { return actionItem_; }
@@ -65,6 +90,8 @@ class PhotoBrowser : public ViewController {
 
   std::weak_ptr<PhotoBrowserDelegate> delegate_;
   std::size_t current_ = 0;
+  bool controlsHidden_ = false;
+  bool showingGrid_ = false;
   std::uint64_t generation_ = 0;
   std::shared_ptr<ImageView> imageView_;
   std::shared_ptr<BarButtonItem> actionItem_;

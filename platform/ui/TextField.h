@@ -72,7 +72,9 @@ class TextField : public Control {
 
   // A keystroke at the end of the text: asks the delegate, then changes the text and reports it.
   bool insertText(const std::string& text);
-  bool deleteBackward();
+  // The delete key. On an empty field it changes nothing and answers false, yet the key was
+  // pressed: a field that reacts to that (removing a chosen item before the text) overrides it.
+  virtual bool deleteBackward();
   // The clear button.
   bool clear();
   // The return key: asks the delegate, then reports "did end on exit".

@@ -88,14 +88,21 @@
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "account/screens/MZAdminDetailController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerProfileOpener.h"
 #include "orders/screens/MZFansOrderViewController.h"
 #include "customers/screens/MZCustomerAllViewController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
+#include "customers/screens/MZCreateTagController.h"
+#include "marketing/screens/MZMarketTagController.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZChatInfoController.h"
+#include "chat/screens/MZChatAdminController.h"
+#include "account/screens/MZAdminDetailController.h"
 #include "chat/screens/MZNewsListController.h"
+#include "chat/screens/MZQuickReplyViewController.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "goods/MZCreateProductSuccessController.h"
 #include "goods/lists/screens/MZGoodsShareHandBack.h"
@@ -118,6 +125,33 @@
 #include "web/PLSelvaneWebManager.h"
 
 namespace {
+
+// What the chat and its info screen know of a customer opens the customer's profile.
+template <class Of>
+std::shared_ptr<platform::ViewController> customerProfileOf(const Of& p) {
+  auto made = platform::ScreenRegistry::shared().instantiate(MZContactInfoController::kStoryboard, MZContactInfoController::kIdentifier);
+  auto profile = made ? std::dynamic_pointer_cast<MZContactInfoController>(*made) : nullptr;
+  if (!profile) return nullptr;
+  if (p.fans_id) profile->setFans_id(*p.fans_id);
+  if (p.buyer_id) profile->setBuyer_id(*p.buyer_id);
+  if (p.fans_type) profile->setFans_type(*p.fans_type);
+  if (!p.register_type.empty()) profile->setRegister_type(p.register_type);
+  profile->uid = p.uid;
+  profile->setExternal_id(p.external_id);
+  profile->fans_avatar = p.fans_avatar;
+  profile->setFans_name(p.fans_name);
+  if (p.user) profile->user = platform::toJson(*p.user);
+  return profile;
+}
+
+std::shared_ptr<platform::ViewController> adminCardOf(std::int64_t adminId, const std::string& nickname) {
+  auto made = platform::ScreenRegistry::shared().instantiate(MZAdminDetailController::kStoryboard, MZAdminDetailController::kIdentifier);
+  auto card = made ? std::dynamic_pointer_cast<MZAdminDetailController>(*made) : nullptr;
+  if (!card) return nullptr;
+  card->adminId = adminId;
+  if (!nickname.empty()) card->manager_nickname = nickname;
+  return card;
+}
 
 // The chat store's unread totals go to the push manager's flags and the tab bar.
 class PushManagerBadge : public MZUnreadBadge {
@@ -364,6 +398,20 @@ void MZAppStartup::installHooks() {
     screen->register_type = content.register_type;
     screen->is_read = true;
   });
+  // The voucher tag chooser creates a tag in the customers' tag editor; its save and its delete
+  // both reload the chooser's list.
+  MZMarketTagController::setEditorSetUp([](platform::ViewController& editor, std::function<void()> reload) {
+    auto* tags = dynamic_cast<MZCreateTagController*>(&editor);
+    if (!tags) return;
+    tags->setCurrTag(nullptr);
+    tags->setBackReloadBlock(reload);
+    tags->setDeleteBlock(reload);
+  });
+  // The chat and its info screen open the customer's profile and an admin's card.
+  MZChatViewController::setProfileScreen(customerProfileOf<MZChatViewController::ProfileOf>);
+  MZChatViewController::setAdminDetailScreen([](std::int64_t adminId) { return adminCardOf(adminId, {}); });
+  MZChatInfoController::setProfileScreen(customerProfileOf<MZChatInfoController::ProfileOf>);
+  MZChatInfoController::setAdminScreen(adminCardOf);
   installSendToCustomerHooks();
 }
 
@@ -401,7 +449,6 @@ void MZAppStartup::installSendToCustomerHooks() {
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
   static const std::vector<WaitingHook> waiting = {
-      {"voucher new customer tag", "the customer screens' tag editor (CustomerTag/createTag)"},
       {"certification reapplication hand-over", "the confirming screen of shop and company (ShopCertificate/updateShopInfo)"},
   };
   return waiting;
@@ -470,11 +517,16 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
       {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
       {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
+      {MZQuickReplyViewController::kStoryboard, MZQuickReplyViewController::kIdentifier},
+      {MZChatInfoController::kStoryboard, MZChatInfoController::kIdentifier},
+      {MZChatAdminController::kStoryboard, MZChatAdminController::kNavigationIdentifier},
       {MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier},
       {MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier},
       {MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier},
       {"CustomerTag", "tag"},
       {"CustomerIntegral", "integral"},
+      {"CustomerTag", "createTag"},
+      {"CustomerIntegral", "createIntegral"},
       {MZMemberCardsController::kStoryboard, MZMemberCardsController::kIdentifier},
       {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier},
       {MZMemberCardDetailController::kStoryboard, MZMemberCardDetailController::kIdentifier},

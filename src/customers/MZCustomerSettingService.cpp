@@ -1,18 +1,97 @@
 #include "customers/MZCustomerSettingService.h"
 
+#include "customers/MZLimitText.h"
+#include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
+
+using nlohmann::json;
+
+namespace {
+
+const PLServiceEndpoint* endpointFor(int type, const PLServiceEndpoint& add, const PLServiceEndpoint& update,
+                                     const PLServiceEndpoint& remove) {
+  switch (type) {
+    case MZCustomerSettingService::kAdd:
+      return &add;
+    case MZCustomerSettingService::kUpdate:
+      return &update;
+    case MZCustomerSettingService::kDelete:
+      return &remove;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 MZCustomerSettingService& MZCustomerSettingService::klass() {
   static MZCustomerSettingService instance;
   return instance;
 }
 
-platform::Result<MZCustomerSettingService::Tags> MZCustomerSettingService::tagsFromReply(const nlohmann::json& reply) {
+platform::Result<MZCustomerSettingService::Tags> MZCustomerSettingService::tagsFromReply(const json& reply) {
   auto tags = platform::fromJsonArray<MZCustomerTagModel>(PLServiceReply::at(reply, {"response", "tags"}));
   if (!tags) return platform::Error(tags.error()).addContext("customer tags");
   return tags;
 }
 
+platform::Result<MZCustomerSettingService::Rules> MZCustomerSettingService::rulesFromReply(const json& reply) {
+  auto rules = platform::fromJsonArray<MZCustomerIntegralModel>(PLServiceReply::at(reply, {"response", "rules"}));
+  if (!rules) return platform::Error(rules.error()).addContext("point rules");
+  return rules;
+}
+
+std::optional<json> MZCustomerSettingService::tagParameters(int type, const MZCustomerTagModel& tag) {
+  if (type == kDelete) return json{{"id", tag.tagId}};
+  if (type != kAdd && type != kUpdate) return std::nullopt;
+  json parameters = {{"name", tag.name},
+                     {"trade_limit", tag.trade_limit},
+                     {"amount_limit", tag.amount_limit},
+                     {"points_limit", tag.points_limit}};
+  if (type == kUpdate) parameters["id"] = tag.tagId;
+  return parameters;
+}
+
+std::optional<json> MZCustomerSettingService::ruleParameters(int type, const MZCustomerIntegralModel& rule) {
+  if (type == kDelete) return json{{"id", rule.integralId}};
+  if (type != kAdd && type != kUpdate) return std::nullopt;
+  // The amount travels as two-decimal text: its whole-number part would turn 0.5 into 0 (a rule
+  // the server reads as the follow rule) and 99.99 into 99.
+  json parameters = {{"give_points", rule.give_points},
+                     {"is_send_notice", rule.is_send_notice},
+                     {"fans_follow", rule.fans_follow},
+                     {"trade_limit", rule.trade_limit},
+                     {"amount_limit", MZLimitText::twoDecimalText(rule.amount_limit)}};
+  if (type == kUpdate) parameters["id"] = rule.integralId;
+  return parameters;
+}
+
 std::shared_ptr<platform::HttpTask> MZCustomerSettingService::getTagRulesWithResult(Completion result) {
-  return klass().call<Tags>(kTags, nlohmann::json::object(), tagsFromReply, std::move(result));
+  return klass().call<Tags>(kTags, json::object(), tagsFromReply, std::move(result));
+}
+
+std::shared_ptr<platform::HttpTask> MZCustomerSettingService::getPointRulesWithResult(PLResultCompletion<Rules> result) {
+  return klass().call<Rules>(kRules, json::object(), rulesFromReply, std::move(result));
+}
+
+std::shared_ptr<platform::HttpTask> MZCustomerSettingService::operateTagRuleWithOperateType(int type, const MZCustomerTagModel& tagModel,
+                                                                                            PLResultCompletion<bool> result) {
+  const auto* endpoint = endpointFor(type, kTagAdd, kTagUpdate, kTagDelete);
+  auto parameters = tagParameters(type, tagModel);
+  if (!endpoint || !parameters) {
+    result(PLServiceError::argumentError());
+    return nullptr;
+  }
+  return klass().call<bool>(*endpoint, *parameters, PLServiceReply::success, std::move(result));
+}
+
+std::shared_ptr<platform::HttpTask> MZCustomerSettingService::operatePointRuleWithOperateType(int type,
+                                                                                              const MZCustomerIntegralModel& pointModel,
+                                                                                              PLResultCompletion<bool> result) {
+  const auto* endpoint = endpointFor(type, kRuleAdd, kRuleUpdate, kRuleDelete);
+  auto parameters = ruleParameters(type, pointModel);
+  if (!endpoint || !parameters) {
+    result(PLServiceError::argumentError());
+    return nullptr;
+  }
+  return klass().call<bool>(*endpoint, *parameters, PLServiceReply::success, std::move(result));
 }

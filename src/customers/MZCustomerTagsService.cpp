@@ -32,9 +32,14 @@ std::shared_ptr<platform::HttpTask> MZCustomerTagsService::getAllTagsResultBlock
   return klass().call<Tags>(kAllTags, {{"fields", json::array({"id", "name"})}}, tagsFromReply, std::move(resultBlock));
 }
 
-std::shared_ptr<platform::HttpTask> MZCustomerTagsService::getSelectedTagsWithFansId(std::int64_t fansId, std::int64_t buyerId,
+std::shared_ptr<platform::HttpTask> MZCustomerTagsService::getSelectedTagsWithFansId(std::optional<std::int64_t> fansId,
+                                                                                     std::optional<std::int64_t> buyerId,
                                                                                      PLResultCompletion<Tags> resultBlock) {
-  return klass().call<Tags>(kCustomerTags, {{"fans_id", fansId}, {"buyer_id", buyerId}}, tagsFromReply, std::move(resultBlock));
+  if (!fansId || !buyerId) {
+    resultBlock(PLServiceError::argumentError());
+    return nullptr;
+  }
+  return klass().call<Tags>(kCustomerTags, {{"fans_id", *fansId}, {"buyer_id", *buyerId}}, tagsFromReply, std::move(resultBlock));
 }
 
 std::shared_ptr<platform::HttpTask> MZCustomerTagsService::addShopTagsWithName(const std::string& names, const std::string& limit,
@@ -47,9 +52,15 @@ std::shared_ptr<platform::HttpTask> MZCustomerTagsService::addShopTagsWithName(c
                                    tagIdsFromReply, std::move(resultBlock));
 }
 
-std::shared_ptr<platform::HttpTask> MZCustomerTagsService::setFinalTagsWithFansId(std::int64_t fansId, std::int64_t buyerId,
-                                                                                  const std::string& tagIds, const std::string& delTagIds,
+std::shared_ptr<platform::HttpTask> MZCustomerTagsService::setFinalTagsWithFansId(std::optional<std::int64_t> fansId,
+                                                                                  std::optional<std::int64_t> buyerId,
+                                                                                  const std::optional<std::string>& tagIds,
+                                                                                  const std::optional<std::string>& delTagIds,
                                                                                   PLResultCompletion<bool> resultBlock) {
-  return klass().call<bool>(kSetTags, {{"fans_id", fansId}, {"buyer_id", buyerId}, {"tag_ids", tagIds}, {"del_tag_ids", delTagIds}},
+  if (!fansId || !buyerId || !tagIds || !delTagIds) {
+    resultBlock(PLServiceError::argumentError());
+    return nullptr;
+  }
+  return klass().call<bool>(kSetTags, {{"fans_id", *fansId}, {"buyer_id", *buyerId}, {"tag_ids", *tagIds}, {"del_tag_ids", *delTagIds}},
                             setFromReply, std::move(resultBlock));
 }

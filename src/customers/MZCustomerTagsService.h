@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@ struct MZCustomerTagNewModel {
   std::int64_t tagId = 0;
   std::string name;
 
+  // The name plays no part: a renamed tag is still the same tag.
   bool operator==(const MZCustomerTagNewModel& other) const { return tagId == other.tagId; }
 
   static const platform::JsonModel<MZCustomerTagNewModel>& jsonModel() {
@@ -25,6 +28,12 @@ struct MZCustomerTagNewModel {
     static const auto model = platform::JsonModel<M>("MZCustomerTagNewModel").required("id", &M::tagId).required("name", &M::name);
     return model;
   }
+};
+
+// Hashed by id alone, so membership in sets agrees with equality.
+template <>
+struct std::hash<MZCustomerTagNewModel> {
+  std::size_t operator()(const MZCustomerTagNewModel& tag) const noexcept { return std::hash<std::int64_t>{}(tag.tagId); }
 };
 
 // The calls of the per-customer tag editor: the shop's tags, one customer's tags, creating tags by
@@ -40,13 +49,17 @@ class MZCustomerTagsService : public MZOauthEntryService {
   static MZCustomerTagsService& klass();
 
   static std::shared_ptr<platform::HttpTask> getAllTagsResultBlock(PLResultCompletion<Tags> resultBlock);
-  static std::shared_ptr<platform::HttpTask> getSelectedTagsWithFansId(std::int64_t fansId, std::int64_t buyerId,
+  // Every argument is required (0 is a value); a missing one is the argument error, sent nowhere.
+  static std::shared_ptr<platform::HttpTask> getSelectedTagsWithFansId(std::optional<std::int64_t> fansId, std::optional<std::int64_t> buyerId,
                                                                        PLResultCompletion<Tags> resultBlock);
   // Names and limits are comma-joined texts, one entry per new tag; the answer is the new ids' text.
   static std::shared_ptr<platform::HttpTask> addShopTagsWithName(const std::string& names, const std::string& limit,
                                                                  PLResultCompletion<std::string> resultBlock);
-  static std::shared_ptr<platform::HttpTask> setFinalTagsWithFansId(std::int64_t fansId, std::int64_t buyerId, const std::string& tagIds,
-                                                                    const std::string& delTagIds, PLResultCompletion<bool> resultBlock);
+  // Either id list may be empty text, but not missing.
+  static std::shared_ptr<platform::HttpTask> setFinalTagsWithFansId(std::optional<std::int64_t> fansId, std::optional<std::int64_t> buyerId,
+                                                                    const std::optional<std::string>& tagIds,
+                                                                    const std::optional<std::string>& delTagIds,
+                                                                    PLResultCompletion<bool> resultBlock);
 
   static platform::Result<Tags> tagsFromReply(const nlohmann::json& reply);
   static platform::Result<std::string> tagIdsFromReply(const nlohmann::json& reply);

@@ -22,7 +22,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TouchTracking.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "program/MZIdleLoop.h"
 #include "shell/delegate/MZPushPayload.h"
@@ -101,6 +104,34 @@ Result<std::vector<std::string>> MZCommandInterpreter::split(const std::string& 
   return words;
 }
 
+Result<void> MZCommandInterpreter::finger(const std::string& command, const std::vector<std::string>& words) {
+  std::shared_ptr<platform::Control> control;
+  if (words.size() >= 2) {
+    MZ_TRY(auto e, element(rest(words, 1)));
+    control = std::dynamic_pointer_cast<platform::Control>(e->view.lock());
+    if (!control) return failure("[" + std::to_string(e->number) + " " + e->label + "] is no control a finger can hold");
+  } else if (command != "touchdown") {
+    control = held_.lock();
+  }
+  if (!control) return failure("usage: " + command + " <target>" + (command == "touchdown" ? "" : " (or none while a finger holds one)"));
+  if (command == "touchdown") {
+    if (!control->canTakeTouches()) return failure("the control does not take touches");
+    held_ = control;
+    platform::TouchTracking::touchDown(control);
+    return platform::success();
+  }
+  if (held_.lock() != control) return failure("no finger holds that control; touchdown first");
+  // A touch the control ended itself (a recording at its limit) takes the moves and the release
+  // without effect.
+  if (command == "release") {
+    held_.reset();
+    platform::TouchTracking::release(control);
+  } else {
+    platform::TouchTracking::move(control, command == "dragback");
+  }
+  return platform::success();
+}
+
 std::string MZCommandInterpreter::help() {
   return "commands (a target is an element's number or its label):\n"
          "  tap <target>              type <target> <text>      erase <target>\n"
@@ -111,8 +142,10 @@ std::string MZCommandInterpreter::help() {
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
          "  desktop login|logout      reception 0|1|2\n"
+         "  release <uid> <admin-id>\n"
          "  hold <target>             drag <target> <onto-target>\n"
          "  longpress <target>\n"
+         "  touchdown <target>        dragoff | dragback | release [<target>]\n"
          "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
          "  camera <png-or-jpeg-file>\n"
          "  help | quit\n";
@@ -233,7 +266,15 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     MZ_TRY(auto e, element(rest(words, 1)));
     return done(display::erase(*e));
   }
+  if (command == "touchdown" || command == "dragoff" || command == "dragback" || command == "release") {
+    return done(finger(command, words));
+  }
   if (command == "return") {
+    // A text view's return key goes through its delegate like any typed line break.
+    if (auto area = std::dynamic_pointer_cast<platform::TextView>(app.firstResponder())) {
+      area->insertText("\n");
+      return Outcome::Continue;
+    }
     auto field = std::dynamic_pointer_cast<platform::TextField>(app.firstResponder());
     if (!field) return failure("no field has the keyboard");
     return done(field->pressReturn() ? platform::success() : Result<void>(failure("the field refused the return key")));
@@ -301,6 +342,15 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     // The reception state is changed elsewhere; the platform pushes it.
     if (words.size() != 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] > '2') return failure("usage: reception 0|1|2");
     return done(postToPlatform("/reception-state", nlohmann::json{{"state", words[1][0] - '0'}}.dump(), "reception state"));
+  }
+  if (command == "release") {
+    // Another admin ends their reception of a customer; the platform pushes the notice.
+    std::int64_t admin = 0;
+    if (words.size() != 3 || words[2].empty() || words[2].size() > 18 || words[2].find_first_not_of("0123456789") != std::string::npos) {
+      return failure("usage: release <uid> <admin-id>");
+    }
+    admin = std::stoll(words[2]);
+    return done(postToPlatform("/release-notice", nlohmann::json{{"uid", words[1]}, {"admin", admin}}.dump(), "release notice"));
   }
   if (command == "token-error") {
     if (words.size() != 1) return failure("usage: token-error");

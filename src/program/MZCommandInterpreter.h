@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -9,6 +10,10 @@
 
 #include "platform/foundation/Result.h"
 #include "platform/ui/ScreenText.h"
+
+namespace platform {
+class Control;
+}
 
 // The commands a person types at the program (docs/program.md): each works the front screen as the
 // text display numbered it, or brings an outside event (a push, an opened URL, going to the
@@ -48,6 +53,9 @@ class MZCommandInterpreter {
   // POSTs the body to the local platform's control entry; `what` names the request in errors.
   platform::Result<void> postToPlatform(const std::string& path, const std::string& body, const std::string& what);
   platform::Result<void> drag(bool toTop);
+  // A finger on a control: touchdown presses and holds it, dragoff and dragback move the held
+  // finger off and back onto it, release lifts it (inside or outside, as it lies).
+  platform::Result<void> finger(const std::string& command, const std::vector<std::string>& words);
   platform::Result<void> back();
   platform::Result<void> takePhoto(const std::vector<std::string>& words);
   // Holds a picture file up to the camera while a scanner reads codes.
@@ -61,4 +69,5 @@ class MZCommandInterpreter {
   platform::screen::ScreenText screen_;
   std::string lastShown_;
   std::size_t shown_ = 0;
+  std::weak_ptr<platform::Control> held_;
 };

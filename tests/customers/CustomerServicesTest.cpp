@@ -42,7 +42,7 @@ TEST_F(CustomerServicesTest, UserLevelsComeAPageOfTwentyInListOrder) {
 }
 
 TEST_F(CustomerServicesTest, CustomerTagsComeAllAtOnce) {
-  http->on("POST", kTags).json(fixture("tags.json"));
+  http->on("GET", kTags).json(fixture("tags.json"));
   std::optional<platform::Result<MZCustomerSettingService::Tags>> got;
   MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { got = std::move(r); }, "tags"});
   mztest::settle();
@@ -69,7 +69,7 @@ TEST_F(CustomerServicesTest, BrokenListsAreErrors) {
     EXPECT_FALSE(MZCustomerSettingService::tagsFromReply(c.reply));
   }
   mztest::ScriptedHttp scripted;
-  scripted->on("POST", kTags).json(json{{"error_response", {{"code", 50003}, {"msg", "无权限"}}}});
+  scripted->on("GET", kTags).json(json{{"error_response", {{"code", 50003}, {"msg", "无权限"}}}});
   std::optional<platform::Result<MZCustomerSettingService::Tags>> got;
   MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { got = std::move(r); }, "tags"});
   mztest::settle();

@@ -201,11 +201,11 @@ TEST_F(PurchaseRightsTest, FirstLoadOutcomesForBothLists) {
       {"no levels", true, [](auto& t) { t.on("GET", kLevels).json(levels(1, 0)); }, 0, false, true, {}},
       {"levels failed", true, [](auto& t) { t.on("GET", kLevels).fail(platform::Error::kTimedOut); }, 0, true, false,
        {"服务器请求错误"}},
-      {"60 tags at once", false, [](auto& t) { t.on("POST", kTags).json(tags(60)); }, 60, true, false, {}},
-      {"no tags", false, [](auto& t) { t.on("POST", kTags).json(tags(0)); }, 0, false, true, {}},
-      {"tags failed", false, [](auto& t) { t.on("POST", kTags).json(json{{"error_response", {{"code", 1}, {"msg", "无权限"}}}}); },
+      {"60 tags at once", false, [](auto& t) { t.on("GET", kTags).json(tags(60)); }, 60, true, false, {}},
+      {"no tags", false, [](auto& t) { t.on("GET", kTags).json(tags(0)); }, 0, false, true, {}},
+      {"tags failed", false, [](auto& t) { t.on("GET", kTags).json(json{{"error_response", {{"code", 1}, {"msg", "无权限"}}}}); },
        0, true, false, {"无权限"}},
-      {"tags unreadable", false, [](auto& t) { t.on("POST", kTags).reply(200, "application/json", "{\"response\":"); }, 0,
+      {"tags unreadable", false, [](auto& t) { t.on("GET", kTags).reply(200, "application/json", "{\"response\":"); }, 0,
        true, false, {"服务器请求错误"}},
   };
   for (const auto& c : cases) {
@@ -232,7 +232,7 @@ TEST_F(PurchaseRightsTest, FirstLoadOutcomesForBothLists) {
 }
 
 TEST_F(PurchaseRightsTest, TagsTickByIdAndLeavingAfterATapAsks) {
-  http->on("POST", kTags).json(tags(3));
+  http->on("GET", kTags).json(tags(3));
   auto screen = open<MZProductUserTagViewController>({1002}, {"标签2"});
   EXPECT_EQ(row(*screen, 1), "[x] 标签2");
   // Ticking and unticking leaves the lists as they were, yet counts as a change.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat/screens/FunctionsBoard.h"
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZNewsListController.h"
+#include "chat/screens/MZQuickReplyViewController.h"
+#include "chat/screens/MZChatInfoController.h"
 #include "account/MZKeyChainController.h"
 #include "chat/CoreDataManagerMessage.h"
 #include "chat/CoreDataManagerUser.h"
@@ -63,6 +66,7 @@ void MZChatViewController::viewDidLoad() {
   table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
   view()->addSubview(table);
   chatTable = table;
+  initInputViews();
   initIds();
   has_newMessage = false;
   addInfiniteScrollingWithActionHandler(
@@ -75,6 +79,7 @@ void MZChatViewController::viewDidLoad() {
   initReceiveBlock();
   MZSocketManager::sharedInstance()->initSocket();
   loadInitMessage();
+  customNaviRightBarItem();
   table->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 1)));
   // Hand-over notices of this conversation that came before it was opened.
   auto& notices = MZSocketManager::sharedInstance()->chatAlertArr;
@@ -90,11 +95,13 @@ void MZChatViewController::viewDidLoad() {
   if (!mine.empty() && mine.front().contains("content") && mine.front()["content"].is_string()) {
     MZServiceEnvironment::showToast(mine.front()["content"].get<std::string>());
   }
+  putCopiedString();
 }
 
 void MZChatViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   isDidApear = false;
+  registerForKeyboardNotifications();
   MZSocketManager::sharedInstance()->initSocket();
 }
 
@@ -105,6 +112,8 @@ void MZChatViewController::viewDidAppear(bool animated) {
 
 void MZChatViewController::viewWillDisappear(bool animated) {
   isDidApear = false;
+  playerStopPlay();
+  deregisterFromKeyboardNotifications();
   if (has_newMessage && !items.empty() && items.back()->message) {
     MZMessageDataManager::sharedInstance().messageUpdateContent(*items.back()->message);
   }
@@ -171,6 +180,7 @@ void MZChatViewController::loadInitMessage() {
            self->scrollToBottomNow();
          }
          self->initDataFromHttpGet();
+         self->showChatButton();
        },
        "chat stored messages"});
 }
@@ -426,6 +436,13 @@ void MZChatViewController::receive(const MZSocketManager::ReceivedObject& object
     const auto me = MZKeyChainController::sharedInstance()->admin_id.value_or(0);
     if (text("uid") != uid || me == releasedBy) return;
     if (text("info_type") != "release_own_fans_notice") MZServiceEnvironment::showToast(text("content"));
+    showChatButton();
+    // Another admin left this reception: a chat info screen above the chat shows the admins anew.
+    if (auto navigation = navigationController()) {
+      for (const auto& screen : navigation->viewControllers()) {
+        if (auto info = std::dynamic_pointer_cast<MZChatInfoController>(screen)) info->reloadChatList();
+      }
+    }
     return;
   }
   const auto& received = std::get<std::shared_ptr<MZSKMessageReceiveModel>>(object);
@@ -483,6 +500,8 @@ std::shared_ptr<platform::TableViewCell> MZChatViewController::cellForRow(platfo
   cell->to_nickname = userMessage ? userMessage->nickname : user ? user->nickname : std::string();
   cell->to_avatar = userMessage ? userMessage->avatar.value_or("") : user ? user->avatar.value_or("") : std::string();
   cell->configCellFromData(model, type);
+  connectCell(*cell);
+  configureInputCell(*cell);
   return cell;
 }
 
@@ -507,4 +526,7 @@ void MZChatScreens::registerScreens() {
   registry.registerScreen(MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier,
                           [] { return std::make_shared<MZWaitCustomerViewController>(); });
   MZNewsListController::registerScreens();
+  MZQuickReplyViewController::registerScreens();
+  FunctionsBoard::registerNib();
+  MZChatInfoController::registerScreens();
 }

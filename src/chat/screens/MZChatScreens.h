@@ -1,5 +1,8 @@
 #pragma once
 
+#include <any>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,12 +19,23 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "chat/MZUserModel.h"
 #include "platform/ui/ViewController.h"
+#include "platform/media/AudioPlayer.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PhotoBrowser.h"
+#include "chat/screens/MZChatInfoOpening.h"
+
+class MZChatBubbleCell;
+
+#include "chat/screens/MZChatInput.h"
 
 // The chat with one customer: its title (the customer's name) and its history as bubble rows,
 // the newest page of the chat back end so far.
 class MZChatViewController : public platform::ViewController,
                              public platform::TableViewDataSource,
-                             public platform::TableViewDelegate {
+                             public platform::TableViewDelegate,
+                             public platform::PhotoBrowserDelegate,
+                             public platform::AudioPlayerDelegate {
  public:
   static constexpr const char* kStoryboard = "Chat";
   static constexpr const char* kIdentifier = "chat";
@@ -33,7 +47,7 @@ class MZChatViewController : public platform::ViewController,
   std::optional<MZUserModel> user;
   std::string uid;
   std::string register_type;
-  // Text for the input box on opening; kept for the input bar, which is not built yet.
+  // Text put into the input box on opening, with the keyboard open.
   std::string copiedString;
 
   MZBubbleCellModel::Models items;
@@ -71,9 +85,102 @@ class MZChatViewController : public platform::ViewController,
   void initIds();
   void viewDidLoad() override;
 
+  // --- pictures, playback and the ways out of the chat (MZChatViewController+Media.cpp)
+  static constexpr const char* kChatInfoSegue = "chatinfo";
+  static constexpr const char* kChatInfoStoryboard = "Chat";
+  static constexpr const char* kChatInfoIdentifier = "chatinfo";
+  static constexpr const char* kVoiceFailedText = "语音下载失败";
+  // The customer profile as the chat opens it: one of the ids, and what shows before it loads.
+  struct ProfileOf {
+    std::optional<std::int32_t> fans_id;
+    std::optional<std::int32_t> buyer_id;
+    std::string uid;
+    std::string register_type;
+    std::int32_t external_id = 0;
+    std::optional<std::int32_t> fans_type;
+    std::string fans_avatar;
+    std::string fans_name;
+    std::optional<MZUserModel> user;
+  };
+  using ProfileScreen = std::function<std::shared_ptr<platform::ViewController>(const ProfileOf&)>;
+  using AdminDetailScreen = std::function<std::shared_ptr<platform::ViewController>(std::int64_t adminId)>;
+  // The profile and the admin card live in libraries built after this one.
+  static void setProfileScreen(ProfileScreen make);
+  static void setAdminDetailScreen(AdminDetailScreen make);
+
+  std::vector<platform::BrowserPhoto> photos;
+  std::vector<platform::BrowserPhoto> thumbs;
+  std::shared_ptr<platform::AudioPlayer> player;
+  std::weak_ptr<MZChatBubbleCell> playingCell;
+  std::shared_ptr<platform::Button> multiChatButton;
+  std::shared_ptr<platform::BarButtonItem> multiChatBarItem;
+  // "group" or "alone", the button's picture; empty before the first answer.
+  std::string multiChatPicture;
+
+  void initImagesBrowser();
+  void reloadImagesBrowserData();
+  void showFullImage(const std::shared_ptr<MZBubbleCellModel>& model);
+  static std::shared_ptr<platform::Image> scaleImageToFit(const std::shared_ptr<platform::Image>& image);
+  void playAudio(const std::shared_ptr<MZChatBubbleCell>& cell);
+  void playerStartPlay();
+  // Also for the recorder: a recording that starts stops the playback.
+  void playerStopPlay();
+  void showProduct(const std::shared_ptr<MZBubbleCellModel>& model);
+  void goUserDetails();
+  void toDetail();
+  ProfileOf profileOf() const;
+  void goAdminDetail(std::int32_t adminId);
+  void toAdminDetail(std::int64_t adminId);
+  void customNaviRightBarItem();
+  void showChatButton();
+  void showGroupChatInfo();
+  MZChatInfoOpening chatInfoOpening() const;
+  void prepareForSegue(platform::StoryboardSegue& segue, const std::any& sender) override;
+
+  std::size_t numberOfPhotosInPhotoBrowser(platform::PhotoBrowser&) override;
+  std::optional<platform::BrowserPhoto> photoBrowserPhotoAtIndex(platform::PhotoBrowser&, std::size_t index) override;
+  std::optional<platform::BrowserPhoto> photoBrowserThumbPhotoAtIndex(platform::PhotoBrowser&, std::size_t index) override;
+  void audioPlayerDidFinishPlaying(platform::AudioPlayer&, bool successfully) override;
+  void audioPlayerBeginInterruption(platform::AudioPlayer&) override;
+
   long numberOfRows(platform::TableView&, long section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath path) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath path) override;
+
+  // --- The input bar, its panels and sending (MZChatViewController+Input.cpp).
+  MZChatInput input;
+  void initInputViews();
+  void putCopiedString();
+  void layoutInput();
+  void configureInputCell(MZChatBubbleCell& cell);
+  bool isPeLoraUser() const;
+  void changeEmojiOrKeyboard();
+  void boardBtnAction();
+  void recordBtnAction();
+  void changeTabbar(int page);
+  void setQuickReplyBtn2Nomal();
+  void changeStatus();
+  void onlineBtnAction();
+  void switchToChat(bool online);
+  void sendButtonPressed();
+  void postMessage(const std::string& text);
+  void sendImage(const std::shared_ptr<platform::Image>& picture);
+  void sendVoiceWithPath(const std::filesystem::path& amrFile);
+  void addCellWhenSendMessage(const MZPostMessage& message);
+  void showCamera();
+  void showAlubm();
+  void showQuickReply();
+  void textViewDidChange();
+  void resizeTextView(double height);
+  void registerForKeyboardNotifications();
+  void deregisterFromKeyboardNotifications();
+  void keyboardWasShown(const nlohmann::json& info);
+  void keyboardWillBeHidden(const nlohmann::json& info);
+  void deleteOneCell(MZChatBubbleCell& cell);
+  // The picture itself when its full-quality JPEG fits the upload cap, else a smaller one that fits;
+  // null when none can.
+  static std::shared_ptr<platform::Image> smallTheImage(const std::shared_ptr<platform::Image>& picture,
+                                                        std::size_t cap = 2097152);
 
  private:
   void loadInitMessage();
@@ -88,6 +195,9 @@ class MZChatViewController : public platform::ViewController,
   void setLoadMoreEnabled(bool enabled);
   void stopLoadMore();
   MZHistoryMessageHelper historyRequest(std::optional<std::string> markAll) const;
+  // Wires a cell's taps to the screen's media and navigation actions.
+  void connectCell(MZChatBubbleCell& cell);
+  void playVoiceFile(const std::filesystem::path& amr, const std::shared_ptr<MZChatBubbleCell>& cell);
 };
 
 // The customers waiting for reception, in least form: its title.

@@ -11,7 +11,8 @@
 #include "chat/screens/MZWebOnlineCell.h"
 #include "chat/screens/MZWebOnlineView.h"
 #include "customers/screens/MZCustomerAllViewController.h"
-#include "customers/screens/MZCustomerLeastScreens.h"
+#include "customers/screens/MZIntegralController.h"
+#include "customers/screens/MZCustomerTagController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
@@ -565,8 +566,6 @@ void MZCustomerScreens::registerScreens() {
                           [] { return std::make_shared<MZReceivedCustomerController>(); });
   registry.registerScreen(MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier,
                           [] { return std::make_shared<MZCustomerAllViewController>(); });
-  registry.registerScreen(MZCustomerTagsListController::kStoryboard, MZCustomerTagsListController::kIdentifier,
-                          [] { return std::make_shared<MZCustomerTagsListController>(); });
-  registry.registerScreen(MZPointRulesController::kStoryboard, MZPointRulesController::kIdentifier,
-                          [] { return std::make_shared<MZPointRulesController>(); });
+  MZCustomerTagController::registerScreens();
+  MZIntegralController::registerScreens();
 }

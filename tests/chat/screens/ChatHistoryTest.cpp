@@ -76,9 +76,13 @@ class ChatHistoryTest : public chattest::ChatTest, public mztest::ui::Navigation
     auto chat = std::make_shared<MZChatViewController>();
     chat->userMessage = std::move(conversation);
     chat->is_read = true;
+    // The admins button asks once per opening.
+    if (!adminsStubbed) http->on("GET", inboxtest::chatPath("chat/admin/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"admin_list", nlohmann::json::array()}}}});
+    adminsStubbed = true;
     push(chat);
     return chat;
   }
+  bool adminsStubbed = false;
   static std::shared_ptr<MZSKMessageReceiveModel> arrival(std::int64_t id, std::int32_t time) {
     auto m = std::make_shared<MZSKMessageReceiveModel>();
     m->m_id = id;

@@ -19,6 +19,10 @@ class ChatScreenTest : public chattest::ChatTest, public mztest::ui::NavigationS
     chattest::ChatTest::SetUp();
     showNavigationStack();
   }
+  // The admins button's request on opening.
+  void stubAdmins() {
+    http->on("GET", inboxtest::chatPath("chat/admin/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"admin_list", json::array()}}}});
+  }
   static std::shared_ptr<MZUserMessageModel> row(std::int32_t unread) {
     auto m = std::make_shared<MZUserMessageModel>();
     m->uid = "buyer-1";
@@ -58,6 +62,7 @@ TEST_F(ChatScreenTest, TheFirstPageShowsAsBubblesOldestFirst) {
              {"msg", ""},
              {"data", {{"marked_count", 0}, {"data_list", {message(3, "in", "好的/::)", 2000), message(2, "out", "有货", 1000),
                                                             message(1, "in", "你好", 990)}}}}});
+  stubAdmins();
   auto chat = std::make_shared<MZChatViewController>();
   chat->userMessage = row(12);
   chat->is_read = true;
@@ -88,6 +93,7 @@ TEST_F(ChatScreenTest, TheFirstPageShowsAsBubblesOldestFirst) {
 
 TEST_F(ChatScreenTest, AFailedPageShowsTheServerTextAndNoRows) {
   http->on("GET", inboxtest::chatPath("chat/dialogues")).json({{"code", 20001}, {"msg", "没有这个客户"}});
+  stubAdmins();
   auto chat = std::make_shared<MZChatViewController>();
   chat->userMessage = row(0);
   push(chat);

@@ -17,7 +17,6 @@
 #include "chat/screens/MZCustomerViewModel.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZCustomerAllViewController.h"
-#include "customers/screens/MZCustomerLeastScreens.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "finance/MZArrearsView.h"
@@ -187,6 +186,7 @@ TEST_F(CustomersTab, QuickLinksFollowThePermissions) {
   EXPECT_EQ(sheet->title, MZCustomerViewController::kUpgradeTitle);
   ASSERT_TRUE(ui::pressAlertButton("暂不升级"));
   settle();
+  http->on("GET", "/gw/oauthentry/mzv.crm.tags/1.0.0/get").json({{"response", {{"tags", json::array()}}}});
   ASSERT_TRUE(ui::tapView(*ui::findByText(cell, "标签管理")));
   settle();
   EXPECT_EQ(top()->title(), "标签管理") << "the tags open without a check";
@@ -235,6 +235,7 @@ TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
   open();
   // The chat opened reads its history.
   http->on("GET", chatPath("chat/dialogues")).json(page({}));
+  http->on("GET", chatPath("chat/admin/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"admin_list", nlohmann::json::array()}}}});
   ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 1}));
   settle();
   auto chat = std::dynamic_pointer_cast<MZChatViewController>(top());

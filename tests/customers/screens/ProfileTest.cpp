@@ -361,6 +361,7 @@ TEST_F(ProfileScreen, AnOrderListOrAChatAlreadyOnTheStackIsReused) {
 
   // The chat: a new one (which reads its history), then the same uid found on the stack.
   http->on("GET", chatPath("chat/dialogues")).json(page({}));
+  http->on("GET", chatPath("chat/admin/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"admin_list", nlohmann::json::array()}}}});
   ui::tapBack(*nav);
   settle();
   profile->chatAction();

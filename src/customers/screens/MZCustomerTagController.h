@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "customers/MZCustomerTagModel.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "ui/ArrayDataSource.h"
+#include "ui/MZListLoader.h"
+
+// The shop's customer tags with the number of customers carrying each. A tap opens the tag in the
+// editor; the editor's delete takes the row out at once, its save reloads the list.
+class MZCustomerTagController : public platform::ViewController, public platform::TableViewDelegate {
+ public:
+  static constexpr const char* kStoryboard = "CustomerTag";
+  static constexpr const char* kIdentifier = "tag";
+  static constexpr const char* kCellIdentifier = "customerTagCell";
+  static constexpr const char* kTitle = "标签管理";
+  static constexpr long kNameTag = 100;
+  static constexpr long kCountTag = 101;
+
+  using Tag = std::shared_ptr<MZCustomerTagModel>;
+  using List = MZListLoader<Tag>;
+
+  // The list and the editor, under the storyboard "CustomerTag".
+  static void registerScreens();
+
+  std::shared_ptr<platform::TableView> tableView;
+  std::shared_ptr<ArrayDataSource<Tag>> dataSource;
+
+  void viewDidLoad() override;
+  void loadTags();
+  void createTag();
+  void checkEmpty();
+  const std::vector<Tag>& rows() const { return dataSource->getListItems(); }
+
+  std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return 44; }
+  void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
+
+ private:
+  void listChanged(const std::optional<platform::Error>& failure);
+  void openEditor(const Tag& tag);
+  void removeRow(const Tag& tag);
+
+  std::shared_ptr<List> list_;
+  bool waiting_ = false;
+};

@@ -1,0 +1,170 @@
+// Holding to talk on the function panel: too short, cancelled, the countdown and the 60th second,
+// the files it leaves, and a recording that could not be made.
+#include <gtest/gtest.h>
+
+#include "chat/screens/FunctionsBoard.h"
+#include "media/AudioConverter.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Files.h"
+#include "platform/media/AudioRecorder.h"
+#include "platform/media/AudioSession.h"
+#include "platform/ui/TouchTracking.h"
+#include "service/MZServiceEnvironment.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/ui/UIDriver.h"
+
+namespace {
+
+struct Over {
+  bool finished;
+  std::optional<std::filesystem::path> file;
+};
+
+class RecorderPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MZServiceEnvironment::setToast([this](const std::string& text) { toasts.push_back(text); });
+    board = FunctionsBoard::make();
+    board->setType(1);
+    board->setRecordBeginBlock([this] { ++begun; });
+    board->setRecordOverBlock([this](bool finished, std::optional<std::filesystem::path> file) { overs.push_back({finished, file}); });
+  }
+  void press() { platform::TouchTracking::touchDown(board->recordBtn); }
+  void release() { platform::TouchTracking::release(board->recordBtn); }
+  void slide(bool inside) { platform::TouchTracking::move(board->recordBtn, inside); }
+  static std::vector<std::filesystem::path> tmpFiles() {
+    std::vector<std::filesystem::path> out;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(platform::AppPaths::tmp(), ec)) out.push_back(e.path());
+    return out;
+  }
+  std::shared_ptr<FunctionsBoard> board;
+  std::vector<Over> overs;
+  std::vector<std::string> toasts;
+  int begun = 0;
+};
+
+TEST_F(RecorderPanel, ReleasingWithinASecondSendsNothingAndLeavesNoFile) {
+  press();
+  EXPECT_EQ(begun, 1);
+  EXPECT_EQ(board->noticeLb->text(), FunctionsBoard::kRecordingNotice);
+  EXPECT_EQ(board->decorationView->alpha(), 1);
+  EXPECT_TRUE(board->isRippling());
+  EXPECT_EQ(platform::AudioSession::shared().category(), platform::AudioSession::kCategoryPlayAndRecord);
+  EXPECT_TRUE(platform::AudioSession::shared().isActive());
+  mztest::ui::advance(0.5);
+  release();
+  ASSERT_EQ(overs.size(), 1u);
+  EXPECT_FALSE(overs[0].finished);
+  EXPECT_FALSE(overs[0].file);
+  EXPECT_EQ(toasts, (std::vector<std::string>{FunctionsBoard::kTooShortToast}));
+  EXPECT_TRUE(tmpFiles().empty());
+  EXPECT_EQ(board->noticeLb->text(), FunctionsBoard::kIdleNotice);
+  EXPECT_FALSE(board->isRippling());
+}
+
+TEST_F(RecorderPanel, AHeldRecordingBecomesAnEightKilohertzWavAndItsAmr) {
+  std::vector<std::int16_t> pcm(8000 * 3);
+  for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::int16_t>((i % 40) * 400 - 8000);
+  platform::AudioInput::shared().queueSamples(pcm);
+  press();
+  const auto wav = board->recordedTmpFile;
+  // Sliding off and back on does not cancel.
+  slide(false);
+  EXPECT_EQ(board->noticeLb->text(), FunctionsBoard::kWillCancelNotice);
+  EXPECT_EQ(board->recordBtn->imageForState(platform::kStateNormal)->name(), "record_btn_cancel");
+  slide(true);
+  EXPECT_EQ(board->noticeLb->text(), FunctionsBoard::kRecordingNotice);
+  mztest::ui::advance(3);
+  release();
+  ASSERT_EQ(overs.size(), 1u);
+  ASSERT_TRUE(overs[0].finished);
+  ASSERT_TRUE(overs[0].file);
+  EXPECT_EQ(overs[0].file->extension(), ".amr");
+  EXPECT_EQ(overs[0].file->stem(), wav.stem());
+  EXPECT_EQ(wav.parent_path(), platform::AppPaths::tmp());
+  auto bytes = platform::readFile(wav);
+  ASSERT_TRUE(bytes) << "the WAV stays where it is";
+  ASSERT_EQ(bytes->size(), 44u + 8000 * 3 * 2);
+  EXPECT_EQ(bytes->substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes->substr(8, 8), "WAVEfmt ");
+  auto u16 = [&](std::size_t at) { return static_cast<unsigned>(static_cast<unsigned char>((*bytes)[at]) | static_cast<unsigned char>((*bytes)[at + 1]) << 8); };
+  EXPECT_EQ(u16(22), 1u) << "mono";
+  EXPECT_EQ(u16(24), 8000u) << "8 kHz";
+  EXPECT_EQ(u16(34), 16u) << "16-bit";
+  EXPECT_EQ(static_cast<std::int16_t>(u16(44 + 2 * 5)), pcm[5]) << "the samples the microphone heard";
+  auto amr = platform::readFile(*overs[0].file);
+  ASSERT_TRUE(amr);
+  EXPECT_EQ(amr->substr(0, 6), "#!AMR\n");
+  EXPECT_EQ(amr->size(), 6u + 150 * 32) << "one 32-byte frame per 20 ms";
+}
+
+TEST_F(RecorderPanel, ReleasingOffTheButtonCancelsAndDeletesTheWav) {
+  press();
+  const auto wav = board->recordedTmpFile;
+  mztest::ui::advance(2);
+  slide(false);
+  release();
+  ASSERT_EQ(overs.size(), 1u);
+  EXPECT_FALSE(overs[0].finished);
+  EXPECT_FALSE(std::filesystem::exists(wav));
+  EXPECT_TRUE(toasts.empty());
+}
+
+TEST_F(RecorderPanel, TheLastNineSecondsCountDownAndTheSixtiethFinishes) {
+  press();
+  std::vector<std::string> notices;
+  for (int second = 1; second <= 70; ++second) {
+    mztest::ui::advance(1);
+    notices.push_back(board->noticeLb->text());
+  }
+  release();  // the finger lifts long after: nothing more
+  ASSERT_EQ(overs.size(), 1u);
+  EXPECT_TRUE(overs[0].finished);
+  EXPECT_EQ(notices[50], FunctionsBoard::kRecordingNotice) << "the 51st second";
+  EXPECT_EQ(notices[51], "还剩9秒");
+  EXPECT_EQ(notices[58], "还剩2秒");
+  EXPECT_EQ(notices[59], "") << "finished at the 60th tick";
+  EXPECT_EQ(notices[69], "");
+  EXPECT_EQ(board->recordTime, 0);
+  auto amr = platform::readFile(*overs[0].file);
+  ASSERT_TRUE(amr);
+  EXPECT_EQ(amr->size(), 6u + 60 * 50 * 32) << "sixty seconds of frames";
+}
+
+TEST_F(RecorderPanel, TwoRecordingsGetDifferentNames) {
+  press();
+  mztest::ui::advance(1.5);
+  release();
+  press();
+  mztest::ui::advance(1.2);
+  release();
+  ASSERT_EQ(overs.size(), 2u);
+  EXPECT_NE(overs[0].file, overs[1].file);
+  // Milliseconds since 2001: the test clock starts at 2026-01-01 00:00:00 UTC.
+  EXPECT_EQ(FunctionsBoard::wavFileFor(platform::fromUnixSeconds(1767225600.25)).filename(), "788918400250.wav");
+}
+
+TEST_F(RecorderPanel, ARecordingThatCouldNotBeMadeIsReportedAndNotHandedOn) {
+  platform::AudioInput::shared().setAvailable(false);
+  press();
+  mztest::ui::advance(3);
+  release();
+  ASSERT_EQ(overs.size(), 1u);
+  EXPECT_FALSE(overs[0].finished) << "no empty voice message";
+  EXPECT_EQ(toasts, (std::vector<std::string>{FunctionsBoard::kFailedToast}));
+  EXPECT_TRUE(tmpFiles().empty());
+}
+
+TEST_F(RecorderPanel, FunctionButtonsHandTheirTagsOn) {
+  std::vector<long> tags;
+  board->setType(0);
+  board->setClickBlock([&](long tag) { tags.push_back(tag); });
+  for (const char* title : {FunctionsBoard::kCameraTitle, FunctionsBoard::kAlbumTitle, FunctionsBoard::kQuickReplyTitle}) {
+    ASSERT_TRUE(mztest::ui::tapButton(title, board));
+  }
+  EXPECT_EQ(tags, (std::vector<long>{0, 1, 2}));
+  EXPECT_TRUE(board->recordView->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,277 @@
+// The customer tag and point-rule services against the scripted transport: the path and the
+// parameters of every operation type, the refusals that send nothing, the success test of the
+// change replies, the list mappers on fixtures, and the exact amount texts.
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+#include "customers/MZCustomerSettingService.h"
+#include "customers/MZCustomerTagsService.h"
+#include "customers/MZLimitText.h"
+#include "platform/foundation/Files.h"
+#include "service/PLServiceError.h"
+#include "tests/account/AccountTestSupport.h"
+
+namespace {
+
+using nlohmann::json;
+using Params = std::map<std::string, std::string>;
+
+json fixture(const std::string& name) {
+  auto bytes = platform::readFile(std::string(MZ_TEST_DATA_DIR) + "/fixtures/" + name);
+  EXPECT_TRUE(bytes) << name;
+  return bytes ? json::parse(*bytes) : json();
+}
+
+std::string gateway(const PLServiceEndpoint& endpoint) { return std::string("/gw/oauthentry/") + std::string(endpoint.path); }
+
+class TagServicesTest : public accounttest::AccountTest {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    signIn();
+  }
+  Params sent(std::size_t index = 0) {
+    auto parameters = http->requests().at(index).parameters();
+    parameters.erase("access_token");
+    return parameters;
+  }
+};
+
+MZCustomerTagModel storedTag() {
+  MZCustomerTagModel tag;
+  tag.tagId = 17;
+  tag.name = "老客户";
+  tag.amount_limit = "0.00";
+  tag.trade_limit = 3;
+  tag.points_limit = 0;
+  tag.user_count = 5;
+  return tag;
+}
+
+MZCustomerIntegralModel storedRule() {
+  MZCustomerIntegralModel rule;
+  rule.integralId = 9;
+  rule.name = "满额送积分";
+  rule.give_points = 20;
+  rule.is_send_notice = 0;
+  rule.amount_limit = "99.99";
+  return rule;
+}
+
+TEST_F(TagServicesTest, TagChangesSendTheirParametersByType) {
+  struct Case {
+    const char* name;
+    int type;
+    MZCustomerTagModel tag;
+    PLServiceEndpoint endpoint;
+    Params expected;
+  };
+  const std::vector<Case> cases = {
+      {"a fresh tag added", 0, MZCustomerTagModel{}, MZCustomerSettingService::kTagAdd,
+       {{"name", ""}, {"trade_limit", "0"}, {"amount_limit", "0.00"}, {"points_limit", "0"}}},
+      {"an update carries the id and the amount text unchanged", 1, storedTag(), MZCustomerSettingService::kTagUpdate,
+       {{"id", "17"}, {"name", "老客户"}, {"trade_limit", "3"}, {"amount_limit", "0.00"}, {"points_limit", "0"}}},
+      {"a delete sends the id alone", 2, storedTag(), MZCustomerSettingService::kTagDelete, {{"id", "17"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", gateway(c.endpoint)).json({{"response", {{"is_success", true}}}});
+    std::optional<platform::Result<bool>> got;
+    EXPECT_TRUE(MZCustomerSettingService::operateTagRuleWithOperateType(c.type, c.tag, {[&](auto r) { got = std::move(r); }, "tag"}));
+    mztest::settle();
+    ASSERT_TRUE(got && *got);
+    EXPECT_TRUE(**got);
+    auto parameters = scripted->requests().at(0).parameters();
+    parameters.erase("access_token");
+    EXPECT_EQ(parameters, c.expected);
+  }
+}
+
+TEST_F(TagServicesTest, PointRuleChangesSendTheAmountAsTwoDecimalText) {
+  auto amountRule = [](std::string amount) {
+    auto rule = storedRule();
+    rule.amount_limit = std::move(amount);
+    return rule;
+  };
+  struct Case {
+    const char* name;
+    int type;
+    MZCustomerIntegralModel rule;
+    PLServiceEndpoint endpoint;
+    Params expected;
+  };
+  const Params fresh = {{"give_points", "0"}, {"is_send_notice", "1"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "0.00"}};
+  const std::vector<Case> cases = {
+      {"a fresh rule added", 0, MZCustomerIntegralModel{}, MZCustomerSettingService::kRuleAdd, fresh},
+      {"99.99 stays 99.99", 1, amountRule("99.99"), MZCustomerSettingService::kRuleUpdate,
+       {{"id", "9"}, {"give_points", "20"}, {"is_send_notice", "0"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "99.99"}}},
+      {"0.5 is not the follow rule", 0, amountRule("0.5"), MZCustomerSettingService::kRuleAdd,
+       {{"give_points", "20"}, {"is_send_notice", "0"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "0.50"}}},
+      {"a whole amount gets its cents", 0, amountRule("120"), MZCustomerSettingService::kRuleAdd,
+       {{"give_points", "20"}, {"is_send_notice", "0"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "120.00"}}},
+      {"a delete sends the id alone", 2, storedRule(), MZCustomerSettingService::kRuleDelete, {{"id", "9"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", gateway(c.endpoint)).json({{"response", {{"is_success", "YES"}}}});
+    std::optional<platform::Result<bool>> got;
+    MZCustomerSettingService::operatePointRuleWithOperateType(c.type, c.rule, {[&](auto r) { got = std::move(r); }, "rule"});
+    mztest::settle();
+    ASSERT_TRUE(got && *got);
+    EXPECT_TRUE(**got) << "YES in capitals is a success";
+    auto parameters = scripted->requests().at(0).parameters();
+    parameters.erase("access_token");
+    EXPECT_EQ(parameters, c.expected);
+  }
+}
+
+TEST_F(TagServicesTest, RefusedArgumentsAnswerAtOnceAndSendNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<platform::HttpTask>(PLResultCompletion<bool>)> start;
+  };
+  const std::vector<Case> cases = {
+      {"tag type 3", [](auto done) { return MZCustomerSettingService::operateTagRuleWithOperateType(3, storedTag(), std::move(done)); }},
+      {"tag type -1", [](auto done) { return MZCustomerSettingService::operateTagRuleWithOperateType(-1, storedTag(), std::move(done)); }},
+      {"rule type 3", [](auto done) { return MZCustomerSettingService::operatePointRuleWithOperateType(3, storedRule(), std::move(done)); }},
+      {"set without del_tag_ids",
+       [](auto done) { return MZCustomerTagsService::setFinalTagsWithFansId(1, 0, std::string("4"), std::nullopt, std::move(done)); }},
+      {"set without buyer id",
+       [](auto done) { return MZCustomerTagsService::setFinalTagsWithFansId(1, std::nullopt, std::string("4"), std::string(), std::move(done)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<platform::Result<bool>> got;
+    auto task = c.start({[&](auto r) { got = std::move(r); }, "refused"});
+    EXPECT_FALSE(task);
+    ASSERT_TRUE(got) << "answered before the operation returned";
+    ASSERT_FALSE(*got);
+    EXPECT_EQ(got->error().code, PLServiceError::kArgumentError);
+    EXPECT_EQ(got->error().message, "参数错误");
+  }
+  std::optional<platform::Result<MZCustomerTagsService::Tags>> tags;
+  EXPECT_FALSE(MZCustomerTagsService::getSelectedTagsWithFansId(std::nullopt, 3, {[&](auto r) { tags = std::move(r); }, "tags"}));
+  ASSERT_TRUE(tags && !*tags);
+  std::optional<platform::Result<std::string>> ids;
+  EXPECT_FALSE(MZCustomerTagsService::addShopTagsWithName("", "0", {[&](auto r) { ids = std::move(r); }, "ids"}));
+  ASSERT_TRUE(ids && !*ids);
+  mztest::settle();
+  EXPECT_TRUE(http->requests().empty());
+}
+
+TEST_F(TagServicesTest, AChangeIsASuccessOnlyWhenTheReplySaysSo) {
+  struct Case {
+    const char* name;
+    json reply;
+    bool success;
+    std::optional<std::int64_t> error;
+  };
+  const std::vector<Case> cases = {
+      {"true", {{"response", {{"is_success", true}}}}, true, std::nullopt},
+      {"text 1", {{"response", {{"is_success", "1"}}}}, true, std::nullopt},
+      {"false", {{"response", {{"is_success", false}}}}, false, std::nullopt},
+      {"no flag: a failure without error", {{"response", json::object()}}, false, std::nullopt},
+      {"server error", {{"error_response", {{"code", 41002}, {"msg", "标签名称重复"}}}}, false, 41002},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", gateway(MZCustomerSettingService::kTagAdd)).json(c.reply);
+    std::optional<platform::Result<bool>> got;
+    MZCustomerSettingService::operateTagRuleWithOperateType(0, storedTag(), {[&](auto r) { got = std::move(r); }, "tag"});
+    mztest::settle();
+    ASSERT_TRUE(got);
+    if (c.error) {
+      ASSERT_FALSE(*got);
+      EXPECT_EQ(got->error().code, *c.error);
+      EXPECT_EQ(got->error().message, "标签名称重复");
+    } else {
+      ASSERT_TRUE(*got);
+      EXPECT_EQ(**got, c.success);
+    }
+  }
+}
+
+TEST_F(TagServicesTest, ListsAreReadByGetAndMappedFromTheirRows) {
+  http->on("GET", gateway(MZCustomerSettingService::kTags)).json(fixture("tag-rules.json"));
+  http->on("GET", gateway(MZCustomerSettingService::kRules)).json(fixture("point-rules.json"));
+  std::optional<platform::Result<MZCustomerSettingService::Tags>> tags;
+  std::optional<platform::Result<MZCustomerSettingService::Rules>> rules;
+  MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { tags = std::move(r); }, "tags"});
+  MZCustomerSettingService::getPointRulesWithResult({[&](auto r) { rules = std::move(r); }, "rules"});
+  mztest::settle();
+  ASSERT_TRUE(tags && *tags);
+  ASSERT_EQ((*tags)->size(), 2u);
+  const auto& vip = (**tags)[0];
+  EXPECT_EQ(vip.tagId, 31);
+  EXPECT_EQ(vip.amount_limit, "999999.99");
+  EXPECT_EQ(vip.trade_limit, 5);
+  EXPECT_EQ(vip.user_count, 12);
+  const auto& plain = (**tags)[1];
+  EXPECT_EQ(plain.amount_limit, "0.00") << "missing conditions keep their defaults";
+  EXPECT_EQ(plain.user_count, 0);
+  ASSERT_TRUE(rules && *rules);
+  ASSERT_EQ((*rules)->size(), 3u);
+  EXPECT_EQ((**rules)[0].fans_follow, 1);
+  EXPECT_EQ((**rules)[1].trade_limit, 3);
+  EXPECT_EQ((**rules)[2].amount_limit, "50.00");
+  EXPECT_EQ(sent(0), Params{});
+  EXPECT_EQ(sent(1), Params{});
+}
+
+TEST_F(TagServicesTest, BrokenListRepliesAreErrors) {
+  const std::vector<std::pair<const char*, json>> cases = {
+      {"no rows", {{"response", json::object()}}},
+      {"rows not a list", {{"response", {{"rules", "x"}, {"tags", 3}}}}},
+      {"a rule without its amount, a tag without its name",
+       {{"response",
+         {{"rules", {{{"id", 1}, {"name", "r"}, {"give_points", 1}, {"is_send_notice", 1}, {"trade_limit", 0}, {"fans_follow", 1}}}},
+          {"tags", {{{"id", 1}, {"user_count", 2}}}}}}}},
+      {"a count that is not a number", {{"response", {{"tags", {{{"id", 1}, {"name", "a"}, {"user_count", "many"}}}}}}}},
+  };
+  for (const auto& [name, reply] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(MZCustomerSettingService::rulesFromReply(reply));
+    EXPECT_FALSE(MZCustomerSettingService::tagsFromReply(reply));
+  }
+}
+
+TEST(TagModels, DefaultsAndIdentity) {
+  const MZCustomerTagModel tag;
+  EXPECT_EQ(tag.tagId, 0);
+  EXPECT_EQ(tag.name, "");
+  EXPECT_EQ(tag.amount_limit, "0.00");
+  EXPECT_EQ(tag.trade_limit + tag.points_limit + tag.user_count, 0);
+  const MZCustomerIntegralModel rule;
+  EXPECT_EQ(rule.is_send_notice, 1);
+  EXPECT_EQ(rule.amount_limit, "0.00");
+
+  const MZCustomerTagNewModel a{4, "老客户"}, renamed{4, "熟客"}, other{5, "老客户"};
+  EXPECT_EQ(a, renamed);
+  EXPECT_NE(a, other);
+  EXPECT_EQ(std::hash<MZCustomerTagNewModel>{}(a), std::hash<MZCustomerTagNewModel>{}(renamed));
+  std::unordered_set<MZCustomerTagNewModel> set{a};
+  EXPECT_TRUE(set.contains(renamed));
+  EXPECT_FALSE(set.contains(other));
+}
+
+TEST(LimitText, AmountsAreReadAndWrittenExactly) {
+  const std::vector<std::pair<std::string, std::string>> amounts = {
+      {"", "0.00"},          {"abc", "0.00"},      {"12.5", "12.50"},         {"100", "100.00"},
+      {"999999.99", "999999.99"}, {"131072.01", "131072.01"}, {"0.125", "0.13"}, {"9.995", "10.00"},
+      {"  7.1x", "7.10"},    {"-0.001", "0.00"},   {"-3.5", "-3.50"},         {".5", "0.50"},
+      {"123456789012345678901.23", "123456789012345678901.23"},
+  };
+  for (const auto& [text, expected] : amounts) EXPECT_EQ(MZLimitText::twoDecimalText(text), expected) << text;
+  EXPECT_TRUE(MZLimitText::isPositiveAmount("0.5"));
+  EXPECT_FALSE(MZLimitText::isPositiveAmount("0.00"));
+  EXPECT_FALSE(MZLimitText::isPositiveAmount("-1"));
+  const std::vector<std::pair<std::string, std::int32_t>> integers = {
+      {"", 0}, {"2.5", 2}, {"-5", -5}, {" 7a", 7}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+  for (const auto& [text, expected] : integers) EXPECT_EQ(MZLimitText::leadingInt(text), expected) << text;
+}
+
+}  // namespace
