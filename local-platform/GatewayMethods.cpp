@@ -58,6 +58,7 @@ GatewayMethods allGatewayMethods() {
   addBrochureMethods(methods);
   addCustomerLevelMethods(methods);
   addCustomerTagMethods(methods);
+  addShopDecorMethods(methods);
   return methods;
 }
 

@@ -94,6 +94,10 @@ void addCustomerLevelMethods(GatewayMethods& methods);
 // The shop's customer tags with their conditions and the point rules (after the goods and
 // profile methods, whose tag list it answers in full).
 void addCustomerTagMethods(GatewayMethods& methods);
+// Decoration, shop categories, shop creation, the team record and the name check (ShopDecorMethods.cpp).
+void addShopDecorMethods(GatewayMethods& methods);
+// The checks of "decor" in "shop.json".
+platform::Result<void> checkDecor(const nlohmann::json& shop);
 
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();

@@ -200,6 +200,7 @@ platform::Result<void> checkShop(const nlohmann::json& shop) {
       if (!group.is_array()) return problem("a certification group of shop " + id + " is not a list");
     }
   }
+  if (auto decorChecked = checkDecor(shop); !decorChecked) return decorChecked.error();
   return {};
 }
 

@@ -87,6 +87,9 @@
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "shop/MZSystemSettingViewController.h"
 #include "shop/TempletController.h"
+#include "shop/MZShopListAccess.h"
+#include "shop/CreateShopViewController.h"
+#include "account/screens/MZTeamTableViewController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "account/screens/MZAdminDetailController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
@@ -243,6 +246,7 @@ void MZAppStartup::registerScreens() {
   registerProfileScreens();
   MZWebViewController::registerScreens();
   TempletController::registerScreens();
+  CreateShopViewController::registerScreens();
   MZGoodsScreens::registerScreens();
   MZProductListViewController::registerScreens();
   MZMoreScreens::registerScreens();
@@ -412,6 +416,20 @@ void MZAppStartup::installHooks() {
   MZChatViewController::setAdminDetailScreen([](std::int64_t adminId) { return adminCardOf(adminId, {}); });
   MZChatInfoController::setProfileScreen(customerProfileOf<MZChatInfoController::ProfileOf>);
   MZChatInfoController::setAdminScreen(adminCardOf);
+  // The decoration and creation screens reach the shop list they return to through these.
+  MZShopListAccess::install(
+      [](const platform::NavigationController& navigation) -> std::shared_ptr<platform::ViewController> {
+        for (const auto& screen : navigation.viewControllers()) {
+          if (std::dynamic_pointer_cast<MZTeamTableViewController>(screen)) return screen;
+        }
+        return nullptr;
+      },
+      [](platform::ViewController& list) {
+        if (auto* shops = dynamic_cast<MZTeamTableViewController*>(&list)) shops->needRefreshFromCreateShopVC();
+      },
+      [](platform::ViewController& list, const nlohmann::json& info) {
+        if (auto* shops = dynamic_cast<MZTeamTableViewController*>(&list)) shops->refreshToShop(info);
+      });
   installSendToCustomerHooks();
 }
 
@@ -449,7 +467,6 @@ void MZAppStartup::installSendToCustomerHooks() {
 
 const std::vector<MZAppStartup::WaitingHook>& MZAppStartup::waitingHooks() {
   static const std::vector<WaitingHook> waiting = {
-      {"certification reapplication hand-over", "the confirming screen of shop and company (ShopCertificate/updateShopInfo)"},
   };
   return waiting;
 }

@@ -1,4 +1,5 @@
 #include "shop/MZCertificateScreens.h"
+#include "shop/MZUpdateShopInfoController.h"
 
 #include "account/MZKeyChainController.h"
 #include "account/MZShopStateResets.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/graphics/ImageCodec.h"
-#include "platform/foundation/Hook.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
@@ -25,10 +25,6 @@
 #include "web/MZWebViewController.h"
 
 namespace {
-
-platform::Hook<void(platform::ViewController&, const std::string&, std::int32_t,
-                    const std::optional<MZCertificateResultModel>&)>
-    nextStepHandOver("certification reapplication hand-over");
 
 // Without blanks at either end: spaces, tabs, the no-break and the ideographic space.
 std::string trimmedOfBlanks(const std::string& text) {
@@ -92,8 +88,6 @@ std::vector<std::string> MZFailedReasonController::reasonsOf(const MZCertificate
   return reasons;
 }
 
-void MZFailedReasonController::setNextStepHandOver(NextStepHandOver handOver) { nextStepHandOver.set(std::move(handOver)); }
-
 void MZFailedReasonController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle("认证结果");
@@ -118,7 +112,7 @@ void MZFailedReasonController::viewDidLoad() {
   nextStepView->setBackgroundColor(grey);
   nextStepButton = std::make_shared<platform::Button>();
   nextStepButton->setFrame(platform::Rect(15, 15, width - 30, 44));
-  nextStepButton->setTitle(std::string("重新认证"));
+  nextStepButton->setTitle(std::string(kReapplyTitle));
   nextStepButton->setBackgroundColor(platform::Color::rgb255(25, 181, 7));
   nextStepButton->layer().setCornerRadius(4);
   nextStepButton->setClipsToBounds(true);
@@ -172,12 +166,15 @@ void MZFailedReasonController::nextStepAction() {
   auto nav = navigationController();
   if (!nav) return;
   auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kNextIdentifier);
-  if (!made) {
-    platform::logError("the confirming screen is not registered: " + made.error().message);
+  auto confirm = made ? std::dynamic_pointer_cast<MZUpdateShopInfoController>(*made) : nullptr;
+  if (!confirm) {
+    platform::logError("certification: the confirming screen is not registered");
     return;
   }
-  if (auto hand = nextStepHandOver.get()) hand(**made, connectNum_, verifyType, certificateResult);
-  nav->pushViewController(*made, true);
+  confirm->connectNum = connectNum_;
+  confirm->verifyType = verifyType;
+  confirm->certificateResult = certificateResult;
+  nav->pushViewController(confirm, true);
 }
 
 std::shared_ptr<platform::TableViewCell> MZFailedReasonController::cellForRow(platform::TableView& table,
@@ -365,6 +362,7 @@ void VerifierViewController::jumpToWeChatPay() {
   if (updateType == 1) {
     model->companyName = companyName;
     model->companyId = companyId;
+    model->companyModel = companyModel;
     model->teamModel = teamModel;
   }
   model->verifyerName = verifyerName;
@@ -626,4 +624,5 @@ void MZShopCertificateScreens::registerScreens() {
                           [] { return std::make_shared<MZCertifiedResultViewController>(); });
   registry.registerScreen(MZUpgradeVerifyController::kStoryboard, MZUpgradeVerifyController::kIdentifier,
                           [] { return std::make_shared<MZUpgradeVerifyController>(); });
+  MZUpdateShopInfoController::registerScreens();
 }

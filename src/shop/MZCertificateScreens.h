@@ -18,6 +18,7 @@
 #include "shop/MZCertificateService.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "shop/MZCompanyInfoModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
 #include <nlohmann/json.hpp>
@@ -35,6 +36,7 @@ class MZFailedReasonController : public platform::ViewController,
   static constexpr const char* kNextIdentifier = "updateShopInfo";
   static constexpr const char* kReasonCell = "failureDetailCell";
   static constexpr const char* kReasonsHeader = "具体原因";
+  static constexpr const char* kReapplyTitle = "重新认证";
   void setConnectNum(std::string number) { connectNum_ = std::move(number); }
   const std::string& connectNum() const { return connectNum_; }
 
@@ -53,14 +55,10 @@ class MZFailedReasonController : public platform::ViewController,
   // The texts of the flagged items with a text, in the items' fixed order.
   static std::vector<std::string> reasonsOf(const MZCertificateCheckResultModel& checks);
 
-  // Hands the values to the confirming screen ("ShopCertificate"/"updateShopInfo") before it is
-  // pushed; the screen is made through the registry, so its class is set up by the start-up.
-  using NextStepHandOver = std::function<void(platform::ViewController& next, const std::string& connectNum,
-                                              std::int32_t verifyType,
-                                              const std::optional<MZCertificateResultModel>& result)>;
-  static void setNextStepHandOver(NextStepHandOver handOver);
 
   void viewDidLoad() override;
+  // The confirming of shop and company ("ShopCertificate"/"updateShopInfo") with the phone, the
+  // tab and the state.
   void nextStepAction();
 
   long numberOfSections(platform::TableView&) override { return reasonArray.empty() ? 0 : 1; }
@@ -95,6 +93,11 @@ class VerifierViewController : public platform::ViewController {
   std::int32_t isToUpdate = 0;
   bool isHostInView = false;
   std::shared_ptr<TeamModel> teamModel;
+  // A re-application's confirmed address and company, the tab it opens on and the rejected
+  // certification.
+  std::shared_ptr<CompanyModel> companyModel;
+  std::int32_t verifyType = 0;
+  std::optional<MZCertificateResultModel> certificateResult;
   // The navigation to use when the screen has none of its own (hosted in another screen's view).
   std::weak_ptr<platform::NavigationController> naviController;
   // The host's view when hosted; prompts go over it rather than over this screen's view.

@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZCertificateService.h"
+#include "shop/MZUpdateShopInfoController.h"
 #include "tests/shop/ShopHubTestSupport.h"
 #include "web/MZWebViewController.h"
 
@@ -29,10 +30,6 @@ json checks(std::initializer_list<std::tuple<const char*, bool, const char*>> it
 
 class CertificationResultsTest : public shoptest::ShopScreenTest {
  protected:
-  void TearDown() override {
-    MZFailedReasonController::setNextStepHandOver(nullptr);
-    ShopScreenTest::TearDown();
-  }
   std::shared_ptr<MZFailedReasonController> openReasons(const json& reply) {
     http->on("POST", gateway(std::string(MZCertificateService::kGet.path))).once().json(reply);
     nav->pushViewController(std::make_shared<platform::ViewController>(), false);
@@ -122,29 +119,25 @@ TEST_F(CertificationResultsTest, StatesWithNothingToApplyForStayEmptyOrLeave) {
   }
 }
 
+// The confirming screen without its own loading: only what it was handed matters here.
+class ConfirmStandIn : public MZUpdateShopInfoController {
+ public:
+  void viewDidLoad() override { platform::ViewController::viewDidLoad(); }
+};
+
 TEST_F(CertificationResultsTest, TheNextStepHandsTheStateToTheConfirmingScreen) {
-  shoptest::registerStandIn(MZFailedReasonController::kStoryboard, MZFailedReasonController::kNextIdentifier);
-  std::string handedNumber;
-  std::int32_t handedTab = -1;
-  std::optional<MZCertificateResultModel> handedState;
-  platform::ViewController* handedTo = nullptr;
-  MZFailedReasonController::setNextStepHandOver(
-      [&](platform::ViewController& next, const std::string& number, std::int32_t tab,
-          const std::optional<MZCertificateResultModel>& result) {
-        handedTo = &next;
-        handedNumber = number;
-        handedTab = tab;
-        handedState = result;
-      });
+  platform::ScreenRegistry::shared().registerScreen(MZFailedReasonController::kStoryboard,
+                                                    MZFailedReasonController::kNextIdentifier,
+                                                    [] { return std::make_shared<ConfirmStandIn>(); });
   auto screen = openReasons(state({{"type", 4}, {"status", -1}, {"id_name", "林小梅"}}));
   ASSERT_TRUE(ui::tap(*screen->nextStepButton));
   settle();
-  EXPECT_EQ(top()->title(), MZFailedReasonController::kNextIdentifier);
-  EXPECT_EQ(handedTo, top().get());
-  EXPECT_EQ(handedNumber, "13900000000");
-  EXPECT_EQ(handedTab, 2);
-  ASSERT_TRUE(handedState);
-  EXPECT_EQ(handedState->id_name, "林小梅");
+  auto confirm = std::dynamic_pointer_cast<MZUpdateShopInfoController>(top());
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(confirm->connectNum, "13900000000");
+  EXPECT_EQ(confirm->verifyType, 2);
+  ASSERT_TRUE(confirm->certificateResult);
+  EXPECT_EQ(confirm->certificateResult->id_name, "林小梅");
 }
 
 TEST_F(CertificationResultsTest, TheResultScreenTellsPassedFromSubmittedAndLinksTheCommunity) {

@@ -194,6 +194,9 @@ TEST_F(ShopHubTest, DecorationIsRefusedToCustomerServiceAndDoorShopsOpenForEvery
     mztest::ScriptedHttp scripted;
     net = &scripted;
     session()->setLevel(c.gatewayLevel);
+    // The chooser lists the shop's templates when it appears.
+    if (c.paints)
+      scripted->on("POST", shoptest::gateway("mzv.shop.template/1.0.0/get")).json({{"response", {{"templates", json::array()}}}});
     open();
     auto cell = hub->tableView->cellForRow({1, 0});
     ASSERT_TRUE(cell);

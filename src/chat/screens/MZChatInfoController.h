@@ -51,8 +51,6 @@ class MZChatInfoController : public platform::ViewController,
     std::string fans_avatar;
     std::string fans_name;
     std::optional<MZUserModel> user;
-  // The chat's segue hands over the conversation before the screen loads.
-  void openFromChat(const MZChatInfoOpening& opening) override;
   };
   using ProfileScreen = std::function<std::shared_ptr<platform::ViewController>(const ProfileOf&)>;
   using AdminScreen = std::function<std::shared_ptr<platform::ViewController>(std::int64_t adminId, const std::string& nickname)>;
@@ -66,6 +64,8 @@ class MZChatInfoController : public platform::ViewController,
   std::int64_t last_m_id = 0;
   std::shared_ptr<MZUserMessageModel> userMessage;
   std::optional<MZUserModel> user;
+  // The chat's segue hands over the conversation before the screen loads.
+  void openFromChat(const MZChatInfoOpening& opening) override;
 
   // --- state
   std::vector<MZChatAdmin> chatAdminArray;

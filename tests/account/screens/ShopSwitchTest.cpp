@@ -171,6 +171,8 @@ TEST_F(ShopSwitchTest, AFailedSetUpQuestionChoosesTheOldShopAgainAndReopensTheSo
 TEST_F(ShopSwitchTest, AShopNotSetUpGoesThroughTheTemplateChooserAndIsThenSwitchedTo) {
   http->on("POST", kChoosePath).json(success());
   http->on("POST", kStatePath).json({{"response", {{"is_init", false}}}});
+  // The chooser lists the solutions when it loads.
+  http->on("POST", "/gw/oauthentry/mzv.shop.solution/1.0.0/get").json({{"response", {{"solutions", nlohmann::json::array()}}}});
   ASSERT_TRUE(tapShop({1, 0}));
   settle();
   auto chooser = std::dynamic_pointer_cast<TempletController>(mztest::ui::topViewController());

@@ -8,6 +8,7 @@
 #include "chat/screens/MZAdminChangeStatusView.h"
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZQuickReplyViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodec.h"
@@ -47,7 +48,11 @@ class ChatInputTest : public chattest::ChatTest, public mztest::ui::NavigationSt
     showNavigationStack();
   }
   void emptyHistory() {
-    if (!historyScripted_) http->on("GET", chatPath("chat/dialogues")).json({{"code", 0}, {"msg", ""}, {"data", {{"marked_count", 0}, {"data_list", json::array()}}}});
+    if (!historyScripted_) {
+      http->on("GET", chatPath("chat/dialogues")).json({{"code", 0}, {"msg", ""}, {"data", {{"marked_count", 0}, {"data_list", json::array()}}}});
+      // The admins button asks on opening.
+      http->on("GET", chatPath("chat/admin/list")).json({{"code", 0}, {"msg", ""}, {"data", {{"admin_list", json::array()}}}});
+    }
     historyScripted_ = true;
   }
   bool historyScripted_ = false;
@@ -258,6 +263,7 @@ TEST_F(ChatInputTest, AChosenQuickReplyReplacesTheTextAndIsNotSent) {
   EXPECT_TRUE(chat->input.chatTxt->isFirstResponder());
   EXPECT_TRUE(sent().empty());
   platform::ScreenRegistry::shared().unregisterStoryboard("QuickReply");
+  MZQuickReplyViewController::registerScreens();
 }
 
 TEST_F(ChatInputTest, WithoutTheQuickRepliesListTheButtonDoesNothing) {
@@ -268,6 +274,7 @@ TEST_F(ChatInputTest, WithoutTheQuickRepliesListTheButtonDoesNothing) {
   ASSERT_TRUE(mztest::ui::tapButton(FunctionsBoard::kQuickReplyTitle));
   settle();
   EXPECT_EQ(top(), chat);
+  MZQuickReplyViewController::registerScreens();
 }
 
 TEST_F(ChatInputTest, DeletingAFailedMessageTakesItsDateRowAndKeepsTheTableInStep) {
@@ -347,7 +354,7 @@ TEST_F(ChatInputTest, TheOnlineSwitchChangesTheStateOnlyThroughTheChooser) {
   chat->onlineBtnAction();
   settle();
   EXPECT_EQ(MZPreferenceDataManager::sharedInstance().statusFromUserInfo(), "2");
-  EXPECT_TRUE(http->requests().size() == 1) << "only the history page; nothing sent until a state is chosen";
+  EXPECT_EQ(http->requests().size(), 2u) << "only the history page and the admins; nothing sent until a state is chosen";
   auto chooser = mztest::ui::findFirst<MZAdminChangeStatusView>(mztest::ui::keyWindow());
   ASSERT_TRUE(chooser) << "the chooser is what changes it";
 }
