@@ -95,7 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: {
       localplatform::ServerRequest r;
       r.method = "POST";
-      r.path = "/buyer-message";
+      static const char* const paths[] = {"/buyer-message", "/desktop-client", "/reception-state", "/waiting-message",
+                                          "/waiting-received"};
+      r.path = paths[data[1] % std::size(paths)];
       r.body = std::string(rest);
       std::vector<std::string> pushes;
       checkJson(core().control(r, pushes));

@@ -143,34 +143,6 @@ json markRead(GatewayCall& call) {
   return chatData(json::object());
 }
 
-json waiting(GatewayCall& call) {
-  const auto offset = std::max<std::int64_t>(0, call.number("offset").value_or(0));
-  const auto limit = std::max<std::int64_t>(0, call.number("limit").value_or(20));
-  const auto& all = call.data.chat["waiting"];
-  json list = json::array();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    if (static_cast<std::int64_t>(i) < offset || static_cast<std::int64_t>(list.size()) >= limit) continue;
-    const auto& fan = all[i];
-    list.push_back({{"m_id", 0},
-                    {"fans_id", fan.value("fans_id", 0)},
-                    {"uid", fan.value("uid", "")},
-                    {"buyer_id", fan.value("buyer_id", 0)},
-                    {"external_id", fan.value("external_id", 0)},
-                    {"fans_type", fan.value("fans_type", 1)},
-                    {"admin_id", 0},
-                    {"message_unread_count", 1},
-                    {"created_time", fan.value("created_time", 0)},
-                    {"message_type", "text"},
-                    {"comment", ""},
-                    {"nickname", fan.value("nickname", "")},
-                    {"content", fan.value("content", "")},
-                    {"avatar", ""},
-                    {"type", "wait"},
-                    {"register_type", fan.value("register_type", "weixin")}});
-  }
-  return chatData({{"count", all.size()}, {"data_list", list}});
-}
-
 json loggingStatus(GatewayCall& call) { return chatData(call.data.chat.value("desktop_client", false)); }
 
 // Releasing a customer ends its conversation in this admin's inbox.
@@ -354,7 +326,6 @@ void addChatMethods(ChatMethods& methods) {
   methods["chat/dialogues"] = dialogues;
   methods["send/message"] = send;
   methods["read/message"] = markRead;
-  methods["wait/fans/list"] = waiting;
   methods["logging/status"] = loggingStatus;
   methods["fans/release"] = release;
   methods["fans/search"] = search;

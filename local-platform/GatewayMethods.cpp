@@ -80,6 +80,7 @@ ChatMethods allChatMethods() {
   addFinanceChatMethods(methods);
   addCustomerProfileChatMethods(methods);
   addChatTeamMethods(methods);
+  addChatWaitMethods(methods);
   return methods;
 }
 

@@ -98,6 +98,9 @@ void addCustomerTagMethods(GatewayMethods& methods);
 void addShopDecorMethods(GatewayMethods& methods);
 // The checks of "decor" in "shop.json".
 platform::Result<void> checkDecor(const nlohmann::json& shop);
+// The waiting customers (list, delete) and a waiting customer's chat (after addChatMethods, whose
+// history, mark and send it wraps).
+void addChatWaitMethods(ChatMethods& methods);
 
 GatewayMethods allGatewayMethods();
 ChatMethods allChatMethods();

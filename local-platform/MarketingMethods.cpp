@@ -261,6 +261,120 @@ json saveReward(GatewayCall& call) {
   return gatewayResponse({{"is_success", true}});
 }
 
+// --- gift, peer-pay and wish: per shop under "trading", one record per tool ("gift", "peerpay",
+// "wish") holding the switch, the two word lists with their limits and the page look ("look").
+struct TradingLists {
+  const char* first;
+  const char* second;
+};
+
+TradingLists listsOf(const std::string& tool) {
+  if (tool == "gift") return {"giver_words", "receiver_words"};
+  if (tool == "peerpay") return {"buyer_words", "payer_words"};
+  return {"wisher_words", "payer_words"};
+}
+
+std::string listOfWordObject(const std::string& tool, const std::string& object) {
+  const auto lists = listsOf(tool);
+  const bool first = object == "giverword" || object == "buyerword" || object == "wisherword";
+  return first ? lists.first : lists.second;
+}
+
+json& tradingOf(GatewayCall& call, const std::string& tool) {
+  auto& all = call.data.marketing["trading"];
+  if (!all.is_object()) all = json::object();
+  auto& shop = all[std::to_string(call.shopId())];
+  if (!shop.is_object()) shop = json::object();
+  auto& record = shop[tool];
+  if (!record.is_object()) record = json::object();
+  const auto lists = listsOf(tool);
+  for (const char* list : {lists.first, lists.second}) {
+    if (!record[list].is_array()) record[list] = json::array();
+    const std::string limit = std::string(list).substr(0, std::string(list).size() - 1) + "_limit";
+    if (!record[limit].is_number_integer()) record[limit] = 10;
+  }
+  if (!record["is_enable"].is_boolean()) record["is_enable"] = false;
+  if (tool == "wish" && !record["has_permission"].is_boolean()) record["has_permission"] = true;
+  if (!record["look"].is_object())
+    record["look"] = {{"text_color", "#505050"}, {"background_img", ""}, {"background_img_thumb", ""}};
+  return record;
+}
+
+std::int64_t nextWordId(const json& record, const std::string& tool) {
+  std::int64_t highest = 0;
+  const auto lists = listsOf(tool);
+  for (const char* list : {lists.first, lists.second})
+    for (const auto& word : record[list]) highest = std::max(highest, word.value("id", std::int64_t{0}));
+  return highest + 1;
+}
+
+void addTradingMethods(GatewayMethods& methods) {
+  for (const std::string tool : {"gift", "peerpay", "wish"}) {
+    const std::string prefix = "mzv.trading." + tool;
+    methods[prefix + ".setting/1.0.0/get"] = [tool](GatewayCall& call) {
+      json record = tradingOf(call, tool);
+      record.erase("look");
+      return gatewayResponse(record);
+    };
+    for (const bool on : {true, false}) {
+      methods[prefix + (on ? "/1.0.0/enable" : "/1.0.0/disable")] = [tool, on](GatewayCall& call) {
+        tradingOf(call, tool)["is_enable"] = on;
+        return gatewayResponse({{"is_success", true}});
+      };
+    }
+    methods[prefix + ".setting.show/1.0.0/get"] = [tool](GatewayCall& call) {
+      return gatewayResponse(tradingOf(call, tool)["look"]);
+    };
+    methods[prefix + ".setting.show/1.0.0/update"] = [tool](GatewayCall& call) {
+      auto& look = tradingOf(call, tool)["look"];
+      if (call.request.params.count("text_color")) look["text_color"] = call.param("text_color");
+      if (call.request.params.count("background_img")) {
+        const auto cover = call.param("background_img");
+        if (cover.empty()) return gatewayError(kBadParameter, "封面不能为空");
+        look["background_img"] = cover;
+        look["background_img_thumb"] = cover + "!160x160.jpg";
+      }
+      return gatewayResponse({{"is_success", true}});
+    };
+    const std::vector<std::string> objects = tool == "gift"      ? std::vector<std::string>{"giverword", "receiverword"}
+                                             : tool == "peerpay" ? std::vector<std::string>{"buyerword", "payerword"}
+                                                                 : std::vector<std::string>{"wisherword", "payerword"};
+    for (const auto& object : objects) {
+      const std::string list = listOfWordObject(tool, object);
+      const std::string method = prefix + ".setting." + object + "/1.0.0/";
+      methods[method + "add"] = [tool, list](GatewayCall& call) {
+        auto& record = tradingOf(call, tool);
+        const auto text = call.param("text");
+        if (text.empty()) return gatewayError(kBadParameter, "内容不能为空");
+        const auto limit = record.value(list.substr(0, list.size() - 1) + "_limit", 0);
+        if (static_cast<int>(record[list].size()) >= limit) return gatewayError(kBadParameter, "超过了限制");
+        json word = {{"id", nextWordId(record, tool)}, {"text", text}, {"nickname", call.param("nickname")}};
+        record[list].push_back(word);
+        return gatewayResponse(word);
+      };
+      methods[method + "update"] = [tool, list](GatewayCall& call) {
+        const auto id = call.number("id").value_or(0);
+        for (auto& word : tradingOf(call, tool)[list]) {
+          if (word.value("id", std::int64_t{0}) != id) continue;
+          word["text"] = call.param("text");
+          word["nickname"] = call.param("nickname");
+          return gatewayResponse(word);
+        }
+        return gatewayError(kBadParameter, "没有这条话术");
+      };
+      methods[method + "delete"] = [tool, list](GatewayCall& call) {
+        const auto id = call.number("id").value_or(0);
+        auto& words = tradingOf(call, tool)[list];
+        const auto before = words.size();
+        words.erase(std::remove_if(words.begin(), words.end(),
+                                   [&](const json& word) { return word.value("id", std::int64_t{0}) == id; }),
+                    words.end());
+        return gatewayResponse({{"is_success", words.size() != before}});
+      };
+    }
+  }
+}
+
 }  // namespace
 
 platform::Result<void> checkMarketing(const nlohmann::json& marketing) {
@@ -282,6 +396,11 @@ platform::Result<void> checkMarketing(const nlohmann::json& marketing) {
     if (!marketing[key].is_object()) return problem(std::string("\"") + key + "\" is not an object");
     for (const auto& [shop, list] : marketing[key].items())
       if (!list.is_array()) return problem(std::string(key) + " of shop " + shop + " are not a list");
+  }
+  if (marketing.contains("trading")) {
+    if (!marketing["trading"].is_object()) return problem("\"trading\" is not an object");
+    for (const auto& [shop, tools] : marketing["trading"].items())
+      if (!tools.is_object()) return problem("the gift, peer-pay and wish records of shop " + shop + " are not an object");
   }
   for (const auto& [shop, list] : marketing["vouchers"].items()) {
     if (!list.is_array()) return problem("the vouchers of shop " + shop + " are not a list");
@@ -339,6 +458,7 @@ void addMarketingMethods(GatewayMethods& methods) {
     return gatewayResponse(
         {{"presents", call.data.marketing["presents"].value(std::to_string(call.shopId()), json::array())}});
   };
+  addTradingMethods(methods);
 }
 
 }  // namespace localplatform

@@ -5,6 +5,7 @@
 #include "local-platform/ReadJson.h"
 
 #include "local-platform/ChatLines.h"
+#include "local-platform/ChatWait.h"
 #include "local-platform/ChatWire.h"
 #include "local-platform/StatisticsWire.h"
 #include "platform/foundation/Log.h"
@@ -392,8 +393,14 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
     }
     return jsonAnswer({{"uid", uid}, {"admin", admin}, {"pushed", pushed}});
   }
+  if (request.path == "/waiting-message" || request.path == "/waiting-received") {
+    std::lock_guard lock(mutex_);
+    if (auto answer = waitingControl(request, data_, chosenShop_, signedInConnection_.has_value(), pushLines)) {
+      return jsonAnswer(answer->second, answer->first);
+    }
+  }
   return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, POST /desktop-client, POST /reception-state, "
-                               "POST /release-notice, "
+                               "POST /release-notice, POST /waiting-message, POST /waiting-received, "
                                "GET /journal and POST /token-error"}},
                     404);
 }

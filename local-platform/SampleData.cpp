@@ -53,17 +53,22 @@ platform::Result<void> check(const SampleData& d) {
     }
   }
   MZ_NEED(d.chat, "buyers", is_array, "a list", "chat", "the file");
-  for (const auto& buyer : d.chat["buyers"]) {
-    if (!buyer.is_object()) return problem("chat", "a buyer is not an object");
-    MZ_NEED(buyer, "uid", is_string, "text", "chat", "a buyer");
-    MZ_NEED(buyer, "fans_id", is_number_integer, "a whole number", "chat", "a buyer");
-    MZ_NEED(buyer, "nickname", is_string, "text", "chat", "a buyer");
-    MZ_NEED(buyer, "messages", is_array, "a list", "chat", "a buyer");
-    for (const auto& message : buyer["messages"]) {
-      if (!message.is_object()) return problem("chat", "a message is not an object");
-      MZ_NEED(message, "m_id", is_number_integer, "a whole number", "chat", "a message");
-      MZ_NEED(message, "content", is_string, "text", "chat", "a message");
-      MZ_NEED(message, "from", is_string, "text", "chat", "a message");
+  if (d.chat.contains("waiting")) MZ_NEED(d.chat, "waiting", is_array, "a list", "chat", "the file");
+  // Waiting customers are buyers who wait for reception: the same record.
+  for (const char* list : {"buyers", "waiting"}) {
+    const std::string who = std::string(list) == "buyers" ? "a buyer" : "a waiting customer";
+    for (const auto& buyer : d.chat.value(list, json::array())) {
+      if (!buyer.is_object()) return problem("chat", who + " is not an object");
+      MZ_NEED(buyer, "uid", is_string, "text", "chat", who);
+      MZ_NEED(buyer, "fans_id", is_number_integer, "a whole number", "chat", who);
+      MZ_NEED(buyer, "nickname", is_string, "text", "chat", who);
+      MZ_NEED(buyer, "messages", is_array, "a list", "chat", who);
+      for (const auto& message : buyer["messages"]) {
+        if (!message.is_object()) return problem("chat", "a message is not an object");
+        MZ_NEED(message, "m_id", is_number_integer, "a whole number", "chat", "a message");
+        MZ_NEED(message, "content", is_string, "text", "chat", "a message");
+        MZ_NEED(message, "from", is_string, "text", "chat", "a message");
+      }
     }
   }
   for (const char* part : {"gateway", "chat"}) {
@@ -159,6 +164,13 @@ std::int64_t SampleData::newestMessageId() const {
   std::int64_t newest = 0;
   for (const auto& b : chat["buyers"]) {
     for (const auto& m : b["messages"]) newest = std::max(newest, m["m_id"].get<std::int64_t>());
+  }
+  // Waiting customers' messages share the ids: one taken into reception keeps its own.
+  for (const auto& w : chat.value("waiting", nlohmann::json::array())) {
+    if (!w.is_object() || !w.contains("messages") || !w["messages"].is_array()) continue;
+    for (const auto& m : w["messages"]) {
+      if (m.is_object() && m.contains("m_id") && m["m_id"].is_number_integer()) newest = std::max(newest, m["m_id"].get<std::int64_t>());
+    }
   }
   return newest;
 }

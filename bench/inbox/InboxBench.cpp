@@ -1,7 +1,7 @@
 // The customers tab's inbox over a full store: its conversations read from the store, newest
 // first, and the rows in view drawn, beside raw SQLite reading the same rows in the same order
 // (every column) in the same iteration. Once as the tab opens (both connections fresh) and once as
-// a pushed message has moved a conversation to the top (the re-read the push makes).
+// a pushed message has moved a conversation to the top (the one row the push makes the tab read).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -204,6 +204,17 @@ class Tab : public platform::TableViewDelegate {
     const auto top = model->messageAtIndexPath({0, 0});
     return top ? top->uid : std::string();
   }
+  // A pushed message's conversation, as the dispatcher hands it on once stored: the model takes
+  // that one row, then the table reloads and lays out the rows in view; the top row's uid.
+  std::string pushed(const std::string& uid) {
+    auto row = std::make_shared<MZUserMessageModel>();
+    row->uid = uid;
+    model->storedConversationChanged(row);
+    table->reloadData();
+    table->layoutIfNeeded();
+    const auto top = model->messageAtIndexPath({0, 0});
+    return top ? top->uid : std::string();
+  }
   std::shared_ptr<MZCustomerViewModel> model;
   std::shared_ptr<platform::TableView> table;
 };
@@ -261,7 +272,7 @@ void InboxOpen(benchmark::State& state) {
 }
 
 // A pushed message moved a conversation to the top (stored through the store, untimed): the
-// tab's re-read and re-draw against the raw read, both connections warm.
+// tab's update of that row and re-draw against the raw read of every row, both connections warm.
 void PushedToTop(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   platform::setLogSink([](platform::LogLevel, std::string_view) {});
@@ -295,11 +306,12 @@ void PushedToTop(benchmark::State& state) {
     raw.update(uid, now, "新消息");
     state.ResumeTiming();
     const auto t0 = Clock::now();
-    const std::string top = tab->redraw();
+    const std::string top = tab->pushed(uid);
     const auto t1 = Clock::now();
     const auto [rows, rawTop] = raw.read();
     const auto t2 = Clock::now();
-    if (!stored || top != uid || rawTop != uid || rows != conversations) {
+    if (!stored || top != uid || rawTop != uid || rows != conversations ||
+        static_cast<long>(tab->model->messagesCount()) != conversations) {
       std::fprintf(stderr, "stored %d top %s raw %s uid %s rows %ld\n", stored, top.c_str(), rawTop.c_str(), uid.c_str(), rows);
       state.SkipWithError("the pushed conversation is not on top");
       break;

@@ -104,6 +104,8 @@
 #include "chat/screens/MZChatInfoController.h"
 #include "chat/screens/MZChatAdminController.h"
 #include "account/screens/MZAdminDetailController.h"
+#include "chat/screens/MZCustomerNoticeController.h"
+#include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZNewsListController.h"
 #include "chat/screens/MZQuickReplyViewController.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
@@ -532,7 +534,8 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {VerifierViewController::kStoryboard, VerifierViewController::kIdentifier},
       {MZFailedReasonController::kStoryboard, MZFailedReasonController::kIdentifier},
       {MZChatViewController::kStoryboard, MZChatViewController::kIdentifier},
-      {MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier},
+      {MZCustomerWaitViewController::kStoryboard, MZCustomerWaitViewController::kIdentifier},
+      {MZCustomerNoticeController::kStoryboard, MZCustomerNoticeController::kIdentifier},
       {MZNewsListController::kStoryboard, MZNewsListController::kIdentifier},
       {MZQuickReplyViewController::kStoryboard, MZQuickReplyViewController::kIdentifier},
       {MZChatInfoController::kStoryboard, MZChatInfoController::kIdentifier},

@@ -142,7 +142,8 @@ std::string MZCommandInterpreter::help() {
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
          "  desktop login|logout      reception 0|1|2\n"
-         "  release <uid> <admin-id>\n"
+         "  released <uid> <admin-id>\n"
+         "  waiting <uid> <text>      received <uid>\n"
          "  hold <target>             drag <target> <onto-target>\n"
          "  longpress <target>\n"
          "  touchdown <target>        dragoff | dragback | release [<target>]\n"
@@ -343,14 +344,25 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     if (words.size() != 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] > '2') return failure("usage: reception 0|1|2");
     return done(postToPlatform("/reception-state", nlohmann::json{{"state", words[1][0] - '0'}}.dump(), "reception state"));
   }
-  if (command == "release") {
-    // Another admin ends their reception of a customer; the platform pushes the notice.
+  if (command == "released") {
+    // Another admin ends their reception of a customer; the platform pushes the notice. ("release"
+    // lifts a held finger.)
     std::int64_t admin = 0;
     if (words.size() != 3 || words[2].empty() || words[2].size() > 18 || words[2].find_first_not_of("0123456789") != std::string::npos) {
-      return failure("usage: release <uid> <admin-id>");
+      return failure("usage: released <uid> <admin-id>");
     }
     admin = std::stoll(words[2]);
     return done(postToPlatform("/release-notice", nlohmann::json{{"uid", words[1]}, {"admin", admin}}.dump(), "release notice"));
+  }
+  if (command == "waiting") {
+    // A customer waiting for reception writes to the shop (an unknown uid starts waiting).
+    MZ_TRY_VOID(needs(2, "waiting <uid> <text>"));
+    return done(postToPlatform("/waiting-message", nlohmann::json{{"uid", words[1]}, {"text", rest(words, 2)}}.dump(), "waiting customer"));
+  }
+  if (command == "received") {
+    // Another admin receives a waiting customer: the platform pushes the reception notice.
+    if (words.size() != 2) return failure("usage: received <uid>");
+    return done(postToPlatform("/waiting-received", nlohmann::json{{"uid", words[1]}}.dump(), "reception notice"));
   }
   if (command == "token-error") {
     if (words.size() != 1) return failure("usage: token-error");

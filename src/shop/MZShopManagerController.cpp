@@ -20,7 +20,6 @@
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "shell/MZServerCustomModelActionTool.h"
-#include "shell/more/MZPreferenceSettingViewController.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZReturnAddressController.h"
 #include "shop/MZShopInfoViewController.h"
@@ -163,7 +162,10 @@ void MZShopManagerController::viewDidLoad() {
     return made ? *made : nullptr;
   });
   addSegue(kTradeNoticeSegue, platform::SegueKind::Push, [] { return std::make_shared<MZTradeNotifyController>(); });
-  addSegue(kCustomerSettingSegue, platform::SegueKind::Push, [] { return std::make_shared<MZPreferenceSettingViewController>(); });
+  addSegue(kCustomerSettingSegue, platform::SegueKind::Push, [] {
+    auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kCustomerSettingIdentifier);
+    return made ? *made : nullptr;
+  });
   addSegue(kAdminListSegue, platform::SegueKind::Push, [] {
     auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kAdminListIdentifier);
     return made ? *made : nullptr;

@@ -61,6 +61,7 @@ class MZShopManagerController : public platform::ViewController,
   static constexpr const char* kPaySettingIdentifier = "paySetting";
   static constexpr const char* kTradeNoticeSegue = "gotoTradeNotice";
   static constexpr const char* kCustomerSettingSegue = "gotoCustomerSetting";
+  static constexpr const char* kCustomerSettingIdentifier = "customerSetting";
   static constexpr const char* kAdminListSegue = "gotoAdminList";
   static constexpr const char* kAdminListIdentifier = "adminList";
   static constexpr const char* kPromptTitle = "设置店铺位置\n便于买家光顾你的实体店";

@@ -28,7 +28,7 @@ TEST_F(LocalPlatformTest, TheInboxCallsAnswerFromTheChatSample) {
   choose(11);
   auto waiting = await<MZWaitFansPage>([](auto done) { MZTeamFansService::getWaitFansListWithLimit(1, 0, std::move(done)); });
   ASSERT_TRUE(waiting) << waiting.error();
-  EXPECT_EQ(waiting->count, 1);
+  EXPECT_EQ(waiting->count, 23);
   ASSERT_EQ(waiting->list.data_list.size(), 1u);
   EXPECT_EQ(waiting->list.data_list[0].type, "wait");
 

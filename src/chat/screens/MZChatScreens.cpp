@@ -5,6 +5,8 @@
 
 #include "chat/screens/FunctionsBoard.h"
 #include "chat/screens/MZChatBubbleCell.h"
+#include "chat/screens/MZCustomerNoticeController.h"
+#include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZNewsListController.h"
 #include "chat/screens/MZQuickReplyViewController.h"
 #include "chat/screens/MZChatInfoController.h"
@@ -513,18 +515,12 @@ void MZChatViewController::dismissKeyboard() {
   if (view()) view()->endEditing(true);
 }
 
-void MZWaitCustomerViewController::viewDidLoad() {
-  platform::ViewController::viewDidLoad();
-  view()->setBackgroundColor(platform::Color::whiteColor());
-  setTitle(kTitle);
-}
-
 void MZChatScreens::registerScreens() {
   auto& registry = platform::ScreenRegistry::shared();
   registry.registerScreen(MZChatViewController::kStoryboard, MZChatViewController::kIdentifier,
                           [] { return std::make_shared<MZChatViewController>(); });
-  registry.registerScreen(MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier,
-                          [] { return std::make_shared<MZWaitCustomerViewController>(); });
+  MZCustomerWaitViewController::registerScreens();
+  MZCustomerNoticeController::registerScreens();
   MZNewsListController::registerScreens();
   MZQuickReplyViewController::registerScreens();
   FunctionsBoard::registerNib();

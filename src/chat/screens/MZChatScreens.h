@@ -200,15 +200,6 @@ class MZChatViewController : public platform::ViewController,
   void playVoiceFile(const std::filesystem::path& amr, const std::shared_ptr<MZChatBubbleCell>& cell);
 };
 
-// The customers waiting for reception, in least form: its title.
-class MZWaitCustomerViewController : public platform::ViewController {
- public:
-  static constexpr const char* kStoryboard = "Customers";
-  static constexpr const char* kIdentifier = "Customer_wait";
-  static constexpr const char* kTitle = "等待接待的客户";
-  void viewDidLoad() override;
-};
-
 namespace MZChatScreens {
 // The chat screens' own registrations.
 void registerScreens();

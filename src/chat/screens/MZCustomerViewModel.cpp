@@ -198,16 +198,33 @@ void MZCustomerViewModel::startSocketAndAPNS(std::function<void(bool)> onValue) 
   socket->WebOnlineBlock = [weak](bool online) {
     if (auto self = weak.lock()) self->setIsWebOnline(online);
   };
-  socket->socketMessageBlock = [weak, onValue](const MZSocketManager::Row&, bool waiting) {
+  socket->socketMessageBlock = [weak, onValue](const MZSocketManager::Row& row, bool waiting) {
     auto self = weak.lock();
     if (!self) return;
     if (waiting) {
       self->isHaveWait = true;
     } else {
-      self->fetchCustomerMessagesInCacheWithResponse(nullptr);
+      self->storedConversationChanged(row);
     }
     if (onValue) onValue(waiting);
   };
+}
+
+void MZCustomerViewModel::storedConversationChanged(const Conversation& changed) {
+  if (!changed || changed->uid.empty()) return fetchCustomerMessagesInCacheWithResponse(nullptr);
+  auto rows = CoreDataManager::sharedInstance()->fetchEntityWithName(kEntity, platform::Predicate::equal("uid", changed->uid), nullptr);
+  if (!rows || rows->size() != 1) return fetchCustomerMessagesInCacheWithResponse(nullptr);
+  auto model = UserMessage::convertMZUserMessageModel(*rows->front());
+  if (!model) return fetchCustomerMessagesInCacheWithResponse(nullptr);
+  Conversation fresh = *model;
+  auto& list = customerMessages;
+  const auto was = std::find_if(list.begin(), list.end(), [&](const Conversation& c) { return c && c->uid == fresh->uid; });
+  if (was != list.end()) list.erase(was);
+  // Newest first, as the store's read orders them: before the first older conversation.
+  const auto at = std::find_if(list.begin(), list.end(), [&](const Conversation& c) { return !c || c->created_time < fresh->created_time; });
+  list.insert(at, std::move(fresh));
+  // As after a whole read: the next page starts after the stored conversations.
+  offset_chat = static_cast<std::int64_t>(list.size());
 }
 
 void MZCustomerViewModel::exitReceiveWithIndex(std::int64_t row, Response response) {

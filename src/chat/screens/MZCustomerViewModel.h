@@ -77,8 +77,13 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   void fetchWaitCustomerWithResponse(std::function<void(bool)> response);
   void fetchWebOnlineStatue();
   // Hooks into the dispatcher: `onValue` gets YES when a waiting customer wrote, NO after the
-  // stored conversations changed (the list is re-read from the store first). On the main loop.
+  // stored conversations changed (the list has taken the change first). On the main loop.
   void startSocketAndAPNS(std::function<void(bool)> onValue);
+  // The dispatcher stored a change of conversation `row` (none: of several or of a removed one).
+  // Only that conversation's stored row is read again and put in its place by time, so a push
+  // costs the same whatever the number of conversations; without a row, or when the one row
+  // cannot be read, the whole list is read again.
+  void storedConversationChanged(const Conversation& row);
   // Releases the conversation of that uid and removes that very entry.
   void exitReceiveWithUid(const std::string& uid, Response response);
   // The conversation at that table row, released by its uid.

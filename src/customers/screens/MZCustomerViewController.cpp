@@ -8,6 +8,7 @@
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "chat/screens/MZCustomerViewModel.h"
+#include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZWebOnlineCell.h"
 #include "chat/screens/MZWebOnlineView.h"
 #include "customers/screens/MZCustomerAllViewController.h"
@@ -444,7 +445,7 @@ void MZCustomerViewController::didSelectRow(platform::TableView& table, platform
       return;
     }
     case Model::kCellWait: {
-      auto waiting = instantiateAny(MZWaitCustomerViewController::kStoryboard, MZWaitCustomerViewController::kIdentifier);
+      auto waiting = instantiateAny(MZCustomerWaitViewController::kStoryboard, MZCustomerWaitViewController::kIdentifier);
       if (waiting && navigation) navigation->pushViewController(waiting, true);
       return;
     }

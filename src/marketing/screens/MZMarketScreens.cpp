@@ -8,7 +8,9 @@
 #include "marketing/screens/MZFullCutSettingController.h"
 #include "marketing/screens/MZGiftController.h"
 #include "marketing/screens/MZMarketColorSheets.h"
-#include "marketing/screens/MZMarketLaterScreens.h"
+#include "marketing/screens/MZMarketDetailController.h"
+#include "marketing/screens/MZMarketSettingsController.h"
+#include "marketing/screens/MZMarketToolControllers.h"
 #include "marketing/screens/MZMarketProductController.h"
 #include "marketing/screens/MZMarketTagController.h"
 #include "marketing/screens/MZPreviewProductController.h"
@@ -50,6 +52,8 @@ void registerScreens() {
   add<MZMarketGiftController>(kMarket, "gift");
   add<MZMarketPeerpayController>(kMarket, "peerpay");
   add<MZMarketWisherController>(kMarket, "wisher");
+  add<MZMarketDetailController>(kMarket, MZMarketDetailController::kIdentifier);
+  add<MZMarketSettingsController>(kMarket, MZMarketSettingsController::kIdentifier);
   add<MZFullCutMarketController>(kFullMarket, MZFullCutMarketController::kIdentifier);
   add<MZCreateFullCutController>(kFullMarket, MZCreateFullCutController::kIdentifier);
   add<MZFullCutSettingController>(kFullMarket, MZFullCutSettingController::kIdentifier);

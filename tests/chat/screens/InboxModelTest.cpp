@@ -232,6 +232,49 @@ TEST_F(InboxModel, DispatcherEventsMarkTheWaitingRowRereadTheStoreAndFollowTheDe
   subscription();
 }
 
+TEST_F(InboxModel, APushedConversationChangesOnlyItsRowAndTheListIsWhatAFullReadGives) {
+  http->on("GET", chatPath("chat/fans/list"))
+      .once()
+      .json(page({conversation("a", 1767225900), conversation("b", 1767225800), conversation("c", 1767225700)}));
+  reload(true, true);
+  model->startSocketAndAPNS(nullptr);
+  auto socket = MZSocketManager::sharedInstance();
+  struct Push {
+    const char* what;
+    std::string uid;
+    std::int32_t time;
+    json changes;
+  };
+  const std::vector<Push> pushes = {
+      {"a listed customer writes: to the top", "c", 1767226000, json::object()},
+      {"a customer new to the inbox", "d", 1767226100, json::object()},
+      {"an older message: its place by time", "a", 1767225750, json::object()},
+      {"my own answer: no unread", "b", 1767226200, {{"admin_id", chattest::kMe}, {"transmit", "out"}}},
+  };
+  std::int64_t id = 900;
+  for (const auto& p : pushes) {
+    SCOPED_TRACE(p.what);
+    json changes = p.changes;
+    changes["created_time"] = p.time;
+    changes["content"] = std::string("第") + std::to_string(id) + "条";
+    socket->receiveMessage(chattest::messageBody(p.uid, ++id, changes));
+    mztest::settle();
+    auto fresh = std::make_shared<Model>();
+    fresh->fetchCustomerMessagesInCacheWithResponse(nullptr);
+    ASSERT_EQ(model->customerMessages.size(), fresh->customerMessages.size());
+    for (std::size_t i = 0; i < fresh->customerMessages.size(); ++i) {
+      const auto& mine = *model->customerMessages[i];
+      const auto& read = *fresh->customerMessages[i];
+      EXPECT_EQ(mine.uid, read.uid) << i;
+      EXPECT_EQ(mine.content, read.content) << i;
+      EXPECT_EQ(mine.created_time, read.created_time) << i;
+      EXPECT_EQ(mine.message_unread_count, read.message_unread_count) << i;
+    }
+    EXPECT_EQ(model->offset_chat, fresh->offset_chat);
+  }
+  EXPECT_EQ(listed(), (std::vector<std::string>{"b", "d", "c", "a"}));
+}
+
 TEST_F(InboxModel, TheWaitingCheckAndTheDesktopClientQuestion) {
   http->on("GET", chatPath("wait/fans/list")).once().json({{"code", 0}, {"msg", ""}, {"data", {{"count", 1}, {"data_list", {conversation("w", 1, {{"type", "wait"}})}}}}});
   http->on("GET", chatPath("wait/fans/list")).once().json({{"code", 5}, {"msg", "忙"}});

@@ -246,7 +246,7 @@ TEST_F(CustomersTab, ARowOpensItsChatAndTheWaitingRowTheWaitingCustomers) {
   settle();
   ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 0}));
   settle();
-  EXPECT_EQ(top()->title(), "等待接待的客户");
+  EXPECT_EQ(top()->title(), "待接待(1)");
 }
 
 TEST_F(CustomersTab, ReturningToTheForegroundReconnectsAndReloads) {

@@ -1,0 +1,354 @@
+#include "chat/screens/MZCustomerWaitViewController.h"
+
+#include <algorithm>
+#include <regex>
+
+#include "chat/MZMessageDataManager.h"
+#include "chat/MZSocketManager.h"
+#include "chat/MZTeamFansService.h"
+#include "chat/screens/MZChatScreens.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationNotifications.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "service/MZServiceEnvironment.h"
+#include "service/PLServiceError.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/PLAlertView.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+#include "ui/UITableView+Background.h"
+
+namespace {
+
+std::vector<MZCustomerWaitViewController::Row> waitingRows() {
+  const auto& shared = MZMessageDataManager::sharedInstance().messages_wait;
+  return shared ? *shared : std::vector<MZCustomerWaitViewController::Row>{};
+}
+
+}  // namespace
+
+void MZCustomerWaitViewController::registerScreens() {
+  platform::ScreenRegistry::shared().registerScreen(kStoryboard, kIdentifier,
+                                                    [] { return std::make_shared<MZCustomerWaitViewController>(); });
+}
+
+std::string MZCustomerWaitViewController::titleForCount(std::int64_t count) {
+  return count != 0 ? std::string(kTitle) + "(" + std::to_string(count) + ")" : std::string(kTitle);
+}
+
+std::string MZCustomerWaitViewController::titleAfterDelete(const std::string& title) {
+  static const std::regex counted(std::string(kTitle) + R"(\((-?\d+)\))");
+  std::smatch match;
+  if (!std::regex_match(title, match, counted)) return title;
+  std::int64_t count = 0;
+  try {
+    count = std::stoll(match[1].str());
+  } catch (const std::exception&) {
+    return title;
+  }
+  return titleForCount(count - 1);
+}
+
+std::shared_ptr<MZCustomerWaitViewController> MZCustomerWaitViewController::self() {
+  return std::static_pointer_cast<MZCustomerWaitViewController>(shared_from_this());
+}
+
+void MZCustomerWaitViewController::viewDidLoad() {
+  platform::ViewController::viewDidLoad();
+  view()->setBackgroundColor(platform::Color::whiteColor());
+  const auto seeded = waitingRows();
+  setTitle(seeded.empty() ? std::string(kTitle) : titleForCount(static_cast<std::int64_t>(seeded.size())));
+
+  tableView = std::make_shared<platform::TableView>(view()->bounds());
+  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  tableView->registerCell(MZWaitCell::kIdentifier, [](const std::string& id) { return std::make_shared<MZWaitCell>(id); });
+  viewModel = std::make_shared<PLSTableViewModel>();
+  tableView->setDataSource(viewModel);
+  tableView->setDelegate(viewModel);
+  tableView->setTableFooterView(std::make_shared<platform::View>());
+  view()->addSubview(tableView);
+  dataArray = seeded;
+
+  std::weak_ptr<MZCustomerWaitViewController> weak = self();
+  List::Source source;
+  source.pageSize = kPageSize;
+  // Whether more follows is the screen's load-more control; the loader never refuses.
+  source.hasMoreAfter = [](std::size_t, std::size_t) { return true; };
+  source.key = [](const Row& row) { return row ? row->uid : std::string(); };
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
+    auto self = weak.lock();
+    if (!self) return done.abandon();
+    const bool first = request.page <= 1;
+    if (first) {
+      self->offset_wait = 0;
+      MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
+      MZViewControllerLoader::removeEmptyIndicatorFromView(self->view());
+      platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+    }
+    MZTeamFansService::getWaitFansListWithLimit(
+        kPageSize, self->offset_wait,
+        {[weak, done, first](platform::Result<MZWaitFansPage> reply) {
+           if (!reply) return done(List::Reply(reply.error()));
+           if (auto self = weak.lock(); self && first) self->pageCount_ = reply->count;
+           List::Items rows;
+           for (const auto& row : reply->list.data_list) rows.push_back(std::make_shared<MZUserMessageModel>(row));
+           done(List::Reply(std::move(rows)));
+         },
+         "waiting customers"});
+  };
+  source.answered = [weak](const MZListRequest& request, std::span<const Row>, const std::optional<platform::Error>& failure) {
+    if (auto self = weak.lock()) self->answered(request, failure);
+  };
+  list = List::make(std::move(source));
+  list->setItems(dataArray);
+  list->setOnChange([weak](const std::optional<platform::Error>&) {
+    auto self = weak.lock();
+    if (!self) return;
+    self->dataArray = self->list->items();
+    self->initTableDataSource();
+  });
+
+  addInfiniteScrollingWithActionHandler(
+      *tableView,
+      [weak] {
+        if (auto self = weak.lock()) self->tryLoadMoreData();
+      },
+      TrelInfiniteScrollingPositionBottom);
+  setLoadMoreEnabled(false);
+  initTableDataSource();
+  navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
+  refreshControl = std::make_shared<platform::RefreshControl>();
+  refreshControl->setTintColor(platform::Color::rgb255(80, 80, 80));
+  refreshControl->addAction(platform::kValueChanged, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->refresh();
+  });
+  tableView->setRefreshControl(refreshControl);
+  addTableTopView(*tableView);
+}
+
+void MZCustomerWaitViewController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  std::weak_ptr<MZCustomerWaitViewController> weak = self();
+  foreground_ = platform::NotificationCenter::defaultCenter().addObserver(platform::kApplicationWillEnterForegroundNotification,
+                                                                         [weak](const auto&) {
+                                                                           if (auto self = weak.lock()) self->initData();
+                                                                         });
+  initData();
+  initSocketAndApns();
+  initReceiveBlock();
+  MZSocketManager::sharedInstance()->hasNewMessage = false;
+}
+
+void MZCustomerWaitViewController::viewWillDisappear(bool animated) {
+  platform::ViewController::viewWillDisappear(animated);
+  foreground_.reset();
+  if (auto socket = MZSocketManager::existingInstance()) socket->isAtChatScreen = false;
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+  MZViewControllerLoader::dismiss();
+}
+
+void MZCustomerWaitViewController::initSocketAndApns() { MZSocketManager::sharedInstance()->initSocket(); }
+
+void MZCustomerWaitViewController::initReceiveBlock() {
+  auto socket = MZSocketManager::sharedInstance();
+  socket->isAtChatScreen = false;
+  std::weak_ptr<MZCustomerWaitViewController> weak = self();
+  // The dispatcher calls both on the main loop; a screen gone by then hears nothing.
+  socket->socketMessageBlock = [weak](const Row& row, bool isWait) {
+    if (auto self = weak.lock()) {
+      self->socketMessage(row, isWait);
+    } else if (auto socket = MZSocketManager::existingInstance()) {
+      socket->hasNewMessage = false;
+    }
+  };
+  socket->waitRecievedBlock = [weak](const std::string& text, const std::string& uid) {
+    if (auto self = weak.lock()) self->receptionNotice(text, uid);
+  };
+}
+
+void MZCustomerWaitViewController::initData() {
+  if (list) list->refresh();
+}
+
+void MZCustomerWaitViewController::refresh() { initData(); }
+
+void MZCustomerWaitViewController::tryLoadMoreData() {
+  if (list) list->loadMore();
+}
+
+void MZCustomerWaitViewController::endLoading() {
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+  MZViewControllerLoader::dismiss();
+  if (refreshControl) refreshControl->endRefreshing();
+}
+
+void MZCustomerWaitViewController::answered(const MZListRequest& request, const std::optional<platform::Error>& failure) {
+  const bool first = request.page <= 1;
+  if (first) endLoading();
+  stopLoadMore();
+  if (failure) {
+    if (PLServiceError::isServerResponseError(*failure)) {
+      MZServiceEnvironment::showToast(kFetchFailed);
+      setLoadMoreEnabled(false);
+    } else {
+      MZServiceEnvironment::showToast(kRequestFailed);
+    }
+    return;
+  }
+  const auto got = list->lastPageCount();
+  if (!first) {
+    if (got == 0) {
+      setLoadMoreEnabled(false);
+      MZServiceEnvironment::showToast(kNoMore);
+      return;
+    }
+    offset_wait += kPageSize;
+    return;
+  }
+  setTitle(titleForCount(pageCount_.value_or(0)));
+  MZMessageDataManager::sharedInstance().messages_wait = dataArray;
+  if (got > 0) {
+    offset_wait += kPageSize;
+    setLoadMoreEnabled(got == static_cast<std::size_t>(kPageSize));
+  } else {
+    setLoadMoreEnabled(false);
+    checkEmptyList();
+  }
+}
+
+void MZCustomerWaitViewController::initTableDataSource() {
+  if (!viewModel || !tableView) return;
+  viewModel->sectionModelArray.clear();
+  auto section = PLSTableViewSectionModel::make(0, 0);
+  std::weak_ptr<MZCustomerWaitViewController> weak = self();
+  for (const auto& row : dataArray) {
+    auto cellModel = PLSTableViewCellModel::make(kRowHeight);
+    cellModel->renderBlock = [weak, row](platform::IndexPath indexPath, platform::TableView& table) {
+      auto cell = table.dequeueReusableCell(MZWaitCell::kIdentifier, indexPath);
+      if (auto wait = std::dynamic_pointer_cast<MZWaitCell>(cell)) {
+        wait->setViewsByMessage(row);
+        if (auto self = weak.lock()) wait->swipeDelegate = std::static_pointer_cast<MZWaitCellDelegate>(self);
+      }
+      cell->setSelectionStyle(platform::CellSelectionStyle::Default);
+      return cell;
+    };
+    cellModel->selectionBlock = [weak, row](platform::IndexPath indexPath, platform::TableView& table) {
+      table.deselectRow(indexPath, true);
+      if (auto self = weak.lock()) self->openChat(row);
+    };
+    // The row's one swipe button, "删除".
+    cellModel->canEdit = true;
+    cellModel->editingStyle = platform::CellEditingStyle::Delete;
+    cellModel->deleteConfirmationButtonTitle = MZWaitCell::kDeleteTitle;
+    cellModel->commitEditBlock = [weak, row](platform::IndexPath indexPath, platform::TableView& table, platform::CellEditingStyle) {
+      auto self = weak.lock();
+      if (!self) return;
+      if (auto cell = std::dynamic_pointer_cast<MZWaitCell>(table.cellForRow(indexPath)); cell && cell->message == row) {
+        cell->tapRightButton(0);
+      } else {
+        self->askToDelete(row);
+      }
+    };
+    section->cellModelArray.push_back(cellModel);
+  }
+  viewModel->sectionModelArray.push_back(section);
+  tableView->reloadData();
+  tableView->setTableFooterView(std::make_shared<platform::View>());
+}
+
+void MZCustomerWaitViewController::checkEmptyList() {
+  if (!dataArray.empty()) {
+    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+    return;
+  }
+  const auto nav = navigationController();
+  const auto container = nav ? nav->view() : view()->superview() ? view()->superview()->shared_from_this() : nullptr;
+  if (container && container->viewWithTag(kPlaceholderBlockTag)) return;
+  MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyText, kEmptyPrefix);
+}
+
+bool MZCustomerWaitViewController::isLoadMoreEnabled() const {
+  auto control = tableView ? infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom) : nullptr;
+  return control && control->enabled();
+}
+
+void MZCustomerWaitViewController::setLoadMoreEnabled(bool enabled) {
+  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->setEnabled(enabled);
+}
+
+void MZCustomerWaitViewController::stopLoadMore() {
+  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->stopAnimating();
+}
+
+void MZCustomerWaitViewController::openChat(const Row& row) {
+  auto made = platform::ScreenRegistry::shared().instantiate(MZChatViewController::kStoryboard, MZChatViewController::kIdentifier);
+  if (!made) return platform::logError("waiting customers: " + made.error().describe());
+  auto chat = std::dynamic_pointer_cast<MZChatViewController>(*made);
+  auto nav = navigationController();
+  if (!chat || !nav) return;
+  chat->is_read = false;
+  chat->userMessage = row;
+  chat->user.reset();
+  nav->pushViewController(chat, true);
+}
+
+// ---- pushed events
+
+void MZCustomerWaitViewController::socketMessage(const Row& row, bool isWait) {
+  if (row && isWait) {
+    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+    const auto rows = waitingRows();
+    setTitle(titleForCount(static_cast<std::int64_t>(rows.size())));
+    list->setItems(rows);
+    setLoadMoreEnabled(rows.size() == static_cast<std::size_t>(kPageSize));
+  }
+  MZSocketManager::sharedInstance()->hasNewMessage = false;
+}
+
+void MZCustomerWaitViewController::receptionNotice(const std::string& text, const std::string& uid) {
+  if (text.empty() || uid.empty()) return;
+  auto found = std::find_if(dataArray.begin(), dataArray.end(), [&](const Row& row) { return row && row->uid == uid; });
+  if (found == dataArray.end()) return;
+  (*found)->content = text;
+  initTableDataSource();
+}
+
+// ---- deleting
+
+bool MZCustomerWaitViewController::waitCellTappedButton(MZWaitCell& cell, long index) {
+  if (index != 0 || !cell.message) return false;
+  askToDelete(cell.message);
+  return true;
+}
+
+void MZCustomerWaitViewController::askToDelete(const Row& row) {
+  selectedUser = row;
+  std::weak_ptr<MZCustomerWaitViewController> weak = self();
+  PLAlertView::showAlertViewWithTitle(kDeleteQuestion, "", "取消", {"确定"}, [weak](const PLPlatformAlert&, long index) {
+    auto self = weak.lock();
+    if (!self || index != 0) return;
+    self->deleteSelected();
+  });
+}
+
+void MZCustomerWaitViewController::deleteSelected() {
+  const Row row = selectedUser;
+  if (!row) return;
+  std::weak_ptr<MZCustomerWaitViewController> weak = self();
+  // The row confirmed is the one removed, whatever `selectedUser` is when the reply comes.
+  MZTeamFansService::deleteWaitFansWithUid(
+      row->uid, row->register_type, std::to_string(row->m_id),
+      {[weak, row](platform::Result<void> deleted) {
+         auto self = weak.lock();
+         if (!deleted || !self) return;
+         self->setTitle(titleAfterDelete(self->title()));
+         auto rows = self->dataArray;
+         rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
+         MZMessageDataManager::sharedInstance().messages_wait = rows;
+         self->list->setItems(rows);
+         if (self->dataArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(self->view(), kEmptyAfterDelete, kEmptyPrefix);
+       },
+       "delete waiting customer"});
+}
