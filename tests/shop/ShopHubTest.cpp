@@ -50,6 +50,7 @@ class ShopHubTest : public shoptest::ShopScreenTest {
     shoptest::registerStandIn("CreateCard", "doorShop");
     shoptest::registerStandIn("ShopManager", "adminList");
     shoptest::registerStandIn("ShopManager", "paySetting");
+    shoptest::registerStandIn("ShopManager", "customerSetting");
   }
   // Opens the hub with a shop record (with a position unless said otherwise) and certification rows.
   void open(const json& shop = record({{"lat", "30.2"}, {"lng", "120.1"}}), const json& groups = json::array()) {
@@ -228,7 +229,7 @@ TEST_F(ShopHubTest, TheSettingsRowsOpenTheirScreens) {
                {"is_send_pay_success", false}, {"is_send_when_deliver", false}, {"is_send_feedback", false}}}});
   http->on("POST", shoptest::gateway("mzv.shop.returnaddress/1.0.0/get")).json({{"response", json::object()}});
   open();
-  const char* const titles[] = {"paySetting", "交易和物流通知", "新消息通知", "adminList", "退货地址"};
+  const char* const titles[] = {"paySetting", "交易和物流通知", "customerSetting", "adminList", "退货地址"};
   for (long i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     tap(2, i);
