@@ -112,9 +112,10 @@ TEST_F(LocalPlatformTest, AccountsNeedTheSmsCodeSentForThem) {
 TEST_F(LocalPlatformTest, BanksCertificationRegionsAndTrades) {
   signIn();
   choose(12);
-  auto uncertified = await<MZCertificateResultModel>([](auto done) { MZCertificateService::getTeamCertficateDataWithBlock(std::move(done)); });
-  ASSERT_FALSE(uncertified);
-  EXPECT_EQ(uncertified.error().code, MZCertificateService::kNotCertified);
+  // The sample shop 12 was refused once.
+  auto refused = await<MZCertificateResultModel>([](auto done) { MZCertificateService::getTeamCertficateDataWithBlock(std::move(done)); });
+  ASSERT_TRUE(refused) << refused.error();
+  EXPECT_EQ(refused->status, -1);
   choose(11);
   auto certified = await<MZCertificateResultModel>([](auto done) { MZCertificateService::getTeamCertficateDataWithBlock(std::move(done)); });
   ASSERT_TRUE(certified) << certified.error();

@@ -50,6 +50,7 @@ class ShopHubTest : public shoptest::ShopScreenTest {
     shoptest::registerStandIn("CreateCard", "doorShop");
     shoptest::registerStandIn("ShopManager", "adminList");
     shoptest::registerStandIn("ShopManager", "paySetting");
+    shoptest::registerStandIn("ShopManager", "customerSetting");
   }
   // Opens the hub with a shop record (with a position unless said otherwise) and certification rows.
   void open(const json& shop = record({{"lat", "30.2"}, {"lng", "120.1"}}), const json& groups = json::array()) {
@@ -123,19 +124,24 @@ TEST_F(ShopHubTest, CertificationRowsOpenTheirScreensByKind) {
   };
   const std::vector<Case> cases = {
       {"CERTIFICATION_NOT_APPLY", "13900000000", "店铺认证"},
-      {"CERTIFICATION_PERSON", "13900000000", "个人认证升级"},
-      {"CERTIFICATION_STORE", "13900000000", "网店认证升级"},
+      {"CERTIFICATION_PERSON", "13900000000", "升级认证"},
+      {"CERTIFICATION_STORE", "13900000000", "升级认证"},
       {"CERTIFICATION_COMPANY_NOT_PASS", "13900000000", "认证结果"},
       {"CERTIFICATION_PERSON_NOT_PASS", "13900000000", "认证结果"},
       {"CERTIFICATION_QUICK_NOT_PASS", "13900000000", "认证结果"},
       {"CERTIFICATION_PERSON_NOT_PASS", "", nullptr},
-      {"CERTIFICATION_COMPANY", "", "认证结果"},
-      {"CERTIFICATION_WORKING", "", "认证结果"},
+      {"CERTIFICATION_COMPANY", "", "店铺认证"},
+      {"CERTIFICATION_WORKING", "", "店铺认证"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.mobile);
     mztest::ScriptedHttp scripted;
     net = &scripted;
+    // The failure reasons read the state themselves.
+    const bool reasons = std::string(c.kind).ends_with("NOT_PASS") && c.screenTitle;
+    if (reasons)
+      scripted->on("POST", shoptest::gateway(std::string(MZCertificateService::kGet.path)))
+        .json({{"response", {{"certification", {{"type", 2}, {"status", -1}}}}}});
     open(record({{"lat", "1"}, {"contact_mobile", c.mobile}}),
          json::array({json::array({row("认证", std::string("goto_native:") + c.kind)})}));
     tap(2, 0);
@@ -223,7 +229,7 @@ TEST_F(ShopHubTest, TheSettingsRowsOpenTheirScreens) {
                {"is_send_pay_success", false}, {"is_send_when_deliver", false}, {"is_send_feedback", false}}}});
   http->on("POST", shoptest::gateway("mzv.shop.returnaddress/1.0.0/get")).json({{"response", json::object()}});
   open();
-  const char* const titles[] = {"paySetting", "交易和物流通知", "新消息通知", "adminList", "退货地址"};
+  const char* const titles[] = {"paySetting", "交易和物流通知", "customerSetting", "adminList", "退货地址"};
   for (long i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     tap(2, i);
