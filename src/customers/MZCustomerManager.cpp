@@ -178,7 +178,7 @@ bool MZCustomerManager::isTagSelected(const Tag& tag) const {
   return std::find(selected_.begin(), selected_.end(), tag) != selected_.end();
 }
 
-void MZCustomerManager::addTag(const Tag& tag) {
+void MZCustomerManager::addTag(Tag tag) {
   if (isTagSelected(tag)) return;
   selected_.push_back(tag);
   shown_.push_back(tag.name);
@@ -186,7 +186,7 @@ void MZCustomerManager::addTag(const Tag& tag) {
   std::erase(removed_, tag);
 }
 
-void MZCustomerManager::removeTag(const Tag& tag) {
+void MZCustomerManager::removeTag(Tag tag) {
   if (!isTagSelected(tag)) return;
   std::erase(selected_, tag);
   std::erase(shown_, tag.name);
