@@ -171,7 +171,8 @@ void MZCustomerManager::removeTagWithTagModel(const Tag& tag) {
 
 void MZCustomerManager::removeLastTag() {
   if (shown_.empty()) return;
-  removeTagWithTagName(shown_.back());
+  const std::string last = shown_.back();  // a copy: the removal changes shown_
+  removeTagWithTagName(last);
 }
 
 bool MZCustomerManager::isTagSelected(const Tag& tag) const {
