@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "customers/screens/MZCustomerTagsViewController.h"
+#include "customers/screens/MZTagLayout.h"
+#include "customers/screens/TagCollectionViewCell.h"
 #include "platform/ui/MenuController.h"
 #include "tests/customers/screens/TagScreensTestSupport.h"
 
@@ -31,6 +33,7 @@ TEST(CustomerTagChips, ChipsFlowInLinesOnTheFixedMetrics) {
       {"one point over wraps", {143, 144}, false, {{13, 13, 143, 25}, {13, 46, 144, 25}}, 84},
       {"too wide for a line is cut", {400, 50}, false, {{13, 13, 294, 25}, {13, 46, 50, 25}}, 84},
       {"under the header", {60}, true, {{13, 51, 60, 25}}, 89},
+      {"three of 100", {100, 100, 100}, false, {{13, 13, 100, 25}, {121, 13, 100, 25}, {13, 46, 100, 25}}, 84},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -39,6 +42,58 @@ TEST(CustomerTagChips, ChipsFlowInLinesOnTheFixedMetrics) {
     EXPECT_EQ(lines.height, c.height);
   }
   EXPECT_EQ(Flow::headerFrame(320), platform::Rect(0, 0, 320, 38));
+  // Lines of one wide chip each: four lines are exactly the 150-point clamp, a fifth goes past it.
+  EXPECT_EQ(Flow::place({300, 300, 300, 300}, 320, false).height, 150);
+  EXPECT_EQ(Flow::place({300, 300, 300, 300, 300}, 320, false).height, 183);
+}
+
+struct FixedWidths : WaterFlowLayoutDelegate {
+  std::vector<double> widths;
+  platform::Size sizeForItemAtIndex(std::size_t index) override { return {index < widths.size() ? widths[index] : 0, 20}; }
+};
+
+TEST(CustomerTagChips, TheSecondChipLayoutPlacesARowAFixedChipThenLinesOfChips) {
+  struct Case {
+    const char* name;
+    std::vector<double> widths;  // asked for items 0, 1, 2, ... (the first two are not asked)
+    std::vector<platform::Rect> frames;
+    double contentHeight;
+  };
+  // Screen and view 320 wide.
+  const std::vector<Case> cases = {
+      {"nothing", {}, {}, 89},
+      {"the row and the fixed chip", {0, 0}, {{0, 0, 320, 44}, {10, 54, 114, 40}}, 89},
+      {"a chip after the fixed one", {0, 0, 50}, {{0, 0, 320, 44}, {10, 54, 114, 40}, {134, 49, 80, 40}}, 89},
+      {"a chip that does not fit starts a line at 15",
+       {0, 0, 100, 100},
+       {{0, 0, 320, 44}, {10, 54, 114, 40}, {134, 49, 130, 40}, {15, 94, 130, 40}},
+       134},
+      {"wide chips are capped: 255 on the first line, 300 later",
+       {0, 0, 400, 400},
+       {{0, 0, 320, 44}, {10, 54, 114, 40}, {15, 94, 255, 40}, {15, 139, 300, 40}},
+       179},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto widths = std::make_shared<FixedWidths>();
+    widths->widths = c.widths;
+    MZTagLayout layout;
+    layout.delegate = widths;
+    EXPECT_EQ(layout.prepareLayout(c.widths.size(), 320, 320), c.frames);
+    EXPECT_EQ(layout.contentSize(), platform::Size(320, c.contentHeight));
+    if (c.frames.size() > 2) EXPECT_EQ(layout.contentHeightWithIndexPath(c.frames.size() - 1), c.frames.back().y() + 40);
+    EXPECT_EQ(layout.contentHeightWithIndexPath(0), 0);
+  }
+}
+
+TEST(CustomerTagChips, TheCheckMarkCellTakesItsLookWhenItEntersAView) {
+  auto cell = std::make_shared<TagCollectionViewCell>();
+  platform::View holder;
+  holder.addSubview(cell);
+  EXPECT_EQ(cell->bgView->layer().borderWidth(), 0.5);
+  EXPECT_EQ(cell->bgView->layer().cornerRadius(), 4);
+  EXPECT_EQ(cell->bgView->backgroundColor(), platform::Color::whiteColor());
+  EXPECT_EQ(cell->tagLb->backgroundColor(), platform::Color::clear());
 }
 
 TEST(CustomerTagChips, LooksByTypeAndSelection) {
