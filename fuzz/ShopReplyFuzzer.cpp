@@ -1,4 +1,5 @@
-// The shop's certification rows, menu rows, certification verdicts, the certification replies and
+// The shop's certification rows, menu rows, certification verdicts, the certification replies, the
+// WeChat Pay request of a quick submission and
 // the identity kinds against arbitrary text: nothing may crash, and every row kept maps again from
 // what it writes.
 #include <cstdint>
@@ -31,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)MZVerifierService::skipResult(*json);
   (void)MZVerifierService::payResult(*json);
   (void)MZVerifierService::companyFromReply(*json);
+  // A payment request read is complete: all seven values, the time stamp within 32 bits.
+  if (auto request = MZVerifierService::payRequestFrom(*json)) {
+    if (request->size() != 7 || !(*request)["timestamp"].is_number_integer()) std::abort();
+    if ((*request)["timestamp"].get<std::int64_t>() > INT32_MAX) std::abort();
+  }
   if (json->is_object()) (void)MZShopReplies::menuRows(json->value("menu", nlohmann::json()));
   return 0;
 }

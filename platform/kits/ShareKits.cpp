@@ -1,5 +1,7 @@
 #include "platform/kits/ShareKits.h"
 
+#include <algorithm>
+
 #include <charconv>
 
 #include "platform/foundation/Singletons.h"
@@ -69,6 +71,12 @@ std::vector<std::pair<std::string, std::string>> ShareKits::wechatRegistrations(
   return wechatRegistrations_;
 }
 
+bool ShareKits::sendWechatPay(Request payment) {
+  payment["kit"] = "wechat-pay";
+  record(std::move(payment));
+  return wechat.accepts;
+}
+
 bool ShareKits::sendWechat(Request message) {
   message["kit"] = "wechat";
   record(std::move(message));
@@ -128,6 +136,10 @@ std::string ShareKits::wechatAnswerURL(const std::string& appId, int errCode) {
   return appId + "://platformId=wechat?errCode=" + std::to_string(errCode);
 }
 
+std::string ShareKits::wechatPayAnswerURL(const std::string& appId, int errCode) {
+  return appId + "://pay/?returnKey=&ret=" + std::to_string(errCode);
+}
+
 std::string ShareKits::qqAnswerURL(const std::string& appId, const std::string& result) {
   return "tencent" + appId + "://response_from_qq?result=" + result;
 }
@@ -153,6 +165,19 @@ std::optional<std::string> ShareKits::answerFor(const std::string& kit, const st
 
 std::optional<int> ShareKits::takeWechatURL(const std::string& url) const {
   auto answer = answerFor("wechat", url, "errCode");
+  if (!answer) return std::nullopt;
+  return wholeNumber(*answer).value_or(-1);
+}
+
+std::optional<int> ShareKits::takeWechatPayURL(const std::string& url) const {
+  {
+    std::lock_guard lock(mutex_);
+    const bool pay = std::any_of(registrations_.begin(), registrations_.end(), [&](const auto& registration) {
+      return registration.first == "wechat" && url.rfind(registration.second + "://pay/", 0) == 0;
+    });
+    if (!pay) return std::nullopt;
+  }
+  auto answer = answerFor("wechat", url, "ret");
   if (!answer) return std::nullopt;
   return wholeNumber(*answer).value_or(-1);
 }

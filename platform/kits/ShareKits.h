@@ -48,6 +48,9 @@ class ShareKits {
   virtual bool sendWechat(Request message);
   virtual int sendQQ(Request message, bool toQzone);
   virtual bool sendWeibo(Request message);
+  // Hands a WeChat Pay request (appid, partnerid, prepayid, noncestr, timestamp, package, sign) to
+  // WeChat; recorded as kit "wechat-pay". The answer is whether WeChat took it.
+  virtual bool sendWechatPay(Request payment);
   // Shows the composer; `finished` runs when the test (or the person) closes it.
   virtual void presentComposer(const std::string& body, std::function<void(ComposerResult)> finished);
 
@@ -61,11 +64,15 @@ class ShareKits {
   std::vector<Request> requests() const;
 
   static std::string wechatAnswerURL(const std::string& appId, int errCode);
+  // The URL WeChat opens back after a payment, with its result code ("ret").
+  static std::string wechatPayAnswerURL(const std::string& appId, int errCode);
   static std::string qqAnswerURL(const std::string& appId, const std::string& result);
   static std::string weiboAnswerURL(const std::string& appKey, int statusCode);
   // The kit's reading of an opened URL: its answer when the URL is its own (scheme of the
   // registered id), nothing otherwise. A damaged answer of the kit's own scheme reads as a failure.
   std::optional<int> takeWechatURL(const std::string& url) const;
+  // A payment's answer of the registered WeChat app; a damaged code reads as a failure (-1).
+  std::optional<int> takeWechatPayURL(const std::string& url) const;
   std::optional<std::string> takeQQURL(const std::string& url) const;
   std::optional<int> takeWeiboURL(const std::string& url) const;
 

@@ -1,4 +1,6 @@
 // The readers of the certification replies: pure functions over the checked reply.
+#include <cstdint>
+
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 #include "shop/MZVerifierService.h"
@@ -25,4 +27,20 @@ platform::Result<std::int64_t> MZVerifierService::payResult(const json& reply) {
 
 platform::Result<MZCompanyInfoModel> MZVerifierService::companyFromReply(const json& reply) {
   return PLServiceReply::model<MZCompanyInfoModel>(PLServiceReply::at(reply, {"response"}), "company");
+}
+
+platform::Result<json> MZVerifierService::payRequestFrom(const json& response) {
+  if (!response.is_object()) return PLServiceError::replyWithoutFields("payment request without an object");
+  json request = json::object();
+  for (const char* key : {"appid", "partnerid", "prepayid", "noncestr", "package", "sign"}) {
+    const json& value = PLServiceReply::at(response, {key});
+    if (!value.is_string() || value.get_ref<const std::string&>().empty())
+      return PLServiceError::replyWithoutFields(std::string("payment request without its ") + key);
+    request[key] = value;
+  }
+  const auto stamp = PLServiceError::integerValue(PLServiceReply::at(response, {"timestamp"}));
+  if (!stamp || *stamp < 0 || *stamp > INT32_MAX)
+    return PLServiceError::replyWithoutFields("payment request without a 32-bit time stamp");
+  request["timestamp"] = *stamp;
+  return request;
 }

@@ -72,4 +72,8 @@ class MZVerifierService : public MZAPIEntryService {
   static platform::Result<bool> skipResult(const nlohmann::json& reply);
   static platform::Result<std::int64_t> payResult(const nlohmann::json& reply);
   static platform::Result<MZCompanyInfoModel> companyFromReply(const nlohmann::json& reply);
+  // The WeChat payment request of a quick submission's answer: "appid", "partnerid", "prepayid",
+  // "noncestr", "timestamp" (a 32-bit whole number, also as digits), "package" and "sign". A value
+  // that is missing or of another kind is an error: a request without it cannot be paid.
+  static platform::Result<nlohmann::json> payRequestFrom(const nlohmann::json& response);
 };

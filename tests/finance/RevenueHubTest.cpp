@@ -162,6 +162,8 @@ TEST_F(RevenueHubTest, TheInvoiceRowFollowsTheGateAtEachLevel) {
   // A senior administrator of a refused shop goes to the failure reasons with the shop's phone.
   setGatewayLevel(1);
   http->on("POST", gateway(MZCertificateService::kGet)).once().json(certification(0, -1));
+  // The failure reasons read the state again themselves.
+  http->on("POST", gateway(MZCertificateService::kGet)).once().json(certification(0, -1));
   http->on("GET", gateway(MZShopService::kGet)).json(response({{"shop", {{"contact_mobile", "13900000000"}}}}));
   hub->selectRow({2, 1});
   settle();

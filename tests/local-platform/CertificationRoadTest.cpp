@@ -1,6 +1,7 @@
 // Shop certification over libcurl against the local platform's signed entry: a company
 // submission, a quick one paid and not paid, the skip and the company read.
 #include "account/MZKeyChainController.h"
+#include "shop/MZCertificateService.h"
 #include "shop/MZVerifierService.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
 
@@ -11,9 +12,11 @@ using nlohmann::json;
 
 class CertificationRoad : public LocalPlatformTest {
  protected:
-  void start(bool payPasses) {
+  // The sample shop 12 was refused once; `neverApplied` takes that away.
+  void start(bool payPasses, bool neverApplied = true) {
     auto data = sampleData();
     data.shopRecords["quick_pay_passes"] = payPasses;
+    if (neverApplied) data.finance["shops"]["12"].erase("certification");
     local = std::make_unique<localplatform::LocalPlatform>(std::move(data));
     LocalPlatformTest::SetUp();
     signIn();
@@ -40,6 +43,17 @@ class CertificationRoad : public LocalPlatformTest {
     return await<std::int64_t>([](auto done) { MZVerifierService::payToVerifyWithTeamId(12, std::move(done)); });
   }
 };
+
+TEST_F(CertificationRoad, ARefusedShopsSubmissionIsAnUpdateAndGoesUnderReview) {
+  start(true, false);
+  auto again = submit(2);
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ((*again)["certificate_type"], "update");
+  auto state = await<MZCertificateResultModel>([](auto done) { MZCertificateService::getTeamCertficateDataWithBlock(std::move(done)); });
+  ASSERT_TRUE(state) << state.error();
+  EXPECT_EQ(state->type, 2);
+  EXPECT_EQ(state->status, 2);
+}
 
 TEST_F(CertificationRoad, ACompanySubmissionIsNewOnceAndTheSkipAndCompanyReadAnswer) {
   start(true);

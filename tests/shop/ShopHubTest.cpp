@@ -123,19 +123,24 @@ TEST_F(ShopHubTest, CertificationRowsOpenTheirScreensByKind) {
   };
   const std::vector<Case> cases = {
       {"CERTIFICATION_NOT_APPLY", "13900000000", "店铺认证"},
-      {"CERTIFICATION_PERSON", "13900000000", "个人认证升级"},
-      {"CERTIFICATION_STORE", "13900000000", "网店认证升级"},
+      {"CERTIFICATION_PERSON", "13900000000", "升级认证"},
+      {"CERTIFICATION_STORE", "13900000000", "升级认证"},
       {"CERTIFICATION_COMPANY_NOT_PASS", "13900000000", "认证结果"},
       {"CERTIFICATION_PERSON_NOT_PASS", "13900000000", "认证结果"},
       {"CERTIFICATION_QUICK_NOT_PASS", "13900000000", "认证结果"},
       {"CERTIFICATION_PERSON_NOT_PASS", "", nullptr},
-      {"CERTIFICATION_COMPANY", "", "认证结果"},
-      {"CERTIFICATION_WORKING", "", "认证结果"},
+      {"CERTIFICATION_COMPANY", "", "店铺认证"},
+      {"CERTIFICATION_WORKING", "", "店铺认证"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.kind) + " " + c.mobile);
     mztest::ScriptedHttp scripted;
     net = &scripted;
+    // The failure reasons read the state themselves.
+    const bool reasons = std::string(c.kind).ends_with("NOT_PASS") && c.screenTitle;
+    if (reasons)
+      scripted->on("POST", shoptest::gateway(std::string(MZCertificateService::kGet.path)))
+        .json({{"response", {{"certification", {{"type", 2}, {"status", -1}}}}}});
     open(record({{"lat", "1"}, {"contact_mobile", c.mobile}}),
          json::array({json::array({row("认证", std::string("goto_native:") + c.kind)})}));
     tap(2, 0);

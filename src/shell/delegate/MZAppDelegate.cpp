@@ -224,4 +224,12 @@ void MZAppDelegate::shareResponse(std::int64_t result, std::int64_t) {
   }
 }
 
-bool MZAppDelegate::handleOpenURL(const std::string& url) { return PLShareSDK::handleOpenURL(url); }
+bool MZAppDelegate::handleOpenURL(const std::string& url) {
+  // A payment's answer is WeChat's response to the application, not a share result.
+  auto kits = platform::ShareKits::shared();
+  if (auto code = kits->takeWechatPayURL(url)) {
+    kits->respondFromWechat({{"type", kWechatPayResponseType}, {"errCode", *code}});
+    return true;
+  }
+  return PLShareSDK::handleOpenURL(url);
+}

@@ -19,6 +19,8 @@ class MZAppDelegate : public platform::ApplicationDelegate {
   static constexpr const char* kMtaAppKey = "T7Q2WJ9RXM4P";
   static constexpr const char* kWechatDescription = "demo 2.0";
   static constexpr const char* kWechatPayResultNotification = "WXPayResultNotification";
+  // The kind WeChat gives a payment's response.
+  static constexpr int kWechatPayResponseType = 5;
   static constexpr std::int64_t kURLCacheMemoryBytes = 16 * 1024 * 1024;
   static constexpr std::int64_t kURLCacheDiskBytes = 100 * 1024 * 1024;
 

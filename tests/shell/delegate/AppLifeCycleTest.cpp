@@ -272,6 +272,26 @@ TEST_F(AppLifeCycle, AWechatResponseIsPostedForTheScreenWaitingForIt) {
             (std::vector<std::pair<std::string, std::string>>{{"wx3a8f0e2d7c1b5e49", "demo 2.0"}}));
 }
 
+TEST_F(AppLifeCycle, APaymentAnswerOpenedIntoTheAppIsPostedAndNotTakenForAShare) {
+  mztest::ScriptedHttp http;
+  shelltest::launchPings(*http);
+  auto& app = platform::Application::shared();
+  ASSERT_TRUE(app.launch());
+  collectToasts();
+  std::vector<json> posted;
+  auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+      "WXPayResultNotification", [&](const platform::Notification& note) {
+        if (const auto* response = std::any_cast<json>(&note.object)) posted.push_back(*response);
+      });
+  const std::string appId = MZShareStartup::kWechatAppId;
+  EXPECT_TRUE(app.openURLFromOutside(platform::ShareKits::wechatPayAnswerURL(appId, -2)));
+  EXPECT_TRUE(app.openURLFromOutside(appId + "://pay/?returnKey=&ret=oops"));
+  EXPECT_EQ(posted, (std::vector<json>{{{"type", 5}, {"errCode", -2}}, {{"type", 5}, {"errCode", -1}}}));
+  EXPECT_TRUE(toasts.empty());
+  // Another app's pay answer is not ours.
+  EXPECT_FALSE(platform::ShareKits::shared()->takeWechatPayURL("wx0000://pay/?ret=0"));
+}
+
 TEST_F(AppLifeCycle, PushesFollowTheApplicationStateThroughAWholeLifeCycle) {
   auto& app = platform::Application::shared();
   ASSERT_TRUE(app.launch());
