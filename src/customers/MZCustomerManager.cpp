@@ -171,14 +171,15 @@ void MZCustomerManager::removeTagWithTagModel(const Tag& tag) {
 
 void MZCustomerManager::removeLastTag() {
   if (shown_.empty()) return;
-  removeTagWithTagName(shown_.back());
+  const std::string last = shown_.back();  // a copy: the removal changes shown_
+  removeTagWithTagName(last);
 }
 
 bool MZCustomerManager::isTagSelected(const Tag& tag) const {
   return std::find(selected_.begin(), selected_.end(), tag) != selected_.end();
 }
 
-void MZCustomerManager::addTag(const Tag& tag) {
+void MZCustomerManager::addTag(Tag tag) {
   if (isTagSelected(tag)) return;
   selected_.push_back(tag);
   shown_.push_back(tag.name);
@@ -186,7 +187,7 @@ void MZCustomerManager::addTag(const Tag& tag) {
   std::erase(removed_, tag);
 }
 
-void MZCustomerManager::removeTag(const Tag& tag) {
+void MZCustomerManager::removeTag(Tag tag) {
   if (!isTagSelected(tag)) return;
   std::erase(selected_, tag);
   std::erase(shown_, tag.name);

@@ -66,8 +66,9 @@ class MZCustomerManager : public std::enable_shared_from_this<MZCustomerManager>
  private:
   void load();
   void setTags(const std::string& createdIds);
-  void addTag(const Tag& tag);
-  void removeTag(const Tag& tag);
+  // By value: callers pass elements of the lists these change.
+  void addTag(Tag tag);
+  void removeTag(Tag tag);
   void addName(const std::string& name);
   void removeName(const std::string& name);
   static void showFailure(const platform::Error& error);

@@ -16,26 +16,6 @@ namespace {
 
 using Self = MZCustomerTagsViewController;
 const platform::Color kRed = platform::Color::rgb255(255, 80, 80);
-constexpr double kChipHeight = 25, kGap = 10, kMargin = 15;
-
-std::shared_ptr<platform::Button> chip(const std::string& name) {
-  const double width = platform::FontMetrics::width(name, platform::Font::system(13)) + 24;
-  auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, width, kChipHeight));
-  button->setTitle(name);
-  button->layer().setCornerRadius(12.5);
-  button->layer().setBorderWidth(0.5);
-  button->setClipsToBounds(true);
-  return button;
-}
-
-// Lays the views out as layoutChips says; answers the height used.
-double flow(const std::vector<std::shared_ptr<platform::View>>& views, double width) {
-  std::vector<double> widths;
-  for (const auto& v : views) widths.push_back(v->frame().width());
-  const auto rows = MZCustomerTagsViewController::layoutChips(widths, width);
-  for (std::size_t i = 0; i < views.size(); ++i) views[i]->setFrame(rows.frames[i]);
-  return rows.height;
-}
 
 }  // namespace
 
@@ -47,22 +27,6 @@ std::shared_ptr<MZCustomerTagsViewController> MZCustomerTagsViewController::init
   screen->buyerId = buyerId;
   screen->selectedTagsBlock = std::move(needRefresh);
   return screen;
-}
-
-MZCustomerTagsViewController::ChipRows MZCustomerTagsViewController::layoutChips(const std::vector<double>& widths, double width) {
-  ChipRows rows;
-  double x = kMargin, y = kGap;
-  for (double w : widths) {
-    const double shown = std::min(w, width - 2 * kMargin);
-    if (x > kMargin && x + shown > width - kMargin) {
-      x = kMargin;
-      y += kChipHeight + kGap;
-    }
-    rows.frames.emplace_back(x, y, shown, kChipHeight);
-    x += shown + kGap;
-  }
-  rows.height = y + kChipHeight + kGap;
-  return rows;
 }
 
 void MZCustomerTagsViewController::applyChipLook(platform::Button& chip, unsigned type, bool selected) {
@@ -84,30 +48,34 @@ void MZCustomerTagsViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   setTitle(customerName + "的标签");
   view()->setBackgroundColor(platform::Color::whiteColor());
-  std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
+  auto self = std::static_pointer_cast<Self>(shared_from_this());
+  std::weak_ptr<Self> weak = self;
   navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(kDone, platform::BarButtonItem::Style::Done,
                                                                                    [weak](platform::BarButtonItem&) {
-                                                                                     if (auto self = weak.lock()) self->finishEditingTags();
+                                                                                     if (auto me = weak.lock()) me->finishEditingTags();
                                                                                    }));
-  const double width = view()->bounds().width();
-  selectedView = std::make_shared<platform::View>(platform::Rect(0, 0, width, kChipHeight + 2 * kGap));
-  input = std::make_shared<platform::TextField>(platform::Rect(kMargin, kGap, 120, kChipHeight));
-  input->setPlaceholder(kPlaceholder);
-  input->setDelegate(std::static_pointer_cast<platform::TextFieldDelegate>(std::static_pointer_cast<Self>(shared_from_this())));
-  input->addAction(platform::kEditingChanged, [weak](platform::Control& sender) {
-    if (auto self = weak.lock()) self->textChanged(static_cast<platform::TextField&>(sender).text());
-  });
-  selectedView->addSubview(input);
-  view()->addSubview(selectedView);
-  allView = std::make_shared<platform::View>(platform::Rect(0, selectedView->frame().height(), width, view()->bounds().height() - selectedView->frame().height()));
-  allView->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
-  view()->addSubview(allView);
-  filterTable = std::make_shared<platform::TableView>(allView->frame());
-  filterTable->registerCell("filterCell", platform::CellStyle::Default);
-  filterTable->setDataSource(filterModel_);
-  filterTable->setDelegate(filterModel_);
-  dataSourceService = MZCustomerManager::initWithFansId(fansId, buyerId, std::static_pointer_cast<MZCustomerManagerDelegate>(
-                                                                             std::static_pointer_cast<Self>(shared_from_this())));
+  const auto bounds = view()->bounds();
+  // The chosen chips size themselves; the view below takes the rest of the height.
+  selectedTagsVC = MZCustomerSelectedTagsViewController::initWithFrame(platform::Rect(0, 0, bounds.width(), 0));
+  selectedTagsVC->delegate = std::static_pointer_cast<MZCustomerSelectedTagsViewControllerDelegate>(self);
+  addChildViewController(selectedTagsVC);
+  view()->addSubview(selectedTagsVC->view());
+  const double top = selectedTagsVC->view()->frame().height();
+  const platform::Rect below(0, top, bounds.width(), bounds.height() - top);
+  allTagsVC = MZCustomerAllTagsViewController::initWithFrame(below);
+  allTagsVC->delegate = std::static_pointer_cast<MZCustomerAllTagsViewControllerDelegate>(self);
+  addChildViewController(allTagsVC);
+  view()->addSubview(allTagsVC->view());
+  // The filter view comes on screen only through the transitions.
+  filterTagsVC = MZCustomerFilterTagViewController::initWithFrame(below);
+  filterTagsVC->delegate = std::static_pointer_cast<MZCustomerFilterTagViewControllerDelegate>(self);
+  addChildViewController(filterTagsVC);
+  selectedView = selectedTagsVC->selectedTagsView;
+  input = selectedTagsVC->inputTextField;
+  allView = allTagsVC->allTagsView;
+  filterTagsVC->view();
+  filterTable = filterTagsVC->tableView;
+  dataSourceService = MZCustomerManager::initWithFansId(fansId, buyerId, std::static_pointer_cast<MZCustomerManagerDelegate>(self));
 }
 
 void MZCustomerTagsViewController::viewWillDisappear(bool animated) {
@@ -141,7 +109,8 @@ void MZCustomerTagsViewController::pop() {
 }
 
 void MZCustomerTagsViewController::finishEditingTags() {
-  commitInput();
+  // A name still in the input counts as typed.
+  if (selectedTagsVC) selectedTagsVC->finishInput();
   if (dataSourceService) dataSourceService->save();
 }
 
@@ -151,8 +120,11 @@ void MZCustomerTagsViewController::beginUpdate() { MZViewControllerLoader::showB
 void MZCustomerTagsViewController::endFetchWithResult(bool ok) {
   MZViewControllerLoader::dismiss();
   if (!ok) return;
-  reloadSelected();
-  reloadAll();
+  selectedTagsVC->setDataSource(dataSourceService);
+  allTagsVC->setDataSource(dataSourceService);
+  filterTagsVC->setDataSource(dataSourceService);
+  selectedTagsVC->reloadAllData();
+  allTagsVC->reloadAllData();
 }
 
 void MZCustomerTagsViewController::endUpdateWithResult(bool ok) {
@@ -160,146 +132,73 @@ void MZCustomerTagsViewController::endUpdateWithResult(bool ok) {
   if (ok) pop();
 }
 
-bool MZCustomerTagsViewController::textFieldShouldChangeCharacters(platform::TextField& field, platform::TextRange range,
-                                                                   const std::string& replacement) {
-  // Delete in the empty field: the first marks the last chip, the second removes it.
-  if (replacement.empty() && field.text().empty() && range.length == 0 && dataSourceService) {
-    auto chips = selectedView->subviews();
-    std::shared_ptr<platform::Button> last;
-    for (const auto& v : chips) {
-      if (auto b = std::dynamic_pointer_cast<platform::Button>(v)) last = b;
-    }
-    if (last && last->isSelected()) {
-      dataSourceService->removeLastTag();
-      reloadSelected();
-      reloadAll();
-    } else if (last) {
-      applyChipLook(*last, 0, true);
-    }
-    return false;
+void MZCustomerTagsViewController::customerSelectedTagsViewDidFrameChange(MZCustomerSelectedTagsViewController&, platform::Rect from,
+                                                                          platform::Rect to) {
+  const double change = to.height() - from.height();
+  if (allTagsVC) {
+    const auto f = allTagsVC->frame;
+    allTagsVC->resizeFrameTo(platform::Rect(f.x(), f.y() + change, f.width(), f.height() - change));
   }
-  // Longer text is cut on character boundaries, never inside an emoji.
-  const auto next = platform::utf16Replace(field.text(), {range.location, range.length}, replacement);
-  const auto whole = MZCustomerManager::cutOnCharacters(next);
-  if (whole != next) {
-    field.setText(whole);
-    textChanged(whole);
-    return false;
+  if (filterTagsVC) {
+    const auto f = filterTagsVC->frame;
+    filterTagsVC->resizeFrameTo(platform::Rect(f.x(), f.y() + change, f.width(), f.height() - change));
   }
-  return true;
 }
 
-bool MZCustomerTagsViewController::textFieldShouldReturn(platform::TextField&) {
-  commitInput();
-  return true;
-}
-
-void MZCustomerTagsViewController::textFieldDidEndEditing(platform::TextField&) { commitInput(); }
-
-void MZCustomerTagsViewController::commitInput() {
-  if (!input || input->text().empty() || !dataSourceService) return;
-  dataSourceService->addTagWithTagName(input->text());
-  input->setText("");
-  reloadSelected();
-  reloadAll();
-  textChanged("");
-}
-
-void MZCustomerTagsViewController::textChanged(const std::string& text) {
-  if (!dataSourceService) return;
-  dataSourceService->filterTagInUnSelectedTagsArrayWithSearchContent(text);
+void MZCustomerTagsViewController::customerSelectedTagsViewTextFieldDidEndChangingWithString(MZCustomerSelectedTagsViewController&,
+                                                                                            const std::string& text) {
   if (text.empty()) {
-    filterTable->removeFromSuperview();
-    if (!allView->superview()) view()->addSubview(allView);
+    showAllTagsView();
     return;
   }
-  allView->removeFromSuperview();
-  if (!filterTable->superview()) view()->addSubview(filterTable);
-  filterModel_->sectionModelArray.clear();
-  auto section = PLSTableViewSectionModel::make(0, 0);
-  std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
-  for (const auto& tag : dataSourceService->filterTagsArray()) {
-    auto row = PLSTableViewCellModel::make(44);
-    row->renderBlock = [tag](platform::IndexPath at, platform::TableView& table) {
-      auto cell = table.dequeueReusableCell("filterCell", at);
-      cell->textLabel()->setText(tag.name);
-      return cell;
-    };
-    row->selectionBlock = [weak, tag](platform::IndexPath at, platform::TableView& table) {
-      table.deselectRow(at, true);
-      auto self = weak.lock();
-      if (!self) return;
-      self->dataSourceService->addTagWithTagModel(tag);
-      self->input->setText("");
-      self->reloadSelected();
-      self->reloadAll();
-      self->textChanged("");
-    };
-    section->cellModelArray.push_back(row);
+  if (filterTagsVC->view()->superview()) {
+    filterTagsVC->reloadAllDataWithSearchText(text);
+    return;
   }
-  filterModel_->sectionModelArray.push_back(section);
-  filterTable->reloadData();
+  if (!allTagsVC->view()->superview()) return;
+  std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
+  platform::View::animate(
+      kTransition,
+      [this] {
+        allTagsVC->view()->removeFromSuperview();
+        view()->addSubview(filterTagsVC->view());
+      },
+      [weak](bool) {
+        auto me = weak.lock();
+        if (!me) return;
+        me->filterTagsVC->didMoveToParentViewController(me.get());
+        // Typing goes on during the transition: mark what the input holds now, not its first letter.
+        me->filterTagsVC->reloadAllDataWithSearchText(me->selectedTagsVC->inputTextField->text());
+      });
 }
 
-void MZCustomerTagsViewController::reloadSelected() {
-  const auto old = selectedView->subviews();
-  for (const auto& v : old) {
-    if (v != input) v->removeFromSuperview();
-  }
-  std::vector<std::shared_ptr<platform::View>> laid;
+void MZCustomerTagsViewController::showAllTagsView() {
+  if (allTagsVC->view()->superview()) return;
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
-  for (const auto& name : dataSourceService->selectedTagsArrayInUI()) {
-    auto c = chip(name);
-    applyChipLook(*c, 0, false);
-    std::weak_ptr<platform::Button> weakChip = c;
-    c->addAction(platform::kTouchUpInside, [weak, weakChip, name](platform::Control&) {
-      auto self = weak.lock();
-      auto button = weakChip.lock();
-      if (!self || !button) return;
-      auto& menu = platform::MenuController::shared();
-      menu.setMenuItems({{"删除", [weak, name] {
-                           if (auto screen = weak.lock()) {
-                             screen->dataSourceService->removeTagWithTagName(name);
-                             screen->reloadSelected();
-                             screen->reloadAll();
-                           }
-                         }}});
-      menu.setTargetRect(button->bounds(), button);
-      menu.setMenuVisible(true, true);
-    });
-    selectedView->addSubview(c);
-    laid.push_back(c);
-  }
-  laid.push_back(input);
-  const double width = view()->bounds().width();
-  const double height = std::min(kMaxSelectedHeight, flow(laid, width));
-  selectedView->setFrame(platform::Rect(0, 0, width, height));
-  for (const auto& area : std::vector<std::shared_ptr<platform::View>>{allView, filterTable}) {
-    area->setFrame(platform::Rect(0, height, width, view()->bounds().height() - height));
-  }
+  platform::View::animate(
+      kTransition,
+      [this] {
+        filterTagsVC->view()->removeFromSuperview();
+        view()->addSubview(allTagsVC->view());
+      },
+      [weak](bool) {
+        if (auto me = weak.lock()) me->allTagsVC->didMoveToParentViewController(me.get());
+      });
 }
 
-void MZCustomerTagsViewController::reloadAll() {
-  const auto old = allView->subviews();
-  for (const auto& v : old) v->removeFromSuperview();
-  std::vector<std::shared_ptr<platform::View>> laid;
-  std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
-  for (const auto& tag : dataSourceService->allTagsArray()) {
-    auto c = chip(tag.name);
-    applyChipLook(*c, 1, dataSourceService->isTagSelected(tag));
-    c->addAction(platform::kTouchUpInside, [weak, tag](platform::Control&) {
-      auto self = weak.lock();
-      if (!self) return;
-      if (self->dataSourceService->isTagSelected(tag)) {
-        self->dataSourceService->removeTagWithTagModel(tag);
-      } else {
-        self->dataSourceService->addTagWithTagModel(tag);
-      }
-      self->reloadSelected();
-      self->reloadAll();
-    });
-    allView->addSubview(c);
-    laid.push_back(c);
-  }
-  flow(laid, view()->bounds().width());
+void MZCustomerTagsViewController::customerSelectedTagsViewDidModifyUserTag() {
+  showAllTagsView();
+  allTagsVC->reloadAllData();
+}
+
+void MZCustomerTagsViewController::customerAllTagsViewWillBeginDragging(platform::ScrollView&) { selectedTagsVC->hiddenKeyboard(); }
+
+void MZCustomerTagsViewController::customerAllTagsViewDidModifyUserTag() { selectedTagsVC->reloadAllData(); }
+
+void MZCustomerTagsViewController::customerFilterTagViewWillBeginDragging(platform::TableView&) { selectedTagsVC->hiddenKeyboard(); }
+
+void MZCustomerTagsViewController::customerFilterTagViewDidModifyUserTag() {
+  selectedTagsVC->reloadAllDataWithClearTextField();
+  allTagsVC->reloadAllData();
+  showAllTagsView();
 }

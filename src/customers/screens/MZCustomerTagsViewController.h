@@ -7,22 +7,25 @@
 #include <vector>
 
 #include "customers/MZCustomerManager.h"
+#include "customers/screens/MZCustomerAllTagsViewController.h"
+#include "customers/screens/MZCustomerFilterTagViewController.h"
+#include "customers/screens/MZCustomerSelectedTagsViewController.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "ui/PLSTableViewModel.h"
 
-// One customer's tags: the chosen ones as chips with the name input after them, the shop's tags
-// below to pick from, and while typing the unchosen tags that match. "完成" saves; leaving with a
-// change asks first. The profile is handed the saved names (or those it opened with).
+// One customer's tags: three child screens share the manager's editing state. At the top the
+// chosen names as chips with the name input after them; below them the shop's tags to pick, or,
+// while a name is typed, the unchosen tags that match it. "完成" saves; leaving with a change asks
+// first. The profile is handed the saved names (or those it opened with).
 class MZCustomerTagsViewController : public platform::ViewController,
                                      public MZCustomerManagerDelegate,
-                                     public platform::TextFieldDelegate {
+                                     public MZCustomerSelectedTagsViewControllerDelegate,
+                                     public MZCustomerAllTagsViewControllerDelegate,
+                                     public MZCustomerFilterTagViewControllerDelegate {
  public:
   static constexpr const char* kDone = "完成";
-  static constexpr const char* kPlaceholder = "添加标签";
+  // How long the all-tags and filter views take to swap.
+  static constexpr double kTransition = 0.2;
   using SelectedTagsBlock = std::function<void(const std::vector<std::string>& names)>;
 
   static std::shared_ptr<MZCustomerTagsViewController> initWithCustomerName(std::string customerName, std::int32_t fansId,
@@ -33,6 +36,10 @@ class MZCustomerTagsViewController : public platform::ViewController,
   std::int32_t buyerId = 0;
   SelectedTagsBlock selectedTagsBlock;
   std::shared_ptr<MZCustomerManager> dataSourceService;
+  std::shared_ptr<MZCustomerSelectedTagsViewController> selectedTagsVC;
+  std::shared_ptr<MZCustomerAllTagsViewController> allTagsVC;
+  std::shared_ptr<MZCustomerFilterTagViewController> filterTagsVC;
+  // The children's working views: the chosen chips, the input, the shop's chips, the matches.
   std::shared_ptr<platform::View> selectedView;
   std::shared_ptr<platform::TextField> input;
   std::shared_ptr<platform::View> allView;
@@ -48,28 +55,19 @@ class MZCustomerTagsViewController : public platform::ViewController,
   void beginUpdate() override;
   void endUpdateWithResult(bool ok) override;
 
-  bool textFieldShouldChangeCharacters(platform::TextField& field, platform::TextRange range, const std::string& replacement) override;
-  bool textFieldShouldReturn(platform::TextField& field) override;
-  void textFieldDidEndEditing(platform::TextField& field) override;
+  void customerSelectedTagsViewDidFrameChange(MZCustomerSelectedTagsViewController& view, platform::Rect from, platform::Rect to) override;
+  void customerSelectedTagsViewTextFieldDidEndChangingWithString(MZCustomerSelectedTagsViewController& view, const std::string& text) override;
+  void customerSelectedTagsViewDidModifyUserTag() override;
+  void customerAllTagsViewWillBeginDragging(platform::ScrollView& scrollView) override;
+  void customerAllTagsViewDidModifyUserTag() override;
+  void customerFilterTagViewWillBeginDragging(platform::TableView& table) override;
+  void customerFilterTagViewDidModifyUserTag() override;
 
   // Chip look: 0 a chosen chip (selected: marked for deletion), 1 a shop tag (selected: carried).
   static void applyChipLook(platform::Button& chip, unsigned type, bool selected);
-  // Chips of the given widths laid in rows from the left margin, wrapping before the right one; a
-  // chip wider than a row is cut to it. Answers the frames and the height the rows take.
-  struct ChipRows {
-    std::vector<platform::Rect> frames;
-    double height = 0;
-  };
-  static ChipRows layoutChips(const std::vector<double>& widths, double width);
-  // The chosen chips' area grows with its rows up to this height; the area below moves with it.
-  static constexpr double kMaxSelectedHeight = 150;
 
  private:
-  void reloadSelected();
-  void reloadAll();
-  void textChanged(const std::string& text);
-  void commitInput();
+  void showAllTagsView();
   void pop();
-  std::shared_ptr<PLSTableViewModel> filterModel_ = std::make_shared<PLSTableViewModel>();
   bool leaving_ = false;
 };
