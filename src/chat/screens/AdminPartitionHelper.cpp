@@ -1,6 +1,7 @@
 #include "chat/screens/AdminPartitionHelper.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <unicode/alphaindex.h>
 #include <unicode/coll.h>
@@ -91,9 +92,10 @@ std::vector<std::vector<MZChatAdmin>> AdminPartitionHelper::createUnsortedSectio
 
 std::vector<std::vector<MZChatAdmin>> AdminPartitionHelper::partitionAdmins(const std::vector<MZChatAdmin>& admins) const {
   auto sections = createUnsortedSectionsWith(admins, titles_.size());
+  const auto less = std::bind_front(&AdminPartitionHelper::nameLess, this);
   for (auto& section : sections) {
     std::stable_sort(section.begin(), section.end(),
-                     [this](const MZChatAdmin& a, const MZChatAdmin& b) { return nameLess(a.nickname, b.nickname); });
+                     [&less](const MZChatAdmin& a, const MZChatAdmin& b) { return less(a.nickname, b.nickname); });
   }
   return sections;
 }

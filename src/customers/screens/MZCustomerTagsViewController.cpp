@@ -159,9 +159,9 @@ void MZCustomerTagsViewController::customerSelectedTagsViewTextFieldDidEndChangi
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
   platform::View::animate(
       kTransition,
-      [this] {
-        allTagsVC->view()->removeFromSuperview();
-        view()->addSubview(filterTagsVC->view());
+      [root = view(), from = allTagsVC->view(), to = filterTagsVC->view()] {
+        from->removeFromSuperview();
+        root->addSubview(to);
       },
       [weak](bool) {
         auto me = weak.lock();
@@ -177,9 +177,9 @@ void MZCustomerTagsViewController::showAllTagsView() {
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
   platform::View::animate(
       kTransition,
-      [this] {
-        filterTagsVC->view()->removeFromSuperview();
-        view()->addSubview(allTagsVC->view());
+      [root = view(), from = filterTagsVC->view(), to = allTagsVC->view()] {
+        from->removeFromSuperview();
+        root->addSubview(to);
       },
       [weak](bool) {
         if (auto me = weak.lock()) me->allTagsVC->didMoveToParentViewController(me.get());
