@@ -9,25 +9,15 @@ std::string MZSMSCodeCenter::messageFor(const platform::Error& error) {
                                                       : std::string(PLServiceError::kServerRequestErrorText);
 }
 
-std::string MZSMSCodeCenter::displayText(const std::optional<std::string>& message) {
-  if (!message) return {};
-  const std::string prefix = kTelErrorPrefix;
-  if (message->rfind(prefix, 0) == 0) return message->substr(prefix.size());
-  return *message;
-}
-
 void MZSMSCodeCenter::sendMeCode(const std::string& mobile, const std::string& biz, SendBlock result) {
   PLIdentifyingCodeService::sendIdentifyingCodeWithMobile(
       mobile, biz,
       {[result](const platform::Result<nlohmann::json>& sent) {
          if (!result) return;
-         if (sent) {
-           result(false, std::nullopt);
-           return;
-         }
-         std::string message = messageFor(sent.error());
-         if (sent.error().code == kTelErrorCode) message = kTelErrorPrefix + message;
-         result(true, message);
+         if (sent) return result(platform::success());
+         platform::Error error = sent.error();
+         error.message = messageFor(sent.error());
+         result(platform::Result<void>(std::move(error)));
        },
        "SMS code sent"});
 }
@@ -39,10 +29,11 @@ void MZSMSCodeCenter::verifySMSCode(const std::string& mobile, const std::string
       {[result](const platform::Result<nlohmann::json>& reply) {
          if (!result) return;
          if (!reply) {
-           result(std::nullopt, true, messageFor(reply.error()));
-           return;
+           platform::Error error = reply.error();
+           error.message = messageFor(reply.error());
+           return result(platform::Result<bool>(std::move(error)));
          }
-         result(MZService::isSuccess(*reply), false, std::nullopt);
+         result(MZService::isSuccess(*reply));
        },
        "SMS code checked"});
 }

@@ -5,18 +5,19 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 
 // The SMS-code calls of the registration screens, with their errors turned into display texts.
 class MZSMSCodeCenter {
  public:
   static constexpr const char* kRegisterBiz = "mzv_account_captcha";
-  // Marks a message the screens show without the marker; the send call sets it for code 50100.
-  static constexpr const char* kTelErrorPrefix = "tel_error";
+  // The server's code for a phone number it refuses to send to.
   static constexpr std::int64_t kTelErrorCode = 50100;
 
-  using SendBlock = std::function<void(bool failed, const std::optional<std::string>& message)>;
-  using VerifyBlock =
-      std::function<void(const std::optional<bool>& result, bool failed, const std::optional<std::string>& message)>;
+  // Sent, or the error whose message is the text the screens show (its code is the server's).
+  using SendBlock = std::function<void(const platform::Result<void>& sent)>;
+  // Whether the code is right, or the error whose message is the text the screens show.
+  using VerifyBlock = std::function<void(const platform::Result<bool>& valid)>;
 
   static void sendMeCode(const std::string& mobile, const std::string& biz, SendBlock result);
   static void verifySMSCode(const std::string& mobile, const std::string& code, const std::string& biz,
@@ -24,6 +25,4 @@ class MZSMSCodeCenter {
 
   // The server's text, else "服务器请求错误".
   static std::string messageFor(const platform::Error& error);
-  // A send failure's text as the screens show it: without the marker, empty when missing.
-  static std::string displayText(const std::optional<std::string>& message);
 };

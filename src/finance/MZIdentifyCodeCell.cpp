@@ -39,12 +39,12 @@ void MZIdentifyCodeCell::sendCodeAction() {
 
 void MZIdentifyCodeCell::sendCode() {
   std::weak_ptr<MZIdentifyCodeCell> weak = weakSelf();
-  MZSMSCodeCenter::sendMeCode(phoneNumber.value_or(""), kBiz, [weak](bool failed, const std::optional<std::string>& message) {
+  MZSMSCodeCenter::sendMeCode(phoneNumber.value_or(""), kBiz, [weak](const platform::Result<void>& sent) {
     auto self = weak.lock();
     if (!self) return;
-    if (failed) {
+    if (!sent) {
       self->usable();
-      MZNotificationManager::showNotificationwith(MZSMSCodeCenter::displayText(message));
+      MZNotificationManager::showNotificationwith(sent.error().message);
       return;
     }
     auto left = std::make_shared<int>(kCountdown);

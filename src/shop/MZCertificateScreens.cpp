@@ -267,12 +267,12 @@ void VerifierViewController::sendMeCodeAction() {
     auto self = weak.lock();
     if (!self || index != 0) return;
     self->personCodeButton->setEnabled(false);
-    MZSMSCodeCenter::sendMeCode(phone, kCodeBiz, [weak](bool failed, const std::optional<std::string>& message) {
+    MZSMSCodeCenter::sendMeCode(phone, kCodeBiz, [weak](const platform::Result<void>& sent) {
       auto self = weak.lock();
       if (!self) return;
-      if (failed) {
+      if (!sent) {
         self->personCodeButton->setEnabled(true);
-        MZNotificationManager::showNotificationwith(MZSMSCodeCenter::displayText(message));
+        MZNotificationManager::showNotificationwith(sent.error().message);
         return;
       }
       self->personCodeCount_ = kCodeSeconds;
@@ -333,11 +333,10 @@ void VerifierViewController::verifierCodeNum(const std::shared_ptr<platform::But
   std::weak_ptr<platform::Button> button = sender;
   MZSMSCodeCenter::verifySMSCode(
       phone, personCodeStr, kCodeBiz,
-      [button, accepted = std::move(accepted)](const std::optional<bool>& result, bool failed,
-                                               const std::optional<std::string>& message) {
+      [button, accepted = std::move(accepted)](const platform::Result<bool>& result) {
         if (auto b = button.lock()) b->setEnabled(true);
-        if (failed) return MZNotificationManager::showNotificationwith(message.value_or(PLServiceError::kServerRequestErrorText));
-        if (!result.value_or(false)) return MZNotificationManager::showNotificationwith(kWrongCode);
+        if (!result) return MZNotificationManager::showNotificationwith(result.error().message);
+        if (!*result) return MZNotificationManager::showNotificationwith(kWrongCode);
         accepted();
       });
 }

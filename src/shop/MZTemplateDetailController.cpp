@@ -204,10 +204,10 @@ void MZTemplateDetailController::judgeNeedUploadShopbg() {
     return;
   }
   getImageUrlFromQiniuWithImage(std::get<std::shared_ptr<platform::Image>>(*needUploadShopBgUrl),
-                                [weak](std::optional<std::string> url, bool failed) {
+                                [weak](const platform::Result<std::string>& url) {
                                   auto self = weak.lock();
                                   if (!self) return;
-                                  if (failed || !url) {
+                                  if (!url) {
                                     if (self->openBtn) self->openBtn->setEnabled(true);
                                     return;
                                   }
@@ -241,10 +241,10 @@ void MZTemplateDetailController::uploadShopBgWithImage(const MZTemplateHeader& h
   }
   auto image = std::get<std::shared_ptr<platform::Image>>(header);
   std::weak_ptr<MZTemplateDetailController> weak = std::static_pointer_cast<MZTemplateDetailController>(shared_from_this());
-  getImageUrlFromQiniuWithImage(image, [weak, image, then](std::optional<std::string> url, bool failed) {
+  getImageUrlFromQiniuWithImage(image, [weak, image, then](const platform::Result<std::string>& url) {
     auto self = weak.lock();
     if (!self) return;
-    if (failed || !url) {
+    if (!url) {
       if (self->openBtn) self->openBtn->setEnabled(true);
       return;
     }
@@ -286,7 +286,7 @@ void MZTemplateDetailController::updateTemplateImageWithImage(std::shared_ptr<pl
 }
 
 void MZTemplateDetailController::getImageUrlFromQiniuWithImage(
-    std::shared_ptr<platform::Image> image, std::function<void(std::optional<std::string> url, bool failed)> block) {
+    std::shared_ptr<platform::Image> image, std::function<void(const platform::Result<std::string>& url)> block) {
   removeUploadOverlay();
   uploadImageView = MZUpLoadImageViewWidget::initWithFrame(platform::Rect(0, 0, 100, 100));
   uploadImageView->setMessageLabelText(kUploadingText);
@@ -314,10 +314,11 @@ void MZTemplateDetailController::getImageUrlFromQiniuWithImage(
         }
         if (!url) {
           serverErrorToast(error);
-          block(std::nullopt, true);
+          // A reply without the picture's address is a failed upload too.
+          block(error ? *error : platform::Error(platform::Error::kURLDomain, -1, "no attachment_full_url in the upload reply"));
           return;
         }
-        block(url, false);
+        block(*url);
       });
   uploadImgaeTool->startUpload();
 }

@@ -73,7 +73,7 @@ class MZTemplateDetailController : public platform::ViewController {
   void updateTemplateImageWithImage(std::shared_ptr<platform::Image> picture, const std::string& url,
                                     std::function<void()> then);
   void getImageUrlFromQiniuWithImage(std::shared_ptr<platform::Image> picture,
-                                     std::function<void(std::optional<std::string> url, bool failed)> block);
+                                     std::function<void(const platform::Result<std::string>& url)> block);
 
  private:
   bool inUse() const { return templateModel.is_homepage; }

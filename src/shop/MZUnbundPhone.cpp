@@ -55,8 +55,8 @@ std::shared_ptr<Screen> made(const char* identifier) {
 template <class Screen>
 void sendCode(const std::shared_ptr<Screen>& screen, const std::string& phone) {
   std::weak_ptr<Screen> weak = screen;
-  MZSMSCodeCenter::sendMeCode(phone, kPhoneChangeBiz, [weak](bool failed, const std::optional<std::string>& message) {
-    if (failed) return MZNotificationManager::showNotificationwith(MZSMSCodeCenter::displayText(message));
+  MZSMSCodeCenter::sendMeCode(phone, kPhoneChangeBiz, [weak](const platform::Result<void>& sent) {
+    if (!sent) return MZNotificationManager::showNotificationwith(sent.error().message);
     MZNotificationManager::showNotificationwith("验证码已发送");
     auto s = weak.lock();
     if (!s) return;
@@ -165,12 +165,12 @@ void MZUnbundCodeController::unbundAction() {
   std::weak_ptr<MZUnbundCodeController> weak = std::static_pointer_cast<MZUnbundCodeController>(shared_from_this());
   MZSMSCodeCenter::verifySMSCode(
       phoneLB->text(), smsCodeTF->text(), kPhoneChangeBiz,
-      [weak](const std::optional<bool>& valid, bool failed, const std::optional<std::string>& message) {
+      [weak](const platform::Result<bool>& valid) {
         auto s = weak.lock();
         if (!s) return;
         s->unbundBtn->setEnabled(true);
-        if (failed) return MZNotificationManager::showNotificationwith(message.value_or(PLServiceError::kServerRequestErrorText));
-        if (!valid.value_or(false)) return MZNotificationManager::showNotificationwith(kWrongCode);
+        if (!valid) return MZNotificationManager::showNotificationwith(valid.error().message);
+        if (!*valid) return MZNotificationManager::showNotificationwith(kWrongCode);
         auto next = made<MZBundNewPhoneController>(MZBundNewPhoneController::kIdentifier);
         if (!next) return;
         next->overBlock = s->overBlock;
@@ -217,11 +217,11 @@ void MZBundNewPhoneController::okAction() {
   std::weak_ptr<MZBundNewPhoneController> weak = std::static_pointer_cast<MZBundNewPhoneController>(shared_from_this());
   MZSMSCodeCenter::verifySMSCode(
       PhoneTF->text(), smsCodeTF->text(), kPhoneChangeBiz,
-      [weak](const std::optional<bool>& valid, bool failed, const std::optional<std::string>& message) {
+      [weak](const platform::Result<bool>& valid) {
         auto s = weak.lock();
         if (!s) return;
-        if (failed) return MZNotificationManager::showNotificationwith(message.value_or(PLServiceError::kServerRequestErrorText));
-        if (!valid.value_or(false)) return MZNotificationManager::showNotificationwith(kWrongCode);
+        if (!valid) return MZNotificationManager::showNotificationwith(valid.error().message);
+        if (!*valid) return MZNotificationManager::showNotificationwith(kWrongCode);
         s->updateShopTel();
       });
 }

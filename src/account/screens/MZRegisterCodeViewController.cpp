@@ -94,9 +94,9 @@ void MZRegisterCodeViewController::sendMeCode() {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZSMSCodeCenter::sendMeCode(
       MZKeyChainController::sharedInstance()->username.value_or(""), MZSMSCodeCenter::kRegisterBiz,
-      [weakSelf](bool failed, const std::optional<std::string>& message) {
-        if (failed) {
-          const std::string text = MZSMSCodeCenter::displayText(message);
+      [weakSelf](const platform::Result<void>& sent) {
+        if (!sent) {
+          const std::string text = sent.error().message;
           MZTalkingDataManager::sendEvent("send_sms_code_register_failure", text);
           MZNotificationManager::showNotificationwith(text);
           return;
@@ -119,18 +119,18 @@ void MZRegisterCodeViewController::goToNextStep(platform::Button& sender) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZSMSCodeCenter::verifySMSCode(
       MZKeyChainController::sharedInstance()->username.value_or(""), code->text(), MZSMSCodeCenter::kRegisterBiz,
-      [weakSelf](const std::optional<bool>& result, bool failed, const std::optional<std::string>& message) {
+      [weakSelf](const platform::Result<bool>& result) {
         auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weakSelf.lock());
         if (self) {
           if (auto next = self->nextBtn.lock()) next->setEnabled(true);
         }
-        if (failed) {
-          const std::string text = message.value_or("");
+        if (!result) {
+          const std::string text = result.error().message;
           MZNotificationManager::showNotificationwith(text);
           MZTalkingDataManager::sendEvent("test_sms_code_register_failure", text);
           return;
         }
-        if (result.value_or(false)) {
+        if (*result) {
           MZTalkingDataManager::sendEvent("test_sms_code_register_success");
           if (!self) return;
           if (auto field = self->codeTxt.lock()) field->setText("");

@@ -72,13 +72,13 @@ void MZRegisterPhoneViewController::sendMeCode(platform::Button& sender) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZSMSCodeCenter::sendMeCode(MZKeyChainController::sharedInstance()->username.value_or(""),
                               MZSMSCodeCenter::kRegisterBiz,
-                              [weakSelf](bool failed, const std::optional<std::string>& message) {
+                              [weakSelf](const platform::Result<void>& sent) {
                                 auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
                                 if (self) {
                                   if (auto next = self->nextBtn.lock()) next->setEnabled(true);
                                 }
-                                if (failed) {
-                                  const std::string text = MZSMSCodeCenter::displayText(message);
+                                if (!sent) {
+                                  const std::string text = sent.error().message;
                                   MZTalkingDataManager::sendEvent("send_sms_code_register_failure", text);
                                   MZNotificationManager::showNotificationwith(text);
                                   return;

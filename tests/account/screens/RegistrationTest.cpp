@@ -164,7 +164,6 @@ TEST_F(RegistrationTest, ASendFailureIsShownWithoutItsMarker) {
     EXPECT_EQ(navigation->topViewController(), phone);
     EXPECT_TRUE(phone->nextBtn.lock()->isEnabled());
   }
-  EXPECT_EQ(MZSMSCodeCenter::displayText(std::nullopt), "");
 }
 
 TEST_F(RegistrationTest, TheCodeIsCheckedBeforeTheLastScreenOpens) {
