@@ -353,14 +353,22 @@ class Writer {
     if (out_.list.expired()) out_.list = table;
     if (auto header = table->tableHeaderView()) walk(header, depth);
     auto source = table->dataSource();
-    // Only the rows in view are read; the others are counted from the section's size, so a print
-    // costs the same whatever the list's length.
+    // Only the rows in view are read; the others are counted from the table's layout. The sections
+    // read are those in view and those the layout found titled (every heading is shown, in view or
+    // not), so a print costs the same whatever the list's length.
     auto visible = table->indexPathsForVisibleRows();
     std::sort(visible.begin(), visible.end());
     visible.erase(std::unique(visible.begin(), visible.end()), visible.end());
     auto next = visible.begin();
-    long hidden = 0;
-    for (long s = 0; s < table->numberOfSections(); ++s) {
+    // The sections read: those in view and those the layout found titled, in order.
+    const auto& titled = table->sectionsWithTitles();
+    const auto [firstInView, lastInView] = table->sectionsInView();
+    const auto titledAfter = std::lower_bound(titled.begin(), titled.end(), lastInView);
+    std::vector<long> sections(titled.begin(), std::lower_bound(titled.begin(), titledAfter, firstInView));
+    for (long s = firstInView; s < lastInView; ++s) sections.push_back(s);
+    sections.insert(sections.end(), titledAfter, titled.end());
+    long shownRows = 0;
+    for (const long s : sections) {
       std::string heading;
       if (auto h = table->headerViewForSection(s); h && h->isVisibleInTree()) heading = joinTexts(visibleTexts(h), " ");
       if (heading.empty() && source) heading = source->titleForHeader(*table, s).value_or("");
@@ -375,11 +383,12 @@ class Writer {
         ++shown;
         row(table, cell, *next, depth);
       }
-      hidden += std::max(0L, rows) - shown;
+      shownRows += shown;
       if (source) {
         if (auto footer = source->titleForFooter(*table, s); footer && !footer->empty()) line(*footer, depth);
       }
     }
+    const long hidden = table->numberOfRowsInAllSections() - shownRows;
     if (hidden > 0) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
     if (auto footer = table->tableFooterView()) walk(footer, depth);
     if (auto background = table->backgroundView()) walk(background, depth);

@@ -55,6 +55,8 @@ bool TableView::valid(IndexPath ip) const { return ip.section >= 0 && ip.row >= 
 void TableView::computeLayout() {
   const double before = contentSize().height;
   sections_.clear();
+  titled_.clear();
+  totalRows_ = 0;
   auto ds = dataSource();
   auto dg = delegate();
   double y = tableHeader_ ? tableHeader_->frame().height() : 0;
@@ -62,15 +64,22 @@ void TableView::computeLayout() {
   for (long s = 0; s < n; ++s) {
     SectionLayout sec;
     sec.top = y;
+    // Titles are noted here so a reader of the whole table (the text display) asks only the
+    // sections that have one, not every section of a long list.
+    const bool headerTitled = ds->titleForHeader(*this, s).has_value();
+    const bool footerTitled = ds->titleForFooter(*this, s).has_value();
+    if (headerTitled || footerTitled) titled_.push_back(s);
     auto headerHeight = dg ? dg->heightForHeader(*this, s) : std::nullopt;
-    sec.header = headerHeight ? *headerHeight : (ds->titleForHeader(*this, s) ? sectionHeaderHeight_ : 0);
+    sec.header = headerHeight ? *headerHeight : (headerTitled ? sectionHeaderHeight_ : 0);
     const long rows = std::max(0L, ds->numberOfRows(*this, s));
+    totalRows_ += rows;
+    sec.rows.reserve(static_cast<std::size_t>(rows));
     for (long r = 0; r < rows; ++r) {
       auto h = dg ? dg->heightForRow(*this, {s, r}) : std::nullopt;
       sec.rows.push_back(h ? *h : rowHeight_);
     }
     auto footerHeight = dg ? dg->heightForFooter(*this, s) : std::nullopt;
-    sec.footer = footerHeight ? *footerHeight : (ds->titleForFooter(*this, s) ? sectionFooterHeight_ : 0);
+    sec.footer = footerHeight ? *footerHeight : (footerTitled ? sectionFooterHeight_ : 0);
     double rowY = sec.top + sec.header;
     sec.rowTops.reserve(sec.rows.size());
     for (double h : sec.rows) {
@@ -131,11 +140,26 @@ Rect TableView::rectForSection(long s) const {
   return Rect(0, sec.top, bounds().width(), sec.header + sec.rowsHeight + sec.footer);
 }
 
+std::pair<long, long> TableView::sectionsInView() const {
+  const double top = contentOffset().y, bottom = top + bounds().height();
+  if (bounds().height() <= 0) return {0, 0};
+  // Sections follow one another down the content, so both ends are found by halving.
+  auto above = [top](const SectionLayout& sec) {
+    const double height = sec.header + sec.rowsHeight + sec.footer;
+    const double end = sec.top + height;
+    return end < top || (end == top && height > 0);
+  };
+  const auto first = std::partition_point(sections_.begin(), sections_.end(), above);
+  const auto last = std::partition_point(first, sections_.end(), [bottom](const SectionLayout& sec) { return sec.top < bottom; });
+  return {static_cast<long>(first - sections_.begin()), static_cast<long>(last - sections_.begin())};
+}
+
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
   std::vector<IndexPath> out;
   const double top = contentOffset().y, bottom = top + bounds().height();
   if (bounds().height() <= 0) return out;
-  for (long s = 0; s < numberOfSections(); ++s) {
+  const auto [first, last] = sectionsInView();
+  for (long s = first; s < last; ++s) {
     const auto& sec = sections_[static_cast<std::size_t>(s)];
     const double rowsTop = sec.top + sec.header;
     if (rowsTop >= bottom) break;
@@ -241,13 +265,15 @@ void TableView::placeHeaderFooters() {
     }
     it->second->setFrame(r);
   };
-  for (long s = 0; s < numberOfSections(); ++s) {
+  // Only sections in view can show a heading or footer; the others placed before are taken away.
+  const auto [first, last] = sectionsInView();
+  for (long s = first; s < last; ++s) {
     place(headers_, s, rectForHeader(s), true);
     place(footers_, s, rectForFooter(s), false);
   }
   for (auto& slot : {&headers_, &footers_}) {
     for (auto it = slot->begin(); it != slot->end();) {
-      if (it->first >= numberOfSections()) {
+      if (it->first < first || it->first >= last) {
         it->second->removeFromSuperview();
         it = slot->erase(it);
       } else {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/IndexPath.h"
@@ -64,6 +65,10 @@ class TableView : public ScrollView {
   void endUpdates() { relayout(); }
   long numberOfSections() const { return static_cast<long>(sections_.size()); }
   long numberOfRows(long section) const;
+  // Rows of every section together, as the last layout counted them.
+  long numberOfRowsInAllSections() const { return totalRows_; }
+  // The sections whose heading or footer the data source titled at the last layout, in order.
+  const std::vector<long>& sectionsWithTitles() const { return titled_; }
 
   // --- geometry and visibility
   Rect rectForRow(IndexPath indexPath) const;
@@ -71,6 +76,9 @@ class TableView : public ScrollView {
   Rect rectForFooter(long section) const;
   Rect rectForSection(long section) const;
   std::vector<IndexPath> indexPathsForVisibleRows() const;
+  // The sections [first, last) whose heading, rows or footer lie in the window (an empty section
+  // on its edge or inside it included); none when the table has no height.
+  std::pair<long, long> sectionsInView() const;
   std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
   // Only visible rows have cells.
   std::shared_ptr<TableViewCell> cellForRow(IndexPath indexPath) const;
@@ -153,6 +161,8 @@ class TableView : public ScrollView {
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> pool_;
   std::map<std::string, HeaderFooterFactory> headerFactories_;
   std::vector<SectionLayout> sections_;
+  long totalRows_ = 0;
+  std::vector<long> titled_;
   std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
   std::map<long, std::shared_ptr<View>> headers_;
   std::map<long, std::shared_ptr<View>> footers_;

@@ -278,6 +278,50 @@ TEST_F(TableFixture, PositionsMapBackToRowsAcrossSectionsAndGaps) {
   EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 0}, {0, 2}, {2, 0}, {2, 1}}));
 }
 
+TEST_F(TableFixture, TheSectionsInViewTheTitledSectionsAndTheRowCountFollowTheLayout) {
+  // Sections from the top: 3 rows (0-132), none and untitled (no height, at 132), a heading and 2
+  // rows (132-242), 10 rows (242-682), a heading alone (682-704); the window is 440 high.
+  rows->counts = {3, 0, 2, 10, 0};
+  rows->titles = {{2, "C"}, {4, "E"}};
+  table->reloadData();
+  EXPECT_EQ(table->numberOfRowsInAllSections(), 15);
+  EXPECT_EQ(table->sectionsWithTitles(), (std::vector<long>{2, 4}));
+  struct Case {
+    double offset;
+    std::pair<long, long> inView;
+    std::vector<long> headings;  // the heading views placed
+  };
+  const std::vector<Case> cases = {
+      {0, {0, 4}, {2}},
+      {132, {1, 4}, {2}},  // the empty section on the window's top edge is in view; the first is not
+      {243, {3, 5}, {4}},  // the first row of the fourth section is just in view
+      {264, {3, 5}, {4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    table->setContentOffset({0, c.offset});
+    EXPECT_EQ(table->sectionsInView(), c.inView);
+    std::vector<long> headings;
+    for (long s = 0; s < table->numberOfSections(); ++s) {
+      if (table->headerViewForSection(s)) headings.push_back(s);
+    }
+    EXPECT_EQ(headings, c.headings);
+    const auto visible = table->indexPathsForVisibleRows();
+    ASSERT_FALSE(visible.empty());
+    EXPECT_GE(visible.front().section, c.inView.first);
+    EXPECT_LT(visible.back().section, c.inView.second);
+  }
+
+  // A title that comes or goes is seen at the next layout.
+  rows->titles = {{0, "A"}};
+  rows->counts = {3};
+  table->reloadData();
+  EXPECT_EQ(table->sectionsWithTitles(), (std::vector<long>{0}));
+  EXPECT_EQ(table->numberOfRowsInAllSections(), 3);
+  table->setFrame(Rect(0, 0, 320, 0));
+  EXPECT_EQ(table->sectionsInView(), (std::pair<long, long>{0, 0})) << "a table without height shows nothing";
+}
+
 TEST(ExtensionTest, EveryLabelAndCellReachesTheInstalledExtensions) {
   // Extensions outlive the per-test reset, so this test takes its own down whatever happens.
   struct Uninstall {
