@@ -293,20 +293,7 @@ PersistentStoreCoordinator::Row PersistentStoreCoordinator::readRow(const Entity
   row.values.resize(e.attributes.size());
   int c = 1;
   for (const auto& a : e.attributes) {
-    StoreValue& v = row.values[static_cast<std::size_t>(c - 1)];
-    if (!s.columnIsNull(c)) {
-      switch (a.type) {
-        case AttributeType::Integer16:
-        case AttributeType::Integer32:
-        case AttributeType::Integer64: v = s.columnInt(c); break;
-        case AttributeType::Float:
-        case AttributeType::Double: v = s.columnDouble(c); break;
-        case AttributeType::Boolean: v = s.columnInt(c) != 0; break;
-        case AttributeType::String: v = s.columnText(c); break;
-        case AttributeType::Date: v = fromUnixSeconds(s.columnDouble(c)); break;
-        case AttributeType::Binary: v = s.columnBlob(c); break;
-      }
-    }
+    s.readColumn(c, a.type, row.values[static_cast<std::size_t>(c - 1)]);
     ++c;
   }
   for (const auto* r : toOneLinks(e)) {

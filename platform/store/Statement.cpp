@@ -88,6 +88,41 @@ Blob Statement::columnBlob(int c) const {
   return Blob{p ? std::vector<std::uint8_t>(p, p + n) : std::vector<std::uint8_t>()};
 }
 
+void Statement::readColumn(int c, AttributeType type, StoreValue& out) const {
+  // A column's value read through sqlite3_value is not guarded by the connection's mutex; the store
+  // uses each connection from one thread at a time.
+  sqlite3_value* v = sqlite3_column_value(stmt_, c);
+  if (sqlite3_value_type(v) == SQLITE_NULL) {
+    out = std::monostate{};
+    return;
+  }
+  switch (type) {
+    case AttributeType::Integer16:
+    case AttributeType::Integer32:
+    case AttributeType::Integer64: out.emplace<std::int64_t>(sqlite3_value_int64(v)); break;
+    case AttributeType::Float:
+    case AttributeType::Double: out.emplace<double>(sqlite3_value_double(v)); break;
+    case AttributeType::Boolean: out.emplace<bool>(sqlite3_value_int64(v) != 0); break;
+    case AttributeType::String: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      const int n = sqlite3_value_bytes(v);
+      if (p) {
+        out.emplace<std::string>(p, static_cast<std::size_t>(n));
+      } else {
+        out.emplace<std::string>();
+      }
+      break;
+    }
+    case AttributeType::Date: out = fromUnixSeconds(sqlite3_value_double(v)); break;
+    case AttributeType::Binary: {
+      const auto* p = static_cast<const std::uint8_t*>(sqlite3_value_blob(v));
+      const int n = sqlite3_value_bytes(v);
+      out = Blob{p ? std::vector<std::uint8_t>(p, p + n) : std::vector<std::uint8_t>()};
+      break;
+    }
+  }
+}
+
 std::string Statement::sql() const {
   const char* s = stmt_ ? sqlite3_sql(stmt_) : nullptr;
   return s ? s : "";

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/foundation/Result.h"
+#include "platform/store/ManagedObjectModel.h"
 #include "platform/store/StoreValue.h"
 
 struct sqlite3;
@@ -48,6 +49,9 @@ class Statement {
   double columnDouble(int column) const;
   std::string columnText(int column) const;
   Blob columnBlob(int column) const;
+  // The column as an attribute of `type` stores it, or null: the column is looked up once, not
+  // once for its type and again for its value.
+  void readColumn(int column, AttributeType type, StoreValue& out) const;
 
   std::string sql() const;
 

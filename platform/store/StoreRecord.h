@@ -244,15 +244,22 @@ class StoreRecord {
     return model;
   }
   Result<M> fromRow(const ManagedObject& row) const {
-    if (row.entity().name != entity_.name) {
-      return Error(kStoreErrorDomain, 5, "a \"" + row.entity().name + "\" row is not a \"" + entity_.name + "\"");
+    const auto& stored = row.entity();
+    if (stored.name != entity_.name) {
+      return Error(kStoreErrorDomain, 5, "a \"" + stored.name + "\" row is not a \"" + entity_.name + "\"");
     }
     M model{};
     for (std::size_t i = 0; i < fields_.size(); ++i) {
       const auto& a = entity_.attributes[i];
       if (!fields_[i].read) continue;
-      MZ_TRY(StoreValue value, row.valueForKey(a.name));
-      MZ_TRY_VOID(fields_[i].read(value, !a.optional, model));
+      // The row's entity is normally this declaration, attribute for attribute: its value is read
+      // in place, without a look-up by name or a copy of the value.
+      if (i < stored.attributes.size() && stored.attributes[i].name == a.name) {
+        MZ_TRY_VOID(fields_[i].read(row.valueAt(i), !a.optional, model));
+      } else {
+        MZ_TRY(StoreValue value, row.valueForKey(a.name));
+        MZ_TRY_VOID(fields_[i].read(value, !a.optional, model));
+      }
     }
     return model;
   }

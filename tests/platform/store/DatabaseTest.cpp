@@ -82,6 +82,42 @@ TEST(DatabaseTest, ValuesRoundTripByType) {
   }
 }
 
+TEST(DatabaseTest, ColumnsReadAsTheirAttributeTypeStoresThem) {
+  using platform::AttributeType;
+  Database db = openDb();
+  struct Case {
+    const char* stored;  // an SQL literal
+    AttributeType type;
+    StoreValue read;
+  };
+  const std::vector<Case> cases = {
+      {"NULL", AttributeType::String, StoreValue()},
+      {"NULL", AttributeType::Integer64, StoreValue()},
+      {"NULL", AttributeType::Binary, StoreValue()},
+      {"''", AttributeType::String, StoreValue(std::string())},
+      {"'龙井 tea'", AttributeType::String, StoreValue(std::string("龙井 tea"))},
+      {"5", AttributeType::String, StoreValue(std::string("5"))},
+      {"-7", AttributeType::Integer32, StoreValue(std::int64_t{-7})},
+      {"9007199254740993", AttributeType::Integer64, StoreValue(std::int64_t{9007199254740993})},
+      {"2.5", AttributeType::Double, StoreValue(2.5)},
+      {"3", AttributeType::Float, StoreValue(3.0)},
+      {"1", AttributeType::Boolean, StoreValue(true)},
+      {"0", AttributeType::Boolean, StoreValue(false)},
+      {"1700000000.5", AttributeType::Date, StoreValue(platform::fromUnixSeconds(1700000000.5))},
+      {"x'00ff'", AttributeType::Binary, StoreValue(platform::Blob{{0, 255}})},
+      {"x''", AttributeType::Binary, StoreValue(platform::Blob{})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " as type " + std::to_string(static_cast<int>(c.type)));
+    auto s = db.prepare(std::string("SELECT ") + c.stored);
+    ASSERT_TRUE(s) << s.error();
+    ASSERT_TRUE(s->step().valueOr(false));
+    StoreValue read = std::string("left over");
+    s->readColumn(0, c.type, read);
+    EXPECT_EQ(read, c.read) << platform::describe(read);
+  }
+}
+
 TEST(DatabaseTest, FileThatIsNotADatabaseFailsToOpen) {
   const auto path = mztest::TestEnvironment::home() / "junk.sqlite";
   std::ofstream(path) << std::string(4096, 'x');

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/store/Database.h"
 #include "platform/store/StoreRecord.h"
 #include "tests/platform/store/StoreFixture.h"
@@ -145,6 +147,27 @@ TEST(StoreRecordTest, ARowOfAnotherEntityIsRefused) {
   auto store = openStore(model);
   auto message = insert(*store.main, "Message", {{"uid", std::string("m")}});
   EXPECT_FALSE(Note::storeRecord().fromRow(*message));
+}
+
+TEST(StoreRecordTest, ARowWhoseEntityListsTheAttributesInAnotherOrderReadsThemByName) {
+  // The same attributes as the declaration, last first: each value must still reach its member.
+  auto entity = Note::storeRecord().entityDescription();
+  std::reverse(entity.attributes.begin(), entity.attributes.end());
+  platform::ManagedObjectModel model("Test");
+  ASSERT_TRUE(model.addEntity(entity));
+  auto store = openStore(model);
+  const Note note{"u1", std::string("body"), 7, 1'700'000'000'123, true, 2.5, platform::TimePoint(std::chrono::seconds(9))};
+  auto row = store.main->insertNewObject("Note", Note::storeRecord().toRow(note));
+  ASSERT_TRUE(row) << row.error();
+  auto read = Note::storeRecord().fromRow(**row);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->uid, "u1");
+  EXPECT_EQ(read->body, std::optional<std::string>("body"));
+  EXPECT_EQ(read->seq, 7);
+  EXPECT_EQ(read->stamp, 1'700'000'000'123);
+  EXPECT_TRUE(read->pinned);
+  EXPECT_EQ(read->score, std::optional<double>(2.5));
+  EXPECT_EQ(read->sent, note.sent);
 }
 
 TEST(StoreRecordTest, IndexesOverSeveralAttributesAreMadeAndChecked) {
