@@ -6,8 +6,11 @@
 #include <csetjmp>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
 
 #include "platform/foundation/Bundle.h"
@@ -224,6 +227,57 @@ std::vector<std::string>& missingList() {
   return names;
 }
 
+// Bundle pictures decoded before, by path: screens ask for the same icons every time they open
+// (an input bar's buttons, a keyboard of faces), and decoding them again was most of the cost of
+// opening such a screen. Each caller gets a copy, as a fresh decode gives. A file written again
+// since (another inode, size or time) is decoded again; past the byte bound the cache starts over.
+class DecodedPictures {
+ public:
+  struct Key {
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t written = 0;  // ns
+    bool operator==(const Key&) const = default;
+  };
+  std::optional<Image> find(const std::string& path, const Key& key) {
+    std::lock_guard lock(mutex_);
+    auto it = pictures_.find(path);
+    if (it == pictures_.end() || !(it->second.key == key)) return std::nullopt;
+    return it->second.image;
+  }
+  void keep(const std::string& path, const Key& key, const Image& image) {
+    const std::size_t bytes = image.pixels().size();
+    if (bytes > kMaxBytes / 8) return;
+    std::lock_guard lock(mutex_);
+    if (auto it = pictures_.find(path); it != pictures_.end()) {
+      bytes_ -= it->second.image.pixels().size();
+      pictures_.erase(it);
+    }
+    if (bytes_ + bytes > kMaxBytes) {
+      pictures_.clear();
+      bytes_ = 0;
+    }
+    pictures_.emplace(path, Entry{key, image});
+    bytes_ += bytes;
+  }
+
+ private:
+  static constexpr std::size_t kMaxBytes = 16u << 20;
+  struct Entry {
+    Key key;
+    Image image;
+  };
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> pictures_;
+  std::size_t bytes_ = 0;
+};
+
+DecodedPictures& decodedPictures() {
+  // Never destroyed: pictures may be asked for while the process exits.
+  static auto* pictures = new DecodedPictures;
+  return *pictures;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<Image>> ImageCodec::named(const std::string& name) {
@@ -239,12 +293,20 @@ Result<std::shared_ptr<Image>> ImageCodec::named(const std::string& name) {
     candidates.push_back({Bundle::resourcePath("images/" + name + ".png"), 1});
   }
   for (const auto& [path, scale] : candidates) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) continue;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) continue;
+    const DecodedPictures::Key key{info.st_ino, info.st_size,
+                                   static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    if (auto known = decodedPictures().find(path.string(), key)) {
+      auto shared = std::make_shared<Image>(std::move(*known));
+      shared->setName(stem);
+      return shared;
+    }
     auto image = readFile(path, scale);
     if (!image) return std::move(image).error();
     auto shared = std::make_shared<Image>(std::move(image).value());
     shared->setName(stem);
+    decodedPictures().keep(path.string(), key, *shared);
     return shared;
   }
   {

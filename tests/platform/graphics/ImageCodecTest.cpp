@@ -241,6 +241,41 @@ TEST(ImageCodecTest, FilesAndBundlePicturesByName) {
   EXPECT_TRUE(ImageCodec::missingNames().empty());
 }
 
+TEST(ImageCodecTest, ABundlePictureAskedAgainIsAnEqualCopyAndARewrittenFileIsReadAnew) {
+  const auto home = mztest::TestEnvironment::home();
+  platform::BundleInfo info;
+  info.resourceRoot = home / "bundle";
+  struct Restore {
+    platform::BundleInfo previous = platform::Bundle::main();
+    ~Restore() { platform::Bundle::setMain(previous); }
+  } restore;
+  platform::Bundle::setMain(info);
+  const auto file = home / "bundle/images/icon@2x.png";
+  ASSERT_TRUE(platform::writeFileAtomically(file, *ImageCodec::encodePNG(checker(4, 4))).ok());
+
+  auto first = ImageCodec::named("icon");
+  ASSERT_TRUE(first.ok()) << first.error();
+  const Image asRead = **first;
+  // What one caller does to its picture reaches no other caller.
+  (*first)->setPixel(0, 0, Color::rgb255(1, 2, 3));
+  (*first)->setName("changed");
+  auto second = ImageCodec::named("icon");
+  ASSERT_TRUE(second.ok());
+  EXPECT_NE(first->get(), second->get());
+  EXPECT_EQ((*second)->pixels(), asRead.pixels());
+  EXPECT_EQ((*second)->name(), "icon");
+  EXPECT_DOUBLE_EQ((*second)->scale(), 2);
+
+  // The file written again with another picture: that picture is what comes back.
+  ASSERT_TRUE(platform::writeFileAtomically(file, *ImageCodec::encodePNG(checker(6, 6))).ok());
+  auto third = ImageCodec::named("icon");
+  ASSERT_TRUE(third.ok());
+  EXPECT_EQ((*third)->pixelWidth(), 6);
+  // Damaged in place: an error, not the picture read before.
+  ASSERT_TRUE(platform::writeFileAtomically(file, "not png any more").ok());
+  EXPECT_FALSE(ImageCodec::named("icon").ok());
+}
+
 TEST(ImageTest, CropScaleAndSolidImages) {
   auto solid = Image::withColor(Color::rgb255(255, 0, 0), {2, 3}, 2);
   EXPECT_EQ(solid->pixelWidth(), 4);
