@@ -27,6 +27,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "service/CoreDataManager.h"
+#include "service/MZDateParser.h"
+#include "ui/MZColorManager.h"
 
 namespace {
 
@@ -240,16 +242,24 @@ void report(benchmark::State& state, double tab, double reference) {
   state.counters["ratio"] = reference > 0 ? tab / reference : 0;
 }
 
-// The tab opening: a fresh store connection and model, against a fresh raw connection.
+// The tab opening: a fresh store connection and model, against a fresh raw connection. With
+// `caches` 1 the process's lasting caches the rows use (the date formatter, the default avatar) are
+// made before, as the running program has them once any screen used them; with 0 every iteration
+// pays for making them, as the first screen of a process to use them does.
 void InboxOpen(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   platform::setLogSink([](platform::LogLevel, std::string_view) {});
   const long conversations = state.range(0);
+  const bool warm = state.range(2) != 0;
   auto& filled = home(conversations, state.range(1));
   using Clock = std::chrono::steady_clock;
   double tabSeconds = 0, referenceSeconds = 0;
   for (auto _ : state) {
     openStore();
+    if (warm) {
+      MZDateParser::sharedInstance();
+      MZColorManager::imageForDefaultAvatar();
+    }
     auto tab = makeTab();
     RawInbox raw(filled.reference);
     const auto t0 = Clock::now();
@@ -329,11 +339,12 @@ void PushedToTop(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(InboxOpen)
-    ->ArgNames({"conversations", "messages"})
-    ->Args({1000, 10000})
-    ->Args({1000, 100000})
-    ->Args({10000, 100000})
-    ->Args({100000, 100000})
+    ->ArgNames({"conversations", "messages", "caches"})
+    ->Args({1000, 10000, 0})
+    ->Args({1000, 10000, 1})
+    ->Args({1000, 100000, 1})
+    ->Args({10000, 100000, 1})
+    ->Args({100000, 100000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PushedToTop)

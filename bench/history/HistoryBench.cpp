@@ -1,0 +1,439 @@
+// A conversation's long history on the chat screen. Opening the screen until its newest stored page
+// is drawn, and scrolling back one page (the store's next older page put above the rows and drawn),
+// each beside its reference in the same iteration: raw SQLite reading the same page (every column)
+// plus the bubble layout of those rows alone. The layout of one bubble is measured beside them.
+// The back end's replies are held until the timed part is over, so only the store's road is timed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "account/MZAccountStartup.h"
+#include "account/MZKeyChainController.h"
+#include "chat/MZChatStartup.h"
+#include "chat/MZSocketMessageModel.h"
+#include "chat/screens/MZBubbleCellModel.h"
+#include "chat/screens/MZChatScreens.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
+#include "platform/net/HttpSession.h"
+#include "platform/net/HttpTransport.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "service/CoreDataManager.h"
+#include "service/MZServerConfig.h"
+#include "tests/support/chat/ChatTestServer.h"
+#include "tests/support/http/ScriptedTransport.h"
+
+namespace {
+
+constexpr std::int64_t kShop = 7;
+constexpr std::int64_t kStart = 1767225600;
+constexpr int kPage = 10;  // the screen's page: ten messages
+const std::string kUid = "buyer-1";
+using Clock = std::chrono::steady_clock;
+
+void settle() {
+  for (int round = 0; round < 100000; ++round) {
+    platform::DispatchQueue::drainAll();
+    if (platform::RunLoop::main().runPending() == 0) return;
+  }
+}
+
+// Runs the loops until `done`, waiting for the store's queues and the scripted replies.
+bool settleUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 20000; ++i) {
+    settle();
+    if (done()) return true;
+    usleep(100);
+  }
+  return false;
+}
+
+void check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::abort();
+  }
+}
+
+// Message `id` of the conversation (1 the oldest): texts of several lengths, both sides, a minute
+// apart with a longer silence now and then (a time row above the next message).
+MZSocketMessageModel message(std::int64_t id) {
+  static const char* const kTexts[] = {"好的", "请问这款茶叶还有货吗?", "已经发货了,单号稍后发您。",
+                                       "Thanks, 收到 👍", "明前龙井 250g 礼盒装,包装很精致,送人合适,下周还会再来买一些。"};
+  MZSocketMessageModel m;
+  m.m_id = id;
+  m.uid = kUid;
+  m.register_type = "weixin";
+  m.created_time = static_cast<std::int32_t>(kStart + id * 60 + (id / 7) * 400);
+  m.nickname = "陈小姐";
+  m.content = std::string(kTexts[id % 5]) + " #" + std::to_string(id);
+  m.message_type = "text";
+  m.transmit = id % 3 == 0 ? "out" : "in";
+  return m;
+}
+
+// The conversation's messages written raw into the store's own table (made by the store), one
+// continuous stored run whose oldest message is its boundary, and as many of other customers.
+void fill(const std::filesystem::path& file, std::int64_t messages) {
+  sqlite3* db = nullptr;
+  check(sqlite3_open(file.c_str(), &db), db);
+  check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+  sqlite3_stmt* insert = nullptr;
+  check(sqlite3_prepare_v2(db,
+                           "INSERT INTO MZChat (m_id, uid, register_type, team_id, created_time, nickname, content, "
+                           "message_type, transmit, is_autoreply, is_star, manager_id, manager_nickname, memo, "
+                           "resource_url, coherence) VALUES (?, ?, 'weixin', ?, ?, ?, ?, 'text', ?, 0, 0, 0, '', '', '', ?)",
+                           -1, &insert, nullptr),
+        db);
+  for (std::int64_t id = 1; id <= 2 * messages; ++id) {
+    // Odd ids past the conversation's belong to other customers.
+    const bool ours = id <= messages;
+    const auto m = message(ours ? id : 1);
+    const std::string uid = ours ? kUid : "buyer-" + std::to_string(2 + id % 1000);
+    sqlite3_bind_int64(insert, 1, ours ? id : id);
+    sqlite3_bind_text(insert, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 3, kShop);
+    sqlite3_bind_int64(insert, 4, ours ? m.created_time : kStart + id * 60);
+    sqlite3_bind_text(insert, 5, m.nickname.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 6, m.content.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 7, m.transmit.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 8, id == 1 ? 2 : 0);
+    check(sqlite3_step(insert), db);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+  check(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db);
+  sqlite3_close(db);
+}
+
+// The reference's read: one page of the conversation newest first, below an id, every column.
+class RawPage {
+ public:
+  explicit RawPage(const std::filesystem::path& file) {
+    check(sqlite3_open(file.c_str(), &db_), db_);
+    check(sqlite3_prepare_v2(db_,
+                             "SELECT * FROM MZChat WHERE team_id = ? AND uid = ? AND m_id < ? ORDER BY m_id DESC, "
+                             "created_time DESC LIMIT 10",
+                             -1, &page_, nullptr),
+          db_);
+  }
+  ~RawPage() {
+    sqlite3_finalize(page_);
+    sqlite3_close(db_);
+  }
+  int read(std::int64_t below) {
+    sqlite3_bind_int64(page_, 1, kShop);
+    sqlite3_bind_text(page_, 2, kUid.c_str(), -1, SQLITE_STATIC);
+    sqlite3_bind_int64(page_, 3, below);
+    int rows = 0;
+    while (sqlite3_step(page_) == SQLITE_ROW) {
+      for (int c = 0, n = sqlite3_column_count(page_); c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(page_, c));
+      ++rows;
+    }
+    sqlite3_reset(page_);
+    return rows;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* page_ = nullptr;
+};
+
+// A home whose store holds the conversation, with a copy of the file for the reference.
+struct FilledHome {
+  std::filesystem::path path;
+  std::filesystem::path reference;
+  explicit FilledHome(std::int64_t messages) {
+    path = std::filesystem::temp_directory_path() /
+           ("mz-history-bench-" + std::to_string(::getpid()) + "-" + std::to_string(messages));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    platform::AppPaths::setHome(path);
+    platform::resetAllSingletons();
+    MZChatStartup::configure();
+    CoreDataManager::sharedInstance()->managedObjectContext();
+    const auto file = CoreDataManager::sharedInstance()->applicationDocumentsDirectory() / CoreDataManager::kStoreFileName;
+    platform::resetAllSingletons();
+    fill(file, messages);
+    reference = path / "reference.sqlite";
+    std::filesystem::copy_file(file, reference);
+  }
+  ~FilledHome() { std::filesystem::remove_all(path); }
+};
+
+FilledHome& home(std::int64_t messages) {
+  static std::map<std::int64_t, std::unique_ptr<FilledHome>> filled;
+  auto& h = filled[messages];
+  if (!h) h = std::make_unique<FilledHome>(messages);
+  platform::AppPaths::setHome(h->path);
+  return *h;
+}
+
+// The scripted transport with the time of the first request it was given: the screen asks the back
+// end for its first page right after drawing the stored one, so that time ends the drawing.
+class StampedTransport : public platform::HttpTransport {
+ public:
+  explicit StampedTransport(std::shared_ptr<mztest::ScriptedTransport> inner) : inner_(std::move(inner)) {}
+  void start(const std::shared_ptr<platform::HttpTask>& task) override {
+    if (!first) first = Clock::now();
+    inner_->start(task);
+  }
+  void cancel(const std::shared_ptr<platform::HttpTask>& task, bool produceResumeData) override {
+    inner_->cancel(task, produceResumeData);
+  }
+  std::optional<Clock::time_point> first;
+
+ private:
+  std::shared_ptr<mztest::ScriptedTransport> inner_;
+};
+
+// A signed-in admin of the shop, the back end scripted (its replies held), the chat socket on a
+// loopback chat server, and a navigation stack in the key window.
+struct World {
+  mztest::ChatTestServer server;
+  std::unique_ptr<mztest::ScriptedHttp> http;
+  std::shared_ptr<StampedTransport> stamped;
+  std::shared_ptr<platform::Window> window = std::make_shared<platform::Window>();
+  std::shared_ptr<platform::NavigationController> nav;
+
+  World() {
+    platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+    platform::setLogSink([](platform::LogLevel, std::string_view) {});
+    platform::resetAllSingletons();
+    MZServerConfig config;
+    config.gatewayBase = "http://127.0.0.1:9";
+    config.chatApiBase = "http://127.0.0.1:9";
+    config.statisticsBase = "http://127.0.0.1:10";
+    config.chatSocketHost = server.host();
+    config.chatSocketPort = server.port();
+    MZServerConfig::set(config);
+    if (auto configured = MZAccountStartup::configure(config, "device-1"); !configured) {
+      std::fprintf(stderr, "%s\n", configured.error().describe().c_str());
+      std::abort();
+    }
+    MZChatStartup::configure();
+    auto session = MZKeyChainController::sharedInstance();
+    session->setToken("tok");
+    MZKeyChainController::putAccountWithName(std::string("13800000000"));
+    MZKeyChainController::putNickName(std::string("店员"), 42);
+    MZKeyChainController::putTeamWithName("shop", kShop, 1);
+    http = std::make_unique<mztest::ScriptedHttp>();
+    stamped = std::make_shared<StampedTransport>(http->transport());
+    platform::HttpSession::shared().setTransport(stamped);
+    (*http)->on("GET", "/mobile/api/chat/admin/list")
+        .json({{"code", 0}, {"msg", ""}, {"data", {{"admin_list", nlohmann::json::array()}}}})
+        .hold();
+    nav = platform::NavigationController::make(std::make_shared<platform::ViewController>());
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    settle();
+  }
+  ~World() {
+    nav->popToRootViewController(false);
+    (*http)->releaseHeld();
+    settle();
+    http.reset();
+    platform::resetAllSingletons();
+  }
+  // The back end's first page: the newest ten, as stored.
+  void answerNewest(std::int64_t messages) {
+    nlohmann::json rows = nlohmann::json::array();
+    for (std::int64_t id = messages; id > messages - kPage; --id) {
+      auto row = platform::toJson(message(id));
+      row["fans_id"] = 1;
+      rows.push_back(row);
+    }
+    (*http)->on("GET", "/mobile/api/chat/dialogues")
+        .json({{"code", 0}, {"msg", ""}, {"data", {{"marked_count", 0}, {"data_list", rows}}}})
+        .hold();
+  }
+  // Pushes the chat screen of the conversation and waits until its stored page is drawn; `setup`
+  // is the push alone (the screen's views made, the store's read asked for), `drawn` until the
+  // page was drawn and the back end asked.
+  std::shared_ptr<MZChatViewController> open(double* setup = nullptr, double* drawn = nullptr) {
+    stamped->first.reset();
+    const auto start = Clock::now();
+    auto chat = std::make_shared<MZChatViewController>();
+    auto row = std::make_shared<MZUserMessageModel>();
+    row->uid = kUid;
+    row->nickname = "陈小姐";
+    row->register_type = "weixin";
+    row->type = "chat";
+    chat->userMessage = row;
+    nav->pushViewController(chat, false);
+    if (setup) *setup = std::chrono::duration<double>(Clock::now() - start).count();
+    if (!settleUntil([&] { return !chat->items.empty(); })) return nullptr;
+    window->layoutIfNeeded();
+    if (drawn) *drawn = std::chrono::duration<double>(stamped->first.value_or(Clock::now()) - start).count();
+    return chat;
+  }
+  void close() {
+    nav->popToRootViewController(false);
+    (*http)->releaseHeld();
+    settle();
+  }
+};
+
+// The bubble layout of a page's rows alone (newest first, as a page comes).
+std::size_t layOut(std::int64_t newest) {
+  std::vector<MZSocketMessageModel> page;
+  for (std::int64_t id = newest; id > newest - kPage && id > 0; --id) page.push_back(message(id));
+  const auto lists = MZBubbleCellModel::getBubbleArrayFromDialogList(page, {}, {});
+  double heights = 0;
+  for (const auto& item : lists.items) heights += item->getCellHeight();
+  benchmark::DoNotOptimize(heights);
+  return lists.items.size();
+}
+
+std::size_t shownMessages(const MZChatViewController& chat) {
+  std::size_t n = 0;
+  for (const auto& item : chat.items) n += item->getCellType() != MZBubbleCellModel::kTimeRow;
+  return n;
+}
+
+struct Times {
+  double screen = 0, reference = 0, bubble = 0, setup = 0, drawn = 0;
+  void report(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["screen_ms"] = screen / n * 1e3;
+    state.counters["reference_ms"] = reference / n * 1e3;
+    state.counters["ratio"] = reference > 0 ? screen / reference : 0;
+    state.counters["one_bubble_us"] = bubble / n * 1e6;
+    if (setup > 0) {
+      // Opening apart: the screen's own views, then its page from the read to the drawn rows.
+      state.counters["setup_ms"] = setup / n * 1e3;
+      state.counters["page_ms"] = (screen - setup) / n * 1e3;
+      state.counters["page_ratio"] = reference > 0 ? (screen - setup) / reference : 0;
+      // Until the page was drawn, before the back end's requests are made.
+      state.counters["drawn_ms"] = drawn / n * 1e3;
+      state.counters["drawn_page_ratio"] = reference > 0 ? (drawn - setup) / reference : 0;
+    }
+  }
+};
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// One bubble's layout: the newest message's content view and size.
+double oneBubble(std::int64_t id) {
+  const auto t = Clock::now();
+  auto model = MZBubbleCellModel::instanceFromMessage(message(id));
+  benchmark::DoNotOptimize(model->getCellHeight());
+  return since(t);
+}
+
+// Opening: the screen pushed until its newest stored page is drawn.
+void OpenNewestPage(benchmark::State& state) {
+  const std::int64_t messages = state.range(0);
+  auto& filled = home(messages);
+  World world;
+  world.answerNewest(messages);
+  RawPage raw(filled.reference);
+  Times times;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    double setup = 0, drawn = 0;
+    auto chat = world.open(&setup, &drawn);
+    const double screen = since(t0);
+    const auto t1 = Clock::now();
+    const int rows = raw.read(messages + 1);
+    const std::size_t laidOut = layOut(messages);
+    const double reference = since(t1);
+    times.bubble += oneBubble(messages);
+    auto table = chat ? chat->chatTable.lock() : nullptr;
+    if (!chat || shownMessages(*chat) != kPage || rows != kPage || laidOut != chat->items.size() || !table ||
+        table->visibleCells().empty()) {
+      state.SkipWithError("the newest page is not drawn as its reference");
+      break;
+    }
+    times.screen += screen;
+    times.setup += setup;
+    times.drawn += drawn;
+    times.reference += reference;
+    state.SetIterationTime(screen);
+    world.close();
+  }
+  times.report(state);
+}
+
+// Scrolling back: with `pages` pages shown, one more older page read from the store and drawn.
+void ScrollBackOnePage(benchmark::State& state) {
+  const std::int64_t messages = state.range(0);
+  const std::int64_t pages = state.range(1);
+  auto& filled = home(messages);
+  World world;
+  world.answerNewest(messages);
+  RawPage raw(filled.reference);
+  Times times;
+  for (auto _ : state) {
+    auto chat = world.open();
+    (*world.http)->releaseHeld();
+    if (!chat || !settleUntil([&] { return chat->messageStatus.has_value(); })) {
+      state.SkipWithError("the back end's page was not stored");
+      break;
+    }
+    for (std::int64_t p = 1; p < pages; ++p) {
+      const auto before = chat->items.size();
+      chat->loadMoreData();
+      settleUntil([&] { return chat->items.size() > before; });
+    }
+    const std::int64_t below = chat->messageStatus->m_id;
+    const auto before = shownMessages(*chat);
+    const auto t0 = Clock::now();
+    chat->loadMoreData();
+    settleUntil([&] { return shownMessages(*chat) > before; });
+    world.window->layoutIfNeeded();
+    const double screen = since(t0);
+    const auto t1 = Clock::now();
+    const int rows = raw.read(below);
+    layOut(below - 1);
+    const double reference = since(t1);
+    times.bubble += oneBubble(below - 1);
+    if (shownMessages(*chat) != before + kPage || rows != kPage || chat->messageStatus->m_id != below - kPage) {
+      state.SkipWithError("the older page is not shown as its reference");
+      break;
+    }
+    times.screen += screen;
+    times.reference += reference;
+    state.SetIterationTime(screen);
+    world.close();
+  }
+  times.report(state);
+}
+
+}  // namespace
+
+BENCHMARK(OpenNewestPage)
+    ->ArgName("messages")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ScrollBackOnePage)
+    ->ArgNames({"messages", "pages"})
+    ->Args({10000, 1})
+    ->Args({10000, 10})
+    ->Args({10000, 100})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
