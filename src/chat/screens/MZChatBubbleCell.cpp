@@ -13,7 +13,9 @@
 #include "chat/screens/CTView.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZNewsListController.h"
+#include "media/CIVDiskCache.h"
 #include "media/MZUploadImageTool.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
@@ -389,7 +391,9 @@ void MZChatBubbleCell::postCurrentMessageWithData(std::string data, std::int64_t
           if (auto image = platform::ImageCodec::decode(data)) {
             auto picture = std::make_shared<platform::Image>(std::move(*image));
             message.currentImage = picture;
-            if (auto view = std::dynamic_pointer_cast<platform::ImageView>(shown->contetnCTV)) view->setImage(scaleImageToFit(picture));
+            const auto thumbnail = scaleImageToFit(picture);
+            if (auto view = std::dynamic_pointer_cast<platform::ImageView>(shown->contetnCTV)) view->setImage(thumbnail);
+            keepInImageCache(full, data, thumbnail);
           }
         }
         message.resource_url = fansType == "weixin" ? full : imageHost + "/" + text("attachment_file");
@@ -398,6 +402,17 @@ void MZChatBubbleCell::postCurrentMessageWithData(std::string data, std::int64_t
       });
   uploadImageTool->setFansType(fansType);
   uploadImageTool->startUpload();
+}
+
+void MZChatBubbleCell::keepInImageCache(const std::string& url, std::string data, std::shared_ptr<platform::Image> thumbnail) {
+  if (url.empty()) return;
+  // The image views and the photo browser find both pictures there without downloading them.
+  static auto* queue = new platform::DispatchQueue("chat.sent-pictures");
+  queue->async([url, data = std::move(data), thumbnail = std::move(thumbnail)] {
+    CIVDiskCache::addData(url, data);
+    if (!thumbnail) return;
+    if (auto jpeg = platform::ImageCodec::encodeJPEG(*thumbnail, 1.0)) CIVDiskCache::addData(url + kThumbSuffix, *jpeg);
+  });
 }
 
 void MZChatBubbleCell::postCurrentMessageWithAttachmentId(const std::string& attachmentId) {

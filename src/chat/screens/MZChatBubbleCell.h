@@ -90,6 +90,9 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   void postCurrentMessage();
   void postMessageWith(const MZPostMessage& message);
   static std::shared_ptr<platform::Image> scaleImageToFit(const std::shared_ptr<platform::Image>& image);
+  // An uploaded picture goes into the image views' shared cache under its address (the bytes that
+  // went up) and its thumbnail under the thumbnail's address.
+  static void keepInImageCache(const std::string& url, std::string data, std::shared_ptr<platform::Image> thumbnail);
 
   void goToClientDetail();
   void goToManagerDetail();

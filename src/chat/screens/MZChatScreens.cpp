@@ -18,10 +18,12 @@
 #include "chat/MZSKMessageReceiveModel.h"
 #include "platform/foundation/Log.h"
 #include "service/MZServiceEnvironment.h"
+#include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "chat/MZHistoryMessageHelper.h"
 #include "chat/MZSocketMessageModel.h"
 #include "platform/foundation/DateFormat.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
@@ -109,6 +111,8 @@ void MZChatViewController::viewDidAppear(bool animated) {
 
 void MZChatViewController::viewWillDisappear(bool animated) {
   isDidApear = false;
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+  MZViewControllerLoader::dismissInView(view());
   playerStopPlay();
   deregisterFromKeyboardNotifications();
   if (has_newMessage && !items.empty() && items.back()->message) {
@@ -208,11 +212,15 @@ void MZChatViewController::settleUnread(std::int32_t markedCount) {
 
 void MZChatViewController::initDataFromHttpGet() {
   std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   MZChatService::getHistoryMessageWithHistoryMessageHelper(
       historyRequest(std::string("1")),
       {[weak](platform::Result<MZSocketMessageResponse> page) {
          auto self = weak.lock();
          if (!self) return;
+         MZViewControllerLoader::dismissInView(self->view());
+         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
          self->setLoadMoreEnabled(false);
          if (!page) {
            MZService::showNotificationwithError(page.error(), std::string("服务器请求错误"));

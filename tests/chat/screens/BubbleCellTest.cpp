@@ -13,7 +13,11 @@
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
 #include "platform/foundation/UserDefaults.h"
+#include "media/CIVDiskCache.h"
+#include "media/MZQiniuTokenService.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -236,6 +240,30 @@ TEST_F(BubbleCellTest, AResentMessageIsPostedAgainWhateverItsKind) {
     EXPECT_EQ(sent.at("content"), "商品 123");
     EXPECT_EQ(sent.at("uid"), "buyer-1");
   }
+}
+
+TEST_F(BubbleCellTest, AnUploadedPictureIsInTheImageCacheUnderItsAddressAndItsThumbnailsAddress) {
+  http->on("POST", "/api/oauthentry").withApiMethod(MZQiniuTokenService::kMethod).json({{"response", {{"upload_token", "T1"}}}});
+  http->on("POST", "/").json(
+      {{"data", {{"attachment_id", 31}, {"attachment_full_url", "http://cdn.local/f/31.jpg"}, {"attachment_file", "f/31.jpg"}}}});
+  http->on("POST", inboxtest::chatPath("send/message")).json({{"code", 0}, {"msg", ""}, {"data", {{"m_id", 92}}}});
+  const auto jpeg = platform::ImageCodec::encodeJPEG(platform::Image(400, 300, 1, platform::Color::gray()), 1.0);
+  ASSERT_TRUE(jpeg);
+  auto m = model("image", 0);
+  m->message->resource_url.clear();
+  auto cell = show(m);
+  cell->postCurrentMessageWithData(*jpeg, 1, "weixin");
+  ASSERT_TRUE(waitFor([&] { return m->message->m_id != 0; }));
+  EXPECT_EQ(m->message->m_id, 92);
+  EXPECT_EQ(m->message->resource_url, "http://cdn.local/f/31.jpg");
+  platform::DispatchQueue::drainAll();
+  EXPECT_EQ(CIVDiskCache::dataForKey("http://cdn.local/f/31.jpg"), *jpeg) << "the bytes that went up";
+  const auto thumbnail = CIVDiskCache::dataForKey("http://cdn.local/f/31.jpg!160x160.jpg");
+  ASSERT_TRUE(thumbnail);
+  const auto decoded = platform::ImageCodec::decode(*thumbnail);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelHeight(), 200) << "the shorter side becomes 200";
+  EXPECT_EQ(decoded->pixelWidth(), 267);
 }
 
 TEST_F(BubbleCellTest, AFailedPostShowsTheFailureAndAnAlert) {

@@ -9,7 +9,9 @@
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
 #include "platform/ui/MenuController.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "ui/MZProgressHUD.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 
 namespace {
@@ -155,6 +157,36 @@ TEST_F(ChatScreenTest, EachSideHasItsBubblePictureStretchedToTheMessage) {
     EXPECT_EQ(content.x() - bubble.x(), r.customer ? 20 : 13) << "off the tail";
     EXPECT_LE(content.maxX(), bubble.maxX());
     EXPECT_LE(content.maxY(), bubble.maxY());
+  }
+}
+
+TEST_F(ChatScreenTest, TheLoadingViewCoversTheChatUntilTheFirstPageAnswers) {
+  struct Case {
+    const char* name;
+    json reply;
+  };
+  const std::vector<Case> cases{
+      {"a page", {{"code", 0}, {"msg", ""}, {"data", {{"marked_count", 0}, {"data_list", {message(1, "in", "你好", 990)}}}}}},
+      {"an error", {{"code", 20001}, {"msg", "没有这个客户"}}},
+  };
+  for (const auto& c : cases) http->on("GET", inboxtest::chatPath("chat/dialogues")).json(c.reply).hold().once();
+  stubAdmins();
+  auto& app = platform::Application::shared();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto chat = std::make_shared<MZChatViewController>();
+    chat->userMessage = row(0);
+    push(chat);
+    auto hud = MZProgressHUD::shared();
+    EXPECT_TRUE(hud->isVisible());
+    EXPECT_EQ(hud->superview(), chat->view()) << "over the chat, not the window";
+    EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+    http->releaseHeld();
+    settle();
+    EXPECT_FALSE(hud->isVisible());
+    EXPECT_FALSE(app.isNetworkActivityIndicatorVisible());
+    nav->popToRootViewController(false);
+    settle();
   }
 }
 
