@@ -65,10 +65,12 @@ void MZChatViewController::initHintView() {
   label->setText(first.contains("content") && first["content"].is_string() ? first["content"].get<std::string>() : std::string());
   strip->setHidden(false);
   chatAlertArray.clear();
+  layoutInput();
 }
 
 void MZChatViewController::closeHintAction() {
   if (auto strip = hintView.lock()) strip->setHidden(true);
+  layoutInput();
 }
 
 void MZChatViewController::getFanDetail() {

@@ -256,9 +256,14 @@ TEST_F(ChatScreenTest, AnInvitationOfThisConversationShowsInTheStripUntilClosed)
     EXPECT_EQ(chat->hintLabel.lock()->text(), c.text);
     EXPECT_TRUE(chat->chatAlertArray.empty());
     EXPECT_EQ(MZSocketManager::sharedInstance()->chatAlertArr, c.left);
+    auto table = chat->chatTable.lock();
+    const auto tableBottom = table->frame().maxY();
+    EXPECT_EQ(table->frame().y(), c.shown ? MZChatViewController::kHintHeight : 0) << "the strip lies above the table";
     if (c.shown) {
       chat->hintCloseButton.lock()->sendActions(platform::kTouchUpInside);
       EXPECT_TRUE(strip->isHidden());
+      EXPECT_EQ(table->frame().y(), 0) << "the table takes the strip's place";
+      EXPECT_EQ(table->frame().maxY(), tableBottom);
     }
     nav->popToRootViewController(false);
     settle();
