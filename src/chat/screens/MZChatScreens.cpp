@@ -506,8 +506,9 @@ std::shared_ptr<platform::TableViewCell> MZChatViewController::cellForRow(platfo
   cell->bubbleIV->setImage(type == MZBubbleCellModel::kCustomer                                    ? leftBubbleImage
                            : type == MZBubbleCellModel::kShop || type == MZBubbleCellModel::kShopNews ? rightBubbleImage
                                                                                                       : nullptr);
-  cell->to_nickname = userMessage ? userMessage->nickname : user ? user->nickname : std::string();
-  cell->to_avatar = userMessage ? userMessage->avatar.value_or("") : user ? user->avatar.value_or("") : std::string();
+  // The customer record: the customer when set, else the conversation row.
+  cell->to_nickname = user ? user->nickname : userMessage ? userMessage->nickname : std::string();
+  cell->to_avatar = user ? user->avatar.value_or("") : userMessage ? userMessage->avatar.value_or("") : std::string();
   cell->configCellFromData(model, type);
   connectCell(*cell);
   configureInputCell(*cell);

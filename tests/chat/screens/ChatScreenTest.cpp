@@ -129,7 +129,15 @@ TEST_F(ChatScreenTest, EachSideHasItsBubblePictureStretchedToTheMessage) {
   stubAdmins();
   auto chat = std::make_shared<MZChatViewController>();
   chat->userMessage = row(0);
+  // With both records the customer's comes first: a conversation row written by a send takes its name.
+  MZUserModel customer;
+  customer.uid = "buyer-1";
+  customer.nickname = "陈女士";
+  customer.register_type = "weixin";
+  customer.avatar = "http://a/chen.png";
+  chat->user = customer;
   push(chat);
+  EXPECT_EQ(chat->titleButton()->currentTitle(), "陈女士");
   auto table = chat->chatTable.lock();
   ASSERT_TRUE(table);
   ASSERT_EQ(table->numberOfRows(0), 3);
@@ -146,6 +154,8 @@ TEST_F(ChatScreenTest, EachSideHasItsBubblePictureStretchedToTheMessage) {
     EXPECT_EQ(picture ? picture->name() : std::string("(none)"), r.picture);
     EXPECT_EQ(cell->bubbleIV->capInsets(), (platform::EdgeInsets{20, 20, 10, 20}));
     if (r.index == 0) continue;
+    EXPECT_EQ(cell->to_nickname, "陈女士");
+    EXPECT_EQ(cell->to_avatar, "http://a/chen.png");
     cell->layoutIfNeeded();
     const auto& model = *chat->items.at(static_cast<std::size_t>(r.index));
     const auto bubble = cell->bubbleIV->frame();
