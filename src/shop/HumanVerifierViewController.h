@@ -181,6 +181,7 @@ class HumanVerifierViewController : public platform::ViewController,
   void buildLayout();
   void fillFromStoredCertification();
   void downloadStored(const std::string& url, bool hold);
+  void storedPictureArrived(const std::shared_ptr<platform::Image>& picture, bool hold);
   void codeTick();
   void keyboardWillShow(const platform::Notification& note);
   void keyboardWillHide(const platform::Notification& note);
