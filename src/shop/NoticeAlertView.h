@@ -24,7 +24,7 @@ class NoticeAlertView : public platform::View {
   static constexpr long kCloseTag = 111;
   static constexpr long kCameraTag = 112;
   static constexpr long kAlbumTag = 113;
-  static constexpr const char* kCloseTitle = "关闭";
+  static constexpr const char* kCloseTitle = "取消";
   static constexpr const char* kCameraTitle = "拍照";
   static constexpr const char* kAlbumTitle = "从相册选择";
   static constexpr double kWidth = 280;
