@@ -7,18 +7,48 @@
 // The manual personal way: the manual screen, embedded in update mode, presented standing alone
 // from the personal table's button otherwise.
 
-void VerifierViewController::configureHumanVerifier(bool) {}
+namespace {
+
+std::shared_ptr<HumanVerifierViewController> makeHumanVerifier() {
+  auto made = platform::ScreenRegistry::shared().instantiate(VerifierViewController::kStoryboard,
+                                                             VerifierViewController::kHumanIdentifier);
+  if (!made) {
+    platform::logError("certification: the manual screen is not registered: " + made.error().describe());
+    return nullptr;
+  }
+  auto screen = std::dynamic_pointer_cast<HumanVerifierViewController>(*made);
+  if (!screen) platform::logError("certification: \"humanVerifier\" is not the manual screen");
+  return screen;
+}
+
+}  // namespace
+
+void VerifierViewController::configureHumanVerifier(HumanVerifierViewController& human, bool embedded) {
+  human.teamId = teamId;
+  human.delegate = std::static_pointer_cast<FinishHumanVerifierDelegate>(self());
+  human.shopMobile = connectNum;
+  human.updateType = static_cast<std::int32_t>(updateType);
+  human.teamModel = teamModel;
+  human.companyModel = companyModel;
+  if (!embedded) return;
+  if (auto host = hostView.lock()) {
+    human.hostView = host;
+  } else {
+    human.hostView = view();
+  }
+  human.certificateResult = certificateResult;
+  human.naviController = navigation();
+}
 
 void VerifierViewController::resignHumanVerifier() {
-  if (humanVerifierController && humanVerifierController->isViewLoaded()) humanVerifierController->view()->endEditing(true);
+  if (humanVerifierController->isViewLoaded()) humanVerifierController->resignTextField();
 }
 
 void VerifierViewController::humanVerifierAction() {
   if (connectNum.empty()) connectNum = phoneNum;
-  auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kHumanIdentifier);
-  if (!made) {
-    platform::logError("certification: the manual screen is not registered: " + made.error().describe());
-    return;
-  }
-  presentViewController(platform::NavigationController::make(*made), true);
+  auto screen = makeHumanVerifier();
+  if (!screen) return;
+  // Standing alone it is not kept here: its own navigation holds it while it is shown.
+  configureHumanVerifier(*screen, false);
+  presentViewController(platform::NavigationController::make(screen), true);
 }

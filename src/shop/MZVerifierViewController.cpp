@@ -300,13 +300,13 @@ void VerifierViewController::setUpUpdateMode() {
   verifierKindSegment->setTitle("个人快速认证", 1);
   if (connectNum.empty()) connectNum = phoneNum;
   auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kHumanIdentifier);
-  if (made) {
-    humanVerifierController = *made;
-    configureHumanVerifier(true);
+  humanVerifierController = made ? std::dynamic_pointer_cast<HumanVerifierViewController>(*made) : nullptr;
+  if (humanVerifierController) {
+    configureHumanVerifier(*humanVerifierController, true);
     view()->addSubview(humanVerifierController->view());
     humanVerifierController->view()->setFrame(companyView->frame());
   } else {
-    platform::logError("certification: the manual screen is not registered: " + made.error().describe());
+    platform::logError("certification: the manual screen is not registered");
   }
   switch (verifyType) {
     case 2:

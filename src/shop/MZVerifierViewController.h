@@ -25,6 +25,7 @@
 #include "shop/MZCertificateService.h"
 #include "shop/MZCompanyInfoModel.h"
 #include "shop/MZIdentityViewController.h"
+#include "shop/HumanVerifierViewController.h"
 #include "shop/NoticeAlertView.h"
 
 class MZUploadImageTool;
@@ -40,7 +41,8 @@ class VerifierViewController : public platform::ViewController,
                                public platform::TableViewDataSource,
                                public platform::TableViewDelegate,
                                public platform::TextFieldDelegate,
-                               public NoticeAlertBtnClickedDelegate {
+                               public NoticeAlertBtnClickedDelegate,
+                               public FinishHumanVerifierDelegate {
  public:
   static constexpr const char* kStoryboard = "Company";
   static constexpr const char* kIdentifier = "VerifierVC";
@@ -102,7 +104,7 @@ class VerifierViewController : public platform::ViewController,
   std::string personCodeTime;
   std::string comCodeTime;
   std::optional<MZIdentityModel> selectedIdetityModel;
-  std::shared_ptr<platform::ViewController> humanVerifierController;
+  std::shared_ptr<HumanVerifierViewController> humanVerifierController;
 
   // ---- Views.
   std::shared_ptr<platform::SegmentedControl> verifierKindSegment;
@@ -130,7 +132,7 @@ class VerifierViewController : public platform::ViewController,
   // Presents the manual screen standing alone (normal mode).
   void humanVerifierAction();
   // The manual screen's submission was acknowledged.
-  void humanVerifierFinished();
+  void humanVerifierFinished() override;
 
   // ---- The SMS code: both code buttons send to the shop's phone; a countdown belongs to the way
   // in use when its code was sent.
@@ -232,7 +234,7 @@ class VerifierViewController : public platform::ViewController,
   void showWay(std::int32_t way);
   void setUpUpdateMode();
   // The manual screen's settings from this screen's; `embedded` adds the host and the state.
-  void configureHumanVerifier(bool embedded);
+  void configureHumanVerifier(HumanVerifierViewController& human, bool embedded);
   void resignHumanVerifier();
   void fillFromRejected();
   void downloadSlot(int slot, const std::string& url);

@@ -24,7 +24,7 @@ class VerifierFormTest : public shoptest::ShopScreenTest {
     ShopScreenTest::SetUp();
     MZIdentityViewController::registerScreens();
     MZWebViewController::registerScreens();
-    shoptest::registerStandIn(VerifierViewController::kStoryboard, VerifierViewController::kHumanIdentifier);
+    HumanVerifierViewController::registerScreens();
     nav->pushViewController(std::make_shared<platform::ViewController>(), false);
   }
   std::shared_ptr<VerifierViewController> open(const std::function<void(VerifierViewController&)>& configure = nullptr) {
@@ -315,6 +315,49 @@ TEST_F(VerifierFormTest, TheIdentityListIsPreselectedWithTheLastChoiceAndTheHelp
   settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<MZWebViewController>(top()));
   EXPECT_EQ(http->requests().back().path, "/v2/feature/pg01code");
+}
+
+TEST_F(VerifierFormTest, TheManualScreenIsEmbeddedInUpdateModeAndPresentedOtherwise) {
+  open([](VerifierViewController& f) {
+    f.isToUpdate = 1;
+    f.verifyType = 1;
+    f.updateType = 1;
+    f.connectNum.clear();
+  });
+  auto human = form->humanVerifierController;
+  ASSERT_TRUE(human);
+  EXPECT_EQ(human->shopMobile, "13800000000");  // the account's own number stands in for the shop's
+  EXPECT_EQ(human->teamId, 7);
+  EXPECT_EQ(human->updateType, 1);
+  EXPECT_EQ(human->hostView.lock(), form->view());
+  EXPECT_EQ(human->naviController.lock(), nav);
+  EXPECT_TRUE(human->view()->isDescendantOf(*form->view()));
+  EXPECT_EQ(human->view()->frame(), form->companyView->frame());
+  // Finished embedded in a re-certification: three screens back (the root here).
+  human->delegate.lock()->humanVerifierFinished();
+  settle();
+  EXPECT_EQ(ui::navigationStack(*nav).size(), 1u);
+
+  nav->pushViewController(std::make_shared<platform::ViewController>(), false);
+  open([](VerifierViewController& f) { f.updateType = 2; });
+  ASSERT_TRUE(form->verifierKindSegment->tapSegment(1));
+  ASSERT_TRUE(ui::tap(*form->humanVerifyButton));
+  settle();
+  auto presented = std::dynamic_pointer_cast<platform::NavigationController>(form->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto alone = std::dynamic_pointer_cast<HumanVerifierViewController>(presented->viewControllers().front());
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(alone->shopMobile, "13900000000");
+  EXPECT_EQ(alone->updateType, 2);
+  EXPECT_FALSE(alone->hostView.lock());
+  EXPECT_FALSE(form->humanVerifierController);
+  form->dismissViewController(false);
+  settle();
+  // Finished standing alone in a plain certification: one screen back.
+  const auto before = ui::navigationStack(*nav).size();
+  form->humanVerifierFinished();
+  settle();
+  EXPECT_EQ(ui::navigationStack(*nav).size(), before - 1);
 }
 
 }  // namespace
