@@ -444,7 +444,7 @@ TEST_F(HumanVerifierTest, AStoredManualCertificationFillsTheFormAndItsPicturesCo
   ImageLoadOperation::setFetcher([released, bytes](const std::string& url) -> platform::Result<std::string> {
     released.wait();
     if (url.find("old-front") != std::string::npos) return bytes;
-    return platform::Error("test", 404, "not found");
+    return std::string("<html>not a picture</html>");
   });
   MZCertificateResultModel stored;
   stored.type = 3;
