@@ -167,6 +167,10 @@ void Self::registerScreens() {
   NoticeAlertView::registerNib();
 }
 
+Self::~HumanVerifierViewController() {
+  if (uploadImageView) uploadImageView->removeAllViewFormSuperView();
+}
+
 std::shared_ptr<Self> Self::self() { return std::static_pointer_cast<Self>(shared_from_this()); }
 
 std::shared_ptr<platform::NavigationController> Self::pushingNavigation() {

@@ -514,6 +514,31 @@ TEST_F(HumanVerifierTest, AStoredPictureArrivingAfterANewOneWasChosenLeavesTheNe
   EXPECT_TRUE(form->isIDHold);
 }
 
+TEST_F(HumanVerifierTest, AFormLeftDuringItsUploadTakesTheUploadOverlayWithIt) {
+  openEmbedded();
+  fillValid();
+  stubValidCode();
+  http->on("POST", kToken).json({{"response", {{"token", "T1"}}}}).hold();
+  ASSERT_TRUE(ui::tap(*form->commitActionButton));
+  settle();
+  ASSERT_EQ(http->heldCount(), 1u);
+  auto overlay = [] {
+    const auto texts = ui::windowOverlayTexts();
+    return std::find(texts.begin(), texts.end(), "正在上传图片") != texts.end();
+  };
+  EXPECT_TRUE(overlay());
+  // The host goes back while the token is asked for.
+  form->view()->removeFromSuperview();
+  form.reset();
+  EXPECT_FALSE(overlay());
+  // The upload tool finishes the picture it started; nothing reaches the gone form or the platform.
+  http->on("POST", "/").json(uploaded("http://127.0.0.1/f/1.jpg")).once();
+  http->releaseHeld();
+  settle();
+  EXPECT_FALSE(overlay());
+  EXPECT_EQ(sentTo(kPost), 0u);
+}
+
 TEST_F(HumanVerifierTest, ARunThatCannotReachTheSubmissionGivesTheControlsBack) {
   // A box that counts as present without a picture (as a stored address once did) must not leave
   // the form disabled for good.
