@@ -276,6 +276,12 @@ void VerifierViewController::layoutForm() {
   if (companyView->frame() != tables) companyView->setFrame(tables);
   if (personalView->frame() != tables) personalView->setFrame(tables);
   skipButton->setFrame(platform::Rect(15, bounds.height() - 47, bounds.width() - 30, 40));
+  // Hosted, the host sets this view's frame and nobody lays it out: its parts follow by themselves.
+  using V = platform::View;
+  verifierKindSegment->setAutoresizingMask(V::kFlexibleWidth);
+  companyView->setAutoresizingMask(V::kFlexibleWidth | V::kFlexibleHeight);
+  personalView->setAutoresizingMask(V::kFlexibleWidth | V::kFlexibleHeight);
+  skipButton->setAutoresizingMask(V::kFlexibleWidth | V::kFlexibleTopMargin);
   if (humanVerifierController && humanVerifierController->isViewLoaded() &&
       humanVerifierController->view()->frame() != tables)
     humanVerifierController->view()->setFrame(tables);
@@ -314,6 +320,7 @@ void VerifierViewController::setUpUpdateMode() {
     configureHumanVerifier(*humanVerifierController, true);
     view()->addSubview(humanVerifierController->view());
     humanVerifierController->view()->setFrame(companyView->frame());
+    humanVerifierController->view()->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   } else {
     platform::logError("certification: the manual screen is not registered");
   }
