@@ -60,6 +60,11 @@ TEST_F(CertificationRoad, ARefusedShopsSubmissionIsAnUpdateAndGoesUnderReview) {
   ASSERT_TRUE(state) << state.error();
   EXPECT_EQ(state->type, 2);
   EXPECT_EQ(state->status, 2);
+  // What was submitted is on file with it.
+  EXPECT_EQ(state->company_name, "林记商贸");
+  EXPECT_EQ(state->license, "http://static/license.jpg");
+  EXPECT_EQ(state->identity_back, "http://static/back.jpg");
+  EXPECT_FALSE(state->id_name);
 }
 
 TEST_F(CertificationRoad, ACompanySubmissionIsNewOnceAndTheSkipAndCompanyReadAnswer) {
