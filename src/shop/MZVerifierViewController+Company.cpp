@@ -95,6 +95,8 @@ void VerifierViewController::choosePhoto(const std::shared_ptr<platform::ImageVi
     if (auto hostScreen = up ? up->superview() : nullptr) host = hostScreen;
   }
   host->addSubview(backgroundView);
+  noticeView->setNeedsLayout();
+  noticeView->layoutIfNeeded();
   auto backdrop = backgroundView;
   platform::View::animate(0.25, [backdrop] { backdrop->setAlpha(1); });
 }

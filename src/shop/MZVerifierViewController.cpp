@@ -207,6 +207,11 @@ void VerifierViewController::buildTables() {
     auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, identifier);
     cell->setSelectionStyle(platform::CellSelectionStyle::None);
     addPictureSlot(*cell->contentView(), 15, 1, kLicenseTag, 3, tapped);
+    // What the slot wants, beside it: the row reads apart from its slot's caption.
+    auto wanted = label(platform::Rect(130, 5, 160, 55), 0, "营业执照副本");
+    wanted->setFont(platform::Font::system(13));
+    wanted->setTextColor(platform::Color::rgb255(153, 153, 153));
+    cell->contentView()->addSubview(wanted);
     return cell;
   });
   companyView->registerCell(kOfficerIDCell, [tapped](const std::string& identifier) {
@@ -214,6 +219,10 @@ void VerifierViewController::buildTables() {
     cell->setSelectionStyle(platform::CellSelectionStyle::None);
     addPictureSlot(*cell->contentView(), 15, 4, kFrontTag, 6, tapped);
     addPictureSlot(*cell->contentView(), 130, 7, kBackTag, 9, tapped);
+    auto wanted = label(platform::Rect(240, 5, 70, 55), 0, "法人身份证");
+    wanted->setFont(platform::Font::system(13));
+    wanted->setTextColor(platform::Color::rgb255(153, 153, 153));
+    cell->contentView()->addSubview(wanted);
     return cell;
   });
   companyView->registerCell(kCompanyCodeCell, codeCell);
@@ -267,6 +276,12 @@ void VerifierViewController::layoutForm() {
   if (companyView->frame() != tables) companyView->setFrame(tables);
   if (personalView->frame() != tables) personalView->setFrame(tables);
   skipButton->setFrame(platform::Rect(15, bounds.height() - 47, bounds.width() - 30, 40));
+  // Hosted, the host sets this view's frame and nobody lays it out: its parts follow by themselves.
+  using V = platform::View;
+  verifierKindSegment->setAutoresizingMask(V::kFlexibleWidth);
+  companyView->setAutoresizingMask(V::kFlexibleWidth | V::kFlexibleHeight);
+  personalView->setAutoresizingMask(V::kFlexibleWidth | V::kFlexibleHeight);
+  skipButton->setAutoresizingMask(V::kFlexibleWidth | V::kFlexibleTopMargin);
   if (humanVerifierController && humanVerifierController->isViewLoaded() &&
       humanVerifierController->view()->frame() != tables)
     humanVerifierController->view()->setFrame(tables);
@@ -305,6 +320,7 @@ void VerifierViewController::setUpUpdateMode() {
     configureHumanVerifier(*humanVerifierController, true);
     view()->addSubview(humanVerifierController->view());
     humanVerifierController->view()->setFrame(companyView->frame());
+    humanVerifierController->view()->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   } else {
     platform::logError("certification: the manual screen is not registered");
   }

@@ -349,6 +349,9 @@ TEST_F(VerifierCompanyTest, HostedThePromptCoversTheHostScreen) {
   settle();
   form = upgrade->verifierController;
   ASSERT_TRUE(form);
+  // The form fills the host, and its tables end where the host ends.
+  EXPECT_EQ(form->view()->frame(), upgrade->upgradeHostVew->bounds());
+  EXPECT_EQ(form->companyView->frame().maxY(), form->view()->bounds().height());
   ASSERT_TRUE(ui::tapView(*slot(VerifierViewController::kBackTag)));
   ASSERT_TRUE(form->backgroundView);
   EXPECT_EQ(form->backgroundView->superview(), upgrade->view());
