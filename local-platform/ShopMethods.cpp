@@ -124,7 +124,14 @@ void addShopMethods(GatewayMethods& methods) {
                                 {"noncestr", "local-nonce"}, {"timestamp", 1797120000}, {"package", "Sign=WXPay"},
                                 {"sign", "local-pay-sign"}});
       }
-      money["certification"] = {{"type", *type}, {"status", 2}};
+      // Under review with what was submitted, as the state read answers it (and a refusal keeps it).
+      json certification = {{"type", *type}, {"status", 2}};
+      for (const char* key : {"company_name", "license", "identity_front", "identity_back", "identity_hold", "id_name",
+                              "id_number"}) {
+        if (call.has(key)) certification[key] = call.param(key);
+      }
+      if (const auto idType = call.number("id_type")) certification["id_type"] = *idType;
+      money["certification"] = std::move(certification);
       if (full && call.has("team_name")) call.data.shopRecords["records"][std::to_string(*id)]["name"] = call.param("team_name");
       return gatewayResponse({{"certificate_type", isNew ? "new" : "update"}});
     };

@@ -120,6 +120,7 @@
 #include "finance/MZLaunchPaymentViewController.h"
 #include "orders/screens/MZOrderScreens.h"
 #include "shop/MZReturnAddressController.h"
+#include "shop/HumanVerifierViewController.h"
 #include "ui/MZBlockAlertView.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZQRBaseViewController.h"
@@ -268,6 +269,7 @@ void MZAppStartup::registerScreens() {
   MZCustomerScreens::registerScreens();
   MZMemberCardScreens::registerScreens();
   MZSendChooseUserViewController::registerScreens();
+  HumanVerifierViewController::registerScreens();
 }
 
 void MZAppStartup::registerShopStateResets() {
@@ -553,6 +555,7 @@ std::vector<std::string> MZAppStartup::missingHooks() {
       {MZMemberCardQRController::kStoryboard, MZMemberCardQRController::kIdentifier},
       {MZSendChooseUserViewController::kStoryboard, MZSendChooseUserViewController::kIdentifier},
       {MZSendChooseUserViewController::kStoryboard, MZSendChooseUserViewController::kNavigationIdentifier},
+      {HumanVerifierViewController::kStoryboard, HumanVerifierViewController::kIdentifier},
   };
   for (const auto& [storyboard, identifier] : screens) {
     if (!registry.hasScreen(storyboard, identifier))

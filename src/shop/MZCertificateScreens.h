@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
+#include "shop/MZVerifierViewController.h"
 
 // A certification that was not passed: the reviewer's note, the reasons item by item, the kind,
 // and the next step towards applying again. The state is fetched on every load.
@@ -72,98 +73,6 @@ class MZFailedReasonController : public platform::ViewController,
   void fetchState();
   void show(const MZCertificateResultModel& result);
   std::string connectNum_;
-};
-
-// The certification form: what it was given, the skip and the ways of leaving after a
-// certification. The ways of certifying come later.
-class VerifierViewController : public platform::ViewController {
- public:
-  static constexpr const char* kStoryboard = "Company";
-  static constexpr const char* kIdentifier = "VerifierVC";
-  static constexpr const char* kSkipTitle = "跳过认证";
-  static constexpr const char* kSkipMessage = "未认证的店铺上架商品将无法正常售卖，可在店铺设置里重新提交认证。";
-  static constexpr const char* kSkipFailed = "跳过验证失败，请稍候再试";
-  std::optional<std::string> teamName;
-  std::optional<std::int64_t> teamId;
-  std::optional<std::string> companyName;
-  std::optional<std::int64_t> companyId;
-  std::string connectNum;
-  std::int64_t updateType = 0;
-  bool isLater = false;
-  std::int32_t isToUpdate = 0;
-  bool isHostInView = false;
-  std::shared_ptr<TeamModel> teamModel;
-  // A re-application's confirmed address and company, the tab it opens on and the rejected
-  // certification.
-  std::shared_ptr<CompanyModel> companyModel;
-  std::int32_t verifyType = 0;
-  std::optional<MZCertificateResultModel> certificateResult;
-  // The navigation to use when the screen has none of its own (hosted in another screen's view).
-  std::weak_ptr<platform::NavigationController> naviController;
-  // The host's view when hosted; prompts go over it rather than over this screen's view.
-  std::weak_ptr<platform::View> hostView;
-  std::shared_ptr<platform::Button> skipButton;
-
-  void viewDidLoad() override;
-  std::shared_ptr<platform::NavigationController> navigation();
-  // Asks, then skips certification on the platform and leaves by goToShop.
-  void skipVerify();
-  // Later mode: back to the opener. First certification: choose the shop, then drop the old
-  // shop's state and go back to the main screens. The chat socket is closed only once the choice
-  // succeeded, so a failed choice leaves the chat of the current shop running.
-  void goToShop();
-  // After a re-certification: to the screen three places below this one (the root when the
-  // stack is shorter), with the confirmed shop name in the session.
-  void popControllers();
-
-  // ---- The quick personal way: the name and number on the identity card and the SMS code sent
-  // to the shop's phone, then 1 fen paid through WeChat Pay proves the name.
-  static constexpr const char* kCodeBiz = "certificate_team_captcha";
-  static constexpr const char* kCodeQuestion = "我们将发送验证码短信到店铺绑定的手机号上：+86 %@";
-  static constexpr const char* kWrongCode = "验证码错误，请填写正确的验证码";
-  static constexpr const char* kPayAlertTitle = "在微信中支付1分钱，完成认证";
-  static constexpr const char* kPassedTitle = "您的店铺已完成认证";
-  static constexpr const char* kNotPassedTitle = "未通过验证";
-  static constexpr int kCodeSeconds = 60;
-  std::string verifyerName;
-  std::string verifyerId;
-  std::string personCodeStr;
-  // The personal code button's caption while its countdown runs; empty before the first send.
-  std::string personCodeTime;
-  std::shared_ptr<platform::TextField> nameField;
-  std::shared_ptr<platform::TextField> idField;
-  std::shared_ptr<platform::TextField> personCodeField;
-  std::shared_ptr<platform::Button> personCodeButton;
-  std::shared_ptr<platform::Button> wxPayButton;
-  // The payment request of the last quick submission, sent again by "继续支付认证".
-  std::optional<nlohmann::json> payRequest;
-
-  void viewDidAppear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
-  // Asks, then sends a code to the shop's phone and counts down on the personal code button.
-  void sendMeCodeAction();
-  void wxPayAction();
-  // The quick way's checks on the trimmed name and number and the typed code; an alert for the
-  // first that fails.
-  bool verifierBeforeUpload();
-  // Checks the typed code with the platform; `accepted` goes on with the submission.
-  void verifierCodeNum(const std::shared_ptr<platform::Button>& sender, std::function<void()> accepted);
-  void jumpToWeChatPay();
-  // Asks whether the payment passed. One query at a time, and none once one answered that it
-  // passed: the buttons and the notification may all ask for the same payment.
-  void getWXPayResult();
-
- private:
-  void showPayNotice();
-  void showPayAlert();
-  void closePayAlert();
-  void personCodeTick();
-  std::weak_ptr<platform::ViewController> payAlert_;
-  platform::Timer personCodeTimer_;
-  int personCodeCount_ = 0;
-  platform::ObserverToken payObserver_;
-  bool payQueryRunning_ = false;
-  bool payPassed_ = false;
 };
 
 // A certification that passed (type 1) or awaits review (type 0), with the way to the merchant

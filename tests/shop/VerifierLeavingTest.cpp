@@ -104,4 +104,18 @@ TEST_F(VerifierLeavingTest, FirstCertificationDropsTheOldShopOnlyAfterTheChoiceS
   EXPECT_TRUE(session()->isChooseTeam);
 }
 
+TEST_F(VerifierLeavingTest, ASkipInFirstCertificationModeSwitchesIntoTheShop) {
+  auto form = push(2, false);
+  http->on("POST", entry(kSkip)).json({{"response", {{"success", true}}}}).once();
+  http->on("POST", shoptest::gateway("xsm.shop/1.0.0/choose")).json({{"response", {{"is_success", true}}}}).once();
+  ASSERT_TRUE(ui::tap(*form->skipButton));
+  ASSERT_TRUE(ui::pressAlertButton("跳过认证"));
+  settle();
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：林记果园"}));
+  EXPECT_TRUE(session()->isJumpVerify());  // set by the skip, kept: the shop was entered without certification
+  EXPECT_TRUE(session()->isChooseTeam);
+  EXPECT_EQ(resets, 1);
+  ASSERT_EQ(sent("xsm.shop/1.0.0/choose").size(), 1u);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZVerifierService.h"
 #include "tests/shop/ShopHubTestSupport.h"
+#include "tests/shop/VerifierTestSupport.h"
 
 namespace {
 
@@ -36,15 +37,16 @@ class VerifierQuickPayTest : public shoptest::ShopScreenTest {
     form->isLater = true;
     nav->pushViewController(form, false);
     settle();
+    ASSERT_TRUE(form->verifierKindSegment->tapSegment(1));  // the quick way
   }
   void TearDown() override {
     platform::ShareKits::setShared(nullptr);
     ShopScreenTest::TearDown();
   }
   void fill(const std::string& name, const std::string& number, const std::string& code) {
-    form->nameField->setText(name);
-    form->idField->setText(number);
-    form->personCodeField->setText(code);
+    ASSERT_TRUE(verifiertest::enter(*verifiertest::personalField(*form, 0), name));
+    ASSERT_TRUE(verifiertest::enter(*verifiertest::personalField(*form, 1), number));
+    ASSERT_TRUE(verifiertest::enter(*verifiertest::codeField(*form, 2), code));
   }
   std::size_t sentTo(const std::string& path) {
     std::size_t n = 0;
@@ -251,32 +253,32 @@ TEST_F(VerifierQuickPayTest, AFailedOrMalformedSubmissionSendsNothingToWechat) {
 }
 
 TEST_F(VerifierQuickPayTest, TheCodeIsSentAfterTheQuestionAndCountsDown) {
-  ASSERT_TRUE(ui::tap(*form->personCodeButton));
+  ASSERT_TRUE(ui::tap(*verifiertest::codeButton(*form, 2)));
   auto question = ui::visibleAlert();
   ASSERT_TRUE(question);
   EXPECT_EQ(question->message, "我们将发送验证码短信到店铺绑定的手机号上：+86 13900000000");
   ASSERT_TRUE(ui::pressAlertButton("取消"));
   settle();
   EXPECT_EQ(sentTo(kSend), 0u);
-  EXPECT_TRUE(form->personCodeButton->isEnabled());
+  EXPECT_TRUE(verifiertest::codeButton(*form, 2)->isEnabled());
 
   // The code call asks the platform's clock first.
   http->on("POST", entry("mzv.utility.time/1.0.0/get")).json({{"response", {{"stamp_second", 1767225600}}}});
   http->on("POST", kSend).json({{"response", {{"is_success", true}}}});
-  ASSERT_TRUE(ui::tap(*form->personCodeButton));
+  ASSERT_TRUE(ui::tap(*verifiertest::codeButton(*form, 2)));
   ASSERT_TRUE(ui::pressAlertButton("好"));
   settle();
   ASSERT_EQ(sentTo(kSend), 1u);
   EXPECT_EQ(http->requests().back().parameters().at("biz"), VerifierViewController::kCodeBiz);
-  EXPECT_FALSE(form->personCodeButton->isEnabled());
+  EXPECT_FALSE(verifiertest::codeButton(*form, 2)->isEnabled());
   ui::advance(1);
   EXPECT_EQ(form->personCodeTime, "发送验证码(60)");
   ui::advance(59);
   EXPECT_EQ(form->personCodeTime, "发送验证码(1)");
-  EXPECT_FALSE(form->personCodeButton->isEnabled());
+  EXPECT_FALSE(verifiertest::codeButton(*form, 2)->isEnabled());
   ui::advance(1);
   EXPECT_EQ(form->personCodeTime, "发送验证码");
-  EXPECT_TRUE(form->personCodeButton->isEnabled());
+  EXPECT_TRUE(verifiertest::codeButton(*form, 2)->isEnabled());
 }
 
 }  // namespace
