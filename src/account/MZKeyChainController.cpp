@@ -79,8 +79,10 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-std::string serverMessage(const platform::Error& error) {
-  return PLServiceError::isServerResponseError(error) ? error.message : PLServiceError::kServerRequestErrorText;
+// The error with the text to show: the server's own, else "服务器请求错误".
+platform::Error shownError(platform::Error error) {
+  if (!PLServiceError::isServerResponseError(error)) error.message = PLServiceError::kServerRequestErrorText;
+  return error;
 }
 
 bool checkAccess(bool photoLibrary, const char* message) {
@@ -370,12 +372,12 @@ void MZKeyChainController::updateExpireToken(CompletionBlock block) {
       return;
     }
   }
-  if (block) block(false, std::nullopt);
+  if (block) block(platform::success());
 }
 
 void MZKeyChainController::refreshTokenWithCompletionBlock(CompletionBlock block) {
   if (!token_ || !token_date || token_->empty() || !team_id) {
-    if (block) block(true, std::string("无法刷新Token"));
+    if (block) block(PLServiceError::argumentError("无法刷新Token"));
     return;
   }
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
@@ -383,14 +385,14 @@ void MZKeyChainController::refreshTokenWithCompletionBlock(CompletionBlock block
       {[weakSelf, block = std::move(block)](const platform::Result<PLLoginDataModel>& tokens) {
          auto self = weakSelf.lock();
          if (!tokens) {
-           if (block) block(true, serverMessage(tokens.error()));
+           if (block) block(shownError(tokens.error()));
            return;
          }
          if (self) {
            self->reloadData();
            self->updateTokenDate();
          }
-         if (block) block(false, std::nullopt);
+         if (block) block(platform::success());
        },
        "refreshed tokens"});
 }
@@ -452,14 +454,14 @@ void MZKeyChainController::updateAdminPermissionWithBlock(CompletionBlock block)
                   auto self = weakSelf.lock();
                   if (!admin) {
                     if (self) self->canEditAdmin = false;
-                    if (block) block(true, serverMessage(admin.error()));
+                    if (block) block(shownError(admin.error()));
                     return;
                   }
                   if (self) {
                     self->setLevel(admin->level);
                     self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
                   }
-                  if (block) block(false, std::nullopt);
+                  if (block) block(platform::success());
                 },
                 "admin permission"});
 }

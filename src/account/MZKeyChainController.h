@@ -12,6 +12,7 @@
 #include "account/MZKeychainStore.h"
 #include "account/MZPermission.h"
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/Result.h"
 #include "service/MZServiceEnvironment.h"
 
 // Who is signed in and which shop is being worked on: the session's values, kept between launches
@@ -20,8 +21,9 @@
 // Main loop only, except setAndCheckTokenError, which any thread may call.
 class MZKeyChainController : public MZSessionReader, public std::enable_shared_from_this<MZKeyChainController> {
  public:
-  // (failed, message) of the token refresh and the permission refresh.
-  using CompletionBlock = std::function<void(bool failed, const std::optional<std::string>& message)>;
+  // Done, or the error whose message is the text to show, of the token refresh, the permission
+  // refresh and the launch ping.
+  using CompletionBlock = std::function<void(const platform::Result<void>& done)>;
 
   static constexpr const char* kSessionKey = "preference_u_t";
   static constexpr const char* kTokenDateNamespace = "com.novra.mzv.ki";

@@ -17,6 +17,7 @@
 #include "service/MZServerConfig.h"
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
+#include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
 namespace {
@@ -160,11 +161,9 @@ void MZKeyChainController::sendLaunchInfoWithBlock(CompletionBlock block) {
   const std::string device = getIDFV();
   sendPing("/1.gif", {{"device_id", device}}, [block = std::move(block)](bool ok) {
     if (!block) return;
-    if (ok) {
-      block(false, std::nullopt);
-    } else {
-      block(true, std::string("服务器请求错误"));
-    }
+    if (ok) return block(platform::success());
+    block(platform::Error(platform::Error::kURLDomain, platform::Error::kBadServerResponse,
+                          PLServiceError::kServerRequestErrorText));
   });
   sendPing("/v1/app", {{"action", "open"}, {"account_from", "ios"}, {"device_id", device}, {"market", marketText()}},
            [](bool ok) {

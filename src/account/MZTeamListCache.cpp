@@ -57,11 +57,13 @@ void MZTeamListCache::start(Snapshot snapshot) {
   saving_ = true;
   auto manager = CoreDataManager::sharedInstance();
   auto shared = std::make_shared<Snapshot>(std::move(snapshot));
-  manager->deleteAllEntitiesWithEntityName(CompanyEntity::kEntityName, [this, manager, shared](platform::Result<void>) {
+  // The store's completions reach the cache by name (the process's one instance, never destroyed),
+  // not through this.
+  manager->deleteAllEntitiesWithEntityName(CompanyEntity::kEntityName, [manager, shared](platform::Result<void>) {
     // A failed delete does not stop the save: equal companies are matched and their shops replaced.
     manager->saveEntities(
         shared->companies, CompanyEntity::kEntityName, true, true,
-        [this, shared](platform::Result<CoreDataManager::Objects> rows) {
+        [shared](platform::Result<CoreDataManager::Objects> rows) {
           std::optional<platform::Error> error;
           if (!rows) {
             const std::string message = rows.error().describe();
@@ -79,16 +81,18 @@ void MZTeamListCache::start(Snapshot snapshot) {
               }
             }
           }
-          platform::DispatchQueue::main().async(
-              [this, error, waiting = std::move(shared->waiting)]() mutable { finished(error, std::move(waiting)); });
+          platform::DispatchQueue::main().async([error, waiting = std::move(shared->waiting)]() mutable {
+            sharedInstance().finished(error, std::move(waiting));
+          });
         });
   });
 }
 
 void MZTeamListCache::finished(const std::optional<platform::Error>& error, std::vector<SaveDone> waiting) {
   saving_ = false;
+  const platform::Result<void> saved = error ? platform::Result<void>(*error) : platform::success();
   for (auto& w : waiting) {
-    if (w) w(error);
+    if (w) w(saved);
   }
   if (pending_) {
     auto next = std::move(*pending_);

@@ -23,8 +23,8 @@ class MZTeamListCache {
     Sections sections;  // one per company, in company order; empty ones included
     std::size_t total = 0;
   };
-  // Runs on the main loop once the save has ended; the error of the first step that failed.
-  using SaveDone = std::function<void(const std::optional<platform::Error>&)>;
+  // Runs on the main loop once the save has ended: done, or the error of the first step that failed.
+  using SaveDone = std::function<void(const platform::Result<void>& saved)>;
 
   // Adds the two entities to the cache store's model; before the store is first used.
   static platform::Result<void> registerEntities();

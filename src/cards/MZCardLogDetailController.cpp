@@ -4,8 +4,10 @@
 
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardDetailController.h"
+#include "cards/MZMemberCardReplies.h"
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
+#include "customers/MZContactService.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZService.h"
@@ -115,19 +117,19 @@ void MZCardLogDetailController::loadFanInfo() {
   const std::int64_t fan = byFan ? std::strtoll(fansId().c_str(), nullptr, 10) : 0;
   const std::int64_t buyer = byFan ? 0 : std::strtoll(buyerId().c_str(), nullptr, 10);
   std::weak_ptr<MZCardLogDetailController> weak = self();
-  MZCardFansInfoService::getFansBaseInfo(fan, buyer, type,
-                                         {[weak](platform::Result<std::optional<MZCardFansInfo>> info) {
-                                            MZViewControllerLoader::dismiss();
-                                            if (!info) {
-                                              return MZService::showNotificationwithError(info.error(),
-                                                                                          std::string("服务器请求错误"));
-                                            }
-                                            auto self = weak.lock();
-                                            if (!self || !*info) return;
-                                            self->fansInfo = std::move(*info);
-                                            self->reloadRows();
-                                          },
-                                          "card customer information"});
+  MZContactService::getFansBaseInfoReadBy<std::optional<MZCardFansInfo>>(
+      fan, buyer, type, MZMemberCardReplies::fansInfo,
+      {[weak](platform::Result<std::optional<MZCardFansInfo>> info) {
+         MZViewControllerLoader::dismiss();
+         if (!info) {
+           return MZService::showNotificationwithError(info.error(), std::string("服务器请求错误"));
+         }
+         auto self = weak.lock();
+         if (!self || !*info) return;
+         self->fansInfo = std::move(*info);
+         self->reloadRows();
+       },
+       "card customer information"});
 }
 
 void MZCardLogDetailController::changeComment(const platform::Notification& notification) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cards/MZCardFansInfo.h"
 #include "cards/MZMemberCardModel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ImageView.h"

@@ -694,9 +694,9 @@ void MZStepTwoController::viewDidLoad() {
 
 void MZStepTwoController::getDowngradeCards() {
   std::weak_ptr<MZStepTwoController> weak = self();
-  auto held = MZMemberOptionManager::sharedInstance().getData([weak](bool failed) {
+  auto held = MZMemberOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
     auto self = weak.lock();
-    if (!self || failed) return;
+    if (!self || !took) return;
     self->reloadModel(MZMemberOptionManager::sharedInstance().optionModel);
   });
   reloadModel(held);

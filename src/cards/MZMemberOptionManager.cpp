@@ -2,6 +2,7 @@
 
 #include "cards/MZMemberCardService.h"
 #include "platform/foundation/Singletons.h"
+#include "service/PLServiceError.h"
 
 MZMemberOptionManager& MZMemberOptionManager::sharedInstance() {
   return platform::resettableSingleton<MZMemberOptionManager>();
@@ -14,14 +15,19 @@ std::optional<MZMemberOptionModel> MZMemberOptionManager::getData(Completion com
 
 void MZMemberOptionManager::refreshDataFromRemote(Completion completion) {
   // Read at delivery: the manager in force then keeps what came.
-  auto deliver = [completion](std::optional<MZMemberOptionModel> model) {
-    if (model) sharedInstance().optionModel = std::move(model);
-    if (completion) completion(!model);
+  auto deliver = [completion](platform::Result<MZMemberOptionModel> model) {
+    if (!model) {
+      if (completion) completion(std::move(model).error());
+      return;
+    }
+    sharedInstance().optionModel = std::move(model).value();
+    if (completion) completion(platform::success());
   };
   MZMemberCardService::getMemberCardBgColorListWithResult(
-      [deliver](std::optional<MZMemberOptionModel> stored) { deliver(std::move(stored)); },
-      {[deliver](platform::Result<MZMemberOptionModel> reply) {
-         deliver(reply ? std::optional<MZMemberOptionModel>(std::move(reply).value()) : std::nullopt);
-       },
-       "member card selections"});
+      [deliver](std::optional<MZMemberOptionModel> stored) {
+        if (stored) return deliver(std::move(*stored));
+        deliver(platform::Error(platform::Error::kURLDomain, PLServiceError::kNoStoredReply,
+                                PLServiceError::kServerRequestErrorText));
+      },
+      {deliver, "member card selections"});
 }

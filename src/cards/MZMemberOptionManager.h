@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cards/MZMemberCardModel.h"
+#include "platform/foundation/Result.h"
 
 // The selections new cards choose from, held for the life of the process and asked again on
 // every getData. Main loop only.
@@ -11,9 +12,9 @@ class MZMemberOptionManager {
  public:
   static MZMemberOptionManager& sharedInstance();
 
-  // Called with failed = NO for every delivery that brought selections (the stored reply first,
-  // then the server's), with failed = YES for one that did not.
-  using Completion = std::function<void(bool failed)>;
+  // Called for every delivery (the stored reply first, then the server's): done when it brought
+  // selections, else its error.
+  using Completion = std::function<void(const platform::Result<void>& took)>;
 
   // Starts a refresh, then answers the selections held now (after a stored reply was taken).
   std::optional<MZMemberOptionModel> getData(Completion completion);

@@ -74,3 +74,14 @@ std::shared_ptr<platform::HttpTask> MZContactService::getFansBaseInfo(std::int32
   return klass().call<std::optional<MZFansInfoModel>>(kBaseInfo, MZCustomerAddressing::summaryParameters(fansId, buyerId, type),
                                                       MZContactReplies::baseInfoFromReply, std::move(resultBlock));
 }
+
+nlohmann::json MZContactService::baseInfoParameters(std::int64_t fansId, std::int64_t buyerId, std::int64_t type) {
+  json p = json::object();
+  if (buyerId != 0) {
+    p["buyer_id"] = buyerText(buyerId);
+  } else {
+    p["fans_id"] = idText(fansId);
+    p["fans_type"] = type;
+  }
+  return p;
+}

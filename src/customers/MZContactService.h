@@ -50,4 +50,14 @@ class MZContactService : public MZOauthEntryService {
   // Nothing (and no error) when `response` is not an object or its `fans_info` does not map.
   static std::shared_ptr<platform::HttpTask> getFansBaseInfo(std::int32_t fansId, std::int32_t buyerId, std::int32_t type,
                                                              PLResultCompletion<std::optional<MZFansInfoModel>> resultBlock);
+
+  // The same base information for a caller that reads the reply its own way (`read`; the member-card
+  // records): asked by fan id and type, or by the buyer id's magnitude when that is not 0.
+  template <class Info>
+  static std::shared_ptr<platform::HttpTask> getFansBaseInfoReadBy(std::int64_t fansId, std::int64_t buyerId,
+                                                                   std::int64_t type, PLReplyMapper<Info> read,
+                                                                   PLResultCompletion<Info> result) {
+    return klass().call<Info>(kBaseInfo, baseInfoParameters(fansId, buyerId, type), std::move(read), std::move(result));
+  }
+  static nlohmann::json baseInfoParameters(std::int64_t fansId, std::int64_t buyerId, std::int64_t type);
 };

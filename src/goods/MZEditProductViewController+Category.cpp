@@ -23,9 +23,10 @@ const std::vector<std::shared_ptr<MZProductCategory>>& childrenOf(const MZProduc
 
 }  // namespace
 
-void MZEditProductViewController::getGoodKindsWithCompleteBlock(std::function<void(bool failed)> block) {
+void MZEditProductViewController::getGoodKindsWithCompleteBlock(
+    std::function<void(const platform::Result<void>& loaded)> block) {
   if (cachedGoodKinds) {
-    block(false);
+    block(platform::success());
     return;
   }
   std::weak_ptr<MZEditProductViewController> weak = self();
@@ -35,7 +36,7 @@ void MZEditProductViewController::getGoodKindsWithCompleteBlock(std::function<vo
          if (!self) return;
          if (!list) {
            self->cachedGoodKinds.reset();
-           block(true);
+           block(list.error());
            return;
          }
          std::vector<std::shared_ptr<MZProductCategory>> kinds;
@@ -51,18 +52,18 @@ void MZEditProductViewController::getGoodKindsWithCompleteBlock(std::function<vo
              break;
            }
          }
-         block(false);
+         block(platform::success());
        },
        "goods categories"});
 }
 
 void MZEditProductViewController::getKindsAndPromotions() {
   std::weak_ptr<MZEditProductViewController> weak = self();
-  getGoodKindsWithCompleteBlock([weak](bool failed) {
+  getGoodKindsWithCompleteBlock([weak](const platform::Result<void>& loaded) {
     auto self = weak.lock();
     if (!self) return;
-    self->isRequestError = failed;
-    if (!self->product || failed || !self->cachedGoodKinds) return;
+    self->isRequestError = !loaded;
+    if (!self->product || !loaded || !self->cachedGoodKinds) return;
     const auto wanted = asInteger(self->cid);
     for (const auto& parent : *self->cachedGoodKinds) {
       for (const auto& child : childrenOf(*parent)) {

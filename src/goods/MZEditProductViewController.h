@@ -16,6 +16,7 @@
 #include "media/PLVelmarImagePicker.h"
 #include "media/PhotoModel.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/PickerView.h"
@@ -166,7 +167,7 @@ class MZEditProductViewController : public platform::ViewController,
 
   // ---- category, groups and switches
   void getKindsAndPromotions();
-  void getGoodKindsWithCompleteBlock(std::function<void(bool failed)> block);
+  void getGoodKindsWithCompleteBlock(std::function<void(const platform::Result<void>& loaded)> block);
   void chooseKindBtn_Clicked();
   void showKindSheet();
   void takeKindChoice();

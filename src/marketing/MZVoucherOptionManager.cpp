@@ -4,6 +4,7 @@
 #include "marketing/MZUmpOptionService.h"
 #include "platform/foundation/Singletons.h"
 #include "service/MZService.h"
+#include "service/PLServiceError.h"
 
 MZVoucherOptionManager& MZVoucherOptionManager::sharedInstance() {
   static MZVoucherOptionManager* instance = [] {
@@ -28,12 +29,12 @@ void MZVoucherOptionManager::refreshDataFromRemote(Block block) {
   MZUmpOptionService::getOptionWithBlock(
       {[block = std::move(block)](platform::Result<std::shared_ptr<MZVoucherOptionModel>> options) {
          if (!options || !*options) {
-           if (block) block(true);
+           if (block) block(options ? PLServiceError::replyWithoutFields("voucher options") : options.error());
            MZService::showNotificationwithError(options ? std::nullopt : std::optional(options.error()), "获取数据失败");
            return;
          }
          sharedInstance().optionModel_ = std::move(options).value();
-         if (block) block(false);
+         if (block) block(platform::success());
        },
        "voucher options"});
 }

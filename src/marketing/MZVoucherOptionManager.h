@@ -4,20 +4,22 @@
 #include <memory>
 
 #include "marketing/MZVoucherOptionModel.h"
+#include "platform/foundation/Result.h"
 
 // The voucher option lists last received in this process for the chosen shop. Every request asks
 // the server again; the held lists only bridge the time until it answers.
 class MZVoucherOptionManager {
  public:
   static constexpr const char* kShopResetOwner = "marketing";
-  using Block = std::function<void(bool failed)>;
+  // Done once `optionModel` took the new lists, else the refresh's error.
+  using Block = std::function<void(const platform::Result<void>& took)>;
 
   static MZVoucherOptionManager& sharedInstance();
   // Makes a shop switch forget the lists, so a new shop never sees the old shop's.
   static void registerShopStateReset();
 
   // Asks the server and answers the lists held now (none before the first success); `block` hears
-  // whether the refresh failed, after `optionModel` took the new lists.
+  // how the refresh went.
   std::shared_ptr<MZVoucherOptionModel> getData(Block block);
   // A failure keeps the lists held and shows the toast of the error ("获取数据失败" by default).
   void refreshDataFromRemote(Block block);

@@ -50,7 +50,7 @@ void MZGuideViewController::viewDidLoad() {
   auto snapshot = std::make_shared<platform::View>(platform::Screen::main().bounds());
   std::weak_ptr<MZGuideViewController> weak = std::static_pointer_cast<MZGuideViewController>(shared_from_this());
   splashViewController_ = std::make_shared<MZSplashViewController>(snapshot, [weak](MZSplashViewController&) {
-    MZKeyChainController::sharedInstance()->updateExpireToken([weak](bool, const std::optional<std::string>&) {
+    MZKeyChainController::sharedInstance()->updateExpireToken([weak](const platform::Result<void>&) {
       auto self = weak.lock();
       if (!self) return;
       self->afterSplash_ = true;

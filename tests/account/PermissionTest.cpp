@@ -71,9 +71,9 @@ TEST_F(AccountTest, OwnLevelRefresh) {
     session()->canEditAdmin = true;
     bool failed = !c.failed;
     std::optional<std::string> message;
-    session()->updateAdminPermissionWithBlock([&](bool f, const std::optional<std::string>& m) {
-      failed = f;
-      message = m;
+    session()->updateAdminPermissionWithBlock([&](const platform::Result<void>& updated) {
+      failed = !updated;
+      if (!updated) message = updated.error().message;
     });
     mztest::settle();
     EXPECT_EQ(failed, c.failed);

@@ -27,10 +27,11 @@ std::optional<platform::Error> save(const std::vector<std::shared_ptr<MZCompanyM
                                     const MZTeamListCache::Sections& sections) {
   bool done = false;
   std::optional<platform::Error> error;
-  MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(companies, sections, [&](auto e) {
-    done = true;
-    error = e;
-  });
+  MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(companies, sections,
+                                                               [&](const platform::Result<void>& saved) {
+                                                                 done = true;
+                                                                 if (!saved) error = saved.error();
+                                                               });
   mztest::settle();
   EXPECT_TRUE(done);
   return error;

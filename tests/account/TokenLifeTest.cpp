@@ -24,10 +24,10 @@ struct Outcome {
   bool failed = false;
   std::optional<std::string> message;
   MZKeyChainController::CompletionBlock block() {
-    return [this](bool f, const std::optional<std::string>& m) {
+    return [this](const platform::Result<void>& done) {
       ++calls;
-      failed = f;
-      message = m;
+      failed = !done;
+      if (!done) message = done.error().message;
     };
   }
 };

@@ -131,9 +131,9 @@ TEST_F(AccountTest, LaunchPingReportsItsFirstRequest) {
   http->on("GET", "/v1/app").reply(200, "image/gif", "GIF89a");
   std::optional<std::string> message;
   bool failed = false;
-  MZKeyChainController::sendLaunchInfoWithBlock([&](bool f, const std::optional<std::string>& m) {
-    failed = f;
-    message = m;
+  MZKeyChainController::sendLaunchInfoWithBlock([&](const platform::Result<void>& sent) {
+    failed = !sent;
+    if (!sent) message = sent.error().message;
   });
   mztest::settle();
   EXPECT_TRUE(failed);

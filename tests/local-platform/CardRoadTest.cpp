@@ -2,8 +2,9 @@
 // page and holder count, listing a delisted card, a card-only refund that closes the take and
 // adds a refund log, a refused amount, the holders and their search, a damaged cards file, and
 // the look an update carries.
-#include "cards/MZCardFansInfo.h"
+#include "cards/MZMemberCardReplies.h"
 #include "cards/MZMemberCardService.h"
+#include "customers/MZContactService.h"
 #include "platform/foundation/Files.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
 
@@ -60,7 +61,10 @@ TEST_F(CardRoad, ARefundClosesTheTakeAndIsLoggedWhileTooMuchMoneyIsRefused) {
   ASSERT_TRUE(refunds) << refunds.error();
   ASSERT_EQ(refunds->refundLogs.size(), 2u);
   EXPECT_EQ(refunds->refundLogs[0]->fans_nickname, "陈小姐");
-  auto info = await<std::optional<MZCardFansInfo>>([](auto done) { MZCardFansInfoService::getFansBaseInfo(0, 8504, 2, std::move(done)); });
+  auto info = await<std::optional<MZCardFansInfo>>([](auto done) {
+    MZContactService::getFansBaseInfoReadBy<std::optional<MZCardFansInfo>>(0, 8504, 2, MZMemberCardReplies::fansInfo,
+                                                                           std::move(done));
+  });
   ASSERT_TRUE(info && *info);
   EXPECT_EQ((*info)->name, "李同学");
 }

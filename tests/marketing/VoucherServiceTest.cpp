@@ -211,7 +211,7 @@ TEST_F(VoucherServiceTest, OptionManagerAnswersAtOnceAndAgainAfterTheRefresh) {
   http->on("POST", pathOf(MZUmpOptionService::kSelections)).json(kOptions);
   auto& manager = MZVoucherOptionManager::sharedInstance();
   std::vector<bool> heard;
-  EXPECT_EQ(manager.getData([&](bool failed) { heard.push_back(failed); }), nullptr);
+  EXPECT_EQ(manager.getData([&](const platform::Result<void>& took) { heard.push_back(!took); }), nullptr);
   mztest::settle();
   EXPECT_EQ(heard, std::vector<bool>{false});
   ASSERT_TRUE(manager.optionModel());
@@ -238,7 +238,7 @@ TEST_F(VoucherServiceTest, OptionFailuresKeepTheHeldLists) {
     mztest::ScriptedHttp scripted;
     scripted->on("POST", pathOf(MZUmpOptionService::kSelections)).json(c.reply);
     std::vector<bool> heard;
-    manager.refreshDataFromRemote([&](bool failed) { heard.push_back(failed); });
+    manager.refreshDataFromRemote([&](const platform::Result<void>& took) { heard.push_back(!took); });
     mztest::settle();
     EXPECT_EQ(heard, std::vector<bool>{true});
     EXPECT_EQ(manager.optionModel(), held);

@@ -54,21 +54,21 @@ void MZAdminListViewController::viewDidLoad() {
       std::nullopt, self);
 
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  viewModel->getAdminListWithBlock([weakSelf](bool failed, const std::optional<std::string>& message) {
+  viewModel->getAdminListWithBlock([weakSelf](const platform::Result<void>& loaded) {
     MZViewControllerLoader::dismiss();
     auto me = weakSelf.lock();
-    if (failed) {
-      MZScreenMessages::showToast(message.value_or(""));
+    if (!loaded) {
+      MZScreenMessages::showToast(loaded.error().message);
       return;
     }
     if (me) me->tableView->reloadData();
   });
 
   MZKeyChainController::sharedInstance()->updateAdminPermissionWithBlock(
-      [weakSelf](bool failed, const std::optional<std::string>& message) {
+      [weakSelf](const platform::Result<void>& updated) {
         auto me = weakSelf.lock();
-        if (failed) {
-          MZScreenMessages::showToast(message.value_or(""));
+        if (!updated) {
+          MZScreenMessages::showToast(updated.error().message);
           if (me) me->navigationItem().setRightBarButtonItem(nullptr);
           return;
         }

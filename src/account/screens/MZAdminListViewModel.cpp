@@ -46,11 +46,13 @@ void MZAdminListViewModel::answered(const std::optional<platform::Error>& failur
   auto block = std::exchange(loading_, nullptr);
   if (failure) {
     // The list stays as it was.
-    if (block) block(true, MZScreenMessages::serverErrorText(failure));
+    platform::Error error = *failure;
+    error.message = MZScreenMessages::serverErrorText(failure);
+    if (block) block(std::move(error));
     return;
   }
   if (emptyTableBlock_) emptyTableBlock_(list_->items().empty());
-  if (block) block(false, std::nullopt);
+  if (block) block(platform::success());
 }
 
 void MZAdminListViewModel::addNewAdmin(const Admin& admin) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "account/MZAdminModel.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -23,7 +24,8 @@ class MZAdminListViewModel : public platform::TableViewDataSource,
   using CellBlock = std::function<void(const std::shared_ptr<platform::TableViewCell>&, const Admin&, platform::IndexPath)>;
   using EmptyBlock = std::function<void(bool empty)>;
   using SelectBlock = std::function<void(platform::IndexPath, const Admin&)>;
-  using LoadBlock = std::function<void(bool failed, const std::optional<std::string>& message)>;
+  // Loaded, or the error whose message is the text to show.
+  using LoadBlock = std::function<void(const platform::Result<void>& loaded)>;
 
   static constexpr const char* kCellIdentifier = "AdminCell";
 

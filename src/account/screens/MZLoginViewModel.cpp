@@ -11,12 +11,22 @@ std::string MZLoginViewModel::messageFor(const platform::Error& error) {
   return PLServiceError::isServerResponseError(error) ? error.message : std::string(kConnectionFailedText);
 }
 
+namespace {
+
+platform::Error shownError(platform::Error error, std::int64_t code) {
+  error.message = MZLoginViewModel::messageFor(error);
+  error.code = code;
+  return error;
+}
+
+}  // namespace
+
 void MZLoginViewModel::login(const std::string& userName, const std::string& psw, ResultBlock result) {
   PLLoginService::loginWithUserName(
       userName, psw,
       {[userName, result](platform::Result<PLLoginDataModel> tokens) {
         if (!tokens) {
-          if (result) result(true, tokens.error().code, messageFor(tokens.error()));
+          if (result) result(shownError(tokens.error(), tokens.error().code));
           return;
         }
         MZKeyChainController::resetTokenError();
@@ -28,7 +38,7 @@ void MZLoginViewModel::login(const std::string& userName, const std::string& psw
         MZAccountService::getAccountByUserName(userName, {[result](platform::Result<MZAccountModel> account) {
           if (!account) {
             // The token stays: the user is signed in on the gateway and may simply try again.
-            if (result) result(true, 0, messageFor(account.error()));
+            if (result) result(shownError(account.error(), 0));
             return;
           }
           auto session = MZKeyChainController::sharedInstance();
@@ -36,7 +46,7 @@ void MZLoginViewModel::login(const std::string& userName, const std::string& psw
           std::optional<std::int64_t> adminId;
           if (account->admin_id) adminId = PLServiceError::integerValue(*account->admin_id);
           MZKeyChainController::putNickName(account->nick_name, adminId);
-          if (result) result(false, 1, "");
+          if (result) result(platform::success());
         },
                                                           "signed-in account"});
       },

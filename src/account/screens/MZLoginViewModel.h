@@ -5,13 +5,15 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Result.h"
 
 // The steps after the sign-in button: the password login, the session's token and push token,
 // then the account record for the nickname, avatar and admin id.
 class MZLoginViewModel {
  public:
-  // (failed, code, message); called once.
-  using ResultBlock = std::function<void(bool failed, std::int64_t code, const std::string& message)>;
+  // Signed in, or the error whose message is the text to show and whose code is the login's (0 when
+  // the account record failed); called once.
+  using ResultBlock = std::function<void(const platform::Result<void>& signedIn)>;
 
   static constexpr const char* kConnectionFailedText = "与服务器连接失败，请稍候再试";
   // Codes of the sign-in screen's answers.

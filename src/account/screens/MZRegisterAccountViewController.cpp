@@ -115,16 +115,16 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
 void MZRegisterAccountViewController::loginAfterRegistration(const std::string& userName, const std::string& password) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZLoginViewModel::login(userName, password,
-                          [weakSelf, userName](bool failed, std::int64_t code, const std::string& message) {
+                          [weakSelf, userName](const platform::Result<void>& signedIn) {
                             auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weakSelf.lock());
                             if (!self) return;
-                            if (!failed) {
+                            if (signedIn) {
                               platform::AdTrackingKit::shared()->onLogin(userName);
                               self->goToTeamList();
                               return;
                             }
                             std::weak_ptr<ViewController> again = self;
-                            MZSigninFlow::showLoginFailure(code, message, [again] {
+                            MZSigninFlow::showLoginFailure(signedIn.error().code, signedIn.error().message, [again] {
                               auto screen = again.lock();
                               auto page = MZWebViewController::webViewWithUrl(MZURLHelper::retrivePasswordURL());
                               if (screen && page) screen->presentViewController(page, true);

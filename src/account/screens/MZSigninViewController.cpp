@@ -142,19 +142,19 @@ void MZSigninViewController::signInAction(platform::Button& sender) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   const std::string userName = MZKeyChainController::sharedInstance()->username.value_or(account);
   MZLoginViewModel::login(userName, password,
-                          [weakSelf, account](bool failed, std::int64_t code, const std::string& message) {
+                          [weakSelf, account](const platform::Result<void>& signedIn) {
                             auto self = std::static_pointer_cast<MZSigninViewController>(weakSelf.lock());
                             MZViewControllerLoader::dismiss();
                             if (!self) return;
                             if (auto sign = self->signBtn.lock()) sign->setEnabled(true);
-                            if (!failed) {
+                            if (signedIn) {
                               platform::AdTrackingKit::shared()->onLogin(account);
                               MZKeyChainController::setTeamChoosed(false);
                               self->goToTeamList();
                               return;
                             }
                             std::weak_ptr<ViewController> again = self;
-                            MZSigninFlow::showLoginFailure(code, message, [again] {
+                            MZSigninFlow::showLoginFailure(signedIn.error().code, signedIn.error().message, [again] {
                               if (auto screen = std::static_pointer_cast<MZSigninViewController>(again.lock()))
                                 screen->showForgetPasswordPage();
                             });

@@ -210,8 +210,8 @@ void MZTeamTableViewController::teamsAnswered(const std::optional<platform::Erro
   auto sections = teams_->rows();
   MZSimpleDataManager::sharedInstance().teams = sections;
   MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
-      companyArr, sections, [](const std::optional<platform::Error>& saveError) {
-        if (saveError) platform::logError("shop list: not cached: " + saveError->describe());
+      companyArr, sections, [](const platform::Result<void>& saved) {
+        if (!saved) platform::logError("shop list: not cached: " + saved.error().describe());
       });
   const std::size_t total = shopCount(sections);
   itemsArrayDataSource->setSectionListItems(std::move(sections));

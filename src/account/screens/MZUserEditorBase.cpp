@@ -19,8 +19,8 @@ void MZUserEditorBase::close() {
 
 MZUserEditorBase::Completion MZUserEditorBase::closingCompletion() {
   std::weak_ptr<MZUserEditorBase> weakSelf = std::static_pointer_cast<MZUserEditorBase>(shared_from_this());
-  return [weakSelf](bool failed) {
-    if (failed) return;
+  return [weakSelf](const platform::Result<void>& saved) {
+    if (!saved) return;
     if (auto me = weakSelf.lock()) me->close();
   };
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "account/screens/MZStaticTableController.h"
+#include "platform/foundation/Result.h"
 #include "platform/ui/AlertViewDelegate.h"
 
 // What the profile editors share: the back arrow, the question before unsaved input is thrown
@@ -11,7 +12,7 @@
 class MZUserEditorBase : public MZStaticTableController, public platform::AlertViewDelegate {
  public:
   // Told by the opener after its save: the editor closes unless it failed.
-  using Completion = std::function<void(bool failed)>;
+  using Completion = std::function<void(const platform::Result<void>& saved)>;
   static constexpr const char* kLeaveMessage = "您的修改还未保存，返回后将会丢失";
   static constexpr long kLeaveAlertTag = 101;
 

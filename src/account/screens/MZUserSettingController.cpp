@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "service/PLServiceError.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -30,6 +31,13 @@ std::shared_ptr<platform::Label> valueLabel() {
   label->setTextAlignment(platform::TextAlignment::Right);
   label->setTextColor(platform::Color::rgb255(102, 102, 102));
   return label;
+}
+
+// A save the reply refused, or that did not reach the server: the editor keeps the input.
+platform::Error notSaved(const platform::Result<bool>& reply) {
+  if (!reply) return reply.error();
+  return platform::Error(platform::Error::kURLDomain, platform::Error::kBadServerResponse,
+                         PLServiceError::kServerRequestErrorText);
 }
 
 }  // namespace
@@ -185,7 +193,7 @@ void MZUserSettingController::didSelectRow(platform::TableView& table, platform:
 void MZUserSettingController::changeText(Field field, const std::string& text, MZUserEditorBase::Completion completion) {
   auto member = field == Field::Nickname ? &MZAccountModel::nick_name : field == Field::QQ ? &MZAccountModel::qq : &MZAccountModel::words;
   if (userInfo && (*userInfo).*member == text) {
-    completion(false);
+    completion(platform::success());
     return;
   }
   auto change = std::make_shared<MZAccountModel>();
@@ -197,7 +205,7 @@ void MZUserSettingController::changeText(Field field, const std::string& text, M
     // Only a reply that says it saved closes the editor; anything else keeps the input there.
     if (!success || !*success) {
       MZScreenMessages::showServerError(success ? std::nullopt : std::optional(success.error()));
-      completion(true);
+      completion(notSaved(success));
       return;
     }
     if (self->userInfo) (*self->userInfo).*member = text;
@@ -217,7 +225,7 @@ void MZUserSettingController::changeText(Field field, const std::string& text, M
         break;
     }
     MZScreenMessages::showToast("更新成功");
-    completion(false);
+    completion(platform::success());
   },
                                             "account field"});
 }
@@ -231,13 +239,13 @@ void MZUserSettingController::changeGender(std::int64_t gender, MZUserEditorBase
       change, {[self, gender, completion = std::move(completion)](platform::Result<bool> success) {
                  if (!success || !*success) {
                    MZScreenMessages::showServerError(success ? std::nullopt : std::optional(success.error()));
-                   completion(true);
+                   completion(notSaved(success));
                    return;
                  }
                  self->sexLabel->setText(genderText(gender));
                  if (self->userInfo) self->userInfo->gender = gender;
                  MZScreenMessages::showToast("更新成功");
-                 completion(false);
+                 completion(platform::success());
                },
                "account gender"});
 }
@@ -338,9 +346,9 @@ void MZUserSettingController::updateOver(bool over, bool isName) {
     return;
   }
   std::weak_ptr<MZUserSettingController> weakSelf = std::static_pointer_cast<MZUserSettingController>(shared_from_this());
-  getUserAvatarWithBlock([weakSelf](bool failed, const std::optional<std::string>& message) {
-    if (failed) {
-      MZScreenMessages::showToast(message.value_or(""));
+  getUserAvatarWithBlock([weakSelf](const platform::Result<void>& updated) {
+    if (!updated) {
+      MZScreenMessages::showToast(updated.error().message);
       return;
     }
     auto me = weakSelf.lock();
@@ -348,17 +356,18 @@ void MZUserSettingController::updateOver(bool over, bool isName) {
   });
 }
 
-void MZUserSettingController::getUserAvatarWithBlock(
-    std::function<void(bool failed, const std::optional<std::string>& message)> block) {
+void MZUserSettingController::getUserAvatarWithBlock(std::function<void(const platform::Result<void>& updated)> block) {
   auto adminId = MZKeyChainController::sharedInstance()->admin_id;
   MZAccountService::getAccountById(adminId ? std::to_string(*adminId) : std::string(),
                                    {[block = std::move(block)](platform::Result<MZAccountModel> account) {
                                       if (!account) {
-                                        if (block) block(true, MZScreenMessages::serverErrorText(account.error()));
+                                        platform::Error error = account.error();
+                                        error.message = MZScreenMessages::serverErrorText(error);
+                                        if (block) block(std::move(error));
                                         return;
                                       }
                                       MZKeyChainController::sharedInstance()->saveUserAvatar(account->avatar);
-                                      if (block) block(false, std::nullopt);
+                                      if (block) block(platform::success());
                                     },
                                     "account avatar"});
 }

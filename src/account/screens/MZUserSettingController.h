@@ -50,7 +50,8 @@ class MZUserSettingController : public MZStaticTableController, public platform:
   void setUserInfo2View();
   void updateAvatarWithImage(const std::shared_ptr<platform::Image>& image);
   void updateOver(bool over, bool isName);
-  void getUserAvatarWithBlock(std::function<void(bool failed, const std::optional<std::string>& message)> block);
+  // Keeps the account's avatar in the session; the error's message is the text to show.
+  void getUserAvatarWithBlock(std::function<void(const platform::Result<void>& updated)> block);
   // Kept from the storyboard's keyboard bar; they do nothing.
   void editAction(const std::shared_ptr<platform::View>&) {}
   void doneAction(platform::View& sender);

@@ -77,12 +77,12 @@ void MZMarketTagController::loadTags() {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   std::weak_ptr<MZMarketTagController> weak = std::static_pointer_cast<MZMarketTagController>(shared_from_this());
-  reloadData(MZVoucherOptionManager::sharedInstance().getData([weak](bool failed) {
+  reloadData(MZVoucherOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
     auto screen = weak.lock();
     if (!screen) return;
     MZViewControllerLoader::dismissInView(screen->view());
     platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-    if (failed) {
+    if (!took) {
       MZNotificationManager::showNotificationwith("服务器请求错误");
       return;
     }

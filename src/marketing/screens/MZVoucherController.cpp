@@ -4,6 +4,7 @@
 #include "chat/MZChatService.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZPostMessage.h"
+#include "chat/screens/MZSendChooseUserViewController.h"
 #include "marketing/MZVoucherService.h"
 #include "marketing/MZVoucherTexts.h"
 #include "marketing/screens/MZVoucherCell.h"
@@ -34,8 +35,8 @@ platform::Hook<void(platform::ViewController&, const MZVoucherController::ChatCo
 const platform::Color kAccent = platform::Color::rgb255(255, 80, 80);
 const platform::Color kSegmentText = platform::Color::rgb255(85, 85, 85);
 constexpr const char* kSegmentTitles[] = {"未开始", "进行中", "已结束"};
-constexpr const char* kWebCustomerMessage =
-    "该客户来自网页端，暂不支持图文信息发送，链接已经复制到客户对话框内，可随时发给客户";
+// The send-to-customer screen's kind of content for a voucher group.
+constexpr std::int32_t kSendVoucherGroup = 1;
 
 bool busy(MZListState state) {
   return state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore;
@@ -348,19 +349,15 @@ void MZVoucherController::presentSendScreen(const MZVoucherModel& voucher, const
     const auto stack = navigation->viewControllers();
     if (!stack.empty()) first = stack.front();
   }
-  SendContent content{1, MZVoucherTexts::customerText(voucher, url), std::to_string(voucher.groupId)};
+  SendContent content{kSendVoucherGroup, MZVoucherTexts::customerText(voucher, url), std::to_string(voucher.groupId)};
   if (auto setUp = sendSetUp.get(); setUp && first) setUp(*first, content);
   presentViewController(*made, true);
 }
 
 void MZVoucherController::postMessage(const std::string& content, const std::string& toUid, const std::string& fansType) {
-  MZPostMessage message;
-  message.uid = toUid;
-  message.content = content;
-  message.fans_type = fansType;
-  message.resource_url = "";
-  message.response_type = "news";
-  message.data_type = "couponGroup";
+  // The voucher group's "news" message, built as the send-to-customer screen builds it for a WeChat fan.
+  const MZPostMessage message =
+      MZSendChooseUserViewController::messageFor(kSendVoucherGroup, content, toUid, fansType, false, std::nullopt);
   auto& application = platform::Application::shared();
   application.setNetworkActivityIndicatorVisible(true);
   MZChatService::sendMessageWithPostMessage(message, {[](platform::Result<MZSentMessage> sent) {
@@ -376,7 +373,8 @@ void MZVoucherController::sendToPeloraUser(const MZVoucherModel& voucher, const 
                                            const std::string& url) {
   const std::string text = "【" + voucher.name + "】" + description + url;
   std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
-  PLAlertView::showAlertViewWithTitle("", kWebCustomerMessage, "取消", {"确认发送"},
+  PLAlertView::showAlertViewWithTitle("", MZSendChooseUserViewController::kWebCustomerMessage,
+                                      MZSendChooseUserViewController::kCancel, {MZSendChooseUserViewController::kConfirm},
                                       [weak, text](const PLPlatformAlert&, long index) {
                                         auto self = weak.lock();
                                         if (!self || index != 0) return;

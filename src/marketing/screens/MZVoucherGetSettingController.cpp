@@ -62,9 +62,9 @@ void MZVoucherGetSettingController::viewDidLoad() {
   sectionView->addSubview(collection);
 
   auto& options = MZVoucherOptionManager::sharedInstance();
-  reloadData(options.getData([weak](bool failed) {
+  reloadData(options.getData([weak](const platform::Result<void>& took) {
     auto screen = weak.lock();
-    if (screen && !failed) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
+    if (screen && took) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
   }));
 
   viewModel = std::make_shared<MarketTagsViewModel>();
@@ -264,9 +264,9 @@ void MZVoucherGetSettingController::showLimitedPicker() {
       std::static_pointer_cast<MZVoucherGetSettingController>(shared_from_this());
   if (!manager.optionModel()) {
     // Nothing known yet: fetch the lists; the next tap opens the picker.
-    manager.getData([weak](bool failed) {
+    manager.getData([weak](const platform::Result<void>& took) {
       auto screen = weak.lock();
-      if (screen && !failed) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
+      if (screen && took) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
     });
     return;
   }
@@ -315,9 +315,9 @@ void MZVoucherUserLevelController::viewDidLoad() {
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
   view()->addSubview(tableView);
   std::weak_ptr<MZVoucherUserLevelController> weak = self;
-  reloadData(MZVoucherOptionManager::sharedInstance().getData([weak](bool failed) {
+  reloadData(MZVoucherOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
     auto screen = weak.lock();
-    if (screen && !failed) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
+    if (screen && took) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
   }));
 }
 

@@ -32,9 +32,9 @@ void MZWXCardController::viewDidLoad() {
   view()->addSubview(tableView);
   if (voucherModel->wxCardColor.empty()) {
     std::weak_ptr<MZWXCardController> weak = self;
-    applyDefaultColor(MZVoucherOptionManager::sharedInstance().getData([weak](bool failed) {
+    applyDefaultColor(MZVoucherOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
       auto screen = weak.lock();
-      if (screen && !failed) screen->applyDefaultColor(MZVoucherOptionManager::sharedInstance().optionModel());
+      if (screen && took) screen->applyDefaultColor(MZVoucherOptionManager::sharedInstance().optionModel());
     }));
   }
 }

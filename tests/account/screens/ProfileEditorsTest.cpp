@@ -18,16 +18,20 @@ struct Opener {
   std::vector<std::string> texts;
   std::vector<std::int64_t> genders;
   std::optional<bool> answerFailed = false;  // nothing: never answers
+  platform::Result<void> answer() const {
+    if (*answerFailed) return platform::Error(platform::Error::kURLDomain, 500, "not saved", true);
+    return platform::success();
+  }
   MZUserTextEditor::OverBlock textBlock() {
     return [this](const std::string& text, Completion done) {
       texts.push_back(text);
-      if (answerFailed) done(*answerFailed);
+      if (answerFailed) done(answer());
     };
   }
   MZUserSexController::OverBlock genderBlock() {
     return [this](std::int64_t gender, Completion done) {
       genders.push_back(gender);
-      if (answerFailed) done(*answerFailed);
+      if (answerFailed) done(answer());
     };
   }
 };

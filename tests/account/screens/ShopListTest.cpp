@@ -53,8 +53,8 @@ class ShopListTest : public SigninScreenTest {
     const auto companies = companiesOf(reply);
     bool saved = false;
     MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
-        companies, MZTeamService::teamListFromResponse(companies), [&](const auto& error) {
-          EXPECT_FALSE(error);
+        companies, MZTeamService::teamListFromResponse(companies), [&](const platform::Result<void>& done) {
+          EXPECT_TRUE(done);
           saved = true;
         });
     mztest::settle();

@@ -184,7 +184,9 @@ TEST_F(SigninTest, ARefusedLoginShowsTheAlertOfItsCode) {
 }
 
 TEST_F(SigninTest, AnUnreadableAccountRecordKeepsTheTokenAndStaysOnTheScreen) {
+  // The account record's own codes are not the login's: a 10100 here offers no password page.
   for (const json& reply : {json{{"error_response", {{"code", 50000}, {"msg", "帐号不存在"}}}},
+                            json{{"error_response", {{"code", 10100}, {"msg", "帐号不存在"}}}},
                             json{{"response", {{"account", {{"account", "9001"}}}}}}}) {
     SCOPED_TRACE(reply.dump());
     mztest::ScriptedHttp scripted;
@@ -198,6 +200,7 @@ TEST_F(SigninTest, AnUnreadableAccountRecordKeepsTheTokenAndStaysOnTheScreen) {
     EXPECT_EQ(alert->title, "登录失败");
     // A record that does not map is not the server's word: the connection text is shown.
     EXPECT_EQ(alert->message, reply.contains("error_response") ? "帐号不存在" : "与服务器连接失败，请稍候再试");
+    EXPECT_EQ(alert->buttons, std::vector<std::string>{"知道了"});
     EXPECT_TRUE(mztest::ui::pressAlertButton("知道了"));
     EXPECT_EQ(session()->token(), "new-token");
     EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "new-token");
