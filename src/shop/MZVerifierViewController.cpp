@@ -95,7 +95,20 @@ std::optional<platform::IndexPath> rowOf(platform::View& field) {
   return table->indexPathForRowAtPoint(cell->frame().origin);
 }
 
+// The keyboard's animation time; a missing or odd value is the keyboard's usual one.
+double keyboardDuration(const platform::Notification& note) {
+  if (note.userInfo.is_object()) {
+    auto it = note.userInfo.find(platform::Keyboard::kDurationKey);
+    if (it != note.userInfo.end() && it->is_number()) return it->get<double>();
+  }
+  return platform::Keyboard::kAnimationDuration;
+}
+
 }  // namespace
+
+VerifierViewController::~VerifierViewController() {
+  for (auto& countdown : countdowns_) countdown.timer.invalidate();
+}
 
 std::shared_ptr<VerifierViewController> VerifierViewController::self() {
   return std::static_pointer_cast<VerifierViewController>(shared_from_this());
@@ -607,8 +620,7 @@ void VerifierViewController::keyboardWillShow(const platform::Notification& note
   const double keyboard = platform::Keyboard::endFrame(note.userInfo).height();
   const bool small = platform::Screen::main().bounds().height() < 490 && hostView.lock();
   const double bottom = keyboard + (small ? 30 : 80);
-  const double duration = note.userInfo.is_object() ? note.userInfo.value(platform::Keyboard::kDurationKey, 0.25) : 0.25;
-  platform::View::animate(duration, [table, bottom] {
+  platform::View::animate(keyboardDuration(note), [table, bottom] {
     auto inset = table->contentInset();
     inset.bottom = bottom;
     table->setContentInset(inset);
@@ -619,9 +631,8 @@ void VerifierViewController::keyboardWillShow(const platform::Notification& note
 }
 
 void VerifierViewController::keyboardWillHide(const platform::Notification& note) {
-  const double duration = note.userInfo.is_object() ? note.userInfo.value(platform::Keyboard::kDurationKey, 0.25) : 0.25;
   std::weak_ptr<VerifierViewController> weak = self();
-  platform::View::animate(duration, [weak] {
+  platform::View::animate(keyboardDuration(note), [weak] {
     auto self = weak.lock();
     if (!self) return;
     for (const auto& table : {self->companyView, self->personalView}) {

@@ -115,6 +115,8 @@ class VerifierViewController : public platform::ViewController,
   std::shared_ptr<platform::Button> humanVerifyButton;
   std::shared_ptr<platform::Button> skipButton;
 
+  // A countdown still running stops with the screen.
+  ~VerifierViewController() override;
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;

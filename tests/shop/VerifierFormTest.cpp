@@ -2,6 +2,8 @@
 // their cell, the keyboard insets, the two code countdowns, the identity list and the help page.
 #include <gtest/gtest.h>
 
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZIdentityViewController.h"
@@ -243,6 +245,16 @@ TEST_F(VerifierFormTest, TheKeyboardMovesTheTableInUseOnlyForTheCodeRow) {
     nav->popViewController(false);
     settle();
   }
+  // A keyboard notice without a frame or with an odd duration moves the table by the margin alone.
+  platform::Screen::main().setSize({320, 568});
+  open();
+  ASSERT_TRUE(verifiertest::codeField(*form, 0)->becomeFirstResponder());
+  platform::Notification odd;
+  odd.name = platform::Keyboard::kWillShowNotification;
+  odd.userInfo = {{platform::Keyboard::kDurationKey, "slow"}};
+  platform::NotificationCenter::defaultCenter().post(odd);
+  ui::advance(0.3);
+  EXPECT_EQ(form->companyView->contentInset().bottom, 80);
 }
 
 TEST_F(VerifierFormTest, EachWayCountsDownOnItsOwnCodeButton) {
