@@ -1,10 +1,13 @@
 // The chat back end's calls: conversations, their messages, sending and marking read.
 #include "local-platform/GatewayMethods.h"
 
+#include "local-platform/ChatInvite.h"
+#include "local-platform/ChatLines.h"
 #include "local-platform/ReadJson.h"
 #include "local-platform/ChatWire.h"
 #include "local-platform/SendContentMethods.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -206,11 +209,19 @@ json updatePreference(GatewayCall& call) {
   return chatData(json::array());
 }
 
-// The platform's profile of a customer of the sample: by buyer id, else by fan id.
+// The platform's profile of a customer of the sample: by buyer id, else by fan id; the fans first,
+// then the customers in conversation and those waiting.
 json summary(GatewayCall& call) {
   const auto buyer = call.number("buyer_id").value_or(0);
   const auto fansId = call.number("fans_id").value_or(0);
-  for (const auto& fan : call.data.chat["fans"]) {
+  std::vector<const json*> customers;
+  for (const char* list : {"fans", "buyers", "waiting"}) {
+    const auto& records = call.data.chat[list];
+    if (!records.is_array()) continue;
+    for (const auto& record : records) customers.push_back(&record);
+  }
+  for (const auto* customer : customers) {
+    const auto& fan = *customer;
     const bool match = buyer != 0 ? fan.value("buyer_id", 0) == buyer : (fansId != 0 && fan.value("fans_id", 0) == fansId);
     if (!match) continue;
     return gatewayResponse({{"coupon_num", 0},
@@ -317,6 +328,14 @@ json quickReply(GatewayCall& call) {
   return chatError(10001, "不支持的请求方法");
 }
 
+// The account's admin id, a number or the text of one (0 when neither).
+std::int64_t signedInAdminId(const SampleData& data) {
+  const auto id = data.account.value("account", json::object()).value("admin_id", json());
+  if (id.is_number_integer()) return id.get<std::int64_t>();
+  const auto parsed = id.is_string() ? readJson(id.get<std::string>()) : json();
+  return parsed.is_number_integer() ? parsed.get<std::int64_t>() : 0;
+}
+
 }  // namespace
 
 void addCustomerMethods(GatewayMethods& methods) { methods["mzv.crm.user.info/1.0.0/summary"] = summary; }
@@ -333,6 +352,57 @@ void addChatMethods(ChatMethods& methods) {
   methods["admin/preferences/list"] = preferences;
   methods["admin/preferences/update"] = updatePreference;
   methods["quick_reply"] = quickReply;
+}
+
+std::optional<std::pair<int, json>> invitationControl(const ServerRequest& request, SampleData& data, std::int64_t shopId,
+                                                      bool connected, std::vector<std::string>& pushLines) {
+  if (request.method != "POST" || request.path != "/invitation") return std::nullopt;
+  const auto asked = readJson(request.body);
+  const auto field = [&](const char* key) { return asked.is_object() && asked.contains(key) ? asked[key] : json(); };
+  if (!field("uid").is_string() || !field("admin").is_number_integer()) {
+    return std::pair{400, json{{"error", "the body must be JSON {\"uid\": text, \"admin\": id}"}}};
+  }
+  const auto uid = field("uid").get<std::string>();
+  const auto inviter = field("admin").get<std::int64_t>();
+  json* buyer = data.buyer(uid);
+  auto& reception = data.chat["reception"];
+  if (!buyer || !reception.is_object() || !reception[uid].is_array()) {
+    return std::pair{404, json{{"error", "no reception of " + uid + " in the sample data"}}};
+  }
+  auto& ids = reception[uid];
+  if (std::find(ids.begin(), ids.end(), json(inviter)) == ids.end()) {
+    return std::pair{404, json{{"error", "admin " + std::to_string(inviter) + " is not in the reception of " + uid}}};
+  }
+  const std::int64_t invited = signedInAdminId(data);
+  if (std::find(ids.begin(), ids.end(), json(invited)) != ids.end()) {
+    return std::pair{409, json{{"error", "the signed-in admin is in the reception of " + uid + " already"}}};
+  }
+  ids.push_back(invited);
+  std::string inviterName = std::to_string(inviter), invitedName = std::to_string(invited);
+  const auto& team = data.chat["team_admins"][std::to_string(shopId)];
+  for (const auto& a : team.is_array() ? team : json::array()) {
+    if (a.value("admin_id", std::int64_t{0}) == inviter) inviterName = a.value("nickname", inviterName);
+    if (a.value("admin_id", std::int64_t{0}) == invited) invitedName = a.value("nickname", invitedName);
+  }
+  const auto customer = buyer->value("nickname", uid);
+  const std::string said = inviterName + "邀请您接待" + customer;
+  if (connected) {
+    pushLines.push_back(chatline::push(data.newestMessageId(), {{"info_type", "receive_fans_notice"},
+                                                                {"use_for", "mobile"},
+                                                                {"uid", uid},
+                                                                {"operated_admin_id", inviter},
+                                                                {"receive_admin_id", json::array({invited})},
+                                                                {"content",
+                                                                 {{"be_invited", said},
+                                                                  {"other", inviterName + "邀请" + invitedName + "接待" + customer}}},
+                                                                {"fans_id", buyer->value("fans_id", 0)},
+                                                                {"external_id", buyer->value("external_id", 0)},
+                                                                {"fans_nickname", customer},
+                                                                {"register_type", buyer->value("register_type", "weixin")},
+                                                                {"is_new", false},
+                                                                {"receive_time", nowSeconds()}}));
+  }
+  return std::pair{200, json{{"uid", uid}, {"text", said}, {"pushed", connected}}};
 }
 
 }  // namespace localplatform

@@ -5,6 +5,7 @@
 #include "local-platform/ReadJson.h"
 
 #include "local-platform/ChatLines.h"
+#include "local-platform/ChatInvite.h"
 #include "local-platform/ChatWait.h"
 #include "local-platform/ChatWire.h"
 #include "local-platform/StatisticsWire.h"
@@ -399,8 +400,14 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
       return jsonAnswer(answer->second, answer->first);
     }
   }
+  if (request.path == "/invitation") {
+    std::lock_guard lock(mutex_);
+    if (auto answer = invitationControl(request, data_, chosenShop_, signedInConnection_.has_value(), pushLines)) {
+      return jsonAnswer(answer->second, answer->first);
+    }
+  }
   return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, POST /desktop-client, POST /reception-state, "
-                               "POST /release-notice, POST /waiting-message, POST /waiting-received, "
+                               "POST /release-notice, POST /waiting-message, POST /waiting-received, POST /invitation, "
                                "GET /journal and POST /token-error"}},
                     404);
 }

@@ -142,7 +142,7 @@ std::string MZCommandInterpreter::help() {
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
          "  desktop login|logout      reception 0|1|2\n"
-         "  released <uid> <admin-id>\n"
+         "  released <uid> <admin-id>  invited <uid> <admin-id>\n"
          "  waiting <uid> <text>      received <uid>\n"
          "  hold <target>             drag <target> <onto-target>\n"
          "  longpress <target>\n"
@@ -363,6 +363,13 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     // Another admin receives a waiting customer: the platform pushes the reception notice.
     if (words.size() != 2) return failure("usage: received <uid>");
     return done(postToPlatform("/waiting-received", nlohmann::json{{"uid", words[1]}}.dump(), "reception notice"));
+  }
+  if (command == "invited") {
+    // An admin in a customer's reception invites the signed-in admin; the platform pushes the notice.
+    if (words.size() != 3 || words[2].empty() || words[2].size() > 18 || words[2].find_first_not_of("0123456789") != std::string::npos) {
+      return failure("usage: invited <uid> <admin-id>");
+    }
+    return done(postToPlatform("/invitation", nlohmann::json{{"uid", words[1]}, {"admin", std::stoll(words[2])}}.dump(), "invitation"));
   }
   if (command == "token-error") {
     if (words.size() != 1) return failure("usage: token-error");

@@ -1,5 +1,6 @@
 #include "chat/screens/MZChatBubbleCell.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -12,7 +13,9 @@
 #include "chat/screens/CTView.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZNewsListController.h"
+#include "media/CIVDiskCache.h"
 #include "media/MZUploadImageTool.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
@@ -55,7 +58,7 @@ const char* MZChatBubbleCell::identifierForType(int type) {
 MZChatBubbleCell::MZChatBubbleCell(const std::string& identifier)
     : platform::TableViewCell(platform::CellStyle::Default, identifier),
       avatarIV(std::make_shared<platform::ImageView>(platform::Rect(10, 10, 40, 40))),
-      bubbleIV(std::make_shared<platform::ImageView>(platform::Rect(55, 10, 100, 40))),
+      bubbleIV(std::make_shared<MZBubbleImageView>(platform::Rect(55, 10, 100, 40))),
       messageLB(std::make_shared<platform::Label>(platform::Rect(0, 0, 320, 20))),
       sendingIndicator(std::make_shared<platform::ActivityIndicatorView>()),
       failedBT(std::make_shared<platform::Button>()),
@@ -66,6 +69,7 @@ MZChatBubbleCell::MZChatBubbleCell(const std::string& identifier)
   messageLB->setFont(platform::Font::system(12));
   messageLB->setTextColor(platform::Color::gray());
   bubbleIV->setUserInteractionEnabled(true);
+  bubbleIV->setCapInsets(kBubbleCapInsets);
   avatarIV->setUserInteractionEnabled(true);
   sendingIndicator->setHidesWhenStopped(true);
   failedBT->setHidden(true);
@@ -74,6 +78,40 @@ MZChatBubbleCell::MZChatBubbleCell(const std::string& identifier)
                                                                                messageLB, sendingIndicator, failedBT}) {
     contentView()->addSubview(part);
   }
+}
+
+std::shared_ptr<platform::Image> MZChatBubbleCell::bubblePicture(const char* name) {
+  auto picture = platform::ImageCodec::named(name);
+  return picture ? *picture : nullptr;
+}
+
+void MZChatBubbleCell::layoutSubviews() {
+  platform::TableViewCell::layoutSubviews();
+  if (!cellModelData) return;
+  const auto bounds = contentView()->bounds();
+  const int type = cellModelData->getCellType();
+  if (type == MZBubbleCellModel::kTimeRow || type == MZBubbleCellModel::kAdminNotice) {
+    messageLB->setFrame(platform::Rect(0, 0, bounds.width(), bounds.height()));
+    return;
+  }
+  constexpr double kMargin = 10, kAvatar = 40, kGap = 5, kIcon = 20;
+  // The row is the content's height and 48: 10 above and below the bubble, 14 inside it.
+  const double contentHeight = std::max(0.0, bounds.height() - 48);
+  const double bubbleHeight = contentHeight + 28;
+  const bool customer = type == MZBubbleCellModel::kCustomer;
+  const double avatarX = customer ? kMargin : bounds.width() - kMargin - kAvatar;
+  avatarIV->setFrame(platform::Rect(avatarX, kMargin, kAvatar, kAvatar));
+  const double bubbleX = customer ? avatarX + kAvatar + kGap : avatarX - kGap - bubbleConsW;
+  bubbleIV->setFrame(platform::Rect(bubbleX, kMargin, bubbleConsW, bubbleHeight));
+  // The content sits off the tail: 20 from the customer's bubble's left, 13 from the shop's.
+  const double contentX = customer ? bubbleX + 20 : bubbleX + 13;
+  contentCTV->setFrame(platform::Rect(contentX, kMargin + 14, messageConsW, contentHeight));
+  // The voice icon lies in the blanks of the voice label: at its start for the customer, at its end for the shop.
+  const double iconX = customer ? contentX : contentX + messageConsW - kIcon;
+  voiceIV->setFrame(platform::Rect(iconX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
+  const double stateX = bubbleX - kGap - kIcon;
+  sendingIndicator->setFrame(platform::Rect(stateX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
+  failedBT->setFrame(platform::Rect(stateX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
 }
 
 bool MZChatBubbleCell::isSent() const { return cellModelData && cellModelData->message && cellModelData->message->m_id >= 1; }
@@ -88,7 +126,7 @@ void MZChatBubbleCell::clearViewsReferences() {
   voiceIV->setImage(nullptr);
   voiceIV->setAnimationImages({});
   voiceIV->setHidden(true);
-  for (const auto& view : {bubbleIV, avatarIV}) {
+  for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{bubbleIV, avatarIV}) {
     const auto gestures = view->gestureRecognizers();
     for (const auto& gesture : gestures) view->removeGestureRecognizer(*gesture);
   }
@@ -353,7 +391,9 @@ void MZChatBubbleCell::postCurrentMessageWithData(std::string data, std::int64_t
           if (auto image = platform::ImageCodec::decode(data)) {
             auto picture = std::make_shared<platform::Image>(std::move(*image));
             message.currentImage = picture;
-            if (auto view = std::dynamic_pointer_cast<platform::ImageView>(shown->contetnCTV)) view->setImage(scaleImageToFit(picture));
+            const auto thumbnail = scaleImageToFit(picture);
+            if (auto view = std::dynamic_pointer_cast<platform::ImageView>(shown->contetnCTV)) view->setImage(thumbnail);
+            keepInImageCache(full, data, thumbnail);
           }
         }
         message.resource_url = fansType == "weixin" ? full : imageHost + "/" + text("attachment_file");
@@ -362,6 +402,17 @@ void MZChatBubbleCell::postCurrentMessageWithData(std::string data, std::int64_t
       });
   uploadImageTool->setFansType(fansType);
   uploadImageTool->startUpload();
+}
+
+void MZChatBubbleCell::keepInImageCache(const std::string& url, std::string data, std::shared_ptr<platform::Image> thumbnail) {
+  if (url.empty()) return;
+  // The image views and the photo browser find both pictures there without downloading them.
+  static auto* queue = new platform::DispatchQueue("chat.sent-pictures");
+  queue->async([url, data = std::move(data), thumbnail = std::move(thumbnail)] {
+    CIVDiskCache::addData(url, data);
+    if (!thumbnail) return;
+    if (auto jpeg = platform::ImageCodec::encodeJPEG(*thumbnail, 1.0)) CIVDiskCache::addData(url + kThumbSuffix, *jpeg);
+  });
 }
 
 void MZChatBubbleCell::postCurrentMessageWithAttachmentId(const std::string& attachmentId) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chat/screens/MZBubbleCellModel.h"
+#include "chat/screens/MZBubbleImageView.h"
 #include "platform/ui/ActionSheetDelegate.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
@@ -35,6 +36,11 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   static constexpr const char* kPlatformDefaultAvatar = "/upload_files/avatar.png";
   static constexpr const char* kThumbSuffix = "!160x160.jpg";
   static constexpr const char* kUploadFailedText = "服务器请求错误";
+  // The bubble backgrounds, stretched between these caps.
+  static constexpr const char* kLeftBubblePicture = "bubble_left.png";
+  static constexpr const char* kRightBubblePicture = "bubble_right.png";
+  static constexpr platform::EdgeInsets kBubbleCapInsets{20, 20, 10, 20};
+  static std::shared_ptr<platform::Image> bubblePicture(const char* name);
 
   // The prototype identifier of a cell type (0 to 4).
   static const char* identifierForType(int type);
@@ -48,7 +54,7 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   explicit MZChatBubbleCell(const std::string& identifier);
 
   std::shared_ptr<platform::ImageView> avatarIV;
-  std::shared_ptr<platform::ImageView> bubbleIV;
+  std::shared_ptr<MZBubbleImageView> bubbleIV;
   std::shared_ptr<platform::Label> messageLB;
   std::shared_ptr<platform::ActivityIndicatorView> sendingIndicator;
   std::shared_ptr<platform::Button> failedBT;
@@ -69,6 +75,9 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   std::shared_ptr<MZUploadImageTool> uploadImageTool;
 
   void configCellFromData(const std::shared_ptr<MZBubbleCellModel>& model, int type);
+  // The customer's bubble right of the avatar on the left, the shop's left of the avatar on the
+  // right, the bubble as wide as `bubbleConsW` and the content `messageConsW` wide inside it.
+  void layoutSubviews() override;
   void clearViewsReferences();
   void updatePostStatus();
 
@@ -81,6 +90,9 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   void postCurrentMessage();
   void postMessageWith(const MZPostMessage& message);
   static std::shared_ptr<platform::Image> scaleImageToFit(const std::shared_ptr<platform::Image>& image);
+  // An uploaded picture goes into the image views' shared cache under its address (the bytes that
+  // went up) and its thumbnail under the thumbnail's address.
+  static void keepInImageCache(const std::string& url, std::string data, std::shared_ptr<platform::Image> thumbnail);
 
   void goToClientDetail();
   void goToManagerDetail();

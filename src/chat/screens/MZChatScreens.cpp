@@ -18,10 +18,12 @@
 #include "chat/MZSKMessageReceiveModel.h"
 #include "platform/foundation/Log.h"
 #include "service/MZServiceEnvironment.h"
+#include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "chat/MZHistoryMessageHelper.h"
 #include "chat/MZSocketMessageModel.h"
 #include "platform/foundation/DateFormat.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
@@ -46,15 +48,21 @@ void MZChatViewController::initIds() {
 void MZChatViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   view()->setBackgroundColor(platform::Color::whiteColor());
-  if (user) {
-    setTitle(user->nickname);
-    if (uid.empty()) uid = user->uid;
-    if (register_type.empty()) register_type = user->register_type.value_or("");
-  } else if (userMessage) {
-    setTitle(userMessage->nickname);
-    if (uid.empty()) uid = userMessage->uid;
-    if (register_type.empty()) register_type = userMessage->register_type.value_or("");
+  // The customer record: the customer when the profile opened the chat, else the conversation row.
+  if (uid.empty() || register_type.empty()) {
+    if (user) {
+      uid = user->uid;
+      register_type = user->register_type.value_or("");
+      external_id = user->external_id;
+    } else if (userMessage) {
+      uid = userMessage->uid;
+      register_type = userMessage->register_type.value_or("");
+      external_id = userMessage->external_id;
+    }
   }
+  leftBubbleImage = MZChatBubbleCell::bubblePicture(MZChatBubbleCell::kLeftBubblePicture);
+  rightBubbleImage = MZChatBubbleCell::bubblePicture(MZChatBubbleCell::kRightBubblePicture);
+  initTitleView(user ? user->nickname : userMessage ? userMessage->nickname : std::string());
   auto table = std::make_shared<platform::TableView>(view()->bounds());
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   table->setBackgroundColor(platform::Color::clear());
@@ -83,20 +91,9 @@ void MZChatViewController::viewDidLoad() {
   loadInitMessage();
   customNaviRightBarItem();
   table->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 1)));
-  // Hand-over notices of this conversation that came before it was opened.
-  auto& notices = MZSocketManager::sharedInstance()->chatAlertArr;
-  std::vector<nlohmann::json> mine;
-  for (auto it = notices.begin(); it != notices.end();) {
-    if (it->is_object() && it->contains("uid") && (*it)["uid"].is_string() && (*it)["uid"].get<std::string>() == uid) {
-      mine.push_back(*it);
-      it = notices.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  if (!mine.empty() && mine.front().contains("content") && mine.front()["content"].is_string()) {
-    MZServiceEnvironment::showToast(mine.front()["content"].get<std::string>());
-  }
+  initHintView();
+  const auto registerTypeOf = [](const auto& record) { return record ? record->register_type.value_or("") : std::string(); };
+  if (registerTypeOf(user).empty() && registerTypeOf(userMessage).empty()) getFanDetail();
   putCopiedString();
 }
 
@@ -114,6 +111,8 @@ void MZChatViewController::viewDidAppear(bool animated) {
 
 void MZChatViewController::viewWillDisappear(bool animated) {
   isDidApear = false;
+  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+  MZViewControllerLoader::dismissInView(view());
   playerStopPlay();
   deregisterFromKeyboardNotifications();
   if (has_newMessage && !items.empty() && items.back()->message) {
@@ -213,11 +212,15 @@ void MZChatViewController::settleUnread(std::int32_t markedCount) {
 
 void MZChatViewController::initDataFromHttpGet() {
   std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   MZChatService::getHistoryMessageWithHistoryMessageHelper(
       historyRequest(std::string("1")),
       {[weak](platform::Result<MZSocketMessageResponse> page) {
          auto self = weak.lock();
          if (!self) return;
+         MZViewControllerLoader::dismissInView(self->view());
+         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
          self->setLoadMoreEnabled(false);
          if (!page) {
            MZService::showNotificationwithError(page.error(), std::string("服务器请求错误"));
@@ -499,8 +502,13 @@ std::shared_ptr<platform::TableViewCell> MZChatViewController::cellForRow(platfo
   auto cell = std::dynamic_pointer_cast<MZChatBubbleCell>(table.dequeueReusableCell(MZChatBubbleCell::identifierForType(type), path));
   if (!cell) cell = std::make_shared<MZChatBubbleCell>(MZChatBubbleCell::identifierForType(type));
   cell->setFrame(platform::Rect(0, 0, table.frame().width(), model->getCellHeight()));
-  cell->to_nickname = userMessage ? userMessage->nickname : user ? user->nickname : std::string();
-  cell->to_avatar = userMessage ? userMessage->avatar.value_or("") : user ? user->avatar.value_or("") : std::string();
+  // The customer's bubbles on the left picture, the shop's on the right one; rows without a bubble none.
+  cell->bubbleIV->setImage(type == MZBubbleCellModel::kCustomer                                    ? leftBubbleImage
+                           : type == MZBubbleCellModel::kShop || type == MZBubbleCellModel::kShopNews ? rightBubbleImage
+                                                                                                      : nullptr);
+  // The customer record: the customer when set, else the conversation row.
+  cell->to_nickname = user ? user->nickname : userMessage ? userMessage->nickname : std::string();
+  cell->to_avatar = user ? user->avatar.value_or("") : userMessage ? userMessage->avatar.value_or("") : std::string();
   cell->configCellFromData(model, type);
   connectCell(*cell);
   configureInputCell(*cell);

@@ -17,11 +17,13 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "chat/MZUserDetailModel.h"
 #include "chat/MZUserModel.h"
 #include "platform/ui/ViewController.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PhotoBrowser.h"
 #include "chat/screens/MZChatInfoOpening.h"
 
@@ -29,8 +31,8 @@ class MZChatBubbleCell;
 
 #include "chat/screens/MZChatInput.h"
 
-// The chat with one customer: its title (the customer's name) and its history as bubble rows,
-// the newest page of the chat back end so far.
+// The chat with one customer: its title button (the customer's name, opening the profile), the
+// invitation strip, and its history as bubble rows, the newest page of the chat back end so far.
 class MZChatViewController : public platform::ViewController,
                              public platform::TableViewDataSource,
                              public platform::TableViewDelegate,
@@ -47,6 +49,7 @@ class MZChatViewController : public platform::ViewController,
   std::optional<MZUserModel> user;
   std::string uid;
   std::string register_type;
+  std::int32_t external_id = 0;
   // Text put into the input box on opening, with the keyboard open.
   std::string copiedString;
 
@@ -63,6 +66,19 @@ class MZChatViewController : public platform::ViewController,
   std::vector<MZSocketMessageModel> firstCachedMessageArray;
   // Where this conversation's stored history goes on; unknown until a server page was saved.
   std::optional<MZMessageStatus> messageStatus;
+  // Invitation notices of this conversation taken from the dispatcher on opening.
+  std::vector<nlohmann::json> chatAlertArray;
+  // The customer's details, fetched when neither record tells the register type.
+  std::optional<MZUserDetailModel> userDetail;
+  // The bubble backgrounds of the customer's and of the shop's messages, loaded once on opening.
+  std::shared_ptr<platform::Image> leftBubbleImage;
+  std::shared_ptr<platform::Image> rightBubbleImage;
+  // The invitation strip: its text and its close button.
+  std::weak_ptr<platform::View> hintView;
+  std::weak_ptr<platform::Label> hintLabel;
+  std::weak_ptr<platform::Button> hintCloseButton;
+  static constexpr const char* kHintClosePicture = "chat_hint_close";
+  static constexpr double kHintHeight = 36;
 
   void dismissKeyboard();
   // Merges the first server page (newest first) into the rows; answers whether they changed.
@@ -84,6 +100,14 @@ class MZChatViewController : public platform::ViewController,
   // The page size and the least first page that offers older messages, from the unread count.
   void initIds();
   void viewDidLoad() override;
+  // The title button: the customer record's name; a touch opens the customer's profile.
+  void initTitleView(const std::string& nickname);
+  std::shared_ptr<platform::Button> titleButton();
+  // Shows the first invitation notice of this conversation the dispatcher holds, or hides the strip.
+  void initHintView();
+  void closeHintAction();
+  // Fetches the customer's summary into `userDetail`.
+  void getFanDetail();
 
   // --- pictures, playback and the ways out of the chat (MZChatViewController+Media.cpp)
   static constexpr const char* kChatInfoSegue = "chatinfo";

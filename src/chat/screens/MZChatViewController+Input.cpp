@@ -224,7 +224,10 @@ void MZChatViewController::layoutInput() {
     button->setFrame(platform::Rect(f.x(), in.toolBarHeightCons - 43, f.width(), f.height()));
   }
   const double tableBottom = in.offlineView->isHidden() ? barTop : bounds.height() - 50;
-  if (auto table = chatTable.lock()) table->setFrame(platform::Rect(0, 0, bounds.width(), std::max(0.0, tableBottom)));
+  // The invitation strip, while shown, lies above the table.
+  const auto strip = hintView.lock();
+  const double tableTop = strip && !strip->isHidden() ? strip->frame().maxY() : 0;
+  if (auto table = chatTable.lock()) table->setFrame(platform::Rect(0, tableTop, bounds.width(), std::max(0.0, tableBottom - tableTop)));
   // The panel in the keyboard's place rises with the box's keyboard, where the keyboard would be.
   const bool showPanel = in.inputView && in.chatTxt->isFirstResponder();
   for (const auto& panel : std::vector<std::shared_ptr<platform::View>>{in.emojiKeyboardView, in.functionsBoard}) {

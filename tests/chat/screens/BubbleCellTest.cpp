@@ -1,6 +1,7 @@
 // The bubble cell: the send state read from `m_id`, taps that reach the screen only for sent
 // messages, the resend sheet and the resend of each kind, posting and its failure, the avatars
-// with their fallbacks, the playing recording and the clean-up when a cell is reused.
+// with their fallbacks, the playing recording and the clean-up when a cell is reused; the bubble
+// background stretched between its caps.
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
@@ -12,6 +13,11 @@
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
 #include "platform/foundation/UserDefaults.h"
+#include "media/CIVDiskCache.h"
+#include "media/MZQiniuTokenService.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -236,6 +242,30 @@ TEST_F(BubbleCellTest, AResentMessageIsPostedAgainWhateverItsKind) {
   }
 }
 
+TEST_F(BubbleCellTest, AnUploadedPictureIsInTheImageCacheUnderItsAddressAndItsThumbnailsAddress) {
+  http->on("POST", "/api/oauthentry").withApiMethod(MZQiniuTokenService::kMethod).json({{"response", {{"upload_token", "T1"}}}});
+  http->on("POST", "/").json(
+      {{"data", {{"attachment_id", 31}, {"attachment_full_url", "http://cdn.local/f/31.jpg"}, {"attachment_file", "f/31.jpg"}}}});
+  http->on("POST", inboxtest::chatPath("send/message")).json({{"code", 0}, {"msg", ""}, {"data", {{"m_id", 92}}}});
+  const auto jpeg = platform::ImageCodec::encodeJPEG(platform::Image(400, 300, 1, platform::Color::gray()), 1.0);
+  ASSERT_TRUE(jpeg);
+  auto m = model("image", 0);
+  m->message->resource_url.clear();
+  auto cell = show(m);
+  cell->postCurrentMessageWithData(*jpeg, 1, "weixin");
+  ASSERT_TRUE(waitFor([&] { return m->message->m_id != 0; }));
+  EXPECT_EQ(m->message->m_id, 92);
+  EXPECT_EQ(m->message->resource_url, "http://cdn.local/f/31.jpg");
+  platform::DispatchQueue::drainAll();
+  EXPECT_EQ(CIVDiskCache::dataForKey("http://cdn.local/f/31.jpg"), *jpeg) << "the bytes that went up";
+  const auto thumbnail = CIVDiskCache::dataForKey("http://cdn.local/f/31.jpg!160x160.jpg");
+  ASSERT_TRUE(thumbnail);
+  const auto decoded = platform::ImageCodec::decode(*thumbnail);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->pixelHeight(), 200) << "the shorter side becomes 200";
+  EXPECT_EQ(decoded->pixelWidth(), 267);
+}
+
 TEST_F(BubbleCellTest, AFailedPostShowsTheFailureAndAnAlert) {
   http->on("POST", inboxtest::chatPath("send/message")).json({{"code", 30001}, {"msg", "客户已离开"}});
   auto m = model("text", 0);
@@ -304,6 +334,94 @@ TEST_F(BubbleCellTest, AnUploadedPictureIsThumbnailedToAShorterSideOf200) {
     ASSERT_TRUE(thumb);
     EXPECT_NEAR(thumb->size().width, c.thumbWidth, 1);
     EXPECT_NEAR(thumb->size().height, c.thumbHeight, 1);
+  }
+}
+
+TEST(BubbleImage, TheCapsKeepTheirSizeAndTheRestStretches) {
+  using Part = MZBubbleImageView::Part;
+  using platform::Rect;
+  struct Case {
+    const char* name;
+    platform::Size picture;
+    platform::EdgeInsets caps;
+    Rect target;
+    std::vector<Part> parts;  // rows top to bottom, each left to right
+  };
+  const platform::EdgeInsets bubble = MZChatBubbleCell::kBubbleCapInsets;  // top 20, left 20, bottom 10, right 20
+  const std::vector<Case> cases{
+      {"a bubble larger than its picture",
+       {50, 40},
+       bubble,
+       {5, 10, 120, 60},
+       {{{0, 0, 20, 20}, {5, 10, 20, 20}},
+        {{20, 0, 10, 20}, {25, 10, 80, 20}},
+        {{30, 0, 20, 20}, {105, 10, 20, 20}},
+        {{0, 20, 20, 10}, {5, 30, 20, 30}},
+        {{20, 20, 10, 10}, {25, 30, 80, 30}},
+        {{30, 20, 20, 10}, {105, 30, 20, 30}},
+        {{0, 30, 20, 10}, {5, 60, 20, 10}},
+        {{20, 30, 10, 10}, {25, 60, 80, 10}},
+        {{30, 30, 20, 10}, {105, 60, 20, 10}}}},
+      {"a bubble the size of its caps: the middle parts draw nothing",
+       {50, 40},
+       bubble,
+       {0, 0, 40, 30},
+       {{{0, 0, 20, 20}, {0, 0, 20, 20}},
+        {{30, 0, 20, 20}, {20, 0, 20, 20}},
+        {{0, 30, 20, 10}, {0, 20, 20, 10}},
+        {{30, 30, 20, 10}, {20, 20, 20, 10}}}},
+      {"a bubble narrower than its caps shrinks them in proportion",
+       {50, 40},
+       bubble,
+       {0, 0, 20, 60},
+       {{{0, 0, 20, 20}, {0, 0, 10, 20}},
+        {{30, 0, 20, 20}, {10, 0, 10, 20}},
+        {{0, 20, 20, 10}, {0, 20, 10, 30}},
+        {{30, 20, 20, 10}, {10, 20, 10, 30}},
+        {{0, 30, 20, 10}, {0, 50, 10, 10}},
+        {{30, 30, 20, 10}, {10, 50, 10, 10}}}},
+      {"caps that leave nothing between them: scaled whole along that side, no gap",
+       {30, 40},
+       bubble,
+       {0, 0, 60, 50},
+       {{{0, 0, 30, 20}, {0, 0, 60, 20}}, {{0, 20, 30, 10}, {0, 20, 60, 20}}, {{0, 30, 30, 10}, {0, 40, 60, 10}}}},
+      {"no caps: the picture is scaled whole", {50, 40}, {}, {0, 0, 100, 20}, {{{0, 0, 50, 40}, {0, 0, 100, 20}}}},
+      {"an empty target draws nothing", {50, 40}, bubble, {0, 0, 0, 30}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto parts = MZBubbleImageView::stretchParts(c.picture, c.caps, c.target);
+    ASSERT_EQ(parts.size(), c.parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_EQ(parts[i].source, c.parts[i].source) << i;
+      EXPECT_EQ(parts[i].target, c.parts[i].target) << i;
+    }
+  }
+}
+
+TEST(BubbleImage, ADrawnBubbleKeepsItsCornersPixelForPixel) {
+  // A 4 x 4 picture at scale 2 (2 x 2 points): red, green, blue and white corners of one pixel
+  // around a black middle; caps of half a point keep each corner one pixel wide.
+  platform::Image picture(4, 4, 2, platform::Color::black());
+  const auto red = platform::Color::rgb(1, 0, 0), green = platform::Color::rgb(0, 1, 0), blue = platform::Color::rgb(0, 0, 1),
+             white = platform::Color::rgb(1, 1, 1);
+  picture.setPixel(0, 0, red);
+  picture.setPixel(3, 0, green);
+  picture.setPixel(0, 3, blue);
+  picture.setPixel(3, 3, white);
+  auto bubble = std::make_shared<MZBubbleImageView>(platform::Rect(0, 0, 10, 6));
+  bubble->setImage(std::make_shared<platform::Image>(picture));
+  bubble->setCapInsets({0.5, 0.5, 0.5, 0.5});
+  platform::Image drawn(20, 12, 2);
+  platform::Canvas canvas(drawn);
+  bubble->draw(canvas);
+  EXPECT_EQ(drawn.pixel(0, 0), red);
+  EXPECT_EQ(drawn.pixel(19, 0), green);
+  EXPECT_EQ(drawn.pixel(0, 11), blue);
+  EXPECT_EQ(drawn.pixel(19, 11), white);
+  // Scaled whole, each corner would have spread over five pixels; stretched, its neighbours are the middle's.
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {18, 0}, {19, 1}, {1, 11}, {18, 11}, {10, 6}}) {
+    EXPECT_EQ(drawn.pixel(x, y), platform::Color::black()) << x << "," << y;
   }
 }
 
