@@ -187,7 +187,14 @@ json regions(GatewayCall& call) {
 json certification(GatewayCall& call) {
   const json& shop = shopMoney(call);
   if (!shop.contains("certification") || !shop["certification"].is_object()) return gatewayError(50300, "店铺尚未认证");
-  return gatewayResponse({{"certification", shop["certification"]}});
+  json answer = shop["certification"];
+  // Pictures the data names by path are on the static-file host, whose port changes every run.
+  for (const char* picture : {"license", "identity_front", "identity_back", "identity_hold"}) {
+    if (!answer.contains(picture) || !answer[picture].is_string()) continue;
+    const std::string path = answer[picture];
+    if (!path.empty() && path.front() == '/') answer[picture] = call.staticBase + path;
+  }
+  return gatewayResponse({{"certification", answer}});
 }
 
 json tradeList(GatewayCall& call) {

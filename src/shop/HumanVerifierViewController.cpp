@@ -4,14 +4,17 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/MZSMSCodeCenter.h"
+#include "media/ImageLoadOperation.h"
 #include "media/PLVelmarImagePicker.h"
+#include "media/QueueManager.h"
 #include "media/PhotoModel.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageLoader.h"
+#include "platform/foundation/UrlEncoding.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
@@ -162,6 +165,10 @@ void Self::registerScreens() {
   platform::ScreenRegistry::shared().registerScreen(kStoryboard, kIdentifier,
                                                     [] { return std::make_shared<HumanVerifierViewController>(); });
   NoticeAlertView::registerNib();
+}
+
+Self::~HumanVerifierViewController() {
+  if (uploadImageView) uploadImageView->removeAllViewFormSuperView();
 }
 
 std::shared_ptr<Self> Self::self() { return std::static_pointer_cast<Self>(shared_from_this()); }
@@ -331,26 +338,42 @@ void Self::fillFromStoredCertification() {
 }
 
 void Self::downloadStored(const std::string& url, bool hold) {
+  // The picture loads and decodes on the media layer's queue; only the result reaches the main
+  // loop. (The image views' shared loader is not installed in the program.)
+  auto operation = std::make_shared<ImageLoadOperation>(url, false);
+  std::weak_ptr<ImageLoadOperation> loading = operation;
   std::weak_ptr<Self> weak = self();
-  platform::ImageLoader::shared()->load(url, [weak, hold, url](platform::Result<std::shared_ptr<platform::Image>> picture) {
-    auto s = weak.lock();
-    if (!s) return;
-    if (!picture || !*picture) {
-      platform::logInfo("manual certification: the stored picture " + url + " did not arrive");
-      return;
+  operation->completionBlock = [weak, loading, hold, url] {
+    std::shared_ptr<platform::Image> picture;
+    if (auto op = loading.lock(); op && op->resultCache && !op->resultCache->imageData.empty()) {
+      if (auto decoded = platform::ImageCodec::decode(op->resultCache->imageData))
+        picture = std::make_shared<platform::Image>(std::move(*decoded));
     }
-    // A picture chosen meanwhile stays.
-    if (hold ? s->holdChosen_ : s->frontChosen_) return;
-    if (hold) {
-      s->personalImageView->setImage(*picture);
-      s->isIDHold = true;
-      s->personalLb1->setText("");
-    } else {
-      s->personalIDImageView->setImage(*picture);
-      s->isIDFrontUploaded = true;
-      s->personalLb3->setText("");
-    }
-  });
+    platform::RunLoop::main().post([weak, picture, hold, url] {
+      auto s = weak.lock();
+      if (!s) return;
+      if (!picture) {
+        platform::logInfo("manual certification: the stored picture " + platform::redactedUrl(url) + " did not arrive");
+        return;
+      }
+      s->storedPictureArrived(picture, hold);
+    });
+  };
+  QueueManager::sharedManager().addOperation(std::move(operation));
+}
+
+void Self::storedPictureArrived(const std::shared_ptr<platform::Image>& picture, bool hold) {
+  // A picture chosen meanwhile stays.
+  if (hold ? holdChosen_ : frontChosen_) return;
+  if (hold) {
+    personalImageView->setImage(picture);
+    isIDHold = true;
+    personalLb1->setText("");
+  } else {
+    personalIDImageView->setImage(picture);
+    isIDFrontUploaded = true;
+    personalLb3->setText("");
+  }
 }
 
 void Self::viewWillAppear(bool animated) {

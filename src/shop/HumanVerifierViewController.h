@@ -66,6 +66,8 @@ class HumanVerifierViewController : public platform::ViewController,
   static constexpr const char* kFrontKey = "personal_id_image";
   static constexpr int kCodeSeconds = 60;
   static void registerScreens();
+  // An upload overlay lies on the key window: it goes with the screen.
+  ~HumanVerifierViewController() override;
 
   // ---- The rules of each document kind (by `nid`; no kind counts as 1).
   struct Captions {
@@ -181,6 +183,7 @@ class HumanVerifierViewController : public platform::ViewController,
   void buildLayout();
   void fillFromStoredCertification();
   void downloadStored(const std::string& url, bool hold);
+  void storedPictureArrived(const std::shared_ptr<platform::Image>& picture, bool hold);
   void codeTick();
   void keyboardWillShow(const platform::Notification& note);
   void keyboardWillHide(const platform::Notification& note);

@@ -57,6 +57,13 @@ void NoticeAlertView::buttonActions(platform::Button& button) {
   if (auto target = delegate.lock()) target->buttonClicked(button);
 }
 
+void NoticeAlertView::didMoveToSuperview() {
+  platform::View::didMoveToSuperview();
+  if (!superview()) return;
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
 void NoticeAlertView::layoutSubviews() {
   platform::View::layoutSubviews();
   titleLabel->setText(hintText);

@@ -49,6 +49,10 @@ class NoticeAlertView : public platform::View {
   // Shows the hint and the sample picture as they are now.
   void layoutSubviews() override;
 
+ protected:
+  // Shown at once when placed: the hint and picture are set before the prompt goes on screen.
+  void didMoveToSuperview() override;
+
  private:
   void awakeFromNib();
   std::string shownDemo_;

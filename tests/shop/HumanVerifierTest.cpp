@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
@@ -8,7 +10,9 @@
 #include "service/MZAnalyticsServices.h"
 #include "shop/HumanVerifierViewController.h"
 #include "tests/shop/ShopHubTestSupport.h"
-#include "tests/support/ui/FakeImageLoader.h"
+#include "media/ImageLoadOperation.h"
+#include "media/QueueManager.h"
+#include "platform/graphics/ImageCodec.h"
 #include "web/MZWebViewController.h"
 
 namespace {
@@ -54,6 +58,7 @@ class HumanVerifierTest : public shoptest::ShopScreenTest {
     platform::AnalyticsKit::setShared(MZAnalyticsServices::kPages, analytics);
   }
   void TearDown() override {
+    ImageLoadOperation::setFetcher(nullptr);
     platform::AnalyticsKit::setShared(MZAnalyticsServices::kPages, nullptr);
     platform::Screen::main().reset();
     ShopScreenTest::TearDown();
@@ -131,6 +136,12 @@ class HumanVerifierTest : public shoptest::ShopScreenTest {
     settle();
     return message;
   }
+  // The stored pictures' downloads finished and handed to the main loop.
+  static void picturesArrive() {
+    QueueManager::sharedManager().waitUntilAllOperationsAreFinished();
+    platform::RunLoop::main().runPending();
+  }
+  static std::string png() { return *platform::ImageCodec::encodePNG(*picture(3)); }
   void stubHelpPage() { http->on("GET", "/v2/feature/pg01code").reply(200, "text/html", "<html><title>认证帮助</title></html>").once(); }
   void stubValidCode() { http->on("POST", kValid).json({{"response", {{"is_success", true}}}}).once(); }
 
@@ -427,7 +438,14 @@ TEST_F(HumanVerifierTest, AFailureAtEachStepShowsItsMessageSubmitsNothingAndGive
 }
 
 TEST_F(HumanVerifierTest, AStoredManualCertificationFillsTheFormAndItsPicturesCountOnlyOnceTheyArrive) {
-  auto images = mztest::FakeImageLoader::install();
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  const std::string bytes = png();
+  ImageLoadOperation::setFetcher([released, bytes](const std::string& url) -> platform::Result<std::string> {
+    released.wait();
+    if (url.find("old-front") != std::string::npos) return bytes;
+    return std::string("<html>not a picture</html>");
+  });
   MZCertificateResultModel stored;
   stored.type = 3;
   stored.status = -1;
@@ -445,9 +463,8 @@ TEST_F(HumanVerifierTest, AStoredManualCertificationFillsTheFormAndItsPicturesCo
   EXPECT_FALSE(form->isIDHold);
   EXPECT_FALSE(form->isIDFrontUploaded);
 
-  ASSERT_TRUE(images->finish("http://127.0.0.1/f/old-front.jpg", picture(3)));
-  ASSERT_TRUE(images->fail("http://127.0.0.1/f/old-hold.jpg"));
-  settle();
+  release.set_value();
+  picturesArrive();
   EXPECT_TRUE(form->isIDFrontUploaded);
   EXPECT_EQ(form->personalLb3->text(), "");
   EXPECT_FALSE(form->isIDHold);
@@ -477,7 +494,13 @@ TEST_F(HumanVerifierTest, AStoredManualCertificationFillsTheFormAndItsPicturesCo
 }
 
 TEST_F(HumanVerifierTest, AStoredPictureArrivingAfterANewOneWasChosenLeavesTheNewOne) {
-  auto images = mztest::FakeImageLoader::install();
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  const std::string bytes = png();
+  ImageLoadOperation::setFetcher([released, bytes](const std::string&) -> platform::Result<std::string> {
+    released.wait();
+    return bytes;
+  });
   MZCertificateResultModel stored;
   stored.type = 3;
   stored.identity_hold = "http://127.0.0.1/f/old-hold.jpg";
@@ -485,10 +508,35 @@ TEST_F(HumanVerifierTest, AStoredPictureArrivingAfterANewOneWasChosenLeavesTheNe
   auto chosen = picture(9);
   form->targetImageView = form->personalImageView;
   form->setTargetImageWithImage(chosen);
-  ASSERT_TRUE(images->finish("http://127.0.0.1/f/old-hold.jpg", picture(1)));
-  settle();
+  release.set_value();
+  picturesArrive();
   EXPECT_EQ(form->personalImageView->image(), chosen);
   EXPECT_TRUE(form->isIDHold);
+}
+
+TEST_F(HumanVerifierTest, AFormLeftDuringItsUploadTakesTheUploadOverlayWithIt) {
+  openEmbedded();
+  fillValid();
+  stubValidCode();
+  http->on("POST", kToken).json({{"response", {{"token", "T1"}}}}).hold();
+  ASSERT_TRUE(ui::tap(*form->commitActionButton));
+  settle();
+  ASSERT_EQ(http->heldCount(), 1u);
+  auto overlay = [] {
+    const auto texts = ui::windowOverlayTexts();
+    return std::find(texts.begin(), texts.end(), "正在上传图片") != texts.end();
+  };
+  EXPECT_TRUE(overlay());
+  // The host goes back while the token is asked for.
+  form->view()->removeFromSuperview();
+  form.reset();
+  EXPECT_FALSE(overlay());
+  // The upload tool finishes the picture it started; nothing reaches the gone form or the platform.
+  http->on("POST", "/").json(uploaded("http://127.0.0.1/f/1.jpg")).once();
+  http->releaseHeld();
+  settle();
+  EXPECT_FALSE(overlay());
+  EXPECT_EQ(sentTo(kPost), 0u);
 }
 
 TEST_F(HumanVerifierTest, ARunThatCannotReachTheSubmissionGivesTheControlsBack) {

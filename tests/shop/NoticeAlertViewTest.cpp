@@ -76,6 +76,15 @@ TEST(NoticeAlertView, EveryLayoutShowsTheHintAndTheSamplePictureOfTheBundle) {
     ASSERT_TRUE(prompt->noticeImg->image()) << s.picture;
     EXPECT_EQ(prompt->noticeImg->image()->size(), (*bundled)->size()) << s.picture;
   }
+  // Placed on screen, it shows what it was given without waiting for a layout pass.
+  auto fresh = loaded();
+  fresh->hintText = "上传身份证反面图";
+  fresh->imageDemoName = "idCard1_2";
+  auto backdrop = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 568));
+  backdrop->addSubview(fresh);
+  EXPECT_EQ(fresh->titleLabel->text(), "上传身份证反面图");
+  EXPECT_TRUE(fresh->noticeImg->image());
+
   // A slot without a sample leaves the prompt without a picture.
   prompt->hintText.clear();
   prompt->imageDemoName.clear();
