@@ -8,7 +8,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageLoader.h"
+#include "media/ImageLoadOperation.h"
+#include "media/QueueManager.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -381,24 +383,38 @@ void VerifierViewController::fillFromRejected() {
 void VerifierViewController::downloadSlot(int slot, const std::string& url) {
   if (url.empty()) return;
   (slot == kLicenseTag ? com_businessUrl : slot == kFrontTag ? com_personal_frontUrl : com_personal_backUrl) = url;
-  // The loader fetches off the main loop and answers on it; the slot counts as filled only once
-  // its picture is here, so a picture that never arrives is asked for by the company checks.
+  // The picture loads and decodes on the media layer's queue, off the main loop; only the result
+  // comes back to it. The slot counts as filled only once its picture is here, so a picture that
+  // never arrives is asked for by the company checks.
+  auto operation = std::make_shared<ImageLoadOperation>(url, false);
+  std::weak_ptr<ImageLoadOperation> loading = operation;
   std::weak_ptr<VerifierViewController> weak = self();
-  platform::ImageLoader::shared()->load(url, [weak, slot](platform::Result<std::shared_ptr<platform::Image>> got) {
-    auto self = weak.lock();
-    if (!self || !got || !*got) return;
-    if (slot == kLicenseTag) {
-      self->com_businessImage = *got;
-      self->isBusiness = true;
-    } else if (slot == kFrontTag) {
-      self->com_personal_frontImage = *got;
-      self->isPersonalFront = true;
-    } else {
-      self->com_personal_backImage = *got;
-      self->isPersonalBack = true;
+  operation->completionBlock = [weak, loading, slot] {
+    std::shared_ptr<platform::Image> picture;
+    if (auto op = loading.lock(); op && op->resultCache && !op->resultCache->imageData.empty()) {
+      if (auto decoded = platform::ImageCodec::decode(op->resultCache->imageData))
+        picture = std::make_shared<platform::Image>(std::move(*decoded));
     }
-    self->companyView->reloadData();
-  });
+    platform::RunLoop::main().post([weak, picture, slot] {
+      auto self = weak.lock();
+      if (self && picture) self->slotPictureArrived(slot, picture);
+    });
+  };
+  QueueManager::sharedManager().addOperation(std::move(operation));
+}
+
+void VerifierViewController::slotPictureArrived(int slot, const std::shared_ptr<platform::Image>& picture) {
+  if (slot == kLicenseTag) {
+    com_businessImage = picture;
+    isBusiness = true;
+  } else if (slot == kFrontTag) {
+    com_personal_frontImage = picture;
+    isPersonalFront = true;
+  } else {
+    com_personal_backImage = picture;
+    isPersonalBack = true;
+  }
+  companyView->reloadData();
 }
 
 void VerifierViewController::viewWillAppear(bool animated) {

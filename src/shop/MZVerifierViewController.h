@@ -240,6 +240,7 @@ class VerifierViewController : public platform::ViewController,
   void resignHumanVerifier();
   void fillFromRejected();
   void downloadSlot(int slot, const std::string& url);
+  void slotPictureArrived(int slot, const std::shared_ptr<platform::Image>& picture);
   void keyboardWillShow(const platform::Notification& note);
   void keyboardWillHide(const platform::Notification& note);
   std::string codePhone();
