@@ -85,6 +85,7 @@ void ImageLoadOperation::main() {
     auto stored = CIVDiskCache::dataForKey(url);
     if (stored) {
       resultCache = CIVImageCache{url, std::move(*stored)};
+      fromCache = true;
       return;
     }
   }

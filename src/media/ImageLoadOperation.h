@@ -41,6 +41,8 @@ class ImageLoadOperation : public std::enable_shared_from_this<ImageLoadOperatio
   std::string url;
   std::optional<CIVImageCache> resultCache;
   bool isCache = false;
+  // Set by main() when the disk cache answered, so a loader knows not to store it again.
+  bool fromCache = false;
   // Runs on the worker thread after main(), also for a cancelled operation.
   std::function<void()> completionBlock;
 

@@ -22,6 +22,7 @@
 #include "platform/ui/Window.h"
 #include "program/MZCommandInterpreter.h"
 #include "shell/MZGuideViewController.h"
+#include "media/MZImageLoader.h"
 #include "shell/delegate/MZAppDelegate.h"
 
 namespace {
@@ -107,6 +108,8 @@ std::string MZProgram::usage() {
 platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   platform::StartupKits::shared()->startPerformanceMonitoring(MZAppDelegate::kPerformanceAppId);
   fillAlbum();
+  // Image views given an address load it through the picture queue and its disk cache.
+  MZImageLoader::install();
   // The bundle pictures the screens show as a tick on a chosen row (a delivery company, a group,
   // a close reason, a staff level, a reception state): the text display prints them as a check mark.
   platform::screen::ScreenText::setTickPictures({"list_edit_selected", "logistics_selected", "chat_choose_on",

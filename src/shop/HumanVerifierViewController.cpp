@@ -339,7 +339,7 @@ void Self::fillFromStoredCertification() {
 
 void Self::downloadStored(const std::string& url, bool hold) {
   // The picture loads and decodes on the media layer's queue; only the result reaches the main
-  // loop. (The image views' shared loader is not installed in the program.)
+  // loop.
   auto operation = std::make_shared<ImageLoadOperation>(url, false);
   std::weak_ptr<ImageLoadOperation> loading = operation;
   std::weak_ptr<Self> weak = self();

@@ -8,7 +8,9 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/ImageLoader.h"
+#include "media/ImageLoadOperation.h"
+#include "media/QueueManager.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -95,7 +97,20 @@ std::optional<platform::IndexPath> rowOf(platform::View& field) {
   return table->indexPathForRowAtPoint(cell->frame().origin);
 }
 
+// The keyboard's animation time; a missing or odd value is the keyboard's usual one.
+double keyboardDuration(const platform::Notification& note) {
+  if (note.userInfo.is_object()) {
+    auto it = note.userInfo.find(platform::Keyboard::kDurationKey);
+    if (it != note.userInfo.end() && it->is_number()) return it->get<double>();
+  }
+  return platform::Keyboard::kAnimationDuration;
+}
+
 }  // namespace
+
+VerifierViewController::~VerifierViewController() {
+  for (auto& countdown : countdowns_) countdown.timer.invalidate();
+}
 
 std::shared_ptr<VerifierViewController> VerifierViewController::self() {
   return std::static_pointer_cast<VerifierViewController>(shared_from_this());
@@ -368,24 +383,38 @@ void VerifierViewController::fillFromRejected() {
 void VerifierViewController::downloadSlot(int slot, const std::string& url) {
   if (url.empty()) return;
   (slot == kLicenseTag ? com_businessUrl : slot == kFrontTag ? com_personal_frontUrl : com_personal_backUrl) = url;
-  // The loader fetches off the main loop and answers on it; the slot counts as filled only once
-  // its picture is here, so a picture that never arrives is asked for by the company checks.
+  // The picture loads and decodes on the media layer's queue, off the main loop; only the result
+  // comes back to it. The slot counts as filled only once its picture is here, so a picture that
+  // never arrives is asked for by the company checks.
+  auto operation = std::make_shared<ImageLoadOperation>(url, false);
+  std::weak_ptr<ImageLoadOperation> loading = operation;
   std::weak_ptr<VerifierViewController> weak = self();
-  platform::ImageLoader::shared()->load(url, [weak, slot](platform::Result<std::shared_ptr<platform::Image>> got) {
-    auto self = weak.lock();
-    if (!self || !got || !*got) return;
-    if (slot == kLicenseTag) {
-      self->com_businessImage = *got;
-      self->isBusiness = true;
-    } else if (slot == kFrontTag) {
-      self->com_personal_frontImage = *got;
-      self->isPersonalFront = true;
-    } else {
-      self->com_personal_backImage = *got;
-      self->isPersonalBack = true;
+  operation->completionBlock = [weak, loading, slot] {
+    std::shared_ptr<platform::Image> picture;
+    if (auto op = loading.lock(); op && op->resultCache && !op->resultCache->imageData.empty()) {
+      if (auto decoded = platform::ImageCodec::decode(op->resultCache->imageData))
+        picture = std::make_shared<platform::Image>(std::move(*decoded));
     }
-    self->companyView->reloadData();
-  });
+    platform::RunLoop::main().post([weak, picture, slot] {
+      auto self = weak.lock();
+      if (self && picture) self->slotPictureArrived(slot, picture);
+    });
+  };
+  QueueManager::sharedManager().addOperation(std::move(operation));
+}
+
+void VerifierViewController::slotPictureArrived(int slot, const std::shared_ptr<platform::Image>& picture) {
+  if (slot == kLicenseTag) {
+    com_businessImage = picture;
+    isBusiness = true;
+  } else if (slot == kFrontTag) {
+    com_personal_frontImage = picture;
+    isPersonalFront = true;
+  } else {
+    com_personal_backImage = picture;
+    isPersonalBack = true;
+  }
+  companyView->reloadData();
 }
 
 void VerifierViewController::viewWillAppear(bool animated) {
@@ -607,8 +636,7 @@ void VerifierViewController::keyboardWillShow(const platform::Notification& note
   const double keyboard = platform::Keyboard::endFrame(note.userInfo).height();
   const bool small = platform::Screen::main().bounds().height() < 490 && hostView.lock();
   const double bottom = keyboard + (small ? 30 : 80);
-  const double duration = note.userInfo.is_object() ? note.userInfo.value(platform::Keyboard::kDurationKey, 0.25) : 0.25;
-  platform::View::animate(duration, [table, bottom] {
+  platform::View::animate(keyboardDuration(note), [table, bottom] {
     auto inset = table->contentInset();
     inset.bottom = bottom;
     table->setContentInset(inset);
@@ -619,9 +647,8 @@ void VerifierViewController::keyboardWillShow(const platform::Notification& note
 }
 
 void VerifierViewController::keyboardWillHide(const platform::Notification& note) {
-  const double duration = note.userInfo.is_object() ? note.userInfo.value(platform::Keyboard::kDurationKey, 0.25) : 0.25;
   std::weak_ptr<VerifierViewController> weak = self();
-  platform::View::animate(duration, [weak] {
+  platform::View::animate(keyboardDuration(note), [weak] {
     auto self = weak.lock();
     if (!self) return;
     for (const auto& table : {self->companyView, self->personalView}) {

@@ -115,6 +115,8 @@ class VerifierViewController : public platform::ViewController,
   std::shared_ptr<platform::Button> humanVerifyButton;
   std::shared_ptr<platform::Button> skipButton;
 
+  // A countdown still running stops with the screen.
+  ~VerifierViewController() override;
   void viewDidLoad() override;
   void viewDidLayoutSubviews() override;
   void viewWillAppear(bool animated) override;
@@ -238,6 +240,7 @@ class VerifierViewController : public platform::ViewController,
   void resignHumanVerifier();
   void fillFromRejected();
   void downloadSlot(int slot, const std::string& url);
+  void slotPictureArrived(int slot, const std::shared_ptr<platform::Image>& picture);
   void keyboardWillShow(const platform::Notification& note);
   void keyboardWillHide(const platform::Notification& note);
   std::string codePhone();

@@ -2,12 +2,21 @@
 // their cell, the keyboard insets, the two code countdowns, the identity list and the help page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <future>
+#include <mutex>
+
+#include "media/ImageLoadOperation.h"
+#include "media/QueueManager.h"
+#include "platform/graphics/ImageCodec.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZIdentityViewController.h"
 #include "tests/shop/ShopHubTestSupport.h"
 #include "tests/shop/VerifierTestSupport.h"
-#include "tests/support/ui/FakeImageLoader.h"
 #include "web/MZWebViewController.h"
 
 namespace {
@@ -26,6 +35,10 @@ class VerifierFormTest : public shoptest::ShopScreenTest {
     MZWebViewController::registerScreens();
     HumanVerifierViewController::registerScreens();
     nav->pushViewController(std::make_shared<platform::ViewController>(), false);
+  }
+  void TearDown() override {
+    ImageLoadOperation::setFetcher(nullptr);
+    ShopScreenTest::TearDown();
   }
   std::shared_ptr<VerifierViewController> open(const std::function<void(VerifierViewController&)>& configure = nullptr) {
     form = std::make_shared<VerifierViewController>();
@@ -121,7 +134,20 @@ TEST_F(VerifierFormTest, SegmentsChangeTheWayAndEndEditing) {
 }
 
 TEST_F(VerifierFormTest, ARejectedCertificationFillsTheFieldsOnlyInItsOwnMode) {
-  auto images = mztest::FakeImageLoader::install();
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  const std::string png = *platform::ImageCodec::encodePNG(platform::Image(8, 8, 1, platform::Color::black()));
+  std::vector<std::string> asked;
+  std::mutex askedMutex;
+  ImageLoadOperation::setFetcher([&, released, png](const std::string& url) -> platform::Result<std::string> {
+    {
+      std::lock_guard lock(askedMutex);
+      asked.push_back(url);
+    }
+    released.wait();
+    if (url.find("front") != std::string::npos) return std::string("<html>not a picture</html>");
+    return png;
+  });
   MZCertificateResultModel company;
   company.type = 2;
   company.status = -1;
@@ -134,14 +160,18 @@ TEST_F(VerifierFormTest, ARejectedCertificationFillsTheFieldsOnlyInItsOwnMode) {
     f.certificateResult = company;
   });
   EXPECT_EQ(verifiertest::companyNameField(*form)->text(), "林记商贸");
-  EXPECT_EQ(images->requests(), (std::vector<std::string>{"http://pic/license.jpg", "http://pic/front.jpg", "http://pic/back.jpg"}));
   // Known addresses alone count for nothing until their pictures are here.
   EXPECT_FALSE(form->isBusiness || form->isPersonalFront || form->isPersonalBack);
-  auto pic = std::make_shared<platform::Image>(8, 8, 1, platform::Color::black());
-  ASSERT_TRUE(images->finish("http://pic/license.jpg", pic));
-  ASSERT_TRUE(images->fail("http://pic/front.jpg"));
-  ASSERT_TRUE(images->finish("http://pic/back.jpg", pic));
+  release.set_value();
+  QueueManager::sharedManager().waitUntilAllOperationsAreFinished();
+  platform::RunLoop::main().runPending();
   settle();
+  {
+    std::lock_guard lock(askedMutex);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"http://pic/back.jpg", "http://pic/front.jpg", "http://pic/license.jpg"}));
+  }
+  ImageLoadOperation::setFetcher(nullptr);
   EXPECT_TRUE(form->isBusiness);
   EXPECT_FALSE(form->isPersonalFront);
   EXPECT_TRUE(form->isPersonalBack);
@@ -243,6 +273,16 @@ TEST_F(VerifierFormTest, TheKeyboardMovesTheTableInUseOnlyForTheCodeRow) {
     nav->popViewController(false);
     settle();
   }
+  // A keyboard notice without a frame or with an odd duration moves the table by the margin alone.
+  platform::Screen::main().setSize({320, 568});
+  open();
+  ASSERT_TRUE(verifiertest::codeField(*form, 0)->becomeFirstResponder());
+  platform::Notification odd;
+  odd.name = platform::Keyboard::kWillShowNotification;
+  odd.userInfo = {{platform::Keyboard::kDurationKey, "slow"}};
+  platform::NotificationCenter::defaultCenter().post(odd);
+  ui::advance(0.3);
+  EXPECT_EQ(form->companyView->contentInset().bottom, 80);
 }
 
 TEST_F(VerifierFormTest, EachWayCountsDownOnItsOwnCodeButton) {
