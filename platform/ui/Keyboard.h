@@ -31,6 +31,12 @@ struct Keyboard {
   static Rect endFrame(const nlohmann::json& userInfo) {
     return userInfo.is_object() && userInfo.contains(kFrameEndKey) ? rectFromJson(userInfo[kFrameEndKey]) : Rect();
   }
+  // A missing or malformed duration reads as the keyboard's own.
+  static double animationDuration(const nlohmann::json& userInfo) {
+    if (!userInfo.is_object()) return kAnimationDuration;
+    auto it = userInfo.find(kDurationKey);
+    return it != userInfo.end() && it->is_number() ? it->get<double>() : kAnimationDuration;
+  }
 };
 
 }  // namespace platform

@@ -481,19 +481,10 @@ void Self::removeBackgroundView() {
 }
 
 void Self::buttonClicked(platform::Button& button) {
-  switch (button.tag()) {
-    case NoticeAlertView::kCloseTag:
-      removeBackgroundView();
-      break;
-    case NoticeAlertView::kCameraTag:
-      if (MZKeyChainController::checkCameraPermission()) showImagepickerWithType(1);
-      break;
-    case NoticeAlertView::kAlbumTag:
-      if (MZKeyChainController::checkPhotoPermission()) showImagepickerWithType(2);
-      break;
-    default:
-      break;
-  }
+  using Answer = NoticeAlertView::Answer;
+  const auto answer = NoticeAlertView::answerTo(button);
+  if (answer == Answer::Close) removeBackgroundView();
+  if (answer == Answer::Camera || answer == Answer::Album) showImagepickerWithType(answer == Answer::Camera ? 1 : 2);
 }
 
 void Self::showImagepickerWithType(int type) {
@@ -812,10 +803,7 @@ bool Self::textFieldShouldReturn(platform::TextField& field) {
 
 void Self::keyboardWillShow(const platform::Notification& note) {
   const double keyboard = platform::Keyboard::endFrame(note.userInfo).height();
-  const double duration = note.userInfo.is_object() && note.userInfo.contains(platform::Keyboard::kDurationKey) &&
-                                  note.userInfo[platform::Keyboard::kDurationKey].is_number()
-                              ? note.userInfo[platform::Keyboard::kDurationKey].get<double>()
-                              : platform::Keyboard::kAnimationDuration;
+  const double duration = platform::Keyboard::animationDuration(note.userInfo);
   const bool small = platform::Screen::main().bounds().height() < 490 && !certificateResult;
   double bottom = 80;
   if (hostView.lock()) {
@@ -837,10 +825,7 @@ void Self::keyboardWillShow(const platform::Notification& note) {
 }
 
 void Self::keyboardWillHide(const platform::Notification& note) {
-  const double duration = note.userInfo.is_object() && note.userInfo.contains(platform::Keyboard::kDurationKey) &&
-                                  note.userInfo[platform::Keyboard::kDurationKey].is_number()
-                              ? note.userInfo[platform::Keyboard::kDurationKey].get<double>()
-                              : platform::Keyboard::kAnimationDuration;
+  const double duration = platform::Keyboard::animationDuration(note.userInfo);
   auto table = tableView;
   platform::View::animate(duration, [table] {
     table->setContentInset(platform::EdgeInsets{});

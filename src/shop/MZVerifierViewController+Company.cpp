@@ -109,19 +109,10 @@ void VerifierViewController::removeBackgroundView() {
 }
 
 void VerifierViewController::buttonClicked(platform::Button& button) {
-  switch (button.tag()) {
-    case NoticeAlertView::kCloseTag:
-      removeBackgroundView();
-      break;
-    case NoticeAlertView::kCameraTag:
-      if (MZKeyChainController::checkCameraPermission()) showImagepickerWithType(1);
-      break;
-    case NoticeAlertView::kAlbumTag:
-      if (MZKeyChainController::checkPhotoPermission()) showImagepickerWithType(2);
-      break;
-    default:
-      break;
-  }
+  using Answer = NoticeAlertView::Answer;
+  const auto answer = NoticeAlertView::answerTo(button);
+  if (answer == Answer::Close) removeBackgroundView();
+  if (answer == Answer::Camera || answer == Answer::Album) showImagepickerWithType(answer == Answer::Camera ? 1 : 2);
 }
 
 void VerifierViewController::showImagepickerWithType(int type) {

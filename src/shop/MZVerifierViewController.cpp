@@ -98,14 +98,6 @@ std::optional<platform::IndexPath> rowOf(platform::View& field) {
 }
 
 // The keyboard's animation time; a missing or odd value is the keyboard's usual one.
-double keyboardDuration(const platform::Notification& note) {
-  if (note.userInfo.is_object()) {
-    auto it = note.userInfo.find(platform::Keyboard::kDurationKey);
-    if (it != note.userInfo.end() && it->is_number()) return it->get<double>();
-  }
-  return platform::Keyboard::kAnimationDuration;
-}
-
 }  // namespace
 
 VerifierViewController::~VerifierViewController() {
@@ -636,7 +628,7 @@ void VerifierViewController::keyboardWillShow(const platform::Notification& note
   const double keyboard = platform::Keyboard::endFrame(note.userInfo).height();
   const bool small = platform::Screen::main().bounds().height() < 490 && hostView.lock();
   const double bottom = keyboard + (small ? 30 : 80);
-  platform::View::animate(keyboardDuration(note), [table, bottom] {
+  platform::View::animate(platform::Keyboard::animationDuration(note.userInfo), [table, bottom] {
     auto inset = table->contentInset();
     inset.bottom = bottom;
     table->setContentInset(inset);
@@ -648,7 +640,7 @@ void VerifierViewController::keyboardWillShow(const platform::Notification& note
 
 void VerifierViewController::keyboardWillHide(const platform::Notification& note) {
   std::weak_ptr<VerifierViewController> weak = self();
-  platform::View::animate(keyboardDuration(note), [weak] {
+  platform::View::animate(platform::Keyboard::animationDuration(note.userInfo), [weak] {
     auto self = weak.lock();
     if (!self) return;
     for (const auto& table : {self->companyView, self->personalView}) {

@@ -1,5 +1,7 @@
 #include "shop/NoticeAlertView.h"
 
+#include "account/MZKeyChainController.h"
+
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -76,5 +78,18 @@ void NoticeAlertView::layoutSubviews() {
       if (named) picture = *named;
     }
     noticeImg->setImage(picture);
+  }
+}
+
+NoticeAlertView::Answer NoticeAlertView::answerTo(const platform::Button& button) {
+  switch (button.tag()) {
+    case kCloseTag:
+      return Answer::Close;
+    case kCameraTag:
+      return MZKeyChainController::checkCameraPermission() ? Answer::Camera : Answer::Nothing;
+    case kAlbumTag:
+      return MZKeyChainController::checkPhotoPermission() ? Answer::Album : Answer::Nothing;
+    default:
+      return Answer::Nothing;
   }
 }

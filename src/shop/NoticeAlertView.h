@@ -31,6 +31,10 @@ class NoticeAlertView : public platform::View {
   static constexpr double kHeight = 276;
 
   static std::shared_ptr<NoticeAlertView> loadFromNib();
+  // What a pressed button asks of the certification forms: close, or a picture source once its
+  // permission is given (nothing when it is refused).
+  enum class Answer { Nothing, Close, Camera, Album };
+  static Answer answerTo(const platform::Button& button);
   static void registerNib();
 
   std::weak_ptr<NoticeAlertBtnClickedDelegate> delegate;
