@@ -34,18 +34,22 @@ void registerEntity() {
   (void)once;
 }
 
-nlohmann::json row(int i) {
+// A row's content; with `sharing`, every row has the same one. It is the rows' first key (the
+// keys are in name order), as an admin id or an empty avatar is for conversations.
+std::string contentOf(int i, bool sharing) { return sharing ? std::string() : "hello, this is message number " + std::to_string(i); }
+
+nlohmann::json row(int i, bool sharing = false) {
   return {{"msg_id", "m" + std::to_string(i)},
           {"fans_id", 1000000 + i % 97},
           {"msg_type", i % 5},
-          {"content", "hello, this is message number " + std::to_string(i)},
+          {"content", contentOf(i, sharing)},
           {"created", 1767225600.0 + i},
           {"is_read", i % 2 == 0}};
 }
 
-std::vector<nlohmann::json> rows(int n) {
+std::vector<nlohmann::json> rows(int n, bool sharing = false) {
   std::vector<nlohmann::json> out;
-  for (int i = 0; i < n; ++i) out.push_back(row(i));
+  for (int i = 0; i < n; ++i) out.push_back(row(i, sharing));
   return out;
 }
 
@@ -100,14 +104,14 @@ void bindRow(sqlite3_stmt* s, int i, const std::string& id, const std::string& c
 }
 
 // The physical floor of the list save: per row a match on every column, then an insert.
-void rawSave(RawDb& raw, int n, bool match) {
+void rawSave(RawDb& raw, int n, bool match, bool sharing = false) {
   sqlite3_stmt* find = raw.prepare(
       "SELECT pk FROM m WHERE msg_id IS ? AND fans_id IS ? AND msg_type IS ? AND content IS ? AND created IS ? AND is_read IS ?");
   sqlite3_stmt* insert = raw.prepare("INSERT INTO m (msg_id, fans_id, msg_type, content, created, is_read) VALUES (?, ?, ?, ?, ?, ?)");
   raw.exec("BEGIN IMMEDIATE");
   for (int i = 0; i < n; ++i) {
     const std::string id = "m" + std::to_string(i);
-    const std::string content = "hello, this is message number " + std::to_string(i);
+    const std::string content = contentOf(i, sharing);
     if (match) {
       bindRow(find, i, id, content);
       const bool found = sqlite3_step(find) == SQLITE_ROW;
@@ -134,11 +138,10 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 // (one read per run of rows) before each row is matched in memory. `held:2` saves the list again
 // over its own stored rows, every row matched and none inserted, against the raw match of the
 // same rows in a file already holding them.
-void BM_ListSaveAgainstRaw(benchmark::State& state) {
-  const auto held = state.range(0);
+void listSaveAgainstRaw(benchmark::State& state, std::int64_t held, bool sharing) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   registerEntity();
-  const auto input = rows(kRows);
+  const auto input = rows(kRows, sharing);
   double store = 0, reference = 0;
   for (auto _ : state) {
     auto home = freshHome();
@@ -151,9 +154,9 @@ void BM_ListSaveAgainstRaw(benchmark::State& state) {
     platform::resetAllSingletons();
     {
       RawDb raw(home / "raw.sqlite");
-      if (held == 2) rawSave(raw, kRows, true);
+      if (held == 2) rawSave(raw, kRows, true, sharing);
       start = Clock::now();
-      rawSave(raw, kRows, true);
+      rawSave(raw, kRows, true, sharing);
       reference += secondsSince(start);
     }
     std::filesystem::remove_all(home);
@@ -164,7 +167,14 @@ void BM_ListSaveAgainstRaw(benchmark::State& state) {
   state.counters["ratio"] = reference > 0 ? store / reference : 0;
   state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void BM_ListSaveAgainstRaw(benchmark::State& state) { listSaveAgainstRaw(state, state.range(0), false); }
 BENCHMARK(BM_ListSaveAgainstRaw)->ArgName("held")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same into an empty store with every row sharing its first value (the content): the list's
+// rows are matched against one another in memory, and none may be compared with all the others.
+void BM_ListSaveSharingTheFirstValue(benchmark::State& state) { listSaveAgainstRaw(state, 0, true); }
+BENCHMARK(BM_ListSaveSharingTheFirstValue)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Stored rows m0.. written raw into the store's own table (made by the store), as a list save of
 // a million rows would hold them all in memory at once.
@@ -181,7 +191,7 @@ void fillRaw(const std::filesystem::path& file, int n) {
   }
   exec("BEGIN IMMEDIATE");
   for (int i = 0; i < n; ++i) {
-    bindRow(insert, i, "m" + std::to_string(i), "hello, this is message number " + std::to_string(i));
+    bindRow(insert, i, "m" + std::to_string(i), contentOf(i, false));
     if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
     sqlite3_reset(insert);
   }

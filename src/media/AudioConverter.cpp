@@ -1,7 +1,13 @@
 #include "media/AudioConverter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <opencore-amrnb/interf_dec.h>
 #include <opencore-amrnb/interf_enc.h>
@@ -17,6 +23,24 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File open(const std::filesystem::path& path, const char* mode) { return File(std::fopen(path.c_str(), mode)); }
+
+// A new or emptied file for writing, the user's alone: a file already there keeps its mode through
+// O_CREAT, so it is set again.
+File create(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  if (::fchmod(fd, 0600) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) ::close(fd);
+  return File(file);
+}
+
+platform::Error voiceError(AudioConverter::Code code, std::string message) {
+  return platform::Error(AudioConverter::kErrorDomain, code, std::move(message));
+}
 
 struct EncoderCloser {
   void operator()(void* s) const { Encoder_Interface_exit(s); }
@@ -50,7 +74,7 @@ int ConvertWavFileToAmrFile(const std::filesystem::path& wavPath, const std::fil
                             int bitsPerSample) {
   File wav = open(wavPath, "rb");
   if (!wav) return 0;
-  File amr = open(amrPath, "wb");
+  File amr = create(amrPath);
   if (!amr) return 0;
   if (std::fwrite(kAmrMagic, 1, kAmrMagicSize, amr.get()) != kAmrMagicSize) return 0;
   if (!SeekWavSampleData(wav.get())) {
@@ -72,27 +96,37 @@ int ConvertWavFileToAmrFile(const std::filesystem::path& wavPath, const std::fil
   return frames;
 }
 
-int ConvertAmrFileToWavFile(const std::filesystem::path& amrPath, const std::filesystem::path& wavPath) {
+namespace {
+
+platform::Result<std::uint32_t> decodeAmrFile(const std::filesystem::path& amrPath, const std::filesystem::path& wavPath) {
   File amr = open(amrPath, "rb");
-  if (!amr) return 0;
+  if (!amr) return voiceError(AudioConverter::kUnreadable, "cannot open " + amrPath.string());
   char magic[kAmrMagicSize];
   if (std::fread(magic, 1, kAmrMagicSize, amr.get()) != kAmrMagicSize ||
       std::string_view(magic, kAmrMagicSize) != std::string_view(kAmrMagic, kAmrMagicSize)) {
-    return 0;
+    return voiceError(AudioConverter::kUnreadable, "not an AMR file: " + amrPath.string());
   }
   std::uint32_t frames = 0;
   {
-    File wav = open(wavPath, "wb");
-    if (!wav || !PutWavFileHeader(wav.get(), 0)) return 0;
+    File wav = create(wavPath);
+    if (!wav || !PutWavFileHeader(wav.get(), 0)) return voiceError(AudioConverter::kCannotWrite, "cannot write " + wavPath.string());
     std::unique_ptr<void, DecoderCloser> decoder(Decoder_Interface_init());
-    if (!decoder) return 0;
+    if (!decoder) return voiceError(AudioConverter::kCannotWrite, "no AMR decoder");
     std::uint8_t frame[kAmrFrameBufferSize] = {};
     int frameSize = 0;
     std::uint8_t header = 0;
-    if (!ReadFirstAmrFrame(amr.get(), frame, &frameSize, &header)) return 0;
-    if (!decodeAndWrite(decoder.get(), frame, frameSize, wav.get())) return 0;
+    if (!ReadFirstAmrFrame(amr.get(), frame, &frameSize, &header)) {
+      return voiceError(AudioConverter::kUnreadable, "no whole AMR frame in " + amrPath.string());
+    }
+    if (!decodeAndWrite(decoder.get(), frame, frameSize, wav.get())) {
+      return voiceError(AudioConverter::kCannotWrite, "cannot write " + wavPath.string());
+    }
     frames = 1;
     while (ReadNextAmrFrame(amr.get(), frame, frameSize, header)) {
+      if (frames == AudioConverter::kMaximumWavFrames) {
+        return voiceError(AudioConverter::kTooLong,
+                          "the recording is longer than " + std::to_string(AudioConverter::kMaximumWavFrames) + " frames");
+      }
       if (!decodeAndWrite(decoder.get(), frame, frameSize, wav.get())) break;
       ++frames;
     }
@@ -100,8 +134,15 @@ int ConvertAmrFileToWavFile(const std::filesystem::path& amrPath, const std::fil
   }
   // The count is known only now; the header is rewritten in place instead of holding the samples.
   File wav = open(wavPath, "r+b");
-  if (!wav || !PutWavFileHeader(wav.get(), frames)) return 0;
-  return static_cast<int>(frames);
+  if (!wav || !PutWavFileHeader(wav.get(), frames)) return voiceError(AudioConverter::kCannotWrite, "cannot write " + wavPath.string());
+  return frames;
+}
+
+}  // namespace
+
+int ConvertAmrFileToWavFile(const std::filesystem::path& amrPath, const std::filesystem::path& wavPath) {
+  auto frames = decodeAmrFile(amrPath, wavPath);
+  return frames ? static_cast<int>(*frames) : 0;
 }
 
 bool AudioConverter::ConvertWavToAmrWithWavPath(const std::filesystem::path& wavPath,
@@ -111,5 +152,21 @@ bool AudioConverter::ConvertWavToAmrWithWavPath(const std::filesystem::path& wav
 
 bool AudioConverter::ConvertAmrToWavWithAmrPath(const std::filesystem::path& amrPath,
                                                 const std::filesystem::path& savePath) {
-  return ConvertAmrFileToWavFile(amrPath, savePath) > 0;
+  return convertAmrToWav(amrPath, savePath).ok();
+}
+
+platform::Result<std::uint32_t> AudioConverter::convertAmrToWav(const std::filesystem::path& amrPath,
+                                                                const std::filesystem::path& savePath) {
+  static std::atomic<unsigned> made{0};
+  auto part = savePath;
+  part += ".part" + std::to_string(::getpid()) + "-" + std::to_string(made++);
+  auto frames = decodeAmrFile(amrPath, part);
+  std::error_code ec;
+  if (frames) {
+    std::filesystem::rename(part, savePath, ec);
+    if (!ec) return frames;
+    frames = voiceError(kCannotWrite, "cannot place " + savePath.string() + ": " + ec.message());
+  }
+  std::filesystem::remove(part, ec);
+  return frames;
 }

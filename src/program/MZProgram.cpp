@@ -209,6 +209,14 @@ int MZProgram::runInteractive(std::istream& in, const std::optional<std::filesys
 }
 
 void MZProgram::shutDown() {
+  // Work under way finishes first, while the shared objects it goes on with are still there: a
+  // store operation hands its next step to the main loop (a replaced list is deleted, then saved),
+  // so the queues and the loop's posted work take turns until both are idle. Bounded, for work
+  // that keeps posting more.
+  for (int round = 0; round < kShutDownRounds; ++round) {
+    platform::DispatchQueue::drainAll();
+    if (platform::RunLoop::main().runPending() == 0) break;
+  }
   platform::resetAllSingletons();
   platform::DispatchQueue::drainAll();
 }

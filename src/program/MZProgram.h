@@ -46,6 +46,8 @@ class MZProgram {
   // Ends the run: the shared objects go now, in the reverse order they were made, while everything
   // they stand on is still there, rather than in static destruction whose order no one chose.
   static void shutDown();
+  // The most turns of background queues and main loop the end waits for the work under way.
+  static constexpr int kShutDownRounds = 100;
 
   // Lines read from a terminal or a pipe on their way to the interpreter. At most kLimit wait: the
   // reader then waits for the interpreter, so a fast pipe cannot fill the memory.

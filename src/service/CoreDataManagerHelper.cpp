@@ -34,32 +34,40 @@ bool holdsAll(const platform::ManagedObject& object, const StoreDictionary& row)
 
 // The objects a list save has inserted so far, for matching its later rows in memory: the first
 // one (in insertion order) holding every value of the row, as a fetch would find among unsaved
-// inserts. Indexed by the value of a row's first key, built the first time that key leads a row.
+// inserts. Every key a row has met is indexed by value (built the first time a row has that key;
+// the keys are the entity's attributes, so there are few), and a row is compared only with the
+// objects holding its rarest value: rows that share some values (an empty avatar, the same admin)
+// are not compared with one another, and a list with a value of its own per row (an id) saves in
+// linear time whichever key leads.
 class EarlierRows {
  public:
   explicit EarlierRows(std::size_t rows) { objects_.reserve(rows); }
   CoreDataManager::ObjectPtr find(const StoreDictionary& row) {
-    const auto& [key, value] = *row.begin();
-    auto& index = indexFor(key);
-    auto range = index.equal_range(platform::hashStoreValue(value));
-    std::size_t first = objects_.size();
-    for (auto i = range.first; i != range.second; ++i) {
-      if (i->second < first && holdsAll(*objects_[i->second], row)) first = i->second;
+    const std::vector<std::size_t>* fewest = nullptr;
+    for (const auto& [key, value] : row) {
+      const auto& index = indexFor(key);
+      auto holding = index.find(platform::hashStoreValue(value));
+      // No earlier object holds this value.
+      if (holding == index.end()) return nullptr;
+      if (!fewest || holding->second.size() < fewest->size()) fewest = &holding->second;
     }
-    return first < objects_.size() ? objects_[first] : nullptr;
+    // In insertion order, so the first that holds every value is the one a fetch gives first.
+    for (const auto i : *fewest) {
+      if (holdsAll(*objects_[i], row)) return objects_[i];
+    }
+    return nullptr;
   }
   void add(CoreDataManager::ObjectPtr object) {
-    for (auto& [key, index] : indexes_) index.emplace(platform::hashStoreValue(object->value(key)), objects_.size());
+    for (auto& [key, index] : indexes_) index[platform::hashStoreValue(object->value(key))].push_back(objects_.size());
     objects_.push_back(std::move(object));
   }
 
  private:
-  using Index = std::unordered_multimap<std::size_t, std::size_t>;
-  Index& indexFor(const std::string& key) {
+  using Index = std::unordered_map<std::size_t, std::vector<std::size_t>>;
+  const Index& indexFor(const std::string& key) {
     auto [it, added] = indexes_.try_emplace(key);
     if (added) {
-      it->second.reserve(objects_.capacity());
-      for (std::size_t i = 0; i < objects_.size(); ++i) it->second.emplace(platform::hashStoreValue(objects_[i]->value(key)), i);
+      for (std::size_t i = 0; i < objects_.size(); ++i) it->second[platform::hashStoreValue(objects_[i]->value(key))].push_back(i);
     }
     return it->second;
   }

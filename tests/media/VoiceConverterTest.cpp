@@ -124,7 +124,7 @@ TEST(AmrToWav, SkipsStrayBytesAndRefusesWhatIsNotAnAmrFile) {
   struct Case {
     const char* name;
     std::string bytes;
-    bool wavLeft;  // a header-only WAV stays, as with any failure after creating it
+    bool wavLeft;  // the file function leaves a header-only WAV, as with any failure after creating it
   };
   const std::vector<Case> cases = {
       {"wrong magic", "#!AMR-WB\n" + amr.substr(6), false},
@@ -137,11 +137,69 @@ TEST(AmrToWav, SkipsStrayBytesAndRefusesWhatIsNotAnAmrFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto target = platform::AppPaths::tmp() / (std::string(c.name) + ".wav");
-    EXPECT_FALSE(AudioConverter::ConvertAmrToWavWithAmrPath(write("bad.amr", c.bytes), target));
+    EXPECT_EQ(ConvertAmrFileToWavFile(write("bad.amr", c.bytes), target), 0);
     EXPECT_EQ(fs::exists(target), c.wavLeft);
     if (c.wavLeft) EXPECT_EQ(read(target).size(), 48u);
+    // The class leaves no file behind for a player to find.
+    fs::remove(target);
+    auto refused = AudioConverter::convertAmrToWav(write("bad.amr", c.bytes), target);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code, AudioConverter::kUnreadable);
+    EXPECT_FALSE(fs::exists(target));
   }
   EXPECT_FALSE(AudioConverter::ConvertAmrToWavWithAmrPath(platform::AppPaths::tmp() / "missing.amr", back));
+}
+
+// A recording of a few MB of small frames decoded to gigabytes of WAV: past two minutes an AMR file
+// is refused, not cut, and nothing of it is left. What the converter writes is the user's alone.
+TEST(AmrToWav, RecordingsPastTwoMinutesAreRefusedAndFilesAreTheUsersAlone) {
+  const auto frames = [](std::uint32_t count, char type) {
+    std::string frame(static_cast<std::size_t>(AmrFrameSize(type)), '\0');
+    frame[0] = static_cast<char>(type << 3 | 4);
+    std::string bytes = "#!AMR\n";
+    for (std::uint32_t i = 0; i < count; ++i) bytes += frame;
+    return bytes;
+  };
+  const auto wav = platform::AppPaths::tmp() / "long.wav";
+  struct Case {
+    const char* name;
+    std::string amr;
+    bool converted;
+  };
+  const std::vector<Case> cases = {
+      {"two minutes at 12.2 kbit/s", frames(AudioConverter::kMaximumWavFrames, 7), true},
+      {"one frame more", frames(AudioConverter::kMaximumWavFrames + 1, 7), false},
+      {"forty thousand frames of 4.75 kbit/s", frames(40000, 0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(wav);
+    const auto amr = write("long.amr", c.amr);
+    auto made = AudioConverter::convertAmrToWav(amr, wav);
+    EXPECT_EQ(ConvertAmrFileToWavFile(amr, platform::AppPaths::tmp() / "file-function.wav") > 0, c.converted);
+    if (c.converted) {
+      ASSERT_TRUE(made) << made.error();
+      EXPECT_EQ(*made, AudioConverter::kMaximumWavFrames);
+      EXPECT_EQ(fs::file_size(wav), 48u + 320u * AudioConverter::kMaximumWavFrames);
+      EXPECT_EQ(fs::status(wav).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    } else {
+      ASSERT_FALSE(made);
+      EXPECT_EQ(made.error().code, AudioConverter::kTooLong);
+      EXPECT_FALSE(fs::exists(wav));
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(platform::AppPaths::tmp())) {
+      if (e.path().filename().string().find(".part") != std::string::npos) left.push_back(e.path().filename().string());
+    }
+    EXPECT_TRUE(left.empty()) << testing::PrintToString(left);
+  }
+
+  // The other direction too, over a file already there with a wider mode.
+  const auto recorded = write("recorded.wav", wavFile(tone(1600)));
+  const auto sent = write("sent.amr", "old");
+  fs::permissions(sent, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(AudioConverter::ConvertWavToAmrWithWavPath(recorded, sent));
+  EXPECT_EQ(fs::status(sent).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST(WavToAmr, EndsOnFilesWithoutSampleData) {

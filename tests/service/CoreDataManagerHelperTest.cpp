@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/service/CoreDataTestEntities.h"
@@ -209,6 +211,44 @@ TEST_F(CoreDataManagerHelperTest, ListRowsMatchStoredAndEarlierRowsAlikeWhicheve
       EXPECT_EQ(storedRows("TestMessage", "uid").size(), stored.size() + c.inserted);
     }
   }
+}
+
+// Rows sharing their first values (conversations of one admin without an avatar) were each compared
+// with every earlier row of the list: 10,000 took minutes. Each row is now compared only with the
+// rows holding its rarest value, so the list saves in about the time of as many rows whose first
+// values all differ, measured here alike (the bound is loose: before, it was hundreds of times).
+TEST_F(CoreDataManagerHelperTest, RowsSharingTheirFirstValuesAreMatchedAndSavedInLinearTime) {
+  constexpr int kRows = 10000;
+  // Each row twice in a row: the copy must be given the first one's object.
+  const auto list = [](bool sharing) {
+    std::vector<json> rows;
+    for (int i = 0; i < kRows; ++i) {
+      const auto n = std::to_string(i / 2);
+      rows.push_back({{"body", sharing ? std::string() : "b" + n}, {"seq", 7}, {"uid", "u" + n}});
+    }
+    return rows;
+  };
+  const auto save = [&](const std::vector<json>& rows) {
+    WriteReply cleared;
+    manager->deleteAllEntitiesWithEntityName("TestMessage", writeInto(cleared));
+    mztest::settle();
+    const auto start = std::chrono::steady_clock::now();
+    auto r = saveAll(rows);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(r.list) << r.message.value_or("");
+    if (!r.list) return took;
+    EXPECT_EQ(r.list->size(), rows.size());
+    for (std::size_t i = 0; i + 2 < r.list->size(); i += 2) {
+      EXPECT_EQ((*r.list)[i], (*r.list)[i + 1]) << i;
+      EXPECT_NE((*r.list)[i], (*r.list)[i + 2]) << i;
+    }
+    EXPECT_EQ(storedRows("TestMessage", "uid").size(), static_cast<std::size_t>(kRows / 2));
+    return took;
+  };
+  const auto differing = save(list(false));
+  const auto sharing = save(list(true));
+  EXPECT_LT(sharing, 5 * differing + std::chrono::seconds(1))
+      << std::chrono::duration<double>(sharing).count() << " s against " << std::chrono::duration<double>(differing).count() << " s";
 }
 
 TEST_F(CoreDataManagerHelperTest, RowsWithUnknownKeysOrWrongTypesAreRefusedWithNothingWritten) {

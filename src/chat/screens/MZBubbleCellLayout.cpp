@@ -8,8 +8,10 @@
 #include "chat/MZSocketMessageModel.h"
 #include "chat/screens/CTView.h"
 #include "chat/screens/MZBubbleCellModel.h"
+#include "chat/screens/MZChatBubbleCell.h"
 #include "media/AudioConverter.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/FontMetrics.h"
@@ -311,26 +313,75 @@ void MZBubbleCellModel::measureSentVoice() {
   measureVoice(amr, wav);
 }
 
-void MZBubbleCellModel::fetchVoice(const std::shared_ptr<MZBubbleCellModel>& model) {
-  const auto address = voiceAddress(model->message->resource_url);
+void MZBubbleCellModel::widenShownBubble() {
+  for (auto view = contetnCTV ? contetnCTV->superview() : nullptr; view; view = view->superview()) {
+    if (auto cell = std::dynamic_pointer_cast<MZChatBubbleCell>(view)) {
+      cell->bubbleConsW = getCellWidth();
+      cell->setNeedsLayout();
+      return;
+    }
+  }
+}
+
+platform::DispatchQueue& MZBubbleCellModel::voiceQueue() {
+  // A recording converts in a fraction of a second, but not on the main loop: the chat socket's
+  // heartbeat and the screens wait behind it. One queue, so one file is never made twice at once.
+  static auto* queue = new platform::DispatchQueue("chat.voice-conversion");
+  return *queue;
+}
+
+void MZBubbleCellModel::downloadVoice(const std::string& resourceUrl, VoiceHandler done) {
+  const auto address = voiceAddress(resourceUrl);
   const auto amr = voiceFile(address, ".amr");
-  const auto wav = voiceFile(address, ".wav");
   if (auto made = platform::createDirectories(amr.parent_path()); !made) platform::logWarning(made.error().describe());
   platform::HttpRequest request;
   request.url = address;
-  // The row lists hold the model; the completion holds it weakly, so a late recording of a list
-  // that is gone changes nothing.
-  std::weak_ptr<MZBubbleCellModel> weak = model;
+  request.maximumBodySize = kMaximumVoiceBytes;
   auto task = platform::HttpSession::shared().downloadTaskWithRequest(
       request, [amr](const platform::HttpResponse&) { return std::optional<std::filesystem::path>(amr); },
-      [weak, wav](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
+      [done = std::move(done)](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
         const int status = result.response ? result.response->statusCode : 0;
-        if (result.error || !result.location || status < 200 || status >= 300) {
-          platform::logError("File downloaded error: " +
-                             (result.error ? result.error->describe() : "status " + std::to_string(status)));
-          return;
+        if (result.error) return done(*result.error);
+        if (!result.location || status < 200 || status >= 300) {
+          return done(platform::Error(platform::Error::kURLDomain, platform::Error::kBadServerResponse, "status " + std::to_string(status)));
         }
-        if (auto self = weak.lock()) self->measureVoice(*result.location, wav);
+        done(*result.location);
       });
   task->resume();
+}
+
+void MZBubbleCellModel::convertVoice(const std::filesystem::path& amr, VoiceHandler done) {
+  auto wav = amr;
+  wav.replace_extension(".wav");
+  voiceQueue().async([amr, wav, done = std::move(done)] {
+    std::error_code ec;
+    platform::Result<std::filesystem::path> made = wav;
+    if (!std::filesystem::exists(wav, ec)) {
+      if (auto frames = AudioConverter::convertAmrToWav(amr, wav); !frames) {
+        made = frames.error();
+        // Nothing is kept of a recording that cannot be played; a tap downloads it again.
+        std::filesystem::remove(amr, ec);
+      }
+    }
+    platform::DispatchQueue::main().async([done, made = std::move(made)] { done(made); });
+  });
+}
+
+void MZBubbleCellModel::fetchVoice(const std::shared_ptr<MZBubbleCellModel>& model) {
+  // The row lists hold the model; the completions hold it weakly, so a late recording of a list
+  // that is gone changes nothing.
+  std::weak_ptr<MZBubbleCellModel> weak = model;
+  downloadVoice(model->message->resource_url, [weak](platform::Result<std::filesystem::path> amr) {
+    if (!amr) return platform::logError("File downloaded error: " + amr.error().describe());
+    convertVoice(*amr, [weak](platform::Result<std::filesystem::path> wav) {
+      // A recording that cannot be read or is too long keeps its placeholder, as a failed download.
+      if (!wav) return platform::logWarning("voice not measured: " + wav.error().describe());
+      auto self = weak.lock();
+      if (!self) return;
+      if (auto seconds = wavDuration(*wav)) {
+        self->setVoiceDuration(*seconds);
+        self->widenShownBubble();
+      }
+    });
+  });
 }

@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Result.h"
+
 namespace platform {
+class DispatchQueue;
 class View;
 }
 
@@ -67,6 +71,20 @@ class MZBubbleCellModel {
   // The length of a WAV file in seconds; nothing for a file that does not read as WAV.
   static std::optional<double> wavDuration(const std::filesystem::path& path);
 
+  // The most of a received recording that is downloaded: a minute, the longest the recorder makes,
+  // is about 100 KB.
+  static constexpr std::int64_t kMaximumVoiceBytes = 2LL << 20;
+  using VoiceHandler = std::function<void(platform::Result<std::filesystem::path>)>;
+  // Downloads a received recording's AMR rendition into its file (voiceFile), at most
+  // kMaximumVoiceBytes; `done` gets the file, or the error, on the main loop.
+  static void downloadVoice(const std::string& resourceUrl, VoiceHandler done);
+  // Makes the WAV file beside an AMR file when it is missing, on voiceQueue(); `done` gets the WAV
+  // file, or the converter's error (AudioConverter::kTooLong past its bound), on the main loop. An
+  // AMR file that does not convert is removed.
+  static void convertVoice(const std::filesystem::path& amr, VoiceHandler done);
+  // Where recordings are converted, off the main loop.
+  static platform::DispatchQueue& voiceQueue();
+
   static std::string getShortContentFromUserMessage(const MZUserMessageModel& message);
   static std::string getShortContentFromUserMessage(const MZSocketMessageModel& message);
   static std::string shortContent(const std::string& messageType, const std::string& content,
@@ -79,4 +97,6 @@ class MZBubbleCellModel {
   void measureSentVoice();
   // Measures a WAV file, converting it from the AMR file first when it is missing.
   void measureVoice(const std::filesystem::path& amr, const std::filesystem::path& wav);
+  // The bubble cell showing this model's content view, if any, takes the model's width.
+  void widenShownBubble();
 };

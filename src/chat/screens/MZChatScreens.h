@@ -221,7 +221,11 @@ class MZChatViewController : public platform::ViewController,
   MZHistoryMessageHelper historyRequest(std::optional<std::string> markAll) const;
   // Wires a cell's taps to the screen's media and navigation actions.
   void connectCell(MZChatBubbleCell& cell);
+  // Plays a recording's AMR file, making its WAV file first (off the main loop) when it is missing.
   void playVoiceFile(const std::filesystem::path& amr, const std::shared_ptr<MZChatBubbleCell>& cell);
+  // A WAV file made for a tap: the cell's label reads its length and the row takes its width.
+  void showVoiceLength(const std::filesystem::path& wav, MZChatBubbleCell& cell);
+  void playWav(const std::filesystem::path& wav, const std::shared_ptr<MZChatBubbleCell>& cell);
 };
 
 namespace MZChatScreens {

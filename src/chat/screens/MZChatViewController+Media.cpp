@@ -14,7 +14,7 @@
 #include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
-#include "platform/net/HttpSession.h"
+#include "platform/media/AudioSession.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -147,58 +147,73 @@ void MZChatViewController::playAudio(const std::shared_ptr<MZChatBubbleCell>& ce
   playerStopPlay();
   // A second tap on the playing message only stops it.
   if (message->m_id == playing) return;
+  std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
+  std::weak_ptr<MZChatBubbleCell> weakCell = cell;
   if (!message->resource_url.empty()) {
-    const auto address = MZBubbleCellModel::voiceAddress(message->resource_url);
-    // Named from the address, never from the name the server suggests.
-    const auto amr = MZBubbleCellModel::voiceFile(address, ".amr");
-    if (auto made = platform::createDirectories(amr.parent_path()); !made) platform::logWarning(made.error().describe());
-    platform::HttpRequest request;
-    request.url = address;
-    std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
-    std::weak_ptr<MZChatBubbleCell> weakCell = cell;
-    auto task = platform::HttpSession::shared().downloadTaskWithRequest(
-        request, [amr](const platform::HttpResponse&) { return std::optional<std::filesystem::path>(amr); },
-        [weak, weakCell](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
-          auto self = weak.lock();
-          if (!self) return;
-          const int status = result.response ? result.response->statusCode : 0;
-          if (result.error || !result.location || status < 200 || status >= 300) {
-            platform::logError("voice download failed: " +
-                               (result.error ? result.error->describe() : "status " + std::to_string(status)));
-            MZServiceEnvironment::showToast(kVoiceFailedText);
-            return;
-          }
-          if (auto tapped = weakCell.lock()) self->playVoiceFile(*result.location, tapped);
-        });
-    task->resume();
+    MZBubbleCellModel::downloadVoice(message->resource_url, [weak, weakCell](platform::Result<std::filesystem::path> amr) {
+      auto self = weak.lock();
+      if (!self) return;
+      if (!amr) {
+        platform::logError("voice download failed: " + amr.error().describe());
+        MZServiceEnvironment::showToast(kVoiceFailedText);
+        return;
+      }
+      if (auto tapped = weakCell.lock()) self->playVoiceFile(*amr, tapped);
+    });
     return;
   }
   if (message->currentVoice) playVoiceFile(*message->currentVoice, cell);
 }
 
 void MZChatViewController::playVoiceFile(const std::filesystem::path& amr, const std::shared_ptr<MZChatBubbleCell>& cell) {
-  const auto text = amr.string();
-  if (text.size() < 4) return;
-  const std::filesystem::path wav = text.substr(0, text.size() - 4) + ".wav";
+  // A recording may have left the session in play-and-record.
+  auto& session = platform::AudioSession::shared();
+  session.setCategory(platform::AudioSession::kCategoryPlayback);
+  session.setActive(true);
+  auto wav = amr;
+  wav.replace_extension(".wav");
   std::error_code ec;
-  if (!std::filesystem::exists(wav, ec)) {
-    AudioConverter::ConvertAmrToWavWithAmrPath(amr, wav);
-    auto bytes = platform::readFile(wav);
-    auto format = bytes ? platform::readWavFormat(*bytes) : platform::Result<platform::WavFormat>(bytes.error());
-    if (format && cell->cellModelData && cell->cellModelData->message) {
-      const auto seconds = static_cast<long>(std::round(format->duration()));  // halves away from zero
-      const bool in = cell->cellModelData->message->transmit == "in";
-      const std::string number = std::to_string(seconds) + "\"";
-      const double width = static_cast<double>(seconds) * 2.5 + 60;
-      if (auto label = std::dynamic_pointer_cast<platform::Label>(cell->messageCTV.lock())) {
-        label->setText(in ? std::string(kNineBlanks) + number : number + kNineBlanks);
-        auto frame = label->frame();
-        frame.size.width = width;
-        label->setFrame(frame);
+  if (std::filesystem::exists(wav, ec)) return playWav(wav, cell);
+  std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
+  std::weak_ptr<MZChatBubbleCell> weakCell = cell;
+  MZBubbleCellModel::convertVoice(amr, [weak, weakCell](platform::Result<std::filesystem::path> made) {
+    auto self = weak.lock();
+    auto tapped = weakCell.lock();
+    if (!self || !tapped) return;
+    if (!made) {
+      platform::logWarning("voice not playable: " + made.error().describe());
+      // A recording past the converter's bound failed as one past the download's; one that does
+      // not read plays nothing and shows nothing.
+      if (made.error().domain == AudioConverter::kErrorDomain && made.error().code == AudioConverter::kTooLong) {
+        MZServiceEnvironment::showToast(kVoiceFailedText);
       }
-      cell->cellModelData->width = width;
+      return;
     }
+    self->showVoiceLength(*made, *tapped);
+    self->playWav(*made, tapped);
+  });
+}
+
+void MZChatViewController::showVoiceLength(const std::filesystem::path& wav, MZChatBubbleCell& cell) {
+  auto bytes = platform::readFile(wav);
+  auto format = bytes ? platform::readWavFormat(*bytes) : platform::Result<platform::WavFormat>(bytes.error());
+  if (!format || !cell.cellModelData || !cell.cellModelData->message) return;
+  const auto seconds = static_cast<long>(std::round(format->duration()));  // halves away from zero
+  const bool in = cell.cellModelData->message->transmit == "in";
+  const std::string number = std::to_string(seconds) + "\"";
+  const double width = static_cast<double>(seconds) * 2.5 + 60;
+  if (auto label = std::dynamic_pointer_cast<platform::Label>(cell.messageCTV.lock())) {
+    label->setText(in ? std::string(kNineBlanks) + number : number + kNineBlanks);
+    auto frame = label->frame();
+    frame.size.width = width;
+    label->setFrame(frame);
   }
+  cell.cellModelData->width = width;
+}
+
+void MZChatViewController::playWav(const std::filesystem::path& wav, const std::shared_ptr<MZChatBubbleCell>& cell) {
+  // Another recording may have started while this one downloaded or converted.
+  playerStopPlay();
   auto made = platform::AudioPlayer::withContentsOfFile(wav);
   if (!made) {
     // Nothing plays and nothing is shown.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
@@ -11,11 +12,14 @@
 #include "media/CIVDiskCache.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/AudioPlayer.h"
+#include "platform/media/AudioSession.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shop/MZShopScreens.h"
 #include "tests/chat/screens/InboxTestSupport.h"
+#include "tests/support/http/TestPlatformServer.h"
 
 namespace {
 
@@ -45,6 +49,21 @@ void writeWav(const std::filesystem::path& path, double seconds) {
   u32(bytes);
   out.append(bytes, '\0');
   ASSERT_TRUE(platform::writeFileAtomically(path, out));
+}
+
+// An AMR file of `count` 12.2 kbit/s frames of silence.
+std::string amrFrames(std::size_t count) {
+  std::string frame(32, '\0');
+  frame[0] = 0x3C;
+  std::string bytes = "#!AMR\n";
+  bytes.reserve(bytes.size() + count * frame.size());
+  for (std::size_t i = 0; i < count; ++i) bytes += frame;
+  return bytes;
+}
+
+bool onlyTheUsers(const std::filesystem::path& file) {
+  using std::filesystem::perms;
+  return (std::filesystem::status(file).permissions() & perms::all) == (perms::owner_read | perms::owner_write);
 }
 
 // A screen registered under the chat info's name, recording what the chat handed it.
@@ -95,15 +114,16 @@ class ChatMediaTest : public inboxtest::InboxTest {
     }
     return nullptr;
   }
-  // Recordings served as their AMR renditions; `seconds` long each.
-  void serveVoice(const std::string& name, double seconds) {
+  // Recordings served as their AMR renditions; `seconds` long each; held ones wait for releaseHeld().
+  void serveVoice(const std::string& name, double seconds, bool held = false) {
     const auto dir = platform::AppPaths::tmp();
     ASSERT_TRUE(platform::createDirectories(dir));
     writeWav(dir / (name + ".wav"), seconds);
     ASSERT_TRUE(AudioConverter::ConvertWavToAmrWithWavPath(dir / (name + ".wav"), dir / (name + ".amr")));
     auto bytes = platform::readFile(dir / (name + ".amr"));
     ASSERT_TRUE(bytes);
-    http->on("GET", "/voice/" + name + "!12k.amr").reply(200, "audio/amr", *bytes);
+    auto& stub = http->on("GET", "/voice/" + name + "!12k.amr").reply(200, "audio/amr", *bytes);
+    if (held) stub.hold();
   }
   static std::filesystem::path wavOf(const std::string& name) {
     return MZBubbleCellModel::voiceFile(std::string(kVoice) + name + "!12k.amr", ".wav");
@@ -186,11 +206,17 @@ TEST_F(ChatMediaTest, OneRecordingPlaysAtATimeAndEachWayStopsIt) {
   ASSERT_TRUE(first && second);
   // Played for the first time: no WAV yet, so it is made and measured here.
   std::filesystem::remove(wavOf("a"));
+  // As a recording leaves the session: playback takes it back.
+  auto& session = platform::AudioSession::shared();
+  session.setCategory(platform::AudioSession::kCategoryPlayAndRecord);
+  session.setActive(false);
 
   const auto playing = [&] { return MZChatBubbleCell::getPlayingMId(); };
   chat->playAudio(first);
   settle();
   EXPECT_EQ(playing(), 1);
+  EXPECT_EQ(session.category(), platform::AudioSession::kCategoryPlayback);
+  EXPECT_TRUE(session.isActive());
   EXPECT_TRUE(first->voiceIV->isAnimating());
   EXPECT_EQ(platform::AudioPlayer::playingCount(), 1u);
   EXPECT_TRUE(std::filesystem::exists(MZBubbleCellModel::voiceFile(std::string(kVoice) + "a!12k.amr", ".amr")))
@@ -265,6 +291,84 @@ TEST_F(ChatMediaTest, AFailedDownloadOrABadFilePlaysNothing) {
   EXPECT_EQ(MZChatBubbleCell::getPlayingMId(), -1);
   EXPECT_EQ(platform::AudioPlayer::playingCount(), 0u);
   EXPECT_TRUE(chattest::ChatTest::toasts.empty());
+}
+
+// A received recording is measured when its conversation opens: converted off the main loop, kept
+// for the user alone, and the bubble already on screen takes the recording's width.
+TEST_F(ChatMediaTest, AReceivedRecordingConvertsOffTheMainLoopAndWidensTheBubbleOnScreen) {
+  serveVoice("a", 2.6, true);
+  auto chat = open({message(1, "voice", std::string(kVoice) + "a", 1000, "in")});
+  auto cell = cellOf(*chat, 1);
+  ASSERT_TRUE(cell);
+  auto label = std::dynamic_pointer_cast<platform::Label>(cell->messageCTV.lock());
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), "         ...");
+  EXPECT_EQ(cell->bubbleConsW, 93);
+
+  // The conversion queue is held: the download lands and the main loop turns, but nothing is
+  // converted on it.
+  std::promise<void> release;
+  MZBubbleCellModel::voiceQueue().async([held = release.get_future().share()] { held.wait(); });
+  const auto amr = MZBubbleCellModel::voiceFile(std::string(kVoice) + "a!12k.amr", ".amr");
+  http->releaseHeld();
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(amr); }));
+  platform::RunLoop::main().runPending();
+  EXPECT_FALSE(std::filesystem::exists(wavOf("a")));
+  EXPECT_EQ(label->text(), "         ...");
+
+  release.set_value();
+  settle();
+  EXPECT_EQ(label->text(), "         3\"");
+  EXPECT_EQ(cellOf(*chat, 1), cell) << "the same cell, not one made again";
+  EXPECT_EQ(cell->bubbleConsW, 100) << "67.2 wide and the bubble's 33";
+  cell->layoutIfNeeded();
+  EXPECT_EQ(cell->bubbleIV->frame().width(), 100);
+  EXPECT_TRUE(onlyTheUsers(amr));
+  EXPECT_TRUE(onlyTheUsers(wavOf("a")));
+}
+
+// A recording that writes gigabytes: 3 MB of frames (half an hour) is past the download's bound,
+// 6,001 frames (192 KB) within it but past the converter's two minutes. Opening the conversation
+// keeps the placeholders and nothing of either file; a tap fails as a failed download does.
+TEST_F(ChatMediaTest, RecordingsPastTheirBoundsKeepNothingAndFailWhenTapped) {
+  mztest::TestPlatformServer loopback;
+  http->passThrough(loopback.baseUrl());
+  loopback.replyRaw("/voice/huge!12k.amr", 200, "audio/amr", amrFrames((3u << 20) / 32));
+  loopback.replyRaw("/voice/long!12k.amr", 200, "audio/amr", amrFrames(AudioConverter::kMaximumWavFrames + 1));
+  const auto huge = loopback.baseUrl() + "/voice/huge";
+  const auto longer = loopback.baseUrl() + "/voice/long";
+  mztest::LogCapture log;
+  auto chat = open({message(2, "voice", longer, 1010, "in"), message(1, "voice", huge, 1000, "in")});
+  ASSERT_TRUE(waitFor([&] { return log.contains("The reply is too large.") && log.contains("longer than"); }))
+      << testing::PrintToString(log.lines());
+  settle();
+  const auto nothingKept = [&] {
+    for (const auto& address : {huge, longer}) {
+      for (const char* extension : {".amr", ".wav"}) {
+        EXPECT_FALSE(std::filesystem::exists(MZBubbleCellModel::voiceFile(address + "!12k.amr", extension))) << address << extension;
+      }
+    }
+  };
+  for (const std::int64_t id : {1, 2}) {
+    SCOPED_TRACE(id);
+    auto cell = cellOf(*chat, id);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(cell->messageCTV.lock())->text(), "         ...");
+    EXPECT_EQ(cell->cellModelData->width, 60);
+  }
+  nothingKept();
+
+  for (const std::int64_t id : {1, 2}) {
+    SCOPED_TRACE(id);
+    chattest::ChatTest::toasts.clear();
+    chat->playAudio(cellOf(*chat, id));
+    ASSERT_TRUE(waitFor([&] { return !chattest::ChatTest::toasts.empty(); }));
+    settle();
+    EXPECT_EQ(chattest::ChatTest::toasts, (std::vector<std::string>{"语音下载失败"}));
+    EXPECT_EQ(MZChatBubbleCell::getPlayingMId(), -1);
+    EXPECT_EQ(platform::AudioPlayer::playingCount(), 0u);
+  }
+  nothingKept();
 }
 
 TEST_F(ChatMediaTest, TheGoodsCardGetsTheTokenOnlyOnThePlatformsOwnHosts) {

@@ -110,7 +110,23 @@ ScriptedTransport::Stub& ScriptedTransport::on(std::string method, std::string p
   return *stubs_.back();
 }
 
+void ScriptedTransport::passThrough(std::string prefix) {
+  std::lock_guard lock(mutex_);
+  if (!real_) real_ = platform::makeCurlTransport();
+  passThrough_.push_back(std::move(prefix));
+}
+
 void ScriptedTransport::start(const std::shared_ptr<platform::HttpTask>& task) {
+  std::shared_ptr<platform::HttpTransport> real;
+  {
+    std::lock_guard lock(mutex_);
+    const auto& url = task->originalRequest().url;
+    for (const auto& prefix : passThrough_) {
+      if (url.rfind(prefix, 0) == 0) real = real_;
+    }
+    if (real) passed_.push_back(task);
+  }
+  if (real) return real->start(task);
   RecordedRequest seen = record(*task);
   const Stub* match = nullptr;
   {
@@ -173,11 +189,17 @@ void ScriptedTransport::answer(const std::shared_ptr<platform::HttpTask>& task, 
   task->transportFinished(std::move(result));
 }
 
-void ScriptedTransport::cancel(const std::shared_ptr<platform::HttpTask>& task, bool) {
+void ScriptedTransport::cancel(const std::shared_ptr<platform::HttpTask>& task, bool produceResumeData) {
+  std::shared_ptr<platform::HttpTransport> real;
   {
     std::lock_guard lock(mutex_);
     std::erase_if(held_, [&](const auto& h) { return h.first == task; });
+    std::erase_if(passed_, [](const auto& p) { return p.expired(); });
+    for (const auto& p : passed_) {
+      if (p.lock() == task) real = real_;
+    }
   }
+  if (real) return real->cancel(task, produceResumeData);
   platform::TransportResult result;
   result.error = platform::Error(platform::Error::kURLDomain, platform::Error::kCancelled, "cancelled");
   task->transportFinished(std::move(result));

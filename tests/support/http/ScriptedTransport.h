@@ -79,6 +79,9 @@ class ScriptedTransport : public platform::HttpTransport, public std::enable_sha
   };
 
   Stub& on(std::string method, std::string path);
+  // Requests whose URL starts with `prefix` (a loopback server's base URL) take the real libcurl
+  // road instead of the script, and are neither recorded nor checked.
+  void passThrough(std::string prefix);
 
   void start(const std::shared_ptr<platform::HttpTask>& task) override;
   void cancel(const std::shared_ptr<platform::HttpTask>& task, bool produceResumeData) override;
@@ -102,6 +105,9 @@ class ScriptedTransport : public platform::HttpTransport, public std::enable_sha
   std::vector<std::unique_ptr<Stub>> stubs_;
   std::vector<RecordedRequest> requests_;
   std::vector<std::pair<std::shared_ptr<platform::HttpTask>, const Stub*>> held_;
+  std::vector<std::string> passThrough_;
+  std::shared_ptr<platform::HttpTransport> real_;
+  std::vector<std::weak_ptr<platform::HttpTask>> passed_;
 };
 
 // Installs a scripted transport in the shared session for one test; on destruction it checks
