@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   auto body = nlohmann::json::parse(text, nullptr, false);
   if (body.is_discarded()) return 0;
-  if (auto levels = MZUserLevelReplies::levelsFromReply(body)) {
-    for (const auto& level : *levels) (void)MZTeamRuleModel::jsonModel().toJson(level).dump();
+  if (auto levels = MZUserLevelReplies::levelsFromReply(body); levels && *levels) {
+    for (const auto& level : **levels) (void)MZTeamRuleModel::jsonModel().toJson(level).dump();
   }
   (void)MZUserLevelReplies::addedFromReply(body);
   return 0;

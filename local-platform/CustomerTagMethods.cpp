@@ -4,6 +4,8 @@
 // customers.json ("point_rules", "next_point_rule_id").
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string>
 
 #include "local-platform/GatewayMethods.h"
 
@@ -27,6 +29,13 @@ bool isAmountText(const std::string& text) {
 }
 
 bool isZeroAmount(const std::string& text) { return text.find_first_not_of("0.") == std::string::npos; }
+
+// A point rule's amount is whole yuan: digits only, kept as decimal text like every amount.
+std::optional<std::string> wholeYuan(const std::string& text) {
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; }))
+    return std::nullopt;
+  return std::to_string(std::stoll(text)) + ".00";
+}
 
 json& shopTags(GatewayCall& call) {
   auto& tags = call.data.goods["customer_tags"];
@@ -105,9 +114,10 @@ json readRule(GatewayCall& call, json& rule) {
   const auto notice = call.number("is_send_notice").value_or(1);
   const auto follow = call.number("fans_follow").value_or(0);
   const auto trades = limitOf(call, "trade_limit");
-  const auto amount = call.has("amount_limit") ? call.param("amount_limit") : std::string("0.00");
+  const auto whole = wholeYuan(call.has("amount_limit") ? call.param("amount_limit") : std::string("0"));
   if ((notice != 0 && notice != 1) || (follow != 0 && follow != 1) || !trades) return gatewayError(kBadParameter, "参数错误");
-  if (!isAmountText(amount)) return gatewayError(kBadParameter, "参数错误: amount_limit");
+  if (!whole) return gatewayError(kBadParameter, "参数错误: amount_limit");
+  const std::string& amount = *whole;
   const int conditions = (follow == 1) + (*trades > 0) + !isZeroAmount(amount);
   if (conditions != 1) return gatewayError(kBadParameter, "积分规则须有且只有一个奖励条件");
   rule["give_points"] = *points;
@@ -120,7 +130,7 @@ json readRule(GatewayCall& call, json& rule) {
   } else if (*trades > 0) {
     rule["name"] = "成交满" + std::to_string(*trades) + "笔";
   } else {
-    rule["name"] = "购买满" + amount + "元";
+    rule["name"] = "购买满" + amount.substr(0, amount.size() - 3) + "元";
   }
   return nullptr;
 }

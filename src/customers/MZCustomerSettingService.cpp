@@ -28,16 +28,24 @@ MZCustomerSettingService& MZCustomerSettingService::klass() {
   return instance;
 }
 
-platform::Result<MZCustomerSettingService::Tags> MZCustomerSettingService::tagsFromReply(const json& reply) {
-  auto tags = platform::fromJsonArray<MZCustomerTagModel>(PLServiceReply::at(reply, {"response", "tags"}));
-  if (!tags) return platform::Error(tags.error()).addContext("customer tags");
-  return tags;
+namespace {
+
+// Rows that do not all map are no list, and no error either: the screens keep what they show.
+template <class Model>
+std::optional<std::vector<Model>> listOf(const json& reply, const char* key) {
+  auto rows = platform::fromJsonArray<Model>(PLServiceReply::at(reply, {"response", key}));
+  if (!rows) return std::nullopt;
+  return std::move(rows).value();
 }
 
-platform::Result<MZCustomerSettingService::Rules> MZCustomerSettingService::rulesFromReply(const json& reply) {
-  auto rules = platform::fromJsonArray<MZCustomerIntegralModel>(PLServiceReply::at(reply, {"response", "rules"}));
-  if (!rules) return platform::Error(rules.error()).addContext("point rules");
-  return rules;
+}  // namespace
+
+platform::Result<MZCustomerSettingService::TagList> MZCustomerSettingService::tagsFromReply(const json& reply) {
+  return listOf<MZCustomerTagModel>(reply, "tags");
+}
+
+platform::Result<MZCustomerSettingService::RuleList> MZCustomerSettingService::rulesFromReply(const json& reply) {
+  return listOf<MZCustomerIntegralModel>(reply, "rules");
 }
 
 std::optional<json> MZCustomerSettingService::tagParameters(int type, const MZCustomerTagModel& tag) {
@@ -54,23 +62,23 @@ std::optional<json> MZCustomerSettingService::tagParameters(int type, const MZCu
 std::optional<json> MZCustomerSettingService::ruleParameters(int type, const MZCustomerIntegralModel& rule) {
   if (type == kDelete) return json{{"id", rule.integralId}};
   if (type != kAdd && type != kUpdate) return std::nullopt;
-  // The amount travels as two-decimal text: its whole-number part would turn 0.5 into 0 (a rule
-  // the server reads as the follow rule) and 99.99 into 99.
+  // The platform reads a rule's amount in whole yuan: it travels as the whole-number part (the
+  // form takes whole yuan only, so nothing typed is lost here).
   json parameters = {{"give_points", rule.give_points},
                      {"is_send_notice", rule.is_send_notice},
                      {"fans_follow", rule.fans_follow},
                      {"trade_limit", rule.trade_limit},
-                     {"amount_limit", MZLimitText::twoDecimalText(rule.amount_limit)}};
+                     {"amount_limit", MZLimitText::leadingInt(rule.amount_limit)}};
   if (type == kUpdate) parameters["id"] = rule.integralId;
   return parameters;
 }
 
 std::shared_ptr<platform::HttpTask> MZCustomerSettingService::getTagRulesWithResult(Completion result) {
-  return klass().call<Tags>(kTags, json::object(), tagsFromReply, std::move(result));
+  return klass().call<TagList>(kTags, json::object(), tagsFromReply, std::move(result));
 }
 
-std::shared_ptr<platform::HttpTask> MZCustomerSettingService::getPointRulesWithResult(PLResultCompletion<Rules> result) {
-  return klass().call<Rules>(kRules, json::object(), rulesFromReply, std::move(result));
+std::shared_ptr<platform::HttpTask> MZCustomerSettingService::getPointRulesWithResult(PLResultCompletion<RuleList> result) {
+  return klass().call<RuleList>(kRules, json::object(), rulesFromReply, std::move(result));
 }
 
 std::shared_ptr<platform::HttpTask> MZCustomerSettingService::operateTagRuleWithOperateType(int type, const MZCustomerTagModel& tagModel,

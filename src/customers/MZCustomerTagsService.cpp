@@ -42,13 +42,14 @@ std::shared_ptr<platform::HttpTask> MZCustomerTagsService::getSelectedTagsWithFa
   return klass().call<Tags>(kCustomerTags, {{"fans_id", *fansId}, {"buyer_id", *buyerId}}, tagsFromReply, std::move(resultBlock));
 }
 
-std::shared_ptr<platform::HttpTask> MZCustomerTagsService::addShopTagsWithName(const std::string& names, const std::string& limit,
+std::shared_ptr<platform::HttpTask> MZCustomerTagsService::addShopTagsWithName(const std::optional<std::string>& names,
+                                                                               const std::optional<std::string>& limit,
                                                                                PLResultCompletion<std::string> resultBlock) {
-  if (names.empty() || limit.empty()) {
+  if (!names || !limit) {
     resultBlock(PLServiceError::argumentError());
     return nullptr;
   }
-  return klass().call<std::string>(kAddTags, {{"name", names}, {"trade_limit", limit}, {"amount_limit", limit}, {"points_limit", limit}},
+  return klass().call<std::string>(kAddTags, {{"name", *names}, {"trade_limit", *limit}, {"amount_limit", *limit}, {"points_limit", *limit}},
                                    tagIdsFromReply, std::move(resultBlock));
 }
 

@@ -53,7 +53,8 @@ class MZCustomerTagsService : public MZOauthEntryService {
   static std::shared_ptr<platform::HttpTask> getSelectedTagsWithFansId(std::optional<std::int64_t> fansId, std::optional<std::int64_t> buyerId,
                                                                        PLResultCompletion<Tags> resultBlock);
   // Names and limits are comma-joined texts, one entry per new tag; the answer is the new ids' text.
-  static std::shared_ptr<platform::HttpTask> addShopTagsWithName(const std::string& names, const std::string& limit,
+  // Only a missing argument is refused: the texts go out as they are, empty ones too.
+  static std::shared_ptr<platform::HttpTask> addShopTagsWithName(const std::optional<std::string>& names, const std::optional<std::string>& limit,
                                                                  PLResultCompletion<std::string> resultBlock);
   // Either id list may be empty text, but not missing.
   static std::shared_ptr<platform::HttpTask> setFinalTagsWithFansId(std::optional<std::int64_t> fansId, std::optional<std::int64_t> buyerId,

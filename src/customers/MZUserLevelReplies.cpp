@@ -7,10 +7,12 @@
 
 namespace MZUserLevelReplies {
 
-platform::Result<std::vector<MZTeamRuleModel>> levelsFromReply(const nlohmann::json& reply) {
-  auto levels = platform::fromJsonArray<MZTeamRuleModel>(PLServiceReply::at(reply, {"response", "membercards"}));
+platform::Result<std::optional<std::vector<MZTeamRuleModel>>> levelsFromReply(const nlohmann::json& reply) {
+  const auto& cards = PLServiceReply::at(reply, {"response", "membercards"});
+  if (!cards.is_array()) return std::optional<std::vector<MZTeamRuleModel>>();
+  auto levels = platform::fromJsonArray<MZTeamRuleModel>(cards);
   if (!levels) return platform::Error(levels.error()).addContext("user levels");
-  return levels;
+  return std::optional(std::move(levels).value());
 }
 
 platform::Result<Added> addedFromReply(const nlohmann::json& reply) {

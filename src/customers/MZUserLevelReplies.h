@@ -20,8 +20,9 @@ struct Added {
   bool success = false;
 };
 
-// `membercards` of `response`; a card without one of its three keys fails the whole list.
-platform::Result<std::vector<MZTeamRuleModel>> levelsFromReply(const nlohmann::json& reply);
+// `membercards` of `response`; a card without one of its three keys fails the whole list. A reply
+// without a list of cards gives no list and no error.
+platform::Result<std::optional<std::vector<MZTeamRuleModel>>> levelsFromReply(const nlohmann::json& reply);
 // `membercard_id` of `response` (0 when missing) and the success test of the whole reply.
 platform::Result<Added> addedFromReply(const nlohmann::json& reply);
 // The whole text as a 64-bit integer other than 0; nothing for any other text.

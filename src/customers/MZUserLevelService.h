@@ -20,9 +20,11 @@
 class MZUserLevelService : public MZOauthEntryService {
  public:
   using Levels = std::vector<MZTeamRuleModel>;
-  using Completion = PLResultCompletion<Levels>;
+  // No list and no error: a reply without its list of cards.
+  using LevelList = std::optional<Levels>;
+  using Completion = PLResultCompletion<LevelList>;
   // The stored first page, handed over before the server's answer.
-  using Stored = std::function<void(platform::Result<Levels>)>;
+  using Stored = std::function<void(platform::Result<LevelList>)>;
   // What adding a level answers: the new card's id and the reply's success flag.
   using Added = MZUserLevelReplies::Added;
   static constexpr PLServiceEndpoint kLevels{"mzv.membercard.freecards/1.0.0/get", "GET"};
@@ -51,5 +53,5 @@ class MZUserLevelService : public MZOauthEntryService {
                                                                        std::optional<std::int64_t> levelId,
                                                                        PLResultCompletion<bool> resultBlock);
 
-  static platform::Result<Levels> levelsFromReply(const nlohmann::json& reply) { return MZUserLevelReplies::levelsFromReply(reply); }
+  static platform::Result<LevelList> levelsFromReply(const nlohmann::json& reply) { return MZUserLevelReplies::levelsFromReply(reply); }
 };

@@ -205,10 +205,10 @@ void MZProductUserLevelViewController::fetch(const MZListRequest& request,
                                              platform::Completion<platform::Result<std::vector<Entry>>> done) {
   MZUserLevelService::getTeamInfoWithPage(
       static_cast<std::int64_t>(request.page), false,
-      {[done](platform::Result<MZUserLevelService::Levels> levels) {
+      {[done](platform::Result<MZUserLevelService::LevelList> levels) {
          if (!levels) return done(levels.error());
          std::vector<Entry> entries;
-         for (const auto& level : *levels) entries.push_back({level.membercard_id, level.name});
+         for (const auto& level : levels->value_or(MZUserLevelService::Levels{})) entries.push_back({level.membercard_id, level.name});
          done(std::move(entries));
        },
        "member levels"});
@@ -217,10 +217,10 @@ void MZProductUserLevelViewController::fetch(const MZListRequest& request,
 void MZProductUserTagViewController::fetch(const MZListRequest&,
                                            platform::Completion<platform::Result<std::vector<Entry>>> done) {
   MZCustomerSettingService::getTagRulesWithResult(
-      {[done](platform::Result<MZCustomerSettingService::Tags> tags) {
+      {[done](platform::Result<MZCustomerSettingService::TagList> tags) {
          if (!tags) return done(tags.error());
          std::vector<Entry> entries;
-         for (const auto& tag : *tags) entries.push_back({tag.tagId, tag.name});
+         for (const auto& tag : tags->value_or(MZCustomerSettingService::Tags{})) entries.push_back({tag.tagId, tag.name});
          done(std::move(entries));
        },
        "customer tags"});

@@ -28,13 +28,14 @@ const std::string kTags = std::string("/gw/oauthentry/") + std::string(MZCustome
 
 TEST_F(CustomerServicesTest, UserLevelsComeAPageOfTwentyInListOrder) {
   http->on("GET", kLevels).json(fixture("levels.json"));
-  std::optional<platform::Result<MZUserLevelService::Levels>> got;
+  std::optional<platform::Result<MZUserLevelService::LevelList>> got;
   MZUserLevelService::getTeamInfoWithPage(2, false, {[&](auto r) { got = std::move(r); }, "levels"});
   mztest::settle();
-  ASSERT_TRUE(got && *got);
-  ASSERT_EQ((*got)->size(), 2u);
-  EXPECT_EQ((**got)[1].membercard_id, 12);
-  EXPECT_EQ((**got)[1].name, "金卡");
+  ASSERT_TRUE(got && *got && **got);
+  const auto& levels = ***got;
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[1].membercard_id, 12);
+  EXPECT_EQ(levels[1].name, "金卡");
   auto sent = http->requests().at(0).parameters();
   sent.erase("access_token");
   EXPECT_EQ(sent, (std::map<std::string, std::string>{
@@ -43,38 +44,42 @@ TEST_F(CustomerServicesTest, UserLevelsComeAPageOfTwentyInListOrder) {
 
 TEST_F(CustomerServicesTest, CustomerTagsComeAllAtOnce) {
   http->on("GET", kTags).json(fixture("tags.json"));
-  std::optional<platform::Result<MZCustomerSettingService::Tags>> got;
+  std::optional<platform::Result<MZCustomerSettingService::TagList>> got;
   MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { got = std::move(r); }, "tags"});
   mztest::settle();
-  ASSERT_TRUE(got && *got);
-  ASSERT_EQ((*got)->size(), 2u);
-  EXPECT_EQ((**got)[0].tagId, 4);
+  ASSERT_TRUE(got && *got && **got);
+  ASSERT_EQ((***got).size(), 2u);
+  EXPECT_EQ((***got)[0].tagId, 4);
   EXPECT_EQ(http->requests().at(0).parameters().size(), 1u);  // the token alone
 }
 
-TEST_F(CustomerServicesTest, BrokenListsAreErrors) {
+TEST_F(CustomerServicesTest, ListsThatDoNotMapAreNoListAndNoError) {
   struct Case {
     const char* name;
     json reply;
+    bool levelError;  // a card without a key is the mapping error; no list of cards is nothing
   };
   const std::vector<Case> cases = {
-      {"no list", json{{"response", json::object()}}},
-      {"entry without name", json{{"response", {{"membercards", {{{"membercard_id", 1}, {"level_num", 1}}}},
-                                                 {"tags", {{{"id", 1}}}}}}}},
-      {"list not a list", json{{"response", {{"membercards", "x"}, {"tags", 3}}}}},
+      {"no list", json{{"response", json::object()}}, false},
+      {"entry without name", json{{"response", {{"membercards", {{{"membercard_id", 1}, {"level_num", 1}}}}, {"tags", {{{"id", 1}}}}}}}, true},
+      {"list not a list", json{{"response", {{"membercards", "x"}, {"tags", 3}}}}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(MZUserLevelService::levelsFromReply(c.reply));
-    EXPECT_FALSE(MZCustomerSettingService::tagsFromReply(c.reply));
+    auto levels = MZUserLevelService::levelsFromReply(c.reply);
+    EXPECT_EQ(!levels, c.levelError);
+    if (levels) EXPECT_FALSE(*levels);
+    auto tags = MZCustomerSettingService::tagsFromReply(c.reply);
+    ASSERT_TRUE(tags);
+    EXPECT_FALSE(*tags);
   }
   mztest::ScriptedHttp scripted;
   scripted->on("GET", kTags).json(json{{"error_response", {{"code", 50003}, {"msg", "无权限"}}}});
-  std::optional<platform::Result<MZCustomerSettingService::Tags>> got;
+  std::optional<platform::Result<MZCustomerSettingService::TagList>> got;
   MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { got = std::move(r); }, "tags"});
   mztest::settle();
   ASSERT_TRUE(got);
-  ASSERT_FALSE(*got);
+  ASSERT_FALSE(*got) << "a request error is still an error";
   EXPECT_EQ(got->error().code, 50003);
 }
 

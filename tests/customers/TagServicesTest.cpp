@@ -89,7 +89,7 @@ TEST_F(TagServicesTest, TagChangesSendTheirParametersByType) {
   }
 }
 
-TEST_F(TagServicesTest, PointRuleChangesSendTheAmountAsTwoDecimalText) {
+TEST_F(TagServicesTest, PointRuleChangesSendTheAmountInWholeYuan) {
   auto amountRule = [](std::string amount) {
     auto rule = storedRule();
     rule.amount_limit = std::move(amount);
@@ -102,15 +102,13 @@ TEST_F(TagServicesTest, PointRuleChangesSendTheAmountAsTwoDecimalText) {
     PLServiceEndpoint endpoint;
     Params expected;
   };
-  const Params fresh = {{"give_points", "0"}, {"is_send_notice", "1"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "0.00"}};
+  const Params fresh = {{"give_points", "0"}, {"is_send_notice", "1"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "0"}};
   const std::vector<Case> cases = {
       {"a fresh rule added", 0, MZCustomerIntegralModel{}, MZCustomerSettingService::kRuleAdd, fresh},
-      {"99.99 stays 99.99", 1, amountRule("99.99"), MZCustomerSettingService::kRuleUpdate,
-       {{"id", "9"}, {"give_points", "20"}, {"is_send_notice", "0"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "99.99"}}},
-      {"0.5 is not the follow rule", 0, amountRule("0.5"), MZCustomerSettingService::kRuleAdd,
-       {{"give_points", "20"}, {"is_send_notice", "0"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "0.50"}}},
-      {"a whole amount gets its cents", 0, amountRule("120"), MZCustomerSettingService::kRuleAdd,
-       {{"give_points", "20"}, {"is_send_notice", "0"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "120.00"}}},
+      {"99.99 goes as its whole-number part", 1, amountRule("99.99"), MZCustomerSettingService::kRuleUpdate,
+       {{"id", "9"}, {"give_points", "20"}, {"is_send_notice", "0"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "99"}}},
+      {"a whole amount", 0, amountRule("120.00"), MZCustomerSettingService::kRuleAdd,
+       {{"give_points", "20"}, {"is_send_notice", "0"}, {"fans_follow", "0"}, {"trade_limit", "0"}, {"amount_limit", "120"}}},
       {"a delete sends the id alone", 2, storedRule(), MZCustomerSettingService::kRuleDelete, {{"id", "9"}}},
   };
   for (const auto& c : cases) {
@@ -156,10 +154,22 @@ TEST_F(TagServicesTest, RefusedArgumentsAnswerAtOnceAndSendNothing) {
   EXPECT_FALSE(MZCustomerTagsService::getSelectedTagsWithFansId(std::nullopt, 3, {[&](auto r) { tags = std::move(r); }, "tags"}));
   ASSERT_TRUE(tags && !*tags);
   std::optional<platform::Result<std::string>> ids;
-  EXPECT_FALSE(MZCustomerTagsService::addShopTagsWithName("", "0", {[&](auto r) { ids = std::move(r); }, "ids"}));
+  EXPECT_FALSE(MZCustomerTagsService::addShopTagsWithName(std::nullopt, std::string("0"), {[&](auto r) { ids = std::move(r); }, "ids"}));
+  ASSERT_TRUE(ids && !*ids);
+  ids.reset();
+  EXPECT_FALSE(MZCustomerTagsService::addShopTagsWithName(std::string("a"), std::nullopt, {[&](auto r) { ids = std::move(r); }, "ids"}));
   ASSERT_TRUE(ids && !*ids);
   mztest::settle();
   EXPECT_TRUE(http->requests().empty());
+}
+
+TEST_F(TagServicesTest, EmptyNamesAreSentNotRefused) {
+  http->on("POST", gateway(MZCustomerTagsService::kAddTags)).json({{"response", {{"tag_ids", ""}}}});
+  std::optional<platform::Result<std::string>> ids;
+  EXPECT_TRUE(MZCustomerTagsService::addShopTagsWithName(std::string(), std::string(), {[&](auto r) { ids = std::move(r); }, "ids"}));
+  mztest::settle();
+  ASSERT_TRUE(ids && *ids) << "an empty text is an argument all the same";
+  EXPECT_EQ(sent(), (Params{{"name", ""}, {"trade_limit", ""}, {"amount_limit", ""}, {"points_limit", ""}}));
 }
 
 TEST_F(TagServicesTest, AChangeIsASuccessOnlyWhenTheReplySaysSo) {
@@ -198,31 +208,33 @@ TEST_F(TagServicesTest, AChangeIsASuccessOnlyWhenTheReplySaysSo) {
 TEST_F(TagServicesTest, ListsAreReadByGetAndMappedFromTheirRows) {
   http->on("GET", gateway(MZCustomerSettingService::kTags)).json(fixture("tag-rules.json"));
   http->on("GET", gateway(MZCustomerSettingService::kRules)).json(fixture("point-rules.json"));
-  std::optional<platform::Result<MZCustomerSettingService::Tags>> tags;
-  std::optional<platform::Result<MZCustomerSettingService::Rules>> rules;
-  MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { tags = std::move(r); }, "tags"});
-  MZCustomerSettingService::getPointRulesWithResult({[&](auto r) { rules = std::move(r); }, "rules"});
+  std::optional<platform::Result<MZCustomerSettingService::TagList>> tagReply;
+  std::optional<platform::Result<MZCustomerSettingService::RuleList>> ruleReply;
+  MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { tagReply = std::move(r); }, "tags"});
+  MZCustomerSettingService::getPointRulesWithResult({[&](auto r) { ruleReply = std::move(r); }, "rules"});
   mztest::settle();
-  ASSERT_TRUE(tags && *tags);
-  ASSERT_EQ((*tags)->size(), 2u);
-  const auto& vip = (**tags)[0];
+  ASSERT_TRUE(tagReply && *tagReply && **tagReply);
+  ASSERT_TRUE(ruleReply && *ruleReply && **ruleReply);
+  const auto& tags = ***tagReply;
+  const auto& rules = ***ruleReply;
+  ASSERT_EQ(tags.size(), 2u);
+  const auto& vip = tags[0];
   EXPECT_EQ(vip.tagId, 31);
   EXPECT_EQ(vip.amount_limit, "999999.99");
   EXPECT_EQ(vip.trade_limit, 5);
   EXPECT_EQ(vip.user_count, 12);
-  const auto& plain = (**tags)[1];
+  const auto& plain = tags[1];
   EXPECT_EQ(plain.amount_limit, "0.00") << "missing conditions keep their defaults";
   EXPECT_EQ(plain.user_count, 0);
-  ASSERT_TRUE(rules && *rules);
-  ASSERT_EQ((*rules)->size(), 3u);
-  EXPECT_EQ((**rules)[0].fans_follow, 1);
-  EXPECT_EQ((**rules)[1].trade_limit, 3);
-  EXPECT_EQ((**rules)[2].amount_limit, "50.00");
+  ASSERT_EQ(rules.size(), 3u);
+  EXPECT_EQ(rules[0].fans_follow, 1);
+  EXPECT_EQ(rules[1].trade_limit, 3);
+  EXPECT_EQ(rules[2].amount_limit, "50.00");
   EXPECT_EQ(sent(0), Params{});
   EXPECT_EQ(sent(1), Params{});
 }
 
-TEST_F(TagServicesTest, BrokenListRepliesAreErrors) {
+TEST_F(TagServicesTest, BrokenListRepliesAreNoListAndNoError) {
   const std::vector<std::pair<const char*, json>> cases = {
       {"no rows", {{"response", json::object()}}},
       {"rows not a list", {{"response", {{"rules", "x"}, {"tags", 3}}}}},
@@ -234,8 +246,11 @@ TEST_F(TagServicesTest, BrokenListRepliesAreErrors) {
   };
   for (const auto& [name, reply] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(MZCustomerSettingService::rulesFromReply(reply));
-    EXPECT_FALSE(MZCustomerSettingService::tagsFromReply(reply));
+    auto rules = MZCustomerSettingService::rulesFromReply(reply);
+    auto tags = MZCustomerSettingService::tagsFromReply(reply);
+    ASSERT_TRUE(rules && tags);
+    EXPECT_FALSE(*rules);
+    EXPECT_FALSE(*tags);
   }
 }
 

@@ -42,8 +42,8 @@ TEST_F(UserLevelService, TheCachedFirstPageAnswersBeforeTheServer) {
   std::vector<std::string> heard;
   auto ask = [&](std::int64_t page, bool cache) {
     Service::getTeamInfoWithPage(
-        page, cache, {[&](platform::Result<Service::Levels> l) { heard.push_back("server " + std::to_string(l ? l->size() : 99)); }, "levels"},
-        [&](platform::Result<Service::Levels> l) { heard.push_back("stored " + std::to_string(l ? l->size() : 99)); });
+        page, cache, {[&](platform::Result<Service::LevelList> l) { heard.push_back("server " + std::to_string(l && *l ? (*l)->size() : 99)); }, "levels"},
+        [&](platform::Result<Service::LevelList> l) { heard.push_back("stored " + std::to_string(l && *l ? (*l)->size() : 99)); });
     mztest::settle();
   };
   ask(1, true);

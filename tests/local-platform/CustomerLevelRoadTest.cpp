@@ -13,14 +13,14 @@ namespace {
 TEST_F(LocalPlatformTest, LevelsAreAddedAndSetOnACustomer) {
   signIn();
   choose(11);
-  auto levels = await<MZUserLevelService::Levels>([](auto done) { MZUserLevelService::getTeamInfoWithPage(1, false, std::move(done)); });
+  auto levels = awaitList<MZUserLevelService::Levels>([](auto done) { MZUserLevelService::getTeamInfoWithPage(1, false, std::move(done)); });
   ASSERT_TRUE(levels) << levels.error().message;
   ASSERT_EQ(levels->size(), 3u);
   EXPECT_EQ((*levels)[1].name, "银卡会员");
 
   auto added = await<MZUserLevelService::Added>([](auto done) { MZUserLevelService::setTeamInfoWithRuleName(std::string("钻石会员"), 5, std::move(done)); });
   ASSERT_TRUE(added && added->success);
-  levels = await<MZUserLevelService::Levels>([](auto done) { MZUserLevelService::getTeamInfoWithPage(1, false, std::move(done)); });
+  levels = awaitList<MZUserLevelService::Levels>([](auto done) { MZUserLevelService::getTeamInfoWithPage(1, false, std::move(done)); });
   ASSERT_TRUE(levels && levels->size() == 4u);
   EXPECT_EQ(levels->back().name, "钻石会员") << "in list order, level 50 after 30";
   EXPECT_EQ(levels->back().level_num, 50);

@@ -37,6 +37,16 @@ platform::Result<T> await(Start start) {
   return std::move(*got);
 }
 
+// The same for a call that may answer no list and no error: that answer counts as a failure here,
+// since the platform always sends its lists.
+template <class T, class Start>
+platform::Result<T> awaitList(Start start) {
+  auto got = await<std::optional<T>>(std::move(start));
+  if (!got) return std::move(got).error();
+  if (!*got) return platform::Error("test", 0, "no list in the reply");
+  return std::move(**got);
+}
+
 // The local platform running, and the client configured from the variables it exports, as the
 // program is by the run script.
 class LocalPlatformTest : public ::testing::Test {

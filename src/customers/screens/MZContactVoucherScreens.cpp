@@ -327,8 +327,9 @@ void MZVoucherRecordController::changed(const std::optional<platform::Error>& fa
   const auto state = list->state();
   if (state == MZListState::Loading || state == MZListState::LoadingMore || state == MZListState::Refreshing) return;
   if (failure) MZService::showNotificationwithError(*failure, std::string("服务器请求错误"));
-  // A failed page is asked again by the next load more: the loader keeps its page.
-  setLoadMore(*usedLogTableView, list->hasMore(), true);
+  // After a failed page loading more stays off; the loader keeps its page, so a later good page
+  // still follows on from the last one taken.
+  setLoadMore(*usedLogTableView, !failure && list->hasMore(), true);
   viewModel->sectionModelArray.clear();
   auto section = PLSTableViewSectionModel::make(0, 0);
   std::weak_ptr<MZVoucherRecordController> weak = std::static_pointer_cast<MZVoucherRecordController>(shared_from_this());

@@ -1,5 +1,7 @@
 #include "customers/screens/MZCreateIntegralController.h"
 
+#include <algorithm>
+
 #include "account/MZKeyChainController.h"
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZLimitText.h"
@@ -111,7 +113,8 @@ void MZCreateIntegralController::viewDidLoad() {
       valueTF->setText(std::to_string(rule.trade_limit));
     } else if (MZLimitText::isPositiveAmount(rule.amount_limit)) {
       setCondition(Condition::Amount, true);
-      valueTF->setText(MZLimitText::twoDecimalText(rule.amount_limit));
+      // The platform keeps whole yuan: the field shows what a save would send.
+      valueTF->setText(std::to_string(MZLimitText::leadingInt(rule.amount_limit)));
     } else {
       setCondition(Condition::Follow, false);
     }
@@ -137,7 +140,7 @@ void MZCreateIntegralController::setCondition(Condition chosen, bool emptyValue)
     valueTF->setKeyboardType(platform::KeyboardType::NumberPad);
   } else if (chosen == Condition::Amount) {
     unitLabel->setText("金额");
-    valueTF->setKeyboardType(platform::KeyboardType::DecimalPad);
+    valueTF->setKeyboardType(platform::KeyboardType::NumberPad);
   }
   if (emptyValue) valueTF->setText("");
 }
@@ -209,6 +212,13 @@ void MZCreateIntegralController::scrollViewDidEndDragging(platform::ScrollView&,
 
 bool MZCreateIntegralController::textFieldShouldChangeCharacters(platform::TextField& field, platform::TextRange range,
                                                                  const std::string& replacement) {
+  // The amount is sent in whole yuan, so the field refuses anything else rather than let a
+  // fraction be dropped on the way.
+  if (&field == valueTF.get() && condition == Condition::Amount) {
+    const bool digits = std::all_of(replacement.begin(), replacement.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) return false;
+    return MZTextVerify::shouldChangeCharactersWithTextField(field, {range.location, range.length}, replacement, 0);
+  }
   return MZTextVerify::shouldChangeCharactersWithTextField(field, {range.location, range.length}, replacement, 2);
 }
 
@@ -244,8 +254,7 @@ std::optional<std::string> MZCreateIntegralController::validationMessage() const
       if (MZLimitText::leadingInt(valueTF->text()) <= 0) return std::string("奖励笔数必须大于0");
       return std::nullopt;
     case Condition::Amount:
-      // The amount that would be sent: 0.001 is sent as 0.00, so it is no amount.
-      if (!MZLimitText::isPositiveAmount(valueTF->text())) return std::string("奖励金额必须大于0");
+      if (MZLimitText::leadingInt(valueTF->text()) <= 0) return std::string("奖励金额必须大于0");
       return std::nullopt;
   }
   return std::nullopt;

@@ -1,7 +1,6 @@
 #include "customers/screens/MZCustomerAllTagsViewController.h"
 
 #include "customers/screens/MZCustomerSelectedTagsViewController.h"
-#include "customers/screens/MZCustomerTagsViewController.h"
 
 namespace {
 using Self = MZCustomerAllTagsViewController;
@@ -41,15 +40,10 @@ void MZCustomerAllTagsViewController::reloadAllData() {
   headerView->setFrame(MZCustomerTagsFlowLayout::headerFrame(width));
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
   for (std::size_t i = 0; i < tags.size(); ++i) {
-    auto chip = std::make_shared<platform::Button>(platform::ButtonType::Custom, layout.itemFrameArray[i]);
-    chip->setTitle(tags[i].name);
-    chip->layer().setCornerRadius(12.5);
-    chip->layer().setBorderWidth(0.5);
-    chip->setClipsToBounds(true);
-    MZCustomerTagsViewController::applyChipLook(*chip, 1, dataSourceService->isTagSelected(tags[i]));
-    chip->addAction(platform::kTouchUpInside, [weak, i](platform::Control&) {
-      if (auto me = weak.lock()) me->tapChip(i);
-    });
+    auto chip = MZCustomerTagButtonCell::make(layout.itemFrameArray[i], MZCustomerTagButtonCell::kAllTagsChip, tags[i].name,
+                                              dataSourceService->isTagSelected(tags[i]), [weak, i] {
+                                                if (auto me = weak.lock()) me->tapChip(i);
+                                              });
     allTagsView->addSubview(chip);
     chips_.push_back(chip);
   }
@@ -64,7 +58,7 @@ void MZCustomerAllTagsViewController::tapChip(std::size_t index) {
   } else {
     dataSourceService->addTagWithTagModel(tag);
   }
-  MZCustomerTagsViewController::applyChipLook(*chips_[index], 1, dataSourceService->isTagSelected(tag));
+  chips_[index]->setSelected(dataSourceService->isTagSelected(tag));
   if (auto d = delegate.lock()) d->customerAllTagsViewDidModifyUserTag();
 }
 

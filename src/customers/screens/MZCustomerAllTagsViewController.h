@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "customers/MZCustomerManager.h"
+#include "customers/screens/MZCustomerTagButtonCell.h"
 #include "customers/screens/MZCustomerTagsFlowLayout.h"
 #include "customers/screens/MZCustomerTagsHeaderView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -35,7 +35,7 @@ class MZCustomerAllTagsViewController : public platform::ViewController,
   void setDataSource(std::shared_ptr<MZCustomerManager> manager) { dataSourceService = std::move(manager); }
   void reloadAllData();
   void resizeFrameTo(platform::Rect rect);
-  std::vector<std::shared_ptr<platform::Button>> chips() const { return chips_; }
+  std::vector<std::shared_ptr<MZCustomerTagButtonCell>> chips() const { return chips_; }
 
   void viewDidLoad() override;
   double widthForItemAtIndex(std::size_t index) override;
@@ -43,5 +43,5 @@ class MZCustomerAllTagsViewController : public platform::ViewController,
 
  private:
   void tapChip(std::size_t index);
-  std::vector<std::shared_ptr<platform::Button>> chips_;
+  std::vector<std::shared_ptr<MZCustomerTagButtonCell>> chips_;
 };

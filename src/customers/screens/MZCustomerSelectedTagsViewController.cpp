@@ -53,6 +53,8 @@ void MZCustomerSelectedTagsViewController::viewDidLoad() {
   view()->addSubview(selectedTagsView);
   layout.delegate = std::static_pointer_cast<MZCustomerTagsFlowLayoutDelegate>(self);
 
+  inputCell_ = std::make_shared<MZCustomerTagTextFieldCell>(MZCustomerTagTextFieldCell::kIdentifier);
+  selectedTagsView->addSubview(inputCell_);
   inputTextField = std::make_shared<MZCustomerTagTextField>();
   inputTextField->setDelegate(std::static_pointer_cast<platform::TextFieldDelegate>(std::static_pointer_cast<MZCustomerTagTextFieldDelegate>(self)));
   inputTextField->customerTagTextFieldDelegate = std::static_pointer_cast<MZCustomerTagTextFieldDelegate>(self);
@@ -100,20 +102,18 @@ void MZCustomerSelectedTagsViewController::layoutItems() {
   const double width = view()->frame().width();
   layout.prepareLayout(names.size() + 1, width, false);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    auto chip = std::make_shared<platform::Button>(platform::ButtonType::Custom, layout.itemFrameArray[i]);
-    chip->setTitle(names[i]);
-    chip->layer().setCornerRadius(12.5);
-    chip->layer().setBorderWidth(0.5);
-    chip->setClipsToBounds(true);
-    MZCustomerTagsViewController::applyChipLook(*chip, 0, selectedIndexPath == i);
-    chip->addAction(platform::kTouchUpInside, [weak, i](platform::Control&) {
-      if (auto me = weak.lock()) me->tapChip(i);
-    });
+    auto chip = MZCustomerTagButtonCell::make(layout.itemFrameArray[i], MZCustomerTagButtonCell::kSelectedTagsChip, names[i],
+                                              selectedIndexPath == i, [weak, i] {
+                                                if (auto me = weak.lock()) me->tapChip(i);
+                                              });
     selectedTagsView->addSubview(chip);
     chips_.push_back(chip);
   }
   const auto& text = inputTextField->text();
   inputTextField->layer().setBorderColor(text.empty() ? platform::Color::whiteColor() : platform::Color::rgb255(238, 238, 238));
+  inputCell_->setFrame(layout.itemFrameArray.back());
+  // The field lies over its item, in front of the chips made after it.
+  selectedTagsView->bringSubviewToFront(*inputTextField);
   inputTextField->setFrame(layout.itemFrameArray.back());
   selectedTagsView->setContentSize(platform::Size(width, layout.contentHeight()));
   freeArea_->setFrame(platform::Rect(0, 0, width, std::max(layout.contentHeight(), selectedTagsView->frame().height())));
@@ -142,7 +142,7 @@ void MZCustomerSelectedTagsViewController::hiddenKeyboard() {
 
 void MZCustomerSelectedTagsViewController::mark(std::optional<std::size_t> index) {
   selectedIndexPath = index;
-  for (std::size_t i = 0; i < chips_.size(); ++i) MZCustomerTagsViewController::applyChipLook(*chips_[i], 0, index == i);
+  for (std::size_t i = 0; i < chips_.size(); ++i) chips_[i]->setSelected(index == i);
 }
 
 void MZCustomerSelectedTagsViewController::tapChip(std::size_t index) {

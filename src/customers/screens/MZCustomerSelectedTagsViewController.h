@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "customers/MZCustomerManager.h"
+#include "customers/screens/MZCustomerTagButtonCell.h"
 #include "customers/screens/MZCustomerTagTextField.h"
 #include "customers/screens/MZCustomerTagsFlowLayout.h"
 #include "platform/ui/Button.h"
@@ -48,10 +49,10 @@ class MZCustomerSelectedTagsViewController : public platform::ViewController,
   void reloadAllData();
   void reloadAllDataWithClearTextField();
   void hiddenKeyboard();
-  // Return, a tap on the free area, or "完成" of the editor: a typed name becomes a chip.
+  // Return or a tap on the free area: a typed name becomes a chip.
   void finishInput();
   // The chips shown, in order (the input item not counted).
-  std::vector<std::shared_ptr<platform::Button>> chips() const { return chips_; }
+  std::vector<std::shared_ptr<MZCustomerTagButtonCell>> chips() const { return chips_; }
 
   // Widths a chip and the input item ask for (system font 14, ceiling, plus 20).
   static double chipWidth(const std::string& name);
@@ -73,6 +74,7 @@ class MZCustomerSelectedTagsViewController : public platform::ViewController,
   void mark(std::optional<std::size_t> index);
   void deleteMarked();
   void edited(const std::string& text);
-  std::vector<std::shared_ptr<platform::Button>> chips_;
+  std::vector<std::shared_ptr<MZCustomerTagButtonCell>> chips_;
+  std::shared_ptr<MZCustomerTagTextFieldCell> inputCell_;
   std::shared_ptr<platform::View> freeArea_;
 };

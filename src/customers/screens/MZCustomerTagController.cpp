@@ -1,5 +1,7 @@
 #include "customers/screens/MZCustomerTagController.h"
 
+#include <utility>
+
 #include "customers/MZCustomerSettingService.h"
 #include "customers/screens/MZCreateTagController.h"
 #include "platform/ui/Application.h"
@@ -75,11 +77,16 @@ void MZCustomerTagController::viewDidLoad() {
   std::weak_ptr<MZCustomerTagController> weak = self;
   List::Source source;
   source.paged = false;
-  source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
-    MZCustomerSettingService::getTagRulesWithResult({[done](platform::Result<MZCustomerSettingService::Tags> tags) {
+  source.fetch = [weak](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZCustomerSettingService::getTagRulesWithResult({[weak, done](platform::Result<MZCustomerSettingService::TagList> tags) {
                                                        if (!tags) return done(List::Reply(tags.error()));
+                                                       if (!*tags) {
+                                                         auto screen = weak.lock();
+                                                         if (screen) screen->keepShown_ = true;
+                                                         return done(List::Reply(screen ? screen->list_->items() : List::Items{}));
+                                                       }
                                                        List::Items items;
-                                                       for (auto& tag : *tags) items.push_back(std::make_shared<MZCustomerTagModel>(std::move(tag)));
+                                                       for (auto& tag : **tags) items.push_back(std::make_shared<MZCustomerTagModel>(std::move(tag)));
                                                        done(List::Reply(std::move(items)));
                                                      },
                                                      "customer tags"});
@@ -104,6 +111,7 @@ void MZCustomerTagController::listChanged(const std::optional<platform::Error>& 
   waiting_ = false;
   MZViewControllerLoader::dismissInView(view());
   networkActivity(false);
+  if (std::exchange(keepShown_, false)) return;
   if (failure) {
     // The rows already shown stay.
     MZService::showNotificationwithError(failure, std::string("服务器请求错误"));

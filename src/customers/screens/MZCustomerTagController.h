@@ -47,4 +47,6 @@ class MZCustomerTagController : public platform::ViewController, public platform
 
   std::shared_ptr<List> list_;
   bool waiting_ = false;
+  // The reply gave no list and no error: what is shown stays as it is.
+  bool keepShown_ = false;
 };

@@ -15,7 +15,6 @@
 namespace {
 
 using Self = MZCustomerTagsViewController;
-const platform::Color kRed = platform::Color::rgb255(255, 80, 80);
 
 }  // namespace
 
@@ -27,21 +26,6 @@ std::shared_ptr<MZCustomerTagsViewController> MZCustomerTagsViewController::init
   screen->buyerId = buyerId;
   screen->selectedTagsBlock = std::move(needRefresh);
   return screen;
-}
-
-void MZCustomerTagsViewController::applyChipLook(platform::Button& chip, unsigned type, bool selected) {
-  if (type > 1) return;
-  const auto grey = platform::Color::rgb255(204, 204, 204);
-  const bool red = type == 0 || selected;
-  chip.layer().setBorderColor(red ? kRed : grey);
-  if (type == 0) {
-    chip.setTitleColor(selected ? platform::Color::whiteColor() : kRed);
-    chip.setBackgroundColor(selected ? kRed : platform::Color::whiteColor());
-  } else {
-    chip.setTitleColor(selected ? kRed : platform::Color::rgb255(102, 102, 102));
-    chip.setBackgroundColor(selected ? platform::Color::whiteColor() : platform::Color::rgb255(243, 244, 245));
-  }
-  chip.setSelected(selected);
 }
 
 void MZCustomerTagsViewController::viewDidLoad() {
@@ -109,8 +93,6 @@ void MZCustomerTagsViewController::pop() {
 }
 
 void MZCustomerTagsViewController::finishEditingTags() {
-  // A name still in the input counts as typed.
-  if (selectedTagsVC) selectedTagsVC->finishInput();
   if (dataSourceService) dataSourceService->save();
 }
 

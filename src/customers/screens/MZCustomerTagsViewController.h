@@ -63,9 +63,6 @@ class MZCustomerTagsViewController : public platform::ViewController,
   void customerFilterTagViewWillBeginDragging(platform::TableView& table) override;
   void customerFilterTagViewDidModifyUserTag() override;
 
-  // Chip look: 0 a chosen chip (selected: marked for deletion), 1 a shop tag (selected: carried).
-  static void applyChipLook(platform::Button& chip, unsigned type, bool selected);
-
  private:
   void showAllTagsView();
   void pop();

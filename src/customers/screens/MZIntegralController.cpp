@@ -1,5 +1,7 @@
 #include "customers/screens/MZIntegralController.h"
 
+#include <utility>
+
 #include "account/MZKeyChainController.h"
 #include "customers/MZCustomerSettingService.h"
 #include "customers/screens/MZCreateIntegralController.h"
@@ -75,11 +77,16 @@ void MZIntegralController::viewDidLoad() {
   std::weak_ptr<MZIntegralController> weak = self;
   List::Source source;
   source.paged = false;
-  source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
-    MZCustomerSettingService::getPointRulesWithResult({[done](platform::Result<MZCustomerSettingService::Rules> rules) {
+  source.fetch = [weak](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZCustomerSettingService::getPointRulesWithResult({[weak, done](platform::Result<MZCustomerSettingService::RuleList> rules) {
                                                          if (!rules) return done(List::Reply(rules.error()));
+                                                         if (!*rules) {
+                                                           auto screen = weak.lock();
+                                                           if (screen) screen->keepShown_ = true;
+                                                           return done(List::Reply(screen ? screen->list_->items() : List::Items{}));
+                                                         }
                                                          List::Items items;
-                                                         for (auto& rule : *rules)
+                                                         for (auto& rule : **rules)
                                                            items.push_back(std::make_shared<MZCustomerIntegralModel>(std::move(rule)));
                                                          done(List::Reply(std::move(items)));
                                                        },
@@ -105,6 +112,7 @@ void MZIntegralController::listChanged(const std::optional<platform::Error>& fai
   waiting_ = false;
   MZViewControllerLoader::dismissInView(view());
   networkActivity(false);
+  if (std::exchange(keepShown_, false)) return;
   if (failure) {
     MZService::showNotificationwithError(failure, std::string("服务器请求错误"));
     return;

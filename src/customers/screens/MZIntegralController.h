@@ -45,4 +45,6 @@ class MZIntegralController : public platform::ViewController, public platform::T
 
   std::shared_ptr<List> list_;
   bool waiting_ = false;
+  // The reply gave no list and no error: what is shown stays as it is.
+  bool keepShown_ = false;
 };

@@ -142,7 +142,7 @@ void MZUserLevelViewController::loadLevels() {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   loading_ = true;
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
-  viewModel->getUserLevelsWithPage(page, [weak](platform::Result<UserLevelViewModel::Levels> levels, bool fromCache) {
+  viewModel->getUserLevelsWithPage(page, [weak](platform::Result<UserLevelViewModel::LevelList> levels, bool fromCache) {
     if (auto self = weak.lock()) self->levelsArrived(levels, fromCache);
   });
 }
@@ -157,7 +157,7 @@ void MZUserLevelViewController::loadMoreLevels() {
   loadLevels();
 }
 
-void MZUserLevelViewController::levelsArrived(const platform::Result<UserLevelViewModel::Levels>& levels, bool fromCache) {
+void MZUserLevelViewController::levelsArrived(const platform::Result<UserLevelViewModel::LevelList>& levels, bool fromCache) {
   if (!fromCache) loading_ = false;
   if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->stopAnimating();
   MZViewControllerLoader::dismiss();
@@ -165,9 +165,11 @@ void MZUserLevelViewController::levelsArrived(const platform::Result<UserLevelVi
     MZService::showNotificationwithError(levels.error(), std::string(kServerError));
     return;
   }
+  // A reply without its list changes nothing: the rows and the page stay.
+  if (!*levels) return;
   if (!fromCache) ++page;
   tableView->reloadData();
-  setLoadMore(*tableView, levels->size() == static_cast<std::size_t>(MZUserLevelService::kPageSize));
+  setLoadMore(*tableView, (*levels)->size() == static_cast<std::size_t>(MZUserLevelService::kPageSize));
 }
 
 void MZUserLevelViewController::chooseLevel(const MZTeamRuleModel& level) {

@@ -51,7 +51,7 @@ class MZUserLevelViewController : public platform::ViewController {
   static nlohmann::json levelDictionary(const MZTeamRuleModel& level);
 
  private:
-  void levelsArrived(const platform::Result<UserLevelViewModel::Levels>& levels, bool fromCache);
+  void levelsArrived(const platform::Result<UserLevelViewModel::LevelList>& levels, bool fromCache);
   void submitLevel(const std::string& name, const std::string& valueText);
   // A page is on its way from the server: load more waits for it.
   bool loading_ = false;

@@ -17,8 +17,10 @@ class UserLevelViewModel : public platform::TableViewDataSource,
                            public std::enable_shared_from_this<UserLevelViewModel> {
  public:
   using Levels = MZUserLevelService::Levels;
+  using LevelList = MZUserLevelService::LevelList;
   // Called once per reply: for page 1 with the stored page first (fromCache) and then the server's.
-  using LevelsBlock = std::function<void(platform::Result<Levels> levels, bool fromCache)>;
+  // No list and no error changes nothing.
+  using LevelsBlock = std::function<void(platform::Result<LevelList> levels, bool fromCache)>;
   static constexpr const char* kCellIdentifier = "UserLevelCell";
 
   Levels levels;

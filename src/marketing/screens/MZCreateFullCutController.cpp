@@ -127,8 +127,8 @@ void MZCreateFullCutController::viewDidLoad() {
     footer->addSubview(part);
   tableView->setTableFooterView(footer);
 
-  auto nameCell = editCell(width, "活动名称");
-  promoteTitleTF = fieldOf(*nameCell);
+  promoteTitleCell = editCell(width, "活动名称");
+  promoteTitleTF = fieldOf(*promoteTitleCell);
   promoteTitleTF->setPlaceholder("请输入活动名称");
   promoteTitleTF->setDelegate(std::static_pointer_cast<platform::TextFieldDelegate>(self));
   // The times are chosen with the date picker, never typed: their rows show the fields' texts.
@@ -208,7 +208,7 @@ long MZCreateFullCutController::numberOfRows(platform::TableView&, long section)
 
 std::shared_ptr<platform::TableViewCell> MZCreateFullCutController::cellForRow(platform::TableView& table,
                                                                                platform::IndexPath indexPath) {
-  if (indexPath.section == 0) return cellOf(*promoteTitleTF);
+  if (indexPath.section == 0) return promoteTitleCell;
   const double width = table.bounds().width();
   if (indexPath.section == 1) {
     const bool start = indexPath.row == 0;

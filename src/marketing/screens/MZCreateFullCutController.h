@@ -43,6 +43,9 @@ class MZCreateFullCutController : public platform::ViewController,
   bool loaded = false;  // a stored activity whose load has not succeeded cannot be saved
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<platform::TextField> promoteTitleTF, timeStartTF, timeEndTF;
+  // The name's row is made once and kept: its field holds what is typed, and a cell is held only
+  // by whoever keeps it (the table lets go of it on a reload before it shows).
+  std::shared_ptr<platform::TableViewCell> promoteTitleCell;
   std::shared_ptr<platform::Label> joinProductNumLB, remindResetTimeLB;
   std::shared_ptr<platform::Button> saveBtn, deleteBtn;
   std::shared_ptr<platform::ImageView> overDueIV;

@@ -153,7 +153,8 @@ std::optional<double> MZVoucherDetailController::heightForHeader(platform::Table
 
 std::optional<std::string> MZVoucherDetailController::stockFooter() const {
   if (!voucher || isInvalidMode()) return std::nullopt;
-  const auto& v = *voucherModel;
+  // The stock against the total as the platform holds them, not a total being typed.
+  const auto& v = *voucher;
   if (v.stock > std::atoi(v.quantity.c_str()) * 0.2) return std::nullopt;
   return "剩余张数: " + std::to_string(v.stock);
 }

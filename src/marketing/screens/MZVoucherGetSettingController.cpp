@@ -168,8 +168,11 @@ std::shared_ptr<platform::TableViewCell> MZVoucherGetSettingController::cellForR
     return cell;
   }
   if (indexPath.section == 1) {
+    // Both rows lose their arrow while the WeChat card is on; only the level is then fixed, the
+    // quota still opens its picker.
+    const bool noArrow = isExisting() || v.isWXCardOn;
     const bool fixed = isExisting() || (indexPath.row == 0 && v.isWXCardOn);
-    auto cell = textCell(width, indexPath.row == 0 ? "会员领取等级" : "每人限领", !fixed);
+    auto cell = textCell(width, indexPath.row == 0 ? "会员领取等级" : "每人限领", !noArrow);
     valueOf(*cell)->setText(indexPath.row == 0 ? v.userLevel : v.limitedText);
     valueOf(*cell)->setTextColor(fixed ? grey(153) : grey(80));
     return cell;

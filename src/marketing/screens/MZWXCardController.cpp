@@ -113,7 +113,7 @@ std::shared_ptr<platform::TableViewCell> MZWXCardController::cellForRow(platform
       auto cell = editCell(width, "卡券标题");
       auto field = fieldOf(*cell);
       field->setText(v.wxCardName);
-      field->setPlaceholder("点击设置");
+      field->setAttributedPlaceholder({platform::TextRun{"点击设置", std::nullopt, grey(153)}});
       field->setTextColor(isNew() ? grey(80) : grey(153));
       field->setEnabled(isNew());
       field->setDelegate(std::static_pointer_cast<platform::TextFieldDelegate>(self));
@@ -168,7 +168,8 @@ void MZWXCardController::chooseColor() {
   colorSheet = made ? std::dynamic_pointer_cast<MZMarketWXColorSheet>(*made) : nullptr;
   if (!colorSheet) return;
   if (platform::utf16Length(voucherModel->wxCardColorRGB) == 7) colorSheet->selectedColor = voucherModel->wxCardColorRGB;
-  colorSheet->view()->setFrame(view()->bounds());
+  // The sheet lies over the whole window, not only over this screen.
+  colorSheet->view()->setFrame(platform::Screen::main().bounds());
   std::weak_ptr<MZWXCardController> weak = std::static_pointer_cast<MZWXCardController>(shared_from_this());
   colorSheet->finishBlock = [weak](const mzMemberOptionItem& item) {
     auto screen = weak.lock();

@@ -111,12 +111,27 @@ TEST(CustomerTagChips, LooksByTypeAndSelection) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + (c.selected ? " selected" : ""));
-    platform::Button chip(platform::ButtonType::Custom, platform::Rect(0, 0, 60, 25));
-    MZCustomerTagsViewController::applyChipLook(chip, c.type, c.selected);
-    EXPECT_EQ(chip.layer().borderColor(), c.border);
-    EXPECT_EQ(chip.titleColorForState(platform::kStateNormal), c.text);
-    EXPECT_EQ(chip.backgroundColor(), c.background);
+    // The look follows whichever comes last, the type or the selection.
+    for (const bool typeFirst : {true, false}) {
+      auto chip = std::make_shared<MZCustomerTagButtonCell>(platform::Rect(0, 0, 60, 25));
+      EXPECT_EQ(chip->tagButtonType, 0u);
+      if (typeFirst) chip->setTagButtonType(c.type);
+      chip->setSelected(c.selected);
+      if (!typeFirst) chip->setTagButtonType(c.type);
+      chip->setText("老客户");
+      EXPECT_EQ(chip->tagLbl->text(), "老客户");
+      EXPECT_EQ(chip->tagLbl->layer().borderColor(), c.border);
+      EXPECT_EQ(chip->tagLbl->textColor(), c.text);
+      EXPECT_EQ(chip->tagLbl->backgroundColor(), c.background);
+      EXPECT_EQ(chip->tagLbl->layer().cornerRadius(), 12.5);
+      EXPECT_EQ(chip->tagLbl->layer().borderWidth(), 0.5);
+    }
   }
+  auto other = std::make_shared<MZCustomerTagButtonCell>(platform::Rect(0, 0, 60, 25));
+  other->setSelected(true);
+  other->setTagButtonType(7);
+  other->setSelected(false);
+  EXPECT_EQ(other->tagLbl->backgroundColor(), red) << "another type keeps the colours it had";
 }
 
 TEST(CustomerTagChips, InputIsCutToThirtyUnitsAndToTheLineOnCharacterBoundaries) {
@@ -183,14 +198,17 @@ class CustomerTagChipsScreen : public TagScreenTest {
     for (const auto& n : names) out.push_back({{"id", firstId++}, {"name", n}});
     return out;
   }
-  std::shared_ptr<platform::Button> shopChip(const std::string& name) const {
+  std::shared_ptr<MZCustomerTagButtonCell> shopChip(const std::string& name) const {
     for (const auto& c : editor->allTagsVC->chips())
-      if (c->currentTitle() == name) return c;
+      if (c->text() == name) return c;
     return nullptr;
   }
   std::vector<std::string> chosen() const {
     std::vector<std::string> out;
-    for (const auto& c : editor->selectedTagsVC->chips()) out.push_back(c->currentTitle());
+    for (const auto& c : editor->selectedTagsVC->chips()) {
+      EXPECT_EQ(c->tagButtonType, MZCustomerTagButtonCell::kSelectedTagsChip);
+      out.push_back(c->text());
+    }
     return out;
   }
   std::shared_ptr<MZCustomerTagsViewController> editor;
@@ -209,7 +227,7 @@ TEST_F(CustomerTagChipsScreen, TheChosenChipsGrowUpToTheClampAndTheShopTagsMoveW
 
   double previous = 51;
   for (const auto& name : names) {
-    ASSERT_TRUE(ui::tap(*shopChip(name)));
+    ASSERT_TRUE(ui::tapView(*shopChip(name)));
     const double content = editor->selectedTagsVC->layout.contentHeight();
     const double h = selected->frame().height();
     EXPECT_EQ(h, std::min(content, 150.0));
@@ -243,14 +261,14 @@ TEST_F(CustomerTagChipsScreen, DeleteInTheEmptyInputMarksTheLastChipThenRemovesI
 TEST_F(CustomerTagChipsScreen, AChipIsMarkedByATapAndItsMenuDeletesIt) {
   open(tags({"龙井", "老客户"}), tags({"龙井", "老客户"}));
   auto first = editor->selectedTagsVC->chips()[0];
-  ASSERT_TRUE(ui::tap(*first));
+  ASSERT_TRUE(ui::tapView(*first));
   auto& menu = platform::MenuController::shared();
   ASSERT_EQ(menu.menuItems().size(), 1u);
   EXPECT_EQ(menu.menuItems()[0].title, "删除");
   EXPECT_TRUE(first->isSelected());
-  ASSERT_TRUE(ui::tap(*first));
+  ASSERT_TRUE(ui::tapView(*first));
   EXPECT_FALSE(editor->selectedTagsVC->chips()[0]->isSelected()) << "a second tap un-marks";
-  ASSERT_TRUE(ui::tap(*editor->selectedTagsVC->chips()[0]));
+  ASSERT_TRUE(ui::tapView(*editor->selectedTagsVC->chips()[0]));
   ASSERT_TRUE(menu.tapItem("删除"));
   EXPECT_EQ(chosen(), (std::vector<std::string>{"老客户"}));
   EXPECT_FALSE(shopChip("龙井")->isSelected());

@@ -395,6 +395,55 @@ TEST_F(CustomerSearch, KeywordResultsAreGroupedAndALateServedReplyLeavesThemAlon
   EXPECT_EQ(MZCustomerSearchViewController::groupTitle(search->tableviewDataArray[0]), "分销商");
 }
 
+TEST_F(CustomerSearch, TheMoreServedRowListsEveryServedCustomerFromTheStoreThenTheServer) {
+  json four = json::array({fan("s1", "weixin"), fan("s2", "weixin"), fan("s3", "weixin"), fan("s4", "pelora", {{"fans_id", 8504}})});
+  http->on("GET", served).once().json(ok(four));
+  search->reloadDefaultTableSource();
+  settle();
+  // The list's own request: the stored reply (the four above) answers first, then the server's.
+  http->on("GET", served).once().hold().json(ok(json::array({fan("s1", "weixin"), fan("n5", "weixin")})));
+  auto table = search->defaultTableview();
+  ASSERT_TRUE(ui::selectRow(*table, {1, table->numberOfRows(1) - 1}));
+  settle();
+  auto list = std::dynamic_pointer_cast<MZReceivedCustomerController>(top());
+  ASSERT_TRUE(list) << "更多我接待过的客户 opens the whole list";
+  EXPECT_EQ(list->title(), "我接待过的客户");
+  auto names = [&] {
+    std::vector<std::string> out;
+    auto& t = *list->tableView;
+    for (long r = 0; r < t.numberOfRows(0); ++r) {
+      auto cell = std::dynamic_pointer_cast<MZCustomerMessageCell>(t.dataSource()->cellForRow(t, {0, r}));
+      out.push_back(cell ? cell->nameLb->text() : "(no customer row)");
+    }
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::string>{"客s1", "客s2", "客s3", "客s4"})) << "every stored one, not only the first three";
+  http->releaseHeld();
+  settle();
+  EXPECT_EQ(names(), (std::vector<std::string>{"客s1", "客n5"})) << "the server's list replaces it";
+
+  // An empty reply and a failure keep the rows.
+  http->on("GET", served).once().json(ok(json::array()));
+  http->on("GET", served).once().json({{"code", 500}, {"msg", "接待记录繁忙"}});
+  list->loadData();
+  settle();
+  list->loadData();
+  settle();
+  EXPECT_EQ(names(), (std::vector<std::string>{"客s1", "客n5"}));
+  const auto shown = toasts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "接待记录繁忙"), shown.end());
+
+  http->on("GET", "/gw/oauthentry/mzv.crm.user.info/1.0.0/summary").once().json({{"response", {{"coupon_num", 0}}}});
+  http->on("POST", "/gw/oauthentry/mzv.shop.weixin.setting/1.0.0/get").once().json({{"response", json::object()}});
+  ASSERT_TRUE(ui::selectRow(*list->tableView, {0, 1}));
+  settle();
+  ASSERT_TRUE(list->selectedU);
+  EXPECT_EQ(list->selectedU->uid, "n5");
+  auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());
+  ASSERT_TRUE(profile) << "a row opens the customer's profile";
+  EXPECT_EQ(profile->uid, "n5");
+}
+
 class CustomersBySource : public CustomersTab {
  protected:
   std::shared_ptr<MZCustomerAllViewController> openList(std::int64_t type) {

@@ -61,6 +61,15 @@ TEST_F(IntegralScreens, TheListShowsTheRulesInTheServersOrder) {
   EXPECT_FALSE(placeholderShown(*list));
 }
 
+TEST_F(IntegralScreens, AListThatDoesNotMapChangesNothing) {
+  openList({rule(2, "成交3笔送积分", 30, {{"trade_limit", 3}})});
+  http->on("GET", gateway(S::kRules)).once().json(rulesReply({{{"id", 5}, {"name", "缺少条件"}}}));
+  list->loadRules();
+  settle();
+  EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"成交3笔送积分 | 奖励30积分"}));
+  EXPECT_TRUE(toasts().empty()) << "no list and no error: nothing to say";
+}
+
 TEST_F(IntegralScreens, ARuleOpensInItsConditionState) {
   struct Case {
     const char* name;
@@ -71,7 +80,7 @@ TEST_F(IntegralScreens, ARuleOpensInItsConditionState) {
   };
   const std::vector<Case> cases = {
       {"trades win over an amount", rule(1, "a", 5, {{"trade_limit", 3}, {"amount_limit", "50.00"}}), Condition::Trades, "3", 2},
-      {"an amount", rule(2, "b", 5, {{"amount_limit", "50.00"}}), Condition::Amount, "50.00", 2},
+      {"an amount, in whole yuan", rule(2, "b", 5, {{"amount_limit", "50.00"}}), Condition::Amount, "50", 2},
       {"neither limit is the follow rule", rule(3, "c", 5), Condition::Follow, "", 1},
   };
   json rows = json::array();
@@ -110,8 +119,8 @@ TEST_F(IntegralScreens, TheChecksComeInTheirOrder) {
       {"-5", "以成交笔数", "3", "积分奖励值必须大于0"},
       {"7", nullptr, "", "请设置奖励条件"},
       {"7", "以成交笔数", "", "奖励笔数必须大于0"},
-      {"7", "以购买金额", "0.00", "奖励金额必须大于0"},
-      {"7", "以购买金额", "0.5", nullptr},
+      {"7", "以购买金额", "0", "奖励金额必须大于0"},
+      {"7", "以购买金额", "1", nullptr},
       {"7", "关注我的微信", "", nullptr},
   };
   for (const auto& c : cases) {
@@ -141,7 +150,7 @@ TEST_F(IntegralScreens, TheChecksComeInTheirOrder) {
   EXPECT_TRUE(sentTo(S::kRuleAdd).empty());
 }
 
-TEST_F(IntegralScreens, AFollowRuleBecomesAnAmountRuleSentExactly) {
+TEST_F(IntegralScreens, AFollowRuleBecomesAnAmountRuleInWholeYuan) {
   openList({rule(4, "关注送积分", 10, {{"fans_follow", 1}, {"is_send_notice", 0}})});
   auto screen = openRow(0);
   EXPECT_FALSE(screen->noticeSwitch->isOn());
@@ -149,10 +158,13 @@ TEST_F(IntegralScreens, AFollowRuleBecomesAnAmountRuleSentExactly) {
   EXPECT_EQ(screen->condition, Condition::Follow) << "cancel changes nothing";
   choose(*screen, "以购买金额");
   EXPECT_EQ(rowText(*screen->tableView, platform::IndexPath::forRow(1, 1)), "金额");
-  ASSERT_TRUE(ui::type(*screen->valueTF, "12.5"));
-  EXPECT_FALSE(ui::type(*screen->valueTF, ".")) << "the amount filter: one point";
+  ASSERT_TRUE(ui::type(*screen->valueTF, "12"));
+  EXPECT_FALSE(ui::type(*screen->valueTF, ".")) << "whole yuan only: no fraction to drop on the way";
+  EXPECT_FALSE(ui::type(*screen->valueTF, "a"));
+  ASSERT_TRUE(ui::type(*screen->valueTF, "5"));
+  EXPECT_EQ(screen->valueTF->text(), "125");
   http->on("POST", gateway(S::kRuleUpdate)).json(ok());
-  http->on("GET", gateway(S::kRules)).once().json(rulesReply({rule(4, "满12.5元送积分", 10, {{"amount_limit", "12.50"}})}));
+  http->on("GET", gateway(S::kRules)).once().json(rulesReply({rule(4, "满125元送积分", 10, {{"amount_limit", "125.00"}})}));
   ASSERT_TRUE(ui::tap(*screen->saveBtn));
   settle();
   ASSERT_EQ(sentTo(S::kRuleUpdate).size(), 1u);
@@ -161,10 +173,10 @@ TEST_F(IntegralScreens, AFollowRuleBecomesAnAmountRuleSentExactly) {
                                                              {"is_send_notice", "0"},
                                                              {"fans_follow", "0"},
                                                              {"trade_limit", "0"},
-                                                             {"amount_limit", "12.50"}}));
+                                                             {"amount_limit", "125"}}));
   EXPECT_EQ(toasts(), (std::vector<std::string>{"保存成功"}));
   EXPECT_EQ(top(), list);
-  EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"满12.5元送积分 | 奖励10积分"})) << "the list reloaded";
+  EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"满125元送积分 | 奖励10积分"})) << "the list reloaded";
 }
 
 TEST_F(IntegralScreens, AnUnchangedRuleSendsNothingAndAChangedOneAsksOnBack) {
@@ -205,7 +217,7 @@ TEST_F(IntegralScreens, ASavingFailureKeepsTheForm) {
   ASSERT_TRUE(ui::tap(*screen->saveBtn));
   settle();
   EXPECT_EQ(parametersOf(sentTo(S::kRuleAdd).at(0)),
-            (Params{{"give_points", "5"}, {"is_send_notice", "1"}, {"fans_follow", "1"}, {"trade_limit", "0"}, {"amount_limit", "0.00"}}));
+            (Params{{"give_points", "5"}, {"is_send_notice", "1"}, {"fans_follow", "1"}, {"trade_limit", "0"}, {"amount_limit", "0"}}));
   EXPECT_EQ(toasts(), (std::vector<std::string>{"已有关注规则"}));
   EXPECT_EQ(top(), screen);
 }

@@ -376,24 +376,22 @@ TEST_F(ProfileDetails, NoVouchersShowThePlaceholderAndTheUseLogOpensTrades) {
   EXPECT_EQ(opened, (std::vector<std::string>{"E100"}));
 }
 
-TEST_F(ProfileDetails, AFailedUsePageIsAskedAgain) {
+TEST_F(ProfileDetails, AFailedUsePageTurnsLoadingMoreOff) {
   http->on("GET", kUses).once().json(page("uses", 20, 40));
   http->on("GET", kUses).once().fail(-1001);
-  http->on("GET", kUses).once().json(page("uses", 20, 40));
   auto log = std::make_shared<MZVoucherRecordController>();
   log->buyer_id = 9;
   push(log);
   settle();
+  ASSERT_TRUE(loadMoreEnabled(*log->usedLogTableView));
   triggerInfiniteScrollingForPosition(*log->usedLogTableView, TrelInfiniteScrollingPositionBottom);
   settle();
   EXPECT_EQ(ChatTest::toasts.back(), "服务器请求错误");
-  EXPECT_EQ(log->usedLogList().size(), 20u);
-  triggerInfiniteScrollingForPosition(*log->usedLogTableView, TrelInfiniteScrollingPositionBottom);
-  settle();
+  EXPECT_EQ(log->usedLogList().size(), 20u) << "the uses loaded before stay";
+  EXPECT_FALSE(loadMoreEnabled(*log->usedLogTableView)) << "no more pages are offered after a failed one";
   std::vector<std::string> pages;
   for (const auto& r : http->requests()) pages.push_back(r.parameters().at("page_no"));
-  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "2"}));
-  EXPECT_EQ(log->usedLogList().size(), 40u);
+  EXPECT_EQ(pages, (std::vector<std::string>{"1", "2"}));
 }
 
 TEST(VoucherCell, ColoursByState) {

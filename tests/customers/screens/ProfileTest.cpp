@@ -3,6 +3,8 @@
 // scripted transport: loads, counters, the roads out, the callbacks and the screens reused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "account/MZKeyChainController.h"
 #include "chat/screens/MZChatScreens.h"
 #include "customers/screens/MZContactGeneralInfoController.h"
@@ -451,10 +453,10 @@ class TagEditor : public ProfileScreen {
     settle();
     return std::dynamic_pointer_cast<MZCustomerTagsViewController>(top());
   }
-  static std::shared_ptr<platform::Button> chip(platform::View& area, const std::string& name) {
+  static std::shared_ptr<MZCustomerTagButtonCell> chip(platform::View& area, const std::string& name) {
     for (const auto& v : area.subviews()) {
-      auto b = std::dynamic_pointer_cast<platform::Button>(v);
-      if (b && b->currentTitle() == name) return b;
+      auto c = std::dynamic_pointer_cast<MZCustomerTagButtonCell>(v);
+      if (c && c->text() == name) return c;
     }
     return nullptr;
   }
@@ -469,7 +471,7 @@ TEST_F(TagEditor, ChosenTypedAndSavedTagsReachTheProfile) {
   ASSERT_TRUE(longjing);
   EXPECT_FALSE(longjing->isSelected());
   EXPECT_TRUE(chip(*editor->allView, "老客户")->isSelected());
-  ASSERT_TRUE(ui::tap(*longjing));
+  ASSERT_TRUE(ui::tapView(*longjing));
   ASSERT_TRUE(ui::type(*editor->input, "新品"));
   ASSERT_TRUE(ui::pressReturn(*editor->input));
   EXPECT_TRUE(chip(*editor->selectedView, "新品"));
@@ -484,11 +486,27 @@ TEST_F(TagEditor, ChosenTypedAndSavedTagsReachTheProfile) {
   EXPECT_EQ(text(*profile->fansTableview, {1, 1}, 1), "老客户, 龙井, 新品");
 }
 
+TEST_F(TagEditor, DoneSavesWhatIsChosenAndLeavesTheInputAlone) {
+  auto profile = openFan(summary({}, tagsOf({"老客户"})));
+  auto editor = openEditor(*profile);
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(ui::type(*editor->input, "新品"));
+  http->on("POST", "/gw/oauthentry/mzv.crm.tags.user/1.0.0/set").once().json({{"response", {{"is_success", true}}}});
+  ASSERT_TRUE(ui::tap(*editor->navigationItem().rightBarButtonItem()));
+  settle();
+  std::vector<std::string> paths;
+  for (const auto& r : http->requests()) paths.push_back(r.path);
+  EXPECT_EQ(std::count(paths.begin(), paths.end(), "/gw/oauthentry/mzv.crm.tags/1.0.0/add"), 0) << "a name not finished is no tag";
+  EXPECT_EQ(http->requests().back().parameters().at("tag_ids"), "2");
+  EXPECT_EQ(top(), profile);
+  EXPECT_EQ(profile->tagsArray, (std::vector<std::string>{"老客户"}));
+}
+
 TEST_F(TagEditor, LeavingWithoutSavingKeepsTheTagsTheProfileHad) {
   auto profile = openFan(summary({}, tagsOf({"老客户"})));
   auto editor = openEditor(*profile);
   ASSERT_TRUE(editor);
-  ASSERT_TRUE(ui::tap(*chip(*editor->allView, "龙井")));
+  ASSERT_TRUE(ui::tapView(*chip(*editor->allView, "龙井")));
   ui::tapBack(*nav);
   settle();
   auto alert = ui::visibleAlert();

@@ -8,6 +8,7 @@
 #include "customers/screens/MZCreateTagController.h"
 #include "customers/screens/MZCustomerTagController.h"
 #include "platform/ui/ActionSheet.h"
+#include "ui/MZProgressHUD.h"
 #include "tests/customers/screens/TagScreensTestSupport.h"
 
 namespace tagstest {
@@ -64,6 +65,35 @@ TEST_F(TagScreens, TheListShowsEachTagWithItsMembersAndThePlaceholderFollowsTheL
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"标签服务繁忙"}));
   EXPECT_EQ(list->rows().size(), 2u) << "rows already shown stay";
+}
+
+TEST_F(TagScreens, AListThatDoesNotMapChangesNothing) {
+  const json unmapped = tagsReply({{{"id", 3}, {"user_count", "many"}}});
+  http->on("GET", gateway(S::kTags)).once().json(unmapped);
+  MZCustomerTagController::registerScreens();
+  list = std::make_shared<MZCustomerTagController>();
+  push(list);
+  settle();
+  EXPECT_TRUE(list->rows().empty());
+  EXPECT_FALSE(placeholderShown(*list)) << "no list is not an empty list";
+  EXPECT_TRUE(toasts().empty()) << "and no error either";
+
+  http->on("GET", gateway(S::kTags)).once().json(tagsReply({tagRow(1, "老客户", 5), tagRow(2, "新朋友", 0)}));
+  list->loadTags();
+  settle();
+  auto form = openRow(0);
+  http->on("POST", gateway(S::kTagDelete)).once().json(ok());
+  ASSERT_TRUE(pressBarItem(form->navigationItem().rightBarButtonItem()));
+  settle();
+  ASSERT_TRUE(ui::pressAlertButton("删除"));
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  settle();
+  http->on("GET", gateway(S::kTags)).once().json(unmapped);
+  list->loadTags();
+  settle();
+  EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"新朋友 | 0人"})) << "the rows shown stay as they are";
+  EXPECT_TRUE(toasts().empty());
+  EXPECT_FALSE(MZProgressHUD::shared()->isVisible());
 }
 
 TEST_F(TagScreens, ANewTagIsCheckedThenSentWithItsConditionsAndTheListReloads) {

@@ -171,6 +171,19 @@ TEST_F(UserLevelScreen, AnEmptyListShowsThePlaceholderAndAFailureAToast) {
   EXPECT_EQ(screen->page, 2) << "a failed page is asked again";
 }
 
+TEST_F(UserLevelScreen, APageWithoutItsListOfCardsChangesNothing) {
+  http->on("GET", kLevels).once().json(levels(1, 20));
+  auto screen = open(501, "weixin", "等级2");
+  ASSERT_EQ(rows(*screen).size(), 20u);
+  http->on("GET", kLevels).once().json({{"response", json::object()}});
+  screen->loadMoreLevels();
+  settle();
+  EXPECT_EQ(rows(*screen).size(), 20u) << "the rows stay";
+  EXPECT_EQ(screen->page, 2) << "the page is not taken";
+  EXPECT_TRUE(ChatTest::toasts.empty()) << "no list and no error";
+  EXPECT_FALSE(placeholderShown(*screen));
+}
+
 TEST_F(UserLevelScreen, AddingALevelChecksTheDialogThenReloadsFromPageOne) {
   http->on("GET", kLevels).once().json(levels(1, 2));
   auto screen = open();

@@ -9,6 +9,7 @@
 #include "marketing/screens/MZVoucherUseSettingController.h"
 #include "marketing/screens/MZWXCardController.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
 
@@ -105,6 +106,8 @@ TEST_F(CardSettings, TitleAndSubtitleHoldEighteenCharacters) {
   open(v);
   auto title = fieldOf(*cell(2));
   EXPECT_EQ(title->placeholder(), "点击设置");
+  ASSERT_EQ(title->attributedPlaceholder().size(), 1u);
+  EXPECT_EQ(title->attributedPlaceholder()[0].color, platform::Color::rgb255(153, 153, 153));
   EXPECT_FALSE(screen->textFieldShouldChangeCharacters(*title, {0, 0}, std::string(25, 'a')));
   ASSERT_TRUE(ui::type(*title, "春季五元代金券"));
   ASSERT_TRUE(ui::pressReturn(*fieldOf(*cell(2))));
@@ -115,9 +118,12 @@ TEST_F(CardSettings, TitleAndSubtitleHoldEighteenCharacters) {
   ASSERT_TRUE(ui::pressReturn(*subtitleField()));
   EXPECT_EQ(voucher->wxCardSubName, eighteen);
 
+  // The screen lies under the navigation bar, so its bounds are not the screen's.
+  screen->view()->setFrame(platform::Rect(0, 64, 320, 504));
   ASSERT_TRUE(ui::selectRow(*screen->tableView, IndexPath::forRow(0, 1)));
   ASSERT_TRUE(screen->colorSheet);
   EXPECT_FALSE(screen->colorSheet->selectedColor);
+  EXPECT_EQ(screen->colorSheet->view()->frame(), platform::Screen::main().bounds()) << "the sheet covers the whole screen";
 }
 
 TEST_F(CardSettings, AnExistingVoucherOnlyPreviews) {
@@ -261,6 +267,19 @@ TEST_F(UseSettings, TheDescriptionKeepsItsPlaceholderApart) {
   voucher->usedDesc = MZVoucherUseSettingController::kPlaceholder;  // typed as such: shown as the placeholder
   screen->tableView->reloadData();
   EXPECT_EQ(text()->textColor(), platform::Color::lightGray());
+}
+
+TEST_F(UseSettings, TheReminderSwitchSaysWhenItReminds) {
+  stubPermissions(false);
+  open(std::make_shared<MZVoucherModel>());
+  auto& table = *screen->tableView;
+  auto note = screen->viewForFooter(table, 0);
+  ASSERT_TRUE(note);
+  EXPECT_EQ(ui::visibleTexts(note), std::vector<std::string>{"到期前4天提醒客户一次"});
+  EXPECT_EQ(screen->heightForFooter(table, 0), 30);
+  for (long section = 1; section < screen->numberOfSections(table); ++section) {
+    EXPECT_FALSE(screen->viewForFooter(table, section)) << "only the reminder has a note, section " << section;
+  }
 }
 
 TEST_F(UseSettings, ACardVoucherAsksForTheServicePhone) {

@@ -151,9 +151,13 @@ TEST_F(ClaimSettings, TheMemberLevelIsChosenFromTheOptionsUnlessTheCardIsOn) {
   EXPECT_EQ(voucher->level, 2);
   EXPECT_EQ(value(1, 0), "金卡会员");
 
+  EXPECT_EQ(cell(1, 1)->reuseIdentifier(), "textCell");
+
   voucher->isWXCardOn = true;
   screen->tableView->reloadData();
   EXPECT_EQ(cell(1, 0)->reuseIdentifier(), "textCellNoIndicator");
+  EXPECT_EQ(cell(1, 1)->reuseIdentifier(), "textCellNoIndicator") << "the quota row loses its arrow with the card on";
+  EXPECT_EQ(MZVoucherFormCells::valueOf(*cell(1, 1))->textColor(), platform::Color::rgb255(80, 80, 80)) << "but stays open to change";
   ASSERT_TRUE(tapRow(1, 0));
   EXPECT_EQ(top(), screen);
 }

@@ -11,6 +11,7 @@
 #include "platform/foundation/DateFormat.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
+#include "ui/MZNotificationManager.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace markettest {
@@ -358,6 +359,37 @@ TEST_F(FullCutScreens, AnActivityIsLoadedChangedAndDeletedFromItsRow) {
   EXPECT_EQ(top(), list);
   EXPECT_TRUE(list->fullCut_list.empty());
   EXPECT_EQ(list->tableView->numberOfRows(0), 0);
+}
+
+TEST_F(FullCutScreens, AnOpenedActivityShowsItsNameInTheTableAndSavesItsChange) {
+  http->on("POST", kUnstarted).json(activityPage(1, 1));
+  http->on("POST", kGet).once().hold().json({{"response", {{"reward", activity(1, "春季")}}}});
+  http->on("POST", kUpdate).once().json({{"response", {{"is_success", true}}}});
+  openList();
+  ASSERT_TRUE(ui::selectRow(*list->tableView, IndexPath::forRow(0, 0)));
+  settle();  // the screen is shown, and laid out, before its activity arrives
+  http->releaseHeld();
+  settle();
+  auto screen = editor();
+  ASSERT_TRUE(screen);
+  auto& table = *screen->tableView;
+  auto nameRow = table.dataSource()->cellForRow(table, IndexPath::forRow(0, 0));
+  ASSERT_TRUE(nameRow) << "the name's row is there to see and to change";
+  auto field = MZVoucherFormCells::fieldOf(*nameRow);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->text(), "春季");
+  ui::eraseText(*field);
+  ASSERT_TRUE(ui::type(*field, "春季大促"));
+  ASSERT_TRUE(ui::pressReturn(*field));
+  ASSERT_TRUE(ui::tap(*screen->saveBtn));
+  settle();
+  const auto sent = requestsTo(kUpdate);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].parameters().at("title"), "春季大促");
+  EXPECT_EQ(sent[0].parameters().at("activity_id"), "1");
+  EXPECT_EQ(MZNotificationManager::lastText(), "保存成功");
+  EXPECT_EQ(top(), list);
+  EXPECT_EQ(createdEvents(), 0) << "an update is no creation";
 }
 
 TEST_F(FullCutScreens, AFailedLoadOffersNoSaveAndAFinishedActivityShowsTheMark) {

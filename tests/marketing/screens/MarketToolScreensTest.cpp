@@ -3,6 +3,8 @@
 // limit, adding, changing and deleting words, the text colour and the cover upload.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "marketing/screens/MZMarketColorSheets.h"
 #include "marketing/screens/MZMarketDetailController.h"
 #include "marketing/screens/MZMarketSettingsController.h"
@@ -10,10 +12,12 @@
 #include "media/MZQiniuTokenService.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/MarkupLabel.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
+#include "web/MZWebViewController.h"
 
 namespace markettest {
 namespace {
@@ -229,6 +233,100 @@ TEST_F(MarketToolScreensTest, SwipeDeleteKeepsTheWordUnlessThePlatformAccepts) {
   EXPECT_EQ(stored(kGiftKey)["giver_words"].size(), 1u);
 }
 
+// The segment lies in a section header and the help link in a section footer: both are reached
+// through the views the table shows, then the second list's editor as a person fills it.
+TEST_F(MarketToolScreensTest, TheSecondListAndTheHelpAreReachedThroughTheHeaderAndTheFooter) {
+  struct Case {
+    const char* identifier;
+    const char* tool;
+    json record;
+    const char* addText;
+    const char* editorTitle;
+    bool nickname;
+    const char* wordObject;
+    const char* helpCode;
+  };
+  const std::vector<Case> cases = {
+      {"gift", "gift", giftRecord(true, {word(1, "送你")}, {word(2, "谢谢你")}), "添加收礼人答谢", "收礼答谢", false, "receiverword",
+       "pg09code"},
+      {"peerpay", "peerpay", peerpayRecord({word(1, "帮我付")}, {word(2, "付好了", "老王")}), "添加代付留言", "代付留言", true,
+       "payerword", "pg10code"},
+      {"wisher", "wish",
+       {{"is_enable", true}, {"has_permission", true}, {"wisher_word_limit", 10}, {"payer_word_limit", 10},
+        {"wisher_words", json::array({word(1, "想要")})}, {"payer_words", json::array({word(2, "送你了", "小张")})}},
+       "添加付款留言", "付款留言", true, "payerword", "pg11code"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.identifier);
+    http->on("POST", gateway(std::string("mzv.trading.") + c.tool + ".setting/1.0.0/get")).json({{"response", c.record}});
+    auto screen = open<MZMarketToolController>(c.identifier);
+    ASSERT_TRUE(screen);
+    settle();
+    auto header = screen->tableView->headerViewForSection(1);
+    ASSERT_TRUE(header) << "the table shows the header with the segment";
+    std::shared_ptr<platform::SegmentedControl> segment;
+    for (const auto& v : header->subviews())
+      if (auto s = std::dynamic_pointer_cast<platform::SegmentedControl>(v)) segment = s;
+    ASSERT_TRUE(segment);
+    ASSERT_TRUE(segment->tapSegment(1));
+    settle();
+    ASSERT_EQ(words(*screen).size(), 1u);
+    EXPECT_EQ(screen->wordArray[0]->text, c.record.at(std::string(c.tool) == "gift" ? "receiver_words" : "payer_words")[0]["text"]);
+    EXPECT_EQ(std::static_pointer_cast<platform::Label>(ui::findByTag(cell(*screen, 2)->contentView(), 1))->text(), c.addText);
+
+    ASSERT_TRUE(ui::selectRow(*screen->tableView, platform::IndexPath{2, 0}));
+    settle();
+    auto add = editor();
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->title(), c.editorTitle);
+    auto& form = *add->descTableView;
+    std::shared_ptr<platform::TextField> nickname;
+    std::shared_ptr<platform::TextView> text;
+    for (long section = 0; section < form.numberOfSections(); ++section) {
+      auto row = form.cellForRow(platform::IndexPath{section, 0});
+      ASSERT_TRUE(row) << "the form's rows are on screen";
+      if (auto f = std::dynamic_pointer_cast<platform::TextField>(ui::findByTag(row->contentView(), 1))) nickname = f;
+      if (auto t = std::dynamic_pointer_cast<platform::TextView>(ui::findByTag(row->contentView(), 1))) text = t;
+    }
+    EXPECT_EQ(static_cast<bool>(nickname), c.nickname) << "the nickname row belongs to the second list of peer-pay and wish";
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->becomeFirstResponder());
+    ASSERT_TRUE(ui::type(*text, "收到啦"));
+    if (nickname) {
+      ASSERT_TRUE(ui::tap(*add->saveButton));
+      EXPECT_EQ(alertMessage(), "请输入昵称") << "the nickname is asked for first";
+      ASSERT_TRUE(ui::pressAlertButton("知道了"));
+      ASSERT_TRUE(nickname->becomeFirstResponder());
+      ASSERT_TRUE(ui::type(*nickname, "小李"));
+    }
+    const std::string addMethod = std::string("mzv.trading.") + c.tool + ".setting." + c.wordObject + "/1.0.0/add";
+    http->on("POST", gateway(addMethod)).once().json({{"response", word(9, "收到啦", c.nickname ? "小李" : "")}});
+    ASSERT_TRUE(ui::tap(*add->saveButton));
+    settle();
+    auto sent = sentTo(addMethod);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].parameters().at("text"), "收到啦");
+    if (c.nickname) EXPECT_EQ(sent[0].parameters().at("nickname"), "小李");
+    EXPECT_EQ(words(*screen).size(), 2u);
+
+    http->on("GET", std::string("/v2/feature/") + c.helpCode).reply(200, "text/html", "<html><head><title>说明</title></head></html>");
+    auto footer = screen->viewForFooter(*screen->tableView, 0);
+    ASSERT_TRUE(footer);
+    std::shared_ptr<platform::MarkupLabel> help;
+    for (const auto& v : footer->subviews())
+      if (auto l = std::dynamic_pointer_cast<platform::MarkupLabel>(v)) help = l;
+    ASSERT_TRUE(help);
+    ASSERT_EQ(help->pageLinks(), std::vector<std::string>{"点击了解更多"});
+    ASSERT_TRUE(help->followPageLink(0));
+    settle();
+    auto page = std::dynamic_pointer_cast<MZWebViewController>(top());
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->url().find(c.helpCode), std::string::npos) << page->url();
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
 // --- the page look
 
 constexpr const char* kLookGet = "mzv.trading.gift.setting.show/1.0.0/get";
@@ -264,7 +362,7 @@ TEST_F(MarketToolScreensTest, ACoverIsSavedOnlyWithTheUploadedAddress) {
   http->on("GET", gateway(kLookGet)).json({{"response", look("#505050", "")}});
   http->on("POST", "/api/oauthentry").withApiMethod(MZQiniuTokenService::kMethod).json({{"response", {{"upload_token", "T1"}}}});
   http->on("POST", "/").once().json({{"code", 0}, {"data", {{"attachment_id", 1}}}});
-  http->on("POST", "/").once().json({{"code", 0}, {"data", {{"attachment_id", 2}, {"attachment_full_url", "http://c/new.jpg"}}}});
+  http->on("POST", "/").once().hold().json({{"code", 0}, {"data", {{"attachment_id", 2}, {"attachment_full_url", "http://c/new.jpg"}}}});
   http->on("POST", gateway(kLookUpdate)).json({{"response", {{"is_success", true}}}});
   platform::UserDefaults::standard().set("mzv.trading.wish.setting.show.get/7", look("#000000", "http://c/wish.jpg"));
   auto settings = open<MZMarketSettingsController>(MZMarketSettingsController::kIdentifier);
@@ -277,8 +375,16 @@ TEST_F(MarketToolScreensTest, ACoverIsSavedOnlyWithTheUploadedAddress) {
   EXPECT_EQ(settings->settingsModel.background_img, "");
 
   settings->uploadCover(picture);
+  mztest::runUntil([&] { return http->heldCount() == 1; });
+  auto overlayShows = [] {
+    const auto texts = ui::windowOverlayTexts();
+    return std::find(texts.begin(), texts.end(), "正在上传封面") != texts.end();
+  };
+  EXPECT_TRUE(overlayShows()) << "the overlay says what goes up";
+  http->releaseHeld();
   mztest::runUntil([&] { return !settings->uploadImageTool; });
   settle();
+  EXPECT_FALSE(overlayShows()) << "and goes once the upload ended";
   ASSERT_EQ(sentTo(kLookUpdate).size(), 1u);
   EXPECT_EQ(sentTo(kLookUpdate)[0].parameters().at("background_img"), "http://c/new.jpg");
   EXPECT_EQ(settings->settingsModel.background_img_thumb, "http://c/new.jpg!160x160.jpg");

@@ -167,6 +167,41 @@ TEST_F(VoucherEditor, AnExistingVoucherIsUpdatedAndItsFaceValueAndDatesStay) {
   EXPECT_EQ(sentTo("mzv.ump.promocard/1.0.0/update").back().parameters().at("title"), "夏季券");
 }
 
+TEST_F(VoucherEditor, TheStockFooterReadsTheVoucherAsThePlatformHoldsIt) {
+  struct Case {
+    std::int64_t stock;
+    const char* typedTotal;
+    std::optional<std::string> footer;
+  };
+  const std::vector<Case> cases = {
+      {20, nullptr, "剩余张数: 20"},
+      {21, nullptr, std::nullopt},
+      {20, "50", "剩余张数: 20"},  // 20 is more than a fifth of the 50 typed
+      {21, "110", std::nullopt},   // 21 is less than a fifth of the 110 typed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stock) + " left, typed " + (c.typedTotal ? c.typedTotal : "nothing"));
+    open(existing([&](MZVoucherModel& v) { v.stock = c.stock; }));
+    if (c.typedTotal) {
+      ui::eraseText(*field(1));
+      ui::type(*field(1), c.typedTotal);
+      ui::pressReturn(*field(1));
+      ASSERT_EQ(editor->voucherModel->quantity, c.typedTotal);
+    }
+    auto footer = editor->viewForFooter(*editor->tableView, 1);
+    if (c.footer) {
+      ASSERT_TRUE(footer);
+      EXPECT_EQ(ui::visibleTexts(footer), std::vector<std::string>{*c.footer});
+      EXPECT_EQ(*editor->heightForFooter(*editor->tableView, 1), 30);
+    } else {
+      EXPECT_FALSE(footer);
+      EXPECT_EQ(*editor->heightForFooter(*editor->tableView, 1), 0.01);
+    }
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
 TEST_F(VoucherEditor, InvalidatingAsksFirst) {
   http->on("POST", kInvalidate).json({{"response", {{"is_success", true}}}});
   open(existing());
