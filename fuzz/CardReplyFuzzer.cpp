@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!copy || platform::toJson(*copy) != platform::toJson(*card)) std::abort();
     }
   }
-  (void)MZMemberCardReplies::card(body);
+  // No card is read with fewer than no holders.
+  if (auto card = MZMemberCardReplies::card(body); card && card->member_amount < 0) std::abort();
   (void)MZMemberCardReplies::detail(body);
   (void)MZMemberCardReplies::buyLogs(body);
   (void)MZMemberCardReplies::refundLogs(body);

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   roundTrip<MZWithdrawAccountModel>(body);
   roundTrip<MZTradeRecordModel>(body);
   roundTrip<MZPayTypeModel>(body);
-  (void)MZFinanceReplies::amount(body);
+  // What can be withdrawn is never read below 0.
+  if (auto amount = MZFinanceReplies::amount(body); amount && *amount < 0) std::abort();
   (void)MZFinanceReplies::withdrawals(body);
   (void)MZFinanceReplies::payments(body);
   (void)MZFinanceReplies::payType(body);

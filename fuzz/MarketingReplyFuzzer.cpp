@@ -1,5 +1,5 @@
 // The marketing replies against arbitrary bytes: no reader may crash; a voucher that maps keeps its
-// derived fields consistent and survives a write and a read; the option and tool lists round-trip;
+// derived fields consistent, holds no count and no amount below 0, and survives a write and a read; the option and tool lists round-trip;
 // a full-cut activity that maps writes one tier text field group per tier.
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +22,13 @@ void voucher(const nlohmann::json& object) {
   if (mapped->isRandomValue && mapped->minValue != mapped->value) std::abort();
   if ((mapped->limitedNum == 0) != (mapped->limitedText == MZVoucherModel::kNoLimit)) std::abort();
   if (mapped->level == 0 && mapped->userLevel != MZVoucherModel::kAllLevels) std::abort();
+  for (auto count : {mapped->stock, mapped->fetchUserNum, mapped->fetchNum, mapped->useNum, mapped->limitedNum})
+    if (count < 0) std::abort();
+  for (const auto* amount : {&mapped->value, &mapped->maxValue, &mapped->orderPrice, &mapped->quantity}) {
+    char* end = nullptr;
+    const double number = std::strtod(amount->c_str(), &end);
+    if (!amount->empty() && end == amount->c_str() + amount->size() && number < 0) std::abort();
+  }
   if (!mapped->isEqualToVoucher(MZVoucherModel(*mapped))) std::abort();
   auto again = MZVoucherModel::fromDictionary(mapped->toDictionary());
   if (!again || !again->isEqualToVoucher(*mapped)) std::abort();

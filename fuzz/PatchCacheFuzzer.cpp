@@ -1,5 +1,7 @@
 // Stored patch entries against arbitrary bytes: reading the Base64 text and decrypting it must never
-// crash, and whatever decrypts must be UTF-8 text that encrypts back to the same bytes.
+// crash, and whatever decrypts must be UTF-8 text that encrypts back to the same bytes. As an entry
+// with its MAC (the text before the first line end is the MAC): checking it must never crash, and
+// whatever passes must be exactly what storing its script gives.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!plain) continue;
     if (!PLURLCoder::isValidUTF8(*plain)) std::abort();
     if (PLACryptUtil::AES256Encrypt(*plain, "com.novra.mzv") != bytes) std::abort();
+  }
+  const auto split = text.find('\n');
+  const PLACryptUtil::StoredPatch entry{split == std::string::npos ? text : text.substr(split + 1),
+                                        split == std::string::npos ? std::string() : text.substr(0, split)};
+  static const std::string macKey(32, 'm');
+  if (auto script = PLACryptUtil::openStoredPatch(entry, "com.novra.mzv", macKey, "xsmpch/cache351")) {
+    if (PLACryptUtil::storePatch(*script, "com.novra.mzv", macKey, "xsmpch/cache351") != entry) std::abort();
   }
   return 0;
 }

@@ -16,6 +16,14 @@ std::string shellQuoted(const std::string& text) {
 
 }  // namespace
 
+platform::Result<platform::FileLock> lockEnvFile(const std::filesystem::path& envFile) {
+  auto lockFile = envFile;
+  lockFile += ".lock";
+  return platform::FileLock::acquire(lockFile, "local-platform",
+                                     "another local platform is running with the env file " + envFile.string() +
+                                         "; stop it first, or give this one another --env-file");
+}
+
 LocalPlatform::LocalPlatform(SampleData data, std::shared_ptr<Journal> journal) : core_(std::move(data), std::move(journal)) {
   chatSocket_ = std::make_unique<LineServer>(LineServer::Events{
       nullptr, [this](std::size_t connection, const std::string& line) { return core_.chatLine(connection, line); },

@@ -9,8 +9,15 @@
 #include "local-platform/LineServer.h"
 #include "local-platform/LoopbackHttpServer.h"
 #include "local-platform/PlatformCore.h"
+#include "platform/foundation/FileLock.h"
+#include "platform/foundation/Result.h"
 
 namespace localplatform {
+
+// The lock a running local platform holds for its env file ("<file>.lock" beside it): a second
+// platform started with the same file is refused before any server starts, so it never replaces
+// the file the first one's clients read.
+platform::Result<platform::FileLock> lockEnvFile(const std::filesystem::path& envFile);
 
 // Every server of the local platform, each on 127.0.0.1 at a free port, listening once made.
 class LocalPlatform {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "local-platform/LocalPlatform.h"
@@ -28,6 +29,17 @@ int main(int argc, char** argv) {
     if (!target) return usage(("unknown argument " + arg).c_str());
     if (i + 1 >= argc) return usage((arg + " needs a value").c_str());
     *target = argv[++i];
+  }
+
+  // Taken before anything starts: a second platform on the same env file stops here.
+  std::optional<platform::FileLock> envLock;
+  if (!envFile.empty()) {
+    auto locked = localplatform::lockEnvFile(envFile);
+    if (!locked) {
+      std::cerr << "local-platform: " << locked.error().message << "\n";
+      return 1;
+    }
+    envLock.emplace(std::move(locked).value());
   }
 
   // The signals are waited for below; blocked before any server thread starts, so none takes them.

@@ -1,15 +1,12 @@
 #include "platform/foundation/AppPaths.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileLock.h"
 #include "platform/foundation/Files.h"
 
 namespace platform {
@@ -45,20 +42,11 @@ void AppPaths::setHome(std::filesystem::path home) {
 Result<InstanceLock> InstanceLock::acquire() {
   const auto home = AppPaths::home();
   MZ_TRY_VOID(createDirectories(home));
-  const auto path = home / ".lock";
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return Error(kErrorDomain, errno, "cannot open " + path.string() + ": " + std::strerror(errno));
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno;
-    ::close(fd);
-    if (err == EWOULDBLOCK) {
-      return Error(kErrorDomain, err,
-                   "another instance of the program is running with the home folder " + home.string() +
-                       "; quit it first, or give this one another home folder (MZ_HOME)");
-    }
-    return Error(kErrorDomain, err, "cannot lock " + path.string() + ": " + std::strerror(err));
-  }
-  return InstanceLock(fd);
+  auto lock = FileLock::acquire(home / ".lock", kErrorDomain,
+                                "another instance of the program is running with the home folder " + home.string() +
+                                    "; quit it first, or give this one another home folder (MZ_HOME)");
+  if (!lock) return lock.error();
+  return InstanceLock(lock->release());
 }
 
 InstanceLock::~InstanceLock() {

@@ -1,5 +1,7 @@
 #include "cards/MZMemberCardReplies.h"
 
+#include <algorithm>
+
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -28,6 +30,8 @@ platform::Result<MZMemberCardModel> card(const nlohmann::json& dictionary) {
   // A card the gateway gives without a look has none (the screens draw the default colour).
   const auto style = dictionary.find("membercard_style");
   if (style == dictionary.end() || style->is_null()) card->membercard_style.reset();
+  // No card has fewer than no holders.
+  card->member_amount = std::max(card->member_amount, 0);
   return card;
 }
 

@@ -54,6 +54,8 @@ namespace MZFinanceReplies {
 platform::Result<std::int64_t> amount(const nlohmann::json& reply) {
   auto cents = MZMoney::centsFromJson(PLServiceReply::at(reply, {"data", "amount"}));
   if (!cents) return unreadable("withdrawal amount without a number");
+  // What can be withdrawn is never below 0: such a figure is no balance to show.
+  if (*cents < 0) return unreadable("withdrawal amount below 0: " + std::to_string(*cents) + " cents");
   return *cents;
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "web/MZURLHelper.h"
 
@@ -85,10 +88,34 @@ nlohmann::json MZVoucherModel::toDictionary() const {
   return object;
 }
 
+namespace {
+
+// A text that reads whole as a number below 0 ("-5", "-0.01") or as no finite number ("NaN").
+bool readsBelowZero(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double number = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && !(number >= 0 && std::isfinite(number));
+}
+
+}  // namespace
+
 platform::Result<MZVoucherModel> MZVoucherModel::fromDictionary(const nlohmann::json& dictionary) {
   auto mapped = platform::fromJson<MZVoucherModel>(dictionary);
   if (!mapped) return mapped;
   MZVoucherModel voucher = std::move(mapped).value();
+  // No face value or order minimum is below 0 (or not a number at all): such a voucher cannot be
+  // read, so it is not shown.
+  for (const auto& [key, amount] : {std::pair{"value", &voucher.value}, std::pair{"value_random_to", &voucher.maxValue},
+                                    std::pair{"at_least", &voucher.orderPrice}}) {
+    if (readsBelowZero(*amount))
+      return platform::Error(platform::kJsonMappingDomain, platform::kJsonOutOfRange,
+                             std::string("cannot map MZVoucherModel.") + key + ": the amount " + *amount + " is no amount");
+  }
+  // Nor is a count: one below 0 reads as none.
+  for (auto* count : {&voucher.stock, &voucher.fetchUserNum, &voucher.fetchNum, &voucher.useNum, &voucher.limitedNum})
+    *count = std::max(*count, 0);
+  if (readsBelowZero(voucher.quantity)) voucher.quantity = "0";
   auto goods = marketingGoodsFromJson(dictionary.value("specify_items", nlohmann::json()), "MZVoucherModel");
   if (!goods) return goods.error();
   voucher.productArray = std::move(goods).value();

@@ -26,12 +26,13 @@ std::optional<std::pair<PLServiceEndpoint, const char*>> MZVoucherService::listO
 
 platform::Result<MZVoucherPage> MZVoucherService::pageFromReply(const nlohmann::json& reply, const char* listKey) {
   const auto& list = PLServiceReply::at(reply, {"response", listKey});
-  MZVoucherPage page;
+  // A reply without its list is unreadable, never a page of no vouchers.
   if (!list.is_array()) {
-    if (!list.is_null())
-      page.mappingError = platform::Error("platform.json-mapping", 3, "the voucher list is not a list");
-    return page;
+    return platform::Error(platform::kJsonMappingDomain, list.is_null() ? platform::kJsonMissingKey : platform::kJsonWrongType,
+                           PLServiceError::kServerRequestErrorText)
+        .addContext(std::string("voucher list: no ") + listKey + " list");
   }
+  MZVoucherPage page;
   for (const auto& element : list) {
     auto voucher = MZVoucherModel::fromDictionary(element);
     if (voucher) {
@@ -39,6 +40,11 @@ platform::Result<MZVoucherPage> MZVoucherService::pageFromReply(const nlohmann::
     } else {
       page.mappingError = platform::Error(voucher.error()).addContext("voucher list");
     }
+  }
+  // One that does not map is left out; a page of which none maps is no page.
+  if (page.vouchers.empty() && page.mappingError) {
+    return platform::Error(platform::kJsonMappingDomain, page.mappingError->code, PLServiceError::kServerRequestErrorText)
+        .addContext(page.mappingError->describe());
   }
   return page;
 }

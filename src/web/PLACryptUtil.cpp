@@ -1,7 +1,9 @@
 #include "web/PLACryptUtil.h"
 
 #include <memory>
+#include <stdexcept>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "platform/foundation/Crypto.h"
@@ -32,6 +34,16 @@ std::optional<std::string> aes256(std::string_view data, std::string_view key, b
     return std::nullopt;
   }
   out.resize(static_cast<std::size_t>(written + last));
+  return out;
+}
+
+// What the MAC of a stored patch covers: its entry and its cipher, each length-prefixed so that no
+// two different pairs give the same bytes.
+std::string macInput(std::string_view label, std::string_view cipher) {
+  std::string out = std::to_string(label.size()) + ":";
+  out += label;
+  out += std::to_string(cipher.size()) + ":";
+  out += cipher;
   return out;
 }
 
@@ -69,6 +81,39 @@ std::optional<std::string> AES256Decrypt(const std::optional<std::string>& data,
   auto plain = AES256DecryptWithKey(*data, md5(keyText));
   if (!plain || !PLURLCoder::isValidUTF8(*plain)) return std::nullopt;
   return plain;
+}
+
+std::string hmacSha256(std::string_view text, std::string_view key) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  std::size_t length = 0;
+  static const unsigned char kNoKey = 0;
+  const auto* keyBytes = key.empty() ? &kNoKey : reinterpret_cast<const unsigned char*>(key.data());
+  if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, keyBytes, key.size(),
+                 reinterpret_cast<const unsigned char*>(text.data()), text.size(), out, sizeof out, &length)) {
+    // Only a broken OpenSSL (no memory, no provider) fails here.
+    throw std::runtime_error("OpenSSL HMAC-SHA256 failed");
+  }
+  return std::string(reinterpret_cast<char*>(out), length);
+}
+
+std::optional<StoredPatch> storePatch(std::string_view script, std::string_view keyText, std::string_view macKey,
+                                      std::string_view label) {
+  if (macKey.empty()) return std::nullopt;
+  auto cipher = AES256Encrypt(std::string(script), keyText);
+  if (!cipher) return std::nullopt;
+  return StoredPatch{base64Encode(*cipher), platform::toHex(hmacSha256(macInput(label, *cipher), macKey))};
+}
+
+std::optional<std::string> openStoredPatch(const StoredPatch& stored, std::string_view keyText, std::string_view macKey,
+                                           std::string_view label) {
+  if (macKey.empty()) return std::nullopt;
+  auto cipher = base64Decode(stored.cipherText);
+  if (!cipher) return std::nullopt;
+  const std::string expected = platform::toHex(hmacSha256(macInput(label, *cipher), macKey));
+  if (stored.mac.size() != expected.size() || CRYPTO_memcmp(stored.mac.data(), expected.data(), expected.size()) != 0) {
+    return std::nullopt;
+  }
+  return AES256Decrypt(*cipher, keyText);
 }
 
 std::string base64Encode(std::string_view bytes) {

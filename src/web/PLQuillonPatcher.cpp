@@ -4,6 +4,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Crypto.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UrlEncoding.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/keychain/Keychain.h"
 #include "platform/net/HttpSession.h"
 #include "service/MZServerConfig.h"
 #include "web/PLACryptUtil.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr auto kSynchronousWait = std::chrono::milliseconds(9000);
 // A patch is a script of a few kilobytes; a longer download is cut off and no patch is taken.
 constexpr std::int64_t kMaximumPatchBytes = 2LL << 20;
+constexpr std::size_t kMacKeySize = 32;
 
 std::string root(std::string base) {
   while (!base.empty() && base.back() == '/') base.pop_back();
@@ -207,6 +210,7 @@ void PLQuillonPatcher::setAside(const std::string& script) {
     if (entry.is_object() && entry.contains(key)) {
       setAside[key] = entry[key];
       entry.erase(key);
+      entry.erase(kMacKeyPrefix + key.substr(std::string_view(kCacheKeyPrefix).size()));
       if (entry.empty()) {
         defaults.remove(name);
       } else {
@@ -270,20 +274,77 @@ std::optional<std::string> PLQuillonPatcher::readPchInCache() const {
   if (!entry.is_object()) return std::nullopt;
   auto cached = entry.find(kCacheKeyPrefix + getPchVersion());
   if (cached == entry.end() || !cached->is_string() || cached->get_ref<const std::string&>().empty()) return std::nullopt;
-  auto cipher = PLACryptUtil::base64Decode(cached->get<std::string>());
-  if (!cipher || cipher->empty()) return std::nullopt;
-  return PLACryptUtil::AES256Decrypt(*cipher, aesKey);
+  const auto mac = entry.find(kMacKeyPrefix + getPchVersion());
+  const auto key = cacheMacKey(false);
+  if (!key) {
+    // The keychain lost its items (a sign-out empties it): nothing can vouch for the entry.
+    platform::logWarning("patch: the cached script of " + patchFileName + " is dropped: no key to check it with");
+    dropCacheEntry();
+    return std::nullopt;
+  }
+  PLACryptUtil::StoredPatch stored{cached->get<std::string>(), mac != entry.end() && mac->is_string() ? mac->get<std::string>() : ""};
+  auto script = PLACryptUtil::openStoredPatch(stored, aesKey, *key, cacheLabel());
+  if (!script) {
+    platform::logError("patch: the cached script of " + patchFileName + " failed its check and is dropped");
+    dropCacheEntry();
+  }
+  return script;
+}
+
+void PLQuillonPatcher::dropCacheEntry() const {
+  cacheQueue().async([name = patchFileName, version = getPchVersion()] {
+    auto& defaults = platform::UserDefaults::standard();
+    nlohmann::json entry = defaults.object(name);
+    if (!entry.is_object()) return;
+    entry.erase(kCacheKeyPrefix + version);
+    entry.erase(kMacKeyPrefix + version);
+    if (entry.empty()) {
+      defaults.remove(name);
+    } else {
+      defaults.set(name, entry);
+    }
+    if (auto written = defaults.synchronize(); !written) platform::logWarning("patch: cache not written: " + written.error().describe());
+  });
 }
 
 void PLQuillonPatcher::savePchInCache(const std::optional<std::string>& script) {
-  auto cipher = PLACryptUtil::AES256Encrypt(script.value_or(std::string()), aesKey);
-  // The cipher bytes are kept as Base64 text: the user defaults hold JSON values.
-  nlohmann::json entry = {{kCacheKeyPrefix + getPchVersion(), cipher ? PLACryptUtil::base64Encode(*cipher) : std::string()}};
+  const auto key = cacheMacKey(true);
+  auto stored = key ? PLACryptUtil::storePatch(script.value_or(std::string()), aesKey, *key, cacheLabel()) : std::nullopt;
+  // The cipher bytes are kept as Base64 text: the user defaults hold JSON values. An entry that
+  // could not be sealed is kept empty, so no older script of this version runs instead.
+  nlohmann::json entry = {{kCacheKeyPrefix + getPchVersion(), stored ? stored->cipherText : std::string()},
+                          {kMacKeyPrefix + getPchVersion(), stored ? stored->mac : std::string()}};
   cacheQueue().async([name = patchFileName, entry = std::move(entry)] {
     auto& defaults = platform::UserDefaults::standard();
     defaults.set(name, entry);
     if (auto written = defaults.synchronize(); !written) platform::logWarning("patch: cache not written: " + written.error().describe());
   });
+}
+
+std::string PLQuillonPatcher::cacheLabel() const { return patchFileName + "/" + kCacheKeyPrefix + getPchVersion(); }
+
+std::optional<std::string> PLQuillonPatcher::cacheMacKey(bool create) const {
+  auto& keychain = platform::Keychain::shared();
+  platform::KeychainQuery query;
+  query.itemClass = platform::KeychainItemClass::Key;
+  query.service = kMacKeyService;
+  query.account = kMacKeyAccount;
+  auto found = keychain.find(query);
+  if (found && found->value.size() == kMacKeySize) return found->value;
+  if (!create) return std::nullopt;
+  auto made = platform::randomBytes(kMacKeySize);
+  if (!made) {
+    platform::logError("patch: no key for the cache: the random generator failed");
+    return std::nullopt;
+  }
+  platform::KeychainItem item{platform::KeychainItemClass::Key, kMacKeyAccount, kMacKeyService, "patch cache MAC key", *made};
+  // A key of another size is no key of ours: it is replaced.
+  auto kept = found ? keychain.update(query, item) : keychain.add(item);
+  if (!kept) {
+    platform::logError("patch: no key for the cache: " + kept.error().describe());
+    return std::nullopt;
+  }
+  return made;
 }
 
 nlohmann::json PLQuillonPatcher::buildParam(const nlohmann::json& parameters) const {

@@ -33,13 +33,20 @@ class PLQuillonPatchService : public PLTorvaneService {
 
 // Loads the script patch of the running version at launch: asks the open API for the signed
 // download address, downloads the script, keeps it encrypted per version in the user defaults,
-// and runs it; without network the script kept from an earlier launch of this version runs.
+// and runs it; without network the script kept from an earlier launch of this version runs. The
+// kept script carries a MAC under a key of this installation in the keychain: an entry that fails
+// the check (planted by whoever can write the user defaults) is dropped, logged, and not run.
 // A patch script reaches one operation of the program: log(text). It cannot reach or replace
 // anything of the application. A script that runs past its time or memory limit is abandoned and
 // set aside, so that no later launch runs it again.
 class PLQuillonPatcher {
  public:
   static constexpr const char* kCacheKeyPrefix = "cache";
+  // "mac<version>": the hexadecimal MAC of the entry "cache<version>" beside it.
+  static constexpr const char* kMacKeyPrefix = "mac";
+  // The keychain item holding the MAC key (class Key, this service and account).
+  static constexpr const char* kMacKeyService = "patch cache";
+  static constexpr const char* kMacKeyAccount = "mac key";
   // "<patch name>.setAside": the entry of a script that ran past its limits, and its SHA-1 ("sha1").
   static constexpr const char* kSetAsideSuffix = ".setAside";
 
@@ -74,6 +81,13 @@ class PLQuillonPatcher {
  private:
   bool setup();
   void setAside(const std::string& script);
+  // The key the cache's MACs are made with; with `create`, a new one is made and kept when there is
+  // none. Nothing (logged) when the keychain cannot give one.
+  std::optional<std::string> cacheMacKey(bool create) const;
+  // What a stored entry's MAC binds it to: the patch name and the version's key.
+  std::string cacheLabel() const;
+  // Removes this version's entry (on the cache's queue).
+  void dropCacheEntry() const;
 
   std::unique_ptr<platform::ScriptEngine> engine_;
   mutable std::mutex logMutex_;

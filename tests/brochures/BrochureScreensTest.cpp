@@ -14,6 +14,7 @@
 #include "brochures/MZCreateBrochureSuccessViewController.h"
 #include "marketing/screens/MZMarketProductController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/brochures/BrochuresTestSupport.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/share/MZShareController.h"
@@ -124,6 +125,23 @@ TEST_F(BrochureList, RowsShowTheirBrochureAndReusedCellsActForTheirNewRowOnly) {
   settle();
   MZShareController::shareInstance().dismissWithAnimation(false);
   MZShareController::shareInstance().dismissWithAnimation(false);
+}
+
+// A name far longer than any row can show still makes its row, read as a person reads the screen.
+TEST_F(BrochureList, ABrochureWithAHugeNameStillShowsItsRow) {
+  std::string huge;
+  while (huge.size() < (1u << 20)) huge += "很长的名字";
+  answers({{"response", {{"brochures", {brochure(1, {{"title", huge}}), brochure(2)}}}}});
+  open();
+  settle();
+  ASSERT_EQ(list->tableview->numberOfSections(), 2);
+  const auto screen = platform::screen::ScreenText::capture();
+  std::vector<std::string> rows;
+  for (const auto& line : screen.lines)
+    if (line.rfind("- [", 0) == 0) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 2u) << screen.text().substr(0, 2000);
+  EXPECT_NE(rows[0].find("很长的名字很长的名字"), std::string::npos) << rows[0].substr(0, 200);
+  EXPECT_NE(rows[1].find("册2"), std::string::npos);
 }
 
 TEST_F(BrochureList, SharingOffersSendingToACustomerFirstAndHandsTheSendScreenTheBrochure) {

@@ -93,6 +93,7 @@ TEST_F(CardList, RowsSayTheKindTheHoldersAndTheBenefits) {
     json card;
     std::string kind, benefit;
     bool grey;
+    std::string holders = "已有3人";
   };
   const std::vector<Case> cases = {
       {card(1, {{"discount", "10"}, {"is_postage_free", 1}}), "普通卡", "包邮", false},
@@ -101,6 +102,8 @@ TEST_F(CardList, RowsSayTheKindTheHoldersAndTheBenefits) {
       {card(4, {{"discount", "9.5"}, {"is_postage_free", 1}}), "普通卡", "包邮/购物享受9.5折", false},
       {timedCard(5, {{"is_display", 1}}), "计时卡", "包邮/购物享受9.5折", false},
       {timedCard(6, {{"is_display", 0}}), "计时卡/已下架", "包邮/购物享受9.5折", true},
+      // No card has fewer than no holders.
+      {card(7, {{"discount", "0"}, {"is_postage_free", 0}, {"member_amount", -5}}), "普通卡", "未设置权益", false, "已有0人"},
   };
   std::vector<json> all;
   for (const auto& c : cases) all.push_back(c.card);
@@ -112,7 +115,7 @@ TEST_F(CardList, RowsSayTheKindTheHoldersAndTheBenefits) {
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->dateLabel->text(), cases[i].kind) << i;
     EXPECT_EQ(cell->stateLabel->text(), cases[i].benefit) << i;
-    EXPECT_EQ(cell->nameLabel->text(), "已有3人") << i;
+    EXPECT_EQ(cell->nameLabel->text(), cases[i].holders) << i;
     EXPECT_EQ(cell->grayMaskView->isHidden(), !cases[i].grey) << i;
   }
 }

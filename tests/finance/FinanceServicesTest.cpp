@@ -5,6 +5,7 @@
 
 #include "finance/MZArrearsService.h"
 #include "finance/MZFinanceModels.h"
+#include "finance/MZFinanceReplies.h"
 #include "finance/MZMoney.h"
 #include "finance/MZTradeService.h"
 #include "finance/MZWithDrawService.h"
@@ -314,6 +315,19 @@ TEST_F(FinanceServicesTest, MalformedRepliesAreErrorsAndNeverHalfMaps) {
   EXPECT_TRUE(detail && !*detail);
   ASSERT_TRUE(cards && *cards);
   EXPECT_EQ((*cards)->size(), 2u) << "a broken entry is left out, the others show";
+}
+
+// The withdrawable balance in cents: a figure below 0 is refused as unreadable, never shown.
+TEST(FinanceReplies, TheWithdrawableAmountIsNeverBelowZero) {
+  struct Case {
+    json amount;
+    std::optional<std::int64_t> cents;
+  } cases[] = {{0, 0}, {1, 1}, {"250", 250}, {-1, std::nullopt}, {"-5", std::nullopt}, {-0.4, 0}, {nullptr, std::nullopt}};
+  for (const auto& c : cases) {
+    auto read = MZFinanceReplies::amount({{"code", 0}, {"data", {{"amount", c.amount}}}});
+    EXPECT_EQ(read ? std::optional<std::int64_t>(*read) : std::nullopt, c.cents) << c.amount;
+    if (!read) EXPECT_EQ(read.error().message, "服务器请求错误") << c.amount;
+  }
 }
 
 TEST_F(FinanceServicesTest, TheRegionLookupNeedsProvinceCityAndDistrict) {

@@ -196,5 +196,19 @@ TEST_F(LocalPlatformTest, EnvironmentNamesEveryServerOnLoopbackAndIsWrittenWhole
   EXPECT_EQ(config.chatSocketPort, std::stoi(env("MZ_CHAT_SOCKET_PORT")));
 }
 
+// A second platform on the same env file would replace the file the first one's clients read.
+TEST(EnvFileLock, ASecondPlatformOnTheSameEnvFileIsRefused) {
+  const auto file = mztest::TestEnvironment::home() / "platform.env";
+  auto first = localplatform::lockEnvFile(file);
+  ASSERT_TRUE(first) << first.error().describe();
+  auto second = localplatform::lockEnvFile(file);
+  ASSERT_FALSE(second);
+  EXPECT_EQ(second.error().message, "another local platform is running with the env file " + file.string() +
+                                        "; stop it first, or give this one another --env-file");
+  EXPECT_TRUE(localplatform::lockEnvFile(mztest::TestEnvironment::home() / "other.env"));
+  { auto released = std::move(first).value(); }
+  EXPECT_TRUE(localplatform::lockEnvFile(file)) << "free again once the first one ends";
+}
+
 }  // namespace
 }  // namespace lptest

@@ -85,6 +85,38 @@ TEST(VoucherRecordsTest, BrokenVoucherObjectsAreErrors) {
   }
 }
 
+// No voucher has a count or an amount below 0: a count reads as none, an amount makes the
+// voucher unreadable (it is left out of its list, which says so when none is left).
+TEST(VoucherRecordsTest, FiguresBelowZeroAreNoneOrUnreadable) {
+  const auto v = mapped(json{{"stock", -5}, {"total", "-5"}, {"stat_fetch_user_num", -5}, {"stat_fetch_num", "-1"},
+                             {"stat_use_num", -3}, {"quota", -2}});
+  EXPECT_EQ(v.stock, 0);
+  EXPECT_EQ(v.quantity, "0");
+  EXPECT_EQ(v.fetchUserNum, 0);
+  EXPECT_EQ(v.fetchNum, 0);
+  EXPECT_EQ(v.useNum, 0);
+  EXPECT_EQ(v.limitedNum, 0);
+  EXPECT_EQ(v.limitedText, "不限张");
+  struct Case {
+    json voucher;
+    bool readable;
+  } cases[] = {
+      {{{"value", "-5"}}, false},
+      {{{"value", -5}}, false},
+      {{{"is_random", 1}, {"value", "5"}, {"value_random_to", "-0.01"}}, false},
+      {{{"is_at_least", 1}, {"at_least", "-5"}}, false},
+      {{{"value", "NaN"}}, false},
+      {{{"value", "0"}, {"at_least", "0.00"}}, true},
+      {{{"value", "-0"}}, true},
+      {{{"value", "5.00"}, {"at_least", "100"}}, true},
+  };
+  for (const auto& c : cases) {
+    auto voucher = MZVoucherModel::fromDictionary(c.voucher);
+    EXPECT_EQ(voucher.ok(), c.readable) << c.voucher;
+    if (!voucher) EXPECT_NE(voucher.error().message.find("is no amount"), std::string::npos) << voucher.error().message;
+  }
+}
+
 TEST(VoucherRecordsTest, InvalidNeedsAnIdAndAStoppedState) {
   struct Case {
     std::int32_t groupId, status;

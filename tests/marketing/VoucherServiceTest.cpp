@@ -66,12 +66,18 @@ TEST_F(VoucherServiceTest, AVoucherThatDoesNotMapIsLeftOutAndReported) {
   ASSERT_TRUE(page->mappingError);
   EXPECT_NE(page->mappingError->describe().find("voucher list"), std::string::npos);
 
-  auto wrongKey = MZVoucherService::pageFromReply(fixture("vouchers-mixed.json"), "coupons");
-  ASSERT_TRUE(wrongKey);
-  EXPECT_TRUE(wrongKey->vouchers.empty());
-  auto notAList = MZVoucherService::pageFromReply(json{{"response", {{"coupons", "x"}}}}, "coupons");
-  ASSERT_TRUE(notAList);
-  EXPECT_TRUE(notAList->mappingError);
+  // A reply that cannot be read is an error, never an empty page; a real empty list is a page.
+  for (const json& unreadable : {fixture("vouchers-mixed.json"), json{{"response", {{"coupons", "x"}}}},
+                                 json{{"response", "text"}}, json{{"response", nullptr}},
+                                 json{{"response", {{"coupons", {{{"stock", "NaN"}}, {{"value", "-5"}}}}}}}}) {
+    auto page = MZVoucherService::pageFromReply(unreadable, "coupons");
+    ASSERT_FALSE(page) << unreadable;
+    EXPECT_EQ(page.error().message, "服务器请求错误") << unreadable;
+  }
+  auto empty = MZVoucherService::pageFromReply(json{{"response", {{"coupons", json::array()}}}}, "coupons");
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty->vouchers.empty());
+  EXPECT_FALSE(empty->mappingError);
 }
 
 TEST_F(VoucherServiceTest, ListRequestErrorsAndUnknownStates) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -211,5 +212,40 @@ TEST_F(FanPiesTest, NoDataAndCountsOfZeroShowTheNoDataState) {
     EXPECT_TRUE(pie->slices().empty());
     EXPECT_TRUE(pie->isPlaceholderShown());
     EXPECT_FALSE(pie->isUserInteractionEnabled());
+  }
+}
+
+// Whatever makes a reply unreadable, the pies say so in the same words and show no data.
+TEST_F(FanPiesTest, EveryUnreadableReplySaysTheDataCouldNotBeHad) {
+  struct Case {
+    const char* name;
+    std::function<void(mztest::ScriptedTransport::Stub&)> reply;
+  } cases[] = {
+      {"a list", [](auto& s) { s.json(json::array({1, 2, 3})); }},
+      {"a null response", [](auto& s) { s.json({{"response", nullptr}}); }},
+      {"a text response", [](auto& s) { s.json({{"response", "x"}}); }},
+      {"status 500 with counts", [](auto& s) { s.json(info(1, 2, 3, 4, 5), 500); }},
+      {"status 500 with nothing", [](auto& s) { s.reply(500, "text/plain", ""); }},
+      {"a page", [](auto& s) { s.reply(200, "text/html", "<html></html>"); }},
+      {"nothing", [](auto& s) { s.reply(200, "application/json", ""); }},
+      {"cut short", [](auto& s) { s.reply(200, "application/json", "{\"response\": {\"male_fans\""); }},
+  };
+  // A reply of this hour is stored and shown first; the unreadable one that follows still says so.
+  http->on("POST", kInfo).once().json(info(10, 30, 60, 90, 10));
+  open();
+  nav->popViewController(false);
+  settle();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    toastTexts.clear();
+    c.reply(http->on("POST", kInfo).once());
+    open();
+    EXPECT_EQ(toastTexts, std::vector<std::string>{"获取数据失败"});
+    for (auto* pie : {screen->sexFlowPieChart.get(), screen->behaviorFlowPieChart.get()}) {
+      EXPECT_EQ(screen->centreTexts(*pie)[3], MZFanBasicInfoController::kNoData);
+      EXPECT_TRUE(pie->isPlaceholderShown());
+    }
+    nav->popViewController(false);
+    settle();
   }
 }

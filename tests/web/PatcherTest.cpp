@@ -8,6 +8,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/keychain/Keychain.h"
 #include "service/MZServerConfig.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/TestPlatformServer.h"
@@ -58,6 +59,13 @@ struct PatchLoader : ::testing::Test {
     return ran;
   }
   std::vector<std::string> logged() const { return patcher->scriptLog(); }
+  static std::string macKey() {
+    platform::KeychainQuery query;
+    query.itemClass = platform::KeychainItemClass::Key;
+    query.service = PLQuillonPatcher::kMacKeyService;
+    auto found = platform::Keychain::shared().find(query);
+    return found ? found->value : std::string();
+  }
 };
 
 }  // namespace
@@ -89,10 +97,16 @@ TEST_F(PatchLoader, FetchesTheSignedAddressDownloadsCachesAndRunsTheScript) {
 
   const auto stored = platform::UserDefaults::standard().object("xsmpch");
   ASSERT_TRUE(stored.is_object());
-  ASSERT_EQ(stored.size(), 1u);
+  ASSERT_EQ(stored.size(), 2u);
   auto cipher = PLACryptUtil::base64Decode(stored.value("cache351", ""));
   ASSERT_TRUE(cipher);
   EXPECT_EQ(PLACryptUtil::AES256Decrypt(*cipher, PLACryptUtil::sha1(platform::Bundle::main().identifier)),
+            "log('patched', 1 + 1)");
+  // Its MAC is made with a key of this installation, kept in the keychain.
+  const auto key = macKey();
+  ASSERT_EQ(key.size(), 32u);
+  EXPECT_EQ(PLACryptUtil::openStoredPatch({stored.value("cache351", ""), stored.value("mac351", "")},
+                                          PLACryptUtil::sha1(platform::Bundle::main().identifier), key, "xsmpch/cache351"),
             "log('patched', 1 + 1)");
 }
 
@@ -160,8 +174,10 @@ TEST_F(PatchLoader, ACacheOfAnotherVersionOrADamagedOneIsNeverRun) {
   MZServerConfig::set(c);
   serve("log('36')");
   ASSERT_TRUE(launch());
-  EXPECT_EQ(platform::UserDefaults::standard().object("xsmpch").size(), 1u);  // only this version's script is kept
-  EXPECT_TRUE(platform::UserDefaults::standard().object("xsmpch").contains("cache36"));
+  // Only this version's script is kept, with its MAC.
+  EXPECT_EQ(platform::UserDefaults::standard().object("xsmpch"),
+            (nlohmann::json{{"cache36", platform::UserDefaults::standard().object("xsmpch")["cache36"]},
+                            {"mac36", platform::UserDefaults::standard().object("xsmpch")["mac36"]}}));
 
   offline();
   for (const nlohmann::json& damaged : {nlohmann::json("not base64!"), nlohmann::json(42), nlohmann::json(""),
@@ -171,6 +187,62 @@ TEST_F(PatchLoader, ACacheOfAnotherVersionOrADamagedOneIsNeverRun) {
   }
   platform::UserDefaults::standard().set("xsmpch", "not a dictionary");
   EXPECT_FALSE(launch());
+}
+
+// Anyone who can write the user defaults can derive the cipher's key from the bundle identifier;
+// only the MAC under the keychain's key makes a cached script one this program stored.
+TEST_F(PatchLoader, OnlyACachedScriptWhoseMacChecksOutRuns) {
+  serve("log('genuine')");
+  ASSERT_TRUE(launch());
+  offline();
+  ASSERT_TRUE(launch());
+  EXPECT_EQ(logged(), std::vector<std::string>{"genuine"}) << "the genuine entry runs from the cache";
+
+  auto& defaults = platform::UserDefaults::standard();
+  const nlohmann::json genuine = defaults.object("xsmpch");
+  const std::string bundleKey = PLACryptUtil::sha1(platform::Bundle::main().identifier);
+  const std::string planted = PLACryptUtil::base64Encode(*PLACryptUtil::AES256Encrypt(std::string("log('planted')"), bundleKey));
+  std::string damagedMac = genuine.value("mac351", "");
+  damagedMac[0] = damagedMac[0] == '0' ? '1' : '0';
+  const auto otherKey = PLACryptUtil::storePatch("log('planted')", bundleKey, std::string(32, 'k'), "xsmpch/cache351");
+  const auto otherEntry = PLACryptUtil::storePatch("log('planted')", bundleKey, macKey(), "other/cache351");
+  struct Case {
+    const char* name;
+    nlohmann::json entry;
+  } cases[] = {
+      {"planted without a MAC", {{"cache351", planted}}},
+      {"planted beside the genuine MAC", {{"cache351", planted}, {"mac351", genuine["mac351"]}}},
+      {"a damaged MAC", {{"cache351", genuine["cache351"]}, {"mac351", damagedMac}}},
+      {"a MAC that is no text", {{"cache351", genuine["cache351"]}, {"mac351", 7}}},
+      {"sealed under another key", {{"cache351", otherKey->cipherText}, {"mac351", otherKey->mac}}},
+      {"moved from another patch's entry", {{"cache351", otherEntry->cipherText}, {"mac351", otherEntry->mac}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    defaults.set("xsmpch", c.entry);
+    mztest::LogCapture log;
+    EXPECT_FALSE(launch());
+    EXPECT_TRUE(logged().empty());
+    EXPECT_TRUE(log.contains("failed its check and is dropped")) << testing::PrintToString(log.lines());
+    EXPECT_TRUE(defaults.object("xsmpch").is_null()) << "the entry is dropped";
+  }
+
+  // Without the keychain's key (a sign-out empties the keychain) nothing vouches for the entry.
+  defaults.set("xsmpch", genuine);
+  ASSERT_TRUE(platform::Keychain::shared().removeAll());
+  EXPECT_FALSE(launch());
+  EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(defaults.object("xsmpch").is_null());
+
+  // The next download is stored under a new key and runs from the cache again.
+  auto c = MZServerConfig::current();
+  c.openApiBase = server.baseUrl();
+  MZServerConfig::set(c);
+  serve("log('again')");
+  ASSERT_TRUE(launch());
+  offline();
+  ASSERT_TRUE(launch());
+  EXPECT_EQ(logged(), std::vector<std::string>{"again"});
 }
 
 TEST_F(PatchLoader, APatchPastItsLimitsIsAbandonedSetAsideAndNeverRunAgain) {
@@ -213,11 +285,11 @@ TEST_F(PatchLoader, APatchPastItsLimitsIsAbandonedSetAsideAndNeverRunAgain) {
     EXPECT_FALSE(launch());
     EXPECT_TRUE(logged().empty());
 
-    // Planted in the cache under the key anyone can derive from the bundle identifier: stopped too.
+    // Kept in the cache with its MAC (as a launch before the set-aside kept it): stopped too.
     defaults.remove("xsmpch.setAside");
-    auto cipher = PLACryptUtil::AES256Encrypt(c.script, bundleKey);
-    ASSERT_TRUE(cipher);
-    defaults.set("xsmpch", {{"cache351", PLACryptUtil::base64Encode(*cipher)}});
+    auto stored = PLACryptUtil::storePatch(c.script, bundleKey, macKey(), "xsmpch/cache351");
+    ASSERT_TRUE(stored);
+    defaults.set("xsmpch", {{"cache351", stored->cipherText}, {"mac351", stored->mac}});
     EXPECT_TRUE(launch());
     EXPECT_EQ(logged(), std::vector<std::string>{"start"});
     EXPECT_TRUE(defaults.object("xsmpch").is_null());
@@ -273,6 +345,16 @@ TEST(PLACryptUtilTest, DigestsKeyedHashAndCipherMatchTheirReferences) {
             std::nullopt);
   EXPECT_EQ(PLACryptUtil::base64Decode(PLACryptUtil::base64Encode(std::string("\0ab", 3))), std::string("\0ab", 3));
   EXPECT_EQ(PLACryptUtil::base64Decode("abc"), std::nullopt);
+  // RFC 4231, test case 2.
+  EXPECT_EQ(platform::toHex(PLACryptUtil::hmacSha256("what do ya want for nothing?", "Jefe")),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  const std::string macKey(32, 'm');
+  auto stored = PLACryptUtil::storePatch("log(1)", "k", macKey, "p/cache1");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(PLACryptUtil::openStoredPatch(*stored, "k", macKey, "p/cache1"), "log(1)");
+  EXPECT_EQ(PLACryptUtil::openStoredPatch(*stored, "k", macKey, "p/cache2"), std::nullopt);
+  EXPECT_EQ(PLACryptUtil::openStoredPatch(*stored, "k", "", "p/cache1"), std::nullopt);
+  EXPECT_EQ(PLACryptUtil::storePatch("log(1)", "k", "", "p/cache1"), std::nullopt) << "no MAC key, nothing stored";
 }
 
 TEST(PLQuillonPatchServiceTest, TheReplyMapperFindsTheDownloadAddressOrSaysWhy) {

@@ -100,7 +100,8 @@ void MZCustomerMessageCell::setInvisibleSwipe() {
 
 void MZCustomerMessageCell::buildCellWithMessageModel(const MZUserMessageModel& message) {
   uid = message.uid;
-  const auto unread = message.message_unread_count;
+  // A count below 0 from the server is none.
+  const auto unread = std::max(message.message_unread_count, 0);
   badgeLb->setHidden(unread == 0);
   badgeLb->setText(unread < 100 ? std::to_string(unread) : "99");
   nameLb->setAttributedText({});

@@ -84,7 +84,8 @@ TEST(ConversationRow, BadgeRemarkNewMarkAndTime) {
     bool shown;
     std::string text;
   };
-  const std::vector<Case> badges = {{0, false, "0"}, {1, true, "1"}, {99, true, "99"}, {100, true, "99"}, {5000, true, "99"}};
+  const std::vector<Case> badges = {{0, false, "0"}, {1, true, "1"}, {99, true, "99"}, {100, true, "99"}, {5000, true, "99"},
+                                     {-5, false, "0"}};  // no conversation has fewer than none unread
   MZCustomerMessageCell cell;
   for (const auto& b : badges) {
     cell.buildCellWithMessageModel(message({{"message_unread_count", b.unread}}));

@@ -101,6 +101,41 @@ TEST_F(VoucherList, AFailedFirstPageShowsNothingAndAVoucherThatDoesNotMapIsLeftO
   EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
 }
 
+// A reply the list cannot read is a failure said as one, never "no vouchers"; a voucher with a
+// figure no voucher has is left out, and one that cannot be read with the others shows.
+TEST_F(VoucherList, UnreadableFirstPagesSaySoAndShowNoEmptyText) {
+  json negative = voucherPage("promocards", 1, 2);
+  negative["response"]["promocards"][0]["value"] = "-5";
+  json nanCounts = voucherPage("promocards", 1, 2);
+  for (auto& v : nanCounts["response"]["promocards"]) v["stock"] = "NaN";
+  const std::vector<std::pair<const char*, json>> unreadable = {
+      {"text", {{"response", "没有"}}},
+      {"a text list", {{"response", {{"promocards", "none"}}}}},
+      {"no list", {{"response", json::object()}}},
+      {"counts that are no numbers", nanCounts},
+  };
+  for (const auto& [name, reply] : unreadable) {
+    SCOPED_TRACE(name);
+    http->on("POST", kUnstarted).once().json(reply);
+    open(0);
+    EXPECT_TRUE(list->promocardsArray.empty());
+    EXPECT_EQ(toasts().back(), "服务器请求错误");
+    EXPECT_EQ(mztest::ui::findByText(list->view(), "没有任何优惠哦～"), nullptr);
+    EXPECT_EQ(mztest::ui::findByText(list->view(), "优惠哦～"), nullptr);
+    mztest::ui::tapBack(*nav);
+    settle();
+  }
+  http->on("POST", kUnstarted).once().json(negative);
+  open(0);
+  EXPECT_EQ(ids(), std::vector<int>{2}) << "the voucher of -5元 is left out";
+  // A real empty list is the one that says there are none.
+  http->on("POST", kUnstarted).once().json(voucherPage("promocards", 1, 0));
+  mztest::ui::tapBack(*nav);
+  settle();
+  open(0);
+  EXPECT_TRUE(mztest::ui::findByText(list->view(), "优惠哦～") || mztest::ui::findByText(list->view(), "没有任何优惠哦～"));
+}
+
 TEST_F(VoucherList, SegmentsAndSwipesAskTheirStateAndDropRepliesLeftBehind) {
   http->on("POST", kUnstarted).json(voucherPage("promocards", 1, 1));
   http->on("POST", kOngoing).hold().json(voucherPage("promocards", 10, 1));
