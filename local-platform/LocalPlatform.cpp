@@ -1,5 +1,7 @@
 #include "local-platform/LocalPlatform.h"
 
+#include <thread>
+
 #include <httplib.h>
 
 #include "platform/foundation/Files.h"
@@ -39,6 +41,8 @@ LocalPlatform::LocalPlatform(SampleData data, std::shared_ptr<Journal> journal) 
   auto serveCore = [this](HttpAnswer (PlatformCore::*answer)(const ServerRequest&)) {
     http_.push_back(std::make_unique<LoopbackHttpServer>([this, answer](const httplib::Request& req, httplib::Response& res) {
       HttpAnswer a = (core_.*answer)(requestFrom(req));
+      // Held back on this connection's own thread, outside the core's lock: other requests go on.
+      if (a.delay.count() > 0) std::this_thread::sleep_for(a.delay);
       res.status = a.status;
       res.set_content(a.body, a.contentType);
     }));

@@ -116,7 +116,12 @@ HttpAnswer PlatformCore::gatewayLocked(const ServerRequest& request, json& entry
     reply = callMethod(method, request);
   }
   entry["code"] = errorCodeOf(reply);
-  return jsonAnswer(reply);
+  HttpAnswer answer = jsonAnswer(reply);
+  if (auto slow = slowNext_.find(method); slow != slowNext_.end()) {
+    answer.delay = slow->second;
+    slowNext_.erase(slow);
+  }
+  return answer;
 }
 
 std::string PlatformCore::issueTokens(json& reply) {
@@ -303,6 +308,18 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
     tokenErrorNext_ = true;
     return jsonAnswer({{"armed", true}});
   }
+  if (request.path == "/slow-reply" && request.method == "POST") {
+    // The next call of one gateway method is answered late, once: a client's state while it waits.
+    auto asked = readJson(request.body);
+    if (!asked.is_object() || !asked["method"].is_string() || asked["method"].get_ref<const std::string&>().empty() ||
+        !asked["seconds"].is_number() || !(asked["seconds"].get<double>() > 0) || asked["seconds"].get<double>() > 30) {
+      return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method, \"seconds\": more than 0, at most 30}"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    const auto method = asked["method"].get<std::string>();
+    slowNext_[method] = std::chrono::milliseconds(static_cast<std::int64_t>(asked["seconds"].get<double>() * 1000));
+    return jsonAnswer({{"method", method}, {"seconds", asked["seconds"]}});
+  }
   if (request.path == "/buyer-message" && request.method == "POST") {
     auto asked = readJson(request.body);
     if (!asked.is_object() || !asked.contains("buyer") || !asked["text"].is_string() ||
@@ -408,7 +425,7 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
   }
   return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, POST /desktop-client, POST /reception-state, "
                                "POST /release-notice, POST /waiting-message, POST /waiting-received, POST /invitation, "
-                               "GET /journal and POST /token-error"}},
+                               "GET /journal, POST /token-error and POST /slow-reply"}},
                     404);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ struct HttpAnswer {
   int status = 200;
   std::string contentType = "application/json";
   std::string body;
+  // How long the server holds the answer back (a slow reply asked for through the control endpoint).
+  std::chrono::milliseconds delay{0};
 };
 
 // What the local platform's servers answer, without the servers: each member takes one request
@@ -76,6 +79,8 @@ class PlatformCore {
   int issued_ = 0;
   std::int64_t chosenShop_ = 0;
   bool tokenErrorNext_ = false;
+  // Gateway method -> how late its next answer comes.
+  std::map<std::string, std::chrono::milliseconds> slowNext_;
   std::optional<std::size_t> signedInConnection_;  // the chat socket connection that signed in
 };
 

@@ -7,12 +7,14 @@
 #include "finance/MZWithdrawVarloService.h"
 #include "finance/MZWithdrawalAccountUpdateController.h"
 #include "finance/MZWithdrawalApplyController.h"
+#include "finance/MZWithdrawalRecordsViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZService.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZShopService.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -50,6 +52,8 @@ void MZAccountBalanceController::viewDidLoad() {
     if (auto self = weak.lock()) self->loadFundSummaryData();
   });
   MZFinanceTable::emptyBackTitle(*this);
+  navigationItem().setRightBarButtonItem(MZBarButtonItem::initRightBarBtnWithSelector(
+      MZBarButtonItem::action(&MZAccountBalanceController::gotoRecords), kRecordsTitle, std::nullopt, shared_from_this()));
   const double width = view()->bounds().size.width;
   topView = std::make_shared<platform::View>(platform::Rect(0, 64, width, 160));
   topView->setBackgroundColor(platform::Color::rgb255(255, 64, 60));
@@ -217,6 +221,14 @@ void MZAccountBalanceController::applyWithdrawal() {
          if (auto nav = self->navigationController()) nav->pushViewController(editor, true);
        },
        "withdrawal accounts"});
+}
+
+void MZAccountBalanceController::gotoRecords() {
+  if (auto nav = navigationController()) {
+    nav->pushViewController(instantiate<MZWithdrawalRecordsViewController>(MZWithdrawalRecordsViewController::kStoryboard,
+                                                                           MZWithdrawalRecordsViewController::kIdentifier),
+                            true);
+  }
 }
 
 void MZAccountBalanceController::openApplication(const std::vector<MZWithdrawAccountModel>& accounts) {

@@ -15,12 +15,14 @@
 #include "shop/MZCertificateService.h"
 
 // The shop's balance and the door to a withdrawal: the shop must be certified (a senior admin is
-// sent to certify) and have a withdrawal account (the editor comes first when it has none).
+// sent to certify) and have a withdrawal account (the editor comes first when it has none). The
+// bar's "提现记录" opens the withdrawals made so far.
 class MZAccountBalanceController : public platform::ViewController {
  public:
   static constexpr const char* kStoryboard = "AccountBalance";
   static constexpr const char* kIdentifier = "AccountBalance";
   static constexpr const char* kReloadNotification = "loadFundSummaryData";
+  static constexpr const char* kRecordsTitle = "提现记录";
   static std::shared_ptr<MZAccountBalanceController> make();
 
   std::string originBalance;
@@ -34,6 +36,8 @@ class MZAccountBalanceController : public platform::ViewController {
   void loadFundSummaryData();
   void gotoWithdrawal();
   void applyWithdrawal();
+  // Pushes the withdrawal records.
+  void gotoRecords();
 
   std::shared_ptr<platform::View> topView;
   std::shared_ptr<platform::Label> balance;

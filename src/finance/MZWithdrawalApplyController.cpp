@@ -118,17 +118,19 @@ void MZWithdrawalApplyController::viewDidLoad() {
   navigationItem().setLeftBarButtonItem(MZBarButtonItem::initLeftBarBtnWithSelector(
       MZBarButtonItem::action(&MZWithdrawalApplyController::backToLastVC), "取消", std::nullopt, shared_from_this()));
 
-  // The button follows the handed-in amount and the account, never the typed amount.
+  // The button follows the handed-in amount and the account, never the typed amount, and is off
+  // while an application is on its way.
   auto bind = [weak](const auto&) {
     auto self = weak.lock();
     if (!self || !self->withdrawalBtn) return;
     const auto cents = MZMoney::centsFromYuanText(amountAfterYuanSign(self->amount.value()));
-    const bool enabled = cents && *cents != 0 && self->haveAccount.value();
+    const bool enabled = cents && *cents != 0 && self->haveAccount.value() && !self->applying.value();
     self->withdrawalBtn->setEnabled(enabled);
     self->withdrawalBtn->setAlpha(enabled ? 1.0 : 0.5);
   };
   bindings_.push_back(amount.subscribe(bind));
   bindings_.push_back(haveAccount.subscribe(bind));
+  bindings_.push_back(applying.subscribe(bind));
 
   if (!amount.value().empty()) {
     showAmount();
@@ -256,11 +258,13 @@ bool MZWithdrawalApplyController::textFieldShouldChangeCharacters(platform::Text
 }
 
 void MZWithdrawalApplyController::showWithdrawalAlert() {
+  if (applying.value()) return;
   if (!haveAccount.value()) return plainAlert("请先设置提现帐号");
   const std::string typed = amountTF->text();
   if (typed.empty()) return plainAlert("请输入提现金额");
   const auto cents = MZMoney::centsFromYuanText(typed);
   if (!cents || *cents < 100) return plainAlert("提现金额需不小于1元");
+  applying.set(true);
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
@@ -269,22 +273,37 @@ void MZWithdrawalApplyController::showWithdrawalAlert() {
                                            MZViewControllerLoader::dismiss();
                                            auto self = weak.lock();
                                            if (!self) return;
-                                           if (!available) return MZService::showNotificationwithError(available.error());
+                                           if (!available) {
+                                             self->applying.set(false);
+                                             return MZService::showNotificationwithError(available.error());
+                                           }
                                            self->amountTF->setPlaceholder("最多可转出" + MZMoney::yuanText(*available) + "元");
-                                           if (wanted > *available) return plainAlert("提现金额超出本次可提现金额", "确定");
+                                           if (wanted > *available) {
+                                             self->applying.set(false);
+                                             return plainAlert("提现金额超出本次可提现金额", "确定");
+                                           }
                                            self->confirm(wanted);
                                          },
                                          "balance before withdrawal"});
 }
 
 void MZWithdrawalApplyController::confirm(std::int64_t cents) {
+  // The account shown is the account the money goes to: a card list read meanwhile changes
+  // neither.
+  if (!defaultAccount) {
+    applying.set(false);
+    return plainAlert("请先设置提现帐号");
+  }
+  const MZWithdrawAccountModel account = *defaultAccount;
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
   auto alert = MZBlockAlertView::initWithTitle(
       "银行卡提现", "",
-      [weak, cents](long index) {
-        if (index != 1) return;
-        if (auto self = weak.lock()) self->apply(cents);
+      [weak, cents, account](long index) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (index != 1) return self->applying.set(false);
+        self->apply(cents, account);
       },
       "取消", std::string("确认提现"));
   // The content under the title: the amount to be withdrawn and the account it goes to.
@@ -295,7 +314,6 @@ void MZWithdrawalApplyController::confirm(std::int64_t cents) {
   auto money = label(platform::Rect(30, 21, 190, 20), MZMoney::yuanText(cents) + "元", 16);
   auto second = label(platform::Rect(20, 49, 200, 30), "提现银行账户:", 13);
   second->setTextColor(caption);
-  const auto& account = *defaultAccount;
   const std::string bank = account.bank_name.value_or("");
   const std::string card = account.account_no.value_or("") + " (" + account.account_name.value_or("") + ")";
   auto target = label(platform::Rect(30, 75, 190, 40), bank.empty() ? card : bank + " " + card, 16);
@@ -306,17 +324,17 @@ void MZWithdrawalApplyController::confirm(std::int64_t cents) {
   alert->show();
 }
 
-void MZWithdrawalApplyController::apply(std::int64_t cents) {
+void MZWithdrawalApplyController::apply(std::int64_t cents, const MZWithdrawAccountModel& account) {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
-  const auto& account = *defaultAccount;
   MZWithdrawVarloService::withdrawMoney(
       cents, "bank", account.account_id.value_or(""), account.acct_no.value_or(""),
       {[weak](platform::Result<bool> success) {
          auto self = weak.lock();
          if (!success || !*success) {
            MZViewControllerLoader::dismiss();
+           if (self) self->applying.set(false);
            const bool fromServer = !success && success.error().serverResponse && !success.error().message.empty();
            MZBlockAlertView::initWithTitle("申请提现失败", fromServer ? success.error().message : "服务器请求错误", nullptr, "确定",
                                            std::nullopt)
@@ -332,6 +350,7 @@ void MZWithdrawalApplyController::afterWithdrawal() {
   // The withdrawal went through: say so and empty the field before anything else can fail, so a
   // failed balance read never invites the same withdrawal again.
   amountTF->setText("");
+  applying.set(false);
   MZNotificationManager::showNotificationwith("提现成功");
   view()->endEditing(true);
   std::weak_ptr<MZWithdrawalApplyController> weak =

@@ -32,6 +32,9 @@ class MZWithdrawalApplyController : public platform::ViewController, public plat
   // The withdrawable amount in yuan as text ("0.00" when unknown); only what follows a "￥" counts.
   platform::Observable<std::string> amount;
   platform::Observable<bool> haveAccount{false};
+  // From the tap on "确认提现" until the application's reply (or the merchant stops on the way):
+  // one application at a time, so the button is off and further taps are refused.
+  platform::Observable<bool> applying{false};
   std::string type;
   bool shouldReloadData = false;
   std::vector<MZWithdrawAccountModel> accountList;
@@ -68,7 +71,8 @@ class MZWithdrawalApplyController : public platform::ViewController, public plat
   void resetWithdrawalState();
   void chooseAccount();
   void confirm(std::int64_t cents);
-  void apply(std::int64_t cents);
+  // Sends the application to the account the merchant confirmed, whatever the list says since.
+  void apply(std::int64_t cents, const MZWithdrawAccountModel& account);
   void afterWithdrawal();
   std::shared_ptr<PLSTableViewModel> model_ = std::make_shared<PLSTableViewModel>();
   std::vector<platform::Observable<std::string>::Disposable> bindings_;

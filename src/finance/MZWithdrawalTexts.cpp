@@ -42,21 +42,24 @@ std::string MZWithdrawalTexts::stateText(std::optional<std::int64_t> state) {
 }
 
 std::string MZWithdrawalTexts::strippedFailureReason(const std::string& reason) {
-  std::size_t p = std::string::npos;
-  for (std::string_view tag : {"</br>", "<br>", "<a"}) p = std::min(p, reason.find(tag));
-  if (p == std::string::npos) return reason;
-  // The tail after the last closing tag, in bytes.
-  std::size_t m = reason.size();
+  std::size_t head = std::string::npos;
+  for (std::string_view tag : {"</br>", "<br>", "<a"}) head = std::min(head, reason.find(tag));
+  if (head == std::string::npos) return reason;
+  // The tail after the last closing tag (no closing tag: the whole text). The tags are ASCII, so
+  // byte positions cut between characters; the rule compares lengths in characters, as a reason
+  // mixes Chinese and Latin text.
+  std::size_t tail = reason.size();
   for (std::string_view tag : {"<br", "</a>", "<a/>", "</br>", "</a >"}) {
     const auto at = reason.rfind(tag);
-    if (at != std::string::npos) m = std::min(m, reason.size() - at - tag.size());
+    if (at != std::string::npos) tail = std::min(tail, reason.size() - at - tag.size());
   }
-  std::string result = reason.substr(0, p);
-  // The middle exists only when the head and the tail do not overlap (no closing tag makes the tail
-  // the whole text).
-  if (m > p && reason.size() >= p + m && characters(std::string_view(reason).substr(p, reason.size() - p - m)) >= 6) {
-    result += reason.substr(reason.size() - m);
-  }
+  const std::string_view text(reason);
+  const std::size_t p = characters(text.substr(0, head));
+  const std::size_t m = characters(text.substr(reason.size() - tail));
+  const std::size_t total = characters(text);
+  std::string result = reason.substr(0, head);
+  // The middle exists only when the head and the tail do not overlap.
+  if (m > p && total >= p + m && total - p - m >= 6) result += reason.substr(reason.size() - tail);
   return trimmed(result);
 }
 

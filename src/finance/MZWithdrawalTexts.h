@@ -12,8 +12,8 @@ namespace MZWithdrawalTexts {
 // 1, 2, 3 "提现中"; 4 "提现成功"; 5 "提现失败"; anything else no text.
 std::string stateText(std::optional<std::int64_t> state);
 // A failure reason without its trailing link markup: cut at the first "<br>", "</br>" or "<a",
-// keeping a tail after the last closing tag when at least six characters lie between; blanks
-// and tabs trimmed. A reason without such a tag is kept as it is.
+// keeping a tail after the last closing tag when it is longer than the head and at least six
+// characters lie between (every length in characters); blanks and tabs trimmed. A reason without such a tag is kept as it is.
 std::string strippedFailureReason(const std::string& reason);
 // The region ids a district code implies (integer division, 32 bits as the server counts).
 struct RegionIds {

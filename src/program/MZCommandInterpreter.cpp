@@ -141,6 +141,7 @@ std::string MZCommandInterpreter::help() {
          "  expect <text>             png <file>                show\n"
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
+         "  slow <gateway-method> <seconds>\n"
          "  desktop login|logout      reception 0|1|2\n"
          "  released <uid> <admin-id>  invited <uid> <admin-id>\n"
          "  waiting <uid> <text>      received <uid>\n"
@@ -374,6 +375,12 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
   if (command == "token-error") {
     if (words.size() != 1) return failure("usage: token-error");
     return done(postToPlatform("/token-error", "{}", "token error"));
+  }
+  if (command == "slow") {
+    // The platform answers the next call of a gateway method late: what a screen does meanwhile.
+    const auto late = words.size() == 3 ? seconds(words[2]) : std::nullopt;
+    if (!late) return failure("usage: slow <gateway-method> <seconds>");
+    return done(postToPlatform("/slow-reply", nlohmann::json{{"method", words[1]}, {"seconds", *late}}.dump(), "slow reply"));
   }
   return failure("unknown command \"" + command + "\"; type help");
 }

@@ -1,6 +1,7 @@
 #include "stats/MZFlowChartController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
 #include "web/MZURLHelper.h"
@@ -128,6 +129,19 @@ MZSeriesChartController::Look MZInteractionController::look() const {
           {"接收消息%s %d", "互动人数%s %d", "互动次数%s %d"},
           {Color::rgb255(0, 132, 255), Color::rgb255(25, 212, 144), Color::rgb255(254, 85, 81)},
           0.3};
+}
+
+void MZInteractionController::addLegendLines(const Look&, double) {
+  addborderLine(1, true);
+  addborderLine(2, true);
+  addborderLine(0, false);
+}
+
+void MZInteractionController::addborderLine(int index, bool vertical) {
+  const Look colours = look();
+  const double width = platform::Screen::main().bounds().width();
+  const auto frame = vertical ? platform::Rect(index * width / 3, 10, 0.5, 50) : platform::Rect(0, 0, width, 0.3);
+  generalInfoView->layer().addSublayer(dividerLine(frame, colours.legendLine, colours.legendLineWidth));
 }
 
 void MZInteractionController::tryLoadData(const std::string& interval) {

@@ -64,9 +64,12 @@ class MZInteractionController : public MZSeriesChartController {
   std::optional<double> heightForHeader(platform::TableView&, long) override { return kHeaderHeight; }
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
   void viewWillLayoutSubviews() override;
+  // One divider of the totals: vertical at the index's third of the width, else along the top.
+  void addborderLine(int index, bool vertical);
 
  protected:
   Look look() const override;
+  void addLegendLines(const Look& look, double width) override;
   void tryLoadData(const std::string& interval) override;
   bool fillFromModel() override;
   void showEmptyFigures() override;

@@ -14,7 +14,10 @@ MZSeriesChartController::Look MZOrderChartController::look() const {
           platform::Color::whiteColor().withAlpha(0.8),
           platform::Color::rgb255(205, 212, 254),
           {"下单笔数", "付款笔数", "发货笔数"},
-          {"下单笔数%s %d", "付款笔数%s %d", "发货笔数%s %d"}};
+          {"下单笔数%s %d", "付款笔数%s %d", "发货笔数%s %d"},
+          {},
+          0.5,
+          platform::Color::rgb255(182, 191, 254)};
 }
 
 double MZOrderChartController::buildBelowLegend(double top) {

@@ -61,6 +61,7 @@ void MZPieListController::viewDidLoad() {
   pieTableView = std::make_shared<platform::TableView>(
       platform::Rect(30, (screen.height() - height) / 2, tableWidth, height), platform::TableViewStyle::Plain);
   pieTableView->setBounces(false);
+  pieTableView->setSeparatorStyle(platform::TableSeparatorStyle::None);
   pieTableView->layer().setCornerRadius(5);
   pieTableView->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   auto header = std::make_shared<platform::View>(platform::Rect(0, 0, tableWidth, 45));

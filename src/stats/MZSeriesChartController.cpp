@@ -9,13 +9,6 @@ namespace {
 
 constexpr double kPeriodRowHeight = 40;
 
-std::shared_ptr<platform::Layer> line(platform::Rect frame, platform::Color colour, double width = 0.5) {
-  auto layer = std::make_shared<platform::Layer>(frame);
-  layer->setBorderColor(colour);
-  layer->setBorderWidth(width);
-  return layer;
-}
-
 std::string formatLine(const char* format, const std::string& mark, int value) {
   char text[128];
   std::snprintf(text, sizeof text, format, mark.c_str(), value);
@@ -23,6 +16,24 @@ std::string formatLine(const char* format, const std::string& mark, int value) {
 }
 
 }  // namespace
+
+std::shared_ptr<platform::Layer> MZSeriesChartController::dividerLine(platform::Rect frame, platform::Color colour,
+                                                                      double borderWidth) {
+  auto layer = std::make_shared<platform::Layer>(frame);
+  layer->setBorderColor(colour);
+  layer->setBorderWidth(borderWidth);
+  return layer;
+}
+
+void MZSeriesChartController::addLegendLines(const Look& look, double width) {
+  generalInfoView->layer().addSublayer(
+      dividerLine(platform::Rect(-1, 0, width + 2, 0.5), look.legendTopLine.value_or(look.legendLine), look.legendLineWidth));
+  for (std::size_t i = 0; i + 1 < series.size(); ++i) {
+    const double part = series[i].entry->frame().width();
+    series[i].entry->layer().addSublayer(
+        dividerLine(platform::Rect(part - 0.5, 10, 0.5, 50), look.legendLine, look.legendLineWidth));
+  }
+}
 
 void MZSeriesChartController::viewDidLoad() {
   MZStatisticBaseController::viewDidLoad();
@@ -108,7 +119,6 @@ void MZSeriesChartController::initialize() {
   // The legend: one entry per series with its count, hint and mark.
   generalInfoView = std::make_shared<platform::View>(platform::Rect(0, height - kLegendHeight, width, kLegendHeight));
   headerView->addSubview(generalInfoView);
-  generalInfoView->layer().addSublayer(line(platform::Rect(-1, 0, width + 2, 0.5), colours.legendLine, colours.legendLineWidth));
   const double part = width / static_cast<double>(std::max<std::size_t>(series.size(), 1));
   for (std::size_t i = 0; i < series.size(); ++i) {
     auto& s = series[i];
@@ -128,7 +138,6 @@ void MZSeriesChartController::initialize() {
     s.entry->addSubview(s.countLabel);
     s.entry->addSubview(s.hintLabel);
     s.entry->addSubview(s.mark);
-    if (i + 1 < series.size()) s.entry->layer().addSublayer(line(platform::Rect(part - 0.5, 10, 0.5, 50), colours.legendLine, colours.legendLineWidth));
     s.tap = std::make_shared<platform::TapGestureRecognizer>();
     s.tap->addAction([self, i](platform::GestureRecognizer&) {
       if (auto screen = self()) screen->seriesChartAction(i);
@@ -136,6 +145,7 @@ void MZSeriesChartController::initialize() {
     s.entry->addGestureRecognizer(s.tap);
     generalInfoView->addSubview(s.entry);
   }
+  addLegendLines(colours, width);
 
   const double total = buildBelowLegend(height);
   auto header = std::make_shared<platform::View>(platform::Rect(0, 0, width, total));

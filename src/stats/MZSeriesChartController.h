@@ -73,10 +73,17 @@ class MZSeriesChartController : public MZStatisticBaseController,
     std::vector<platform::Color> fills;
     // The legend's divider lines' border width.
     double legendLineWidth = 0.5;
+    // The line along the legend's top; none: the dividers' colour.
+    std::optional<platform::Color> legendTopLine;
   };
   virtual Look look() const = 0;
   // Builds the rows under the legend into the header below `top`; answers the header's height.
   virtual double buildBelowLegend(double top) { return top; }
+  // The legend's lines once its entries are in place: one along its top, and one at the right
+  // edge of every entry but the last.
+  virtual void addLegendLines(const Look& look, double width);
+  // A divider: a layer drawn by its border alone.
+  static std::shared_ptr<platform::Layer> dividerLine(platform::Rect frame, platform::Color colour, double borderWidth);
   // What a screen does between building and the first load of the week.
   virtual void beforeFirstLoad() {}
   virtual void tryLoadData(const std::string& interval) = 0;

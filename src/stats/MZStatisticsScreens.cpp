@@ -162,6 +162,17 @@ void MZStatisticsChartController::openHelpPage() {
   if (auto page = MZWebViewController::webViewWithUrl(*url)) nav->pushViewController(page, true);
 }
 
+std::shared_ptr<platform::BarButtonItem> MZStatisticsChartController::pictureButton(const char* picture,
+                                                                                   platform::EdgeInsets insets,
+                                                                                   std::function<void()> action) {
+  auto image = platform::ImageCodec::named(picture);
+  if (!image) platform::logError("statistics bar button: " + image.error().describe());
+  auto item = std::make_shared<platform::BarButtonItem>(image ? *image : nullptr, platform::BarButtonItem::Style::Bordered,
+                                                        [action = std::move(action)](platform::BarButtonItem&) { action(); });
+  item->setImageInsets(insets);
+  return item;
+}
+
 void MZStatisticsChartController::reloadChart() {
   if (chartController) {
     chartController->tableView->removeFromSuperview();
@@ -191,22 +202,19 @@ void MZStatisticsChartController::reloadChart() {
   table->layoutIfNeeded();
   if (auto order = std::dynamic_pointer_cast<MZOrderChartController>(chartController)) {
     std::weak_ptr<MZOrderChartController> weak = order;
-    navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-        kHelpButton, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
-          if (auto screen = weak.lock()) screen->pushHelpController();
-        }));
+    navigationItem().setRightBarButtonItem(pictureButton(kHelpPicture, {3, -8, 0, 0}, [weak] {
+      if (auto screen = weak.lock()) screen->pushHelpController();
+    }));
   }
   if (auto flow = std::dynamic_pointer_cast<MZFlowChartController>(chartController)) {
     std::weak_ptr<MZFlowChartController> weak = flow;
-    navigationItem().setRightBarButtonItems(
-        {std::make_shared<platform::BarButtonItem>(kHelpButton, platform::BarButtonItem::Style::Plain,
-                                                   [weak](platform::BarButtonItem&) {
-                                                     if (auto screen = weak.lock()) screen->pushHelpController();
-                                                   }),
-         std::make_shared<platform::BarButtonItem>(kPiesButton, platform::BarButtonItem::Style::Plain,
-                                                   [weak](platform::BarButtonItem&) {
-                                                     if (auto screen = weak.lock()) screen->pushPVFlowController();
-                                                   })});
+    navigationItem().setRightBarButtonItems({pictureButton(kHelpPicture, {3, 0, 0, 0},
+                                                           [weak] {
+                                                             if (auto screen = weak.lock()) screen->pushHelpController();
+                                                           }),
+                                             pictureButton(kPiesPicture, {2, 15, 0, -15}, [weak] {
+                                               if (auto screen = weak.lock()) screen->pushPVFlowController();
+                                             })});
   }
   if (currentCategory == "营收统计") {
     const auto screen = platform::Screen::main().bounds();

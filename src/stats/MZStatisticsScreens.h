@@ -1,12 +1,14 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <string>
 #include <vector>
 
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CountingLabel.h"
 #include "platform/ui/StoryboardSegue.h"
@@ -27,10 +29,10 @@ class MZStatisticsChartController : public platform::ViewController, public List
  public:
   static constexpr const char* kStoryboard = "Statistics";
   static constexpr const char* kIdentifier = "statistic";
-  static constexpr const char* kHelpButton = "帮助";
+  // The bar buttons' pictures: the chart help, and the traffic chart's page-view pies.
+  static constexpr const char* kHelpPicture = "nav_help_btn";
+  static constexpr const char* kPiesPicture = "piechart";
   static constexpr const char* kSalesTips = "学习如何提升销量";
-  // The traffic chart's second bar button: the page-view pies.
-  static constexpr const char* kPiesButton = "页面分析";
 
   // The container from the registry with its category set, as the openers make it.
   static std::shared_ptr<platform::ViewController> makeWithCategory(const std::string& category);
@@ -61,6 +63,9 @@ class MZStatisticsChartController : public platform::ViewController, public List
 
  private:
   void setTitleArrow(const std::string& image);
+  // A bordered bar button showing a bundle picture, moved by `insets`.
+  static std::shared_ptr<platform::BarButtonItem> pictureButton(const char* picture, platform::EdgeInsets insets,
+                                                                std::function<void()> action);
 };
 
 // One row of the statistics menu: a caption, the counting figure and the coloured side strips.

@@ -26,6 +26,11 @@ TEST(WithdrawalTexts, FailureReasonsLoseTheirLinkMarkup) {
       {"\t<br>only a break", ""},
       // A link that never closes: only the head, not the head followed by the whole text again.
       {"银行退回 <a href='z'>详情 请联系客服", "银行退回"},
+      // Head, tail and middle are all counted in characters, whatever their script.
+      {"银行拒绝<a href='x'>查看</a>call 95588", "银行拒绝call 95588"},  // 10 characters after 4
+      {"Card no bad<a href='x'>改</a>请联系客服人员", "Card no bad"},       // 7 characters after 11
+      {"账户冻结<a>x</a>请联系开户银行柜台", "账户冻结请联系开户银行柜台"},
+      {"错误<br>中文", "错误"},  // the tail after "<br" is longer than the head, the middle too short
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(MZWithdrawalTexts::strippedFailureReason(in), out) << in;
 }

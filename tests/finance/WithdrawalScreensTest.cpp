@@ -5,6 +5,7 @@
 #include "finance/MZWithdrawVarloService.h"
 #include "finance/MZWithdrawalAccountUpdateController.h"
 #include "finance/MZWithdrawalApplyController.h"
+#include "finance/MZWithdrawalRecordsViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -42,10 +43,14 @@ class BalanceScreenTest : public FinanceScreenTest {
   }
   // The form's own reads when it appears: the switches and, when asked, the accounts.
   void formReads() {
+    switchesRead();
+    http->on("POST", gateway(Gate::kConsultWay)).json(consulting(false)).once();
+  }
+  // The payment switches, read every time the form appears.
+  void switchesRead() {
     json switches = {{"alipay", false}, {"unionpay", true}, {"weixin_pay_big_sign", false}, {"weixin_pay_big_unbind", false},
                      {"weixin_pay_origin", false}, {"wxpay", true}, {"codpay", false}};
     http->on("GET", chat(Back::kGetSetting)).json(ok(switches)).once();
-    http->on("POST", gateway(Gate::kConsultWay)).json(consulting(false)).once();
   }
 };
 
@@ -152,6 +157,25 @@ TEST_F(BalanceScreenTest, AShopWithoutAnAccountAddsOneFirst) {
   ASSERT_TRUE(form);
   EXPECT_TRUE(form->haveAccount.value());
   EXPECT_EQ(form->cashCardLb->text(), "中国建设银行(5678)");
+}
+
+TEST_F(BalanceScreenTest, TheBarOpensTheWithdrawalRecords) {
+  auto balance = open();
+  auto item = balance->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(item);
+  auto button = std::dynamic_pointer_cast<platform::Button>(item->customView());
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->currentTitle(), "提现记录");
+  json record = {{"water_no", "W9"}, {"apply_money", 12345}, {"state", 2}, {"create_time", 1767225600}};
+  http->on("GET", chat(Back::kWithdrawList)).json(ok({{"data_list", json::array({record})}, {"count", 1}})).once();
+  ASSERT_TRUE(mztest::ui::tap(*item));
+  settle();
+  auto records = std::dynamic_pointer_cast<MZWithdrawalRecordsViewController>(top());
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records->tableView->numberOfRows(0), 1);
+  auto texts = mztest::ui::visibleTexts(records->tableView->cellForRow({0, 0}));
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "123.45"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "提现中"), texts.end());
 }
 
 TEST_F(BalanceScreenTest, ThePhoneLineOrTheForum) {
@@ -290,6 +314,76 @@ TEST_F(ApplicationTest, ARefusedApplicationSaysWhy) {
   EXPECT_EQ(alert->title, "申请提现失败");
   EXPECT_EQ(alert->message, "今日提现次数已用完");
   EXPECT_EQ(form->amountTF->text(), "100");
+  EXPECT_TRUE(form->withdrawalBtn->isEnabled()) << "the merchant may try again";
+}
+
+TEST_F(ApplicationTest, TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSince) {
+  // The list read again while the confirmation shows: another default, or none at all.
+  for (const json& later : {json::array({card("901", false), card("902", true, "6217000099998888")}),
+                            json::array({card("901", false)})}) {
+    SCOPED_TRACE(later.dump());
+    auto form = openForm({card("901", true)});
+    // The merchant looks at the accounts and comes back: the list is read again, slowly.
+    ASSERT_TRUE(mztest::ui::selectRow(*form->withdrawalTableView, {0, 0}));
+    settle();
+    switchesRead();
+    http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", later}})).hold().once();
+    form->navigationController()->popViewController(false);
+    settle();
+    http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 10000}})).once();
+    typeAmount(*form, "100");
+    ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+    settle();
+    ASSERT_TRUE(visibleAlert());
+    EXPECT_EQ(mztest::ui::visibleTexts(form->confirmationContent).back(), "中国建设银行 6222020212345678 (林小茶)");
+    http->releaseHeld();
+    settle();
+    http->on("POST", gateway(Gate::kApply)).json(response({{"is_success", true}})).once();
+    http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 0}})).once();
+    ASSERT_TRUE(pressAlertButton("确认提现"));
+    settle();
+    const auto sent = sentTo(gateway(Gate::kApply));
+    EXPECT_EQ(sent.at("bank_id"), "901");
+    EXPECT_EQ(sent.at("acct_no"), "A901");
+    http->forgetRequests();
+    nav->dismissViewController(false);
+    settle();
+  }
+}
+
+TEST_F(ApplicationTest, OneApplicationAtATimeUntilItsReply) {
+  auto form = openForm({card("901", true)});
+  typeAmount(*form, "100");
+  // A second tap while the balance is read is refused; stopping at the confirmation frees the button.
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 10000}})).hold().once();
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  EXPECT_FALSE(form->withdrawalBtn->isEnabled());
+  EXPECT_EQ(form->withdrawalBtn->alpha(), 0.5);
+  EXPECT_FALSE(mztest::ui::tap(*form->withdrawalBtn));
+  http->releaseHeld();
+  settle();
+  ASSERT_TRUE(pressAlertButton("取消"));
+  EXPECT_TRUE(form->withdrawalBtn->isEnabled());
+
+  // A slow application: neither the button nor its action starts a second one.
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 10000}})).once();
+  http->on("POST", gateway(Gate::kApply)).json(response({{"is_success", true}})).hold().once();
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 0}})).once();
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  settle();
+  ASSERT_TRUE(pressAlertButton("确认提现"));
+  settle();
+  EXPECT_FALSE(form->withdrawalBtn->isEnabled());
+  EXPECT_FALSE(mztest::ui::tap(*form->withdrawalBtn));
+  form->showWithdrawalAlert();
+  settle();
+  EXPECT_FALSE(visibleAlert()) << "no second confirmation";
+  http->releaseHeld();
+  settle();
+  EXPECT_EQ(toasts(), std::vector<std::string>{"提现成功"});
+  EXPECT_EQ(requestsTo(gateway(Gate::kApply)).size(), 1u);
+  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出0.00元");
+  EXPECT_FALSE(form->withdrawalBtn->isEnabled()) << "nothing left to withdraw";
 }
 
 TEST_F(ApplicationTest, ClosingAsksTheBalanceScreenToReadAgain) {

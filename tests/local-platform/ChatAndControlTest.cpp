@@ -9,6 +9,7 @@
 #include "account/MZAdminService.h"
 #include "chat/MZChatService.h"
 #include "chat/MZIMMobFX.h"
+#include "local-platform/PlatformCore.h"
 #include "platform/foundation/Files.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
 
@@ -82,6 +83,44 @@ TEST_F(LocalPlatformTest, TokenErrorAnswersTheNextGatewayCallOnceAndTheJournalSh
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front()["path"], "/gw/oauth/token/1.0.0/get");
   EXPECT_EQ(lines.front()["params"]["username"], kUser);
+}
+
+TEST(PlatformCoreTest, ASlowReplyHoldsBackTheNextAnswerOfItsMethodOnce) {
+  auto data = localplatform::SampleData::load(MZ_LOCAL_PLATFORM_DATA);
+  ASSERT_TRUE(data);
+  localplatform::PlatformCore core(std::move(data).value());
+  localplatform::ServerRequest signIn;
+  signIn.method = "POST";
+  signIn.path = "/gw/oauth/token/1.0.0/get";
+  signIn.params = {{"username", kUser}, {"password", "shop1234"}, {"client_id", core.appValue("client_id")},
+                   {"grant_type", "password"}};
+  const auto token = json::parse(core.gateway(signIn).body)["access_token"].get<std::string>();
+  auto control = [&core](std::string body) {
+    localplatform::ServerRequest r;
+    r.method = "POST";
+    r.path = "/slow-reply";
+    r.body = std::move(body);
+    std::vector<std::string> pushed;
+    return core.control(r, pushed);
+  };
+  auto call = [&core, &token](const std::string& method) {
+    localplatform::ServerRequest r;
+    r.method = "POST";
+    r.path = "/gw/oauthentry/" + method;
+    r.params = {{"access_token", token}};
+    return core.gateway(r);
+  };
+  for (const char* wrong : {R"({"method": "mzv.shop.admins/1.0.0/get"})", R"({"method": "", "seconds": 1})",
+                            R"({"method": "mzv.shop.admins/1.0.0/get", "seconds": 0})",
+                            R"({"method": "mzv.shop.admins/1.0.0/get", "seconds": 31})", "[1]", "not json"}) {
+    EXPECT_EQ(control(wrong).status, 400) << wrong;
+  }
+  EXPECT_EQ(control(R"({"method": "mzv.shop.admins/1.0.0/get", "seconds": 1.5})").status, 200);
+  EXPECT_EQ(call("xsm.shop.dashboard/1.0.0/get").delay.count(), 0) << "another method answers at once";
+  const auto late = call("mzv.shop.admins/1.0.0/get");
+  EXPECT_EQ(late.delay, std::chrono::milliseconds(1500));
+  EXPECT_EQ(json::parse(late.body).count("response"), 1u) << "the answer itself is the usual one";
+  EXPECT_EQ(call("mzv.shop.admins/1.0.0/get").delay.count(), 0) << "once";
 }
 
 TEST_F(LocalPlatformTest, MalformedRequestsGetErrorsAndThePlatformGoesOn) {

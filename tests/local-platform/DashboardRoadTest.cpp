@@ -128,7 +128,7 @@ TEST_F(LocalPlatformTest, EachSampleShopHasItsChartsFansTotalsAndWeChatSettings)
     bool bound;
     std::string income;
   };
-  for (const auto& c : {Case{11, 7, "612", 166, true, "8211.00"}, Case{12, 0, "0", 8, false, "0.00"}}) {
+  for (const auto& c : {Case{11, 7, "612", 166, true, "8650.50"}, Case{12, 0, "0", 8, false, "0.00"}}) {
     SCOPED_TRACE(c.shop);
     choose(c.shop);
     for (const char* interval : {"week", "month", "quarter"}) {

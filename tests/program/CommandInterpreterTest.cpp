@@ -227,6 +227,20 @@ TEST_F(CommandInterpreterTest, TheDesktopClientAndTheReceptionStateAreChangedOnT
   unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
 }
 
+TEST_F(CommandInterpreterTest, ASlowReplyIsAskedOfTheLocalPlatform) {
+  setenv(MZCommandInterpreter::kPlatformUrlVariable, "http://127.0.0.1:8099", 1);
+  http->on("POST", "/slow-reply").json(json::object()).once();
+  run({"slow pay.withdraw.apply/1.0.1/add 2.5"});
+  ASSERT_EQ(http->requests().size(), 1u);
+  EXPECT_EQ(http->requests()[0].url, "http://127.0.0.1:8099/slow-reply");
+  EXPECT_EQ(json::parse(http->requests()[0].body), (json{{"method", "pay.withdraw.apply/1.0.1/add"}, {"seconds", 2.5}}));
+  for (const char* wrong : {"slow", "slow pay.withdraw.apply/1.0.1/add", "slow pay.withdraw.apply/1.0.1/add soon", "slow m 1 2"}) {
+    EXPECT_NE(failureOf(wrong).find("usage: slow"), std::string::npos) << wrong;
+  }
+  EXPECT_EQ(http->requests().size(), 1u) << "a command with a wrong usage sends nothing";
+  unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
+}
+
 TEST(ProgramLaunch, TheMonitoringStartsFirstAndADeviceTokenGivenByCommandIsRegistered) {
   constexpr const char* kRegister = "/gw/entry/mzvpartner.app.active/1.0.0/set";
   mztest::ScriptedHttp http;

@@ -91,7 +91,12 @@ TEST_F(ChartContainerTest, TheChooserListsTheCategoriesByRightsAndSwitchesTheCha
   ASSERT_TRUE(order);
   EXPECT_EQ(order->tableView->superview(), container->view());
   EXPECT_EQ(order->navController.lock(), nav);
-  EXPECT_EQ(container->navigationItem().rightBarButtonItems().size(), 1u) << "the help button";
+  ASSERT_EQ(container->navigationItem().rightBarButtonItems().size(), 1u) << "the help button";
+  auto help = container->navigationItem().rightBarButtonItems().front();
+  ASSERT_TRUE(help->image());
+  EXPECT_EQ(help->image()->name(), "nav_help_btn");
+  EXPECT_EQ(help->style(), platform::BarButtonItem::Style::Bordered);
+  EXPECT_EQ(help->imageInsets(), (platform::EdgeInsets{3, -8, 0, 0}));
   EXPECT_FALSE(container->salesTipsButton) << "the sales tips belong to the revenue chart";
   std::size_t tables = 0;
   for (const auto& v : container->view()->subviews()) tables += std::dynamic_pointer_cast<platform::TableView>(v) ? 1 : 0;

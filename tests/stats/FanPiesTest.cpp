@@ -159,6 +159,7 @@ TEST_F(FanPiesTest, APieOfOneDominantSliceOpensTheLegendOnATouch) {
   EXPECT_EQ(legend->pieTitle, "粉丝性别统计");
   EXPECT_EQ(legend->pieItemsArray.size(), 3u);
   EXPECT_EQ(legend->pieTableView->frame(), platform::Rect(30, 174, 260, 220));
+  EXPECT_EQ(legend->pieTableView->separatorStyle(), platform::TableSeparatorStyle::None);
   EXPECT_TRUE(legend->view()->superview());
   EXPECT_TRUE(legend->dismissTap->perform({40, 200}, legend->pieTableView)) << "a tap on the list closes it too";
   EXPECT_FALSE(legend->view()->superview());

@@ -7,7 +7,9 @@
 #include "account/MZKeyChainController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZServiceEnvironment.h"
+#include "platform/ui/Screen.h"
 #include "stats/MZFlowChartController.h"
+#include "stats/MZOrderChartController.h"
 #include "stats/MZStatisticService.h"
 #include "stats/MZStatisticsScreens.h"
 #include "tests/account/AccountTestSupport.h"
@@ -189,6 +191,15 @@ TEST_F(TrafficChartTest, RowsOpenTheRankingsAndTheBarButtonsTheHelpAndThePies) {
   }
   const auto& items = container->navigationItem().rightBarButtonItems();
   ASSERT_EQ(items.size(), 2u);
+  // Bordered pictures, the help outermost.
+  const std::vector<std::pair<std::string, platform::EdgeInsets>> looks = {{"nav_help_btn", {3, 0, 0, 0}},
+                                                                           {"piechart", {2, 15, 0, -15}}};
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    ASSERT_TRUE(items[i]->image()) << looks[i].first;
+    EXPECT_EQ(items[i]->image()->name(), looks[i].first);
+    EXPECT_EQ(items[i]->style(), platform::BarButtonItem::Style::Bordered);
+    EXPECT_EQ(items[i]->imageInsets(), looks[i].second);
+  }
   items[1]->action()(*items[1]);
   settle();
   EXPECT_EQ(top()->title(), "pies");
@@ -231,3 +242,68 @@ TEST_F(TrafficChartTest, TheInteractionChartSwitchesThreeLinesAndOpensTheMessage
   ASSERT_TRUE(page);
 }
 
+
+namespace {
+
+// A divider of a legend, its frame in the legend's own coordinates.
+struct Divider {
+  platform::Rect frame;
+  platform::Color colour;
+  double width;
+  bool operator==(const Divider& o) const { return frame == o.frame && colour == o.colour && width == o.width; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Divider& d) {
+  return out << "(" << d.frame.x() << ", " << d.frame.y() << ", " << d.frame.width() << ", " << d.frame.height() << ") rgb("
+             << d.colour.red * 255 << ", " << d.colour.green * 255 << ", " << d.colour.blue * 255 << ") " << d.width;
+}
+
+std::vector<Divider> legendDividers(const MZSeriesChartController& screen) {
+  std::vector<Divider> out;
+  auto collect = [&out](const platform::View& view, double dx) {
+    for (const auto& l : view.layer().sublayers()) {
+      if (l->borderWidth() <= 0) continue;
+      const auto f = l->frame();
+      out.push_back({platform::Rect(f.x() + dx, f.y(), f.width(), f.height()), l->borderColor(), l->borderWidth()});
+    }
+  };
+  collect(*screen.generalInfoView, 0);
+  for (const auto& one : screen.series) collect(*one.entry, one.entry->frame().x());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(TrafficChartTest, EachLegendDrawsItsOwnDividers) {
+  using platform::Color;
+  using platform::Rect;
+  const double w = platform::Screen::main().bounds().width();
+  const std::string order = "/gw/oauthentry/" + std::string(MZStatisticService::kOrderDetail.path);
+  struct Case {
+    const char* category;
+    std::string path;
+    std::vector<Divider> dividers;
+  };
+  const Color orderDivider = Color::rgb255(205, 212, 254), traffic = Color::rgb255(129, 250, 255),
+              interaction = Color::rgb255(125, 230, 255);
+  const std::vector<Case> cases = {
+      {"订单统计", order,
+       {{Rect(-1, 0, w + 2, 0.5), Color::rgb255(182, 191, 254), 0.5},
+        {Rect(w / 3 - 0.5, 10, 0.5, 50), orderDivider, 0.5},
+        {Rect(w / 3 + w / 3 - 0.5, 10, 0.5, 50), orderDivider, 0.5}}},
+      {"流量统计", kFlow, {{Rect(-1, 0, w + 2, 0.5), traffic, 0.5}, {Rect(w / 2 - 0.5, 10, 0.5, 50), traffic, 0.5}}},
+      {"互动统计", kInteract,
+       {{Rect(w / 3, 10, 0.5, 50), interaction, 0.3},
+        {Rect(2 * w / 3, 10, 0.5, 50), interaction, 0.3},
+        {Rect(0, 0, w, 0.3), interaction, 0.3}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.category);
+    http->on("POST", c.path).json({{"response", json::object()}}).once();
+    auto screen = open<MZSeriesChartController>(c.category);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(legendDividers(*screen), c.dividers);
+    nav->popViewController(false);
+    settle();
+  }
+}
