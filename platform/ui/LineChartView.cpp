@@ -191,7 +191,8 @@ std::vector<LineChartView::AxisLabel> LineChartView::xLabelFrames() const {
   for (std::size_t i = 0; i < xLabels_.size(); ++i) {
     Font font = Font::system(kLabelFontSize);
     if (const double wide = FontMetrics::width(xLabels_[i], font); wide > column && wide > 0) {
-      font = Font::system(kLabelFontSize * std::max(0.5, column / wide));
+      // Rounded down to a hundredth of a point, so the measured text never passes its column.
+      font = Font::system(std::floor(kLabelFontSize * std::max(0.5, column / wide) * 100) / 100);
     }
     out.push_back({xLabels_[i], Rect(xOfPoint(i) - column * 0.5, plot.maxY() + 2, column, kXLabelHeight - 2), font});
   }
