@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/FontMetrics.h"
 
 namespace platform {
 
@@ -188,7 +189,12 @@ std::vector<LineChartView::AxisLabel> LineChartView::xLabelFrames() const {
   const Rect plot = plotRect();
   const double column = plot.width() / static_cast<double>(std::max<std::size_t>(1, std::max(pointCount(), xLabels_.size())));
   for (std::size_t i = 0; i < xLabels_.size(); ++i) {
-    out.push_back({xLabels_[i], Rect(xOfPoint(i) - column * 0.5, plot.maxY() + 2, column, kXLabelHeight - 2)});
+    Font font = Font::system(kLabelFontSize);
+    if (const double wide = FontMetrics::width(xLabels_[i], font); wide > column && wide > 0) {
+      // Rounded down to a hundredth of a point, so the measured text never passes its column.
+      font = Font::system(std::floor(kLabelFontSize * std::max(0.5, column / wide) * 100) / 100);
+    }
+    out.push_back({xLabels_[i], Rect(xOfPoint(i) - column * 0.5, plot.maxY() + 2, column, kXLabelHeight - 2), font});
   }
   return out;
 }
@@ -230,7 +236,7 @@ void LineChartView::draw(Canvas& canvas) const {
   }
   if (showsLabels_) {
     const Font font = Font::system(kLabelFontSize);
-    for (const auto& label : xLabelFrames()) canvas.drawText(label.text, label.frame, font, labelColor_, TextAlignment::Center, 1);
+    for (const auto& label : xLabelFrames()) canvas.drawText(label.text, label.frame, label.font, labelColor_, TextAlignment::Center, 1);
     for (const auto& label : yLabels()) canvas.drawText(label.text, label.frame, font, labelColor_, TextAlignment::Right, 1);
   }
   if (!stroked_) return;

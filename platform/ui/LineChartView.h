@@ -51,6 +51,9 @@ class LineChartView : public View {
   struct AxisLabel {
     std::string text;
     Rect frame;
+    // What draws it: an x label wider than its column is drawn smaller (down to half size), as
+    // measured with this font, so it shows whole.
+    Font font = Font::system(kLabelFontSize);
   };
 
   explicit LineChartView(Rect frame = {});
@@ -122,6 +125,7 @@ class LineChartView : public View {
   // Hidden by giving it an empty frame, as the screens do after a tooltip closes.
   const std::shared_ptr<View>& touchIndicator() const { return indicator_; }
   void setDelegate(std::weak_ptr<LineChartDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<LineChartDelegate> delegate() const { return delegate_.lock(); }
   // A touch or drag at a point of the chart's own coordinates; ignored while there are no points.
   void touch(Point location);
 

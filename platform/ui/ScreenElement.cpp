@@ -1,13 +1,24 @@
 #include "platform/ui/ScreenElement.h"
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/DatePicker.h"
+#include "platform/ui/LineChartView.h"
+#include "platform/ui/PieChartView.h"
 #include "platform/ui/PageContent.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 
@@ -48,6 +59,28 @@ Point inView(const GestureRecognizer& g, Point inWindow) {
   return {inWindow.x - origin.x, inWindow.y - origin.y};
 }
 
+// Tap recognisers around the touched view that leave the touch to it (a whole screen's tap that
+// closes a tooltip or a menu) see a person's tap too, before the view acts on it; each one's
+// delegate still decides.
+void tapsAroundSee(const std::shared_ptr<View>& touched, std::optional<Point> inWindow) {
+  if (!touched || !inWindow) return;
+  std::vector<std::shared_ptr<GestureRecognizer>> around;
+  for (auto v = touched->superview(); v; v = v->superview()) {
+    for (const auto& g : v->gestureRecognizers()) {
+      if (g->isEnabled() && !g->cancelsTouchesInView() && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) around.push_back(g);
+    }
+  }
+  for (const auto& g : around) {
+    if (auto host = g->view(); host && host->takesTouchesInTree()) g->perform(inView(*g, *inWindow), touched);
+  }
+}
+
+std::shared_ptr<View> touchedView(const ScreenElement& e, const std::shared_ptr<View>& view) {
+  if (e.kind == ScreenElement::Kind::Row) return std::static_pointer_cast<TableView>(view)->cellForRow(e.indexPath);
+  if (e.kind == ScreenElement::Kind::Item) return std::static_pointer_cast<CollectionView>(view)->cellForItem(e.indexPath);
+  return view;
+}
+
 }  // namespace
 
 Result<void> hold(const ScreenElement& e) {
@@ -78,6 +111,10 @@ Result<void> tap(const ScreenElement& e) {
   if (e.kind == ScreenElement::Kind::AlertButton) return pressAlertButton(e.label);
   auto view = e.view.lock();
   if (!view) return refused(e, "is no longer on screen");
+  if (e.kind == ScreenElement::Kind::Row || e.kind == ScreenElement::Kind::Item || e.kind == ScreenElement::Kind::Segment ||
+      (e.kind == ScreenElement::Kind::Button && view->takesTouchesInTree())) {
+    tapsAroundSee(touchedView(e, view), centreInWindow(e));
+  }
   switch (e.kind) {
     case ScreenElement::Kind::Row:
       return done(std::static_pointer_cast<TableView>(view)->tapRow(e.indexPath), e, "did not take the tap");
@@ -92,6 +129,8 @@ Result<void> tap(const ScreenElement& e) {
       return done(tapView(*view), e, "did not take the tap");
     case ScreenElement::Kind::Picker:
       return refused(e, "is a picker: pick a value in it");
+    case ScreenElement::Kind::Chart:
+      return refused(e, "is a chart: touch one of its points");
     case ScreenElement::Kind::Link: {
       auto* page = dynamic_cast<PageContent*>(view.get());
       return done(page && e.index >= 0 && page->followPageLink(static_cast<std::size_t>(e.index)), e,
@@ -142,16 +181,167 @@ Result<void> pressSwipeAction(const ScreenElement& e, const std::string& action)
   return refused(e, "has no swipe action \"" + action + "\"; actions: " + quotedList(titles));
 }
 
-Result<void> pick(const ScreenElement& e, const std::string& value) {
-  auto picker = e.kind == ScreenElement::Kind::Picker ? std::dynamic_pointer_cast<PickerView>(e.view.lock()) : nullptr;
-  if (!picker) return refused(e, "is not a picker");
-  std::vector<std::string> choices;
-  for (long r = 0; r < picker->numberOfRows(e.index); ++r) {
-    auto title = picker->titleForRow(r, e.index).value_or("");
-    if (title == value) return done(picker->spinToRow(r, e.index), e, "did not turn");
-    choices.push_back(title);
+namespace {
+
+std::string withoutBlanks(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t') out += c;
   }
-  return refused(e, "has no choice \"" + value + "\"; choices: " + quotedList(choices));
+  return out;
+}
+
+// "#N" names the Nth row from 1.
+std::optional<long> rowNumber(const std::string& value) {
+  long n = 0;
+  const char* end = value.data() + value.size();
+  if (value.size() < 2 || value[0] != '#') return std::nullopt;
+  if (auto [p, ec] = std::from_chars(value.data() + 1, end, n); ec != std::errc() || p != end || n < 1) return std::nullopt;
+  return n - 1;
+}
+
+// The row a person turns column `component` to for `value`, or the reason there is none.
+Result<long> wheelRow(const ScreenElement& e, const PickerView& picker, long component, const std::string& value) {
+  const long rows = picker.numberOfRows(component);
+  if (auto n = rowNumber(value)) {
+    if (*n < rows) return *n;
+    return refused(e, "column " + std::to_string(component + 1) + " has " + std::to_string(rows) + " rows, not " + value.substr(1));
+  }
+  const auto wanted = withoutBlanks(value);
+  const long current = std::max(0L, picker.selectedRow(component));
+  std::optional<long> best;
+  std::vector<std::string> choices;
+  for (long r = 0; r < rows; ++r) {
+    const auto title = picker.titleForRow(r, component).value_or("");
+    if (withoutBlanks(title) == wanted && (!best || std::labs(r - current) < std::labs(*best - current))) best = r;
+    if (choices.size() < 40 && std::find(choices.begin(), choices.end(), title) == choices.end()) choices.push_back(title);
+  }
+  if (best) return *best;
+  return refused(e, "column " + std::to_string(component + 1) + " has no choice \"" + value + "\"; choices: " + quotedList(choices));
+}
+
+constexpr int kSecondsPerDay = 24 * 3600;
+
+// "yyyy-MM-dd", "HH:mm" or both, read in the wheel's zone.
+std::optional<TimePoint> wheelDate(const DatePicker& wheel, const std::string& text) {
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  char rest = 0;
+  const bool date = wheel.mode() == DatePicker::Mode::Date || wheel.mode() == DatePicker::Mode::DateAndTime;
+  const bool time = wheel.mode() != DatePicker::Mode::Date;
+  bool read = false;
+  if (date && time) read = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d%c", &y, &mo, &d, &h, &mi, &rest) == 5;
+  else if (date) read = std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &rest) == 3;
+  else read = std::sscanf(text.c_str(), "%2d:%2d%c", &h, &mi, &rest) == 2;
+  if (!read || h < 0 || h > 23 || mi < 0 || mi > 59) return std::nullopt;
+  std::chrono::sys_days day{};
+  if (date) {
+    const std::chrono::year_month_day ymd{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
+                                          std::chrono::day(static_cast<unsigned>(d))};
+    if (!ymd.ok()) return std::nullopt;
+    day = ymd;
+  } else {
+    // A time wheel keeps the day it shows.
+    const auto shown = wheel.date().value_or(TimePoint{}) + std::chrono::seconds(wheel.timeZoneOffset());
+    day = std::chrono::floor<std::chrono::days>(shown);
+  }
+  return TimePoint(day) + std::chrono::hours(h) + std::chrono::minutes(mi) - std::chrono::seconds(wheel.timeZoneOffset());
+}
+
+}  // namespace
+
+namespace {
+
+// The charts a finger can reach through the element: itself, or those inside its row or view.
+std::vector<std::shared_ptr<View>> chartsOf(const ScreenElement& e) {
+  auto view = e.view.lock();
+  if (!view) return {};
+  std::shared_ptr<View> root = view;
+  if (e.kind == ScreenElement::Kind::Row) root = std::static_pointer_cast<TableView>(view)->cellForRow(e.indexPath);
+  std::vector<std::shared_ptr<View>> out;
+  for (const auto& v : findViews<View>(root)) {
+    if (!v->isVisibleInTree()) continue;
+    if (std::dynamic_pointer_cast<LineChartView>(v) || std::dynamic_pointer_cast<PieChartView>(v)) out.push_back(v);
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<void> touchChart(const ScreenElement& e, long index) {
+  const auto charts = chartsOf(e);
+  if (charts.empty()) return refused(e, "holds no chart");
+  if (charts.size() > 1) return refused(e, "holds " + std::to_string(charts.size()) + " charts: name one of them");
+  const auto& chart = charts.front();
+  if (!chart->takesTouchesInTree()) return refused(e, "does not take touches");
+  const auto i = static_cast<std::size_t>(index - 1);
+  if (auto line = std::dynamic_pointer_cast<LineChartView>(chart)) {
+    if (index < 1 || i >= line->pointCount()) {
+      return refused(e, "has " + std::to_string(line->pointCount()) + " points, not " + std::to_string(index));
+    }
+    // A finger on the point's column, halfway down the plot.
+    line->touch({line->xOfPoint(i), line->plotRect().midY()});
+    return success();
+  }
+  auto pie = std::static_pointer_cast<PieChartView>(chart);
+  const auto& slices = pie->slices();
+  if (index < 1 || i >= slices.size()) return refused(e, "has " + std::to_string(slices.size()) + " slices, not " + std::to_string(index));
+  // A finger in the middle of the slice's ring.
+  const double angle = pie->startAngle + (slices[i].startAngle + slices[i].endAngle) / 2;
+  const double radius = (pie->holeRadius() + pie->pieRadius()) / 2;
+  const Point centre = pie->pieCenter();
+  const Point at{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
+  if (pie->sliceAtPoint(at) != i) return refused(e, "slice " + std::to_string(index) + " is too thin to touch");
+  pie->touch(at);
+  return success();
+}
+
+std::string dateWheelText(const DatePicker& wheel) {
+  if (!wheel.date()) return "(no date)";
+  const auto local = *wheel.date() + std::chrono::seconds(wheel.timeZoneOffset());
+  const auto day = std::chrono::floor<std::chrono::days>(local);
+  const std::chrono::year_month_day ymd{day};
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(local - day).count();
+  char text[32];
+  switch (wheel.mode()) {
+    case DatePicker::Mode::Date:
+      std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                    static_cast<unsigned>(ymd.day()));
+      break;
+    case DatePicker::Mode::DateAndTime:
+      std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld", static_cast<int>(ymd.year()),
+                    static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<long long>(minutes / 60),
+                    static_cast<long long>(minutes % 60));
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes / 60), static_cast<long long>(minutes % 60));
+      break;
+  }
+  return text;
+}
+
+Result<void> pick(const ScreenElement& e, const std::vector<std::string>& values) {
+  auto view = e.kind == ScreenElement::Kind::Picker ? e.view.lock() : nullptr;
+  if (values.empty()) return refused(e, "needs a value to turn to");
+  if (auto wheel = std::dynamic_pointer_cast<DatePicker>(view)) {
+    std::string text;
+    for (const auto& v : values) text += (text.empty() ? "" : " ") + v;
+    auto date = wheelDate(*wheel, text);
+    if (!date) return refused(e, "reads no date in \"" + text + "\"; write it as the wheel shows it");
+    return done(wheel->pickDate(*date), e, "did not turn");
+  }
+  auto picker = std::dynamic_pointer_cast<PickerView>(view);
+  if (!picker) return refused(e, "is not a picker");
+  // Column by column, as a person turns them: a column may change the ones after it.
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const long component = e.index + static_cast<long>(i);
+    if (component >= picker->numberOfComponents()) {
+      return refused(e, "has " + std::to_string(picker->numberOfComponents() - e.index) + " column(s) from here, not " +
+                            std::to_string(values.size()));
+    }
+    MZ_TRY(const long row, wheelRow(e, *picker, component, values[i]));
+    if (!picker->spinToRow(row, component)) return refused(e, "did not turn");
+  }
+  return success();
 }
 
 }  // namespace platform::screen

@@ -202,8 +202,13 @@ std::vector<std::string> characters(const std::string& text) {
 bool type(TextField& field, const std::string& text) {
   if (!field.isVisibleInTree() || !field.isEnabled()) return false;
   if (!field.becomeFirstResponder()) return false;
+  // A field whose delegate writes the text itself (grouping a card number's digits) refuses the
+  // keystroke yet changes: a person sees it take the character.
   bool all = true;
-  for (const auto& ch : characters(text)) all = field.insertText(ch) && all;
+  for (const auto& ch : characters(text)) {
+    const auto before = field.text();
+    all = (field.insertText(ch) || field.text() != before) && all;
+  }
   return all;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageContent.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/PieChartView.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
@@ -128,6 +130,7 @@ class Writer {
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) return tableView(table, depth);
     if (auto collection = std::dynamic_pointer_cast<CollectionView>(view)) return collectionView(collection, depth);
     if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) return pickerView(picker, depth);
+    if (auto wheel = std::dynamic_pointer_cast<DatePicker>(view)) return datePicker(wheel, depth);
     if (auto field = std::dynamic_pointer_cast<TextField>(view)) return line(fieldText(field), depth);
     if (auto area = std::dynamic_pointer_cast<TextView>(view)) {
       if (area->isEditable()) return line(element(Kind::TextArea, "text: " + area->text(), area), depth);
@@ -145,8 +148,9 @@ class Writer {
       return line(text, depth);
     }
     if (auto button = std::dynamic_pointer_cast<Button>(view)) return line(buttonText(button), depth);
-    // A chart reads as its labels and values; its touch indicator is no text.
-    if (auto chart = std::dynamic_pointer_cast<LineChartView>(view)) return line(chart->displayedText(), depth);
+    // A chart reads as its labels and values (its touch indicator is no text); a finger touches
+    // its points, so it is an element.
+    if (std::dynamic_pointer_cast<LineChartView>(view) || std::dynamic_pointer_cast<PieChartView>(view)) return chart(view, depth);
     if (auto* page = dynamic_cast<PageContent*>(view.get())) return webPage(view, *page, depth);
     if (auto spinner = std::dynamic_pointer_cast<ActivityIndicatorView>(view)) {
       if (spinner->isAnimating()) line("(busy)", depth);
@@ -198,9 +202,10 @@ class Writer {
     if (!links.empty()) line("links: " + links, depth + 1);
   }
 
-  void alert(const AlertController& alert, int depth) {
+  void alert(AlertController& alert, int depth) {
     line("alert: " + joinTexts({alert.alertTitle().value_or(""), alert.message().value_or("")}, " / "), depth);
     for (const auto& f : alert.textFields()) line(fieldText(f), depth + 1);
+    if (alert.isViewLoaded()) wheelsIn(alert.view(), depth + 1);
     std::string buttons;
     for (const auto& a : alert.displayedActions()) {
       buttons += (buttons.empty() ? "" : " ") + element(Kind::AlertButton, a->title(), nullptr);
@@ -213,11 +218,13 @@ class Writer {
     for (long i = 0; i < 2; ++i) {
       if (auto f = alert.textFieldAtIndex(i)) line(fieldText(f), depth + 1);
     }
+    wheelsIn(std::const_pointer_cast<View>(alert.shared_from_this()), depth + 1);
     alertButtons(alert.buttonTitles(), depth + 1);
   }
 
   void actionSheet(const ActionSheet& sheet, int depth) {
     line("action sheet: " + sheet.title(), depth);
+    wheelsIn(std::const_pointer_cast<View>(sheet.shared_from_this()), depth + 1);
     alertButtons(sheet.buttonTitles(), depth + 1);
   }
 
@@ -421,7 +428,7 @@ class Writer {
   void collectRow(const std::shared_ptr<View>& v, const View& cell, std::vector<RowText>& texts,
                   std::vector<std::shared_ptr<View>>& controls) {
     if (!v->isVisibleInTree()) return;
-    if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v)) {
+    if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) || std::dynamic_pointer_cast<PickerView>(v)) {
       controls.push_back(v);
       return;
     }
@@ -480,6 +487,29 @@ class Writer {
       auto title = picker->titleForRow(selected, c).value_or("");
       line(element(Kind::Picker, "picker: " + title + " (" + std::to_string(picker->numberOfRows(c)) + " choices)", picker, {}, c),
            depth);
+    }
+  }
+
+  // A line chart nobody listens to (the overview's income line) only reads.
+  void chart(const std::shared_ptr<View>& view, int depth) {
+    auto lineChart = std::dynamic_pointer_cast<LineChartView>(view);
+    if (!view->takesTouchesInTree() || (lineChart && !lineChart->delegate())) return line(view->displayedText(), depth);
+    line(element(Kind::Chart, view->displayedText(), view), depth);
+  }
+
+  // A date wheel is one element holding its whole value; `pick` turns it to another.
+  void datePicker(const std::shared_ptr<DatePicker>& wheel, int depth) {
+    if (!wheel->isEnabled()) return line("date: " + dateWheelText(*wheel), depth);
+    line(element(Kind::Picker, "date: " + dateWheelText(*wheel), wheel), depth);
+  }
+
+  // The wheels an alert or sheet carries in its content (a bank, a region, a quota), which a
+  // person turns before pressing its buttons.
+  void wheelsIn(const std::shared_ptr<View>& content, int depth) {
+    for (const auto& v : findViews<View>(content)) {
+      if (!v->isVisibleInTree()) continue;
+      if (auto picker = std::dynamic_pointer_cast<PickerView>(v)) pickerView(picker, depth);
+      else if (auto wheel = std::dynamic_pointer_cast<DatePicker>(v)) datePicker(wheel, depth);
     }
   }
 

@@ -19,6 +19,8 @@ void MZCardRecordController::viewDidLoad() {
   auto me = self();
   std::weak_ptr<MZCardRecordController> weak = me;
   recordsArray.clear();
+  // The bar shows the tabs; the title names the screen where no bar shows it (the text display).
+  setTitle("会员卡记录");
   MZMemberCardScreens::setEmptyBackItem(*this);
   view()->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Plain);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,10 @@
 #include "platform/media/CodeCamera.h"
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/FreeTypeGlyphs.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
@@ -136,7 +140,7 @@ std::string MZCommandInterpreter::help() {
   return "commands (a target is an element's number or its label):\n"
          "  tap <target>              type <target> <text>      erase <target>\n"
          "  return                    back                      refresh | more\n"
-         "  swipe <row> [<action>]    press <alert button>      pick <picker> <value>\n"
+         "  swipe <row> [<action>]    press <alert button>      pick <picker> <value>...\n"
          "  wait <seconds>            wait until <text> [<seconds>]\n"
          "  expect <text>             png <file>                show\n"
          "  push <json>               open <url>                background | foreground\n"
@@ -146,7 +150,7 @@ std::string MZCommandInterpreter::help() {
          "  released <uid> <admin-id>  invited <uid> <admin-id>\n"
          "  waiting <uid> <text>      received <uid>\n"
          "  hold <target>             drag <target> <onto-target>\n"
-         "  longpress <target>\n"
+         "  longpress <target>        touch <chart-or-row> <point-or-slice>\n"
          "  touchdown <target>        dragoff | dragback | release [<target>]\n"
          "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
          "  camera <png-or-jpeg-file>\n"
@@ -289,9 +293,18 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
     return done(display::pressAlertButton(rest(words, 1)));
   }
   if (command == "pick") {
-    MZ_TRY_VOID(needs(2, "pick <picker> <value>"));
+    MZ_TRY_VOID(needs(2, "pick <picker> <value> [<value of the next column>...]"));
     MZ_TRY(auto e, element(words[1]));
-    return done(display::pick(*e, rest(words, 2)));
+    return done(display::pick(*e, std::vector<std::string>(words.begin() + 2, words.end())));
+  }
+  if (command == "touch") {
+    long index = 0;
+    const auto& n = words.back();
+    if (words.size() < 3 || std::from_chars(n.data(), n.data() + n.size(), index).ptr != n.data() + n.size()) {
+      return failure("usage: touch <chart-or-row> <point-or-slice from 1>");
+    }
+    MZ_TRY(auto e, element(rest(std::vector<std::string>(words.begin(), words.end() - 1), 1)));
+    return done(display::touchChart(*e, index));
   }
   if (command == "wait") return done(wait(words));
   if (command == "expect") {
@@ -529,13 +542,49 @@ std::string MZCommandInterpreter::menuLine() {
 }
 
 
+namespace {
+
+// What a person sees come up in front: an alert controller, an alert view or an action sheet.
+std::tuple<std::shared_ptr<platform::ViewController>, std::size_t, std::size_t> questionsShown() {
+  return {display::frontPresentedController(), platform::AlertView::visibleAlertViews().size(),
+          platform::ActionSheet::visibleActionSheets().size()};
+}
+
+// The control in the bar's back place: the back button, else the screen's own left button.
+std::shared_ptr<platform::Control> backControl(platform::NavigationBar& bar) {
+  if (auto button = bar.backButton(); button && button->isVisibleInTree()) return button;
+  // The left bar buttons lie left of the bar's middle, the right ones right of it.
+  std::shared_ptr<platform::Control> left;
+  for (const auto& v : bar.subviews()) {
+    auto control = std::dynamic_pointer_cast<platform::Control>(v);
+    if (!control || !control->isVisibleInTree() || control->frame().midX() >= bar.bounds().midX()) continue;
+    if (!left || control->frame().x() < left->frame().x()) left = control;
+  }
+  return left;
+}
+
+}  // namespace
+
 Result<void> MZCommandInterpreter::back() {
   auto top = display::topViewController();
   if (!top) return failure("there is no screen; " + screen_.summary());
   auto nav = top->navigationController();
   if (nav && nav->viewControllers().size() >= 2) {
-    if (nav->tapBackButton()) return platform::success();
-    return failure("the back button did not take the tap; " + screen_.summary());
+    // A person taps what lies in the bar's back place; a screen may ask first or pop itself, and
+    // the outcome is what the screen did, not what the button answered.
+    const auto before = nav->topViewController();
+    const auto asked = questionsShown();
+    auto control = backControl(*nav->navigationBar());
+    if (!control) return failure("the navigation bar shows no back button; " + screen_.summary());
+    if (!control->tap()) return failure("the back button did not take the tap; " + screen_.summary());
+    if (nav->topViewController() != before) return platform::success();
+    if (questionsShown() != asked) {
+      out_ << "back: the screen asks first\n";
+      return platform::success();
+    }
+    // A screen that closes when it is done (a save it sends first) is still there.
+    out_ << "back: the screen took the tap and stays for now\n";
+    return platform::success();
   }
   // A presented screen closes the way a person closes it: its cancel button, else its own dismissal.
   auto presented = nav ? std::static_pointer_cast<platform::ViewController>(nav) : top;

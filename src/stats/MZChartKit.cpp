@@ -66,14 +66,15 @@ int yearOf(const std::string& date) {
 
 // --- base
 
+// The table is the screen's view, so what the screen adds to its view (a tooltip, the tap that
+// closes it) lies in the table wherever a container shows it.
 void MZStatisticBaseController::loadView() {
-  platform::ViewController::loadView();
-  tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Grouped);
+  tableView = std::make_shared<platform::TableView>(platform::Screen::main().bounds(), platform::TableViewStyle::Grouped);
   tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   auto self = std::dynamic_pointer_cast<MZStatisticBaseController>(shared_from_this());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
-  view()->addSubview(tableView);
+  setView(tableView);
 }
 
 std::shared_ptr<platform::TableViewCell> MZStatisticBaseController::cellForRow(platform::TableView&,

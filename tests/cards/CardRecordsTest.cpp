@@ -11,6 +11,7 @@
 #include "cards/MZQuitCardDetailController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/cards/CardScreensTestSupport.h"
 #include "ui/PLAlertView.h"
 
@@ -79,6 +80,14 @@ TEST_F(CardRecords, TabsPageTheirOwnLogsAndOnlyTheLatestReplyLands) {
   std::vector<std::string> pages;
   for (const auto& r : sentTo(S::kBuyLogs.path)) pages.push_back(sent(r).at("page_no"));
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "1", "2"}));
+}
+
+// The bar shows the tabs; the text display names the screen by its title, not its identifier.
+TEST_F(CardRecords, TheScreenIsNamedByItsTitle) {
+  http->on("POST", gateway(S::kBuyLogs.path)).once().json(page("buy_logs", logs(buyLog, 1, 2)));
+  open();
+  EXPECT_EQ(platform::screen::ScreenText::capture().title, "会员卡记录");
+  EXPECT_EQ(nav->navigationBar()->title(), "") << "the tabs stand in the title's place";
 }
 
 TEST_F(CardRecords, AnEmptyTabShowsThePlaceholderAndAFailureKeepsTheLogs) {

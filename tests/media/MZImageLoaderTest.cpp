@@ -62,4 +62,17 @@ TEST_F(ProgramImageLoader, AFailedLoadAnswersAnErrorAndStoresNothing) {
   }
 }
 
+// An empty address, also one a size was added to, keeps the placeholder: no request, no log line.
+TEST_F(ProgramImageLoader, AnAddressOfOnlyASizeAsksNothing) {
+  mztest::LogCapture log;
+  for (const std::string address : {std::string(), std::string("!160x160.jpg")}) {
+    SCOPED_TRACE(address);
+    auto answer = load(address);
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(*answer);
+  }
+  EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+  EXPECT_TRUE(server.requests().empty());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "service/MZServiceEnvironment.h"
 #include "stats/MZRevenueController.h"
 #include "stats/MZStatisticService.h"
@@ -208,4 +209,37 @@ TEST_F(RevenueChartTest, TooltipsShowDatesAndMarksByPeriodAndFlipAtTheRightEdge)
   std::size_t tips = 0;
   for (const auto& v : screen->view()->subviews()) tips += std::dynamic_pointer_cast<MZChartTipView>(v) ? 1 : 0;
   EXPECT_EQ(tips, 1u);
+}
+
+// A person touches the chart in the program and sees the tip; a tap on a period closes it, a
+// touch on the chart moves it. The tip lies in the screen's table, which the container shows.
+TEST_F(RevenueChartTest, TheTipIsInTheWindowAndAPeriodTapClosesIt) {
+  http->on("POST", kFund).json(fundReply(7, 1, 1)).once();
+  http->on("POST", kFund).json(fundReply(7, 20)).once();
+  auto screen = open();
+  EXPECT_EQ(screen->view(), screen->tableView) << "the chart screen's view is its table";
+  auto touch = [](long point) {
+    auto shown = platform::screen::ScreenText::capture();
+    for (const auto& e : shown.elements) {
+      if (e.kind == platform::screen::ScreenElement::Kind::Chart) return bool(platform::screen::touchChart(e, point));
+    }
+    ADD_FAILURE() << "no chart element in\n" << shown.text();
+    return false;
+  };
+  ASSERT_TRUE(touch(3));
+  ASSERT_TRUE(screen->tipView);
+  EXPECT_TRUE(screen->tipView->window()) << "the tip lies in the window";
+  EXPECT_EQ(tipLines(*screen).front(), "2016/2/25");
+  ASSERT_TRUE(touch(4));
+  EXPECT_TRUE(screen->tipView->window()) << "a touch on the chart keeps a tip";
+  EXPECT_EQ(tipLines(*screen).front(), "2016/2/26");
+
+  auto shown = platform::screen::ScreenText::capture();
+  const auto* month = shown.find("30天");
+  ASSERT_TRUE(month) << shown.text();
+  ASSERT_TRUE(platform::screen::tap(*month));
+  EXPECT_FALSE(screen->tipView->superview()) << "the period tap reached the dismissing tap";
+  EXPECT_EQ(screen->lineChart->touchIndicator()->frame(), platform::Rect());
+  settle();
+  EXPECT_EQ(screen->dataArray.front(), "20.50") << "and chose the period";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/Geometry.h"
@@ -30,6 +32,13 @@ class MZBubbleImageView : public platform::ImageView {
 
   void draw(platform::Canvas& canvas) const override;
 
+  // A bubble without words of its own (a picture, a recording) says what it holds, so a reader
+  // of the screen can name and tap it: "(picture)", "(voice 5\")". Asked each time, as a
+  // recording's length arrives after the bubble is shown.
+  void setSpokenText(std::function<std::string()> text) { spokenText_ = std::move(text); }
+  std::string displayedText() const override { return spokenText_ ? spokenText_() : std::string(); }
+
  private:
   platform::EdgeInsets capInsets_;
+  std::function<std::string()> spokenText_;
 };

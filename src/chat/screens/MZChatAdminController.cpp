@@ -107,6 +107,7 @@ std::vector<MZChatAdmin> MZChatAdminController::matching(const std::vector<MZCha
 
 void MZChatAdminController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  setTitle("邀请客服");
   if (!collation) collation = std::make_shared<const AdminPartitionHelper>(platform::Application::shared().preferredLanguage());
   auto self = std::static_pointer_cast<Self>(shared_from_this());
   std::weak_ptr<Self> weak = self;

@@ -185,17 +185,28 @@ void MZChatBubbleCell::configCellFromData(const std::shared_ptr<MZBubbleCellMode
     loadManagerAvatar();
     updatePostStatus();
   }
+  bubbleIV->setSpokenText(nullptr);
   if (message.message_type == "image") {
     if (model->contetnCTV) {
       imageIV = model->contetnCTV;
       contentCTV->addSubview(model->contetnCTV);
     }
+    bubbleIV->setSpokenText([] { return std::string("(picture)"); });
     addTap(bubbleIV, &MZChatBubbleCell::downloadFullImage);
   } else if (message.message_type == "voice") {
     if (model->contetnCTV) {
       messageCTV = model->contetnCTV;
       contentCTV->addSubview(model->contetnCTV);
     }
+    // The length the voice label shows once the recording was measured ("..." before).
+    std::weak_ptr<platform::View> length = model->contetnCTV;
+    bubbleIV->setSpokenText([length] {
+      const auto shown = length.lock();
+      std::string text = shown ? shown->displayedText() : std::string();
+      const auto first = text.find_first_not_of(' ');
+      text = first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+      return "(voice" + (text.empty() || text == "..." ? std::string() : " " + text) + ")";
+    });
     voiceIV->setHidden(false);
     setVoiceAnimation(type == MZBubbleCellModel::kCustomer);
     if (message.m_id >= 1 && message.m_id == playingMId) voiceIV->startAnimating();

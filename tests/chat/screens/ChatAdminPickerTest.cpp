@@ -9,6 +9,7 @@
 #include "chat/screens/MZChatAdminInfoCell.h"
 #include "chat/screens/MZChatScreens.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 
 namespace {
@@ -223,6 +224,11 @@ TEST_F(ChatAdminPickerTest, StoredAdminsShowFirstAndTheServersListReplacesThem) 
   CoreDataManagerChatAdmin::readChatAdminWhere(std::nullopt, "ChatAdmin", {[&](auto admins) { stored = admins.valueOr({}); }, "admins"});
   mztest::settle();
   EXPECT_EQ(names(stored), (std::vector<std::string>{"张三", "Alice"})) << "the server's order replaces the stored list";
+}
+
+TEST_F(ChatAdminPickerTest, TheTextDisplayNamesThePickerByItsTitle) {
+  open(kServer);
+  EXPECT_EQ(platform::screen::ScreenText::capture().title, "邀请客服");
 }
 
 TEST_F(ChatAdminPickerTest, AFailedListKeepsTheStoredAdminsAndLetsThePickerBeUsed) {

@@ -16,7 +16,9 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/AudioPlayer.h"
 #include "platform/media/AudioSession.h"
+#include "platform/ui/PhotoBrowser.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "shop/MZShopScreens.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 #include "tests/support/http/TestPlatformServer.h"
@@ -195,6 +197,37 @@ TEST_F(ChatMediaTest, TheBrowserTakesCachedPicturesAddressesAndPicturesSentHere)
   EXPECT_TRUE(browser->swipeToDismiss());
   settle();
   EXPECT_EQ(top(), chat);
+}
+
+// Bubbles without words say what they hold in the text display, and a tap there opens the
+// picture or plays the recording, as a finger on the bubble does.
+TEST_F(ChatMediaTest, PictureAndVoiceBubblesReadAndTakeTapsInTheTextDisplay) {
+  serveVoice("a", 4.6);
+  auto chat = open({message(2, "voice", std::string(kVoice) + "a", 1010), message(1, "image", "http://p/1.jpg", 1000)});
+  settle();
+  auto shown = platform::screen::ScreenText::capture();
+  EXPECT_TRUE(shown.contains("(picture)")) << shown.text();
+  EXPECT_TRUE(shown.contains("(voice 5\")")) << "the length once measured\n" << shown.text();
+
+  const auto* voice = shown.find("(voice 5\")");
+  ASSERT_TRUE(voice) << shown.text();
+  ASSERT_TRUE(platform::screen::tap(*voice));
+  settle();
+  EXPECT_EQ(MZChatBubbleCell::getPlayingMId(), 2);
+  EXPECT_EQ(platform::AudioPlayer::playingCount(), 1u);
+
+  // The bubble itself, not its row (which reads the same).
+  shown = platform::screen::ScreenText::capture();
+  const platform::screen::ScreenElement* picture = nullptr;
+  for (const auto& e : shown.unnumbered) {
+    if (e.label == "(picture)") picture = &e;
+  }
+  ASSERT_TRUE(picture) << shown.text();
+  ASSERT_TRUE(platform::screen::tap(*picture));
+  settle();
+  auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(top());
+  ASSERT_TRUE(browser) << "the picture browser opens";
+  EXPECT_EQ(browser->currentIndex(), 0u);
 }
 
 TEST_F(ChatMediaTest, OneRecordingPlaysAtATimeAndEachWayStopsIt) {

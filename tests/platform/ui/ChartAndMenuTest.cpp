@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/graphics/FontMetrics.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/PopoverMenu.h"
 #include "platform/ui/ScreenText.h"
@@ -185,6 +186,27 @@ TEST(LineChartView, ATouchReportsTheNearestPointAndMovesTheIndicator) {
   // The screens hide the indicator with an empty frame.
   chart->touchIndicator()->setFrame(Rect());
   EXPECT_TRUE(chart->touchIndicator()->frame().isEmpty());
+}
+
+// A week of "11月13日" labels under a chart of the phone's width: each label is measured with the
+// font that draws it, smaller where its column is narrow, so it shows whole; a short one keeps
+// the labels' size.
+TEST(LineChartView, XLabelsWiderThanTheirColumnAreDrawnSmallerAndWhole) {
+  auto chart = std::make_shared<LineChartView>(Rect(0, 0, 320, 200));
+  chart->setChartMargin(20);
+  chart->setXLabels({"11月13日", "11月18日", "11月23日", "11月28日", "12月3日", "12月8日", "9日"});
+  chart->setChartData({series({1, 2, 3, 4, 5, 6, 7})});
+  const auto labels = chart->xLabelFrames();
+  ASSERT_EQ(labels.size(), 7u);
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label.text);
+    const auto layout = FontMetrics::layout(label.text, label.font, label.frame.width(), 1);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_EQ(layout.lines[0], label.text) << "not cut";
+    EXPECT_GE(label.font.pointSize, LineChartView::kLabelFontSize / 2);
+  }
+  EXPECT_LT(labels[0].font.pointSize, LineChartView::kLabelFontSize);
+  EXPECT_EQ(labels[6].font.pointSize, LineChartView::kLabelFontSize);
 }
 
 TEST(LineChartView, TheTextDisplayListsTheLabelsAndEveryShownLine) {

@@ -13,6 +13,7 @@
 #include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -219,6 +220,31 @@ TEST(TextFieldTest, KeystrokesAskTheDelegateWithUtf16Ranges) {
   EXPECT_FALSE(mztest::ui::type(*refused, "a"));
   EXPECT_EQ(refused->text(), "");
   EXPECT_FALSE(refused->isFirstResponder());
+}
+
+// A delegate that writes each keystroke itself (grouping digits by four) refuses it yet the text
+// changes: typing there succeeds; a keystroke that changes nothing still fails.
+TEST(TextFieldTest, AKeystrokeTheDelegateWritesItselfIsTaken) {
+  struct Grouping : TextFieldDelegate {
+    bool textFieldShouldChangeCharacters(TextField& f, TextRange, const std::string& typed) override {
+      std::string digits;
+      for (char c : f.text() + typed) {
+        if (c >= '0' && c <= '9') digits += c;
+      }
+      std::string grouped;
+      for (std::size_t i = 0; i < digits.size(); ++i) grouped += (i && i % 4 == 0 ? " " : "") + std::string(1, digits[i]);
+      f.setText(grouped);
+      return false;
+    }
+  };
+  auto field = std::make_shared<TextField>(Rect(0, 0, 200, 30));
+  auto delegate = std::make_shared<Grouping>();
+  field->setDelegate(delegate);
+  mztest::ui::showInWindow(std::make_shared<ViewController>());
+  mztest::ui::keyWindow()->rootViewController()->view()->addSubview(field);
+  EXPECT_TRUE(mztest::ui::type(*field, "622588"));
+  EXPECT_EQ(field->text(), "6225 88");
+  EXPECT_FALSE(mztest::ui::type(*field, "x")) << "a letter changes nothing";
 }
 
 TEST(TextFieldTest, TheKeyboardShowsOnceAcrossFieldsAndHidesAtTheEnd) {
