@@ -1,7 +1,7 @@
-// The shop's certification rows, menu rows, certification verdicts, the certification replies, the
-// WeChat Pay request of a quick submission and
-// the identity kinds against arbitrary text: nothing may crash, and every row kept maps again from
-// what it writes.
+// The shop's certification rows, menu rows, the shop record, certification verdicts, the
+// certification replies, the WeChat Pay request of a quick submission and the identity kinds
+// against arbitrary text: nothing may crash, and every row and record kept maps again from what it
+// writes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -27,6 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   (void)MZShopReplies::menuRows(*json);
+  if (auto record = MZShopReplies::shopRecord(*json)) {
+    const auto written = platform::toJson(record->shop);
+    auto again = platform::fromJson<MZShopInfoModel>(written);
+    if (!again || platform::toJson(*again) != written) std::abort();
+    (void)record->shopId();
+  }
   if (auto verdicts = MZCertificateCheckResultModel::fromJson(*json)) (void)verdicts->empty();
   if (auto response = MZVerifierService::responseObject(*json); response && !response->is_object()) std::abort();
   (void)MZVerifierService::skipResult(*json);

@@ -35,6 +35,14 @@ void addShopMethods(GatewayMethods& methods) {
     const json* team = call.data.shop(id);
     if (!team) return gatewayError(kNoShop, "没有这个店铺");
     json shop = *team;
+    // A shop without a record of its own (one created in the run) still answers every key the
+    // client requires, from what its team entry says.
+    shop["sid"] = std::to_string(id);
+    shop["name"] = team->value("team_name", "");
+    shop["contact_weixin"] = team->value("weixin", "");
+    for (const char* field : {"business", "contact_mobile", "contact_name", "contact_qq", "intro", "logo"}) {
+      if (!shop.contains(field) || shop[field].is_null()) shop[field] = "";
+    }
     json menu = json::array();
     if (const json* record = recordOf(call, id)) {
       for (const auto& [field, value] : record->items()) {
@@ -125,7 +133,7 @@ void addShopMethods(GatewayMethods& methods) {
                                 {"sign", "local-pay-sign"}});
       }
       // Under review with what was submitted, as the state read answers it (and a refusal keeps it).
-      json certification = {{"type", *type}, {"status", 2}};
+      json certification = {{"type", *type}, {"status", 2}, {"check_result", json::object()}};
       for (const char* key : {"company_name", "license", "identity_front", "identity_back", "identity_hold", "id_name",
                               "id_number"}) {
         if (call.has(key)) certification[key] = call.param(key);
@@ -150,7 +158,7 @@ void addShopMethods(GatewayMethods& methods) {
     const bool passed = call.data.shopRecords.value("quick_pay_passes", true);
     if (passed) {
       pending.erase(key);
-      call.data.finance["shops"][key]["certification"] = {{"type", 4}, {"status", 0}};
+      call.data.finance["shops"][key]["certification"] = {{"type", 4}, {"status", 0}, {"check_result", json::object()}};
     }
     return gatewayResponse({{"pay_success", passed ? 1 : 0}});
   };

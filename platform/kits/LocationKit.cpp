@@ -60,6 +60,13 @@ void LocationStandIn::setPlacemarks(std::vector<Placemark> placemarks) { answer_
 
 void LocationStandIn::setGeocodeFailure(Error error) { answer_ = std::move(error); }
 
+std::size_t LocationStandIn::arriveAt(LocationFix fix, std::optional<Placemark> place) {
+  setPlacemarks(place ? std::vector<Placemark>{std::move(*place)} : std::vector<Placemark>{});
+  const auto reached = updatingManagers();
+  deliverFix(fix);
+  return reached;
+}
+
 void Geocoder::reverseGeocodeLocation(LocationFix fix, std::function<void(Result<std::vector<Placemark>>)> completion) {
   auto& standIn = LocationStandIn::shared();
   char where[64];

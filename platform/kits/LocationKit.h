@@ -66,6 +66,9 @@ class LocationStandIn {
   // What the geocoder answers from now on.
   void setPlacemarks(std::vector<Placemark> placemarks);
   void setGeocodeFailure(Error error);
+  // The phone is at a place: the geocoder answers it from now on (no place marks without one), and
+  // every updating manager gets the fix. Says how many managers were updating.
+  std::size_t arriveAt(LocationFix fix, std::optional<Placemark> place);
   // What the managers and the geocoder were asked, in order: "authorization", "start", "stop",
   // "geocode <lat>,<lng>".
   std::vector<std::string> calls() const { return calls_; }

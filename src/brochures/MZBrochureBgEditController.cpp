@@ -2,6 +2,7 @@
 
 #include "brochures/MZBrochurePictures.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "ui/MZBarButtonItem.h"
@@ -56,11 +57,40 @@ void MZBrochureBgEditController::viewWillAppear(bool animated) {
           if (field && field.get() == note.sender) return self->textFieldDidChanged(*field);
         }
       });
+  auto& center = platform::NotificationCenter::defaultCenter();
+  keyboardShow_ = center.addObserver(platform::Keyboard::kWillShowNotification, [weak](const platform::Notification& note) {
+    if (auto self = weak.lock()) self->keyboardWillShow(note);
+  });
+  keyboardHide_ = center.addObserver(platform::Keyboard::kWillHideNotification, [weak](const platform::Notification& note) {
+    if (auto self = weak.lock()) self->keyboardWillHide(note);
+  });
 }
 
 void MZBrochureBgEditController::viewWillDisappear(bool animated) {
   platform::ViewController::viewWillDisappear(animated);
   textObserver_.reset();
+  keyboardShow_.reset();
+  keyboardHide_.reset();
+}
+
+void MZBrochureBgEditController::keyboardWillShow(const platform::Notification& note) {
+  setBottomInset(platform::Keyboard::endFrame(note.userInfo).height(), platform::Keyboard::animationDuration(note.userInfo));
+}
+
+void MZBrochureBgEditController::keyboardWillHide(const platform::Notification& note) {
+  setBottomInset(0, platform::Keyboard::animationDuration(note.userInfo));
+}
+
+void MZBrochureBgEditController::setBottomInset(double bottom, double duration) {
+  if (!tableView) return;
+  std::weak_ptr<platform::TableView> table = tableView;
+  platform::View::animate(duration, [table, bottom] {
+    auto shown = table.lock();
+    if (!shown) return;
+    const platform::EdgeInsets insets{0, 0, bottom, 0};
+    shown->setContentInset(insets);
+    shown->setScrollIndicatorInsets(insets);
+  });
 }
 
 std::optional<double> MZBrochureBgEditController::heightForRow(platform::TableView&, platform::IndexPath indexPath) {

@@ -52,6 +52,10 @@ class MZBrochureBgEditController : public platform::ViewController,
   void saveBrochureBackground();
   void backAction();
   bool textFieldShouldReturn(platform::TextField& field) override;
+  // The keyboard's height becomes the table's bottom inset (content and indicators) while it shows,
+  // so the last title field can be scrolled above it.
+  void keyboardWillShow(const platform::Notification& note);
+  void keyboardWillHide(const platform::Notification& note);
 
   long numberOfSections(platform::TableView&) override { return 2; }
   long numberOfRows(platform::TableView&, long) override { return 3; }
@@ -64,5 +68,6 @@ class MZBrochureBgEditController : public platform::ViewController,
   std::shared_ptr<MZBrochureBgEditController> self();
   void fillStrip(double width);
   std::shared_ptr<MZBrochureBackgroundModel> model_;
-  platform::ObserverToken textObserver_;
+  void setBottomInset(double bottom, double duration);
+  platform::ObserverToken textObserver_, keyboardShow_, keyboardHide_;
 };

@@ -76,7 +76,8 @@ void MZMemberCardsController::viewDidLoad() {
         static_cast<std::int64_t>(request.page), first, stored,
         {[done](platform::Result<MZMemberCardService::Cards> cards) {
            if (!cards) return done(Loader::PageReply(cards.error()));
-           const bool full = cards->size() >= static_cast<std::size_t>(MZMemberCardService::kPageSize);
+           // Only a page of exactly the size asked for says more may follow.
+           const bool full = cards->size() == static_cast<std::size_t>(MZMemberCardService::kPageSize);
            done(Loader::PageReply(Loader::Page{std::move(*cards), full}));
          },
          "member card page"});

@@ -119,6 +119,20 @@ std::string MZProductService::jsonText(const nlohmann::json& value) {
   return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+namespace {
+
+// The ids by their integer values: the item's own entries and the ticked ones come in two forms,
+// and a list mixing them is not what the platform reads.
+nlohmann::json rightIdValues(const std::vector<MZRightId>& ids) {
+  auto values = nlohmann::json::array();
+  for (const auto& id : ids) {
+    if (auto value = MZRightIdValue(id)) values.push_back(*value);
+  }
+  return values;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> MZProductService::parametersByProduct(ProductModel& item) {
   std::string tagIds = item.tags ? joinTagIds(*item.tags) : std::string();
   const std::string skuText = jsonText(item.getSKUJsonArray());
@@ -177,8 +191,8 @@ std::optional<nlohmann::json> MZProductService::parametersByProduct(ProductModel
   const bool hasTags = item.ump_tags && !item.ump_tags->empty();
   if (item.purchase_right.value_or(0) != 0 && (hasLevels || hasTags)) {
     parameters["purchase_right"] = 1;
-    if (hasLevels) parameters["ump_level"] = jsonText(*item.ump_level);
-    if (hasTags) parameters["ump_tags"] = jsonText(*item.ump_tags);
+    if (hasLevels) parameters["ump_level"] = jsonText(rightIdValues(*item.ump_level));
+    if (hasTags) parameters["ump_tags"] = jsonText(rightIdValues(*item.ump_tags));
   } else {
     parameters["purchase_right"] = 0;
   }

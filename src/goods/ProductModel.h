@@ -15,8 +15,8 @@
 #include "platform/foundation/Result.h"
 
 // A purchase-right id (member level or customer tag) as the item's list holds it: the item's own
-// entries keep the form the server gave them (a number or a decimal text) and go back in it; ids
-// ticked on the choosers are decimal texts, as the form sends its other ids. Read by integer value.
+// entries keep the form the server gave them (a number or a decimal text), ids ticked on the
+// choosers are decimal texts. Read by integer value, and sent as one: a saved list is all numbers.
 using MZRightId = nlohmann::json;
 // The id's integer value; nothing for an entry that is neither an integer nor a decimal text.
 std::optional<std::int64_t> MZRightIdValue(const MZRightId& id);

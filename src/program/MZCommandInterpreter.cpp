@@ -10,6 +10,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/kits/LocationKit.h"
 #include "platform/kits/PushKit.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
@@ -154,6 +155,7 @@ std::string MZCommandInterpreter::help() {
          "  touchdown <target>        dragoff | dragback | release [<target>]\n"
          "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
          "  camera <png-or-jpeg-file>\n"
+         "  location <latitude> <longitude> [<province> <city> <district> [<street>]]\n"
          "  help | quit\n";
 }
 
@@ -262,6 +264,7 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
   }
   if (command == "photo") return done(takePhoto(words));
   if (command == "camera") return done(showToCamera(words));
+  if (command == "location") return done(locate(words));
   if (command == "type") {
     MZ_TRY_VOID(needs(2, "type <target> <text>"));
     MZ_TRY(auto e, element(words[1]));
@@ -625,5 +628,29 @@ Result<void> MZCommandInterpreter::showToCamera(const std::vector<std::string>& 
   // Held up inside the scanner's frame, as a person holds a code.
   const auto read = camera->showFrame(*image);
   out_ << "camera: " << (read ? std::to_string(read) + " code(s) read" : std::string("no code read")) << " in " << file << "\n";
+  return platform::success();
+}
+
+Result<void> MZCommandInterpreter::locate(const std::vector<std::string>& words) {
+  const std::string usage = "usage: location <latitude> <longitude> [<province> <city> <district> [<street>]]";
+  if (words.size() != 3 && words.size() != 6 && words.size() != 7) return failure(usage);
+  const auto degrees = [](const std::string& text, double bound) -> std::optional<double> {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || p != end || !(value >= -bound && value <= bound)) return std::nullopt;
+    return value;
+  };
+  const auto latitude = degrees(words[1], 90);
+  const auto longitude = degrees(words[2], 180);
+  if (!latitude || !longitude) return failure(usage);
+  std::optional<platform::Placemark> place;
+  if (words.size() >= 6) {
+    place = platform::Placemark{words[3], words[4], words[5], std::nullopt, std::nullopt};
+    if (words.size() == 7) place->thoroughfare = words[6];
+  }
+  if (platform::LocationStandIn::shared().arriveAt({*latitude, *longitude}, std::move(place)) == 0) {
+    return failure("nothing on screen is asking for the position");
+  }
   return platform::success();
 }

@@ -110,6 +110,7 @@ void MZShowGuideToWXView::bgClick(platform::View& sender) {
 
 void MZShowGuideToWXView::hide() {
   std::weak_ptr<MZShowGuideToWXView> weak = std::static_pointer_cast<MZShowGuideToWXView>(shared_from_this());
+  hideKeyFrames = KeyFrames{"transform.scale", {1, 0.2}, kHideDuration, "easeIn"};
   platform::View::animate(
       kHideDuration,
       [weak] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ class MZShowGuideToWXView : public platform::View {
   static constexpr double kWidth = 270;
   static constexpr double kHeight = 340;
   static constexpr double kHideDuration = 0.15;
+  // A key-frame animation handed to the panel's layer: the key path through its values over the
+  // duration, with the named timing curve.
+  struct KeyFrames {
+    std::string keyPath;
+    std::vector<double> values;
+    double duration = 0;
+    std::string timing;
+    friend bool operator==(const KeyFrames&, const KeyFrames&) = default;
+  };
   explicit MZShowGuideToWXView(platform::Rect frame);
   void initViews();
 
@@ -43,6 +53,8 @@ class MZShowGuideToWXView : public platform::View {
   std::shared_ptr<platform::Button> closeButton;
   std::shared_ptr<platform::Control> control;
   std::weak_ptr<MZShowGuideToWXViewDelegate> delegate;
+  // What hide() gave the layer: the panel shrinks to a fifth while it fades.
+  std::optional<KeyFrames> hideKeyFrames;
 
   void show();
   void hide();

@@ -31,7 +31,13 @@ MZCertificateService& MZCertificateService::klass() {
 platform::Result<MZCertificateResultModel> MZCertificateService::certificationFromReply(const nlohmann::json& reply) {
   const nlohmann::json& certification = PLServiceReply::at(reply, {"response", "certification"});
   MZ_TRY(auto model, PLServiceReply::model<MZCertificateResultModel>(certification, "certification"));
-  const nlohmann::json& checked = certification.value("check_result", nlohmann::json());
+  // The verdicts are required like the kind and the state: a certification without them does not map.
+  const nlohmann::json& checked = PLServiceReply::at(certification, {"check_result"});
+  if (!checked.is_object() && !checked.is_string()) {
+    return platform::Error(platform::kJsonMappingDomain, checked.is_null() ? platform::kJsonMissingKey : platform::kJsonWrongType,
+                           "MZCertificateResultModel.check_result is " + std::string(checked.is_null() ? "missing" : "no object"))
+        .addContext("certification");
+  }
   if (checked.is_object()) {
     auto verdicts = MZCertificateCheckResultModel::fromJson(checked);
     if (!verdicts) {

@@ -21,7 +21,8 @@ struct MZCertificateResultModel {
   std::optional<std::string> notice, company_name, identity_front, identity_back, identity_hold, license, id_number,
       id_name;
   std::optional<std::int64_t> id_type;
-  // Given as an object or as JSON text; a text that does not parse or map leaves it empty.
+  // Required (a certification without it does not map); given as an object or as JSON text, and a
+  // text that does not parse or map leaves it empty.
   MZCertificateCheckResultModel check_result;
   static const platform::JsonModel<MZCertificateResultModel>& jsonModel();
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
+#include "shop/MZShopService.h"
 #include "ui/MZBaseSettingModifyController.h"
 
 // The editors of one shop field each: they send only the changed field for the session's shop,
@@ -48,7 +49,7 @@ class MZModifyShopInfoViewController : public MZBaseSettingModifyController,
 class MZShopIntroViewController : public platform::ViewController {
  public:
   static constexpr const char* kIdentifier = "shopIntro";
-  nlohmann::json shopInfoModel;
+  std::optional<MZShopInfoModel> shopInfoModel;
   std::optional<std::string> originIntro;
   std::function<void(const std::string&)> modifyBlock;
   std::shared_ptr<platform::TextView> shopIntroTV;

@@ -194,7 +194,7 @@ void MZShopInfoViewController::didSelectRow(platform::TableView& table, platform
 
 void MZShopInfoViewController::editField(const std::string& title, const char* field, std::int64_t type) {
   std::optional<std::string> current;
-  if (shopInfo && shopInfo->shop.is_object() && shopInfo->shop.contains(field)) current = shopInfo->text(field);
+  if (shopInfo && shopInfo->has(field)) current = shopInfo->text(field);
   auto editor = MZModifyShopInfoViewController::initWithTitle(title, current);
   editor->originValue = current;
   editor->setType(type);
@@ -203,8 +203,8 @@ void MZShopInfoViewController::editField(const std::string& title, const char* f
   editor->modifyBlock = [weak, key, type](const std::string& text) {
     auto s = weak.lock();
     if (!s) return;
-    if (!s->shopInfo) s->shopInfo = MZShopService::ShopInfo{nlohmann::json::object(), {}};
-    s->shopInfo->shop[key] = text;
+    if (!s->shopInfo) s->shopInfo = MZShopService::ShopInfo{};
+    s->shopInfo->set(key, text);
     s->loadShopInfo();
     if (type == 5) {
       // The session keeps the shop's name too: the other screens show it.
@@ -222,13 +222,13 @@ void MZShopInfoViewController::openIntro() {
   if (!editor) return platform::logError("shop information: no introduction editor");
   if (shopInfo) {
     editor->shopInfoModel = shopInfo->shop;
-    if (shopInfo->shop.is_object() && shopInfo->shop.contains("intro")) editor->originIntro = shopInfo->text("intro");
+    editor->originIntro = shopInfo->shop.intro;
   }
   std::weak_ptr<MZShopInfoViewController> weak = self();
   editor->modifyBlock = [weak](const std::string& text) {
     auto s = weak.lock();
     if (!s || !s->shopInfo) return;
-    s->shopInfo->shop["intro"] = text;
+    s->shopInfo->shop.intro = text;
     s->loadShopInfo();
   };
   if (auto nav = navigationController()) nav->pushViewController(editor, true);
@@ -244,7 +244,7 @@ void MZShopInfoViewController::openPhone() {
   step->overBlock = [weak](const std::string& phone) {
     auto s = weak.lock();
     if (!s || !s->shopInfo) return;
-    s->shopInfo->shop["contact_mobile"] = phone;
+    s->shopInfo->shop.contact_mobile = phone;
     s->loadShopInfo();
   };
   if (auto nav = navigationController()) nav->pushViewController(step, true);
@@ -305,8 +305,8 @@ void MZShopInfoViewController::setDataToNativeWithDataType(const std::string& da
            return;
          }
          if (!*done) return MZNotificationManager::showNotificationwith("更新失败");  // choose again on the page
-         if (!s->shopInfo) s->shopInfo = MZShopService::ShopInfo{nlohmann::json::object(), {}};
-         for (const auto& [field, value] : place.items()) s->shopInfo->shop[field] = value;
+         if (!s->shopInfo) s->shopInfo = MZShopService::ShopInfo{};
+         for (const auto& [field, value] : place.items()) s->shopInfo->set(field, value);
          MZNotificationManager::showNotificationwith("更新成功");
          s->loadShopInfo();
          if (nav) nav->popToViewController(s, true);

@@ -19,6 +19,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
+#include "service/PLServiceError.h"
 #include "shell/MZServerCustomModelActionTool.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZReturnAddressController.h"
@@ -522,15 +523,17 @@ void MZShopManagerController::setDataToNativeWithDataType(const std::string& dat
   };
   const nlohmann::json place = {{"lat", text("lat")},   {"lng", text("lng")},   {"address", text("address")},
                                 {"province", text("province")}, {"city", text("city")}, {"area", text("district")}};
-  std::int64_t shopId = 0;
-  try {
-    shopId = shopInfo ? std::stoll(shopInfo->text("sid")) : 0;
-  } catch (const std::exception&) {
-    shopId = 0;
-  }
   std::weak_ptr<MZShopManagerController> weak = std::static_pointer_cast<MZShopManagerController>(shared_from_this());
+  const auto shopId = shopInfo ? shopInfo->shopId() : std::nullopt;
+  if (!shopId) {
+    // Without the record's shop id the update would name no shop: it ends as a refused update does.
+    MZService::showNotificationwithError(PLServiceError::argumentError(), std::string("服务器请求错误"));
+    if (auto nav = navigationController()) nav->popToViewController(shared_from_this(), true);
+    webController.reset();
+    return;
+  }
   MZShopService::updateShopInfoWithShopId(
-      shopId, place,
+      *shopId, place,
       {[weak, place](platform::Result<bool> done) {
          auto screen = weak.lock();
          if (!done) return MZService::showNotificationwithError(done.error(), std::string("服务器请求错误"));
@@ -538,7 +541,7 @@ void MZShopManagerController::setDataToNativeWithDataType(const std::string& dat
          auto nav = screen->navigationController();
          if (*done) {
            if (screen->shopInfo) {
-             for (const auto& [field, value] : place.items()) screen->shopInfo->shop[field] = value;
+             for (const auto& [field, value] : place.items()) screen->shopInfo->set(field, value);
            }
            MZNotificationManager::showNotificationwith("更新成功");
            if (nav) nav->popToViewController(screen, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/JsonMapper.h"
 #include "platform/foundation/Result.h"
 #include "shell/MZServerCustomPageModel.h"
 
@@ -37,6 +39,44 @@ struct MZCertificateCheckResultModel {
   bool empty() const;
 };
 
+// The shop record. The keys without `std::optional` are required: a record without one of them
+// does not map, so no screen works on a shop whose id or contacts read as nothing.
+struct MZShopInfoModel {
+  std::optional<std::string> team_name, address, area;
+  std::string business;
+  std::optional<std::string> city;
+  std::string contact_mobile, contact_name, contact_qq, contact_weixin;
+  std::optional<std::string> county_id;
+  std::string intro, logo, name;
+  std::optional<std::string> province;
+  std::string sid;
+  std::optional<std::string> bind_weibo, bind_weixin, service_qq;
+  std::optional<nlohmann::json> status;  // flags; "is_secured_transactions"
+  std::optional<std::string> lat, lng;
+  static const platform::JsonModel<MZShopInfoModel>& jsonModel();
+};
+
+// The record read's "response": the shop (required) and the server-driven rows the hub shows
+// under it. The rows are read one by one: a row that does not map is left out, the others stay.
+struct MZNewShopInfoModel {
+  MZShopInfoModel shop;
+  std::vector<MZServerCustomPageModel> menu;
+  static const platform::JsonModel<MZNewShopInfoModel>& jsonModel();
+
+  std::optional<std::string> logo() const;
+  // The shop's contact mobile; none when empty.
+  std::optional<std::string> contact_mobile() const;
+  // A text field of the record by its key (a number as its digits); empty when absent or of another kind.
+  std::string text(const std::string& field) const;
+  // Whether the record holds the field (a required one always does).
+  bool has(const std::string& field) const;
+  // Sets a field by its key, read as a reply's value is; false, and nothing changed, when the
+  // value does not map (a required field cannot be removed).
+  bool set(const std::string& field, const nlohmann::json& value);
+  // `sid` as the positive whole number an update sends; none otherwise.
+  std::optional<std::int64_t> shopId() const;
+};
+
 // Readers of the shop's replies that the hub shows: rows that do not map are dropped, never the
 // whole answer.
 namespace MZShopReplies {
@@ -45,4 +85,7 @@ namespace MZShopReplies {
 platform::Result<MZShopCertificationRows> certificationRows(const nlohmann::json& response);
 // The server-driven rows of a list (the shop record's "menu"); anything but a list gives none.
 std::vector<MZServerCustomPageModel> menuRows(const nlohmann::json& list);
+// The shop record read's "response": the mapping error when it is no object or its shop lacks a
+// required key; the menu rows as `menuRows` reads them.
+platform::Result<MZNewShopInfoModel> shopRecord(const nlohmann::json& response);
 }  // namespace MZShopReplies

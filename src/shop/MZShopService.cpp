@@ -36,38 +36,8 @@ MZShopService& MZShopService::klass() {
   return instance;
 }
 
-std::optional<std::string> MZShopService::ShopInfo::logo() const {
-  auto found = shop.find("logo");
-  if (found == shop.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
-std::optional<std::string> MZShopService::ShopInfo::contact_mobile() const {
-  auto found = shop.find("contact_mobile");
-  if (found == shop.end()) return std::nullopt;
-  std::string number = found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
-  if (number.empty()) return std::nullopt;
-  return number;
-}
-
 platform::Result<MZShopService::ShopInfo> MZShopService::shopInfoFromReply(const nlohmann::json& reply) {
-  const nlohmann::json& shop = PLServiceReply::at(reply, {"response", "shop"});
-  if (!shop.is_object()) {
-    return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse,
-                           PLServiceError::kServerRequestErrorText)
-        .addContext("shop reply without response.shop");
-  }
-  ShopInfo info{shop};
-  info.menu = MZShopReplies::menuRows(PLServiceReply::at(reply, {"response", "menu"}));
-  return info;
-}
-
-std::string MZShopService::ShopInfo::text(const char* field) const {
-  auto found = shop.find(field);
-  if (found == shop.end()) return {};
-  if (found->is_string()) return found->get<std::string>();
-  if (found->is_number()) return found->dump();
-  return {};
+  return MZShopReplies::shopRecord(PLServiceReply::at(reply, {"response"}));
 }
 
 std::shared_ptr<platform::HttpTask> MZShopService::updateShopInfoWithShopId(std::int64_t shopId,
@@ -99,8 +69,10 @@ std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std:
       {[block](platform::Result<ShopInfo> info) { block(std::move(info), false); }, "shop information"},
       PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
       [block](platform::Result<ShopInfo> stored) {
-        // Nothing stored yet is no answer; the fresh reply follows.
-        if (stored) block(std::move(stored), true);
+        // Nothing stored yet answers as a stored reply without a record would: callers ignore
+        // errors from the store, and the fresh reply follows.
+        if (!stored && stored.error().code == PLServiceError::kNoStoredReply) stored = shopInfoFromReply(nlohmann::json());
+        block(std::move(stored), true);
       });
 }
 
@@ -141,12 +113,12 @@ platform::Result<bool> MZShopService::securedFromReply(const nlohmann::json& rep
 void MZShopService::getGuarantInfoWithResult(GuaranteeBlock block) {
   const auto teamId = MZKeyChainController::sharedInstance()->team_id;
   if (!teamId) return block(PLServiceError::argumentError(), false);
-  const nlohmann::json parameters = {{"shop_id", std::to_string(*teamId)}, {"add_status", "1"}};
+  const nlohmann::json parameters = {{"shop_id", std::to_string(*teamId)}, {"add_status", 1}};
   klass().call<bool>(
-      kGet, parameters, securedFromReply,
+      kSecured, parameters, securedFromReply,
       {[block, parameters](platform::Result<bool> stored) {
          if (stored || stored.error().code != PLServiceError::kNoStoredReply) return block(std::move(stored), true);
-         klass().call<bool>(kGet, parameters, securedFromReply,
+         klass().call<bool>(kSecured, parameters, securedFromReply,
                             {[block](platform::Result<bool> fresh) { block(std::move(fresh), false); }, "secured flag"},
                             PLCachePolicy::kStoreReply);
        },

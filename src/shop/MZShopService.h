@@ -3,30 +3,28 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/JsonMapper.h"
 #include "platform/graphics/Image.h"
 #include "platform/net/Progress.h"
 #include "service/MZOauthEntryService.h"
 #include "shell/MZServerCustomPageModel.h"
+#include "shop/MZShopReplies.h"
 
 // The shop's information on the gateway; its stored reply answers first while the fresh one
 // comes.
 class MZShopService : public MZOauthEntryService {
  public:
   static constexpr PLServiceEndpoint kGet{"mzv.shop/1.0.0/get", "GET"};
+  // The same method asked whether the shop takes part in secured transactions, with the service's
+  // own HTTP method.
+  static constexpr PLServiceEndpoint kSecured{"mzv.shop/1.0.0/get"};
 
-  struct ShopInfo {
-    nlohmann::json shop;  // the reply's "response"."shop" object
-    std::optional<std::string> logo() const;
-    // The shop's contact mobile; none when absent or empty.
-    std::optional<std::string> contact_mobile() const;
-    // A text field of the record (a number as its digits); empty when absent or of another kind.
-    std::string text(const char* field) const;
-    // The server-driven rows the hub shows under the shop; rows that do not map are left out.
-    std::vector<MZServerCustomPageModel> menu;
-  };
-  // The information, an error, and whether the answer is the stored reply.
+  using ShopInfo = MZNewShopInfoModel;
+  // The information, an error, and whether the answer is the stored reply. Every read answers
+  // twice: the store first (with nothing stored, the record's mapping error), then the network.
   using ResultBlock = std::function<void(platform::Result<ShopInfo>, bool fromCache)>;
 
   static MZShopService& klass();
@@ -37,7 +35,7 @@ class MZShopService : public MZOauthEntryService {
   static platform::Result<ShopInfo> shopInfoFromReply(const nlohmann::json& reply);
 
   // Whether the chosen shop takes part in secured transactions ("is_secured_transactions" of the
-  // shop record's "status"): the stored record ("shop_id", "add_status" 1) while it is fresh, with
+  // shop record's "status"): the stored answer ("shop_id", "add_status" the number 1) while it is fresh, with
   // `fromCache` true; else the server's, stored. Without a chosen shop the argument error answers.
   static constexpr PLServiceEndpoint kUpdate{"mzv.shop/1.0.0/update"};
   // Sends "shop_id" and exactly the fields present in `fields` (null values left out); the answer

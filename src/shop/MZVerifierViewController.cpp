@@ -699,14 +699,13 @@ void VerifierViewController::sendMeCodeAction(const std::shared_ptr<platform::Bu
 
 void VerifierViewController::codeTick(std::int32_t way) {
   auto& countdown = countdowns_[static_cast<std::size_t>(way)];
-  if (countdown.count <= 0) {
-    countdown.timer.invalidate();
-    countdown.running = false;
-    showCodeCaption(way, "发送验证码", true);
-    return;
-  }
   showCodeCaption(way, "发送验证码(" + std::to_string(countdown.count) + ")", std::nullopt);
   --countdown.count;
+  if (countdown.count > 0) return;
+  // The tick that reaches 0 ends the countdown at once: the button is usable after 60 seconds.
+  countdown.timer.invalidate();
+  countdown.running = false;
+  showCodeCaption(way, "发送验证码", true);
 }
 
 void VerifierViewController::showCodeCaption(std::int32_t way, const std::string& caption, std::optional<bool> enabled) {

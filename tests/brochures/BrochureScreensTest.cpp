@@ -13,6 +13,9 @@
 #include "brochures/MZBrochuresViewConrtoller.h"
 #include "brochures/MZCreateBrochureSuccessViewController.h"
 #include "marketing/screens/MZMarketProductController.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ScreenText.h"
 #include "tests/brochures/BrochuresTestSupport.h"
@@ -554,6 +557,43 @@ TEST_F(HeadEditor, TheSelectedStyleAgainChangesNothingAndLeavingHandsNothingBack
   settle();
   EXPECT_EQ(top(), root);
   EXPECT_FALSE(confirmed);
+}
+
+TEST_F(HeadEditor, TheKeyboardGivesTheTableItsHeightAsBottomInsetUntilItHides) {
+  openHead(std::string("春茶"));
+  const double keyboard = platform::Screen::main().keyboardFrame().height();
+  ASSERT_GT(keyboard, 0);
+  ASSERT_TRUE(ui::type(*head->thirdTitleField, "新"));
+  ui::advance(platform::Keyboard::kAnimationDuration);
+  EXPECT_EQ(head->tableView->contentInset(), (platform::EdgeInsets{0, 0, keyboard, 0}));
+  EXPECT_EQ(head->tableView->scrollIndicatorInsets(), (platform::EdgeInsets{0, 0, keyboard, 0}));
+  ASSERT_TRUE(ui::pressReturn(*head->thirdTitleField));
+  ui::advance(platform::Keyboard::kAnimationDuration);
+  EXPECT_FALSE(head->thirdTitleField->isFirstResponder());
+  EXPECT_EQ(head->tableView->contentInset(), platform::EdgeInsets{});
+  EXPECT_EQ(head->tableView->scrollIndicatorInsets(), platform::EdgeInsets{});
+}
+
+TEST_F(HeadEditor, StyleOnesColumnsUseTheOldHeitiBeforeSystemNineAndTheSystemFontFromIt) {
+  const std::string version = platform::Application::shared().systemVersion();
+  struct Case {
+    const char* version;
+    platform::Font title, other;
+  };
+  for (const auto& c : {Case{"8.4", platform::Font::named("STHeitiSC-Medium", 20), platform::Font::named("STHeitiSC-Medium", 14)},
+                        Case{"9.0", platform::Font::system(14), platform::Font::system(14)}}) {
+    SCOPED_TRACE(c.version);
+    platform::Application::shared().setSystemVersion(c.version);
+    openHead(std::nullopt, MZBrochureBackgroundModel{1, "a", "b", "c"});
+    const auto& preview = *head->previewImageView;
+    ASSERT_TRUE(preview.titleView && preview.subTitleView && preview.thirdTitleView);
+    EXPECT_EQ(preview.titleView->font(), c.title);
+    EXPECT_EQ(preview.subTitleView->font(), c.other);
+    EXPECT_EQ(preview.thirdTitleView->font(), c.other);
+    nav->popToRootViewController(false);
+    settle();
+  }
+  platform::Application::shared().setSystemVersion(version);
 }
 
 // --- the created screen and the preview

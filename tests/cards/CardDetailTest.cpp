@@ -278,7 +278,9 @@ TEST_F(CardDetail, TheQRCodeReadsBackAsTheTakePageAndIsSaved) {
     platform::RunLoop::main().runPending();
     EXPECT_EQ(platform::PhotoAlbum::shared()->calls().size(), c.writes);
     EXPECT_EQ(toasts(), c.toasts);
-    EXPECT_EQ(alerts.size(), c.writes ? 0u : 1u);
+    // Without permission the merchant is told where to grant it, and nothing is written.
+    EXPECT_EQ(alerts, c.writes ? std::vector<std::string>{}
+                               : std::vector<std::string>{"请在iPhone的“设置-隐私-照片”选项中，允许佩萝商家版访问你的手机相册。"});
   }
   EXPECT_EQ(MZMemberCardQRController::generationQRCodeWithString(""), nullptr);
 }

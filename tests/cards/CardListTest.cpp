@@ -66,6 +66,18 @@ TEST_F(CardList, PagesOfTwentyFollowTheStoredFirstPage) {
   EXPECT_TRUE(loadMoreEnabled(*list->tableView));
 }
 
+TEST_F(CardList, OnlyAPageOfExactlyTwentyOffersMore) {
+  for (const int count : {19, 20, 21}) {
+    SCOPED_TRACE(count);
+    pageOnce(page("membercards", cards(1, count)));
+    open();
+    EXPECT_EQ(list->cardsArray.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(loadMoreEnabled(*list->tableView), count == 20);
+    nav->popToRootViewController(false);
+    settle();
+  }
+}
+
 TEST_F(CardList, AnEmptyShopShowsThePlaceholderAndFailuresKeepTheRows) {
   pageOnce(page("membercards", {}));
   open();

@@ -34,7 +34,7 @@ MZWithdrawAccountModel accountOf(const json& record) { return *platform::fromJso
 class AccountScreensTest : public FinanceScreenTest {
  protected:
   // The shop record, which the editor and the code button read for the contact mobile.
-  void stubShop() { http->on("GET", gateway(MZShopService::kGet)).json(response({{"shop", {{"contact_mobile", "13900000000"}}}})); }
+  void stubShop() { http->on("GET", gateway(MZShopService::kGet)).json(shopRecord("13900000000")); }
   std::shared_ptr<Editor> openEditor(std::shared_ptr<Editor> editor) {
     push(editor);
     return editor;

@@ -22,6 +22,12 @@ inline std::string gateway(const PLServiceEndpoint& endpoint) { return "/gw/oaut
 inline std::string chat(const PLServiceEndpoint& endpoint) { return "/mobile/api/" + std::string(endpoint.path); }
 inline json ok(json data) { return {{"code", 0}, {"msg", ""}, {"data", std::move(data)}}; }
 inline json response(json body) { return {{"response", std::move(body)}}; }
+// The shop record with every key the client requires, and the contact phone given.
+inline json shopRecord(const std::string& mobile) {
+  return response({{"shop",
+                    {{"sid", "7"}, {"name", "小店"}, {"business", "茶叶"}, {"contact_mobile", mobile}, {"contact_name", "林"},
+                     {"contact_qq", ""}, {"contact_weixin", ""}, {"intro", ""}, {"logo", ""}}}});
+}
 
 inline json card(std::string id, bool isDefault, std::string number = "6222020212345678", int type = 0) {
   return {{"id", id},           {"acct_no", "A" + id},         {"account_type", type},

@@ -20,9 +20,12 @@ using financetest::chat;
 using financetest::gateway;
 using financetest::ok;
 using financetest::response;
+using financetest::shopRecord;
 using nlohmann::json;
 
-json certification(int type, int status) { return response({{"certification", {{"type", type}, {"status", status}}}}); }
+json certification(int type, int status) {
+  return response({{"certification", {{"type", type}, {"status", status}, {"check_result", json::object()}}}});
+}
 
 class RevenueHubTest : public financetest::FinanceScreenTest {
  protected:
@@ -164,7 +167,7 @@ TEST_F(RevenueHubTest, TheInvoiceRowFollowsTheGateAtEachLevel) {
   http->on("POST", gateway(MZCertificateService::kGet)).once().json(certification(0, -1));
   // The failure reasons read the state again themselves.
   http->on("POST", gateway(MZCertificateService::kGet)).once().json(certification(0, -1));
-  http->on("GET", gateway(MZShopService::kGet)).json(response({{"shop", {{"contact_mobile", "13900000000"}}}}));
+  http->on("GET", gateway(MZShopService::kGet)).json(shopRecord("13900000000"));
   hub->selectRow({2, 1});
   settle();
   alert = mztest::ui::visibleAlert();

@@ -24,7 +24,9 @@ using mztest::ui::visibleAlert;
 json consulting(bool enabled, std::string number = "4008001234") {
   return response({{"contact_number", number}, {"service_hours", "客服热线 9:00-18:00"}, {"is_enable", enabled}});
 }
-json certification(int type, int status) { return response({{"certification", {{"type", type}, {"status", status}}}}); }
+json certification(int type, int status) {
+  return response({{"certification", {{"type", type}, {"status", status}, {"check_result", json::object()}}}});
+}
 json gatewayError(int code, std::string msg) { return {{"error_response", {{"code", code}, {"msg", std::move(msg)}}}}; }
 
 class BalanceScreenTest : public FinanceScreenTest {
@@ -114,7 +116,7 @@ TEST_F(BalanceScreenTest, ASeniorAdminCertifiesAndComesBackToTheApplication) {
   http->on("POST", gateway(MZCertificateService::kGet)).json(certification(1, 0)).once();
   ASSERT_TRUE(mztest::ui::tap(*balance->withdrawalBtn));
   settle();
-  http->on("GET", gateway(MZShopService::kGet)).json(response({{"shop", {{"contact_mobile", "13900000000"}}}}));
+  http->on("GET", gateway(MZShopService::kGet)).json(shopRecord("13900000000"));
   ASSERT_TRUE(pressAlertButton("立即认证"));
   settle();
   auto verifier = std::dynamic_pointer_cast<VerifierViewController>(top());
@@ -142,7 +144,7 @@ TEST_F(BalanceScreenTest, AShopWithoutAnAccountAddsOneFirst) {
   auto balance = open();
   http->on("POST", gateway(MZCertificateService::kGet)).json(certification(0, 0));
   http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", json::array()}})).once();
-  http->on("GET", gateway(MZShopService::kGet)).json(response({{"shop", {{"contact_mobile", "13900000000"}}}}));
+  http->on("GET", gateway(MZShopService::kGet)).json(shopRecord("13900000000"));
   ASSERT_TRUE(mztest::ui::tap(*balance->withdrawalBtn));
   settle();
   auto editor = std::dynamic_pointer_cast<MZWithdrawalAccountUpdateController>(top());

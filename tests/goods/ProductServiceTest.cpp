@@ -327,12 +327,16 @@ TEST(ProductParametersTest, NewItemsWithoutCategoryAndPurchaseRightsWithoutLists
   EXPECT_EQ(p["purchase_right"], 0);
   EXPECT_FALSE(p.contains("ump_tags"));
 
-  // The item's own id as the server sent it, a ticked one as decimal text.
+  // The item's own ids in whatever form the server sent them, a ticked one as decimal text: all
+  // go out in the one form, as numbers.
   item->ump_tags = std::vector<MZRightId>{4, MZRightIdText(9)};
   p = *MZProductService::parametersByProduct(*item);
   EXPECT_EQ(p["purchase_right"], 1);
   EXPECT_FALSE(p.contains("ump_level"));
-  EXPECT_EQ(json::parse(p["ump_tags"].get<std::string>()), json({4, "9"}));
+  EXPECT_EQ(json::parse(p["ump_tags"].get<std::string>()), json({4, 9}));
+  item->ump_level = std::vector<MZRightId>{"2", 3, MZRightIdText(5)};
+  p = *MZProductService::parametersByProduct(*item);
+  EXPECT_EQ(json::parse(p["ump_level"].get<std::string>()), json({2, 3, 5}));
 
   for (auto drop : {+[](ProductModel& i) { i.title.reset(); }, +[](ProductModel& i) { i.cid.reset(); },
                     +[](ProductModel& i) { i.delivery_template_id.reset(); },

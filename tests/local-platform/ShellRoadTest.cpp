@@ -39,7 +39,8 @@ TEST_F(LocalPlatformTest, TabBarAndMoreTabStartUpCallsMapTheSampleReplies) {
   });
   ASSERT_TRUE(mztest::runUntil([&] { return shop.has_value(); }));
   ASSERT_TRUE(*shop) << shop->error();
-  EXPECT_EQ((*shop)->shop.value("team_name", ""), "林记果园");
+  EXPECT_EQ((*shop)->shop.team_name, "林记果园");
+  EXPECT_EQ((*shop)->shopId(), 12);
 }
 
 }  // namespace lptest

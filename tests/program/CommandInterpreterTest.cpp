@@ -9,6 +9,7 @@
 #include "account/screens/MZSigninViewController.h"
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/kits/LocationKit.h"
 #include "platform/kits/StartupKits.h"
 #include "platform/ui/Application.h"
 #include "program/MZCommandInterpreter.h"
@@ -184,6 +185,48 @@ TEST_F(CommandInterpreterTest, OutsideEventsMoveTheApplication) {
   run({"foreground"});
   EXPECT_EQ(app.applicationState(), platform::ApplicationState::Active);
   EXPECT_NE(failureOf("open other://x").find("the application did not take other://x"), std::string::npos);
+}
+
+TEST_F(CommandInterpreterTest, TheLocationCommandPutsThePhoneAtAPlaceForTheScreensThatLocate) {
+  struct Listener : platform::LocationManagerDelegate {
+    std::vector<platform::LocationFix> fixes;
+    void locationManagerDidUpdateLocations(platform::LocationManager&, const std::vector<platform::LocationFix>& f) override {
+      fixes.insert(fixes.end(), f.begin(), f.end());
+    }
+  };
+  auto listener = std::make_shared<Listener>();
+  auto manager = platform::LocationManager::make();
+  manager->setDelegate(listener);
+  EXPECT_NE(failureOf("location 30.27 120.15").find("nothing on screen is asking for the position"), std::string::npos);
+  manager->startUpdatingLocation();
+  for (const char* refused : {"location 30.27", "location 91 120", "location 30 181", "location x 120",
+                              "location 30 120 浙江省 杭州市"}) {
+    EXPECT_NE(failureOf(refused).find("usage: location"), std::string::npos) << refused;
+  }
+  EXPECT_TRUE(listener->fixes.empty());
+
+  run({"location 30.27 -120.5 浙江省 杭州市 西湖区 文三路"});
+  ASSERT_EQ(listener->fixes.size(), 1u);
+  EXPECT_DOUBLE_EQ(listener->fixes[0].latitude, 30.27);
+  EXPECT_DOUBLE_EQ(listener->fixes[0].longitude, -120.5);
+  std::optional<platform::Result<std::vector<platform::Placemark>>> answer;
+  platform::Geocoder::reverseGeocodeLocation(listener->fixes[0], [&](auto marks) { answer = std::move(marks); });
+  settle();
+  ASSERT_TRUE(answer && *answer);
+  ASSERT_EQ((*answer)->size(), 1u);
+  const auto& place = (*answer)->front();
+  EXPECT_EQ(place.administrativeArea, "浙江省");
+  EXPECT_EQ(place.locality, "杭州市");
+  EXPECT_EQ(place.subLocality, "西湖区");
+  EXPECT_EQ(place.thoroughfare, "文三路");
+
+  // Without names the place has none to tell.
+  run({"location 31 121"});
+  answer.reset();
+  platform::Geocoder::reverseGeocodeLocation(listener->fixes.back(), [&](auto marks) { answer = std::move(marks); });
+  settle();
+  ASSERT_TRUE(answer && *answer);
+  EXPECT_TRUE((*answer)->empty());
 }
 
 TEST_F(CommandInterpreterTest, ABuyerMessageAndATokenErrorGoToTheLocalPlatformOnlyWhenOneIsSet) {

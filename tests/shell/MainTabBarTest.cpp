@@ -148,7 +148,7 @@ TEST_F(MainTabBar, UnreadFlagsAndRoutedPushesAskTheServerForTheOtherTabsMarks) {
   http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false)).once();
   http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, true));
   http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
-  http->on("GET", shelltest::kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  http->on("GET", shelltest::kShopPath).json(shelltest::shopRecord("http://127.0.0.1/logo.png"));
   shelltest::overviewLoad(*http);
   auto main = open(1, false);
   shelltest::customersTabLoad(*http);
@@ -350,7 +350,7 @@ TEST_F(MainTabBar, MenuStampsSetTheDotsAndOnlyTheFirstRefreshSetsTheCustomersDot
   http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(true, true, true, false)).once();
   http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, true));
   http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
-  http->on("GET", shelltest::kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  http->on("GET", shelltest::kShopPath).json(shelltest::shopRecord("http://127.0.0.1/logo.png"));
   shelltest::overviewLoad(*http);
   auto main = open(1, false);
   ASSERT_TRUE(main);

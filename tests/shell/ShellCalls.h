@@ -49,6 +49,14 @@ inline void marketingTools(mztest::ScriptedTransport& http) {
   http.on("POST", kMarketingToolsPath).json({{"response", {{"marketingtools", nlohmann::json::array()}}}});
 }
 
+// The shop record with every key the client requires.
+inline nlohmann::json shopRecord(const std::string& logo) {
+  return {{"response",
+           {{"shop",
+             {{"sid", "7"}, {"name", "小店"}, {"business", "茶叶"}, {"contact_mobile", "13900000000"},
+              {"contact_name", "林"}, {"contact_qq", "1"}, {"contact_weixin", "w"}, {"intro", ""}, {"logo", logo}}}}}};
+}
+
 inline nlohmann::json balance(bool enough) { return {{"response", {{"is_enough", enough}}}}; }
 
 // A shop without income, orders or banners.
@@ -76,7 +84,7 @@ inline void tabBarLoad(mztest::ScriptedTransport& http, nlohmann::json menuStamp
   http.on("POST", kPermissionPath).json(permissions());
   http.on("POST", kMenuStampPath).json(std::move(menuStamps));
   http.on("POST", kVersionPath).json(std::move(version));
-  http.on("GET", kShopPath).json({{"response", {{"shop", {{"logo", "http://127.0.0.1/logo.png"}}}}}});
+  http.on("GET", kShopPath).json(shopRecord("http://127.0.0.1/logo.png"));
   overviewLoad(http, answerBalance);
 }
 

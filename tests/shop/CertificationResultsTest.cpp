@@ -16,7 +16,11 @@ namespace ui = mztest::ui;
 using nlohmann::json;
 using shoptest::gateway;
 
-json state(json certification) { return {{"response", {{"certification", std::move(certification)}}}}; }
+// A state with the verdicts the platform always sends (none given: no item rejected).
+json state(json certification) {
+  if (certification.is_object() && !certification.contains("check_result")) certification["check_result"] = json::object();
+  return {{"response", {{"certification", std::move(certification)}}}};
+}
 
 // The verdicts as the platform sends them: "<item>_check" and "<item>_text".
 json checks(std::initializer_list<std::tuple<const char*, bool, const char*>> items) {

@@ -129,16 +129,61 @@ TEST_F(CertificationRowsTest, TheUpdateSendsExactlyThePresentFields) {
 }
 
 TEST_F(CertificationRowsTest, TheRecordCarriesItsMenuRowsAndDropsTheOnesThatDoNotMap) {
-  const json reply = {{"response",
-                       {{"shop", {{"sid", "7"}, {"intro", "好"}, {"lat", 30.5}}},
-                        {"menu", json::array({row("公告", "goto_webview"), {{"tool_title", "坏"}}})}}}};
+  const json shop = {{"sid", "7"},          {"name", "小店"}, {"business", "茶叶"},      {"contact_mobile", 13900000000},
+                     {"contact_name", "林"}, {"contact_qq", ""}, {"contact_weixin", "w"}, {"intro", "好"},
+                     {"logo", ""},          {"lat", 30.5}};
+  const json reply = {{"response", {{"shop", shop}, {"menu", json::array({row("公告", "goto_webview"), {{"tool_title", "坏"}}})}}}};
   auto info = MZShopService::shopInfoFromReply(reply);
-  ASSERT_TRUE(info);
+  ASSERT_TRUE(info) << info.error();
   ASSERT_EQ(info->menu.size(), 1u);
   EXPECT_EQ(info->menu[0].tool_title, "公告");
   EXPECT_EQ(info->text("lat"), "30.5");
   EXPECT_EQ(info->text("lng"), "");
+  EXPECT_EQ(info->contact_mobile(), "13900000000");
+  EXPECT_EQ(info->shopId(), 7);
+
+  // Every required key, missing or null, leaves no record: the mapping error names it.
+  for (const char* key : {"business", "contact_mobile", "contact_name", "contact_qq", "contact_weixin", "intro", "logo",
+                          "name", "sid"}) {
+    for (const bool null : {false, true}) {
+      SCOPED_TRACE(std::string(key) + (null ? " null" : " missing"));
+      json partial = reply;
+      if (null) {
+        partial["response"]["shop"][key] = nullptr;
+      } else {
+        partial["response"]["shop"].erase(key);
+      }
+      auto refused = MZShopService::shopInfoFromReply(partial);
+      ASSERT_FALSE(refused);
+      EXPECT_EQ(refused.error().domain, platform::kJsonMappingDomain);
+      EXPECT_NE(refused.error().message.find(key), std::string::npos) << refused.error().message;
+    }
+  }
   EXPECT_FALSE(MZShopService::shopInfoFromReply({{"response", {{"menu", json::array()}}}}));
+  EXPECT_FALSE(MZShopService::shopInfoFromReply(json()));
+}
+
+TEST(ShopRecordTest, FieldsSetByNameAreReadAsTheRecordReadsThem) {
+  MZShopService::ShopInfo info;
+  EXPECT_TRUE(info.set("lat", 30.25));
+  EXPECT_EQ(info.shop.lat, "30.25");
+  EXPECT_TRUE(info.set("contact_qq", "10086"));
+  EXPECT_EQ(info.text("contact_qq"), "10086");
+  EXPECT_FALSE(info.set("sid", nullptr)) << "a required key stays";
+  EXPECT_FALSE(info.set("name", json::object()));
+  EXPECT_EQ(info.shop.name, "");
+  EXPECT_FALSE(info.has("address"));
+  EXPECT_TRUE(info.set("address", "文三路"));
+  EXPECT_TRUE(info.has("address"));
+  struct Case {
+    const char* sid;
+    std::optional<std::int64_t> id;
+  };
+  for (const auto& c : {Case{"12", 12}, Case{"", std::nullopt}, Case{"0", std::nullopt}, Case{"-3", std::nullopt},
+                        Case{"12a", std::nullopt}}) {
+    info.shop.sid = c.sid;
+    EXPECT_EQ(info.shopId(), c.id) << c.sid;
+  }
 }
 
 }  // namespace
@@ -181,8 +226,34 @@ TEST(CertificationStateTest, TheVerdictsComeAsAnObjectOrAsJsonText) {
       EXPECT_EQ(model->check_result.items[15].check, false);  // id_number, the last item
     }
   }
-  EXPECT_FALSE(MZCertificateService::certificationFromReply({{"response", {{"certification", {{"status", 0}}}}}}));
   EXPECT_FALSE(MZCertificateService::certificationFromReply(certification({{"team_check", json::array()}})));
+}
+
+TEST(CertificationStateTest, WithoutItsKindStateOrVerdictsACertificationDoesNotMap) {
+  const json whole = {{"type", 2}, {"status", -1}, {"check_result", json::object()}};
+  struct Case {
+    const char* name;
+    const char* key;
+    std::optional<json> value;  // none: the key is left out
+  };
+  const std::vector<Case> cases = {
+      {"no verdicts", "check_result", std::nullopt}, {"null verdicts", "check_result", json()},
+      {"verdicts of another kind", "check_result", 3}, {"no kind", "type", std::nullopt},
+      {"null kind", "type", json()},                  {"null state", "status", json()},
+  };
+  ASSERT_TRUE(MZCertificateService::certificationFromReply({{"response", {{"certification", whole}}}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    json object = whole;
+    if (c.value) {
+      object[c.key] = *c.value;
+    } else {
+      object.erase(c.key);
+    }
+    auto model = MZCertificateService::certificationFromReply({{"response", {{"certification", object}}}});
+    ASSERT_FALSE(model);
+    EXPECT_EQ(model.error().domain, platform::kJsonMappingDomain);
+  }
 }
 
 TEST(WXSettingTest, AllFiveFlagsAreNeeded) {

@@ -135,8 +135,12 @@ TEST_F(SettingsAndAboutTest, TheFollowGuideCopiesTheAccountAndOpensWeChatOnlyWhe
     EXPECT_EQ(platform::Application::shared().openedURLs().size(), opened + (installed ? 1 : 0));
     // The backdrop closes it like the close button, after the hide animation.
     ASSERT_TRUE(guide->control);
+    EXPECT_FALSE(guide->hideKeyFrames);
     ASSERT_TRUE(ui::tap(*guide->control));
     EXPECT_TRUE(guide->superview());
+    // It shrinks to a fifth while it fades.
+    const MZShowGuideToWXView::KeyFrames shrink{"transform.scale", {1, 0.2}, 0.15, "easeIn"};
+    EXPECT_EQ(guide->hideKeyFrames, shrink);
     ui::advance(MZShowGuideToWXView::kHideDuration);
     EXPECT_FALSE(guide->superview());
     EXPECT_FALSE(guide->control);

@@ -141,7 +141,7 @@ TEST_F(ShopHubTest, CertificationRowsOpenTheirScreensByKind) {
     const bool reasons = std::string(c.kind).ends_with("NOT_PASS") && c.screenTitle;
     if (reasons)
       scripted->on("POST", shoptest::gateway(std::string(MZCertificateService::kGet.path)))
-        .json({{"response", {{"certification", {{"type", 2}, {"status", -1}}}}}});
+        .json({{"response", {{"certification", {{"type", 2}, {"status", -1}, {"check_result", json::object()}}}}}});
     open(record({{"lat", "1"}, {"contact_mobile", c.mobile}}),
          json::array({json::array({row("认证", std::string("goto_native:") + c.kind)})}));
     tap(2, 0);
@@ -269,6 +269,15 @@ class ShopHubPromptTest : public ShopHubTest {
     EXPECT_TRUE(MZSimpleDataManager::sharedInstance().alertView);
     return true;
   }
+  // "现在设置" on the prompt: the map page, once it has loaded.
+  std::shared_ptr<MZWebViewController> openMapPage() {
+    (*net)->on("GET", "/v2/mzvapp/teamphysical").reply(200, "text/html; charset=utf-8", "<title>map</title>");
+    if (!ui::pressAlertButton("现在设置")) return nullptr;
+    settle();
+    auto map = std::dynamic_pointer_cast<MZWebViewController>(top());
+    if (map) mztest::runUntil([&] { return !map->webview()->isLoading(); });
+    return map;
+  }
 };
 
 TEST_F(ShopHubPromptTest, OnlyAnAdminOfAShopWithoutAPositionIsAsked) {
@@ -319,17 +328,46 @@ TEST_F(ShopHubPromptTest, ThePromptComesOnceADayPerShop) {
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const auto& e) { return e.name == "shop_location_guide_window"; }), 2);
 }
 
+TEST_F(ShopHubTest, ARecordWithoutARequiredKeyIsNoRecordAndTheDefaultError) {
+  json reply = record();
+  reply["response"]["shop"].erase("contact_weixin");
+  open(reply);
+  EXPECT_FALSE(hub->shopInfo);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"服务器请求错误"}));
+  EXPECT_EQ(hub->tableView->numberOfRows(0), 1);
+}
+
+TEST_F(ShopHubPromptTest, APlaceIsNeverSentForAShopIdThatNamesNoShop) {
+  for (const char* sid : {"", "0", "七"}) {
+    SCOPED_TRACE(sid);
+    mztest::ScriptedHttp scripted;
+    net = &scripted;
+    platform::UserDefaults::standard().remove(MZShopManagerController::promptKey(7));
+    open(record({{"sid", sid}}));
+    ASSERT_TRUE(prompted());
+    auto map = openMapPage();
+    ASSERT_TRUE(map);
+    map->webview()->receiveNavigation("pelorajs://putData?datatype=store_address&address=a&district=d&city=c&province=p"
+                                      "&lat=31.3&lng=120.62",
+                                      platform::WebViewNavigationType::Other);
+    settle();
+    EXPECT_TRUE(sent(kUpdate).empty());
+    EXPECT_EQ(toasts(), (std::vector<std::string>{"服务器请求错误"}));
+    EXPECT_EQ(top(), hub);
+    EXPECT_FALSE(hub->webController);
+    nav->popToRootViewController(false);
+    settle();
+    net = &http;
+  }
+}
+
 TEST_F(ShopHubPromptTest, TheMapPagesPlaceUpdatesTheShopAndOpensItsInformation) {
   open(record());
   ASSERT_TRUE(prompted());
-  http->on("GET", "/v2/mzvapp/teamphysical").reply(200, "text/html; charset=utf-8", "<title>map</title>");
-  ASSERT_TRUE(ui::pressAlertButton("现在设置"));
-  settle();
-  auto map = std::dynamic_pointer_cast<MZWebViewController>(top());
+  auto map = openMapPage();
   ASSERT_TRUE(map);
   EXPECT_NE(map->url().find("teamphysical?type=create"), std::string::npos);
   EXPECT_NE(map->url().find("access_token=tok"), std::string::npos);
-  mztest::runUntil([&] { return !map->webview()->isLoading(); });
   ASSERT_TRUE(installBridgePage(*map->webview()));
   map->webview()->receiveNavigation("pelorajs://getData?datatype=anything", platform::WebViewNavigationType::Other);
   settle();

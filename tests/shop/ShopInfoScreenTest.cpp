@@ -27,7 +27,7 @@ json shop(json fields = json::object()) {
   json record = {{"sid", "7"},          {"name", "林记茶铺"},    {"business", "茶叶"},      {"intro", "三代人的手工茶"},
                  {"address", "文三路1号"}, {"lat", "30.27"},      {"lng", "120.12"},       {"bind_weixin", "linji"},
                  {"bind_weibo", ""},       {"service_qq", "10086"}, {"contact_name", "林先生"}, {"contact_mobile", "13800000000"},
-                 {"contact_qq", "10010"},  {"logo", "http://127.0.0.1:9/logo.jpg"}};
+                 {"contact_qq", "10010"},  {"contact_weixin", "linji-tea"}, {"logo", "http://127.0.0.1:9/logo.jpg"}};
   record.update(fields);
   return {{"response", {{"shop", record}, {"menu", json::array()}}}};
 }

@@ -31,7 +31,7 @@ TEST(ShopServiceExpiry, AStoredAnswerLastsUntilTheNextLocalMidnight) {
 class SecuredQuestionTest : public shoptest::ShopScreenTest {};
 
 TEST_F(SecuredQuestionTest, TheNetworkIsAskedAtMostOnceADay) {
-  http->on("GET", shoptest::gateway("mzv.shop/1.0.0/get"))
+  http->on("POST", shoptest::gateway("mzv.shop/1.0.0/get"))
       .json({{"response", {{"shop", {{"status", {{"is_secured_transactions", 1}}}}}}}});
   std::vector<std::pair<bool, bool>> answers;  // (secured, fromCache)
   auto ask = [&] {
@@ -50,6 +50,37 @@ TEST_F(SecuredQuestionTest, TheNetworkIsAskedAtMostOnceADay) {
   ask();
   EXPECT_EQ(answers.back(), std::make_pair(true, false));
   EXPECT_EQ(sent("mzv.shop/1.0.0/get").size(), 2u);
+}
+
+TEST_F(SecuredQuestionTest, EveryRecordReadAnswersFromTheStoreFirstThenFromTheNetwork) {
+  const json shop = {{"sid", "7"},          {"name", "小店"}, {"business", "茶叶"},      {"contact_mobile", "13900000000"},
+                     {"contact_name", "林"}, {"contact_qq", "1"}, {"contact_weixin", "w"}, {"intro", ""}, {"logo", "l"}};
+  http->on("GET", shoptest::gateway("mzv.shop/1.0.0/get")).json({{"response", {{"shop", shop}, {"menu", json::array()}}}});
+  struct Answer {
+    bool record;
+    bool fromCache;
+    std::string domain;
+  };
+  std::vector<Answer> answers;
+  auto read = [&] {
+    answers.clear();
+    MZShopService::getShopInfoWithAddStatus(true, [&](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
+      answers.push_back({bool(info), fromCache, info ? "" : info.error().domain});
+    });
+    settle();
+  };
+  // Nothing stored: the store's answer is no record with the mapping error.
+  read();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_FALSE(answers[0].record);
+  EXPECT_TRUE(answers[0].fromCache);
+  EXPECT_EQ(answers[0].domain, platform::kJsonMappingDomain);
+  EXPECT_TRUE(answers[1].record);
+  EXPECT_FALSE(answers[1].fromCache);
+  read();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_TRUE(answers[0].record && answers[0].fromCache);
+  EXPECT_TRUE(answers[1].record && !answers[1].fromCache);
 }
 
 }  // namespace

@@ -182,7 +182,7 @@ TEST_F(UpdateShopInfoTest, TheFailureScreenOpensTheConfirmingWithTheContactPhone
   http->on("POST", shoptest::gateway("mzvpartner.account.team/1.0.0/get")).json(team(kBusiness, true));
   // The failure screen opens the next step only for a refused certification, which it reads itself.
   http->on("POST", shoptest::gateway("mzv.shop.certification/1.0.0/get"))
-      .json({{"response", {{"certification", {{"type", 2}, {"status", -1}}}}}});
+      .json({{"response", {{"certification", {{"type", 2}, {"status", -1}, {"check_result", json::object()}}}}}});
   auto made = platform::ScreenRegistry::shared().instantiate("ShopCertificate", "failedReason");
   auto reasons = std::dynamic_pointer_cast<MZFailedReasonController>(*made);
   reasons->setConnectNum("13900000000");

@@ -273,9 +273,10 @@ TEST_F(VerifierQuickPayTest, TheCodeIsSentAfterTheQuestionAndCountsDown) {
   EXPECT_FALSE(verifiertest::codeButton(*form, 2)->isEnabled());
   ui::advance(1);
   EXPECT_EQ(form->personCodeTime, "发送验证码(60)");
-  ui::advance(59);
-  EXPECT_EQ(form->personCodeTime, "发送验证码(1)");
+  ui::advance(58);
+  EXPECT_EQ(form->personCodeTime, "发送验证码(2)");
   EXPECT_FALSE(verifiertest::codeButton(*form, 2)->isEnabled());
+  // The sixtieth second's tick shows 1 and ends the countdown in the same tick.
   ui::advance(1);
   EXPECT_EQ(form->personCodeTime, "发送验证码");
   EXPECT_TRUE(verifiertest::codeButton(*form, 2)->isEnabled());

@@ -146,7 +146,7 @@ TEST_F(OverviewScreenTest, EachLevelGetsItsHeaderTitleAndBarItems) {
     http->on("POST", kDashboardPath).json(Dashboard{}.reply()).once();
     http->on("POST", kNoticePath).json(notice(false, "")).once();
     if (c.level == 0 || c.level == 1) http->on("POST", kBalancePath).json(balance(true)).once();
-    if (c.level == 2) http->on("GET", kShopPath).json({{"response", {{"shop", {{"status", {{"is_secured_transactions", 1}}}}}}}}).once();
+    if (c.level == 2) http->on("POST", kShopPath).json({{"response", {{"shop", {{"status", {{"is_secured_transactions", 1}}}}}}}}).once();
     session()->initArrearsModel();
     if (c.level == 2) session()->arrears->is_first_load = false;
     showOverview();
@@ -409,7 +409,7 @@ TEST_F(OverviewScreenTest, SeniorAdministratorsArePromptedOnceForSecuredTransact
   http->on("POST", kDashboardPath).json(Dashboard{}.reply());
   http->on("POST", kNoticePath).json(notice(false, "")).once();
   http->on("POST", kBalancePath).json(balance(true)).once();
-  http->on("GET", kShopPath).json({{"response", {{"shop", {{"status", {{"is_secured_transactions", 0}}}}}}}}).once();
+  http->on("POST", kShopPath).json({{"response", {{"shop", {{"status", {{"is_secured_transactions", 0}}}}}}}}).once();
   page("/v2/mzvapp/secured");
   showOverview();
   auto alert = mztest::ui::visibleAlert();
