@@ -23,7 +23,6 @@
 namespace {
 
 using chatburst::kLines;
-using chatburst::kLinesPerTurn;
 constexpr int kStored = 100000;
 
 std::filesystem::path freshHome() {
@@ -77,10 +76,7 @@ void BM_RoutePushedLines(benchmark::State& state) {
     state.ResumeTiming();
     // The socket hands lines over in main-loop turns (a read holds many lines); between turns the
     // loop runs what was posted to it, as it does between reads.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      client->handleLine(lines[i]);
-      if (i % kLinesPerTurn == kLinesPerTurn - 1) platform::RunLoop::main().runPending();
-    }
+    chatburst::handOver(*client, lines);
     settle();
     state.PauseTiming();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -92,16 +88,13 @@ void BM_RoutePushedLines(benchmark::State& state) {
     std::filesystem::remove_all(home);
     state.ResumeTiming();
   }
-  state.counters["lines_per_s"] = linesPerSecond;
-  state.counters["raw_lines_per_s"] = reference;
-  state.counters["ratio"] = reference / linesPerSecond;
+  chatburst::report(state, linesPerSecond, reference);
   // The process at its peak, and before the first line (the 100,000 lines themselves included).
   state.counters["peak_mb"] = peak;
   state.counters["start_mb"] = before;
   double bytes = 0;
   for (const auto& line : lines) bytes += static_cast<double>(line.capacity());
   state.counters["lines_mb"] = bytes / (1024.0 * 1024.0);
-  state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_RoutePushedLines)->Arg(1)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -393,10 +393,7 @@ void BurstWithTabOpen(benchmark::State& state) {
     }
     const auto start = std::chrono::steady_clock::now();
     state.ResumeTiming();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      client->handleLine(lines[i]);
-      if (i % chatburst::kLinesPerTurn == chatburst::kLinesPerTurn - 1) platform::RunLoop::main().runPending();
-    }
+    chatburst::handOver(*client, lines);
     settle();
     state.PauseTiming();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -412,11 +409,8 @@ void BurstWithTabOpen(benchmark::State& state) {
     std::filesystem::remove_all(path);
     state.ResumeTiming();
   }
-  state.counters["lines_per_s"] = linesPerSecond;
-  state.counters["raw_lines_per_s"] = reference;
-  state.counters["ratio"] = reference / linesPerSecond;
+  chatburst::report(state, linesPerSecond, reference);
   state.counters["reloads"] = static_cast<double>(reloads);
-  state.SetItemsProcessed(state.iterations() * chatburst::kLines);
 }
 
 }  // namespace

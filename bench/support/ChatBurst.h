@@ -2,6 +2,7 @@
 
 // A burst of pushed chat lines as the server writes them, and its physical reference: raw SQLite
 // doing each line's store work. Shared by the chat and the inbox benchmarks.
+#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "chat/MZIMMobFX.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace chatburst {
 
@@ -99,6 +103,23 @@ inline double rawLinesPerSecond(int customers, const std::filesystem::path& file
   for (auto* s : {select, update, insert}) sqlite3_finalize(s);
   sqlite3_close(db);
   return kLines / took.count();
+}
+
+// Hands the lines to the socket client in main-loop turns, the loop running what was posted to it
+// between turns, as it does between socket reads.
+inline void handOver(MZIMMobFX& client, const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    client.handleLine(lines[i]);
+    if (i % kLinesPerTurn == kLinesPerTurn - 1) platform::RunLoop::main().runPending();
+  }
+}
+
+// The lines a second of the run and of the reference, and their ratio (reference / run).
+inline void report(benchmark::State& state, double linesPerSecond, double reference) {
+  state.counters["lines_per_s"] = linesPerSecond;
+  state.counters["raw_lines_per_s"] = reference;
+  state.counters["ratio"] = reference / linesPerSecond;
+  state.SetItemsProcessed(state.iterations() * kLines);
 }
 
 }  // namespace chatburst
