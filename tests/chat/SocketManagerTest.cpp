@@ -143,6 +143,8 @@ TEST_F(SocketManagerTest, ABurstWhileTheStoreIsBusyKeepsTheHeartbeatOnTimeAndLos
   });
   for (int i = 1; i <= kMessages; ++i) server.push(++pushedId, messageBody("burst-" + std::to_string(i % 3), i));
   ASSERT_TRUE(waitFor([&] { return manager->storeBacklog() >= MZSocketManager::kStoreReadPause; }));
+  // Time for the socket to take whatever more it would read.
+  mztest::runUntil([] { return false; }, 300ms);
   const auto beats = server.requests(MZChatLine::kHeartbeat).size();
   for (std::size_t beat = 1; beat <= 3; ++beat) {
     mztest::TestEnvironment::advance(MZIMMobFX::kBeatInterval);
