@@ -83,9 +83,7 @@ void BM_RoutePushedLines(benchmark::State& state) {
     linesPerSecond = kLines / took.count();
     peak = memoryMb("VmHWM:");
     manager.reset();
-    platform::resetAllSingletons();
-    reference = chatburst::rawLinesPerSecond(customers, home / "raw.sqlite");
-    std::filesystem::remove_all(home);
+    reference = chatburst::referenceAfter(customers, home);
     state.ResumeTiming();
   }
   chatburst::report(state, linesPerSecond, reference);

@@ -404,9 +404,7 @@ void BurstWithTabOpen(benchmark::State& state) {
     }
     tab.reset();
     manager.reset();
-    platform::resetAllSingletons();
-    reference = chatburst::rawLinesPerSecond(customers, path / "raw.sqlite");
-    std::filesystem::remove_all(path);
+    reference = chatburst::referenceAfter(customers, path);
     state.ResumeTiming();
   }
   chatburst::report(state, linesPerSecond, reference);

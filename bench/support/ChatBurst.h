@@ -16,6 +16,7 @@
 
 #include "chat/MZIMMobFX.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
 
 namespace chatburst {
 
@@ -112,6 +113,14 @@ inline void handOver(MZIMMobFX& client, const std::vector<std::string>& lines) {
     client.handleLine(lines[i]);
     if (i % kLinesPerTurn == kLinesPerTurn - 1) platform::RunLoop::main().runPending();
   }
+}
+
+// Lets the run's store go, measures the reference beside it and removes the run's folder.
+inline double referenceAfter(int customers, const std::filesystem::path& home) {
+  platform::resetAllSingletons();
+  const double reference = rawLinesPerSecond(customers, home / "raw.sqlite");
+  std::filesystem::remove_all(home);
+  return reference;
 }
 
 // The lines a second of the run and of the reference, and their ratio (reference / run).
