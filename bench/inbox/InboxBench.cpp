@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ChatBurst.h"
 #include "chat/MZChatStartup.h"
+#include "chat/MZIMMobFX.h"
+#include "chat/MZSocketManager.h"
 #include "chat/MZUserMessageModel.h"
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "chat/screens/MZCustomerViewModel.h"
@@ -336,8 +339,88 @@ void PushedToTop(benchmark::State& state) {
   platform::resetAllSingletons();
 }
 
+// How the open tab hears of the dispatcher's saves.
+enum Listening { kTabClosed = 0, kEveryLine = 1, kInbox = 2 };
+
+// A burst of pushed lines over `customers` conversations (the chat benchmark's), handed to the socket
+// client in main-loop turns as a socket read does, into an empty store, with the customers tab open
+// or not. `kEveryLine` listens as the tab used to: each saved line reads its conversation row again
+// and reloads the table; `kInbox` is the inbox model's own listener. Wall time until every line is
+// stored and the tab shows every conversation; the raw SQLite reference runs in the same iteration.
+void BurstWithTabOpen(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  platform::setLogSink([](platform::LogLevel, std::string_view) {});
+  const int customers = static_cast<int>(state.range(0));
+  const auto listening = static_cast<Listening>(state.range(1));
+  const auto lines = chatburst::pushedLines(customers);
+  double linesPerSecond = 0, reference = 0;
+  long reloads = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto path = std::filesystem::temp_directory_path() / ("mz-inbox-burst-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    platform::AppPaths::setHome(path);
+    openStore();
+    auto client = std::make_shared<MZIMMobFX>();
+    auto manager = std::make_shared<MZSocketManager>();
+    client->delegate = manager;
+    std::shared_ptr<Tab> tab;
+    reloads = 0;
+    if (listening != kTabClosed) {
+      tab = makeTab();
+      tab->redraw();
+      manager->isAtChatScreen = true;
+      // What the tab's handler does: reload the table, which lays out the rows in view.
+      auto reload = [weak = std::weak_ptr<Tab>(tab), &reloads](bool) {
+        auto open = weak.lock();
+        if (!open) return;
+        ++reloads;
+        open->table->reloadData();
+        open->table->layoutIfNeeded();
+      };
+      if (listening == kEveryLine) {
+        manager->socketMessageBlock = [weak = std::weak_ptr<Tab>(tab), reload](const MZSocketManager::Row& row, bool waiting) {
+          auto open = weak.lock();
+          if (!open) return;
+          if (!waiting) open->model->storedConversationChanged(row);
+          reload(waiting);
+        };
+      } else {
+        tab->model->becomeTheInbox();
+        tab->model->listenTo(*manager, reload);
+      }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    chatburst::handOver(*client, lines);
+    settle();
+    state.PauseTiming();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    linesPerSecond = chatburst::kLines / took.count();
+    if (tab && static_cast<int>(tab->model->messagesCount()) != customers) {
+      state.SkipWithError("the tab does not show every conversation");
+      break;
+    }
+    tab.reset();
+    manager.reset();
+    reference = chatburst::referenceAfter(customers, path);
+    state.ResumeTiming();
+  }
+  chatburst::report(state, linesPerSecond, reference);
+  state.counters["reloads"] = static_cast<double>(reloads);
+}
+
 }  // namespace
 
+BENCHMARK(BurstWithTabOpen)
+    ->ArgNames({"customers", "tab"})
+    ->Args({1000, kTabClosed})
+    ->Args({1000, kEveryLine})
+    ->Args({1000, kInbox})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(InboxOpen)
     ->ArgNames({"conversations", "messages", "caches"})
     ->Args({1000, 10000, 0})

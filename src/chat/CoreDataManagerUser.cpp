@@ -1,5 +1,7 @@
 #include "chat/CoreDataManagerUser.h"
 
+#include <chrono>
+
 #include "chat/MZChatStoreSupport.h"
 #include "chat/User.h"
 #include "chat/UserMessage.h"
@@ -127,6 +129,19 @@ void CoreDataManagerUser::recordSentMessage(const MZUserMessageModel& model,
     }
     answerOnMain(completedBlock, std::move(written));
   });
+}
+
+MZUserMessageModel CoreDataManagerUser::sentConversation(const MZSocketMessageModel& sent) {
+  MZUserMessageModel conversation;
+  conversation.uid = sent.uid;
+  conversation.register_type = sent.register_type;
+  conversation.message_type = sent.message_type;
+  conversation.content = sent.message_type == "image"   ? std::string("[图片]")
+                         : sent.message_type == "voice" ? std::string("[语音]")
+                                                        : sent.content;
+  conversation.created_time = static_cast<std::int32_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  return conversation;
 }
 
 void CoreDataManagerUser::readUserWithLimit(std::int32_t limit, UsersBlock completedBlock) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/MZSocketMessageModel.h"
 #include "chat/MZUserMessageModel.h"
 #include "chat/MZUserModel.h"
 #include "platform/foundation/Completion.h"
@@ -27,6 +28,9 @@ class CoreDataManagerUser {
   // A message sent to a conversation: its row takes the text, time and type, or a row is added for
   // it. Answered once saved; a failure leaves the rows as they were.
   static void recordSentMessage(const MZUserMessageModel& model, platform::Completion<platform::Result<void>> completedBlock);
+  // The conversation row a message the shop sent leaves: the message's uid and customer kind, its
+  // kind and text ("[图片]" and "[语音]" for a picture and a recording) and the time now.
+  static MZUserMessageModel sentConversation(const MZSocketMessageModel& sent);
 
   static void readUserWithLimit(std::int32_t limit, UsersBlock completedBlock);
   static void saveUserArray(const std::vector<MZUserModel>& users);

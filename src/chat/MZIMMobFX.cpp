@@ -99,6 +99,16 @@ void MZIMMobFX::socketRequest(const std::string& line) {
 
 void MZIMMobFX::readData() {
   if (!socket || socket->queuedReads() >= kMaxQueuedReads) return;
+  if (auto d = delegate.lock()) {
+    std::weak_ptr<MZIMMobFX> weak = weak_from_this();
+    std::weak_ptr<platform::TcpClient> reading = socket;
+    const bool ready = d->readyForLines([weak, reading] {
+      auto self = weak.lock();
+      if (self && self->socket == reading.lock()) self->readData();
+    });
+    // The reads already queued still take their lines; no more are asked for until the resume.
+    if (!ready) return;
+  }
   socket->readLine(kReadTimeout);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,4 +22,8 @@ class MZIMMobFXDelegate {
   }
   // A short result text for a reply ("建连成功", "请求超时"...).
   virtual void socketResultMsg(const std::string& /*text*/) {}
+  // Whether the socket may read another line now. A delegate that is behind answers false and calls
+  // `resume` on the main loop once it has room; the lines wait in the socket meanwhile, and the loop
+  // stays free for the heartbeat and everything else.
+  virtual bool readyForLines(std::function<void()> /*resume*/) { return true; }
 };

@@ -62,8 +62,9 @@ void MZMessageDataManager::messageChatReceive(const Row& row, bool isManager) {
     setMessages_unread_wait(unreadWait_.value_or(0) + 1);
     return;
   }
-  if (!messages_chat) return;
-  auto& rows = *messages_chat;
+  const auto chat = messages_chat.lock();
+  if (!chat) return;
+  auto& rows = *chat;
   if (auto it = findUid(rows, row->uid); it != rows.end()) {
     const auto old = *it;
     row->comment = old->comment;
@@ -82,9 +83,10 @@ void MZMessageDataManager::messageChatReceive(const Row& row, bool isManager) {
 }
 
 void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& message) {
-  if (!messages_chat) return;
+  const auto chat = messages_chat.lock();
+  if (!chat) return;
   auto row = MZUserMessageModel::instanceFromMessageModel(message);
-  auto& rows = *messages_chat;
+  auto& rows = *chat;
   if (auto it = findUid(rows, message.uid); it != rows.end()) {
     const auto& old = *it;
     row->type = old->type;
@@ -101,8 +103,9 @@ void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& mess
 }
 
 void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& opened) {
-  if (!messages_chat) return;
-  auto& rows = *messages_chat;
+  const auto chat = messages_chat.lock();
+  if (!chat) return;
+  auto& rows = *chat;
   auto it = findUid(rows, opened.uid);
   if (it == rows.end()) return;
   const auto count = (*it)->message_unread_count;
@@ -127,7 +130,7 @@ void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {
 }
 
 void MZMessageDataManager::clearData() {
-  messages_chat.reset();
+  if (auto chat = messages_chat.lock()) chat->clear();
   messages_wait.reset();
   unreadChat_.reset();
   unreadWait_.reset();

@@ -24,11 +24,14 @@ class MZMessageDataManager {
   void messageUpdateContent(const MZSocketMessageModel& message);
   void messageAddEmptyFromUser(const MZUserMessageModel& row);
   void deleteWaitFans(bool all, const std::string& uid);
-  // Forgets the lists and totals (a shop switch) and tells the badge that nothing is unread.
+  // Forgets the lists and totals (a shop switch) and tells the badge that nothing is unread. The
+  // inbox's list stays the inbox's, emptied.
   void clearData();
 
-  // Absent until a screen sets them; the operations that insert rows do nothing meanwhile.
-  std::optional<Rows> messages_chat;
+  // The inbox's conversations: the list the inbox model owns and hands here when it is made. Absent
+  // until then (and once it is gone); the operations on it do nothing meanwhile.
+  std::weak_ptr<Rows> messages_chat;
+  // Absent until a screen sets it; the operations that insert rows do nothing meanwhile.
   std::optional<Rows> messages_wait;
   const std::optional<std::int64_t>& messages_unread_chat() const { return unreadChat_; }
   const std::optional<std::int64_t>& messages_unread_wait() const { return unreadWait_; }

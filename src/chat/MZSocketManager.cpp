@@ -297,6 +297,8 @@ struct MZSocketManager::StoreBacklog {
   std::deque<Entry> entries;
   bool draining = false;
   std::size_t limit = kStoreBatchLimit;
+  // The socket's resume, while it waits for room.
+  std::function<void()> resume;
 
   // Runs on the serial queue until nothing waits.
   void drain() {
@@ -315,6 +317,7 @@ struct MZSocketManager::StoreBacklog {
           entries.pop_front();
         }
         if (full && entries.size() <= kStoreBacklogLimit / 2) room.notify_one();
+        if (resume && entries.size() <= kStoreBacklogLimit / 4) platform::RunLoop::main().post(std::exchange(resume, nullptr));
       }
       run(batch);
     }
@@ -357,6 +360,18 @@ struct MZSocketManager::StoreBacklog {
 void MZSocketManager::setStoreBatchLimit(std::size_t limit) {
   std::lock_guard lock(backlog_->mutex);
   backlog_->limit = std::max<std::size_t>(limit, 1);
+}
+
+bool MZSocketManager::readyForLines(std::function<void()> resume) {
+  std::lock_guard lock(backlog_->mutex);
+  if (backlog_->entries.size() < kStoreReadPause) return true;
+  backlog_->resume = std::move(resume);
+  return false;
+}
+
+std::size_t MZSocketManager::storeBacklog() const {
+  std::lock_guard lock(backlog_->mutex);
+  return backlog_->entries.size();
 }
 
 void MZSocketManager::storeWork(std::string uid, StoreTask work, std::function<void()> done) {

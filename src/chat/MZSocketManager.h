@@ -73,6 +73,12 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   // How many events at most wait for the store: a burst the store cannot keep up with makes the
   // main loop wait for room instead of holding every waiting event's row in memory.
   static constexpr std::size_t kStoreBacklogLimit = 1024;
+  // The socket stops reading lines once this many events wait, and reads again once a quarter of
+  // the limit is left: it never gets to the wait above, so its loop keeps running (the heartbeat).
+  static constexpr std::size_t kStoreReadPause = kStoreBacklogLimit / 2;
+  bool readyForLines(std::function<void()> resume) override;
+  // Events waiting for the store.
+  std::size_t storeBacklog() const;
   // 1 stores each event alone, as a comparison for tests.
   void setStoreBatchLimit(std::size_t limit);
 

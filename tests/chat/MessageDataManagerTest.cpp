@@ -33,12 +33,15 @@ class MessageDataManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     manager.setBadge(badge);
-    manager.messages_chat = MZMessageDataManager::Rows{row("a", 2), row("b", 0)};
+    // The inbox's list, as the inbox model hands it over.
+    chat = std::make_shared<MZMessageDataManager::Rows>(MZMessageDataManager::Rows{row("a", 2), row("b", 0)});
+    manager.messages_chat = chat;
     manager.messages_wait = MZMessageDataManager::Rows{row("w", 2, "wait")};
     manager.setMessages_unread_chat(2);
     manager.setMessages_unread_wait(2);
   }
   MZMessageDataManager& manager = MZMessageDataManager::sharedInstance();
+  std::shared_ptr<MZMessageDataManager::Rows> chat;
   std::shared_ptr<RecordingBadge> badge = std::make_shared<RecordingBadge>();
 };
 
@@ -62,8 +65,8 @@ TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndCountUnlessTheAdm
     auto arrived = row(c.uid, 1);
     arrived->comment = "";
     manager.messageChatReceive(arrived, c.isManager);
-    EXPECT_EQ(uids(*manager.messages_chat), c.order);
-    EXPECT_EQ(manager.messages_chat->front()->message_unread_count, c.rowUnread);
+    EXPECT_EQ(uids(*chat), c.order);
+    EXPECT_EQ(chat->front()->message_unread_count, c.rowUnread);
     EXPECT_EQ(manager.messages_unread_chat(), c.total);
     if (c.uid == "b") {
       EXPECT_EQ(arrived->comment, "remark of b") << "the listed row's remark is kept";
@@ -90,35 +93,37 @@ TEST_F(MessageDataManagerTest, WaitingCustomersCountAlwaysAndLeaveWithTheirCount
 }
 
 TEST_F(MessageDataManagerTest, OpeningAndSendingAndTheBadge) {
-  manager.messages_chat->front()->message_unread_count = 3;
+  chat->front()->message_unread_count = 3;
   manager.setMessages_unread_chat(3);
   manager.setMessages_unread_wait(0);
   badge->flags.clear();
   manager.messageAddEmptyFromUser(*row("a"));
   EXPECT_EQ(manager.messages_unread_chat(), 0);
-  EXPECT_EQ(manager.messages_chat->front()->message_unread_count, 0);
+  EXPECT_EQ(chat->front()->message_unread_count, 0);
   EXPECT_EQ(badge->flags, std::vector<bool>{false}) << "both totals at 0: nothing is waiting";
 
   MZSocketMessageModel sent;
   sent.uid = "b";
   sent.content = "hello";
   manager.messageUpdateContent(sent);
-  EXPECT_EQ(uids(*manager.messages_chat), (std::vector<std::string>{"b", "a"}));
-  EXPECT_EQ(manager.messages_chat->front()->content, "hello");
-  EXPECT_EQ(manager.messages_chat->front()->comment, "remark of b");
+  EXPECT_EQ(uids(*chat), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(chat->front()->content, "hello");
+  EXPECT_EQ(chat->front()->comment, "remark of b");
 }
 
 TEST_F(MessageDataManagerTest, ClearingForgetsTheShopAndTellsTheBadgeNothingIsUnread) {
   badge->flags.clear();
   const int before = badge->notifications;
   manager.clearData();
-  EXPECT_FALSE(manager.messages_chat);
+  EXPECT_TRUE(chat->empty()) << "the old shop's conversations leave the inbox";
+  EXPECT_EQ(manager.messages_chat.lock(), chat) << "the list stays the inbox's";
   EXPECT_FALSE(manager.messages_unread_chat());
   EXPECT_EQ(badge->flags, std::vector<bool>{false});
   EXPECT_EQ(badge->notifications, before + 1);
 
+  chat.reset();
   manager.messageChatReceive(row("a", 1), false);
-  EXPECT_FALSE(manager.messages_chat) << "no list until a screen sets one";
+  EXPECT_FALSE(manager.messages_chat.lock()) << "no list while there is no inbox";
   manager.messageChatReceive(row("w", 1, "wait"), false);
   EXPECT_EQ(manager.messages_unread_wait(), 1) << "totals start again from 0";
 }

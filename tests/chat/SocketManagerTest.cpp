@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <random>
 
 #include "account/MZShopStateResets.h"
 #include "chat/CoreDataManagerUser.h"
+#include "chat/MZChatLine.h"
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZIMMobFX.h"
 #include "chat/MZMessageDataManager.h"
@@ -126,6 +128,43 @@ TEST_F(SocketManagerTest, ABurstLongerThanTheBacklogAllCounts) {
     EXPECT_EQ(row->unread, kMessages / 3 + (c != 0 && c <= kMessages % 3));
     EXPECT_EQ(row->mId, kMessages - (kMessages - c) % 3);
   }
+}
+
+// A burst over the socket that the store cannot keep up with: the socket stops reading instead of
+// holding the loop, so the heartbeat keeps its interval while the store is busy, and once the
+// store runs every line is stored.
+TEST_F(SocketManagerTest, ABurstWhileTheStoreIsBusyKeepsTheHeartbeatOnTimeAndLosesNothing) {
+  const int kMessages = static_cast<int>(MZSocketManager::kStoreBacklogLimit) + 400;
+  std::promise<void> open;
+  auto gaveUp = std::make_shared<std::atomic<bool>>(false);
+  // Should the loop wait for the store, the store lets go after a while so that the test ends.
+  manager->queue().async([gate = open.get_future().share(), gaveUp] {
+    if (gate.wait_for(3s) == std::future_status::timeout) *gaveUp = true;
+  });
+  for (int i = 1; i <= kMessages; ++i) server.push(++pushedId, messageBody("burst-" + std::to_string(i % 3), i));
+  ASSERT_TRUE(waitFor([&] { return manager->storeBacklog() >= MZSocketManager::kStoreReadPause; }));
+  // Time for the socket to take whatever more it would read.
+  mztest::runUntil([] { return false; }, 300ms);
+  const auto beats = server.requests(MZChatLine::kHeartbeat).size();
+  for (std::size_t beat = 1; beat <= 3; ++beat) {
+    mztest::TestEnvironment::advance(MZIMMobFX::kBeatInterval);
+    ASSERT_TRUE(waitFor([&] { return server.requests(MZChatLine::kHeartbeat).size() == beats + beat; })) << beat;
+  }
+  EXPECT_FALSE(*gaveUp) << "the heartbeats went out while the store was still busy";
+  EXPECT_LT(MZIMMobFX::sharedInstance()->msg_id, pushedId) << "the rest of the burst waits in the socket";
+  EXPECT_LE(manager->storeBacklog(), MZSocketManager::kStoreReadPause + MZIMMobFX::kMaxQueuedReads);
+  EXPECT_EQ(MZIMMobFX::sharedInstance()->status, 1);
+
+  open.set_value();
+  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->msg_id == pushedId; }));
+  mztest::settle();
+  std::int64_t unread = 0;
+  for (int c = 0; c < 3; ++c) {
+    auto row = stored("burst-" + std::to_string(c));
+    ASSERT_TRUE(row) << c;
+    unread += row->unread;
+  }
+  EXPECT_EQ(unread, kMessages);
 }
 
 TEST_F(SocketManagerTest, MissedMessagesAreAskedForAndCountedLikePushedOnes) {
@@ -373,7 +412,6 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
 
 TEST_F(SocketManagerTest, ShopSwitchClosesAndReopensTheSocketAtOnce) {
   auto& data = MZMessageDataManager::sharedInstance();
-  data.messages_chat = MZMessageDataManager::Rows{};
   data.setMessages_unread_chat(4);
   manager->disconnectSocket();
   MZShopStateResets::resetAll();
@@ -424,7 +462,9 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
   auto play = [&](const std::string& prefix, bool batched) {
     auto& lists = MZMessageDataManager::sharedInstance();
     lists.clearData();
-    lists.messages_chat = MZMessageDataManager::Rows();
+    // The inbox's list stands in for the inbox, which lives above this library.
+    auto inbox = std::make_shared<MZMessageDataManager::Rows>();
+    lists.messages_chat = inbox;
     lists.messages_wait = MZMessageDataManager::Rows();
     lists.setMessages_unread_chat(0);
     lists.setMessages_unread_wait(0);
@@ -457,7 +497,7 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
       }
       return text;
     };
-    out.push_back("chat " + listed(lists.messages_chat) + "total " + std::to_string(lists.messages_unread_chat().value_or(-1)));
+    out.push_back("chat " + listed(*inbox) + "total " + std::to_string(lists.messages_unread_chat().value_or(-1)));
     out.push_back("wait " + listed(lists.messages_wait) + "total " + std::to_string(lists.messages_unread_wait().value_or(-1)));
     return out;
   };

@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/AudioSession.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TouchTracking.h"
 #include "service/MZServiceEnvironment.h"
@@ -259,15 +260,25 @@ void FunctionsBoard::startAnimation() {
   animateView->setBackgroundColor(platform::Color::white(1, 0.25));
   animateView->setBorderWidth(2);
   animateView->setBorderColor(platform::Color::lightGray());
-  // The ripple grows 100 points and fades out over a second, again and again, while this is set.
-  rippling_ = true;
+  // The ripple grows 100 points and fades out over a second, again and again.
+  const auto from = platform::Rect(0, 0, kRippleSize, kRippleSize);
+  const auto to = platform::Rect(0, 0, kRippleSize + kRippleGrowth, kRippleSize + kRippleGrowth);
+  platform::addAnimation(*animateView, kRippleAnimation,
+                         {{{"bounds", from, to},
+                           {"backgroundColor", platform::Color::white(1, 0.25), platform::Color::white(1, 0)},
+                           {"borderColor", platform::Color::lightGray(), platform::Color::white(0.5, 0)},
+                           {"cornerRadius", kRippleSize / 2, (kRippleSize + kRippleGrowth) / 2}},
+                          1.0,
+                          platform::LayerAnimation::kRepeatForever});
 }
+
+bool FunctionsBoard::isRippling() const { return animateView && !platform::animations(*animateView).empty(); }
 
 void FunctionsBoard::stopAnimation() {
   if (animateView) {
     animateView->setBackgroundColor(platform::Color::clear());
     animateView->setBorderWidth(0);
     animateView->setBorderColor(platform::Color::clear());
+    platform::removeAllAnimations(*animateView);
   }
-  rippling_ = false;
 }

@@ -40,6 +40,8 @@ class FunctionsBoard : public platform::View {
   static constexpr const char* kCancelPicture = "record_btn_cancel";
   static constexpr double kSampleRate = 8000.0;
   static constexpr double kRippleSize = 130;
+  static constexpr double kRippleGrowth = 100;
+  static constexpr const char* kRippleAnimation = "ripple";
 
   using ClickBlock = std::function<void(long tag)>;
   using RecordBeginBlock = std::function<void()>;
@@ -71,7 +73,8 @@ class FunctionsBoard : public platform::View {
   void timerInRecord();
   void startAnimation();
   void stopAnimation();
-  bool isRippling() const { return rippling_; }
+  // The ripple's animations run on `animateView`.
+  bool isRippling() const;
 
   ClickBlock clickBlock;
   RecordBeginBlock recordBeginBlock;
@@ -97,6 +100,5 @@ class FunctionsBoard : public platform::View {
   void settle();
   int type_ = 0;
   platform::Timer timer_;
-  bool rippling_ = false;
   bool built_ = false;
 };

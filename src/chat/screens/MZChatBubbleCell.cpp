@@ -1,7 +1,6 @@
 #include "chat/screens/MZChatBubbleCell.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "account/MZKeyChainController.h"
@@ -41,6 +40,17 @@ std::string imageHost = "http://img.chat.local";
 std::shared_ptr<MZChatViewController> chatScreenOf(const std::shared_ptr<platform::TableView>& table) {
   if (!table) return nullptr;
   return std::dynamic_pointer_cast<MZChatViewController>(table->delegate());
+}
+
+MZPostMessage postOf(const MZSocketMessageModel& message) {
+  MZPostMessage post;
+  post.uid = message.uid;
+  post.fans_type = message.register_type;
+  post.content = message.content;
+  post.response_type = message.message_type;
+  post.resource_url = message.resource_url;
+  if (post.fans_type == "fenxiao" && !post.resource_url.empty()) post.content = post.resource_url;
+  return post;
 }
 
 }  // namespace
@@ -376,18 +386,44 @@ std::shared_ptr<platform::Image> MZChatBubbleCell::scaleImageToFit(const std::sh
   return std::make_shared<platform::Image>(std::move(*scaled));
 }
 
+MZChatBubbleCell::SendRoad MZChatBubbleCell::sendRoad() {
+  return {std::static_pointer_cast<MZChatBubbleCell>(shared_from_this()), enclosingTable(), to_nickname, to_avatar};
+}
+
+void MZChatBubbleCell::SendRoad::showState(const std::shared_ptr<MZBubbleCellModel>& shown) const {
+  std::vector<std::shared_ptr<MZChatBubbleCell>> showing;
+  if (auto started = cell.lock(); started && started->cellModelData == shown) showing.push_back(started);
+  if (auto rows = table.lock()) {
+    for (const auto& visible : rows->visibleCells()) {
+      auto bubble = std::dynamic_pointer_cast<MZChatBubbleCell>(visible);
+      if (bubble && bubble->cellModelData == shown && std::find(showing.begin(), showing.end(), bubble) == showing.end()) {
+        showing.push_back(bubble);
+      }
+    }
+  }
+  for (const auto& bubble : showing) bubble->updatePostStatus();
+}
+
 void MZChatBubbleCell::postCurrentMessageWithData(std::string data, std::int64_t kind, const std::string& fansType) {
-  std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
-  const auto shown = cellModelData;
-  uploadImageTool = MZUploadImageTool::initWithUploadData(
+  uploadAndPost(cellModelData, std::move(data), kind, fansType, sendRoad());
+}
+
+void MZChatBubbleCell::uploadAndPost(const std::shared_ptr<MZBubbleCellModel>& shown, std::string data, std::int64_t kind,
+                                     const std::string& fansType, SendRoad road) {
+  if (!shown || !shown->message) return;
+  // Uploads under way, kept until their final block: the tool does not keep itself, and no cell
+  // can hold it, since the cell may show another row before the upload ends.
+  static auto* running = new std::vector<std::shared_ptr<MZUploadImageTool>>();
+  auto holder = std::make_shared<std::weak_ptr<MZUploadImageTool>>();
+  auto tool = MZUploadImageTool::initWithUploadData(
       data, kind, {},
-      [weak, shown, kind, fansType, data](const std::optional<nlohmann::json>& result, const std::optional<platform::Error>& error) {
-        auto self = weak.lock();
-        if (!self || !shown || !shown->message) return;
+      [shown, kind, fansType, data, road, holder](const std::optional<nlohmann::json>& result, const std::optional<platform::Error>& error) {
+        const auto finished = holder->lock();
+        std::erase(*running, finished);
         auto& message = *shown->message;
         if (error || !result || !result->is_object()) {
           message.m_id = -1;
-          if (self->cellModelData == shown) self->updatePostStatus();
+          road.showState(shown);
           return MZService::showNotificationwithError(error, std::string(kUploadFailedText));
         }
         auto text = [&](const char* key) {
@@ -408,11 +444,13 @@ void MZChatBubbleCell::postCurrentMessageWithData(std::string data, std::int64_t
           }
         }
         message.resource_url = fansType == "weixin" ? full : imageHost + "/" + text("attachment_file");
-        if (self->cellModelData != shown) return;
-        self->postCurrentMessageWithAttachmentId(text("attachment_id"));
+        message.content = text("attachment_id");
+        post(shown, postOf(message), road);
       });
-  uploadImageTool->setFansType(fansType);
-  uploadImageTool->startUpload();
+  *holder = tool;
+  running->push_back(tool);
+  tool->setFansType(fansType);
+  tool->startUpload();
 }
 
 void MZChatBubbleCell::keepInImageCache(const std::string& url, std::string data, std::shared_ptr<platform::Image> thumbnail) {
@@ -434,29 +472,20 @@ void MZChatBubbleCell::postCurrentMessageWithAttachmentId(const std::string& att
 
 void MZChatBubbleCell::postCurrentMessage() {
   if (!cellModelData || !cellModelData->message) return;
-  const auto& message = *cellModelData->message;
-  MZPostMessage post;
-  post.uid = message.uid;
-  post.fans_type = message.register_type;
-  post.content = message.content;
-  post.response_type = message.message_type;
-  post.resource_url = message.resource_url;
-  if (post.fans_type == "fenxiao" && !post.resource_url.empty()) post.content = post.resource_url;
-  postMessageWith(post);
+  post(cellModelData, postOf(*cellModelData->message), sendRoad());
 }
 
-void MZChatBubbleCell::postMessageWith(const MZPostMessage& post) {
-  std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
-  const auto shown = cellModelData;
+void MZChatBubbleCell::postMessageWith(const MZPostMessage& message) { post(cellModelData, message, sendRoad()); }
+
+void MZChatBubbleCell::post(const std::shared_ptr<MZBubbleCellModel>& shown, const MZPostMessage& post, SendRoad road) {
   MZChatService::sendMessageWithPostMessage(
-      post, {[weak, shown](platform::Result<MZSentMessage> sent) {
-               auto self = weak.lock();
+      post, {[shown, road](platform::Result<MZSentMessage> sent) {
                if (!shown || !shown->message) return;
                auto& message = *shown->message;
                if (!sent) {
                  message.m_id = -1;
                  std::make_shared<platform::AlertView>("", sent.error().message, std::string("好的"))->show();
-                 if (self && self->cellModelData == shown) self->updatePostStatus();
+                 road.showState(shown);
                  return;
                }
                message.m_id = sent->m_id;
@@ -464,27 +493,17 @@ void MZChatBubbleCell::postMessageWith(const MZPostMessage& post) {
                  sent->row->m_id = sent->m_id;
                  CoreDataManagerMessage::saveMessage(sent->row);
                }
-               const auto& row = sent->row ? *sent->row : message;
-               MZUserMessageModel conversation;
+               auto conversation = CoreDataManagerUser::sentConversation(sent->row ? *sent->row : message);
                conversation.uid = message.uid;
                conversation.register_type = message.register_type;
-               conversation.message_type = row.message_type;
-               conversation.content = row.message_type == "image"   ? std::string("[图片]")
-                                      : row.message_type == "voice" ? std::string("[语音]")
-                                                                    : row.content;
-               conversation.created_time = static_cast<std::int32_t>(
-                   std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-               conversation.nickname = self ? self->to_nickname : std::string();
-               conversation.avatar = self ? self->to_avatar : std::string();
-               std::weak_ptr<MZChatBubbleCell> again = self;
-               CoreDataManagerUser::recordSentMessage(conversation, {[again](platform::Result<void> written) {
+               conversation.nickname = road.nickname;
+               conversation.avatar = road.avatar;
+               CoreDataManagerUser::recordSentMessage(conversation, {[table = road.table](platform::Result<void> written) {
                                                                        if (!written) return;
-                                                                       auto cell = again.lock();
-                                                                       if (!cell) return;
-                                                                       if (auto chat = chatScreenOf(cell->enclosingTable())) chat->has_newMessage = true;
+                                                                       if (auto chat = chatScreenOf(table.lock())) chat->has_newMessage = true;
                                                                      },
                                                                      "sent message row"});
-               if (self && self->cellModelData == shown) self->updatePostStatus();
+               road.showState(shown);
              },
              "send message"});
 }

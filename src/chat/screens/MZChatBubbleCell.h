@@ -17,7 +17,6 @@
 
 struct MZPostMessage;
 class MZNewsListController;
-class MZUploadImageTool;
 namespace platform {
 class TableView;
 }
@@ -72,7 +71,6 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   std::string to_nickname;
   std::string to_avatar;
   std::shared_ptr<MZNewsListController> newsController;
-  std::shared_ptr<MZUploadImageTool> uploadImageTool;
 
   void configCellFromData(const std::shared_ptr<MZBubbleCellModel>& model, int type);
   // The customer's bubble right of the avatar on the left, the shop's left of the avatar on the
@@ -118,4 +116,19 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   std::shared_ptr<platform::TableView> enclosingTable() const;
   void showNews();
   std::uint64_t failedAction_ = 0;
+
+  // A message being sent outlives the cell that started it: the table reuses cells while an upload
+  // or a post runs. The road posts from the message's own model; whichever cell of the table shows
+  // that model when a reply comes follows its state.
+  struct SendRoad {
+    std::weak_ptr<MZChatBubbleCell> cell;
+    std::weak_ptr<platform::TableView> table;
+    std::string nickname;
+    std::string avatar;
+    void showState(const std::shared_ptr<MZBubbleCellModel>& shown) const;
+  };
+  SendRoad sendRoad();
+  static void uploadAndPost(const std::shared_ptr<MZBubbleCellModel>& shown, std::string data, std::int64_t kind,
+                            const std::string& fansType, SendRoad road);
+  static void post(const std::shared_ptr<MZBubbleCellModel>& shown, const MZPostMessage& post, SendRoad road);
 };

@@ -4,16 +4,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <unordered_set>
+#include <utility>
 
 #include "account/MZKeyChainController.h"
 #include "chat/MZChatInfoService.h"
 #include "chat/MZChatService.h"
+#include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
 #include "chat/MZTeamFansService.h"
 #include "chat/UserMessage.h"
 #include "chat/screens/MZWebOnlineCell.h"
 #include "platform/foundation/JsonMapper.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
@@ -56,10 +61,13 @@ std::shared_ptr<platform::Image> picture(const std::string& name) {
 
 std::shared_ptr<MZCustomerViewModel> MZCustomerViewModel::make() {
   auto model = std::make_shared<MZCustomerViewModel>();
+  model->becomeTheInbox();
   model->fetchWebOnlineStatue();
   model->isHideCustomerSetCell = !anyQuickLinkAllowed();
   return model;
 }
+
+void MZCustomerViewModel::becomeTheInbox() { MZMessageDataManager::sharedInstance().messages_chat = conversations_; }
 
 // ---- loading
 
@@ -194,35 +202,75 @@ void MZCustomerViewModel::startSocketAndAPNS(std::function<void(bool)> onValue) 
   auto socket = MZSocketManager::sharedInstance();
   socket->isAtChatScreen = true;
   socket->initSocket();
+  listenTo(*socket, std::move(onValue));
+}
+
+void MZCustomerViewModel::listenTo(MZSocketManager& socket, std::function<void(bool)> onValue) {
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
-  socket->WebOnlineBlock = [weak](bool online) {
+  socket.WebOnlineBlock = [weak](bool online) {
     if (auto self = weak.lock()) self->setIsWebOnline(online);
   };
-  socket->socketMessageBlock = [weak, onValue](const MZSocketManager::Row& row, bool waiting) {
+  socket.socketMessageBlock = [weak, onValue](const MZSocketManager::Row& row, bool waiting) {
     auto self = weak.lock();
     if (!self) return;
-    if (waiting) {
-      self->isHaveWait = true;
-    } else {
-      self->storedConversationChanged(row);
-    }
-    if (onValue) onValue(waiting);
+    if (!waiting) return self->conversationStored(row, onValue);
+    self->isHaveWait = true;
+    if (onValue) onValue(true);
   };
+}
+
+void MZCustomerViewModel::conversationStored(const Conversation& row, std::function<void(bool)> onValue) {
+  if (!row || row->uid.empty()) {
+    changedAll_ = true;
+  } else {
+    changedUids_.push_back(row->uid);
+  }
+  if (std::exchange(changeScheduled_, true)) return;
+  // The saves of a batch reach the loop together: the rest of them run before this.
+  std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
+  platform::RunLoop::main().post([weak, onValue] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->changeScheduled_ = false;
+    auto uids = std::exchange(self->changedUids_, {});
+    if (std::exchange(self->changedAll_, false)) {
+      self->fetchCustomerMessagesInCacheWithResponse(nullptr);
+    } else {
+      self->storedConversationsChanged(uids);
+    }
+    if (onValue) onValue(false);
+  });
 }
 
 void MZCustomerViewModel::storedConversationChanged(const Conversation& changed) {
   if (!changed || changed->uid.empty()) return fetchCustomerMessagesInCacheWithResponse(nullptr);
-  auto rows = CoreDataManager::sharedInstance()->fetchEntityWithName(kEntity, platform::Predicate::equal("uid", changed->uid), nullptr);
-  if (!rows || rows->size() != 1) return fetchCustomerMessagesInCacheWithResponse(nullptr);
-  auto model = UserMessage::convertMZUserMessageModel(*rows->front());
-  if (!model) return fetchCustomerMessagesInCacheWithResponse(nullptr);
-  Conversation fresh = *model;
+  storedConversationsChanged({changed->uid});
+}
+
+void MZCustomerViewModel::storedConversationsChanged(const std::vector<std::string>& changedUids) {
+  std::unordered_set<std::string> uids(changedUids.begin(), changedUids.end());
+  if (uids.empty()) return;
+  std::vector<platform::StoreValue> values(uids.begin(), uids.end());
+  auto rows = CoreDataManager::sharedInstance()->fetchEntityWithName(
+      kEntity, values.size() == 1 ? platform::Predicate::equal("uid", values.front()) : platform::Predicate::in("uid", values), nullptr);
+  // A conversation gone from the store (or read twice) is not a change of one row.
+  if (!rows || rows->size() != uids.size()) return fetchCustomerMessagesInCacheWithResponse(nullptr);
+  std::vector<Conversation> fresh;
+  fresh.reserve(rows->size());
+  for (const auto& row : *rows) {
+    auto model = UserMessage::convertMZUserMessageModel(*row);
+    if (!model || !uids.contains((*model)->uid)) return fetchCustomerMessagesInCacheWithResponse(nullptr);
+    fresh.push_back(std::move(*model));
+  }
+  sortNewestFirst(fresh);
   auto& list = customerMessages;
-  const auto was = std::find_if(list.begin(), list.end(), [&](const Conversation& c) { return c && c->uid == fresh->uid; });
-  if (was != list.end()) list.erase(was);
-  // Newest first, as the store's read orders them: before the first older conversation.
-  const auto at = std::find_if(list.begin(), list.end(), [&](const Conversation& c) { return !c || c->created_time < fresh->created_time; });
-  list.insert(at, std::move(fresh));
+  std::erase_if(list, [&](const Conversation& c) { return c && uids.contains(c->uid); });
+  // Newest first, as the store's read orders them: each before the first older conversation.
+  std::vector<Conversation> merged;
+  merged.reserve(list.size() + fresh.size());
+  std::merge(list.begin(), list.end(), fresh.begin(), fresh.end(), std::back_inserter(merged),
+             [](const Conversation& a, const Conversation& b) { return a && b && a->created_time > b->created_time; });
+  list = std::move(merged);
   // As after a whole read: the next page starts after the stored conversations.
   offset_chat = static_cast<std::int64_t>(list.size());
 }

@@ -17,6 +17,8 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewRowAction.h"
 
+class MZSocketManager;
+
 // The model behind the customers tab: the conversations (the chat store's first, then pages of 20
 // from the chat back end by `limit` and `offset`), the three fixed rows above them (the desktop
 // client's notice, the quick links, the waiting customers), the hook into the chat dispatcher and
@@ -53,10 +55,19 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
     std::weak_ptr<platform::TableViewCell> cell;
   };
 
-  // Asks whether the desktop client is logged in and reads the quick links' permissions.
+  // Asks whether the desktop client is logged in and reads the quick links' permissions. The model
+  // made here is the inbox (`becomeTheInbox`).
   static std::shared_ptr<MZCustomerViewModel> make();
+  // Hands this model's list to the unread lists as their `messages_chat`.
+  void becomeTheInbox();
 
-  std::vector<Conversation> customerMessages;
+ private:
+  std::shared_ptr<std::vector<Conversation>> conversations_ = std::make_shared<std::vector<Conversation>>();
+
+ public:
+  // The conversations, newest first: one list, which the send-to-customer chooser copies and a
+  // sent message moves to the head.
+  std::vector<Conversation>& customerMessages = *conversations_;
   std::int64_t offset_chat = 0;
   bool canLoadMore = false;
   bool isHaveWait = false;
@@ -79,11 +90,15 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   // Hooks into the dispatcher: `onValue` gets YES when a waiting customer wrote, NO after the
   // stored conversations changed (the list has taken the change first). On the main loop.
   void startSocketAndAPNS(std::function<void(bool)> onValue);
+  // The same hooks on a given dispatcher, without connecting it.
+  void listenTo(MZSocketManager& socket, std::function<void(bool)> onValue);
   // The dispatcher stored a change of conversation `row` (none: of several or of a removed one).
   // Only that conversation's stored row is read again and put in its place by time, so a push
   // costs the same whatever the number of conversations; without a row, or when the one row
   // cannot be read, the whole list is read again.
   void storedConversationChanged(const Conversation& row);
+  // The same for the conversations of several uids, read with one fetch (none: the whole list).
+  void storedConversationsChanged(const std::vector<std::string>& uids);
   // Releases the conversation of that uid and removes that very entry.
   void exitReceiveWithUid(const std::string& uid, Response response);
   // The conversation at that table row, released by its uid.
@@ -114,6 +129,12 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
  private:
   long fixedRowsBefore() const;
   void storeList();
+  // The changes the dispatcher reported during one turn of the main loop, taken together in the
+  // next: a burst of lines makes one read of its rows and one reload of the table per turn.
+  void conversationStored(const Conversation& row, std::function<void(bool)> onValue);
+  std::vector<std::string> changedUids_;
+  bool changedAll_ = false;
+  bool changeScheduled_ = false;
   platform::Observable<bool> webOnline_{false};
   platform::Observable<std::optional<CellOperate>> cellOperate_{std::nullopt};
 };

@@ -72,7 +72,8 @@ long QuickReplyViewModel::numberOfRows(platform::TableView& table, long) { retur
 
 std::shared_ptr<platform::TableViewCell> QuickReplyViewModel::cellForRow(platform::TableView& table, platform::IndexPath path) {
   const char* identifier = isMain(table) ? kReplyCell : kSearchCell;
-  auto cell = table.dequeueReusableCell(identifier, path);
+  // Its swipe buttons are the table's row actions; a table that has no cell to reuse gets a new one.
+  auto cell = table.dequeueReusableCell(identifier);
   if (!cell) cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, identifier);
   auto label = cell->textLabel();
   auto frame = label->frame();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "chat/CoreDataManagerUser.h"
 #include "chat/MZChatService.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/screens/MZChatScreens.h"
@@ -107,7 +108,7 @@ void MZSendChooseUserViewController::viewDidLoad() {
 }
 
 void MZSendChooseUserViewController::initTableDataSource() {
-  const auto& inbox = MZMessageDataManager::sharedInstance().messages_chat;
+  const auto inbox = MZMessageDataManager::sharedInstance().messages_chat.lock();
   itemsArrayDataSource = ArrayDataSource<Row>::initWithItems(
       inbox ? *inbox : std::vector<Row>{}, kCellIdentifier, [](platform::TableViewCell& cell, const Row& row) {
         if (auto* shown = dynamic_cast<MZMessageCell*>(&cell); shown && row) shown->setViewsByMessageForShort(*row);
@@ -179,12 +180,28 @@ void MZSendChooseUserViewController::postMessage(const std::string& text, const 
   setNetworkActivity(true);
   if (isSendToPeloraUser && !contentForPeloraUser) contentForPeloraUser = std::string();
   const auto message = messageFor(sendType, text, uid, fansType, isSendToPeloraUser, contentForPeloraUser);
+  // A customer new to the store gets a row with the name and picture the list showed.
+  Row customer;
+  for (const auto& row : customers()) {
+    if (row && row->uid == uid) customer = row;
+  }
   std::weak_ptr<platform::ViewController> weak = shared_from_this();
   MZChatService::sendMessageWithPostMessage(
-      message, {[weak](platform::Result<MZSentMessage> sent) {
+      message, {[weak, customer](platform::Result<MZSentMessage> sent) {
                   setNetworkActivity(false);
-                  // A message that went out belongs in the inbox whether or not the screen is still there.
-                  if (sent && sent->row) MZMessageDataManager::sharedInstance().messageUpdateContent(*sent->row);
+                  // A message that went out belongs in the inbox, and in its stored row, whether or not
+                  // the screen is still there.
+                  if (sent && sent->row) {
+                    MZMessageDataManager::sharedInstance().messageUpdateContent(*sent->row);
+                    auto conversation = CoreDataManagerUser::sentConversation(*sent->row);
+                    if (customer) {
+                      conversation.nickname = customer->nickname;
+                      conversation.avatar = customer->avatar;
+                      conversation.fans_id = customer->fans_id;
+                      conversation.type = customer->type;
+                    }
+                    CoreDataManagerUser::recordSentMessage(conversation, {});
+                  }
                   auto self = lockScreen(weak);
                   if (!self) return;
                   self->isSending = false;

@@ -10,6 +10,7 @@
 #include "chat/MZSocketManager.h"
 #include "chat/MZSocketMessageModel.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZCustomerViewModel.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
@@ -252,9 +253,14 @@ TEST_F(ChatHistoryTest, TheUnreadTotalIsSettledButNeverBelowZero) {
 
 TEST_F(ChatHistoryTest, LeavingHandsTheConversationBack) {
   http->on("GET", inboxtest::chatPath("chat/dialogues")).json(page({stored(10, 1000)}));
-  auto conversation = row(0);
-  conversation->content = "旧的";
-  MZMessageDataManager::sharedInstance().messages_chat = MZMessageDataManager::Rows{conversation};
+  // The conversation as the inbox lists it, opened from there.
+  http->on("GET", inboxtest::chatPath("logging/status")).once().json({{"code", 0}, {"msg", ""}, {"data", false}});
+  inboxtest::InboxTest::storeConversations(
+      {inboxtest::conversation("buyer-1", 900, {{"content", "旧的"}, {"nickname", "陈小姐"}, {"message_unread_count", 0}})});
+  auto inbox = MZCustomerViewModel::make();
+  inbox->fetchCustomerMessagesInCacheWithResponse(nullptr);
+  ASSERT_EQ(inbox->customerMessages.size(), 1u);
+  auto conversation = inbox->customerMessages.front();
   auto chat = open(conversation);
   ASSERT_TRUE(waitFor([&] { return shownIds(*chat).size() == 1; }));
   EXPECT_EQ(MZSocketManager::sharedInstance()->message_uid, "buyer-1");
@@ -262,7 +268,7 @@ TEST_F(ChatHistoryTest, LeavingHandsTheConversationBack) {
   nav->popToRootViewController(false);
     settle();
   EXPECT_EQ(MZSocketManager::sharedInstance()->message_uid, "");
-  const auto& rows = *MZMessageDataManager::sharedInstance().messages_chat;
+  const auto& rows = inbox->customerMessages;
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front()->content, "在吗");
 }

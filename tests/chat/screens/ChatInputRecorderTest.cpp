@@ -8,6 +8,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/media/AudioRecorder.h"
 #include "platform/media/AudioSession.h"
+#include "platform/ui/LayerAnimation.h"
 #include "platform/ui/TouchTracking.h"
 #include "service/MZServiceEnvironment.h"
 #include "tests/support/TestEnvironment.h"
@@ -50,6 +51,20 @@ TEST_F(RecorderPanel, ReleasingWithinASecondSendsNothingAndLeavesNoFile) {
   EXPECT_EQ(board->noticeLb->text(), FunctionsBoard::kRecordingNotice);
   EXPECT_EQ(board->decorationView->alpha(), 1);
   EXPECT_TRUE(board->isRippling());
+  ASSERT_TRUE(board->animateView);
+  using platform::Color;
+  using platform::Rect;
+  const platform::LayerAnimation ripple{{{"bounds", Rect(0, 0, 130, 130), Rect(0, 0, 230, 230)},
+                                         {"backgroundColor", Color::white(1, 0.25), Color::white(1, 0)},
+                                         {"borderColor", Color::lightGray(), Color::white(0.5, 0)},
+                                         {"cornerRadius", 65.0, 115.0}},
+                                        1.0,
+                                        platform::LayerAnimation::kRepeatForever};
+  const auto running = platform::animations(*board->animateView);
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_EQ(running[0].second, ripple);
+  EXPECT_EQ(board->animateView->superlayer().get(), &board->recordView->layer());
+  EXPECT_TRUE(board->recordView->layer().masksToBounds());
   EXPECT_EQ(platform::AudioSession::shared().category(), platform::AudioSession::kCategoryPlayAndRecord);
   EXPECT_TRUE(platform::AudioSession::shared().isActive());
   mztest::ui::advance(0.5);
@@ -61,6 +76,8 @@ TEST_F(RecorderPanel, ReleasingWithinASecondSendsNothingAndLeavesNoFile) {
   EXPECT_TRUE(tmpFiles().empty());
   EXPECT_EQ(board->noticeLb->text(), FunctionsBoard::kIdleNotice);
   EXPECT_FALSE(board->isRippling());
+  EXPECT_TRUE(platform::animations(*board->animateView).empty()) << "stopping removes the ripple's animations";
+  EXPECT_EQ(board->animateView->borderWidth(), 0);
 }
 
 TEST_F(RecorderPanel, AHeldRecordingBecomesAnEightKilohertzWavAndItsAmr) {

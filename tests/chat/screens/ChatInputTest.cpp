@@ -2,6 +2,7 @@
 // replies, failed messages and the reception state as the chat shows it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "chat/screens/FunctionsBoard.h"
@@ -9,6 +10,7 @@
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZQuickReplyViewController.h"
+#include "media/MZQiniuTokenService.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
 #include "platform/graphics/ImageCodec.h"
@@ -402,6 +404,51 @@ TEST_F(ChatInputTest, APictureAndARecordingAreAddedAsSendingAndUploaded) {
   EXPECT_EQ(chat->items.back()->message->m_id, 0);
   settle();
   EXPECT_EQ(chat->items.back()->message->m_id, -1);
+}
+
+TEST_F(ChatInputTest, APictureWhoseUploadEndsAfterItsCellShowsAnotherRowIsStillPostedAndShownSent) {
+  http->on("POST", "/api/oauthentry").withApiMethod(MZQiniuTokenService::kMethod).json({{"response", {{"upload_token", "T1"}}}});
+  http->on("POST", "/")
+      .json({{"data", {{"attachment_id", 31}, {"attachment_full_url", "http://cdn.local/f/31.jpg"}, {"attachment_file", "f/31.jpg"}}}})
+      .hold();
+  http->on("POST", chatPath("send/message")).json({{"code", 0}, {"msg", ""}, {"data", {{"m_id", 301}}}});
+  auto chat = open();
+  auto table = chat->chatTable.lock();
+  ASSERT_TRUE(table);
+  chat->sendImage(platform::Image::withColor(platform::Color::gray(), {80, 60}));
+  const auto picture = chat->items.back();
+  table->layoutIfNeeded();
+  const auto startedOn = std::dynamic_pointer_cast<MZChatBubbleCell>(table->cellForRow({0, static_cast<long>(chat->items.size() - 1)}));
+  ASSERT_TRUE(startedOn);
+  ASSERT_EQ(startedOn->cellModelData, picture);
+  settle();
+  ASSERT_EQ(http->heldCount(), 1u) << "the upload is under way";
+  // Texts sent meanwhile push the picture's row out of view; its cell goes to the rows below.
+  std::size_t texts = 0;
+  for (; texts < 40 && startedOn->cellModelData == picture; ++texts) {
+    mztest::ui::type(*chat->input.chatTxt, "第" + std::to_string(texts) + "句\n");
+    settle();
+    table->layoutIfNeeded();
+  }
+  ASSERT_NE(startedOn->cellModelData, picture) << "the cell that started the upload shows another row";
+  // Back to the picture: whichever cell shows it now must follow its state.
+  const auto at = std::find(chat->items.begin(), chat->items.end(), picture) - chat->items.begin();
+  table->scrollToRow({0, static_cast<long>(at)}, platform::TableScrollPosition::Middle);
+  table->layoutIfNeeded();
+  auto showing = std::dynamic_pointer_cast<MZChatBubbleCell>(table->cellForRow({0, static_cast<long>(at)}));
+  ASSERT_TRUE(showing);
+  EXPECT_TRUE(showing->sendingIndicator->isAnimating());
+
+  http->releaseHeld();
+  settle();
+  const auto posts = sent();
+  ASSERT_EQ(posts.size(), texts + 1);
+  EXPECT_EQ(posts.back()["response_type"], "image");
+  EXPECT_EQ(posts.back()["content"], "31");
+  EXPECT_EQ(picture->message->m_id, 301);
+  EXPECT_EQ(table->cellForRow({0, static_cast<long>(at)}), showing) << "no layout came between";
+  EXPECT_FALSE(showing->sendingIndicator->isAnimating());
+  EXPECT_TRUE(showing->failedBT->isHidden());
 }
 
 TEST_F(ChatInputTest, TheCameraOfThePanelSendsItsPhotoAndACancelSendsNothing) {

@@ -3,6 +3,8 @@
 // pushes, and quitting a reception by the swiped conversation's uid.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "chat/MZSocketManager.h"
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "chat/screens/MZCustomerViewModel.h"
@@ -51,6 +53,21 @@ class InboxModel : public InboxTest {
     std::vector<std::string> uids;
     for (const auto& c : model->customerMessages) uids.push_back(c->uid);
     return uids;
+  }
+  // The list as it stands is what reading every stored conversation again would give.
+  void expectTheListAWholeReadGives() {
+    auto fresh = std::make_shared<Model>();
+    fresh->fetchCustomerMessagesInCacheWithResponse(nullptr);
+    ASSERT_EQ(model->customerMessages.size(), fresh->customerMessages.size());
+    for (std::size_t i = 0; i < fresh->customerMessages.size(); ++i) {
+      const auto& mine = *model->customerMessages[i];
+      const auto& read = *fresh->customerMessages[i];
+      EXPECT_EQ(mine.uid, read.uid) << i;
+      EXPECT_EQ(mine.content, read.content) << i;
+      EXPECT_EQ(mine.created_time, read.created_time) << i;
+      EXPECT_EQ(mine.message_unread_count, read.message_unread_count) << i;
+    }
+    EXPECT_EQ(model->offset_chat, fresh->offset_chat);
   }
   std::shared_ptr<Model> model;
 };
@@ -223,6 +240,7 @@ TEST_F(InboxModel, DispatcherEventsMarkTheWaitingRowRereadTheStoreAndFollowTheDe
   EXPECT_EQ(listed(), (std::vector<std::string>{"a"}));
   storeConversations({conversation("pushed", 400)});
   socket->socketMessageBlock(nullptr, false);
+  mztest::settle();
   EXPECT_EQ(listed(), (std::vector<std::string>{"pushed", "a"})) << "the list is read again from the store";
   EXPECT_EQ(values, (std::vector<bool>{true, false}));
 
@@ -259,20 +277,33 @@ TEST_F(InboxModel, APushedConversationChangesOnlyItsRowAndTheListIsWhatAFullRead
     changes["content"] = std::string("第") + std::to_string(id) + "条";
     socket->receiveMessage(chattest::messageBody(p.uid, ++id, changes));
     mztest::settle();
-    auto fresh = std::make_shared<Model>();
-    fresh->fetchCustomerMessagesInCacheWithResponse(nullptr);
-    ASSERT_EQ(model->customerMessages.size(), fresh->customerMessages.size());
-    for (std::size_t i = 0; i < fresh->customerMessages.size(); ++i) {
-      const auto& mine = *model->customerMessages[i];
-      const auto& read = *fresh->customerMessages[i];
-      EXPECT_EQ(mine.uid, read.uid) << i;
-      EXPECT_EQ(mine.content, read.content) << i;
-      EXPECT_EQ(mine.created_time, read.created_time) << i;
-      EXPECT_EQ(mine.message_unread_count, read.message_unread_count) << i;
-    }
-    EXPECT_EQ(model->offset_chat, fresh->offset_chat);
+    expectTheListAWholeReadGives();
   }
   EXPECT_EQ(listed(), (std::vector<std::string>{"b", "d", "c", "a"}));
+}
+
+// The events the store saved together reach the inbox in one turn of the loop: one read of their
+// rows and one call of the tab's handler, whatever the number of lines.
+TEST_F(InboxModel, ABurstOfPushesIsTakenWithOneReadAndOneReloadPerSave) {
+  http->on("GET", chatPath("chat/fans/list"))
+      .once()
+      .json(page({conversation("a", 1767225900), conversation("b", 1767225800), conversation("c", 1767225700)}));
+  reload(true, true);
+  std::vector<bool> values;
+  model->startSocketAndAPNS([&](bool waiting) { values.push_back(waiting); });
+  auto socket = MZSocketManager::sharedInstance();
+  std::promise<void> open;
+  socket->queue().async([gate = open.get_future().share()] { gate.wait(); });
+  const std::vector<std::string> customers = {"c", "e", "a", "d", "b"};
+  for (int i = 0; i < 60; ++i) {
+    socket->receiveMessage(chattest::messageBody(customers[static_cast<std::size_t>(i) % customers.size()], 900 + i,
+                                                 {{"created_time", 1767226000 + i}, {"content", "第" + std::to_string(i) + "条"}}));
+  }
+  open.set_value();
+  mztest::settle();
+  EXPECT_EQ(values, std::vector<bool>{false}) << "one call for the whole batch";
+  EXPECT_EQ(listed(), (std::vector<std::string>{"b", "d", "a", "e", "c"}));
+  expectTheListAWholeReadGives();
 }
 
 TEST_F(InboxModel, TheWaitingCheckAndTheDesktopClientQuestion) {

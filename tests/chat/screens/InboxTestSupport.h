@@ -41,16 +41,18 @@ inline json pageOf(const std::string& prefix, int count, std::int32_t newest = 1
 // A signed-in admin with the chat back end scripted, a navigation stack in the window and the
 // chat store at hand.
 class InboxTest : public chattest::ChatTest, protected mztest::ui::NavigationStack {
- protected:
-  void SetUp() override {
-    ChatTest::SetUp();
-    showNavigationStack();
-  }
+ public:
   // Puts conversations into the chat store as earlier loads left them.
   static void storeConversations(const std::vector<json>& rows) {
     CoreDataManager::sharedInstance()->saveEntities(rows, UserMessage::kEntityName, false, false,
                                                     [](platform::Result<CoreDataManager::Objects> saved) { ASSERT_TRUE(saved); });
     mztest::settle();
+  }
+
+ protected:
+  void SetUp() override {
+    ChatTest::SetUp();
+    showNavigationStack();
   }
   static std::vector<std::string> storedUids() {
     mztest::settle();

@@ -2,11 +2,14 @@
 // placeholder) and its editor, against the scripted chat back end and the local copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chat/MZQuickReplyService.h"
 #include "chat/screens/MZQuickReplyViewController.h"
 #include "chat/screens/MZReplyInfoViewController.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 #include "platform/ui/Application.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -162,6 +165,42 @@ TEST_F(QuickReplyTest, TypingInTheSearchBarListsTheMatchesAndADeleteThereLeavesB
   EXPECT_TRUE(list->viewModel->searchResultArray.empty());
   EXPECT_FALSE(ui::findByTag(ui::keyWindow(), QuickReplyViewModel::kTopBarTag));
   EXPECT_EQ(list->replysTableView.lock()->numberOfRows(0), 2);
+}
+
+TEST_F(QuickReplyTest, EachListMakesItsOwnCellsAndReusesThem) {
+  http->on("GET", kPath).once().json(ok({reply(3, "今天发货", 300), reply(2, "明天", 200), reply(1, "已发货了", 100)}));
+  mztest::LogCapture log;
+  auto list = openList(false);
+  auto replies = list->replysTableView.lock();
+  ASSERT_TRUE(replies);
+  replies->layoutIfNeeded();
+  auto bar = list->searchBar.lock();
+  ASSERT_TRUE(ui::type(*bar->textField(), "发货"));
+  settle();
+  auto results = list->viewModel->searchTable.lock();
+  ASSERT_TRUE(results);
+  results->layoutIfNeeded();
+  struct Case {
+    const char* name;
+    std::shared_ptr<platform::TableView> table;
+    const char* identifier;
+    std::size_t rows;
+  };
+  for (const auto& c : {Case{"the main list", replies, QuickReplyViewModel::kReplyCell, 3},
+                        Case{"the search results", results, QuickReplyViewModel::kSearchCell, 2}}) {
+    SCOPED_TRACE(c.name);
+    const auto cells = c.table->visibleCells();
+    ASSERT_EQ(cells.size(), c.rows);
+    for (const auto& cell : cells) EXPECT_EQ(cell->reuseIdentifier(), c.identifier);
+    c.table->reloadData();
+    c.table->layoutIfNeeded();
+    auto again = c.table->visibleCells();
+    std::sort(again.begin(), again.end());
+    auto before = cells;
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(again, before) << "a reload reuses the cells";
+  }
+  for (const auto& line : log.lines()) EXPECT_EQ(line.find("no cell registered"), std::string::npos) << line;
 }
 
 TEST_F(QuickReplyTest, SwipeDeleteRemovesTheRowOrShowsWhyNot) {

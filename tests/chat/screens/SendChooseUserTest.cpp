@@ -9,6 +9,7 @@
 
 #include "chat/MZMessageDataManager.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZCustomerViewModel.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
@@ -35,10 +36,16 @@ class SendChooseUser : public inboxtest::InboxTest {
     InboxTest::SetUp();
     MZChatScreens::registerScreens();
     MZSendChooseUserViewController::registerScreens();
-    auto& inbox = MZMessageDataManager::sharedInstance();
-    inbox.messages_chat = MZMessageDataManager::Rows{row("in-1", "weixin", 2), row("in-2", "pelora", 1)};
-    inbox.setMessages_unread_chat(3);
+    // The inbox as the customers tab opens it: its model reads the stored conversations.
+    http->on("GET", chatPath("logging/status")).once().json({{"code", 0}, {"msg", ""}, {"data", false}});
+    storeConversations({conversation("in-1", 200, {{"message_unread_count", 2}}),
+                        conversation("in-2", 100, {{"register_type", "pelora"}, {"message_unread_count", 1}})});
+    inbox = MZCustomerViewModel::make();
+    inbox->fetchCustomerMessagesInCacheWithResponse(nullptr);
+    settle();
+    MZMessageDataManager::sharedInstance().setMessages_unread_chat(3);
   }
+  std::shared_ptr<MZCustomerViewModel> inbox;
 
   static MZMessageDataManager::Row row(const std::string& uid, const std::string& type, std::int32_t unread = 0) {
     auto made = std::make_shared<MZUserMessageModel>();
@@ -71,7 +78,7 @@ class SendChooseUser : public inboxtest::InboxTest {
     for (const auto& r : rows) out.push_back(r->uid);
     return out;
   }
-  static std::vector<std::string> inboxUids() { return uids(*MZMessageDataManager::sharedInstance().messages_chat); }
+  std::vector<std::string> inboxUids() const { return uids(inbox->customerMessages); }
 
   void tapRow(MZSendChooseUserViewController& screen, long index) {
     ASSERT_TRUE(mztest::ui::selectRow(*screen.tableView.lock(), platform::IndexPath::forRow(index, 0)));
@@ -236,6 +243,13 @@ TEST_F(SendChooseUser, ASecondTapWhileSendingIsIgnoredAFailureKeepsTheScreenAndA
   EXPECT_FALSE(shown(screen));
   EXPECT_EQ(shownToasts(), std::vector<std::string>{"发送成功"});
   EXPECT_EQ(inboxUids(), (std::vector<std::string>{"in-2", "in-1"}));
+  // The stored row follows, so the tab read again from the store lists the customer first too.
+  EXPECT_EQ(storedUids(), (std::vector<std::string>{"in-2", "in-1"}));
+  const auto shownContent = inbox->customerMessages.front()->content;
+  inbox->fetchCustomerMessagesInCacheWithResponse(nullptr);
+  ASSERT_EQ(inboxUids(), (std::vector<std::string>{"in-2", "in-1"}));
+  EXPECT_EQ(inbox->customerMessages.front()->content, shownContent);
+  EXPECT_EQ(inbox->customerMessages.front()->nickname, "客户in-2") << "the stored row keeps the customer";
 }
 
 class SendChooseUserWay : public SendChooseUser {
