@@ -681,7 +681,8 @@ class Writer {
     for (const auto& p : pieces) {
       if (!p.area) texts.push_back(p.text);
     }
-    if (!areas && (!controls.empty() && joinTexts(texts, "").empty())) {
+    const bool controlsAct = std::any_of(controls.begin(), controls.end(), [this](const auto& c) { return holdsElements(c, true); });
+    if (!areas && controlsAct && joinTexts(texts, "").empty()) {
       // A row that only holds controls (a grid of shortcuts) is tapped on them, never between.
       text = "- " + rowMarks;
     } else if (!areas) {
