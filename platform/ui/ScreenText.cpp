@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <set>
 #include <typeinfo>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
@@ -16,12 +20,14 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageContent.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PieChartView.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
@@ -39,11 +45,13 @@ namespace {
 
 using Kind = ScreenElement::Kind;
 
-// After a label: a mark without words on the element (a tab's red dot), and the chosen tab, segment
-// or state. Before it: the tick of a ticked row or item (a check mark, a tick picture).
+// After a label: a mark without words on the element (a tab's red dot), the chosen tab, segment
+// or state, and a row or control drawn greyed out. Before it: the tick of a ticked row or item
+// (a check mark, a tick picture).
 constexpr const char* kMark = " \u2022";
 constexpr const char* kChosen = " *";
 constexpr const char* kTicked = "\u2713 ";
+constexpr const char* kDimmed = " (dimmed)";
 
 std::set<std::string>& tickPictureNames() {
   static std::set<std::string> names;
@@ -54,7 +62,7 @@ std::set<std::string>& tickPictureNames() {
 std::string withoutMarks(std::string label) {
   const std::string tick = kTicked;
   if (label.size() > tick.size() && label.compare(0, tick.size(), tick) == 0) label.erase(0, tick.size());
-  for (const std::string mark : {kChosen, kMark}) {
+  for (const std::string mark : {kDimmed, kChosen, kMark}) {
     if (label.size() > mark.size() && label.compare(label.size() - mark.size(), mark.size(), mark) == 0) {
       label.resize(label.size() - mark.size());
     }
@@ -72,15 +80,21 @@ bool isTicked(const std::shared_ptr<View>& cell) {
   return false;
 }
 
-// A screen without a title goes by the name it was made under, else its class.
-std::string screenName(const ViewController& screen) {
-  if (!screen.storyboardIdentifier().empty()) return screen.storyboardIdentifier();
-  const char* mangled = typeid(screen).name();
+// An object's class as its source names it, without the namespaces.
+template <class T>
+std::string className(const T& object) {
+  const char* mangled = typeid(object).name();
   int status = 0;
   std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string name = status == 0 && readable ? readable.get() : mangled;
   if (auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
   return name;
+}
+
+// A screen without a title goes by the name it was made under, else its class.
+std::string screenName(const ViewController& screen) {
+  if (!screen.storyboardIdentifier().empty()) return screen.storyboardIdentifier();
+  return className(screen);
 }
 
 // Screens pad texts with blanks to place them; a reader wants the words.
@@ -101,9 +115,210 @@ std::string joinTexts(const std::vector<std::string>& texts, const char* separat
   return out;
 }
 
+// A chart takes a finger where the tree lets touches through to it and, for a line chart, where a
+// screen listens to its points (the overview's income line only reads).
+bool chartTakesTouches(const std::shared_ptr<View>& view) {
+  auto lineChart = std::dynamic_pointer_cast<LineChartView>(view);
+  return view->takesTouchesInTree() && !(lineChart && !lineChart->delegate());
+}
+
+// What a person can see: what lies in the window and no opaque view in front of it covers.
+struct Sight {
+  const View* root = nullptr;  // views in front are looked for up to this one
+  Rect window;                 // empty: everything is in sight
+};
+
+// The bars are translucent: what lies under them still shows.
+bool drawnOpaque(const View& v) {
+  if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) return false;
+  const auto c = v.backgroundColor();
+  return v.alpha() >= 0.99 && c && c->alpha >= 0.99 && v.bounds().width() > 0 && v.bounds().height() > 0;
+}
+
+bool insideScrollView(const View& v) {
+  for (auto s = v.superview(); s; s = s->superview()) {
+    if (dynamic_cast<const ScrollView*>(s.get())) return true;
+  }
+  return false;
+}
+
+// Pages side by side (a paging list's other tabs) lie beside the window and are not seen; content
+// below the window is, where a list scrolls it into view. A view is covered when an opaque view
+// in front of it lies over the middle of what of it is in the window (search results over a list).
+bool inSight(const View& view, const Sight& sight) {
+  const Rect& w = sight.window;
+  if (w.width() <= 0) return true;
+  const Rect r = view.convertRect(view.bounds(), nullptr);
+  if (r.width() > 0 && (r.maxX() <= w.minX() || r.minX() >= w.maxX())) return false;
+  if (r.height() > 0 && (r.maxY() <= w.minY() || r.minY() >= w.maxY()) && !insideScrollView(view)) return false;
+  // A view that clips to no area shows nothing (a notice strip folded to no height).
+  if (view.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) return false;
+  // What of it shows: in the window and inside every view around it that clips.
+  Rect shown = r.intersection(w);
+  for (auto clip = view.superview(); clip; clip = clip->superview()) {
+    if (!clip->clipsToBounds()) continue;
+    const Rect c = clip->convertRect(clip->bounds(), nullptr);
+    if (c.width() <= 0 || c.height() <= 0) return false;
+    if (r.width() > 0 && (r.maxX() <= c.minX() || r.minX() >= c.maxX())) return false;
+    shown = shown.intersection(c);
+  }
+  // Covered where its shown part has its middle (a row half under a tool bar is judged by its
+  // half in view); a view with no shown area (content a list scrolls into view) by its own middle.
+  const Rect judged = shown.width() > 0 && shown.height() > 0 ? shown : r;
+  const Point middle{judged.midX(), judged.midY()};
+  const View* v = &view;
+  while (v && v != sight.root) {
+    auto parent = v->superview();
+    if (!parent) break;
+    const auto& subs = parent->subviews();
+    auto it = std::find_if(subs.begin(), subs.end(), [v](const auto& s) { return s.get() == v; });
+    if (it != subs.end()) {
+      for (++it; it != subs.end(); ++it) {
+        const auto& front = *it;
+        if (!front->isVisibleInTree() || !drawnOpaque(*front)) continue;
+        if (front->convertRect(front->bounds(), nullptr).contains(middle)) return false;
+      }
+    }
+    v = parent.get();
+  }
+  return true;
+}
+
+// Texts of the views in sight, depth first.
+std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight) {
+  std::vector<std::string> out;
+  std::function<void(const std::shared_ptr<View>&)> read = [&](const std::shared_ptr<View>& v) {
+    if (!v->isVisibleInTree() || !inSight(*v, sight)) return;
+    if (auto t = v->displayedText(); !t.empty()) out.push_back(std::move(t));
+    // A button's title is its text; its title label says it again.
+    std::shared_ptr<View> title;
+    if (auto b = std::dynamic_pointer_cast<Button>(v)) title = b->titleLabel();
+    for (const auto& s : v->subviews()) {
+      if (s != title) read(s);
+    }
+  };
+  read(root);
+  return out;
+}
+
+// A view out of reach of touches (user interaction off) is no element whatever gestures it holds.
+bool hasOwnTap(const View& view) {
+  if (!view.isUserInteractionEnabled()) return false;
+  for (const auto& g : view.gestureRecognizers()) {
+    if (g->isEnabled() && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) return true;
+  }
+  return false;
+}
+
+// A plain control that acts on a touch (a grid item of a picture and a caption). Buttons, fields,
+// switches and segments are read by kind; the pull-to-refresh control answers `refresh`.
+bool isPlainControl(const View& view) {
+  auto* control = dynamic_cast<const Control*>(&view);
+  if (!control || dynamic_cast<const RefreshControl*>(&view)) return false;
+  return control->actionCount(kAllEvents) > 0;
+}
+
+// The name of a view that shows no words: what it says it is, else the picture it shows.
+std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role) {
+  if (!trimmed(accessibility::label(*view)).empty()) return "(" + std::string(role) + " " + trimmed(accessibility::label(*view)) + ")";
+  std::shared_ptr<Image> picture;
+  if (auto b = std::dynamic_pointer_cast<Button>(view)) picture = b->currentImage() ? b->currentImage() : b->currentBackgroundImage();
+  // Or the picture laid on it (a close cross in a picture view of its own).
+  for (const auto& v : findViews<ImageView>(view)) {
+    if (picture && !picture->name().empty()) break;
+    if (v->isVisibleInTree() && v->image() && !v->image()->name().empty()) picture = v->image();
+  }
+  if (picture && !picture->name().empty()) return "(" + std::string(role) + " " + picture->name() + ")";
+  // A tapped picture (an advertisement banner's) goes by what it shows.
+  for (const auto& v : findViews<ImageView>(view)) {
+    if (!std::dynamic_pointer_cast<Control>(view) && v->isVisibleInTree()) return "(picture)";
+  }
+  if (std::dynamic_pointer_cast<ImageView>(view)) return "(picture)";
+  // A clear control laid over words (a state bar's "更多状态") goes by the words under it.
+  if (auto parent = view->superview(); parent && std::dynamic_pointer_cast<Control>(view)) {
+    std::vector<std::string> under;
+    for (const auto& s : parent->subviews()) {
+      if (s == view) break;
+      const Rect f = s->frame();
+      if (!s->isVisibleInTree() || !view->frame().contains({f.midX(), f.midY()})) continue;
+      for (auto& t : visibleTexts(s)) under.push_back(std::move(t));
+    }
+    if (auto words = joinTexts(under, " "); !words.empty()) return words;
+  }
+  // A swatch of colour goes by its colour.
+  if (auto colour = view->backgroundColor(); colour && colour->alpha > 0.5 && std::dynamic_pointer_cast<Control>(view)) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour->red8(), colour->green8(), colour->blue8());
+    return "(" + std::string(role) + " " + hex + ")";
+  }
+  return "(" + std::string(role) + ")";
+}
+
+// The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
+// state shown) or by its selected state beside unselected peers.
+bool chosenInRow(const std::shared_ptr<View>& view) {
+  if (view->isAccessibilitySelected()) return true;
+  auto parent = view->superview();
+  if (!parent) return false;
+  const Rect f = view->frame();
+  long peers = 0;
+  bool selectedAlone = false;
+  if (auto c = std::dynamic_pointer_cast<Control>(view)) selectedAlone = c->isSelected();
+  bool underlined = false;
+  for (const auto& s : parent->subviews()) {
+    if (s == view || !s->isVisibleInTree()) continue;
+    const bool peer = (std::dynamic_pointer_cast<Control>(s) != nullptr) == (std::dynamic_pointer_cast<Control>(view) != nullptr) &&
+                      (hasOwnTap(*s) == hasOwnTap(*view)) && std::abs(s->frame().y() - f.y()) < 1 && s->frame().width() > 0 &&
+                      !s->displayedText().empty() == !view->displayedText().empty();
+    if (peer) {
+      ++peers;
+      if (auto c = std::dynamic_pointer_cast<Control>(s); c && c->isSelected()) selectedAlone = false;
+      continue;
+    }
+    const Rect u = s->frame();
+    const auto colour = s->backgroundColor();
+    if (s->subviews().empty() && colour && colour->alpha > 0.5 && u.height() > 0 && u.height() <= 4 && u.width() >= f.width() / 3 &&
+        u.width() < f.width() * 1.5 && u.midX() >= f.minX() && u.midX() < f.maxX() && std::abs(u.minY() - f.maxY()) <= 6) {
+      underlined = true;
+    }
+  }
+  return peers > 0 && (underlined || selectedAlone);
+}
+
+// A control ticked by a tick picture lying on it or beside it alone in its own box (the current
+// one of a chooser's options, the chosen colour swatch).
+bool tickedBeside(const std::shared_ptr<View>& view) {
+  auto parent = view->superview();
+  if (!parent) return false;
+  long controls = 0;
+  bool tick = false, onIt = false;
+  for (const auto& s : parent->subviews()) {
+    if (!s->isVisibleInTree()) continue;
+    if (std::dynamic_pointer_cast<Control>(s)) ++controls;
+    auto picture = std::dynamic_pointer_cast<ImageView>(s);
+    if (!picture || !picture->image() || !tickPictureNames().count(picture->image()->name())) continue;
+    tick = true;
+    const Rect f = s->frame();
+    onIt = onIt || view->frame().contains({f.midX(), f.midY()});
+  }
+  if (onIt) return true;
+  // A row or item carries the tick of its own box.
+  for (auto v = parent; v; v = v->superview()) {
+    if (std::dynamic_pointer_cast<TableViewCell>(v) || std::dynamic_pointer_cast<CollectionViewCell>(v)) return false;
+  }
+  return tick && controls == 1;
+}
+
+bool dimmedInTree(const std::shared_ptr<View>& root) {
+  for (const auto& v : findViews<View>(root)) {
+    if (accessibility::isDimmed(*v) && v->isVisibleInTree()) return true;
+  }
+  return false;
+}
+
 class Writer {
  public:
-  explicit Writer(ScreenText& out) : out_(out) {}
+  Writer(ScreenText& out, Sight sight) : out_(out), sight_(sight) {}
 
   std::string element(Kind kind, std::string label, const std::shared_ptr<View>& view, IndexPath ip = {}, long index = 0) {
     ScreenElement e;
@@ -124,7 +339,7 @@ class Writer {
 
   // Everything under `view` a person sees, depth first.
   void walk(const std::shared_ptr<View>& view, int depth) {
-    if (!view || !view->isVisibleInTree()) return;
+    if (!view || !view->isVisibleInTree() || !inSight(*view, sight_)) return;
     if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return navigationBar(*bar, depth);
     if (auto tabs = std::dynamic_pointer_cast<TabBar>(view)) return tabBar(*tabs, depth);
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) return tableView(table, depth);
@@ -156,26 +371,16 @@ class Writer {
       if (spinner->isAnimating()) line("(busy)", depth);
       return;
     }
-    // A plain control that answers a tap (a grid item of a picture and a caption) can be tapped by
-    // its texts; it reads as before and takes no number, so the screen's numbers stay as they were.
-    if (auto control = std::dynamic_pointer_cast<Control>(view);
-        control && control->isEnabled() && control->actionCount(kTouchUpInside) > 0) {
-      if (auto texts = visibleTexts(view); !texts.empty()) {
-        ScreenElement e;
-        e.kind = Kind::Button;
-        e.label = joinTexts(texts, " ");
-        e.view = view;
-        out_.unnumbered.push_back(e);
-      }
+    // A plain control that answers a touch (a grid item of a picture and a caption, a button made
+    // of a control and its labels) is one element holding its texts.
+    if (auto control = std::dynamic_pointer_cast<Control>(view); control && isPlainControl(*control) && !holdsElements(view)) {
+      if (!control->isEnabled()) return line("[" + labelOf(view, "control") + " (disabled)]", depth);
+      return line(element(Kind::Button, labelOf(view, "control") + marks(view), view), depth);
     }
     // A tap gesture makes the view one element only where nothing inside it is one: a gesture on
     // a whole screen (ending editing, closing a menu) must not swallow the fields and rows in it.
     if (hasOwnTap(*view) && !holdsElements(view)) {
-      auto texts = visibleTexts(view);
-      if (!texts.empty()) {
-        return line(element(Kind::Tappable, joinTexts(texts, " ") + (view->isAccessibilitySelected() ? kChosen : ""), view),
-                    depth);
-      }
+      return line(element(Kind::Tappable, labelOf(view, "view") + marks(view), view), depth);
     }
     if (auto label = std::dynamic_pointer_cast<Label>(view)) line(label->text(), depth);
     for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
@@ -213,12 +418,20 @@ class Writer {
     line(buttons, depth + 1);
   }
 
+  // An alert view reads its title and message, then whatever a screen laid in it (the amount and
+  // the account a withdrawal asks about), then its buttons.
   void alertView(const AlertView& alert, int depth) {
     line("alert: " + joinTexts({alert.title(), alert.message()}, " / "), depth);
+    std::vector<std::shared_ptr<View>> fields;
     for (long i = 0; i < 2; ++i) {
-      if (auto f = alert.textFieldAtIndex(i)) line(fieldText(f), depth + 1);
+      if (auto f = alert.textFieldAtIndex(i)) {
+        fields.push_back(f);
+        line(fieldText(f), depth + 1);
+      }
     }
-    wheelsIn(std::const_pointer_cast<View>(alert.shared_from_this()), depth + 1);
+    for (const auto& s : alert.subviews()) {
+      if (std::find(fields.begin(), fields.end(), s) == fields.end()) walk(s, depth + 1);
+    }
     alertButtons(alert.buttonTitles(), depth + 1);
   }
 
@@ -230,17 +443,14 @@ class Writer {
 
   void overlay(const std::shared_ptr<View>& view, int depth) {
     if (!view->isVisibleInTree()) return;
-    ScreenText inner;
-    Writer probe(inner);
-    probe.walk(view, 0);
-    if (!inner.elements.empty()) {
+    if (holdsElements(view, true)) {
       line("sheet:", depth);
       walk(view, depth + 1);
       return;
     }
     bool busy = false;
     for (const auto& s : findViews<ActivityIndicatorView>(view)) busy = busy || (s->isAnimating() && s->isVisibleInTree());
-    const auto texts = joinTexts(visibleTexts(view), " ");
+    const auto texts = joinTexts(textsInSight(view, sight_), " ");
     if (busy) line("HUD" + (texts.empty() ? std::string() : ": " + texts), depth);
     else if (!texts.empty()) line("toast: " + texts, depth);
   }
@@ -258,19 +468,26 @@ class Writer {
     return out;
   }
 
-  // A view out of reach of touches (user interaction off) is no element whatever gestures it holds.
-  static bool hasOwnTap(const View& view) {
-    if (!view.isUserInteractionEnabled()) return false;
-    for (const auto& g : view.gestureRecognizers()) {
-      if (g->isEnabled() && std::dynamic_pointer_cast<TapGestureRecognizer>(g)) return true;
-    }
-    return false;
+  // A view's label: its texts in sight, else its name without words.
+  std::string labelOf(const std::shared_ptr<View>& view, const char* role) const {
+    auto label = joinTexts(textsInSight(view, sight_), " ");
+    return label.empty() ? nameWithoutWords(view, role) : label;
   }
 
-  bool holdsElements(const std::shared_ptr<View>& view) {
+  static std::string marks(const std::shared_ptr<View>& view) {
+    std::string out;
+    if (chosenInRow(view)) out += kChosen;
+    if (accessibility::isDimmed(*view)) out += kDimmed;
+    return out;
+  }
+
+  // Whether anything inside the view (itself too, when asked) would be numbered.
+  bool holdsElements(const std::shared_ptr<View>& view, bool itself = false) const {
     ScreenText inner;
-    Writer probe(inner);
-    for (const auto& s : view->subviews()) probe.walk(s, 0);
+    Writer probe(inner, sight_);
+    if (itself) probe.walk(view, 0);
+    else
+      for (const auto& s : view->subviews()) probe.walk(s, 0);
     return !inner.elements.empty();
   }
 
@@ -280,27 +497,39 @@ class Writer {
     return element(Kind::Field, "field: " + shown, field);
   }
 
-  std::string buttonText(const std::shared_ptr<Button>& button) {
+  std::string buttonText(const std::shared_ptr<Button>& button, const char* role = "button") {
     std::string title = trimmed(button->currentTitle());
-    if (title.empty()) title = joinTexts(visibleTexts(button), " ");
+    if (title.empty()) title = joinTexts(textsInSight(button, sight_), " ");
+    // A picture button goes by what it says it is or its picture's name, so two can be told apart.
     if (title.empty()) {
-      // A picture button goes by its picture's name, so two of them can be told apart.
-      auto picture = button->currentImage() ? button->currentImage() : button->currentBackgroundImage();
-      // Or the picture a screen laid on it (a close cross in a picture view of its own).
-      for (const auto& v : findViews<ImageView>(button)) {
-        if (picture && !picture->name().empty()) break;
-        if (v->isVisibleInTree() && v->image() && !v->image()->name().empty()) picture = v->image();
-      }
-      title = picture && !picture->name().empty() ? "(button " + picture->name() + ")" : "(button)";
+      title = nameWithoutWords(button, role);
+      // A dot of colour that acts on nothing (an unread mark beside a row's title) is a mark.
+      const std::string plain = "(" + std::string(role);
+      const bool unnamed = title == plain + ")" || title.compare(0, plain.size() + 2, plain + " #") == 0;
+      if (unnamed && button->actionCount(kAllEvents) == 0 && !hasOwnTap(*button)) return trimmed(kMark);
     }
     if (!button->isEnabled()) return "[" + title + " (disabled)]";
-    return element(Kind::Button, title, button);
+    return element(Kind::Button, (tickedBeside(button) ? kTicked : "") + title + marks(button), button);
   }
 
   void alertButtons(const std::vector<std::string>& titles, int depth) {
     std::string buttons;
     for (const auto& t : titles) buttons += (buttons.empty() ? "" : " ") + element(Kind::AlertButton, t, nullptr);
     line(buttons, depth);
+  }
+
+  // Reads a view into a piece of a line instead of lines of its own.
+  // Reads a view into a piece of a line instead of lines of its own (a list inside a row loses
+  // its rows' dashes).
+  std::string inline_(const std::shared_ptr<View>& view) {
+    const auto first = out_.lines.size();
+    walk(view, 0);
+    std::vector<std::string> pieces(out_.lines.begin() + static_cast<long>(first), out_.lines.end());
+    out_.lines.resize(first);
+    for (auto& p : pieces) {
+      if (p.compare(0, 2, "- ") == 0) p.erase(0, 2);
+    }
+    return joinTexts(pieces, " ");
   }
 
   void navigationBar(const NavigationBar& bar, int depth) {
@@ -314,14 +543,10 @@ class Writer {
       if (s == bar.titleLabel()) {
         if (!bar.title().empty()) part = "<< " + bar.title() + " >>";
       } else if (auto b = std::dynamic_pointer_cast<Button>(s)) {
-        part = buttonText(b);
+        // The bar's own back button says what it does when it shows no words.
+        part = buttonText(b, b == bar.backButton() ? "button back" : "button");
       } else {
-        Writer sub(out_);
-        const auto first = out_.lines.size();
-        sub.walk(s, 0);
-        std::vector<std::string> pieces(out_.lines.begin() + static_cast<long>(first), out_.lines.end());
-        out_.lines.resize(first);
-        part = joinTexts(pieces, " ");
+        part = inline_(s);
       }
       if (!part.empty()) text += (text.empty() ? "" : "  ") + part;
     }
@@ -356,6 +581,17 @@ class Writer {
     return false;
   }
 
+  // A section's heading or footer view: read on one line like a row where it holds something to
+  // act on (state tabs, a link, a drop-down), else its texts as a heading.
+  void sectionView(const std::shared_ptr<View>& v, const std::string& prefix, int depth) {
+    if (holdsElements(v, true)) return line(inline_(v), depth);
+    if (auto text = joinTexts(textsInSight(v, sight_), " "); !text.empty()) line(prefix + text, depth);
+  }
+
+  bool sectionViewIsBlank(const std::shared_ptr<View>& v) const {
+    return textsInSight(v, sight_).empty() && !holdsElements(v, true);
+  }
+
   void tableView(const std::shared_ptr<TableView>& table, int depth) {
     if (out_.list.expired()) out_.list = table;
     if (auto header = table->tableHeaderView()) walk(header, depth);
@@ -376,10 +612,11 @@ class Writer {
     sections.insert(sections.end(), titledAfter, titled.end());
     long shownRows = 0;
     for (const long s : sections) {
-      std::string heading;
-      if (auto h = table->headerViewForSection(s); h && h->isVisibleInTree()) heading = joinTexts(visibleTexts(h), " ");
-      if (heading.empty() && source) heading = source->titleForHeader(*table, s).value_or("");
-      if (!heading.empty()) line("# " + heading, depth);
+      if (auto h = table->headerViewForSection(s); h && h->isVisibleInTree() && inSight(*h, sight_) && !sectionViewIsBlank(h)) {
+        sectionView(h, "# ", depth);
+      } else if (source) {
+        if (auto title = source->titleForHeader(*table, s); title && !trimmed(*title).empty()) line("# " + *title, depth);
+      }
       const long rows = table->numberOfRows(s);
       long shown = 0;
       while (next != visible.end() && next->section < s) ++next;
@@ -391,7 +628,9 @@ class Writer {
         row(table, cell, *next, depth);
       }
       shownRows += shown;
-      if (source) {
+      if (auto f = footerView(*table, s); f && f->isVisibleInTree()) {
+        sectionView(f, "", depth);
+      } else if (source) {
         if (auto footer = source->titleForFooter(*table, s); footer && !footer->empty()) line(*footer, depth);
       }
     }
@@ -399,59 +638,105 @@ class Writer {
     if (hidden > 0) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
     if (auto footer = table->tableFooterView()) walk(footer, depth);
     if (auto background = table->backgroundView()) walk(background, depth);
+    // What a screen laid on the table beside its rows (an empty list's notice).
+    for (const auto& s : table->subviews()) {
+      if (std::dynamic_pointer_cast<TableViewCell>(s) || std::dynamic_pointer_cast<RefreshControl>(s)) continue;
+      if (s == table->tableHeaderView() || s == table->tableFooterView() || s == table->backgroundView()) continue;
+      if (isSectionView(*table, s)) continue;
+      walk(s, depth);
+    }
   }
 
-  // A row is one element labelled by its texts; controls inside it get numbers of their own.
-  void row(const std::shared_ptr<TableView>& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip, int depth) {
-    std::vector<RowText> pieces;
-    std::vector<std::shared_ptr<View>> controls;
-    collectRow(cell, *cell, pieces, controls);
-    std::string label = joinTexts(inReadingOrder(std::move(pieces)), " | ");
-    if (label.empty()) label = "(row)";
-    if (isTicked(cell)) label = kTicked + label;
-    std::string text = "- " + element(Kind::Row, label, table, ip);
-    for (const auto& c : controls) {
-      const auto first = out_.lines.size();
-      walk(c, 0);
-      std::vector<std::string> pieces(out_.lines.begin() + static_cast<long>(first), out_.lines.end());
-      out_.lines.resize(first);
-      text += " " + joinTexts(pieces, " ");
+  // A section's footer view: the table places it over the footer's rect, beside its rows.
+  static std::shared_ptr<View> footerView(const TableView& table, long section) {
+    const Rect place = table.rectForFooter(section);
+    if (place.height() <= 0) return nullptr;
+    for (const auto& v : table.subviews()) {
+      if (std::dynamic_pointer_cast<TableViewCell>(v) || v == table.tableHeaderView() || v == table.tableFooterView()) continue;
+      if (v->frame() == place && v != table.headerViewForSection(section)) return v;
     }
-    line(text, depth);
+    return nullptr;
+  }
+
+  static bool isSectionView(const TableView& table, const std::shared_ptr<View>& v) {
+    for (long s = 0; s < table.numberOfSections(); ++s) {
+      if (table.headerViewForSection(s) == v || footerView(table, s) == v) return true;
+    }
+    return false;
   }
 
   struct RowText {
     std::string text;
-    Rect frame;  // in the cell
+    Rect frame;                   // in the cell
+    std::shared_ptr<View> area;   // a tap area of its own inside the row
   };
+
+  // A row is one element labelled by its texts; controls inside it get numbers of their own. A
+  // view with a tap of its own inside it (each half of a row of two figures) is an element, and
+  // then the row is none: a tap lands on one of its areas.
+  void row(const std::shared_ptr<TableView>& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip, int depth) {
+    std::vector<RowText> pieces;
+    std::vector<std::shared_ptr<View>> controls;
+    collectRow(cell, *cell, pieces, controls);
+    const bool areas = std::any_of(pieces.begin(), pieces.end(), [](const RowText& p) { return p.area != nullptr; });
+    std::string rowMarks = isTicked(cell) ? kTicked : "";
+    const std::string after = dimmedInTree(cell) ? kDimmed : "";
+    std::string text;
+    std::vector<std::string> texts;
+    for (const auto& p : pieces) {
+      if (!p.area) texts.push_back(p.text);
+    }
+    const bool controlsAct = std::any_of(controls.begin(), controls.end(), [this](const auto& c) { return holdsElements(c, true); });
+    if (!areas && controlsAct && joinTexts(texts, "").empty()) {
+      // A row that only holds controls (a grid of shortcuts) is tapped on them, never between.
+      text = "- " + rowMarks;
+    } else if (!areas) {
+      texts.clear();
+      for (auto& p : inReadingOrder(std::move(pieces))) texts.push_back(std::move(p.text));
+      std::string label = joinTexts(texts, " | ");
+      if (label.empty()) label = "(row)";
+      text = "- " + element(Kind::Row, rowMarks + label + after, table, ip);
+    } else {
+      text = "- " + rowMarks;
+      std::string run;
+      for (auto& p : inReadingOrder(std::move(pieces))) {
+        if (!p.area) {
+          run += (run.empty() ? "" : " | ") + p.text;
+          continue;
+        }
+        if (!run.empty()) text += run + " ";
+        run.clear();
+        text += element(Kind::Tappable, labelOf(p.area, "view") + marks(p.area), p.area) + " ";
+      }
+      text += run + after;
+    }
+    for (const auto& c : controls) {
+      if (auto piece = inline_(c); !piece.empty()) text += (text.back() == ' ' ? "" : " ") + piece;
+    }
+    line(text, depth);
+  }
 
   void collectRow(const std::shared_ptr<View>& v, const View& cell, std::vector<RowText>& texts,
                   std::vector<std::shared_ptr<View>>& controls) {
-    if (!v->isVisibleInTree()) return;
-    if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) || std::dynamic_pointer_cast<PickerView>(v)) {
+    if (!v->isVisibleInTree() || !inSight(*v, sight_)) return;
+    if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) ||
+        std::dynamic_pointer_cast<PickerView>(v) || std::dynamic_pointer_cast<CollectionView>(v) ||
+        std::dynamic_pointer_cast<TableView>(v)) {
       controls.push_back(v);
       return;
     }
-    // A link inside the row with a tap of its own (a quick link of a picture and a caption) reads
-    // as part of the row and can be tapped by its texts, taking no number, as a plain grid item.
     if (v.get() != &cell && hasOwnTap(*v) && !holdsElements(v)) {
-      if (auto linkTexts = visibleTexts(v); !linkTexts.empty()) {
-        ScreenElement e;
-        e.kind = Kind::Tappable;
-        e.label = joinTexts(linkTexts, " ");
-        e.view = v;
-        out_.unnumbered.push_back(e);
-      }
+      texts.push_back({"", v->convertRect(v->bounds(), &cell), v});
+      return;
     }
-    if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell)});
+    if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell), nullptr});
     for (const auto& s : v->subviews()) collectRow(s, cell, texts, controls);
   }
 
   // A row's texts as a person reads them: line by line from the top, each line from the left,
   // whatever order the cell added its labels in (a detail label made by the cell comes before a
   // title label the screen adds). Texts without a place of their own keep the order of the tree.
-  static std::vector<std::string> inReadingOrder(std::vector<RowText> pieces) {
-    std::vector<std::string> out;
+  static std::vector<RowText> inReadingOrder(std::vector<RowText> pieces) {
     const bool placed = std::all_of(pieces.begin(), pieces.end(),
                                      [](const RowText& p) { return p.frame.width() > 0 && p.frame.height() > 0; });
     if (placed) {
@@ -465,20 +750,55 @@ class Writer {
         first = end;
       }
     }
-    for (auto& p : pieces) out.push_back(std::move(p.text));
-    return out;
+    return pieces;
   }
 
+  // An item is one element labelled by its texts; controls inside it (a picture's delete cross)
+  // get numbers of their own after it.
   void collectionView(const std::shared_ptr<CollectionView>& collection, int depth) {
     if (out_.list.expired()) out_.list = collection;
     for (const auto& cell : collection->visibleCells()) {
       auto ip = collection->indexPathForCell(*cell);
       if (!ip) continue;
-      auto label = joinTexts(visibleTexts(cell), " ");
+      std::vector<RowText> pieces;
+      std::vector<std::shared_ptr<View>> controls;
+      collectItem(cell, pieces, controls);
+      std::vector<std::string> texts;
+      for (auto& p : pieces) texts.push_back(std::move(p.text));
+      auto label = joinTexts(texts, " ");
       if (label.empty()) label = "(item)";
       if (isTicked(cell)) label = kTicked + label;
-      line("- " + element(Kind::Item, label, collection, *ip), depth);
+      std::string text = "- " + element(Kind::Item, label, collection, *ip);
+      for (const auto& c : controls) {
+        if (auto piece = inline_(c); !piece.empty()) text += " " + piece;
+      }
+      line(text, depth);
     }
+    // What a screen laid on the grid beside its items (a skip button under the choices).
+    for (const auto& s : collection->subviews()) {
+      if (std::dynamic_pointer_cast<CollectionViewCell>(s) || std::dynamic_pointer_cast<RefreshControl>(s)) continue;
+      walk(s, depth);
+    }
+  }
+
+  void collectItem(const std::shared_ptr<View>& v, std::vector<RowText>& texts, std::vector<std::shared_ptr<View>>& controls,
+                   bool cell = true) {
+    if (!v->isVisibleInTree() || !inSight(*v, sight_)) return;
+    if ((std::dynamic_pointer_cast<Control>(v) && isPlainControlOrButton(*v)) || (!cell && hasOwnTap(*v) && !holdsElements(v))) {
+      controls.push_back(v);
+      return;
+    }
+    if (auto t = v->displayedText(); !t.empty()) texts.push_back({t, {}, nullptr});
+    std::shared_ptr<View> title;
+    if (auto b = std::dynamic_pointer_cast<Button>(v)) title = b->titleLabel();
+    for (const auto& s : v->subviews()) {
+      if (s != title) collectItem(s, texts, controls, false);
+    }
+  }
+
+  static bool isPlainControlOrButton(const View& v) {
+    auto* button = dynamic_cast<const Button*>(&v);
+    return (button && button->isUserInteractionEnabled() && button->actionCount(kAllEvents) > 0) || isPlainControl(v);
   }
 
   void pickerView(const std::shared_ptr<PickerView>& picker, int depth) {
@@ -492,8 +812,7 @@ class Writer {
 
   // A line chart nobody listens to (the overview's income line) only reads.
   void chart(const std::shared_ptr<View>& view, int depth) {
-    auto lineChart = std::dynamic_pointer_cast<LineChartView>(view);
-    if (!view->takesTouchesInTree() || (lineChart && !lineChart->delegate())) return line(view->displayedText(), depth);
+    if (!chartTakesTouches(view)) return line(view->displayedText(), depth);
     line(element(Kind::Chart, view->displayedText(), view), depth);
   }
 
@@ -514,18 +833,83 @@ class Writer {
   }
 
   ScreenText& out_;
+  Sight sight_;
+};
+
+// Every visible view that takes a touch and was given no number, for the check that keeps every
+// control within reach.
+class ReachCheck {
+ public:
+  ReachCheck(const ScreenText& screen, Sight sight, std::string where) : screen_(screen), sight_(sight), where_(std::move(where)) {
+    for (const auto& e : screen.elements) {
+      if (auto v = e.view.lock()) numbered_.insert(v.get());
+    }
+  }
+
+  void check(const std::shared_ptr<View>& view, std::vector<std::string>& warnings) {
+    if (!view || !view->isVisibleInTree() || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
+    if (takesTouch(view) && !reached(*view)) {
+      warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" in " + where_);
+    }
+    // A button's, a field's and a picker's insides are theirs.
+    if (std::dynamic_pointer_cast<Button>(view) || std::dynamic_pointer_cast<TextField>(view) ||
+        std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<Switch>(view) ||
+        std::dynamic_pointer_cast<SegmentedControl>(view)) {
+      return;
+    }
+    for (const auto& s : view->subviews()) check(s, warnings);
+  }
+
+ private:
+  bool takesTouch(const std::shared_ptr<View>& view) const {
+    if (auto control = std::dynamic_pointer_cast<Control>(view)) {
+      if (!control->isEnabled() || std::dynamic_pointer_cast<RefreshControl>(view)) return false;
+      if (std::dynamic_pointer_cast<Button>(view)) return control->actionCount(kAllEvents) > 0 || hasOwnTap(*view);
+      return std::dynamic_pointer_cast<TextField>(view) || std::dynamic_pointer_cast<Switch>(view) ||
+             std::dynamic_pointer_cast<SegmentedControl>(view) || control->actionCount(kAllEvents) > 0;
+    }
+    if (auto area = std::dynamic_pointer_cast<TextView>(view)) return area->isEditable();
+    if (std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<DatePicker>(view)) return true;
+    if (std::dynamic_pointer_cast<LineChartView>(view) || std::dynamic_pointer_cast<PieChartView>(view)) return chartTakesTouches(view);
+    if (!hasOwnTap(*view)) return false;
+    // A tap on a whole panel around numbered things (ending editing) is theirs.
+    for (const auto& v : findViews<View>(view)) {
+      if (v != view && numbered_.count(v.get())) return false;
+    }
+    return !std::dynamic_pointer_cast<TableViewCell>(view) || !rowNumbered(*std::static_pointer_cast<TableViewCell>(view));
+  }
+
+  bool rowNumbered(const TableViewCell& cell) const {
+    for (auto s = cell.superview(); s; s = s->superview()) {
+      auto table = std::dynamic_pointer_cast<TableView>(s);
+      if (!table) continue;
+      auto ip = table->indexPathForCell(cell);
+      for (const auto& e : screen_.elements) {
+        if (e.kind == Kind::Row && ip && e.indexPath == *ip && e.view.lock() == table) return true;
+      }
+      return false;
+    }
+    return false;
+  }
+
+  bool reached(const View& view) const { return numbered_.count(&view) > 0; }
+
+  const ScreenText& screen_;
+  Sight sight_;
+  std::string where_;
+  std::set<const View*> numbered_;
 };
 
 }  // namespace
 
 ScreenText ScreenText::capture() {
   ScreenText out;
-  Writer writer(out);
   auto window = keyWindow();
   if (!window) {
     out.lines.push_back("(no screen)");
     return out;
   }
+  const Rect windowBounds = window->bounds();
   auto front = frontPresentedController();
   auto alertController = std::dynamic_pointer_cast<AlertController>(front);
   // An alert covers the screen that presented it; both are read.
@@ -533,8 +917,10 @@ ScreenText ScreenText::capture() {
   while (std::dynamic_pointer_cast<AlertController>(screenController) && screenController->presentingViewController()) {
     screenController = screenController->presentingViewController();
   }
-  if (screenController && screenController != alertController) {
-    if (screenController->isViewLoaded()) writer.walk(screenController->view(), 0);
+  std::shared_ptr<View> screenView;
+  if (screenController && screenController != alertController && screenController->isViewLoaded()) {
+    screenView = screenController->view();
+    Writer(out, Sight{screenView.get(), windowBounds}).walk(screenView, 0);
   }
   if (auto top = topViewController(); top && !std::dynamic_pointer_cast<AlertController>(top) && out.title.empty()) {
     out.title = top->title();
@@ -542,13 +928,21 @@ ScreenText ScreenText::capture() {
   if (auto top = topViewController(); top && out.title.empty()) {
     out.title = screenName(std::dynamic_pointer_cast<AlertController>(top) && screenController ? *screenController : *top);
   }
+  // The views over the screen, each seen up to itself.
+  std::vector<std::shared_ptr<View>> over;
   for (const auto& overlay : windowOverlays()) {
     if (std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay)) continue;
-    writer.overlay(overlay, 0);
+    Writer(out, Sight{overlay.get(), windowBounds}).overlay(overlay, 0);
+    over.push_back(overlay);
   }
-  for (const auto& sheet : ActionSheet::visibleActionSheets()) writer.actionSheet(*sheet, 0);
-  for (const auto& alert : AlertView::visibleAlertViews()) writer.alertView(*alert, 0);
-  if (alertController) writer.alert(*alertController, 0);
+  for (const auto& sheet : ActionSheet::visibleActionSheets()) Writer(out, Sight{sheet.get(), windowBounds}).actionSheet(*sheet, 0);
+  for (const auto& alert : AlertView::visibleAlertViews()) {
+    Writer(out, Sight{alert.get(), windowBounds}).alertView(*alert, 0);
+    over.push_back(alert);
+  }
+  if (alertController) Writer(out, Sight{nullptr, windowBounds}).alert(*alertController, 0);
+  if (screenView) ReachCheck(out, Sight{screenView.get(), windowBounds}, out.title).check(screenView, out.warnings);
+  for (const auto& v : over) ReachCheck(out, Sight{v.get(), windowBounds}, out.title).check(v, out.warnings);
   return out;
 }
 
@@ -579,10 +973,16 @@ const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
       return &e;
     }
   }
-  for (const auto& e : unnumbered) {
-    if (e.label == numberOrLabel) return &e;
+  // A row by its title, its first field, when no other row starts so.
+  const ScreenElement* titled = nullptr;
+  for (const auto& e : elements) {
+    if (e.kind != Kind::Row) continue;
+    const auto label = withoutMarks(e.label);
+    if (label.compare(0, numberOrLabel.size(), numberOrLabel) != 0 || label.compare(numberOrLabel.size(), 3, " | ") != 0) continue;
+    if (titled) return nullptr;
+    titled = &e;
   }
-  return nullptr;
+  return titled;
 }
 
 bool ScreenText::contains(const std::string& needle) const {

@@ -17,8 +17,9 @@ struct ScreenText {
   std::string title;  // the navigation title, else the front screen's own title
   std::vector<std::string> lines;
   std::vector<ScreenElement> elements;
-  // Plain controls that answer a tap, found by their texts only (they take no number).
-  std::vector<ScreenElement> unnumbered;
+  // Views in sight that take a touch but were given no number ("unreachable: <class> \"<text>\"
+  // in <screen>"): each is a control a person could touch and a command could not.
+  std::vector<std::string> warnings;
   // The front screen's first visible table (or other scrolling list), for refresh and load more.
   std::weak_ptr<ScrollView> list;
 
@@ -28,7 +29,8 @@ struct ScreenText {
   static void setTickPictures(std::vector<std::string> names);
 
   std::string text() const;
-  // By number ("3") or by the exact label; the first of equal labels.
+  // By number ("3") or by the exact label (the first of equal labels); a row also by its first
+  // field when it is the only row starting so.
   const ScreenElement* find(const std::string& numberOrLabel) const;
   bool contains(const std::string& needle) const;
   // One line naming the screen and what can be acted on, for error messages.

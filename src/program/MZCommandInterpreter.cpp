@@ -162,8 +162,10 @@ std::string MZCommandInterpreter::help() {
 void MZCommandInterpreter::showScreen() {
   MZIdleLoop::settle([] { return display::ScreenText::capture().text(); });
   screen_ = display::ScreenText::capture();
-  const std::string text = "== " + (screen_.title.empty() ? std::string("screen") : screen_.title) + " ==\n" +
-                           screen_.text() + menuLine();
+  std::string text = "== " + (screen_.title.empty() ? std::string("screen") : screen_.title) + " ==\n" +
+                     screen_.text() + menuLine();
+  // A control in sight that no command can reach: the end-to-end runs fail on these.
+  for (const auto& w : screen_.warnings) text += "warning: " + w + "\n";
   if (text == lastShown_) return;
   lastShown_ = text;
   ++shown_;

@@ -12,6 +12,9 @@
 #include "platform/kits/LocationKit.h"
 #include "platform/kits/StartupKits.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ScreenLookup.h"
+#include "platform/ui/TextView.h"
 #include "program/MZCommandInterpreter.h"
 #include "program/MZProgram.h"
 #include "shell/delegate/MZAppDelegate.h"
@@ -103,6 +106,25 @@ TEST_F(CommandInterpreterTest, AnAlertIsShownWithItsButtonsAndPressedByTitle) {
   interpreter.showScreen();
   EXPECT_EQ(interpreter.screen().text().find("alert:"), std::string::npos);
   EXPECT_TRUE(http->requests().empty());
+}
+
+// A control in sight that no command can reach is named after the screen, once per print.
+TEST_F(CommandInterpreterTest, AControlNoCommandCanReachIsNamedAfterTheScreen) {
+  interpreter.showScreen();
+  EXPECT_EQ(out.str().find("warning:"), std::string::npos) << out.str();
+  auto top = platform::screen::topViewController();
+  ASSERT_TRUE(top);
+  // A text that is only read takes no part in the numbering, so a control laid in it is out of reach.
+  auto note = std::make_shared<platform::TextView>(platform::Rect(20, 400, 280, 60));
+  note->setEditable(false);
+  note->setText("注册即表示同意协议");
+  auto agree = std::make_shared<platform::Control>(platform::Rect(0, 0, 40, 40));
+  agree->addAction(platform::kTouchUpInside, [](platform::Control&) {});
+  note->addSubview(agree);
+  top->view()->addSubview(note);
+  interpreter.showScreen();
+  EXPECT_NE(out.str().find("注册即表示同意协议\nwarning: unreachable: Control \"\" in MZSigninViewController\n"), std::string::npos)
+      << out.str();
 }
 
 TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {

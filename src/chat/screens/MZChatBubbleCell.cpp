@@ -235,6 +235,9 @@ void MZChatBubbleCell::configCellFromData(const std::shared_ptr<MZBubbleCellMode
     contentCTV->setUserInteractionEnabled(true);
     contentCTV->addSubview(text);
   }
+  // The content box is placed in the bubble by the layout: what it holds starts at its corner,
+  // wherever the model measured it in a row of its own.
+  for (const auto& content : contentCTV->subviews()) content->setFrame(platform::Rect(platform::Point{0, 0}, content->frame().size));
   bubbleConsW = model->getCellWidth();
   messageConsW = model->getMessageWidth();
   setNeedsLayout();

@@ -4,6 +4,7 @@
 
 #include "marketing/MZVoucherTexts.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Control.h"
 #include "ui/MZColorManager.h"
 
@@ -156,6 +157,8 @@ void MZVoucherCell::setViewsByData(const std::shared_ptr<MZVoucherModel>& vouche
   bgView->layer().setBorderColor(v.checked ? kAccent : kLine);
   wxCardLabel->setText(wxCardText(v));
   bgView->setBackgroundColor(cardColor(v));
+  // An invalidated voucher is drawn grey: a reader of the screen is told so.
+  platform::accessibility::setDimmed(*bgView, v.isInvalid());
 }
 
 void MZVoucherCell::shareAction() {

@@ -120,6 +120,23 @@ TEST_F(BubbleCellTest, AvatarTapsNameTheAdminOrNobody) {
   EXPECT_EQ(taps, (std::vector<std::optional<std::int32_t>>{7, std::nullopt}));
 }
 
+// The content lies inside its bubble, on either side of the row: the row's text a person reads.
+TEST_F(BubbleCellTest, TheContentLiesInsideItsBubble) {
+  for (const char* transmit : {"out", "in"}) {
+    SCOPED_TRACE(transmit);
+    auto cell = show(model("text", 3, transmit));
+    cell->setFrame(platform::Rect(0, 0, 320, 68));
+    cell->layoutIfNeeded();
+    ASSERT_EQ(cell->contentCTV->subviews().size(), 1u);
+    const auto& text = *cell->contentCTV->subviews().front();
+    const auto inRow = text.convertRect(text.bounds(), cell.get());
+    const auto bubble = cell->bubbleIV->frame();
+    EXPECT_GE(inRow.minX(), bubble.minX());
+    EXPECT_LE(inRow.maxX(), bubble.maxX());
+    EXPECT_LE(inRow.maxX(), 320);
+  }
+}
+
 TEST_F(BubbleCellTest, ReuseLeavesNothingOfTheEarlierMessage) {
   auto cell = show(model("text", 3));
   ASSERT_EQ(cell->contentCTV->subviews().size(), 1u);

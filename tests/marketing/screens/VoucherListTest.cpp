@@ -4,6 +4,7 @@
 #include "marketing/screens/MZVoucherController.h"
 #include "marketing/screens/MZVoucherDetailController.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -159,6 +160,24 @@ TEST_F(VoucherList, SegmentsAndSwipesAskTheirStateAndDropRepliesLeftBehind) {
   // Ended vouchers have no share bar.
   EXPECT_EQ(cell(0)->reuseIdentifier(), "voucherCell");
   EXPECT_EQ(*list->heightForRow(*list->tableView, IndexPath::forRow(0, 0)), 182);
+}
+
+// A reader of the screen is told which state is shown and which voucher is drawn grey.
+TEST_F(VoucherList, TheShownStateAndAnInvalidatedVoucherAreMarkedForAReader) {
+  http->on("POST", kUnstarted).json(voucherPage("promocards", 1, 1));
+  http->on("POST", kOngoing)
+      .json({{"response", {{"promocards", json::array({voucher(10, "春茶券"), voucher(11, "作废券", {{"status", 1}})})}}}});
+  open(0);
+  list->swipedAction(platform::SwipeGestureRecognizer::Direction::Left);
+  mztest::settle();
+  const auto shown = platform::screen::ScreenText::capture();
+  EXPECT_NE(shown.text().find("进行中 *]"), std::string::npos) << shown.text();
+  EXPECT_NE(shown.text().find("未开始]"), std::string::npos) << shown.text();
+  const auto* spent = shown.find("作废券");
+  ASSERT_TRUE(spent) << shown.text();
+  EXPECT_NE(spent->label.find(" (dimmed)"), std::string::npos) << spent->label;
+  ASSERT_TRUE(shown.find("春茶券"));
+  EXPECT_EQ(shown.find("春茶券")->label.find("(dimmed)"), std::string::npos) << shown.find("春茶券")->label;
 }
 
 TEST_F(VoucherList, SendingHasTwoSegmentsAndPickingListsWhatHasNotEnded) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -525,17 +529,17 @@ TEST_F(ScreenTextTest, BarItemsSetWhileTheScreenIsShownReachTheBar) {
   EXPECT_NE(text().find("<< 店铺 >>  [完成(2) (disabled)]"), std::string::npos) << text();
 }
 
-// A plain control that answers a tap (a grid item of a picture and a caption) reads as its text,
-// takes no number (the numbers after it stay as they were), and is found and tapped by its text.
-TEST_F(ScreenTextTest, APlainControlIsTappedByItsTextWithoutANumber) {
-  const auto before = ScreenText::capture();
+// A plain control that answers a tap (a grid item of a picture and a caption) is numbered like a
+// button, wherever it lies; one that acts on nothing is text only.
+TEST_F(ScreenTextTest, APlainControlIsNumberedAndTappedByItsText) {
   auto item = std::make_shared<Control>(Rect(15, 520, 100, 40));
   auto caption = std::make_shared<Label>(Rect(0, 10, 100, 20));
   caption->setText("店铺管理");
   item->addSubview(caption);
   int taps = 0;
   item->addAction(kTouchUpInside, [&taps](Control&) { ++taps; });
-  shops->view()->addSubview(item);
+  // Laid on the table beside its rows, as a tips button is.
+  shops->table->addSubview(item);
   auto silent = std::make_shared<Control>(Rect(150, 520, 100, 40));
   auto silentCaption = std::make_shared<Label>(Rect(0, 10, 100, 20));
   silentCaption->setText("说明");
@@ -543,15 +547,289 @@ TEST_F(ScreenTextTest, APlainControlIsTappedByItsTextWithoutANumber) {
   shops->view()->addSubview(silent);
 
   const auto screen = ScreenText::capture();
-  EXPECT_TRUE(screen.contains("店铺管理"));
-  ASSERT_EQ(screen.elements.size(), before.elements.size());
-  for (std::size_t i = 0; i < screen.elements.size(); ++i) EXPECT_EQ(screen.elements[i].label, before.elements[i].label);
   const auto* found = screen.find("店铺管理");
-  ASSERT_TRUE(found);
+  ASSERT_TRUE(found) << screen.text();
+  EXPECT_NE(screen.text().find("[" + std::to_string(found->number) + " 店铺管理]"), std::string::npos) << screen.text();
   ASSERT_TRUE(platform::screen::tap(*found));
   EXPECT_EQ(taps, 1);
-  // A control without a tap action is text only.
-  EXPECT_FALSE(screen.find("说明"));
+  EXPECT_TRUE(screen.contains("说明"));
+  EXPECT_FALSE(screen.find("说明")) << "a control without an action is text only";
+  EXPECT_TRUE(screen.warnings.empty()) << screen.warnings.front();
+}
+
+// A list whose rows and section views hold areas of their own: a row of two figures tapped by
+// halves, a heading of state tabs under an accent bar, a footer with a link.
+class AreaRows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<std::string> taps;
+  std::shared_ptr<View> header;
+  long state = 1;
+
+  long numberOfSections(TableView&) override { return 1; }
+  long numberOfRows(TableView&, long) override { return 2; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
+    auto cell = t.dequeueReusableCell(ip.row == 1 ? "Plain" : "Area", ip);
+    if (ip.row == 1) {
+      cell->textLabel()->setText("春茶满减券");
+      cell->detailTextLabel()->setText("5元");
+      return cell;
+    }
+    const char* halves[2][2] = {{"维权订单", "3"}, {"待发货", "99+"}};
+    for (int i = 0; i < 2; ++i) {
+      auto half = std::make_shared<View>(Rect(160.0 * i, 0, 160, 44));
+      for (int j = 0; j < 2; ++j) {
+        auto l = std::make_shared<Label>(Rect(10 + 70.0 * j, 10, 60, 20));
+        l->setText(halves[i][j]);
+        half->addSubview(l);
+      }
+      auto tap = std::make_shared<TapGestureRecognizer>();
+      tap->addAction([this, i](GestureRecognizer&) { taps.push_back(i == 0 ? "feedback" : "delivery"); });
+      half->addGestureRecognizer(tap);
+      cell->contentView()->addSubview(half);
+    }
+    return cell;
+  }
+  std::optional<double> heightForHeader(TableView&, long) override { return 40; }
+  std::optional<double> heightForFooter(TableView&, long) override { return 30; }
+  std::shared_ptr<View> viewForHeader(TableView&, long) override {
+    header = std::make_shared<View>(Rect(0, 0, 320, 40));
+    const char* titles[] = {"进行中", "退款"};
+    for (long i = 0; i < 2; ++i) {
+      auto tab = std::make_shared<Label>(Rect(160.0 * static_cast<double>(i), 0, 160, 34));
+      tab->setText(titles[i]);
+      tab->setUserInteractionEnabled(true);
+      auto tap = std::make_shared<TapGestureRecognizer>();
+      tap->addAction([this, i](GestureRecognizer&) { taps.push_back("tab" + std::to_string(i)); });
+      tab->addGestureRecognizer(tap);
+      header->addSubview(tab);
+    }
+    auto bar = std::make_shared<View>(Rect(160.0 * static_cast<double>(state), 34, 160, 2));
+    bar->setBackgroundColor(Color::rgb255(255, 80, 80));
+    header->addSubview(bar);
+    return header;
+  }
+  std::shared_ptr<View> viewForFooter(TableView&, long) override {
+    auto footer = std::make_shared<View>(Rect(0, 0, 320, 30));
+    auto link = std::make_shared<Button>(ButtonType::Custom, Rect(10, 0, 100, 30));
+    link->setTitle(std::string("点击了解更多"));
+    link->addAction(kTouchUpInside, [this](Control&) { taps.push_back("more"); });
+    footer->addSubview(link);
+    return footer;
+  }
+  void didSelectRow(TableView&, IndexPath ip) override { taps.push_back("row" + std::to_string(ip.row)); }
+};
+
+class AreaScreen : public ViewController {
+ public:
+  std::shared_ptr<AreaRows> rows = std::make_shared<AreaRows>();
+  std::shared_ptr<TableView> table;
+  std::shared_ptr<Label> empty;
+
+  void viewDidLoad() override {
+    setTitle("概况");
+    table = std::make_shared<TableView>(Rect(0, 64, 320, 400), TableViewStyle::Plain);
+    table->registerCell("Area", CellStyle::Default);
+    table->registerCell("Plain", CellStyle::Value1);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    view()->addSubview(table);
+    empty = std::make_shared<Label>(Rect(0, 300, 320, 20));
+    empty->setText("没有任何优惠哦～");
+    table->addSubview(empty);
+    table->reloadData();
+  }
+};
+
+TEST_F(ScreenTextTest, AreasInRowsAndControlsInSectionViewsAreElementsOfTheirOwn) {
+  auto screen = std::make_shared<AreaScreen>();
+  shops->navigationController()->pushViewController(screen, false);
+  mztest::ui::advance(1);
+
+  const auto shown = ScreenText::capture();
+  const auto text = shown.text();
+  EXPECT_NE(text.find("[2 进行中] [3 退款 *]\n"), std::string::npos) << "the heading's tabs, the one under the bar chosen\n" << text;
+  EXPECT_NE(text.find("- [4 维权订单 3] [5 待发货 99+]\n"), std::string::npos) << "each half is an element, the row none\n" << text;
+  EXPECT_NE(text.find("- [6 春茶满减券 | 5元]\n[7 点击了解更多]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("没有任何优惠哦～"), std::string::npos) << "the table's own subviews are read\n" << text;
+  EXPECT_EQ(text.find("(button back)"), std::string::npos);
+  for (const char* target : {"退款", "4", "5", "点击了解更多", "春茶满减券", "6"}) {
+    const auto* e = shown.find(target);
+    ASSERT_TRUE(e) << target << "\n" << text;
+    EXPECT_TRUE(screen::tap(*e)) << target;
+  }
+  EXPECT_EQ(screen->rows->taps, (std::vector<std::string>{"tab1", "feedback", "delivery", "more", "row1", "row1"}));
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+}
+
+TEST_F(ScreenTextTest, ARowIsFoundByItsFirstFieldOnlyWhenNoOtherRowStartsSo) {
+  struct Case {
+    const char* target;
+    const char* label;  // null: no element
+  };
+  shops->rows->sections = {{"店铺11", "店铺12"}, {"店铺11"}};
+  shops->table->reloadData();
+  const auto shown = ScreenText::capture();
+  const std::vector<Case> cases = {
+      {"店铺12", "店铺12"},    // its whole label
+      {"店铺11", nullptr},      // two rows start so: the whole label is needed
+      {"店铺1", nullptr},       // a part of a field is no field
+      {"店铺11 | 管理员", "店铺11 | 管理员"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const auto* e = shown.find(c.target);
+    if (!c.label) {
+      EXPECT_EQ(e, nullptr) << e->label;
+      continue;
+    }
+    ASSERT_TRUE(e) << shown.text();
+    EXPECT_EQ(e->label, c.label);
+  }
+  shops->rows->sections = {{"店铺11", "店铺12"}, {"店铺21"}};
+  shops->table->reloadData();
+  const auto again = ScreenText::capture();
+  ASSERT_TRUE(again.find("店铺11"));
+  EXPECT_EQ(again.find("店铺11")->label, "店铺11 | 管理员");
+}
+
+// Pages side by side (a paging list's tabs) and a list under an opaque view in front (search
+// results) are out of sight: not printed, not numbered.
+TEST_F(ScreenTextTest, WhatLiesBesideTheWindowOrUnderAnOpaqueViewIsNotRead) {
+  auto screen = std::make_shared<ViewController>();
+  screen->setTitle("商品管理");
+  shops->navigationController()->pushViewController(screen, false);
+  mztest::ui::advance(1);
+  auto pages = std::make_shared<ScrollView>(Rect(0, 64, 320, 300));
+  pages->setPagingEnabled(true);
+  pages->setContentSize({640, 300});
+  std::vector<int> taps(2);
+  for (int i = 0; i < 2; ++i) {
+    auto goods = std::make_shared<Button>(ButtonType::Custom, Rect(320.0 * i + 10, 10, 200, 40));
+    goods->setTitle(std::string(i == 0 ? "在售商品" : "仓库商品"));
+    goods->addAction(kTouchUpInside, [&taps, i](Control&) { ++taps[static_cast<std::size_t>(i)]; });
+    pages->addSubview(goods);
+  }
+  screen->view()->addSubview(pages);
+  auto read = [] { return ScreenText::capture(); };
+  EXPECT_TRUE(read().find("在售商品"));
+  EXPECT_FALSE(read().contains("仓库商品")) << read().text();
+  pages->setContentOffset({320, 0});
+  EXPECT_FALSE(read().contains("在售商品")) << read().text();
+  ASSERT_TRUE(read().find("仓库商品"));
+  EXPECT_TRUE(screen::tap(*read().find("仓库商品")));
+  EXPECT_EQ(taps, (std::vector<int>{0, 1}));
+
+  auto results = std::make_shared<View>(Rect(0, 64, 320, 400));
+  auto found = std::make_shared<Label>(Rect(10, 100, 200, 20));
+  found->setText("找到的订单");
+  results->addSubview(found);
+  screen->view()->addSubview(results);
+  EXPECT_TRUE(read().contains("仓库商品")) << "a clear view in front hides nothing";
+  results->setBackgroundColor(Color::white(1));
+  EXPECT_FALSE(read().contains("仓库商品")) << read().text();
+  EXPECT_TRUE(read().contains("找到的订单"));
+  EXPECT_TRUE(read().warnings.empty()) << read().warnings.front();
+}
+
+TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
+  auto screen = std::make_shared<ViewController>();
+  screen->setTitle("颜色");
+  shops->navigationItem().setBackBarButtonItem(std::make_shared<BarButtonItem>("", BarButtonItem::Style::Plain, nullptr));
+  shops->navigationController()->pushViewController(screen, false);
+  mztest::ui::advance(1);
+  std::vector<std::string> tapped;
+  auto add = [&](std::shared_ptr<Button> b, const std::string& name) {
+    b->addAction(kTouchUpInside, [&tapped, name](Control&) { tapped.push_back(name); });
+    screen->view()->addSubview(b);
+  };
+  auto swatch = std::make_shared<Button>(ButtonType::Custom, Rect(10, 100, 30, 30));
+  swatch->setBackgroundColor(Color::rgb255(0x11, 0xad, 0x62));
+  add(swatch, "green");
+  auto labelled = std::make_shared<Button>(ButtonType::Custom, Rect(50, 100, 30, 30));
+  accessibility::setLabel(*labelled, "菜单");
+  add(labelled, "menu");
+  auto dimmed = std::make_shared<Button>(ButtonType::Custom, Rect(90, 100, 60, 30));
+  dimmed->setTitle(std::string("分享"));
+  accessibility::setDimmed(*dimmed, true);
+  add(dimmed, "share");
+
+  // A dot of colour that acts on nothing is a mark; a clear button over words goes by them.
+  auto dot = std::make_shared<Button>(ButtonType::Custom, Rect(160, 100, 8, 8));
+  dot->setBackgroundColor(Color::rgb255(255, 102, 0));
+  screen->view()->addSubview(dot);
+  auto words = std::make_shared<Label>(Rect(200, 100, 80, 30));
+  words->setText("更多状态");
+  screen->view()->addSubview(words);
+  add(std::make_shared<Button>(ButtonType::Custom, Rect(200, 100, 100, 30)), "more");
+  // The current option of a chooser carries a tick picture in its own box.
+  ScreenText::setTickPictures({"tick_on"});
+  auto option = std::make_shared<View>(Rect(10, 200, 200, 50));
+  auto online = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 200, 50));
+  online->setTitle(std::string("在线接待"));
+  online->addAction(kTouchUpInside, [&tapped](Control&) { tapped.push_back("online"); });
+  auto tick = std::make_shared<ImageView>(Rect(170, 15, 20, 20));
+  tick->setImage(Image::withColor(Color::rgb255(255, 58, 49), {20, 20}));
+  tick->image()->setName("tick_on");
+  option->addSubview(online);
+  option->addSubview(tick);
+  screen->view()->addSubview(option);
+
+  const auto shown = ScreenText::capture();
+  ScreenText::setTickPictures({});
+  EXPECT_NE(shown.text().find("[1 (button back)]  << 颜色 >>"), std::string::npos) << shown.text();
+  EXPECT_NE(shown.text().find("\n•\n更多状态\n[5 更多状态]\n[6 \u2713 在线接待]\n"), std::string::npos) << shown.text();
+  for (const char* target : {"(button #11ad62)", "(button 菜单)", "分享", "更多状态", "在线接待"}) {
+    const auto* e = shown.find(target);
+    ASSERT_TRUE(e) << target << "\n" << shown.text();
+    EXPECT_TRUE(screen::tap(*e));
+  }
+  EXPECT_EQ(tapped, (std::vector<std::string>{"green", "menu", "share", "more", "online"}));
+  EXPECT_EQ(shown.find("分享")->label, "分享 (dimmed)");
+  EXPECT_TRUE(screen::tap(*shown.find("(button back)")));
+  mztest::ui::advance(1);
+  EXPECT_EQ(ScreenText::capture().title, "店铺");
+}
+
+TEST_F(ScreenTextTest, AnAlertViewReadsWhatAScreenLaidInIt) {
+  auto alert = std::make_shared<AlertView>("银行卡提现", "", std::string("取消"), std::vector<std::string>{"确认提现"});
+  auto content = std::make_shared<View>(Rect(20, 0, 230, 150));
+  for (const char* text : {"实收提现金额:", "100.00元"}) {
+    auto l = std::make_shared<Label>(Rect(20, content->subviews().size() * 30.0, 190, 20));
+    l->setText(text);
+    content->addSubview(l);
+  }
+  alert->addSubview(content);
+  alert->show();
+  const auto shown = text();
+  EXPECT_NE(shown.find("alert: 银行卡提现\n  实收提现金额:\n  100.00元\n  [8 取消] [9 确认提现]\n"), std::string::npos) << shown;
+}
+
+// The check that keeps every control within reach: a view in sight that takes a touch and got no
+// number is named; views the display leaves out of sight or that take no touch are not.
+TEST_F(ScreenTextTest, AViewThatTakesATouchButGotNoNumberIsReported) {
+  EXPECT_TRUE(ScreenText::capture().warnings.empty());
+  auto holder = std::make_shared<Button>(ButtonType::Custom, Rect(10, 470, 200, 40));
+  holder->setTitle(std::string("通知"));
+  holder->addAction(kTouchUpInside, [](Control&) {});
+  auto inner = std::make_shared<Control>(Rect(150, 5, 40, 30));
+  inner->addAction(kTouchUpInside, [](Control&) {});
+  holder->addSubview(inner);
+  shops->view()->addSubview(holder);
+  auto shown = ScreenText::capture();
+  EXPECT_TRUE(shown.warnings.empty()) << "a button's insides are its own: " << shown.warnings.front();
+
+  // The tab bar reads its tabs only: anything else laid on it cannot be reached.
+  auto strange = std::make_shared<Control>(Rect(250, 5, 40, 30));
+  auto caption = std::make_shared<Label>(Rect(0, 0, 40, 30));
+  caption->setText("签到");
+  strange->addSubview(caption);
+  strange->addAction(kTouchUpInside, [](Control&) {});
+  tabs->tabBar()->addSubview(strange);
+  shown = ScreenText::capture();
+  ASSERT_EQ(shown.warnings.size(), 1u) << shown.text();
+  EXPECT_EQ(shown.warnings.front(), "unreachable: Control \"签到\" in 店铺");
+  strange->setUserInteractionEnabled(false);
+  EXPECT_TRUE(ScreenText::capture().warnings.empty()) << "a control that takes no touches is no gap";
 }
 
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {

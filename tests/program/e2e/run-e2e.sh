@@ -5,7 +5,8 @@
 # the next on the same MZ_HOME (a start on the session the previous run kept); every run must exit 0.
 # The platform is always stopped. A "# road: TEXT" line names the element the script enters its
 # screens by; while no screen of a failed run ever showed it (the road is not built yet), the
-# script is skipped with exit code 77 instead of failing.
+# script is skipped with exit code 77 instead of failing. A screen with a view in sight that takes a
+# touch but got no number (the program prints "warning: unreachable: ...") fails the script.
 # Usage: run-e2e.sh MERCHANT_CLIENT LOCAL_PLATFORM DATA_DIR SCRIPT
 set -euo pipefail
 client=$1 platform=$2 data=$3 script=$4
@@ -51,6 +52,12 @@ while [ -f "$work/run-$run.txt" ]; do
     fi
     echo "e2e: merchant-client (run $run) exited with $status; the platform's log:" >&2
     tail -n 40 "$work/log" >&2
+    exit 1
+  fi
+  # Every control in sight must be reachable by a command: the program names each it could not reach.
+  if grep -q '^warning: unreachable:' "$work/screens-$run"; then
+    echo "e2e: run $run printed views no command can reach:" >&2
+    grep '^warning: unreachable:' "$work/screens-$run" | sort -u >&2
     exit 1
   fi
   run=$((run + 1))
