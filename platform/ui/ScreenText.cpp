@@ -870,13 +870,23 @@ class ReachCheck {
     }
     if (auto area = std::dynamic_pointer_cast<TextView>(view)) return area->isEditable();
     if (std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<DatePicker>(view)) return true;
-    if (std::dynamic_pointer_cast<LineChartView>(view) || std::dynamic_pointer_cast<PieChartView>(view)) return chartTakesTouches(view);
+    // A chart inside a row is touched through its row (`touch <row> <n>`).
+    if (std::dynamic_pointer_cast<LineChartView>(view) || std::dynamic_pointer_cast<PieChartView>(view)) {
+      return chartTakesTouches(view) && !inNumberedRow(*view);
+    }
     if (!hasOwnTap(*view)) return false;
     // A tap on a whole panel around numbered things (ending editing) is theirs.
     for (const auto& v : findViews<View>(view)) {
       if (v != view && numbered_.count(v.get())) return false;
     }
     return !std::dynamic_pointer_cast<TableViewCell>(view) || !rowNumbered(*std::static_pointer_cast<TableViewCell>(view));
+  }
+
+  bool inNumberedRow(const View& view) const {
+    for (auto s = view.superview(); s; s = s->superview()) {
+      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(s)) return rowNumbered(*cell);
+    }
+    return false;
   }
 
   bool rowNumbered(const TableViewCell& cell) const {

@@ -216,12 +216,9 @@ TEST_F(ChatMediaTest, PictureAndVoiceBubblesReadAndTakeTapsInTheTextDisplay) {
   EXPECT_EQ(MZChatBubbleCell::getPlayingMId(), 2);
   EXPECT_EQ(platform::AudioPlayer::playingCount(), 1u);
 
-  // The bubble itself, not its row (which reads the same).
+  // The bubble is an area of its own in its row.
   shown = platform::screen::ScreenText::capture();
-  const platform::screen::ScreenElement* picture = nullptr;
-  for (const auto& e : shown.unnumbered) {
-    if (e.label == "(picture)") picture = &e;
-  }
+  const auto* picture = shown.find("(picture)");
   ASSERT_TRUE(picture) << shown.text();
   ASSERT_TRUE(platform::screen::tap(*picture));
   settle();

@@ -177,10 +177,11 @@ TEST_F(ScreenWheelsTest, AWheelInATableRowIsItsOwnElementAndARepeatedTitleTurnsT
   table->layoutIfNeeded();
 
   auto shown = ScreenText::capture();
-  EXPECT_TRUE(shown.contains("- [1 (row)] [2 picker: 00时 (96 choices)]")) << shown.text();
-  ASSERT_TRUE(screen::pick(element(shown, "2"), {"22时"}));
+  // A row holding nothing but its wheel is no element of its own.
+  EXPECT_TRUE(shown.contains("- [1 picker: 00时 (96 choices)]")) << shown.text();
+  ASSERT_TRUE(screen::pick(element(shown, "1"), {"22时"}));
   EXPECT_EQ(hours->turned, std::vector<long>{46}) << "back two hours, not on 22 hours";
-  ASSERT_TRUE(screen::pick(element(ScreenText::capture(), "2"), {"01时"}));
+  ASSERT_TRUE(screen::pick(element(ScreenText::capture(), "1"), {"01时"}));
   EXPECT_EQ(hours->turned.back(), 49);
 }
 
