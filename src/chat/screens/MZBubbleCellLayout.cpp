@@ -371,9 +371,9 @@ void MZBubbleCellModel::fetchVoice(const std::shared_ptr<MZBubbleCellModel>& mod
   // The row lists hold the model; the completions hold it weakly, so a late recording of a list
   // that is gone changes nothing.
   std::weak_ptr<MZBubbleCellModel> weak = model;
-  downloadVoice(model->message->resource_url, [weak](platform::Result<std::filesystem::path> amr) {
+  downloadVoice(model->message->resource_url, {[weak](platform::Result<std::filesystem::path> amr) {
     if (!amr) return platform::logError("File downloaded error: " + amr.error().describe());
-    convertVoice(*amr, [weak](platform::Result<std::filesystem::path> wav) {
+    convertVoice(*amr, {[weak](platform::Result<std::filesystem::path> wav) {
       // A recording that cannot be read or is too long keeps its placeholder, as a failed download.
       if (!wav) return platform::logWarning("voice not measured: " + wav.error().describe());
       auto self = weak.lock();
@@ -382,6 +382,6 @@ void MZBubbleCellModel::fetchVoice(const std::shared_ptr<MZBubbleCellModel>& mod
         self->setVoiceDuration(*seconds);
         self->widenShownBubble();
       }
-    });
-  });
+    }, "voice conversion"});
+  }, "voice download"});
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Completion.h"
 #include "platform/foundation/Result.h"
 
 namespace platform {
@@ -74,7 +75,9 @@ class MZBubbleCellModel {
   // The most of a received recording that is downloaded: a minute, the longest the recorder makes,
   // is about 100 KB.
   static constexpr std::int64_t kMaximumVoiceBytes = 2LL << 20;
-  using VoiceHandler = std::function<void(platform::Result<std::filesystem::path>)>;
+  // Answered once, on the main loop; a handler dropped unanswered (a download task that went)
+  // reports itself as lost.
+  using VoiceHandler = platform::Completion<platform::Result<std::filesystem::path>>;
   // Downloads a received recording's AMR rendition into its file (voiceFile), at most
   // kMaximumVoiceBytes; `done` gets the file, or the error, on the main loop.
   static void downloadVoice(const std::string& resourceUrl, VoiceHandler done);

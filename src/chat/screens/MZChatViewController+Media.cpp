@@ -150,7 +150,7 @@ void MZChatViewController::playAudio(const std::shared_ptr<MZChatBubbleCell>& ce
   std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
   std::weak_ptr<MZChatBubbleCell> weakCell = cell;
   if (!message->resource_url.empty()) {
-    MZBubbleCellModel::downloadVoice(message->resource_url, [weak, weakCell](platform::Result<std::filesystem::path> amr) {
+    MZBubbleCellModel::downloadVoice(message->resource_url, {[weak, weakCell](platform::Result<std::filesystem::path> amr) {
       auto self = weak.lock();
       if (!self) return;
       if (!amr) {
@@ -159,7 +159,7 @@ void MZChatViewController::playAudio(const std::shared_ptr<MZChatBubbleCell>& ce
         return;
       }
       if (auto tapped = weakCell.lock()) self->playVoiceFile(*amr, tapped);
-    });
+    }, "voice download"});
     return;
   }
   if (message->currentVoice) playVoiceFile(*message->currentVoice, cell);
@@ -176,7 +176,7 @@ void MZChatViewController::playVoiceFile(const std::filesystem::path& amr, const
   if (std::filesystem::exists(wav, ec)) return playWav(wav, cell);
   std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
   std::weak_ptr<MZChatBubbleCell> weakCell = cell;
-  MZBubbleCellModel::convertVoice(amr, [weak, weakCell](platform::Result<std::filesystem::path> made) {
+  MZBubbleCellModel::convertVoice(amr, {[weak, weakCell](platform::Result<std::filesystem::path> made) {
     auto self = weak.lock();
     auto tapped = weakCell.lock();
     if (!self || !tapped) return;
@@ -191,7 +191,7 @@ void MZChatViewController::playVoiceFile(const std::filesystem::path& amr, const
     }
     self->showVoiceLength(*made, *tapped);
     self->playWav(*made, tapped);
-  });
+  }, "voice conversion"});
 }
 
 void MZChatViewController::showVoiceLength(const std::filesystem::path& wav, MZChatBubbleCell& cell) {
