@@ -108,6 +108,7 @@ void AlertController::loadView() {
   }
   box->setFrame(Rect(box->frame().x(), style_ == Style::Alert ? (screen.height() - y) * 0.5 : screen.height() - y - 10, w, y));
   v->addSubview(box);
+  box_ = box;
   setView(v);
 }
 

@@ -42,6 +42,9 @@ class AlertController : public ViewController {
   bool tapAction(const std::shared_ptr<AlertAction>& action);
 
   void loadView() override;
+  // The box the alert draws itself (title, message, fields, buttons); whatever else lies in view()
+  // a screen laid there (a wheel, a list of choices).
+  std::shared_ptr<View> alertBox() const { return box_; }
 
  private:
   std::optional<std::string> title_;
@@ -50,6 +53,7 @@ class AlertController : public ViewController {
   std::vector<std::shared_ptr<AlertAction>> actions_;
   std::shared_ptr<AlertAction> preferred_;
   std::vector<std::shared_ptr<TextField>> textFields_;
+  std::shared_ptr<View> box_;
 };
 
 }  // namespace platform

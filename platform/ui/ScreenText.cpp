@@ -32,6 +32,8 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -140,6 +142,27 @@ bool insideScrollView(const View& v) {
     if (dynamic_cast<const ScrollView*>(s.get())) return true;
   }
   return false;
+}
+
+// The screen a container shows (a tab's, a navigation's top), not following presentations.
+std::shared_ptr<ViewController> shownScreen(std::shared_ptr<ViewController> c) {
+  for (;;) {
+    std::shared_ptr<ViewController> inner;
+    if (auto tab = std::dynamic_pointer_cast<TabBarController>(c)) inner = tab->selectedViewController();
+    else if (auto nav = std::dynamic_pointer_cast<NavigationController>(c)) inner = nav->topViewController();
+    if (!inner) return c;
+    c = std::move(inner);
+  }
+}
+
+// The views a screen laid in an alert beside the box the alert draws itself.
+std::vector<std::shared_ptr<View>> alertContent(AlertController& alert) {
+  std::vector<std::shared_ptr<View>> out;
+  if (!alert.isViewLoaded()) return out;
+  for (const auto& s : alert.view()->subviews()) {
+    if (s != alert.alertBox()) out.push_back(s);
+  }
+  return out;
 }
 
 // Pages side by side (a paging list's other tabs) lie beside the window and are not seen; content
@@ -410,7 +433,9 @@ class Writer {
   void alert(AlertController& alert, int depth) {
     line("alert: " + joinTexts({alert.alertTitle().value_or(""), alert.message().value_or("")}, " / "), depth);
     for (const auto& f : alert.textFields()) line(fieldText(f), depth + 1);
-    if (alert.isViewLoaded()) wheelsIn(alert.view(), depth + 1);
+    // What a screen laid in the alert beside its own box (a wheel, a list of choices), read and
+    // numbered like any view.
+    for (const auto& s : alertContent(alert)) walk(s, depth + 1);
     std::string buttons;
     for (const auto& a : alert.displayedActions()) {
       buttons += (buttons.empty() ? "" : " ") + element(Kind::AlertButton, a->title(), nullptr);
@@ -932,12 +957,11 @@ ScreenText ScreenText::capture() {
     screenView = screenController->view();
     Writer(out, Sight{screenView.get(), windowBounds}).walk(screenView, 0);
   }
-  if (auto top = topViewController(); top && !std::dynamic_pointer_cast<AlertController>(top) && out.title.empty()) {
-    out.title = top->title();
-  }
-  if (auto top = topViewController(); top && out.title.empty()) {
-    out.title = screenName(std::dynamic_pointer_cast<AlertController>(top) && screenController ? *screenController : *top);
-  }
+  // Under an alert, the screen named is the one it covers: the shown screen inside its containers.
+  auto named = topViewController();
+  if (std::dynamic_pointer_cast<AlertController>(named) && screenController) named = shownScreen(screenController);
+  if (named && out.title.empty()) out.title = named->title();
+  if (named && out.title.empty()) out.title = screenName(*named);
   // The views over the screen, each seen up to itself.
   std::vector<std::shared_ptr<View>> over;
   for (const auto& overlay : windowOverlays()) {
@@ -950,7 +974,10 @@ ScreenText ScreenText::capture() {
     Writer(out, Sight{alert.get(), windowBounds}).alertView(*alert, 0);
     over.push_back(alert);
   }
-  if (alertController) Writer(out, Sight{nullptr, windowBounds}).alert(*alertController, 0);
+  if (alertController) {
+    Writer(out, Sight{nullptr, windowBounds}).alert(*alertController, 0);
+    for (const auto& v : alertContent(*alertController)) ReachCheck(out, Sight{nullptr, windowBounds}, out.title).check(v, out.warnings);
+  }
   if (screenView) ReachCheck(out, Sight{screenView.get(), windowBounds}, out.title).check(screenView, out.warnings);
   for (const auto& v : over) ReachCheck(out, Sight{v.get(), windowBounds}, out.title).check(v, out.warnings);
   return out;

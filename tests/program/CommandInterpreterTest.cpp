@@ -80,7 +80,7 @@ TEST_F(CommandInterpreterTest, APersonSignsInByTypingCommandsAndSeesTheShopList)
 
   interpreter.showScreen();
   const std::string signin = out.str();
-  EXPECT_EQ(signin, "== MZSigninViewController ==\n[1 field: (手机号)]\n[2 field: (密码)]\n[3 登录]\n[4 忘记密码？]\n");
+  EXPECT_EQ(signin, "== 登录 ==\n[1 field: (手机号)]\n[2 field: (密码)]\n[3 登录]\n[4 忘记密码？]\n");
 
   run({"type 1 13800000000", "type 2 secret12", "tap 登录"});
   const auto token = http->requests().at(0);

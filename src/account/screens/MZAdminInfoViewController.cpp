@@ -58,6 +58,7 @@ MZAdminInfoViewController::MZAdminInfoViewController() {
 }
 
 void MZAdminInfoViewController::viewDidLoad() {
+  setTitle("管理员详情");
   auto card = std::make_shared<platform::TableViewCell>();
   for (const auto& part : std::initializer_list<std::shared_ptr<platform::View>>{avatarImageView, nickNameTxt, accountTxt, tagImageView}) {
     card->contentView()->addSubview(part);

@@ -42,6 +42,7 @@ void MZAdminListViewController::loadView() {
 }
 
 void MZAdminListViewController::viewDidLoad() {
+  setTitle("店铺管理员");
   if (!viewModel) viewModel = std::make_shared<MZAdminListViewModel>();
   tableView->setTableFooterView(std::make_shared<platform::View>());
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(viewModel));

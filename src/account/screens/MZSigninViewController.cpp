@@ -75,6 +75,7 @@ void MZSigninViewController::buildViews() {
 }
 
 void MZSigninViewController::viewDidLoad() {
+  setTitle("登录");
   buildViews();
   const double screenWidth = platform::Screen::main().bounds().size.width;
   // The line and the box draw as 0.5-point outlines through a border layer of their own.

@@ -62,6 +62,7 @@ bool MZTeamTableViewController::isSearchTable(const platform::TableView& table) 
 }
 
 void MZTeamTableViewController::viewDidLoad() {
+  setTitle("选择店铺");
   auto self = std::static_pointer_cast<MZTeamTableViewController>(shared_from_this());
   const auto bounds = view()->bounds();
   view()->setBackgroundColor(platform::Color::rgb255(243, 244, 245));

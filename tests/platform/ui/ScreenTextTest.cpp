@@ -804,6 +804,37 @@ TEST_F(ScreenTextTest, AnAlertViewReadsWhatAScreenLaidInIt) {
   EXPECT_NE(shown.find("alert: 银行卡提现\n  实收提现金额:\n  100.00元\n  [8 取消] [9 确认提现]\n"), std::string::npos) << shown;
 }
 
+// A screen lays its own choices in an alert controller's view (the permission levels under
+// "选择权限"): they are read, numbered and pressed like any view, and the reach check sees them.
+TEST_F(ScreenTextTest, AnAlertControllerReadsWhatAScreenLaidInIt) {
+  auto alert = std::make_shared<AlertController>(std::nullopt, "选择权限\n\n\n", AlertController::Style::Alert);
+  std::vector<std::string> chosen;
+  auto container = std::make_shared<View>(Rect(13.5, 250, 243, 132));
+  auto caption = std::make_shared<Label>(Rect(0, 0, 243, 20));
+  caption->setText("当前: 客服");
+  container->addSubview(caption);
+  for (const char* level : {"高级管理员", "客服"}) {
+    auto b = std::make_shared<Button>(ButtonType::Custom, Rect(0, 30.0 + 40.0 * (container->subviews().size() - 1), 243, 36));
+    b->setTitle(level);
+    b->addAction(kTouchUpInside, [&chosen, level](Control&) { chosen.push_back(level); });
+    container->addSubview(b);
+  }
+  alert->view()->addSubview(container);
+  alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+  alert->addAction(std::make_shared<AlertAction>("确定", AlertAction::Style::Default));
+  shops->presentViewController(alert, true);
+  mztest::ui::advance(1);
+
+  const auto screen = ScreenText::capture();
+  const auto shown = screen.text();
+  EXPECT_NE(shown.find("alert: 选择权限\n  当前: 客服\n  [8 高级管理员]\n  [9 客服]\n  [10 取消] [11 确定]\n"), std::string::npos) << shown;
+  EXPECT_TRUE(screen.warnings.empty()) << screen.warnings.front();
+  const auto* level = screen.find("高级管理员");
+  ASSERT_TRUE(level) << shown;
+  EXPECT_TRUE(screen::tap(*level));
+  EXPECT_EQ(chosen, std::vector<std::string>{"高级管理员"});
+}
+
 // The check that keeps every control within reach: a view in sight that takes a touch and got no
 // number is named; views the display leaves out of sight or that take no touch are not.
 TEST_F(ScreenTextTest, AViewThatTakesATouchButGotNoNumberIsReported) {
