@@ -81,7 +81,10 @@ json dialogues(GatewayCall& call) {
   for (auto it = messages.rbegin(); it != messages.rend() && static_cast<std::int64_t>(page.size()) < limit; ++it) {
     const auto id = (*it)["m_id"].get<std::int64_t>();
     if (before > 0 && (newer ? id <= before : id >= before)) continue;
-    page.push_back(messageRow(*buyer, *it));
+    auto row = messageRow(*buyer, *it);
+    // The sample's pictures and recordings are named by path on the static-file host.
+    if (row["resource_url"].is_string()) row["resource_url"] = absolute(call.staticBase, row["resource_url"].get<std::string>());
+    page.push_back(std::move(row));
   }
   return chatData({{"marked_count", 0}, {"data_list", page}});
 }

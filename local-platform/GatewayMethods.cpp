@@ -30,6 +30,10 @@ std::string GatewayCall::keepFile(std::string bytes, std::string contentType) {
   return staticBase + path;
 }
 
+std::string absolute(const std::string& base, const std::string& address) {
+  return !address.empty() && address.front() == '/' ? base + address : address;
+}
+
 nlohmann::json gatewayError(int code, const std::string& message) {
   return {{"error_response", {{"code", code}, {"msg", message}}}};
 }

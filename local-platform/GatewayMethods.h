@@ -39,6 +39,9 @@ using GatewayMethods = std::map<std::string, GatewayMethod, std::less<>>;
 // The chat back end's calls, by path below "/mobile/api/"; the reply is {"code", "msg", "data"}.
 using ChatMethods = GatewayMethods;
 
+// An address the data gives as a path ("/...") on the host at `base`; any other address as it is.
+std::string absolute(const std::string& base, const std::string& address);
+
 nlohmann::json gatewayError(int code, const std::string& message);
 nlohmann::json gatewayResponse(nlohmann::json response);
 nlohmann::json chatError(int code, const std::string& message);

@@ -122,10 +122,6 @@ bool inGroup(const json& item, std::int64_t tagId) {
   return std::any_of(ids.begin(), ids.end(), [&](const json& id) { return id == tagId; });
 }
 
-std::string absolute(const std::string& base, const std::string& address) {
-  return !address.empty() && address.front() == '/' ? base + address : address;
-}
-
 // A group as the client reads it, with the number of goods in it.
 json shownTag(GatewayCall& call, const json& tag) {
   const std::int64_t id = wholeAt(tag, "id");

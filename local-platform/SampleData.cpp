@@ -120,15 +120,42 @@ platform::Result<SampleData> SampleData::load(const std::filesystem::path& folde
     texts[name] = std::move(text).value();
   }
   MZ_TRY(auto data, fromTexts(texts));
-  // The goods' sample pictures, served by the static-file host under /goods/.
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder / "pictures", ec)) {
-    if (!entry.is_regular_file(ec) || entry.path().extension() != ".png") continue;
-    auto bytes = platform::readFile(entry.path());
-    if (!bytes) {
-      return platform::Error(kErrorDomain, 1, "pictures/" + entry.path().filename().string() + " cannot be read: " + bytes.error().message);
+  // The goods' sample pictures under /goods/<name>; the recordings of the conversations under
+  // /chat/<name> without ".amr", as the cloud store names a recording (the client asks for its
+  // "!12k.amr" rendition).
+  struct Media {
+    const char* folder;
+    const char* extension;
+    const char* contentType;
+    const char* prefix;
+    bool keepsExtension;
+  };
+  for (const Media& media : {Media{"pictures", ".png", "image/png", "/goods/", true},
+                             Media{"recordings", ".amr", "audio/amr", "/chat/", false}}) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / media.folder, ec)) {
+      if (!entry.is_regular_file(ec) || entry.path().extension() != media.extension) continue;
+      const auto name = entry.path().filename().string();
+      auto bytes = platform::readFile(entry.path());
+      if (!bytes) return platform::Error(kErrorDomain, 1, std::string(media.folder) + "/" + name + " cannot be read: " + bytes.error().message);
+      // The client converts a recording from AMR-NB; a file of another kind would only fail there.
+      if (std::string(media.extension) == ".amr" && bytes->rfind("#!AMR\n", 0) != 0) {
+        return platform::Error(kErrorDomain, 1, std::string(media.folder) + "/" + name + " is not an AMR-NB file");
+      }
+      const auto served = media.keepsExtension ? name : entry.path().stem().string();
+      data.files[media.prefix + served] = {media.contentType, std::move(bytes).value()};
     }
-    data.files["/goods/" + entry.path().filename().string()] = {"image/png", std::move(bytes).value()};
+  }
+  // A message's picture or recording named by path is one of those files.
+  for (const auto& buyer : data.chat["buyers"]) {
+    for (const auto& message : buyer["messages"]) {
+      const auto resource = message.value("resource_url", json());
+      if (!resource.is_string()) continue;
+      const auto path = resource.get<std::string>();
+      if (!path.empty() && path.front() == '/' && !data.files.count(path)) {
+        return problem("chat", "message " + message["m_id"].dump() + " names " + path + ", which no file of the data folder serves");
+      }
+    }
   }
   return data;
 }

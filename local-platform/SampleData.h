@@ -41,7 +41,7 @@ struct SampleData {
   struct File {
     std::string contentType, bytes;
   };
-  std::map<std::string, File> files;  // what the client uploaded, by path on the static-file host
+  std::map<std::string, File> files;  // the sample pictures and recordings and what the client uploaded, by path on the static-file host
   std::set<std::string> uploadTokens;  // handed out for the upload host
 
   // Reads "<name>.json" of every file in kFiles.

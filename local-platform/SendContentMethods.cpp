@@ -58,10 +58,6 @@ std::string yuan(std::int64_t cents) {
   return std::to_string(cents / 100) + (part < 10 ? ".0" : ".") + std::to_string(part);
 }
 
-std::string absolute(const std::string& base, const std::string& address) {
-  return !address.empty() && address.front() == '/' ? base + address : address;
-}
-
 // The article of the content, as the back end lists a news message's items; null when the shop has
 // no such content.
 json article(GatewayCall& call, const std::string& kind, std::int64_t id) {

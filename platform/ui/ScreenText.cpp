@@ -72,6 +72,14 @@ std::string withoutMarks(std::string label) {
   return label;
 }
 
+// A picture playing its frames (a recording's sound waves while it plays) reads so where it lies;
+// a picture at rest says nothing.
+constexpr const char* kAnimating = "(animating)";
+bool isAnimatingPicture(const View& view) {
+  auto* picture = dynamic_cast<const ImageView*>(&view);
+  return picture && picture->isAnimating() && !picture->animationImages().empty();
+}
+
 // A ticked row or item: the cell's check mark, or a tick picture shown anywhere in it.
 bool isTicked(const std::shared_ptr<View>& cell) {
   if (auto c = std::dynamic_pointer_cast<TableViewCell>(cell); c && c->accessoryType() == CellAccessory::Checkmark) return true;
@@ -394,6 +402,7 @@ class Writer {
       if (spinner->isAnimating()) line("(busy)", depth);
       return;
     }
+    if (isAnimatingPicture(*view)) line(kAnimating, depth);
     // A plain control that answers a touch (a grid item of a picture and a caption, a button made
     // of a control and its labels) is one element holding its texts.
     if (auto control = std::dynamic_pointer_cast<Control>(view); control && isPlainControl(*control) && !holdsElements(view)) {
@@ -755,6 +764,7 @@ class Writer {
       return;
     }
     if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell), nullptr});
+    if (isAnimatingPicture(*v)) texts.push_back({kAnimating, v->convertRect(v->bounds(), &cell), nullptr});
     for (const auto& s : v->subviews()) collectRow(s, cell, texts, controls);
   }
 
@@ -814,6 +824,7 @@ class Writer {
       return;
     }
     if (auto t = v->displayedText(); !t.empty()) texts.push_back({t, {}, nullptr});
+    if (isAnimatingPicture(*v)) texts.push_back({kAnimating, {}, nullptr});
     std::shared_ptr<View> title;
     if (auto b = std::dynamic_pointer_cast<Button>(v)) title = b->titleLabel();
     for (const auto& s : v->subviews()) {

@@ -143,6 +143,7 @@ std::string MZCommandInterpreter::help() {
          "  return                    back                      refresh | more\n"
          "  swipe <row> [<action>]    press <alert button>      pick <picker> <value>...\n"
          "  wait <seconds>            wait until <text> [<seconds>]\n"
+         "  wait while <text> [<seconds>]\n"
          "  expect <text>             png <file>                show\n"
          "  push <json>               open <url>                background | foreground\n"
          "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
@@ -404,7 +405,9 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
 }
 
 Result<void> MZCommandInterpreter::wait(const std::vector<std::string>& words) {
-  if (words.size() >= 3 && words[1] == "until") {
+  // "until": the text comes; "while": the text goes (a recording that stops playing).
+  if (words.size() >= 3 && (words[1] == "until" || words[1] == "while")) {
+    const bool comes = words[1] == "until";
     auto bound = kDefaultWaitBound;
     std::string text = rest(words, 2);
     // A last word that is a number is the bound, unless it is all there is.
@@ -414,16 +417,16 @@ Result<void> MZCommandInterpreter::wait(const std::vector<std::string>& words) {
         text = rest(std::vector<std::string>(words.begin(), words.end() - 1), 2);
       }
     }
-    bool found = MZIdleLoop::waitUntil(
+    bool reached = MZIdleLoop::waitUntil(
         [&] {
           screen_ = display::ScreenText::capture();
-          return screen_.contains(text);
+          return screen_.contains(text) == comes;
         },
         bound);
-    if (found) return platform::success();
-    return failure("\"" + text + "\" did not show; " + screen_.summary());
+    if (reached) return platform::success();
+    return failure("\"" + text + (comes ? "\" did not show; " : "\" is still on screen; ") + screen_.summary());
   }
-  if (words.size() != 2) return failure("usage: wait <seconds> | wait until <text> [<seconds>]");
+  if (words.size() != 2) return failure("usage: wait <seconds> | wait until <text> [<seconds>] | wait while <text> [<seconds>]");
   auto s = seconds(words[1]);
   if (!s) return failure("usage: wait <seconds>: \"" + words[1] + "\" is not a number of seconds");
   MZIdleLoop::wait(duration(*s));

@@ -88,7 +88,7 @@ TEST_F(CommandInterpreterTest, APersonSignsInByTypingCommandsAndSeesTheShopList)
   EXPECT_EQ(token.parameters().at("username"), "13800000000");
   EXPECT_EQ(token.parameters().at("password"), "secret12");
 
-  run({"wait until 店铺21 5", "expect 公司1"});
+  run({"wait while 登录 5", "wait until 店铺21 5", "expect 公司1"});
   const auto list = interpreter.screen().text();
   EXPECT_NE(list.find("# 公司1\n"), std::string::npos) << list;
   EXPECT_NE(list.find("店铺11"), std::string::npos) << list;
@@ -138,6 +138,7 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
       {"type 登录 abc", "takes no text"},
       {"expect 店铺11", "\"店铺11\" is not on screen; screen \"MZSigninViewController\"; elements: "},
       {"wait until 店铺11 0.5", "\"店铺11\" did not show; screen \"MZSigninViewController\"; elements: "},
+      {"wait while 登录 0.5", "\"登录\" is still on screen; screen \"MZSigninViewController\"; elements: "},
       {"wait soon", "\"soon\" is not a number of seconds"},
       {"press 好的", "no alert is showing"},
       {"swipe 1", "is not a row"},

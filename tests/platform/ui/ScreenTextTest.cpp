@@ -661,6 +661,34 @@ TEST_F(ScreenTextTest, AreasInRowsAndControlsInSectionViewsAreElementsOfTheirOwn
   EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
 }
 
+// A picture playing its frames (a recording's sound waves) reads so, on the screen and in a row;
+// one at rest, or animating without frames, reads nothing.
+TEST_F(ScreenTextTest, APicturePlayingItsFramesReadsAsAnimatingWhereItLies) {
+  auto waves = [] {
+    auto picture = std::make_shared<ImageView>(Rect(200, 80, 20, 20));
+    picture->setAnimationImages({Image::withColor(Color::black(), {20, 20}), Image::withColor(Color::whiteColor(), {20, 20})});
+    return picture;
+  };
+  auto onScreen = waves();
+  shops->view()->addSubview(onScreen);
+  auto cells = shops->table->visibleCells();
+  ASSERT_FALSE(cells.empty());
+  auto inRow = waves();
+  inRow->setFrame(Rect(200, 10, 20, 20));
+  cells.front()->contentView()->addSubview(inRow);
+  EXPECT_EQ(text().find("(animating)"), std::string::npos) << text();
+
+  inRow->startAnimating();
+  EXPECT_NE(text().find("- [3 店铺11 | (animating) | 管理员]\n"), std::string::npos) << text();
+  EXPECT_TRUE(ScreenText::capture().find("店铺11")) << "the row is still found by its first field";
+  onScreen->startAnimating();
+  EXPECT_NE(text().find("\n(animating)\n"), std::string::npos) << text();
+
+  inRow->stopAnimating();
+  onScreen->setAnimationImages({});
+  EXPECT_EQ(text().find("(animating)"), std::string::npos) << text();
+}
+
 TEST_F(ScreenTextTest, ARowIsFoundByItsFirstFieldOnlyWhenNoOtherRowStartsSo) {
   struct Case {
     const char* target;
