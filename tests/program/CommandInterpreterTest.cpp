@@ -80,7 +80,7 @@ TEST_F(CommandInterpreterTest, APersonSignsInByTypingCommandsAndSeesTheShopList)
 
   interpreter.showScreen();
   const std::string signin = out.str();
-  EXPECT_EQ(signin, "== 登录 ==\n[1 field: (手机号)]\n[2 field: (密码)]\n[3 登录]\n[4 忘记密码？]\n");
+  EXPECT_EQ(signin, "== 登录 ==\n<< 登录 >>\n[1 field: (手机号)]\n[2 field: (密码)]\n[3 登录]\n[4 忘记密码？]\n");
 
   run({"type 1 13800000000", "type 2 secret12", "tap 登录"});
   const auto token = http->requests().at(0);
@@ -93,7 +93,7 @@ TEST_F(CommandInterpreterTest, APersonSignsInByTypingCommandsAndSeesTheShopList)
   EXPECT_NE(list.find("# 公司1\n"), std::string::npos) << list;
   EXPECT_NE(list.find("店铺11"), std::string::npos) << list;
   // The list's "添加" comes once the shops have loaded, and reaches the bar at once.
-  EXPECT_NE(list.find("[1 取消]  [2 添加]\n# 公司1\n- [3 店铺11]\n- [4 店铺12]\n# 公司2\n- [5 店铺21]\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("[1 取消]  << 选择店铺 >>  [2 添加]\n# 公司1\n- [3 店铺11]\n- [4 店铺12]\n# 公司2\n- [5 店铺21]\n"), std::string::npos) << list;
   EXPECT_NE(out.str().find("(busy)"), std::string::npos) << "the HUD while the shops load: " << out.str();
 }
 
@@ -123,7 +123,7 @@ TEST_F(CommandInterpreterTest, AControlNoCommandCanReachIsNamedAfterTheScreen) {
   note->addSubview(agree);
   top->view()->addSubview(note);
   interpreter.showScreen();
-  EXPECT_NE(out.str().find("注册即表示同意协议\nwarning: unreachable: Control \"\" in MZSigninViewController\n"), std::string::npos)
+  EXPECT_NE(out.str().find("注册即表示同意协议\nwarning: unreachable: Control \"\" in 登录\n"), std::string::npos)
       << out.str();
 }
 
@@ -133,12 +133,12 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {"tap 注册新店", "nothing on screen is \"注册新店\"; screen \"MZSigninViewController\"; elements: \"1 field: (手机号)\", \"2 field: (密码)\", \"3 登录\""},
+      {"tap 注册新店", "nothing on screen is \"注册新店\"; screen \"登录\"; elements: \"1 field: (手机号)\", \"2 field: (密码)\", \"3 登录\""},
       {"tap 99", "nothing on screen is \"99\""},
       {"type 登录 abc", "takes no text"},
-      {"expect 店铺11", "\"店铺11\" is not on screen; screen \"MZSigninViewController\"; elements: "},
-      {"wait until 店铺11 0.5", "\"店铺11\" did not show; screen \"MZSigninViewController\"; elements: "},
-      {"wait while 登录 0.5", "\"登录\" is still on screen; screen \"MZSigninViewController\"; elements: "},
+      {"expect 店铺11", "\"店铺11\" is not on screen; screen \"登录\"; elements: "},
+      {"wait until 店铺11 0.5", "\"店铺11\" did not show; screen \"登录\"; elements: "},
+      {"wait while 登录 0.5", "\"登录\" is still on screen; screen \"登录\"; elements: "},
       {"wait soon", "\"soon\" is not a number of seconds"},
       {"press 好的", "no alert is showing"},
       {"swipe 1", "is not a row"},
@@ -168,7 +168,7 @@ TEST_F(CommandInterpreterTest, AFailingScriptStopsWithItsLineAndTheScreenItWasOn
   std::istringstream script("# sign in \"unpaired\n\ntype 1 13800000000\ntap 注册新店\ntap 登录\n");
   std::ostringstream err;
   EXPECT_EQ(MZProgram::runScript(script, std::nullopt, out, err), MZProgram::kCommandFailed);
-  EXPECT_NE(err.str().find("script line 4: tap 注册新店\n  nothing on screen is \"注册新店\"; screen \"MZSigninViewController\"; elements: \"1 field: 13800000000\""),
+  EXPECT_NE(err.str().find("script line 4: tap 注册新店\n  nothing on screen is \"注册新店\"; screen \"登录\"; elements: \"1 field: 13800000000\""),
             std::string::npos)
       << err.str();
   EXPECT_TRUE(http->requests().empty()) << "the line after the failure did not run";
