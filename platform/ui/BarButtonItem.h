@@ -54,6 +54,9 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   }
   long tag() const { return tag_; }
   void setTag(long t) { tag_ = t; }
+  // The name of an item that shows no words (a system item's icon), given to the button it becomes.
+  const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+  void setAccessibilityLabel(std::string l) { accessibilityLabel_ = std::move(l); }
   std::optional<Color> tintColor() const { return tint_; }
   void setTintColor(std::optional<Color> c) { tint_ = c; }
   EdgeInsets imageInsets() const { return imageInsets_; }
@@ -82,6 +85,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   Action action_;
   bool enabled_ = true;
   long tag_ = 0;
+  std::string accessibilityLabel_;
   std::optional<Color> tint_;
   EdgeInsets imageInsets_;
   double width_ = 0;

@@ -2,6 +2,7 @@
 #include "platform/ui/NavigationBar.h"
 
 #include "platform/graphics/FontMetrics.h"
+#include "platform/ui/Accessibility.h"
 
 namespace platform {
 
@@ -13,6 +14,7 @@ std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButton
   b->setImageEdgeInsets(item->imageInsets());
   b->setEnabled(item->isEnabled());
   b->setTag(item->tag());
+  if (!item->accessibilityLabel().empty()) accessibility::setLabel(*b, item->accessibilityLabel());
   std::weak_ptr<BarButtonItem> weakItem = item;
   b->addAction(kTouchUpInside, [weakItem](Control&) {
     if (auto i = weakItem.lock(); i && i->action()) i->action()(*i);

@@ -23,6 +23,8 @@ void PhotoBrowser::viewDidLoad() {
                                                   [weak](BarButtonItem&) {
                                                     if (auto self = weak.lock()) self->pressActionButton();
                                                   });
+    // The share icon of the phone's action item: a reader calls it by its role.
+    if (!deleteMode) actionItem_->setAccessibilityLabel("action");
     navigationItem().setRightBarButtonItem(actionItem_);
   }
   showingGrid_ = enableGrid && startOnGrid;

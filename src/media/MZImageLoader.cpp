@@ -9,13 +9,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
 
-namespace {
-
-// An address made from an empty one by adding a size ("" + "!160x160.jpg") names no picture.
-bool namesNoPicture(const std::string& url) { return url.empty() || url.front() == '!'; }
-
-}  // namespace
-
 void MZImageLoader::load(const std::string& url, Completion completion) {
   if (!completion) return;
   if (namesNoPicture(url)) {

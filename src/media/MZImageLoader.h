@@ -12,6 +12,9 @@ class MZImageLoader : public platform::ImageLoader {
   void load(const std::string& url, Completion completion) override;
   // Makes it the loader every image view uses.
   static void install();
+  // An address made from an empty one by adding a size ("" + "!160x160.jpg") names no picture:
+  // the placeholder stays, with no request.
+  static bool namesNoPicture(const std::string& url) { return url.empty() || url.front() == '!'; }
 
   static constexpr const char* kErrorDomain = "media.imageLoader";
 };

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "media/MZImageLoader.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -297,7 +298,7 @@ void PLShareSDK::handleResult(std::int64_t result, std::int64_t type) {
 
 void PLShareSDK::loadImageDataWithURL(const std::string& url,
                                       platform::Completion<std::optional<std::string>> completion) {
-  if (url.empty()) return completion(std::nullopt);
+  if (MZImageLoader::namesNoPicture(url)) return completion(std::nullopt);
   download(url, [completion, url](const platform::HttpTaskResult& result, std::optional<std::string> body) {
     if (result.error) {
       platform::logWarning("share: picture " + url + ": " + result.error->describe());
@@ -313,7 +314,7 @@ void PLShareSDK::loadImageDataWithURL(const std::string& url,
 void PLShareSDK::loadImageWithImageURL(
     const std::string& url,
     std::function<void(const platform::HttpResponse& response, const std::string& data)> completionHandler) {
-  if (url.empty()) return;
+  if (MZImageLoader::namesNoPicture(url)) return;
   download(url, [completionHandler = std::move(completionHandler), url](const platform::HttpTaskResult& result,
                                                                         std::optional<std::string> body) {
     if (!result.response) {

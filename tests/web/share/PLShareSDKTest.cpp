@@ -171,7 +171,8 @@ TEST_F(ShareTest, PictureLoadsGiveNothingForEveryFailure) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
       {pictureUrl("/ok.jpg"), "BYTES"},          {pictureUrl("/missing.jpg"), std::nullopt},
       {pictureUrl("/broken.jpg"), std::nullopt}, {pictureUrl("/empty.jpg"), std::nullopt},
-      {pictureUrl("/huge.jpg"), std::nullopt},   {"", std::nullopt}};
+      {pictureUrl("/huge.jpg"), std::nullopt},   {"", std::nullopt},
+      {"!160x160.jpg", std::nullopt}};
   for (const auto& [url, expected] : cases) {
     SCOPED_TRACE(url);
     std::optional<std::optional<std::string>> got;
@@ -197,6 +198,7 @@ TEST_F(ShareTest, PictureRepliesReachTheHandlerWithTheirStatus) {
       {pictureUrl("/missing.jpg"), std::pair{404, std::string()}},
       {pictureUrl("/broken.jpg"), std::nullopt},
       {"", std::nullopt},
+      {"!160x160.jpg", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
@@ -207,7 +209,7 @@ TEST_F(ShareTest, PictureRepliesReachTheHandlerWithTheirStatus) {
     mztest::settle();
     EXPECT_EQ(got, c.handed);
   }
-  ASSERT_EQ(http->requests().size(), 3u);  // the empty address sends nothing
+  ASSERT_EQ(http->requests().size(), 3u);  // an empty address sends nothing
   EXPECT_EQ(http->requests()[0].timeout, std::chrono::seconds(10));
 }
 
