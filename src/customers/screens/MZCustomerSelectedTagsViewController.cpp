@@ -5,6 +5,7 @@
 #include "customers/screens/MZCustomerTagsViewController.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/FontMetrics.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -49,6 +50,7 @@ void MZCustomerSelectedTagsViewController::viewDidLoad() {
   // Taps on the free area between and after the chips finish the input.
   freeArea_ = std::make_shared<platform::View>(platform::Rect(0, 0, frame.width(), frame.height()));
   freeArea_->addGestureRecognizer(tap);
+  platform::accessibility::setLabel(*freeArea_, "blank");
   selectedTagsView->addSubview(freeArea_);
   view()->addSubview(selectedTagsView);
   layout.delegate = std::static_pointer_cast<MZCustomerTagsFlowLayoutDelegate>(self);
