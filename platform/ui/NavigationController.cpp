@@ -34,6 +34,19 @@ void NavigationController::loadView() {
   bar->setHidden(barHidden_);
   v->addSubview(bar);
   updateNavigationBar();
+  updateScrollViewInsets();
+}
+
+void NavigationController::updateScrollViewInsets() {
+  auto top = topViewController();
+  if (!top || !isViewLoaded() || !top->isViewLoaded()) return;
+  BarOverlap overlap = barOverlap();
+  const auto bar = navigationBar();
+  if (!barHidden_ && bar->isTranslucent()) {
+    const double bottom = bar->convertRect(bar->bounds(), nullptr).maxY();
+    overlap.topBarsBottom = std::max(overlap.topBarsBottom.value_or(bottom), bottom);
+  }
+  top->setBarOverlap(overlap);
 }
 
 std::shared_ptr<ViewController> NavigationController::topViewController() const {
@@ -79,6 +92,7 @@ void NavigationController::updateNavigationBar() {
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   barHidden_ = hidden;
   navigationBar()->setHidden(hidden);
+  updateScrollViewInsets();
 }
 
 void NavigationController::showTop(const std::shared_ptr<ViewController>& from, bool animated) {
@@ -92,6 +106,7 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& from, 
     }
   }
   updateNavigationBar();
+  updateScrollViewInsets();
   if (!isVisible() || from == to) return;
   if (from) from->beginAppearanceTransition(false, animated);
   if (to) {

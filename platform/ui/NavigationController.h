@@ -36,6 +36,8 @@ class NavigationController : public ViewController {
   void updateNavigationBar();
 
   void loadView() override;
+  // The top screen lies under the bar when it is shown and translucent.
+  void updateScrollViewInsets() override;
 
  protected:
   std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;

@@ -20,6 +20,18 @@ void ScrollView::setContentInset(EdgeInsets i) {
   notify(Property::ContentInset);
 }
 
+void ScrollView::setBarInsets(EdgeInsets bars) {
+  if (bars == barInsets_) return;
+  const bool atTop = std::abs(contentOffset().y + contentInset_.top) < 0.5;
+  EdgeInsets inset = contentInset_;
+  // A screen that replaced the whole inset has already dropped the old amount.
+  inset.top = std::max(0.0, inset.top - barInsets_.top) + bars.top;
+  inset.bottom = std::max(0.0, inset.bottom - barInsets_.bottom) + bars.bottom;
+  barInsets_ = bars;
+  setContentInset(inset);
+  if (atTop && contentOffset().y != -inset.top) setContentOffset({contentOffset().x, -inset.top});
+}
+
 void ScrollView::setContentOffset(Point p, bool animated) {
   setBounds(Rect(p, bounds().size));
   if (animated) {

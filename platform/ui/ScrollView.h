@@ -28,6 +28,11 @@ class ScrollView : public View {
   void setContentOffset(Point p, bool animated = false);
   EdgeInsets contentInset() const { return contentInset_; }
   void setContentInset(EdgeInsets i);
+  // The part of the content inset the translucent bars over the view account for (top and
+  // bottom), set by the screen that shows it. A new amount replaces the old one in the inset, so
+  // what a screen or a control added on top stays; an offset at the top moves to the new top.
+  EdgeInsets barInsets() const { return barInsets_; }
+  void setBarInsets(EdgeInsets bars);
   EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
   void setScrollIndicatorInsets(EdgeInsets i) { indicatorInsets_ = i; }
   bool isPagingEnabled() const { return paging_; }
@@ -72,6 +77,7 @@ class ScrollView : public View {
  private:
   Size contentSize_;
   EdgeInsets contentInset_;
+  EdgeInsets barInsets_;
   EdgeInsets indicatorInsets_;
   bool paging_ = false;
   bool scrollEnabled_ = true;

@@ -22,6 +22,8 @@ class TabBar : public View {
   void setSelectedIndex(std::size_t index);
   std::optional<Color> barTintColor() const { return barTint_; }
   void setBarTintColor(std::optional<Color> c) { barTint_ = c; }
+  bool isTranslucent() const { return translucent_; }
+  void setTranslucent(bool t) { translucent_ = t; }
   std::optional<Color> selectedTintColor() const { return selectedTint_; }
   void setSelectedTintColor(std::optional<Color> c) { selectedTint_ = c; }
   std::shared_ptr<Image> backgroundImage() const { return background_; }
@@ -35,6 +37,7 @@ class TabBar : public View {
  private:
   std::vector<std::shared_ptr<Button>> buttons_;
   std::optional<Color> barTint_;
+  bool translucent_ = true;
   std::optional<Color> selectedTint_;
   std::shared_ptr<Image> background_;
   std::shared_ptr<Image> shadow_;

@@ -26,6 +26,19 @@ void TabBarController::loadView() {
   }
   v->addSubview(tabBar());
   refreshTabBar();
+  updateScrollViewInsets();
+}
+
+void TabBarController::updateScrollViewInsets() {
+  auto selected = selectedViewController();
+  if (!selected || !isViewLoaded() || !selected->isViewLoaded()) return;
+  BarOverlap overlap = barOverlap();
+  const auto bar = tabBar();
+  if (!bar->isHidden() && bar->isTranslucent()) {
+    const double top = bar->convertRect(bar->bounds(), nullptr).minY();
+    overlap.bottomBarTop = std::min(overlap.bottomBarTop.value_or(top), top);
+  }
+  selected->setBarOverlap(overlap);
 }
 
 std::vector<std::shared_ptr<ViewController>> TabBarController::appearanceChildren() const {
@@ -80,6 +93,7 @@ void TabBarController::select(std::size_t index) {
     auto tv = to->view();
     tv->setFrame(view()->bounds());
     view()->insertSubviewBelow(tv, *tabBar());
+    updateScrollViewInsets();
   }
   if (tabBar_) tabBar_->setSelectedIndex(index);
   if (to && isVisible()) {

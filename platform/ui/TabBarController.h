@@ -29,6 +29,8 @@ class TabBarController : public ViewController {
   void refreshTabBar();
 
   void loadView() override;
+  // The selected screen lies over a shown, translucent tab bar.
+  void updateScrollViewInsets() override;
 
  protected:
   std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;

@@ -440,18 +440,20 @@ void TableView::scrollToRow(IndexPath ip, TableScrollPosition position, bool ani
   if (!valid(ip)) return;
   const Rect r = rectForRow(ip);
   const double h = bounds().height();
+  // The rows are placed in the part the insets leave in view (below a bar over the table).
+  const EdgeInsets inset = contentInset();
   double y = contentOffset().y;
   switch (position) {
-    case TableScrollPosition::Top: y = r.y(); break;
-    case TableScrollPosition::Middle: y = r.midY() - h * 0.5; break;
-    case TableScrollPosition::Bottom: y = r.maxY() - h; break;
+    case TableScrollPosition::Top: y = r.y() - inset.top; break;
+    case TableScrollPosition::Middle: y = r.midY() - (h + inset.top - inset.bottom) * 0.5; break;
+    case TableScrollPosition::Bottom: y = r.maxY() - h + inset.bottom; break;
     case TableScrollPosition::None:
-      if (r.y() < y) y = r.y();
-      else if (r.maxY() > y + h) y = r.maxY() - h;
+      if (r.y() < y + inset.top) y = r.y() - inset.top;
+      else if (r.maxY() > y + h - inset.bottom) y = r.maxY() - h + inset.bottom;
       break;
   }
-  const double minY = -contentInset().top;
-  const double maxY = std::max(minY, contentSize().height + contentInset().bottom - h);
+  const double minY = -inset.top;
+  const double maxY = std::max(minY, contentSize().height + inset.bottom - h);
   y = std::clamp(y, minY, maxY);
   if (y != contentOffset().y) setContentOffset({contentOffset().x, y}, animated);
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/Singletons.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TransitionView.h"
 #include "platform/ui/Window.h"
@@ -110,6 +111,27 @@ void ViewController::setTitle(std::string title) {
   title_ = std::move(title);
   navigationItem_.setTitle(title_);
   if (auto nav = std::dynamic_pointer_cast<NavigationController>(parentViewController())) nav->updateNavigationBar();
+}
+
+void ViewController::setBarOverlap(BarOverlap overlap) {
+  barOverlap_ = overlap;
+  updateScrollViewInsets();
+}
+
+void ViewController::updateScrollViewInsets() {
+  if (!view_) return;
+  auto scroll = std::dynamic_pointer_cast<ScrollView>(view_);
+  if (!scroll && !view_->subviews().empty()) scroll = std::dynamic_pointer_cast<ScrollView>(view_->subviews().front());
+  if (!scroll) return;
+  EdgeInsets bars;
+  if (adjustsScrollViewInsets_) {
+    // Only what of a bar lies over the scroll view counts: one a screen placed below the bar gets nothing.
+    const auto parent = scroll->superview();
+    const Rect r = parent ? parent->convertRect(scroll->frame(), nullptr) : scroll->frame();
+    if (barOverlap_.topBarsBottom) bars.top = std::clamp(*barOverlap_.topBarsBottom - r.minY(), 0.0, r.height());
+    if (barOverlap_.bottomBarTop) bars.bottom = std::clamp(r.maxY() - *barOverlap_.bottomBarTop, 0.0, r.height());
+  }
+  scroll->setBarInsets(bars);
 }
 
 void ViewController::addChildViewController(std::shared_ptr<ViewController> child) {

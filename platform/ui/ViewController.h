@@ -17,10 +17,20 @@
 namespace platform {
 
 class NavigationController;
+class ScrollView;
 class SearchDisplayController;
 class TabBarController;
 
 enum class ModalPresentationStyle { FullScreen, OverFullScreen };
+
+// Where the translucent bars over a screen lie, in the coordinates of the root of its view's tree:
+// the bottom edge of the bars above it (status and navigation bar) and the top edge of a tab bar
+// below it. Containers hand it down to the screen they show.
+struct BarOverlap {
+  std::optional<double> topBarsBottom;
+  std::optional<double> bottomBarTop;
+  bool operator==(const BarOverlap&) const = default;
+};
 
 // A screen: its view (loaded on first use), the appearance life cycle, containment, modal
 // presentation and segues. Transitions put the final state in place at once; with animation the
@@ -68,6 +78,18 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   void setHidesBottomBarWhenPushed(bool h) { hidesBottomBar_ = h; }
   // Asked by the navigation controller when the user taps the back button; false keeps the screen.
   virtual bool navigationShouldPopOnBackButton() { return true; }
+
+  // --- content under the bars
+  // A screen laid out under translucent bars insets its scroll view (its view, else its view's
+  // first subview) by what of the bars lies over it, as the phone does; a screen may opt out.
+  bool automaticallyAdjustsScrollViewInsets() const { return adjustsScrollViewInsets_; }
+  void setAutomaticallyAdjustsScrollViewInsets(bool a) { adjustsScrollViewInsets_ = a; }
+  const BarOverlap& barOverlap() const { return barOverlap_; }
+  // Set by the container that lays the view out; applies it at once.
+  void setBarOverlap(BarOverlap overlap);
+  // Applies the bars' place again: a container passes it on to the screen it shows, a screen
+  // insets its scroll view (one that replaced its scroll view calls this).
+  virtual void updateScrollViewInsets();
 
   // --- containment
   std::shared_ptr<ViewController> parentViewController() const { return parent_.lock(); }
@@ -147,6 +169,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   NavigationItem navigationItem_;
   TabBarItem tabBarItem_;
   bool hidesBottomBar_ = false;
+  bool adjustsScrollViewInsets_ = true;
+  BarOverlap barOverlap_;
   std::weak_ptr<ViewController> parent_;
   std::vector<std::shared_ptr<ViewController>> children_;
   std::shared_ptr<ViewController> presented_;

@@ -77,6 +77,8 @@ void MZCardCutImageController::viewDidLoad() {
   scrollView = std::make_shared<platform::ScrollView>(platform::Rect(0, 0, screen.width, screen.height - kBarsHeight));
   scrollView->setScrollDelegate(std::static_pointer_cast<platform::ScrollViewDelegate>(self()));
   view()->insertSubview(scrollView, 0);
+  // The hole, the overlay and the cut count from below the bars, where the phone lays this screen.
+  setAutomaticallyAdjustsScrollViewInsets(false);
   holeFrame = holeFrameFor(screen);
   addMemberInfoView(holeFrame);
   addPartialTransparentView(platform::Rect(0, 0, screen.width, screen.height - kBarsHeight));

@@ -37,6 +37,8 @@ void MZEditProductViewController::viewDidLoad() {
   tableView->setDataSource(viewModel);
   tableView->setDelegate(viewModel);
   view()->addSubview(tableView);
+  // The form sets its own insets (the keyboard's); the bars add none.
+  setAutomaticallyAdjustsScrollViewInsets(false);
 
   groupString = "未分组";
   if (auto picture = MZGoodsLook::picture("delete")) toDeleteImage = picture;

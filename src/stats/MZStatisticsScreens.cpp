@@ -197,6 +197,8 @@ void MZStatisticsChartController::reloadChart() {
   table->setFrame(view()->bounds());
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(table);
+  // A chart chosen while the container is shown starts below the bar like the first one.
+  updateScrollViewInsets();
   // Made while the container is shown (a category chosen again), the table would wait for a
   // layout pass that nothing asks for, and show no rows.
   table->layoutIfNeeded();

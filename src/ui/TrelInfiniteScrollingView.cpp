@@ -155,22 +155,25 @@ void TrelInfiniteScrollingView::setScrollViewContentInsetForInfiniteScrollingPos
     TrelInfiniteScrollingPosition position) {
   auto scroll = scrollView();
   if (!scroll) return;
+  // The bars' part of the inset may have come or changed since the control saved the original.
+  const platform::EdgeInsets bars = scroll->barInsets();
   platform::EdgeInsets insets = scroll->contentInset();
   if (position != TrelInfiniteScrollingPositionTop)
-    insets.bottom = originalBottomInset + kHeight;
+    insets.bottom = bars.bottom + originalBottomInset + kHeight;
   else
-    insets.top = originalTopInset + kHeight;
+    insets.top = bars.top + originalTopInset + kHeight;
   scroll->setContentInset(insets);
 }
 
 void TrelInfiniteScrollingView::resetScrollViewContentInsetForPosition(TrelInfiniteScrollingPosition position) {
   auto scroll = scrollView();
   if (!scroll) return;
+  const platform::EdgeInsets bars = scroll->barInsets();
   platform::EdgeInsets insets = scroll->contentInset();
   if (position != TrelInfiniteScrollingPositionTop)
-    insets.bottom = originalBottomInset;
+    insets.bottom = bars.bottom + originalBottomInset;
   else
-    insets.top = originalTopInset;
+    insets.top = bars.top + originalTopInset;
   scroll->setContentInset(insets);
 }
 

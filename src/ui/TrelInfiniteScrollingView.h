@@ -46,6 +46,7 @@ class TrelInfiniteScrollingView : public platform::View {
 
   std::shared_ptr<platform::ScrollView> scrollView() const { return scrollView_.lock(); }
   void setScrollView(const std::shared_ptr<platform::ScrollView>& s) { scrollView_ = s; }
+  // The scroll view's own inset at each edge, without what the bars over it add.
   double originalTopInset = 0;
   double originalBottomInset = 0;
   bool isObserving() const { return observer_ != 0; }

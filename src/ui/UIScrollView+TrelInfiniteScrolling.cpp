@@ -55,10 +55,11 @@ void addInfiniteScrollingWithActionHandler(platform::ScrollView& scrollView, std
   control->setScrollView(std::static_pointer_cast<platform::ScrollView>(scrollView.shared_from_this()));
   control->setPosition(position);
   scrollView.addSubview(control);
+  // The screen's own inset: the bars' part is added back whenever the control sets the inset.
   if (position != TrelInfiniteScrollingPositionTop)
-    control->originalBottomInset = scrollView.contentInset().bottom;
+    control->originalBottomInset = scrollView.contentInset().bottom - scrollView.barInsets().bottom;
   else
-    control->originalTopInset = scrollView.contentInset().top;
+    control->originalTopInset = scrollView.contentInset().top - scrollView.barInsets().top;
   setInfiniteScrollingView(scrollView, control, position);
   setShowsInfiniteScrolling(scrollView, true, position);
 }

@@ -281,10 +281,10 @@ TEST_F(CashierScreenTest, ContentGrowingWhileTypingScrollsAboveTheKeyboard) {
   auto cashier = open();
   auto table = cashier->tableView();
 
-  // Not editing: nothing moves.
+  // Not editing: nothing moves; the list stays at its top, below the navigation bar.
   table->setContentSize({320, 2000});
   settle();
-  EXPECT_EQ(table->contentOffset().y, 0);
+  EXPECT_EQ(table->contentOffset().y, -64);
 
   cashier->amountCell()->textField()->becomeFirstResponder();
   auto& center = platform::NotificationCenter::defaultCenter();

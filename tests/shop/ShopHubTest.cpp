@@ -96,6 +96,8 @@ TEST_F(ShopHubTest, SectionsFollowTheCertificationGroupsAndTheMenu) {
     EXPECT_EQ(rowsIn(0), c.shopRows);
     EXPECT_EQ(rowsIn(1), 1);
     ASSERT_EQ(rowsIn(c.settingsSection), 5);
+    // The last row may lie below the screen: scrolled into view as a person would.
+    hub->tableView->scrollToRow({c.settingsSection, 4}, platform::TableScrollPosition::None);
     const auto titles = ui::visibleTexts(hub->tableView->cellForRow({c.settingsSection, 4}));
     EXPECT_NE(std::find(titles.begin(), titles.end(), "退货地址"), titles.end());
     nav->popToRootViewController(false);

@@ -192,6 +192,39 @@ TEST_F(LoadMoreFixture, ShowingSetsInsetAndOffsetWithoutTriggeringAndHidingResto
   EXPECT_EQ(loads, 0);
 }
 
+// The bars over a list change its inset before or after the control saves the list's own; hiding
+// the control gives back the list's own inset with what the bars now add.
+TEST_F(LoadMoreFixture, HidingRestoresTheListsOwnInsetWhateverTheBarsAddedBeforeOrAfter) {
+  struct Case {
+    const char* name;
+    TrelInfiniteScrollingPosition position;
+    bool barsFirst;
+  };
+  for (const auto& c : std::vector<Case>{{"bottom, bars after", kBottom, false},
+                                         {"bottom, bars before", kBottom, true},
+                                         {"top, bars after", kTop, false},
+                                         {"top, bars before", kTop, true}}) {
+    SCOPED_TRACE(c.name);
+    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 600));
+    screen->view()->addSubview(table);
+    table->setContentInset({5, 0, 10, 0});
+    const EdgeInsets bars{64, 0, 49, 0};
+    if (c.barsFirst) table->setBarInsets(bars);
+    addInfiniteScrollingWithActionHandler(*table, [] {}, c.position);
+    if (!c.barsFirst) table->setBarInsets(bars);
+    const bool top = c.position == kTop;
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{69 + (top ? 40 : 0), 0, 59 + (top ? 0 : 40), 0}));
+    setShowsInfiniteScrolling(*table, false, c.position);
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{69, 0, 59, 0}));
+    // The bars go (a hidden navigation bar): the list keeps its own inset.
+    table->setBarInsets({});
+    setShowsInfiniteScrolling(*table, true, c.position);
+    setShowsInfiniteScrolling(*table, false, c.position);
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{5, 0, 10, 0}));
+    table->removeFromSuperview();
+  }
+}
+
 TEST_F(LoadMoreFixture, ASecondAddKeepsTheFirstControlAndHandler) {
   auto first = add(kBottom);
   int other = 0;
