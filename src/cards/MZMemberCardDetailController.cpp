@@ -1,7 +1,9 @@
 #include "cards/MZMemberCardDetailController.h"
 
 #include "account/MZKeyChainController.h"
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZStepOneController.h"
+#include "cards/MZStepThreeController.h"
+#include "cards/MZStepTwoController.h"
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardScreens.h"

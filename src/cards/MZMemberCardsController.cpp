@@ -1,7 +1,7 @@
 #include "cards/MZMemberCardsController.h"
 
 #include "account/MZKeyChainController.h"
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZCreateMemberCardController.h"
 #include "cards/MZMemberCardCell.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardScreens.h"

@@ -7,7 +7,7 @@
 #include "cards/MZCardBGController.h"
 #include "cards/MZCardCutImageController.h"
 #include "cards/MZCardPreviewController.h"
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZStepOneController.h"
 #include "cards/MZMemberInfoView.h"
 #include "cards/MZPartialTransparentView.h"
 #include "marketing/screens/MZMarketColorSheets.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZStepTwoController.h"
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"

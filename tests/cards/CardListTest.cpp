@@ -2,7 +2,7 @@
 // texts and covers, the create button by admin level, and the reloads other card screens ask for.
 #include <gtest/gtest.h>
 
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZCreateMemberCardController.h"
 #include "cards/MZMemberCardCell.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardService.h"

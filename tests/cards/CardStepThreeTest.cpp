@@ -2,7 +2,7 @@
 // store-scope choices in both sheet forms, and the checks in order.
 #include <gtest/gtest.h>
 
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZStepThreeController.h"
 #include "cards/MZMemberCardService.h"
 #include "platform/ui/Application.h"
 #include "tests/cards/CardScreensTestSupport.h"

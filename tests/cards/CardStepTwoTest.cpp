@@ -2,7 +2,7 @@
 // fields and their checks in order, and the level after the term fed by the selections.
 #include <gtest/gtest.h>
 
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZStepTwoController.h"
 #include "cards/MZMemberCardService.h"
 #include "cards/MZMemberOptionManager.h"
 #include "tests/cards/CardScreensTestSupport.h"

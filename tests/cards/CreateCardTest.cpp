@@ -3,7 +3,8 @@
 // postage choices, driven through the screens against the scripted transport.
 #include <gtest/gtest.h>
 
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZCreateMemberCardController.h"
+#include "cards/MZStepOneController.h"
 #include "cards/MZMemberCardService.h"
 #include "media/MZQiniuTokenService.h"
 #include "platform/ui/TextField.h"

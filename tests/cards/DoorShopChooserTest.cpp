@@ -3,7 +3,7 @@
 // customer service's read-only view, and step three taking the result.
 #include <gtest/gtest.h>
 
-#include "cards/MZCreateCardScreens.h"
+#include "cards/MZStepThreeController.h"
 #include "cards/MZDoorShopListController.h"
 #include "cards/MZMemberCardService.h"
 #include "tests/cards/CardScreensTestSupport.h"
