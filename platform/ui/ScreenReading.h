@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/ui/AlertController.h"
+#include "platform/ui/ScreenElement.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+
+// How the text display reads a view: what of it a person sees, the marks a label carries and the
+// names of views without words. Shared by the display and its reach check.
+namespace platform::screen::reading {
+
+using Kind = ScreenElement::Kind;
+
+// After a label: a mark without words on the element (a tab's red dot), the chosen tab, segment
+// or state, and a row or control drawn greyed out. Before it: the tick of a ticked row or item
+// (a check mark, a tick picture).
+constexpr const char* kMark = " \u2022";
+constexpr const char* kChosen = " *";
+constexpr const char* kTicked = "\u2713 ";
+constexpr const char* kDimmed = " (dimmed)";
+
+// What a still picture is not: one playing its frames.
+constexpr const char* kAnimating = "(animating)";
+
+// What a person can see: what lies in the window and no opaque view in front of it covers.
+struct Sight {
+  const View* root = nullptr;  // views in front are looked for up to this one
+  Rect window;                 // empty: everything is in sight
+};
+
+// An object's class as its source names it, without the namespaces.
+template <class T>
+std::string className(const T& object) {
+  const char* mangled = typeid(object).name();
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && readable ? readable.get() : mangled;
+  if (auto colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+  return name;
+}
+
+std::set<std::string>& tickPictureNames();
+// A label as a person names it, without the marks the display adds.
+std::string withoutMarks(std::string label);
+// A picture playing its frames (a recording's sound waves while it plays) reads so where it lies;
+// a picture at rest says nothing.
+bool isAnimatingPicture(const View& view);
+// A ticked row or item: the cell's check mark, or a tick picture shown anywhere in it.
+bool isTicked(const std::shared_ptr<View>& cell);
+// A screen without a title goes by the name it was made under, else its class.
+std::string screenName(const ViewController& screen);
+// Screens pad texts with blanks to place them; a reader wants the words.
+std::string trimmed(const std::string& text);
+std::string joinTexts(const std::vector<std::string>& texts, const char* separator);
+// A chart takes a finger where the tree lets touches through to it and, for a line chart, where a
+// screen listens to its points (the overview's income line only reads).
+bool chartTakesTouches(const std::shared_ptr<View>& view);
+// The screen a container shows (a tab's, a navigation's top), not following presentations.
+std::shared_ptr<ViewController> shownScreen(std::shared_ptr<ViewController> c);
+// The views a screen laid in an alert beside the box the alert draws itself.
+std::vector<std::shared_ptr<View>> alertContent(AlertController& alert);
+// Pages side by side (a paging list's other tabs) lie beside the window and are not seen; content
+// below the window is, where a list scrolls it into view. A view is covered when an opaque view
+// in front of it lies over the middle of what of it is in the window (search results over a list).
+bool inSight(const View& view, const Sight& sight);
+// Texts of the views in sight, depth first.
+std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight);
+// A view out of reach of touches (user interaction off) is no element whatever gestures it holds.
+bool hasOwnTap(const View& view);
+// A plain control that acts on a touch (a grid item of a picture and a caption). Buttons, fields,
+// switches and segments are read by kind; the pull-to-refresh control answers `refresh`.
+bool isPlainControl(const View& view);
+// The name of a view that shows no words: what it says it is, else the picture it shows.
+std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role);
+// The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
+// state shown) or by its selected state beside unselected peers.
+bool chosenInRow(const std::shared_ptr<View>& view);
+// A control ticked by a tick picture lying on it or beside it alone in its own box (the current
+// one of a chooser's options, the chosen colour swatch).
+bool tickedBeside(const std::shared_ptr<View>& view);
+bool dimmedInTree(const std::shared_ptr<View>& root);
+
+}  // namespace platform::screen::reading
