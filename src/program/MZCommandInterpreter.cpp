@@ -1,5 +1,6 @@
 #include "program/MZCommandInterpreter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,26 @@ std::string afterFirstWord(const std::string& line) {
   return from == std::string::npos ? std::string() : line.substr(from);
 }
 
+// The columns of `help`: each entry starts a column this wide, at least two blanks after the one
+// before it.
+constexpr std::size_t kHelpColumn = 26;
+
+// A gateway admin id: digits only, as many as a 64-bit number holds.
+std::optional<std::int64_t> adminId(const std::string& text) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stoll(text);
+}
+
+Result<void> needs(const std::vector<std::string>& words, std::size_t n, const char* usage) {
+  if (words.size() >= n + 1) return platform::success();
+  return platform::Error(MZCommandInterpreter::kErrorDomain, 1, std::string("usage: ") + usage);
+}
+
+Result<MZCommandInterpreter::Outcome> done(Result<void> r) {
+  if (!r) return std::move(r).error();
+  return MZCommandInterpreter::Outcome::Continue;
+}
+
 }  // namespace
 
 platform::Error MZCommandInterpreter::failure(const std::string& message) const {
@@ -138,26 +159,37 @@ Result<void> MZCommandInterpreter::finger(const std::string& command, const std:
 }
 
 std::string MZCommandInterpreter::help() {
-  return "commands (a target is an element's number or its label):\n"
-         "  tap <target>              type <target> <text>      erase <target>\n"
-         "  return                    back                      refresh | more\n"
-         "  swipe <row> [<action>]    press <alert button>      pick <picker> <value>...\n"
-         "  wait <seconds>            wait until <text> [<seconds>]\n"
-         "  wait while <text> [<seconds>]\n"
-         "  expect <text>             png <file>                show\n"
-         "  push <json>               open <url>                background | foreground\n"
-         "  buyer <buyer-id> <text>   token-error               device-token <token>\n"
-         "  slow <gateway-method> <seconds>\n"
-         "  desktop login|logout      reception 0|1|2\n"
-         "  released <uid> <admin-id>  invited <uid> <admin-id>\n"
-         "  waiting <uid> <text>      received <uid>\n"
-         "  hold <target>             drag <target> <onto-target>\n"
-         "  longpress <target>        touch <chart-or-row> <point-or-slice>\n"
-         "  touchdown <target>        dragoff | dragback | release [<target>]\n"
-         "  album <png-or-jpeg-file>  photo [<png-or-jpeg-file>]\n"
-         "  camera <png-or-jpeg-file>\n"
-         "  location <latitude> <longitude> [<province> <city> <district> [<street>]]\n"
-         "  help | quit\n";
+  std::string out = "commands (a target is an element's number or its label):\n";
+  for (const auto& line : commands()) {
+    std::string text = "  ";
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (i > 0) text.append(std::max<std::size_t>(2, kHelpColumn - std::min(kHelpColumn, line[i - 1].usage.size())), ' ');
+      text += line[i].usage;
+    }
+    out += text + "\n";
+  }
+  return out;
+}
+
+Result<void> MZCommandInterpreter::longPress(const display::ScreenElement& e) {
+  // A long press on what an element shows: the first view of its subtree, itself first, that
+  // takes one (a chat text inside its row), pressed at its centre.
+  std::function<std::shared_ptr<platform::GestureRecognizer>(const std::shared_ptr<platform::View>&)> find =
+      [&find](const std::shared_ptr<platform::View>& v) -> std::shared_ptr<platform::GestureRecognizer> {
+    if (!v || !v->isVisibleInTree()) return nullptr;
+    for (const auto& g : v->gestureRecognizers()) {
+      if (g->isEnabled() && std::dynamic_pointer_cast<platform::LongPressGestureRecognizer>(g)) return g;
+    }
+    for (const auto& sub : v->subviews()) {
+      if (auto g = find(sub)) return g;
+    }
+    return nullptr;
+  };
+  auto press = find(e.view.lock());
+  if (!press || !press->view()) return failure("[" + std::to_string(e.number) + " " + e.label + "] does not react to a long press");
+  const auto b = press->view()->bounds();
+  if (!press->perform({b.midX(), b.midY()})) return failure("[" + e.label + "] did not take the long press");
+  return platform::success();
 }
 
 void MZCommandInterpreter::showScreen() {
@@ -197,211 +229,272 @@ Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::s
 Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::vector<std::string>& words,
                                                                       const std::string& line) {
   const std::string& command = words.front();
-  auto& app = platform::Application::shared();
-  auto needs = [&](std::size_t n, const char* usage) -> Result<void> {
-    if (words.size() >= n + 1) return platform::success();
-    return failure(std::string("usage: ") + usage);
-  };
-  auto done = [](Result<void> r) -> Result<Outcome> {
-    if (!r) return std::move(r).error();
-    return Outcome::Continue;
-  };
-
-  if (command == "quit" || command == "exit") return Outcome::Quit;
-  if (command == "help") {
-    out_ << help();
-    return Outcome::Continue;
-  }
-  if (command == "show") {
-    lastShown_.clear();
-    showScreen();
-    return Outcome::Continue;
-  }
-  if (command == "tap") {
-    MZ_TRY_VOID(needs(1, "tap <target>"));
-    const auto target = rest(words, 1);
-    auto& menu = platform::MenuController::shared();
-    if (!screen_.find(target) && menu.isMenuVisible() && menu.tapItem(target)) return Outcome::Continue;
-    MZ_TRY(auto e, element(target));
-    return done(display::tap(*e));
-  }
-  if (command == "hold") {
-    MZ_TRY_VOID(needs(1, "hold <target>"));
-    MZ_TRY(auto e, element(rest(words, 1)));
-    return done(display::hold(*e));
-  }
-  if (command == "longpress") {
-    // A long press on what an element shows: the first view of its subtree, itself first, that
-    // takes one (a chat text inside its row), pressed at its centre.
-    MZ_TRY_VOID(needs(1, "longpress <target>"));
-    MZ_TRY(auto e, element(rest(words, 1)));
-    std::function<std::shared_ptr<platform::GestureRecognizer>(const std::shared_ptr<platform::View>&)> find =
-        [&find](const std::shared_ptr<platform::View>& v) -> std::shared_ptr<platform::GestureRecognizer> {
-      if (!v || !v->isVisibleInTree()) return nullptr;
-      for (const auto& g : v->gestureRecognizers()) {
-        if (g->isEnabled() && std::dynamic_pointer_cast<platform::LongPressGestureRecognizer>(g)) return g;
-      }
-      for (const auto& sub : v->subviews()) {
-        if (auto g = find(sub)) return g;
-      }
-      return nullptr;
-    };
-    auto press = find(e->view.lock());
-    if (!press || !press->view()) return failure("[" + std::to_string(e->number) + " " + e->label + "] does not react to a long press");
-    const auto b = press->view()->bounds();
-    if (!press->perform({b.midX(), b.midY()})) return failure("[" + e->label + "] did not take the long press");
-    return done(platform::success());
-  }
-  if (command == "drag") {
-    if (words.size() != 3) return failure("usage: drag <target> <onto-target>");
-    MZ_TRY(auto from, element(words[1]));
-    MZ_TRY(auto to, element(words[2]));
-    return done(display::drag(*from, *to));
-  }
-  if (command == "album") {
-    MZ_TRY_VOID(needs(1, "album <png-or-jpeg-file>"));
-    auto added = platform::AlbumSource::shared()->addPictureFile(rest(words, 1));
-    if (!added) return failure("the album did not take the picture: " + added.error().describe());
-    out_ << "album: 照片 " << *added + 1 << " is " << rest(words, 1) << "\n";
-    return Outcome::Continue;
-  }
-  if (command == "photo") return done(takePhoto(words));
-  if (command == "camera") return done(showToCamera(words));
-  if (command == "location") return done(locate(words));
-  if (command == "type") {
-    MZ_TRY_VOID(needs(2, "type <target> <text>"));
-    MZ_TRY(auto e, element(words[1]));
-    return done(display::type(*e, rest(words, 2)));
-  }
-  if (command == "erase") {
-    MZ_TRY_VOID(needs(1, "erase <target>"));
-    MZ_TRY(auto e, element(rest(words, 1)));
-    return done(display::erase(*e));
-  }
-  if (command == "touchdown" || command == "dragoff" || command == "dragback" || command == "release") {
-    return done(finger(command, words));
-  }
-  if (command == "return") {
-    // A text view's return key goes through its delegate like any typed line break.
-    if (auto area = std::dynamic_pointer_cast<platform::TextView>(app.firstResponder())) {
-      area->insertText("\n");
-      return Outcome::Continue;
+  for (const auto& helpLine : commands()) {
+    for (const auto& entry : helpLine) {
+      if (std::find(entry.names.begin(), entry.names.end(), command) != entry.names.end()) return entry.run(*this, words, line);
     }
-    auto field = std::dynamic_pointer_cast<platform::TextField>(app.firstResponder());
-    if (!field) return failure("no field has the keyboard");
-    return done(field->pressReturn() ? platform::success() : Result<void>(failure("the field refused the return key")));
-  }
-  if (command == "back") return done(back());
-  if (command == "refresh" || command == "more") return done(drag(command == "refresh"));
-  if (command == "swipe") return done(swipe(words));
-  if (command == "press") {
-    MZ_TRY_VOID(needs(1, "press <alert button>"));
-    return done(display::pressAlertButton(rest(words, 1)));
-  }
-  if (command == "pick") {
-    MZ_TRY_VOID(needs(2, "pick <picker> <value> [<value of the next column>...]"));
-    MZ_TRY(auto e, element(words[1]));
-    return done(display::pick(*e, std::vector<std::string>(words.begin() + 2, words.end())));
-  }
-  if (command == "touch") {
-    long index = 0;
-    const auto& n = words.back();
-    if (words.size() < 3 || std::from_chars(n.data(), n.data() + n.size(), index).ptr != n.data() + n.size()) {
-      return failure("usage: touch <chart-or-row> <point-or-slice from 1>");
-    }
-    MZ_TRY(auto e, element(rest(std::vector<std::string>(words.begin(), words.end() - 1), 1)));
-    return done(display::touchChart(*e, index));
-  }
-  if (command == "wait") return done(wait(words));
-  if (command == "expect") {
-    MZ_TRY_VOID(needs(1, "expect <text>"));
-    const auto text = rest(words, 1);
-    if (screen_.contains(text)) return Outcome::Continue;
-    return failure("\"" + text + "\" is not on screen; " + screen_.summary());
-  }
-  if (command == "png") {
-    MZ_TRY_VOID(needs(1, "png <file>"));
-    return done(writePng(rest(words, 1)));
-  }
-  if (command == "push") {
-    auto payload = MZPushPayload::read(afterFirstWord(line));
-    if (!payload) return failure("usage: push <JSON object> (at most " + std::to_string(platform::kMaximumJsonDepth) + " levels deep)");
-    app.receiveRemoteNotification(*payload);
-    return Outcome::Continue;
-  }
-  if (command == "open") {
-    MZ_TRY_VOID(needs(1, "open <url>"));
-    if (app.openURLFromOutside(words[1])) return Outcome::Continue;
-    return failure("the application did not take " + words[1]);
-  }
-  if (command == "background") {
-    app.resignActive();
-    app.enterBackground();
-    return Outcome::Continue;
-  }
-  if (command == "foreground") {
-    app.enterForeground();
-    app.becomeActive();
-    return Outcome::Continue;
-  }
-  if (command == "buyer") {
-    MZ_TRY_VOID(needs(2, "buyer <buyer-id> <text>"));
-    return done(sendBuyerMessage(words[1], rest(words, 2)));
-  }
-  if (command == "device-token") {
-    // The push service issues the token; the application hears it once it has registered.
-    MZ_TRY_VOID(needs(1, "device-token <token>"));
-    platform::PushKit::shared()->issueDeviceToken(rest(words, 1));
-    return Outcome::Continue;
-  }
-  if (command == "desktop") {
-    // The admin's desktop chat client logs in or out on the local platform.
-    if (words.size() != 2 || (words[1] != "login" && words[1] != "logout")) return failure("usage: desktop login|logout");
-    return done(postToPlatform("/desktop-client", nlohmann::json{{"login", words[1] == "login"}}.dump(), "desktop client"));
-  }
-  if (command == "reception") {
-    // The reception state is changed elsewhere; the platform pushes it.
-    if (words.size() != 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] > '2') return failure("usage: reception 0|1|2");
-    return done(postToPlatform("/reception-state", nlohmann::json{{"state", words[1][0] - '0'}}.dump(), "reception state"));
-  }
-  if (command == "released") {
-    // Another admin ends their reception of a customer; the platform pushes the notice. ("release"
-    // lifts a held finger.)
-    std::int64_t admin = 0;
-    if (words.size() != 3 || words[2].empty() || words[2].size() > 18 || words[2].find_first_not_of("0123456789") != std::string::npos) {
-      return failure("usage: released <uid> <admin-id>");
-    }
-    admin = std::stoll(words[2]);
-    return done(postToPlatform("/release-notice", nlohmann::json{{"uid", words[1]}, {"admin", admin}}.dump(), "release notice"));
-  }
-  if (command == "waiting") {
-    // A customer waiting for reception writes to the shop (an unknown uid starts waiting).
-    MZ_TRY_VOID(needs(2, "waiting <uid> <text>"));
-    return done(postToPlatform("/waiting-message", nlohmann::json{{"uid", words[1]}, {"text", rest(words, 2)}}.dump(), "waiting customer"));
-  }
-  if (command == "received") {
-    // Another admin receives a waiting customer: the platform pushes the reception notice.
-    if (words.size() != 2) return failure("usage: received <uid>");
-    return done(postToPlatform("/waiting-received", nlohmann::json{{"uid", words[1]}}.dump(), "reception notice"));
-  }
-  if (command == "invited") {
-    // An admin in a customer's reception invites the signed-in admin; the platform pushes the notice.
-    if (words.size() != 3 || words[2].empty() || words[2].size() > 18 || words[2].find_first_not_of("0123456789") != std::string::npos) {
-      return failure("usage: invited <uid> <admin-id>");
-    }
-    return done(postToPlatform("/invitation", nlohmann::json{{"uid", words[1]}, {"admin", std::stoll(words[2])}}.dump(), "invitation"));
-  }
-  if (command == "token-error") {
-    if (words.size() != 1) return failure("usage: token-error");
-    return done(postToPlatform("/token-error", "{}", "token error"));
-  }
-  if (command == "slow") {
-    // The platform answers the next call of a gateway method late: what a screen does meanwhile.
-    const auto late = words.size() == 3 ? seconds(words[2]) : std::nullopt;
-    if (!late) return failure("usage: slow <gateway-method> <seconds>");
-    return done(postToPlatform("/slow-reply", nlohmann::json{{"method", words[1]}, {"seconds", *late}}.dump(), "slow reply"));
   }
   return failure("unknown command \"" + command + "\"; type help");
+}
+
+const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpreter::commands() {
+  using Words = std::vector<std::string>;
+  using Self = MZCommandInterpreter;
+  static const std::vector<std::vector<Command>> table = {
+      {
+          {"tap <target>", {"tap"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "tap <target>"));
+             const auto target = rest(words, 1);
+             auto& menu = platform::MenuController::shared();
+             if (!self.screen_.find(target) && menu.isMenuVisible() && menu.tapItem(target)) return Outcome::Continue;
+             MZ_TRY(auto e, self.element(target));
+             return done(display::tap(*e));
+           }},
+          {"type <target> <text>", {"type"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 2, "type <target> <text>"));
+             MZ_TRY(auto e, self.element(words[1]));
+             return done(display::type(*e, rest(words, 2)));
+           }},
+          {"erase <target>", {"erase"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "erase <target>"));
+             MZ_TRY(auto e, self.element(rest(words, 1)));
+             return done(display::erase(*e));
+           }},
+      },
+      {
+          {"return", {"return"},
+           [](Self& self, const Words&, const std::string&) -> Result<Outcome> {
+             auto& app = platform::Application::shared();
+             // A text view's return key goes through its delegate like any typed line break.
+             if (auto area = std::dynamic_pointer_cast<platform::TextView>(app.firstResponder())) {
+               area->insertText("\n");
+               return Outcome::Continue;
+             }
+             auto field = std::dynamic_pointer_cast<platform::TextField>(app.firstResponder());
+             if (!field) return self.failure("no field has the keyboard");
+             return done(field->pressReturn() ? platform::success() : Result<void>(self.failure("the field refused the return key")));
+           }},
+          {"back", {"back"}, [](Self& self, const Words&, const std::string&) { return done(self.back()); }},
+          {"refresh | more", {"refresh", "more"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.drag(words.front() == "refresh")); }},
+      },
+      {
+          {"swipe <row> [<action>]", {"swipe"}, [](Self& self, const Words& words, const std::string&) { return done(self.swipe(words)); }},
+          {"press <alert button>", {"press"},
+           [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "press <alert button>"));
+             return done(display::pressAlertButton(rest(words, 1)));
+           }},
+          {"pick <picker> <value>...", {"pick"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 2, "pick <picker> <value> [<value of the next column>...]"));
+             MZ_TRY(auto e, self.element(words[1]));
+             return done(display::pick(*e, std::vector<std::string>(words.begin() + 2, words.end())));
+           }},
+      },
+      {
+          {"wait <seconds>", {"wait"}, [](Self& self, const Words& words, const std::string&) { return done(self.wait(words)); }},
+          {"wait until <text> [<seconds>]", {}, {}},
+      },
+      {
+          {"wait while <text> [<seconds>]", {}, {}},
+      },
+      {
+          {"expect <text>", {"expect"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "expect <text>"));
+             const auto text = rest(words, 1);
+             if (self.screen_.contains(text)) return Outcome::Continue;
+             return self.failure("\"" + text + "\" is not on screen; " + self.screen_.summary());
+           }},
+          {"png <file>", {"png"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "png <file>"));
+             return done(self.writePng(rest(words, 1)));
+           }},
+          {"show", {"show"},
+           [](Self& self, const Words&, const std::string&) -> Result<Outcome> {
+             self.lastShown_.clear();
+             self.showScreen();
+             return Outcome::Continue;
+           }},
+      },
+      {
+          {"push <json>", {"push"},
+           [](Self& self, const Words&, const std::string& line) -> Result<Outcome> {
+             auto payload = MZPushPayload::read(afterFirstWord(line));
+             if (!payload) {
+               return self.failure("usage: push <JSON object> (at most " + std::to_string(platform::kMaximumJsonDepth) + " levels deep)");
+             }
+             platform::Application::shared().receiveRemoteNotification(*payload);
+             return Outcome::Continue;
+           }},
+          {"open <url>", {"open"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "open <url>"));
+             if (platform::Application::shared().openURLFromOutside(words[1])) return Outcome::Continue;
+             return self.failure("the application did not take " + words[1]);
+           }},
+          {"background | foreground", {"background", "foreground"},
+           [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
+             auto& app = platform::Application::shared();
+             if (words.front() == "background") {
+               app.resignActive();
+               app.enterBackground();
+             } else {
+               app.enterForeground();
+               app.becomeActive();
+             }
+             return Outcome::Continue;
+           }},
+      },
+      {
+          {"buyer <buyer-id> <text>", {"buyer"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 2, "buyer <buyer-id> <text>"));
+             return done(self.sendBuyerMessage(words[1], rest(words, 2)));
+           }},
+          {"token-error", {"token-error"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             if (words.size() != 1) return self.failure("usage: token-error");
+             return done(self.postToPlatform("/token-error", "{}", "token error"));
+           }},
+          {"device-token <token>", {"device-token"},
+           [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
+             // The push service issues the token; the application hears it once it has registered.
+             MZ_TRY_VOID(needs(words, 1, "device-token <token>"));
+             platform::PushKit::shared()->issueDeviceToken(rest(words, 1));
+             return Outcome::Continue;
+           }},
+      },
+      {
+          {"slow <gateway-method> <seconds>", {"slow"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             // The platform answers the next call of a gateway method late: what a screen does meanwhile.
+             const auto late = words.size() == 3 ? seconds(words[2]) : std::nullopt;
+             if (!late) return self.failure("usage: slow <gateway-method> <seconds>");
+             return done(self.postToPlatform("/slow-reply", nlohmann::json{{"method", words[1]}, {"seconds", *late}}.dump(), "slow reply"));
+           }},
+      },
+      {
+          {"desktop login|logout", {"desktop"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             // The admin's desktop chat client logs in or out on the local platform.
+             if (words.size() != 2 || (words[1] != "login" && words[1] != "logout")) return self.failure("usage: desktop login|logout");
+             return done(self.postToPlatform("/desktop-client", nlohmann::json{{"login", words[1] == "login"}}.dump(), "desktop client"));
+           }},
+          {"reception 0|1|2", {"reception"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             // The reception state is changed elsewhere; the platform pushes it.
+             if (words.size() != 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] > '2') {
+               return self.failure("usage: reception 0|1|2");
+             }
+             return done(self.postToPlatform("/reception-state", nlohmann::json{{"state", words[1][0] - '0'}}.dump(), "reception state"));
+           }},
+      },
+      {
+          {"released <uid> <admin-id>", {"released"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             // Another admin ends their reception of a customer; the platform pushes the notice.
+             // ("release" lifts a held finger.)
+             const auto admin = words.size() == 3 ? adminId(words[2]) : std::nullopt;
+             if (!admin) return self.failure("usage: released <uid> <admin-id>");
+             return done(self.postToPlatform("/release-notice", nlohmann::json{{"uid", words[1]}, {"admin", *admin}}.dump(), "release notice"));
+           }},
+          {"invited <uid> <admin-id>", {"invited"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             // An admin in a customer's reception invites the signed-in admin; the platform pushes the notice.
+             const auto admin = words.size() == 3 ? adminId(words[2]) : std::nullopt;
+             if (!admin) return self.failure("usage: invited <uid> <admin-id>");
+             return done(self.postToPlatform("/invitation", nlohmann::json{{"uid", words[1]}, {"admin", *admin}}.dump(), "invitation"));
+           }},
+      },
+      {
+          {"waiting <uid> <text>", {"waiting"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             // A customer waiting for reception writes to the shop (an unknown uid starts waiting).
+             MZ_TRY_VOID(needs(words, 2, "waiting <uid> <text>"));
+             return done(
+                 self.postToPlatform("/waiting-message", nlohmann::json{{"uid", words[1]}, {"text", rest(words, 2)}}.dump(), "waiting customer"));
+           }},
+          {"received <uid>", {"received"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             // Another admin receives a waiting customer: the platform pushes the reception notice.
+             if (words.size() != 2) return self.failure("usage: received <uid>");
+             return done(self.postToPlatform("/waiting-received", nlohmann::json{{"uid", words[1]}}.dump(), "reception notice"));
+           }},
+      },
+      {
+          {"hold <target>", {"hold"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "hold <target>"));
+             MZ_TRY(auto e, self.element(rest(words, 1)));
+             return done(display::hold(*e));
+           }},
+          {"drag <target> <onto-target>", {"drag"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             if (words.size() != 3) return self.failure("usage: drag <target> <onto-target>");
+             MZ_TRY(auto from, self.element(words[1]));
+             MZ_TRY(auto to, self.element(words[2]));
+             return done(display::drag(*from, *to));
+           }},
+      },
+      {
+          {"longpress <target>", {"longpress"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "longpress <target>"));
+             MZ_TRY(auto e, self.element(rest(words, 1)));
+             return done(self.longPress(*e));
+           }},
+          {"touch <chart-or-row> <point-or-slice>", {"touch"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             long index = 0;
+             const auto& n = words.back();
+             if (words.size() < 3 || std::from_chars(n.data(), n.data() + n.size(), index).ptr != n.data() + n.size()) {
+               return self.failure("usage: touch <chart-or-row> <point-or-slice from 1>");
+             }
+             MZ_TRY(auto e, self.element(rest(std::vector<std::string>(words.begin(), words.end() - 1), 1)));
+             return done(display::touchChart(*e, index));
+           }},
+      },
+      {
+          {"touchdown <target>", {"touchdown"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.finger(words.front(), words)); }},
+          {"dragoff | dragback | release [<target>]", {"dragoff", "dragback", "release"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.finger(words.front(), words)); }},
+      },
+      {
+          {"album <png-or-jpeg-file>", {"album"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "album <png-or-jpeg-file>"));
+             auto added = platform::AlbumSource::shared()->addPictureFile(rest(words, 1));
+             if (!added) return self.failure("the album did not take the picture: " + added.error().describe());
+             self.out_ << "album: 照片 " << *added + 1 << " is " << rest(words, 1) << "\n";
+             return Outcome::Continue;
+           }},
+          {"photo [<png-or-jpeg-file>]", {"photo"}, [](Self& self, const Words& words, const std::string&) { return done(self.takePhoto(words)); }},
+      },
+      {
+          {"camera <png-or-jpeg-file>", {"camera"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.showToCamera(words)); }},
+      },
+      {
+          {"location <latitude> <longitude> [<province> <city> <district> [<street>]]", {"location"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.locate(words)); }},
+      },
+      {
+          {"help | quit", {"help", "quit", "exit"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             if (words.front() != "help") return Outcome::Quit;
+             self.out_ << help();
+             return Outcome::Continue;
+           }},
+      },
+  };
+  return table;
 }
 
 Result<void> MZCommandInterpreter::wait(const std::vector<std::string>& words) {

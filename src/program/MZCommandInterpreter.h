@@ -44,6 +44,16 @@ class MZCommandInterpreter {
   static std::string help();
 
  private:
+  // One entry of the command table: what `help` lists, the first words that run it (none: another
+  // use of the command before it) and what it does.
+  struct Command {
+    std::string usage;
+    std::vector<std::string> names;
+    std::function<platform::Result<Outcome>(MZCommandInterpreter&, const std::vector<std::string>& words, const std::string& line)> run;
+  };
+  // The commands, by the lines `help` lists them on.
+  static const std::vector<std::vector<Command>>& commands();
+
   platform::Result<Outcome> dispatch(const std::vector<std::string>& words, const std::string& line);
   platform::Result<const platform::screen::ScreenElement*> element(const std::string& numberOrLabel) const;
   platform::Result<void> writePng(const std::filesystem::path& file) const;
@@ -57,6 +67,7 @@ class MZCommandInterpreter {
   // finger off and back onto it, release lifts it (inside or outside, as it lies).
   platform::Result<void> finger(const std::string& command, const std::vector<std::string>& words);
   platform::Result<void> back();
+  platform::Result<void> longPress(const platform::screen::ScreenElement& element);
   platform::Result<void> takePhoto(const std::vector<std::string>& words);
   // Holds a picture file up to the camera while a scanner reads codes.
   platform::Result<void> showToCamera(const std::vector<std::string>& words);

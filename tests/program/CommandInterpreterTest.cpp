@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -161,6 +162,37 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
   auto ran = interpreter.run("quit");
   ASSERT_TRUE(ran);
   EXPECT_EQ(*ran, Outcome::Quit);
+}
+
+// `help` and the commands come from one table: every command it lists runs (it may fail for want
+// of its arguments, never as unknown), the ones joined by "|" each in its own right.
+TEST_F(CommandInterpreterTest, EveryCommandHelpListsIsKnown) {
+  std::istringstream help(MZCommandInterpreter::help());
+  std::string line;
+  std::vector<std::string> listed;
+  while (std::getline(help, line)) {
+    if (line.rfind("  ", 0) != 0) continue;
+    std::istringstream words(line);
+    std::string word;
+    bool next = true;
+    while (words >> word) {
+      if (next) listed.push_back(word);
+      // An entry ends at a gap of two blanks; "a | b" lists two commands.
+      const auto at = static_cast<std::size_t>(words.tellg());
+      next = word == "|" || (at < line.size() && line.compare(at, 2, "  ") == 0);
+    }
+  }
+  for (const char* command : {"tap", "wait", "push", "slow", "released", "touchdown", "dragoff", "release", "location", "quit"}) {
+    EXPECT_NE(std::find(listed.begin(), listed.end(), command), listed.end()) << command;
+  }
+  for (const auto& command : listed) {
+    if (command == "quit") continue;
+    auto ran = interpreter.run(command);
+    EXPECT_TRUE(ran || ran.error().message.find("unknown command") == std::string::npos) << command << ": " << ran.error().message;
+  }
+  auto quit = interpreter.run("quit");
+  ASSERT_TRUE(quit);
+  EXPECT_EQ(*quit, Outcome::Quit);
 }
 
 TEST_F(CommandInterpreterTest, AFailingScriptStopsWithItsLineAndTheScreenItWasOn) {
