@@ -6,6 +6,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "service/MZService.h"
+#include "stats/MZPieSlices.h"
 #include "stats/MZStatisticService.h"
 
 namespace {
@@ -103,10 +104,8 @@ void MZFanBasicInfoController::loadPie(platform::PieChartView& pie) {
     slice.color = sex ? sexColour(item.type) : behaviorColour(item.type);
     slices.push_back(slice);
   }
-  float sum = 0;
-  for (const auto& s : slices) sum += static_cast<float>(s.value);
   // No counts at all, or counts that add up to 0: the no-data state, never a stale drawing.
-  if (slices.empty() || sum == 0) {
+  if (!MZPieSlices::share(slices)) {
     slices.clear();
     setContentOfChart(pie, -2);
     pie.setUserInteractionEnabled(false);
@@ -114,11 +113,10 @@ void MZFanBasicInfoController::loadPie(platform::PieChartView& pie) {
     pie.clearSlices();
     return;
   }
-  for (auto& s : slices) s.percent = static_cast<float>(s.value) / sum;
   pie.showsPlaceholder = false;
-  setContentOfChart(pie, static_cast<long>(getMaxOfSlice(slices)));
+  setContentOfChart(pie, static_cast<long>(MZPieSlices::largest(slices)));
   pie.setUserInteractionEnabled(false);
-  const int mode = refactorAction(slices);
+  const int mode = MZPieSlices::touchMode(slices);
   (sex ? sexChartAction : behaviorChartAction) = mode;
   pie.reloadData();
   if (mode == 2) {
@@ -127,60 +125,12 @@ void MZFanBasicInfoController::loadPie(platform::PieChartView& pie) {
   }
 }
 
-std::size_t MZFanBasicInfoController::getMaxOfSlice(const std::vector<MZPieItemData>& slices) {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < slices.size(); ++i) {
-    if (slices[i].value > slices[best].value) best = i;
-  }
-  return best;
-}
-
-int MZFanBasicInfoController::refactorAction(const std::vector<MZPieItemData>& slices) {
-  for (const auto& s : slices) {
-    if (s.percent > 0.9) return 2;
-  }
-  return 0;
-}
-
 void MZFanBasicInfoController::setContentOfChart(platform::PieChartView& pie, long index) {
-  auto info = infoOf(pie);
-  const double w = info->bounds().width(), h = info->bounds().height();
-  std::shared_ptr<platform::Label> labels[4];
-  const double tops[] = {h / 2 - 36, h / 2 - 12, h / 2 + 12, h / 2 - 24};
-  for (long tag = 1; tag <= 4; ++tag) {
-    auto label = std::dynamic_pointer_cast<platform::Label>(info->viewWithTag(tag));
-    if (!label) {
-      label = std::make_shared<platform::Label>(platform::Rect(0, tops[tag - 1], w, tag == 4 ? 48 : 24));
-      label->setTag(tag);
-      label->setTextAlignment(platform::TextAlignment::Center);
-      label->setFont(platform::Font::system(16));
-      info->addSubview(label);
-    }
-    labels[tag - 1] = label;
-  }
-  if (index < 0) {
-    for (int i = 0; i < 3; ++i) labels[i]->setText("");
-    labels[3]->setNumberOfLines(0);
-    labels[3]->setTextColor(platform::Color{0.4, 0.4, 0.4, 1});
-    labels[3]->setText(index == -2 ? kNoData : kPrompt);
-    return;
-  }
-  const auto& slice = slicesOf(pie).at(static_cast<std::size_t>(index));
-  char share[32];
-  std::snprintf(share, sizeof share, "%0.1f%%", slice.percent * 100);
-  labels[0]->setText(slice.name);
-  labels[1]->setText(share);
-  labels[2]->setText("人数: " + std::to_string(slice.value));
-  labels[3]->setText("");
+  MZPieSlices::showCentre(*infoOf(pie), slicesOf(pie), index, kPrompt, kNoData);
 }
 
 std::vector<std::string> MZFanBasicInfoController::centreTexts(const platform::PieChartView& pie) const {
-  std::vector<std::string> out;
-  for (long tag = 1; tag <= 4; ++tag) {
-    auto label = std::dynamic_pointer_cast<platform::Label>(infoOf(pie)->viewWithTag(tag));
-    out.push_back(label ? label->text() : "");
-  }
-  return out;
+  return MZPieSlices::centreTexts(*infoOf(pie));
 }
 
 void MZFanBasicInfoController::showListInPieChart(platform::PieChartView& pie) {
@@ -233,7 +183,7 @@ void MZFanBasicInfoController::didFinishLoading(platform::PieChartView& pie) {
     auto& chart = sex ? *self->sexFlowPieChart : *self->behaviorFlowPieChart;
     if (self->slicesOf(chart).empty()) return;
     (sex ? self->defaultSexSelected : self->defaultBehaviorSelected) = true;
-    chart.setSliceSelectedAtIndex(getMaxOfSlice(self->slicesOf(chart)));
+    chart.setSliceSelectedAtIndex(MZPieSlices::largest(self->slicesOf(chart)));
     chart.setUserInteractionEnabled(true);
   });
 }

@@ -38,8 +38,6 @@ class MZFanBasicInfoController : public MZStatisticBaseController,
   // Both pies from `fanInfoModel`.
   void showModel();
   void loadPie(platform::PieChartView& pie);
-  static std::size_t getMaxOfSlice(const std::vector<MZPieItemData>& slices);
-  static int refactorAction(const std::vector<MZPieItemData>& slices);
   // Index -2 no data, -1 the prompt, else the slice's name, share and count.
   void setContentOfChart(platform::PieChartView& pie, long index);
   void showListInPieChart(platform::PieChartView& pie);

@@ -10,6 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
 #include "service/MZService.h"
+#include "stats/MZPieSlices.h"
 #include "stats/MZRankService.h"
 #include "stats/MZStatisticService.h"
 #include "web/MZURLHelper.h"
@@ -159,11 +160,9 @@ void MZPVFlowController::loadPie(platform::PieChartView& pie) {
     slice.color = colorForSlice(i, array.size());
     slices.push_back(slice);
   }
-  float sum = 0;
-  for (const auto& s : slices) sum += static_cast<float>(s.value);
   // No entries, or values that add up to 0: the no-data state, so a touch never reaches a
   // slice list that the drawing does not show.
-  if (slices.empty() || sum == 0) {
+  if (!MZPieSlices::share(slices)) {
     slices.clear();
     pie.showsPlaceholder = true;
     setContentOfChart(pie, -2);
@@ -171,10 +170,9 @@ void MZPVFlowController::loadPie(platform::PieChartView& pie) {
     pie.clearSlices();
     return;
   }
-  for (auto& s : slices) s.percent = static_cast<float>(s.value) / sum;
   pie.showsPlaceholder = false;
-  setContentOfChart(pie, static_cast<long>(getMaxOfSlice(slices)));
-  const int mode = refactorAction(slices);
+  setContentOfChart(pie, static_cast<long>(MZPieSlices::largest(slices)));
+  const int mode = MZPieSlices::touchMode(slices);
   (page ? pageChartAction : visitChartAction) = mode;
   pie.setUserInteractionEnabled(false);
   pie.reloadData();
@@ -184,62 +182,12 @@ void MZPVFlowController::loadPie(platform::PieChartView& pie) {
   }
 }
 
-std::size_t MZPVFlowController::getMaxOfSlice(const std::vector<MZPieItemData>& slices) {
-  std::size_t best = 0;
-  for (std::size_t i = 1; i < slices.size(); ++i) {
-    if (slices[i].value > slices[best].value) best = i;
-  }
-  return best;
-}
-
-int MZPVFlowController::refactorAction(const std::vector<MZPieItemData>& slices) {
-  for (const auto& s : slices) {
-    if (s.percent > 0.9) return 2;
-  }
-  const auto small = std::count_if(slices.begin(), slices.end(), [](const MZPieItemData& s) { return s.percent < 0.03; });
-  return small >= 2 ? 1 : 0;
-}
-
 void MZPVFlowController::setContentOfChart(platform::PieChartView& pie, long index) {
-  auto info = infoOf(pie);
-  const double w = info->bounds().width(), h = info->bounds().height();
-  std::shared_ptr<platform::Label> labels[4];
-  const double tops[] = {h / 2 - 36, h / 2 - 12, h / 2 + 12, h / 2 - 24};
-  for (long tag = 1; tag <= 4; ++tag) {
-    auto label = std::dynamic_pointer_cast<platform::Label>(info->viewWithTag(tag));
-    if (!label) {
-      label = std::make_shared<platform::Label>(platform::Rect(0, tops[tag - 1], w, tag == 4 ? 48 : 24));
-      label->setTag(tag);
-      label->setTextAlignment(platform::TextAlignment::Center);
-      label->setFont(platform::Font::system(16));
-      info->addSubview(label);
-    }
-    labels[tag - 1] = label;
-  }
-  const auto& slices = slicesOf(pie);
-  if (index < 0 || static_cast<std::size_t>(index) >= slices.size()) {
-    for (int i = 0; i < 3; ++i) labels[i]->setText("");
-    labels[3]->setNumberOfLines(0);
-    labels[3]->setTextColor(platform::Color::rgb255(102, 102, 102));
-    labels[3]->setText(index == -1 ? kPrompt : kNoData);
-    return;
-  }
-  const auto& slice = slices[static_cast<std::size_t>(index)];
-  char share[32];
-  std::snprintf(share, sizeof share, "%0.1f%%", slice.percent * 100);
-  labels[0]->setText(slice.name);
-  labels[1]->setText(share);
-  labels[2]->setText("PV: " + std::to_string(slice.value));
-  labels[3]->setText("");
+  MZPieSlices::showCentre(*infoOf(pie), slicesOf(pie), index, kPrompt, kNoData);
 }
 
 std::vector<std::string> MZPVFlowController::centreTexts(const platform::PieChartView& pie) const {
-  std::vector<std::string> out;
-  for (long tag = 1; tag <= 4; ++tag) {
-    auto label = std::dynamic_pointer_cast<platform::Label>(infoOf(pie)->viewWithTag(tag));
-    out.push_back(label ? label->text() : "");
-  }
-  return out;
+  return MZPieSlices::centreTexts(*infoOf(pie));
 }
 
 void MZPVFlowController::showListInPieChart(platform::PieChartView& pie) {
@@ -251,7 +199,7 @@ void MZPVFlowController::showListInPieChart(platform::PieChartView& pie) {
     listController->isAll = true;
   } else {
     for (const auto& s : slicesOf(pie)) {
-      if (s.percent < 0.03) listController->pieItemsArray.push_back(s);
+      if (s.percent < MZPieSlices::kThinShare) listController->pieItemsArray.push_back(s);
     }
     listController->pieTitle = "更多";
     listController->isAll = false;
@@ -280,7 +228,7 @@ bool MZPVFlowController::shouldSelectSliceAtIndex(platform::PieChartView& pie, s
     return true;
   }
   const int mode = isPage(pie) ? pageChartAction : visitChartAction;
-  if (mode == 2 || (mode == 1 && slices[index].percent < 0.03)) {
+  if (mode == 2 || (mode == 1 && slices[index].percent < MZPieSlices::kThinShare)) {
     showListInPieChart(pie);
     return false;
   }
@@ -305,7 +253,7 @@ void MZPVFlowController::didFinishLoading(platform::PieChartView& pie) {
     auto& chart = page ? *self->pageFlowPieChart : *self->visitFlowPieChart;
     if (self->slicesOf(chart).empty()) return;
     (page ? self->defaultPageSelected : self->defaultVisitSelected) = true;
-    chart.setSliceSelectedAtIndex(getMaxOfSlice(self->slicesOf(chart)));
+    chart.setSliceSelectedAtIndex(MZPieSlices::largest(self->slicesOf(chart)));
     chart.setUserInteractionEnabled(true);
   });
 }

@@ -48,8 +48,6 @@ class MZPVFlowController : public MZStatisticBaseController,
   std::string selectedInterval() const;
   void pushHelpController();
 
-  static std::size_t getMaxOfSlice(const std::vector<MZPieItemData>& slices);
-  static int refactorAction(const std::vector<MZPieItemData>& slices);
   // Index -2 no data, -1 the hint, else the slice's name, share and page views.
   void setContentOfChart(platform::PieChartView& pie, long index);
   void showListInPieChart(platform::PieChartView& pie);

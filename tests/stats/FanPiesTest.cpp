@@ -10,6 +10,7 @@
 #include "service/MZServiceEnvironment.h"
 #include "stats/MZFanBasicInfoController.h"
 #include "stats/MZPieList.h"
+#include "stats/MZPieSlices.h"
 #include "stats/MZStatisticService.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/ui/NavigationStack.h"
@@ -187,7 +188,7 @@ TEST_F(FanPiesTest, OtherwiseTheLargestSliceIsSelectedAfterTheDrawing) {
   EXPECT_EQ(screen->centreTexts(sex), (std::vector<std::string>{"男", "30.0%", "人数: 30", ""}));
   sex.touch(inside(sex, 1));
   EXPECT_EQ(screen->centreTexts(sex)[3], MZFanBasicInfoController::kPrompt);
-  EXPECT_EQ(MZFanBasicInfoController::getMaxOfSlice({{"a", 5}, {"b", 5}}), 0u) << "ties go to the first";
+  EXPECT_EQ(MZPieSlices::largest({{"a", 5}, {"b", 5}}), 0u) << "ties go to the first";
 }
 
 TEST_F(FanPiesTest, NoDataAndCountsOfZeroShowTheNoDataState) {

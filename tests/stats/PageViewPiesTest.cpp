@@ -9,6 +9,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZServiceEnvironment.h"
 #include "stats/MZPVFlowController.h"
+#include "stats/MZPieSlices.h"
 #include "stats/MZStatisticService.h"
 #include "stats/MZStatisticsScreens.h"
 #include "tests/account/AccountTestSupport.h"
@@ -83,14 +84,14 @@ TEST(PageViewPieModes, TheTouchModeFollowsTheShares) {
       {{0.5, 0.47, 0.03}, 0},        {{0.6, 0.38, 0.02}, 0},  {{}, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MZPVFlowController::refactorAction(slices(c.percents)), c.mode) << c.percents.size() << " slices";
+    EXPECT_EQ(MZPieSlices::touchMode(slices(c.percents)), c.mode) << c.percents.size() << " slices";
   }
   std::vector<MZPieItemData> equal(3);
   equal[0].value = 4;
   equal[1].value = 9;
   equal[2].value = 9;
-  EXPECT_EQ(MZPVFlowController::getMaxOfSlice(equal), 1u) << "the first of the largest";
-  EXPECT_EQ(MZPVFlowController::getMaxOfSlice({}), 0u);
+  EXPECT_EQ(MZPieSlices::largest(equal), 1u) << "the first of the largest";
+  EXPECT_EQ(MZPieSlices::largest({}), 0u);
 }
 
 TEST_F(PageViewPiesTest, PiesAreSizedByTheScreenWidth) {
