@@ -13,22 +13,18 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
 #include "service/MZAnalyticsServices.h"
-#include "service/MZService.h"
 #include "service/PLServiceError.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "shop/MZAddressPicker.h"
 #include "shop/MZShopListAccess.h"
 #include "shop/TempletController.h"
+#include "ui/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
 namespace {
-
-void serverErrorToast(const std::optional<platform::Error>& error) {
-  MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
-}
 
 std::string joined(const std::string& province, const std::string& city, const std::string& district) {
   return province + " " + city + " " + district;
@@ -146,7 +142,7 @@ void CreateShopViewController::getBusinessKinds() {
   std::weak_ptr<CreateShopViewController> weak = std::static_pointer_cast<CreateShopViewController>(shared_from_this());
   MZTeamCategoryService::getTeamCategoriesWithBlock({[weak](platform::Result<std::vector<MZTeamCategory>> categories) {
                                                        if (!categories) {
-                                                         serverErrorToast(categories.error());
+                                                         MZErrorToast::show(categories.error());
                                                          return;
                                                        }
                                                        if (auto self = weak.lock()) self->businessKindArray = std::move(categories).value();
@@ -269,7 +265,7 @@ void CreateShopViewController::okBtn_Clicked() {
                                     MZViewControllerLoader::dismiss();
                                     auto self = weak.lock();
                                     if (!teamId) {
-                                      serverErrorToast(teamId.error());
+                                      MZErrorToast::show(teamId.error());
                                       MZTalkingDataManager::sendEvent("create_shop_failure", teamId.error().message);
                                       if (self) self->okBtn->setEnabled(true);
                                       return;
@@ -295,7 +291,7 @@ void CreateShopViewController::created(const std::string& teamId) {
                                        // A refused choice leaves the server on the previous shop: a solution
                                        // chosen now would land there.
                                        if (!chosen || !*chosen) {
-                                         serverErrorToast(chosen ? std::nullopt : std::optional(chosen.error()));
+                                         MZErrorToast::show(chosen);
                                          if (auto navigation = self->navigationController()) navigation->popViewController(true);
                                          return;
                                        }

@@ -16,6 +16,7 @@
 #include "shop/MZAddressPicker.h"
 #include "shop/MZAddressService.h"
 #include "ui/MZColorManager.h"
+#include "ui/MZFormSave.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 #include "web/MZURLHelper.h"
@@ -466,21 +467,12 @@ void MZReturnAddressController::pSaveReturnAddress() {
     if (auto nav = navigationController()) nav->popViewController(true);
     return;
   }
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  std::weak_ptr<MZReturnAddressController> weak = self();
   MZReturnAddressService::saveReturnAddressWithReturnAddressModel(
-      newdataSource, {[weak](platform::Result<bool> saved) {
-        MZViewControllerLoader::dismiss();
-        auto s = weak.lock();
-        if (!s) return;
-        if (!saved || !*saved) {
-          MZService::showNotificationwithError(saved ? std::nullopt : std::optional<platform::Error>(saved.error()),
-                                               std::string(PLServiceError::kServerRequestErrorText));
-          return;
-        }
-        auto block = s->saveAddressSuccessBlock;
-        if (auto nav = s->navigationController()) nav->popViewController(true);
-        if (block) block();
-      },
-      "return address save"});
+      newdataSource, MZFormSave::start<MZReturnAddressController>(self(), PLServiceError::kServerRequestErrorText,
+                                                                  [](MZReturnAddressController& screen) {
+                                                                    auto block = screen.saveAddressSuccessBlock;
+                                                                    if (auto nav = screen.navigationController()) nav->popViewController(true);
+                                                                    if (block) block();
+                                                                  },
+                                                                  "return address save"));
 }

@@ -16,10 +16,9 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
-#include "service/PLServiceError.h"
 #include "shop/TempletController.h"
 #include "ui/MZColorManager.h"
+#include "ui/MZErrorToast.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 
@@ -31,10 +30,6 @@ std::shared_ptr<platform::Image> picture(const std::string& name) {
 }
 
 platform::Rect screenBounds() { return platform::Screen::main().bounds(); }
-
-void serverErrorToast(const std::optional<platform::Error>& error) {
-  MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
-}
 
 std::shared_ptr<platform::BarButtonItem> emptyBackItem() {
   return std::make_shared<platform::BarButtonItem>(std::string(), platform::BarButtonItem::Style::Plain, nullptr);
@@ -224,7 +219,7 @@ void MZTemplateDetailController::openTemplate() {
                                                 auto self = weak.lock();
                                                 if (self && self->openBtn) self->openBtn->setEnabled(true);
                                                 if (!chosen) {
-                                                  serverErrorToast(chosen.error());
+                                                  MZErrorToast::show(chosen.error());
                                                   return;
                                                 }
                                                 if (!*chosen || !self) return;
@@ -266,7 +261,7 @@ void MZTemplateDetailController::updateTemplateImageWithImage(std::shared_ptr<pl
          // The in-use button has no action and stays disabled.
          if (self->openBtn && !self->inUse()) self->openBtn->setEnabled(true);
          if (!sent) {
-           serverErrorToast(sent.error());
+           MZErrorToast::show(sent.error());
            return;
          }
          if (!*sent) return;
@@ -313,7 +308,7 @@ void MZTemplateDetailController::getImageUrlFromQiniuWithImage(
             url = first["attachment_full_url"].get<std::string>();
         }
         if (!url) {
-          serverErrorToast(error);
+          MZErrorToast::show(error);
           // A reply without the picture's address is a failed upload too.
           block(error ? *error : platform::Error(platform::Error::kURLDomain, -1, "no attachment_full_url in the upload reply"));
           return;
@@ -369,7 +364,7 @@ void MZTemplateChooseBGController::loadImageUrls() {
   MZShopPaintService::getShopBgListIfWideSize(is_flower_template, [weak](platform::Result<std::vector<std::string>> urls, bool) {
     MZViewControllerLoader::dismiss();
     if (!urls) {
-      serverErrorToast(urls.error());
+      MZErrorToast::show(urls.error());
       return;
     }
     auto self = weak.lock();

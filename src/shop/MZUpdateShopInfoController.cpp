@@ -11,20 +11,16 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
 #include "service/PLServiceError.h"
 #include "shop/MZAddressPicker.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZVerifierService.h"
+#include "ui/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 
 namespace {
-
-void serverErrorToast(const std::optional<platform::Error>& error) {
-  MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
-}
 
 void networkIndicator(bool visible) { platform::Application::shared().setNetworkActivityIndicatorVisible(visible); }
 
@@ -118,7 +114,7 @@ void MZUpdateShopInfoController::getBusinessKinds() {
   std::weak_ptr<MZUpdateShopInfoController> weak = std::static_pointer_cast<MZUpdateShopInfoController>(shared_from_this());
   MZTeamCategoryService::getTeamCategoriesWithBlock({[weak](platform::Result<std::vector<MZTeamCategory>> categories) {
                                                        if (!categories) {
-                                                         serverErrorToast(categories.error());
+                                                         MZErrorToast::show(categories.error());
                                                          return;
                                                        }
                                                        if (auto self = weak.lock()) self->businessKindArray = std::move(categories).value();
@@ -135,7 +131,7 @@ void MZUpdateShopInfoController::loadShop() {
   MZTeamService::getTeam(teamId ? std::to_string(*teamId) : std::string(), {[weak](platform::Result<TeamModel> team) {
                            MZViewControllerLoader::dismiss();
                            if (!team) {
-                             serverErrorToast(team.error());
+                             MZErrorToast::show(team.error());
                              return;
                            }
                            if (auto self = weak.lock()) self->shopArrived(std::move(team));
@@ -270,7 +266,7 @@ void MZUpdateShopInfoController::nextStepAction() {
                                                   auto self = weak.lock();
                                                   if (self) self->nextStepButton->setEnabled(true);
                                                   if (!accepted) {
-                                                    serverErrorToast(accepted.error());
+                                                    MZErrorToast::show(accepted.error());
                                                     return;
                                                   }
                                                   if (!*accepted) {

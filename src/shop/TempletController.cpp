@@ -9,11 +9,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
-#include "service/PLServiceError.h"
 #include "shop/MZShopListAccess.h"
 #include "shop/MZTemplateDetailController.h"
 #include "ui/MZColorManager.h"
+#include "ui/MZErrorToast.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 
@@ -25,10 +24,6 @@ std::shared_ptr<platform::Image> picture(const std::string& name) {
 }
 
 double screenWidth() { return platform::Screen::main().bounds().width(); }
-
-void serverErrorToast(const platform::Error& error) {
-  MZService::showNotificationwithError(error, std::string(PLServiceError::kServerRequestErrorText));
-}
 
 // A plain cell of the grid's fixed rows: the PC notice, the caption row and the description row.
 class TextCell : public platform::CollectionViewCell {
@@ -271,7 +266,7 @@ void TempletController::loadData() {
 
 void TempletController::takeList(platform::Result<MZDecorList> list) {
   if (!list) {
-    serverErrorToast(list.error());
+    MZErrorToast::show(list.error());
     return;
   }
   if (isSolutionMode()) {
@@ -321,7 +316,7 @@ void TempletController::skipAction() {
                                                   MZViewControllerLoader::dismiss();
                                                   auto self = weak.lock();
                                                   if (!chosen) {
-                                                    serverErrorToast(chosen.error());
+                                                    MZErrorToast::show(chosen.error());
                                                     return;
                                                   }
                                                   if (*chosen && self && self->confirmBlock_) self->confirmBlock_();
@@ -391,7 +386,7 @@ void MZTempletPreviewController::startAction(platform::Button& button) {
                                                 auto self = weak.lock();
                                                 if (self && self->startButton) self->startButton->setEnabled(true);
                                                 if (!chosen) {
-                                                  serverErrorToast(chosen.error());
+                                                  MZErrorToast::show(chosen.error());
                                                   return;
                                                 }
                                                 if (*chosen && self && self->confirmBlock) self->confirmBlock();

@@ -14,6 +14,7 @@
 #include "service/MZServiceEnvironment.h"
 #include "service/MZVAddition.h"
 #include "ui/MZBarButtonItem.h"
+#include "ui/MZFormSave.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 
@@ -200,26 +201,20 @@ void MZContactPointsViewController::giveAction() {
     return;
   }
   view()->endEditing(true);
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   const std::int64_t amount = amountValue(amountTextField->text());
-  std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
   MZContactService::addFansPoint(fans_id, buyer_id, amount, reasonTextField->text(), notifySwitch->isOn(),
-                                 {[weak, amount](platform::Result<bool> given) {
-                                    MZViewControllerLoader::dismiss();
-                                    if (!given || !*given) {
-                                      return MZService::showNotificationwithError(given ? std::nullopt : std::optional(given.error()),
-                                                                                  std::string(kServerError));
-                                    }
-                                    auto self = weak.lock();
-                                    if (!self) return;
-                                    std::int64_t total = 0;
-                                    if (__builtin_add_overflow(self->currentPoint, amount, &total)) total = amount < 0 ? LLONG_MIN : LLONG_MAX;
-                                    self->currentPoint = total;
-                                    if (self->updateBlock) self->updateBlock(total);
-                                    self->showPoints();
-                                    MZServiceEnvironment::showToast("积分操作成功");
-                                  },
-                                  "give points"});
+                                 MZFormSave::start<Self>(std::static_pointer_cast<Self>(shared_from_this()), kServerError,
+                                                         [amount](Self& screen) {
+                                                           std::int64_t total = 0;
+                                                           if (__builtin_add_overflow(screen.currentPoint, amount, &total)) {
+                                                             total = amount < 0 ? LLONG_MIN : LLONG_MAX;
+                                                           }
+                                                           screen.currentPoint = total;
+                                                           if (screen.updateBlock) screen.updateBlock(total);
+                                                           screen.showPoints();
+                                                           MZServiceEnvironment::showToast("积分操作成功");
+                                                         },
+                                                         "give points"));
 }
 
 void MZContactPointsViewController::showHistory() {

@@ -15,6 +15,7 @@
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZColorManager.h"
+#include "ui/MZFormSave.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -273,22 +274,15 @@ void MZCreateIntegralController::saveData() {
   hideKeyboard();
   if (auto refused = validationMessage()) return refuse(*refused);
   if (!hasChanges()) return leave();
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  std::weak_ptr<MZCreateIntegralController> weak = std::static_pointer_cast<MZCreateIntegralController>(shared_from_this());
   MZCustomerSettingService::operatePointRuleWithOperateType(
       currIntegral ? MZCustomerSettingService::kUpdate : MZCustomerSettingService::kAdd, theNewIntegral,
-      {[weak](platform::Result<bool> saved) {
-         MZViewControllerLoader::dismiss();
-         if (!saved || !*saved) {
-           MZService::showNotificationwithError(saved ? std::nullopt : std::optional(saved.error()), std::string("保存失败"));
-           return;
-         }
-         auto screen = weak.lock();
-         if (screen && screen->backRealodBlock) screen->backRealodBlock();
-         MZNotificationManager::showNotificationwith(std::string("保存成功"));
-         if (screen) screen->leave();
-       },
-       "save the point rule"});
+      MZFormSave::start<MZCreateIntegralController>(std::static_pointer_cast<MZCreateIntegralController>(shared_from_this()), "保存失败",
+                                                    [](MZCreateIntegralController& screen) {
+                                                      if (screen.backRealodBlock) screen.backRealodBlock();
+                                                      MZNotificationManager::showNotificationwith(std::string("保存成功"));
+                                                      screen.leave();
+                                                    },
+                                                    "save the point rule"));
 }
 
 void MZCreateIntegralController::deleteRule() {

@@ -10,11 +10,11 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZModelCompare.h"
-#include "service/MZService.h"
 #include "service/MZTextVerify.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZColorManager.h"
+#include "ui/MZFormSave.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -218,23 +218,15 @@ void MZCreateTagController::saveData() {
     return;
   }
   if (!hasChanges()) return leave();
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  std::weak_ptr<MZCreateTagController> weak = std::static_pointer_cast<MZCreateTagController>(shared_from_this());
   MZCustomerSettingService::operateTagRuleWithOperateType(
       currTag ? MZCustomerSettingService::kUpdate : MZCustomerSettingService::kAdd, theNewTag,
-      {[weak](platform::Result<bool> saved) {
-         MZViewControllerLoader::dismiss();
-         if (!saved || !*saved) {
-           // The fields keep what was typed.
-           MZService::showNotificationwithError(saved ? std::nullopt : std::optional(saved.error()), std::string("保存失败"));
-           return;
-         }
-         auto screen = weak.lock();
-         if (screen && screen->backReloadBlock) screen->backReloadBlock();
-         MZNotificationManager::showNotificationwith(std::string("保存成功"));
-         if (screen) screen->leave();
-       },
-       "save the customer tag"});
+      MZFormSave::start<MZCreateTagController>(std::static_pointer_cast<MZCreateTagController>(shared_from_this()), "保存失败",
+                                               [](MZCreateTagController& screen) {
+                                                 if (screen.backReloadBlock) screen.backReloadBlock();
+                                                 MZNotificationManager::showNotificationwith(std::string("保存成功"));
+                                                 screen.leave();
+                                               },
+                                               "save the customer tag"));
 }
 
 void MZCreateTagController::deleteTag() {
@@ -257,22 +249,14 @@ void MZCreateTagController::deleteTag() {
 }
 
 void MZCreateTagController::sendDelete() {
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  std::weak_ptr<MZCreateTagController> weak = std::static_pointer_cast<MZCreateTagController>(shared_from_this());
   MZCustomerSettingService::operateTagRuleWithOperateType(
       MZCustomerSettingService::kDelete, *currTag,
-      {[weak](platform::Result<bool> deleted) {
-         MZViewControllerLoader::dismiss();
-         if (!deleted || !*deleted) {
-           MZService::showNotificationwithError(deleted ? std::nullopt : std::optional(deleted.error()), std::string("删除失败"));
-           return;
-         }
-         auto screen = weak.lock();
-         if (!screen) return;
-         if (screen->deleteBlock) screen->deleteBlock();
-         screen->leave();
-       },
-       "delete the customer tag"});
+      MZFormSave::start<MZCreateTagController>(std::static_pointer_cast<MZCreateTagController>(shared_from_this()), "删除失败",
+                                               [](MZCreateTagController& screen) {
+                                                 if (screen.deleteBlock) screen.deleteBlock();
+                                                 screen.leave();
+                                               },
+                                               "delete the customer tag"));
 }
 
 void MZCreateTagController::backAction() {
