@@ -42,9 +42,8 @@ void MZEditProductViewController::viewDidLoad() {
 
   groupString = "未分组";
   if (auto picture = MZGoodsLook::picture("delete")) toDeleteImage = picture;
-  ipc = PLVelmarImagePicker::initWithViewController(me);
   moveNewGoodsImagesView = MZMoveNewGoodsImagesView::initWithFrame(platform::Rect(0, 0, view()->bounds().width(), 0));
-  moveNewGoodsImagesView->setMoveImagesDelegate(std::static_pointer_cast<MZMoveNewGoodsImagesViewDelegate>(me));
+  pictureGrid = MZPictureGrid::make(me, moveNewGoodsImagesView, kMaxPictures, MZGoodsAlert::show);
   goodDescTxt = std::make_shared<platform::TextView>();
   initDataSource();
   selectedTags.clear();

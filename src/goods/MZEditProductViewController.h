@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "goods/MZMoveNewGoodsImagesView.h"
+#include "goods/MZPictureGrid.h"
 #include "goods/MZProductCategory.h"
 #include "goods/ProductModel.h"
 #include "goods/lists/MZTagModel.h"
@@ -39,8 +40,7 @@ class MZEditProductViewController : public platform::ViewController,
                                     public platform::TextFieldDelegate,
                                     public platform::PickerViewDataSource,
                                     public platform::PickerViewDelegate,
-                                    public platform::PhotoBrowserDelegate,
-                                    public MZMoveNewGoodsImagesViewDelegate {
+                                    public MZPictureGrid::Host {
  public:
   static constexpr const char* kStoryboard = "CreateProduct";
   static constexpr const char* kIdentifier = "createproductvc";
@@ -105,11 +105,8 @@ class MZEditProductViewController : public platform::ViewController,
   // Server pictures of a loaded item past the grid's maximum: not shown, but kept and sent after
   // the shown ones so that saving never deletes them.
   std::vector<std::shared_ptr<PhotoModel>> hiddenPhotos;
-  std::shared_ptr<PLVelmarImagePicker> ipc;
-  std::shared_ptr<platform::PhotoBrowser> browser;
-  std::optional<std::vector<platform::PhotoAsset>> cachedAssertArray;
-  std::shared_ptr<PhotoModel> cachedPhoto;
-  long tapedImageIndex = 0;
+  // The grid of `moveNewGoodsImagesView` with its browser.
+  std::shared_ptr<MZPictureGrid> pictureGrid;
 
   // --- bottom bar buttons (new mode: display and warehouse; edit mode: save)
   std::shared_ptr<platform::Button> saveButton;
@@ -185,21 +182,12 @@ class MZEditProductViewController : public platform::ViewController,
   void initDataSource();
 
   // ---- pictures
-  void moveNewGoodsImagesViewDidSelectAddBtn(platform::CollectionView&, platform::Button&) override;
-  void moveNewGoodsImagesViewDidSelectCloseBtnAt(platform::CollectionView&, platform::IndexPath) override;
-  void moveNewGoodsImagesViewDidSelectCellItemAt(platform::CollectionView&, platform::IndexPath) override;
-  void moveNewGoodsImagesViewMoveAtIndexPath(platform::CollectionView&, platform::IndexPath, platform::IndexPath) override;
-  void moveNewGoodsImagesViewDidChangeAtOlderHeight(platform::CollectionView&, double, double) override;
-  void showAlbum();
-  void showCamera();
-  void askToCrop();
-  void addNewImgToContainer(const std::vector<platform::PhotoAsset>& assets);
-  void addNewImgToContainer_Model(const std::vector<std::shared_ptr<PhotoModel>>& photos);
-  void cropAndAdd(const std::vector<std::shared_ptr<PhotoModel>>& photos);
-  void deletePhotoAtIndex(long index);
-  std::size_t numberOfPhotosInPhotoBrowser(platform::PhotoBrowser&) override { return selectedPhotos.size(); }
-  std::optional<platform::BrowserPhoto> photoBrowserPhotoAtIndex(platform::PhotoBrowser&, std::size_t index) override;
-  void photoBrowserActionButtonPressedForPhotoAtIndex(platform::PhotoBrowser&, std::size_t index) override;
+  std::size_t pictureCount() const override { return selectedPhotos.size(); }
+  void pictureAdded(const std::shared_ptr<PhotoModel>& photo) override { selectedPhotos.push_back(photo); }
+  void pictureRemoved(std::size_t index) override;
+  void pictureMoved(std::size_t from, std::size_t to) override;
+  void picturesChanged() override { checkSelectPhotoCount(); }
+  std::optional<platform::BrowserPhoto> browserPhoto(std::size_t index) override;
 
   std::shared_ptr<MZEditProductViewController> self() {
     return std::static_pointer_cast<MZEditProductViewController>(shared_from_this());

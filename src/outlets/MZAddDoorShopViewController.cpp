@@ -70,8 +70,14 @@ void MZAddDoorShopViewController::viewDidLoad() {
   styleTypeButton(*extractBtn, false);
   // The grid (four pictures a line, no cover mark), in its container.
   moveView = MZMoveNewGoodsImagesView::initWithFrame(platform::Rect(0, 0, view()->bounds().width(), 76));
-  moveView->setMoveImagesDelegate(std::static_pointer_cast<MZMoveNewGoodsImagesViewDelegate>(me));
-  moveView->setMaxCellCount(kMaxPictures);
+  pictureGrid = MZPictureGrid::make(me, moveView, kMaxPictures,
+                                    [](const std::string& message, const std::string& no, const std::string& yes,
+                                       std::function<void()> onYes, std::function<void()> onNo) {
+                                      auto question = PLAlertView::alertViewWithTitle("", message);
+                                      question->setCancelButtonWithTitle(no, std::move(onNo));
+                                      question->addButtonWithTitle(yes, std::move(onYes));
+                                      question->show();
+                                    });
   moveView->setShowFrontCorcerInFirstCell(false);
   selectImgBg->addSubview(moveView);
   saveBtn->setBackgroundColor(kAccent);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "goods/MZMoveNewGoodsImagesView.h"
+#include "goods/MZPictureGrid.h"
 #include "media/MZUpLoadImageViewWidget.h"
 #include "media/MZUploadImageTool.h"
 #include "media/PLVelmarImagePicker.h"
@@ -35,8 +36,7 @@ class MZAddDoorShopViewController : public platform::ViewController,
                                    public platform::TableViewDataSource,
                                    public platform::TableViewDelegate,
                                    public platform::TextViewDelegate,
-                                   public MZMoveNewGoodsImagesViewDelegate,
-                                   public platform::PhotoBrowserDelegate,
+                                   public MZPictureGrid::Host,
                                    public PLSelvaneWebManagerDelegate {
  public:
   using Entry = std::shared_ptr<MZDoorShopBSTimeModel>;
@@ -95,11 +95,6 @@ class MZAddDoorShopViewController : public platform::ViewController,
   std::string pictureText() const;
 
   // --- pictures
-  void showCamera();
-  void showAlbum();
-  void addNewImgToContainer(const std::vector<platform::PhotoAsset>& assets);
-  void addNewImgToContainer_Image(const std::vector<std::shared_ptr<platform::Image>>& images);
-  void removeImageAtIndex(std::size_t index);
   void checkSelectPhotoCount();
   void loadPic();
 
@@ -118,15 +113,13 @@ class MZAddDoorShopViewController : public platform::ViewController,
   void textViewDidChange(platform::TextView& textView) override;
   void textViewDidEndEditing(platform::TextView& textView) override;
 
-  // --- grid and browser
-  void moveNewGoodsImagesViewDidSelectAddBtn(platform::CollectionView&, platform::Button&) override;
-  void moveNewGoodsImagesViewDidSelectCloseBtnAt(platform::CollectionView&, platform::IndexPath) override;
-  void moveNewGoodsImagesViewDidSelectCellItemAt(platform::CollectionView&, platform::IndexPath) override;
-  void moveNewGoodsImagesViewMoveAtIndexPath(platform::CollectionView&, platform::IndexPath, platform::IndexPath) override;
-  void moveNewGoodsImagesViewDidChangeAtOlderHeight(platform::CollectionView&, double, double) override;
-  std::size_t numberOfPhotosInPhotoBrowser(platform::PhotoBrowser&) override { return selectedPhotos.size(); }
-  std::optional<platform::BrowserPhoto> photoBrowserPhotoAtIndex(platform::PhotoBrowser&, std::size_t index) override;
-  void photoBrowserActionButtonPressedForPhotoAtIndex(platform::PhotoBrowser&, std::size_t index) override;
+  // --- the picture grid's list: `selectedPhotos` with `showPhotos` beside it
+  std::size_t pictureCount() const override { return selectedPhotos.size(); }
+  void pictureAdded(const std::shared_ptr<PhotoModel>& photo) override;
+  void pictureRemoved(std::size_t index) override;
+  void pictureMoved(std::size_t from, std::size_t to) override;
+  void picturesChanged() override { checkSelectPhotoCount(); }
+  std::optional<platform::BrowserPhoto> browserPhoto(std::size_t index) override;
 
   // --- state
   EntryList bsTimeArray = std::make_shared<std::vector<Entry>>();
@@ -137,12 +130,9 @@ class MZAddDoorShopViewController : public platform::ViewController,
   std::vector<Picture> selectedCachePhotos;
   std::vector<std::shared_ptr<PhotoModel>> updateImageArray;
   std::vector<std::size_t> updateCount;
-  std::optional<std::vector<platform::PhotoAsset>> cachedAssertArray;
-  std::shared_ptr<PhotoModel> cachedPhoto;
-  long tapedImageIndex = 0;
-  std::shared_ptr<PLVelmarImagePicker> ipc;
-  std::shared_ptr<platform::PhotoBrowser> browser;
   std::shared_ptr<MZMoveNewGoodsImagesView> moveView;
+  // The grid of `moveView` with its browser.
+  std::shared_ptr<MZPictureGrid> pictureGrid;
   std::shared_ptr<MZUpLoadImageViewWidget> uploadImageView;
   std::shared_ptr<MZUploadImageTool> uploadImageTool;
 

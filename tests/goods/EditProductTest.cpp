@@ -93,7 +93,7 @@ class EditProduct : public goodstest::GoodsScreenTest {
     photo->photoImage = picture();
     photo->photoImageThumbnail = photo->photoImage;
     photo->photoId = "local.JPG";
-    screen.addNewImgToContainer_Model({photo});
+    screen.pictureGrid->add({photo});
   }
   static std::shared_ptr<platform::TextField> field(MZEditProductViewController& screen, long section, long row, long tag) {
     screen.tableView->scrollToRow({section, row}, platform::TableScrollPosition::Middle);
@@ -645,7 +645,7 @@ TEST_F(EditProductPictures, AServerPictureIsShownFromItsAddressAndAFailedLoadSho
   ASSERT_TRUE(loader->fail("http://127.0.0.1/p/702_t.jpg"));
   settle();
   ASSERT_EQ(screen->moveNewGoodsImagesView->imageArr().size(), 2u);
-  screen->moveNewGoodsImagesViewDidSelectCellItemAt(*screen->moveNewGoodsImagesView->collectionView, {0, 1});
+  screen->pictureGrid->moveNewGoodsImagesViewDidSelectCellItemAt(*screen->moveNewGoodsImagesView->collectionView, {0, 1});
   settle();
   auto browser = std::dynamic_pointer_cast<platform::PhotoBrowser>(ui::topViewController());
   ASSERT_TRUE(browser);

@@ -72,7 +72,7 @@ TEST_F(OutletRoad, AMerchantListsAddsThroughTheMapPageEditsAndDeletesAnOutlet) {
   ASSERT_TRUE(ui::tap(*form->storeBtn));
   ASSERT_TRUE(ui::type(*form->doorShopName, "林记茶铺天目山店"));
   ASSERT_TRUE(ui::type(*form->doorshopPhone2, "87005555"));
-  form->addNewImgToContainer_Image({platform::Image::withColor(platform::Color::rgb(0.8, 0.3, 0.3), {16, 16})});
+  form->pictureGrid->addTaken({platform::Image::withColor(platform::Color::rgb(0.8, 0.3, 0.3), {16, 16})});
   ASSERT_TRUE(ui::tap(*form->saveBtn));
   ASSERT_TRUE(waitFor([&] { return top() == list && list->list->items().size() == 3; }));
   EXPECT_EQ(names().front(), "林记茶铺天目山店");

@@ -76,7 +76,7 @@ class DoorShopForm : public OutletTest {
     ASSERT_TRUE(ui::type(*form->doorshopPhone2, "87001234"));
     std::vector<std::shared_ptr<platform::Image>> picked;
     for (std::size_t i = 0; i < pictures; ++i) picked.push_back(picture(0.1 * static_cast<double>(i + 1)));
-    form->addNewImgToContainer_Image(picked);
+    form->pictureGrid->addTaken(picked);
   }
   void stubToken() {
     http->on("POST", "/api/oauthentry").withApiMethod(MZQiniuTokenService::kMethod).json({{"response", {{"upload_token", "T1"}}}});
@@ -127,7 +127,7 @@ TEST_F(DoorShopForm, TheChecksRunInOrderAndTheFirstFailingOneStopsTheSave) {
   ASSERT_TRUE(ui::type(*form->doorshopPhone2, "87001234"));
   ASSERT_TRUE(ui::tap(*form->saveBtn));
   EXPECT_EQ(fault(), "请添加至少一张照片");
-  form->addNewImgToContainer_Image({picture(0.5)});
+  form->pictureGrid->addTaken({picture(0.5)});
   ASSERT_TRUE(ui::type(*form->doorshopPhone1, "05a"));
   ASSERT_TRUE(ui::tap(*form->saveBtn));
   EXPECT_EQ(toasts(), (std::vector<std::string>{"网点参数格式错误"}));
@@ -214,9 +214,9 @@ TEST_F(DoorShopForm, AnEditSaveKeepsUploadedAddressesAfterAFailureAndSendsFullAd
   EXPECT_EQ(form->title(), "编辑线下网点");
   ASSERT_EQ(form->selectedPhotos.size(), 2u);
   EXPECT_EQ(form->selectedPhotos[0].address, "http://img/5a.jpg!t");
-  form->addNewImgToContainer_Image({picture(0.3), picture(0.4)});
+  form->pictureGrid->addTaken({picture(0.3), picture(0.4)});
   // The first new picture is dragged between the two existing ones.
-  form->moveNewGoodsImagesViewMoveAtIndexPath(*form->moveView->collectionView, {0, 2}, {0, 1});
+  form->pictureGrid->moveNewGoodsImagesViewMoveAtIndexPath(*form->moveView->collectionView, {0, 2}, {0, 1});
   uploadsAnswer({uploaded(7), {{"code", 40001}, {"msg", "bad"}}, uploaded(8)});
   auto& update = http->on("POST", gateway(S::kUpdate.path)).json({{"response", {{"is_success", true}}}});
   (void)update;
@@ -388,8 +388,8 @@ TEST_F(DoorShopForm, PicturesComeFromTheAlbumUpToFourAndTheBrowserDeletesThem) {
                      picture(0.2 * i + 0.1)});
   }
   openNew();
-  form->addNewImgToContainer_Image({picture(0.9), picture(0.8)});
-  form->moveNewGoodsImagesViewDidSelectAddBtn(*form->moveView->collectionView, *form->saveBtn);
+  form->pictureGrid->addTaken({picture(0.9), picture(0.8)});
+  form->pictureGrid->moveNewGoodsImagesViewDidSelectAddBtn(*form->moveView->collectionView, *form->saveBtn);
   ASSERT_TRUE(ui::pressAlertButton("从相册中选择"));
   ASSERT_TRUE(album->lastRequest());
   EXPECT_EQ(album->lastRequest()->maxCount, 2u);
@@ -401,10 +401,10 @@ TEST_F(DoorShopForm, PicturesComeFromTheAlbumUpToFourAndTheBrowserDeletesThem) {
   EXPECT_EQ(form->selectedPhotos.size(), 4u);
   EXPECT_EQ(form->moveView->imageArr().size(), 4u);
   // The browser's delete, down to the last picture, which closes the browser.
-  form->moveNewGoodsImagesViewDidSelectCellItemAt(*form->moveView->collectionView, {0, 0});
+  form->pictureGrid->moveNewGoodsImagesViewDidSelectCellItemAt(*form->moveView->collectionView, {0, 0});
   settle();
   for (int left = 4; left > 0; --left) {
-    form->photoBrowserActionButtonPressedForPhotoAtIndex(*form->browser, 0);
+    form->pictureGrid->photoBrowserActionButtonPressedForPhotoAtIndex(*form->pictureGrid->browser, 0);
     ASSERT_TRUE(ui::pressAlertButton("确定"));
     settle();
   }
