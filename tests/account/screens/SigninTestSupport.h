@@ -80,6 +80,9 @@ class SigninScreenTest : public accounttest::AccountTest {
   void SetUp() override {
     accounttest::AccountTest::SetUp();
     MZAppStartup::wire();
+    // Without the shell's page hooks, as these screens were first tested: the guide leaving takes
+    // down a loading HUD in its window, and these tests read the HUD the shop list shows over it.
+    platform::ViewController::setLifeCycleHooks({});
     auto& registry = platform::ScreenRegistry::shared();
     registry.registerScreen(MZGuideViewController::kMainStoryboard, MZGuideViewController::kMainIdentifier,
                             [] { return std::make_shared<MainInterface>(); });
