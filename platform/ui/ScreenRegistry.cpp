@@ -1,9 +1,24 @@
 #include "platform/ui/ScreenRegistry.h"
 
+#include <algorithm>
+
+#include "platform/foundation/Singletons.h"
+
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
+
+namespace {
+
+struct Records {
+  std::vector<ScreenRegistry::Registration> registrations;
+  std::vector<ScreenRegistry::ScreenName> requests;
+};
+
+Records& records() { return resettableSingleton<Records>(); }
+
+}  // namespace
 
 ScreenRegistry& ScreenRegistry::shared() {
   static ScreenRegistry registry;
@@ -11,6 +26,7 @@ ScreenRegistry& ScreenRegistry::shared() {
 }
 
 void ScreenRegistry::registerScreen(const std::string& storyboard, const std::string& identifier, ScreenFactory factory) {
+  records().registrations.push_back({{storyboard, identifier}, &factory.target_type()});
   screens_[{storyboard, identifier}] = std::move(factory);
 }
 
@@ -31,9 +47,22 @@ bool ScreenRegistry::hasScreen(const std::string& storyboard, const std::string&
   return screens_.count({storyboard, identifier}) != 0;
 }
 
+std::vector<ScreenRegistry::ScreenName> ScreenRegistry::screens() const {
+  std::vector<ScreenName> names;
+  for (const auto& [name, factory] : screens_) names.push_back(name);
+  return names;
+}
+
+std::vector<ScreenRegistry::Registration> ScreenRegistry::recordedRegistrations() const { return records().registrations; }
+
+std::vector<ScreenRegistry::ScreenName> ScreenRegistry::recordedRequests() const { return records().requests; }
+
 Result<std::shared_ptr<ViewController>> ScreenRegistry::instantiate(const std::string& storyboard,
                                                                     const std::string& identifier) const {
-  auto it = screens_.find({storyboard, identifier});
+  auto& requests = records().requests;
+  const ScreenName name{storyboard, identifier};
+  if (std::find(requests.begin(), requests.end(), name) == requests.end()) requests.push_back(name);
+  auto it = screens_.find(name);
   if (it == screens_.end() || !it->second) {
     return Error(kErrorDomain, 1, "storyboard \"" + storyboard + "\" has no screen \"" + identifier + "\"");
   }

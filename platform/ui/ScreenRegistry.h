@@ -4,7 +4,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/Result.h"
 
@@ -16,9 +18,19 @@ class ViewController;
 // Screens by storyboard name and identifier, and views by nib name, in place of layout files.
 // Each folder registers its own at start-up (and tests register theirs); registering a name
 // again replaces it. Registrations outlive the per-test reset, as the bundle's files would.
+// The registry also records what it was told and asked since the last reset, so start-up can be
+// checked against the names code actually opens rather than a list kept by hand.
 class ScreenRegistry {
  public:
   using ScreenFactory = std::function<std::shared_ptr<ViewController>()>;
+  // A storyboard name and a screen identifier.
+  using ScreenName = std::pair<std::string, std::string>;
+  struct Registration {
+    ScreenName name;
+    // The type of the callable registered: the same registering function called twice gives the
+    // same type, two places registering one name give two.
+    const std::type_info* factory;
+  };
   using ViewFactory = std::function<std::shared_ptr<View>()>;
   static constexpr const char* kErrorDomain = "platform.screens";
 
@@ -35,6 +47,14 @@ class ScreenRegistry {
   Result<std::shared_ptr<ViewController>> instantiateInitial(const std::string& storyboard) const;
   Result<std::shared_ptr<View>> loadView(const std::string& nib) const;
   bool hasScreen(const std::string& storyboard, const std::string& identifier) const;
+  // Every registered screen, by name.
+  std::vector<ScreenName> screens() const;
+
+  // Since the last reset of the singletons: every screen registration in the order made (a name
+  // registered twice is there twice), and every name passed to `instantiate`, each once, in the
+  // order first asked, whether it resolved or not.
+  std::vector<Registration> recordedRegistrations() const;
+  std::vector<ScreenName> recordedRequests() const;
 
  private:
   ScreenRegistry() = default;

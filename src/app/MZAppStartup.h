@@ -7,8 +7,8 @@
 #include "service/MZServerConfig.h"
 
 // The one place where the application is put together. The app shell's delegate calls `configure`
-// once, before the first screen and before the cache store first opens; every process-wide hook a
-// later subsystem needs from an earlier one is installed here and nowhere else.
+// once, before the first screen and before the cache store first opens. Each folder wires itself
+// (`MZ<Folder>Wiring::wire()` beside its screens); this calls them, and nothing else calls them.
 class MZAppStartup {
  public:
   // The product name the web pages see after the platform agent, with the short version.
@@ -22,14 +22,12 @@ class MZAppStartup {
   static platform::Result<void> takeInstanceLock();
 
   // The parts of `configure`, for tests that set up only what they exercise.
-  // Every stored entity; an entity registered after the store opened is an error.
-  static platform::Result<void> registerEntities();
   static void registerUserAgent();
-  static void registerScreens();
-  static void registerShopStateResets();
-  static void installHooks();
-  // The send-to-customer screen's content record, as every share road hands it over.
-  static void installSendToCustomerHooks();
+  // Every folder's `wire()` (its stored entities, screens, shop-switch resets and the hooks it
+  // installs for the folders below it), in layer order: the models, then the kit and the screens,
+  // then the shell. The account library's part is `MZAccountStartup::configure`, which needs the
+  // servers and the device; it runs before.
+  static void wire();
 
   // A declared hook (`platform::Hook`, `platform::HookDeclaration`) that waits for a screen not built
   // yet: `configure` leaves it alone until the screen exists.
@@ -41,7 +39,7 @@ class MZAppStartup {
 
   // What `configure` should have done and has not, by name: every declared hook left at its default
   // that is not waiting, every waiting hook that is installed after all (take it off the list), a
-  // waiting name no hook declares, a missing screen, stored entity or shop-switch reset. Empty after
-  // `configure`.
+  // waiting name no hook declares, a screen some code asked the screen registry for since the last
+  // reset that is not registered, a missing stored entity or shop-switch reset. Empty after `configure`.
   static std::vector<std::string> missingHooks();
 };

@@ -76,8 +76,6 @@ std::shared_ptr<platform::ViewController> fromStoryboard(const char* storyboard,
 }  // namespace
 
 void MZMainViewController::registerScreens() {
-  MZOverviewViewController::registerScreens();
-  MZCustomerViewController::registerScreens();
   platform::ScreenRegistry::shared().registerScreen(kStoryboard, kIdentifier, [] {
     return platform::NavigationController::make(std::make_shared<MZMainViewController>());
   });

@@ -34,7 +34,7 @@ class MZMainViewController : public platform::TabBarController,
                                          platform::Completion<platform::Result<std::string>> avatar)>;
   static void setAvatarFetch(AvatarFetch fetch);
   static bool hasAvatarFetch();
-  // Registers the navigation controller holding the tab bar, and the tabs' screens.
+  // Registers the navigation controller holding the tab bar; each tab's folder registers its screen.
   static void registerScreens();
 
   void viewDidLoad() override;

@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <typeindex>
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZTeamListCache.h"
 #include "app/MZAppStartup.h"
 #include "chat/MZMessageDataManager.h"
+#include "chat/screens/MZSendChooseUserViewController.h"
+#include "customers/screens/MZContactInfoController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Hook.h"
@@ -18,6 +26,7 @@
 #include "service/CoreDataManager.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/app/ScreenNameScan.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace {
@@ -28,15 +37,21 @@ bool mentions(const std::vector<std::string>& names, const std::string& name) {
 
 TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
   // Screen registrations outlive the per-test reset, as the bundle's files would: an earlier test's
-  // start-up is undone here.
-  for (const char* storyboard : {"Signin", "ShopManager", "MZWebViewController", "Templet", "CreateProduct"})
-    platform::ScreenRegistry::shared().unregisterStoryboard(storyboard);
+  // start-up is undone here, and the screens are asked for as code asks for them.
+  auto& registry = platform::ScreenRegistry::shared();
+  const std::pair<const char*, const char*> asked[] = {
+      {"Signin", "MZSigninViewController"}, {"ShopManager", "adminList"}, {"MZWebViewController", "MZWebViewController"},
+      {"Templet", "templet"},               {"CreateProduct", "editCommentVC"}, {"Tabbar", "main_nav"}};
+  for (const auto& [storyboard, identifier] : asked) {
+    registry.unregisterStoryboard(storyboard);
+    EXPECT_FALSE(registry.instantiate(storyboard, identifier));
+  }
   const auto before = MZAppStartup::missingHooks();
   for (const char* hook :
        {"session", "toast", "badge", "device access", "QR logo source", "photo permission check",
         "forced-logout presenter", "forced-logout root screen", "screen Signin/MZSigninViewController",
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
-        "screen CreateProduct/editCommentVC", "shop-switch reset chat", "shop-switch reset goods",
+        "screen CreateProduct/editCommentVC", "screen Tabbar/main_nav", "shop-switch reset chat", "shop-switch reset goods",
         "shop-switch reset marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
         "goods edit form", "cashier screen", "web page action", "More tab profile change", "sharing"}) {
     EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
@@ -45,6 +60,77 @@ TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
   auto booted = MZAppStartup::configure(accounttest::testConfig());
   ASSERT_TRUE(booted) << booted.error();
   EXPECT_EQ(MZAppStartup::missingHooks(), std::vector<std::string>{});
+}
+
+// Every storyboard and identifier a source passes to the registry by name, read from the sources.
+TEST(AppStartupTest, EveryScreenTheSourcesAskForByNameIsRegisteredByStartUp) {
+  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig()));
+  const auto scan = apptest::scanScreenNames(std::filesystem::path(MZ_TEST_DATA_DIR) / ".." / ".." / "src");
+  auto found = [&](const std::string& storyboard, const std::string& identifier) {
+    return std::any_of(scan.screens.begin(), scan.screens.end(),
+                       [&](const auto& s) { return s.storyboard == storyboard && s.identifier == identifier; });
+  };
+  // The scan reads the roads, in each of the forms they take, rather than an empty tree.
+  EXPECT_TRUE(found("Chat", "chat"));
+  EXPECT_TRUE(found(MZContactInfoController::kStoryboard, MZContactInfoController::kIdentifier));
+  EXPECT_TRUE(found(MZSendChooseUserViewController::kStoryboard, MZSendChooseUserViewController::kIdentifier));
+
+  auto& registry = platform::ScreenRegistry::shared();
+  for (const auto& screen : scan.screens) {
+    EXPECT_TRUE(registry.hasScreen(screen.storyboard, screen.identifier))
+        << screen.where << " asks for " << screen.storyboard << "/" << screen.identifier << ", which start-up does not register";
+  }
+}
+
+TEST(AppStartupTest, EachScreenIsRegisteredByOnePlaceAndEveryRegisteredScreenCanBeMade) {
+  ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig()));
+  auto& registry = platform::ScreenRegistry::shared();
+  // A second place registering a name would silently replace the first, so the order of the
+  // folders' wiring would decide which screen opens. One place registering twice is harmless.
+  std::map<platform::ScreenRegistry::ScreenName, std::set<std::type_index>> factories;
+  for (const auto& r : registry.recordedRegistrations()) factories[r.name].insert(*r.factory);
+  for (const auto& [name, types] : factories) EXPECT_EQ(types.size(), 1u) << name.first << "/" << name.second;
+  for (const auto& [storyboard, identifier] : registry.screens()) {
+    auto made = registry.instantiate(storyboard, identifier);
+    EXPECT_TRUE(made) << storyboard << "/" << identifier << ": " << (made ? std::string() : made.error().message);
+  }
+  EXPECT_EQ(MZAppStartup::missingHooks(), std::vector<std::string>{});
+}
+
+TEST(AppStartupTest, TheSourceScanResolvesLiteralsAndNamedConstantsAndSetsComputedNamesApart) {
+  namespace fs = std::filesystem;
+  const auto root = platform::AppPaths::tmp() / "scan";
+  fs::create_directories(root / "a");
+  fs::create_directories(root / "b");
+  auto write = [&](const fs::path& file, const std::string& text) { std::ofstream(root / file) << text; };
+  write("a/MZFoo.h",
+        "class MZFoo : public Base {\n"
+        " public:\n"
+        "  static constexpr const char* kStoryboard = \"Foo\";\n"
+        "  static constexpr const char* kIdentifier = \"foo\";\n"
+        "};\n"
+        "class MZFooChild final : public MZFoo {\n"
+        "  static constexpr const char* kAlias = MZBar::kStoryboard;\n"
+        "};\n");
+  write("b/MZBar.h", "namespace MZBar {\ninline constexpr const char* kStoryboard = \"Bar\";\n}\n");
+  write("a/MZFoo.cpp",
+        "namespace {\nconstexpr const char* kLocal = \"local\";\n}\n"
+        "void MZFoo::open() {\n"
+        "  registry.instantiate(kStoryboard, kIdentifier);\n"
+        "  auto made = [] { return registry.instantiate(kStoryboard, kLocal); };\n"
+        "  registry.instantiate(MZBar::kStoryboard,\n      \"bar\");\n"
+        "  // registry.instantiate(\"Commented\", \"out\");\n"
+        "  registry.instantiate(storyboard, kSteps[index]);\n"
+        "  registry.instantiate(MZBar::kMissing, \"x\");\n"
+        "}\n"
+        "void MZFooChild::open() { registry.instantiate(kStoryboard, kAlias); }\n");
+
+  const auto scan = apptest::scanScreenNames(root);
+  std::vector<std::string> screens;
+  for (const auto& s : scan.screens) screens.push_back(s.storyboard + "/" + s.identifier + " " + s.where);
+  EXPECT_EQ(screens, (std::vector<std::string>{"Foo/foo a/MZFoo.cpp:5", "Foo/local a/MZFoo.cpp:6", "Bar/bar a/MZFoo.cpp:7",
+                                               "?MZBar::kMissing/x a/MZFoo.cpp:11", "Foo/Bar a/MZFoo.cpp:13"}));
+  EXPECT_EQ(scan.computed, std::vector<std::string>{"a/MZFoo.cpp:10"});
 }
 
 // The check itself: every hook the linked code declares is installed by start-up, unless it waits
@@ -121,7 +207,8 @@ TEST(AppStartupTest, AnEntityRegisteredAfterTheStoreOpenedIsRefused) {
   ASSERT_FALSE(registered);
   EXPECT_NE(registered.error().message.find("LateEntity"), std::string::npos);
   // Known entities may be declared again, as each store operation of a subsystem does.
-  EXPECT_TRUE(MZAppStartup::registerEntities());
+  EXPECT_TRUE(MZTeamListCache::registerEntities());
+  MZAppStartup::wire();
 }
 
 class BootedAppTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 #include "account/MZKeyChainController.h"
 #include "chat/MZSocketManager.h"
 #include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZCustomerScreensWiring.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "orders/screens/MZOrderViewController.h"
@@ -14,6 +15,7 @@
 #include "shell/MZGuideViewController.h"
 #include "shell/MZMainViewController.h"
 #include "shell/MZHomeGuideView.h"
+#include "stats/MZStatsWiring.h"
 #include "platform/ui/ApplicationNotifications.h"
 #include "tests/shell/ShellCalls.h"
 #include "ui/MZTabbarProtocol.h"
@@ -45,6 +47,9 @@ struct MainTabBar : ::testing::Test {
     shelltest::noAdvertisement(*http);
     MZServiceEnvironment::setToast([](const std::string&) {});
     MZMainViewController::registerScreens();
+    // The overview and customers tabs come with their folders.
+    MZStatsWiring::wire();
+    MZCustomerScreensWiring::wire();
     platform::ScreenRegistry::shared().registerScreen("Tabbar", "more", [] { return std::make_shared<MoreTab>(); });
     MZWithdrawalInfoViewController::registerScreens();
     MZOrderViewController::registerScreens();

@@ -57,6 +57,10 @@ MZSendChooseUserViewController* MZSendChooseUserViewController::sendScreenIn(pla
   return dynamic_cast<MZSendChooseUserViewController*>(navigation->viewControllers().front().get());
 }
 
+void MZSendChooseUserViewController::fillSendScreenIn(platform::ViewController& made, const MZSendContent& record) {
+  if (auto* screen = sendScreenIn(made)) screen->setSendContent(record);
+}
+
 void MZSendChooseUserViewController::setSendContent(const MZSendContent& record) {
   sendType = record.sendType;
   content = record.content;

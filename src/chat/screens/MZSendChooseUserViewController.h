@@ -66,6 +66,9 @@ class MZSendChooseUserViewController : public platform::ViewController, public p
   // The screen an opener set up through the registry made: the screen itself, or the first screen
   // of the navigation stack; null when it is neither.
   static MZSendChooseUserViewController* sendScreenIn(platform::ViewController& made);
+  // Every share road's "发送给客户" hands its record over the same way: to the send screen in `made`,
+  // if there is one.
+  static void fillSendScreenIn(platform::ViewController& made, const MZSendContent& record);
 
   void setSendContent(const MZSendContent& record);
   // `data_type` of a kind; none outside 0 to 5.

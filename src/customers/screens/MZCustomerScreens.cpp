@@ -1,3 +1,5 @@
+#include "customers/screens/MZCustomerScreens.h"
+
 #include <algorithm>
 #include <cmath>
 #include <climits>
@@ -15,9 +17,13 @@
 #include "customers/screens/MZContactGeneralInfoController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZContactPointsViewController.h"
+#include "customers/screens/MZCustomerAllViewController.h"
+#include "customers/screens/MZCustomerSearchViewController.h"
+#include "customers/screens/MZCustomerTagController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerTagsViewController.h"
 #include "customers/screens/MZDistributorScreens.h"
+#include "customers/screens/MZIntegralController.h"
 #include "customers/screens/MZUserLevelViewController.h"
 #include "media/UIImage+MZVAddition.h"
 #include "platform/graphics/FontMetrics.h"
@@ -892,4 +898,16 @@ void MZContactInfoController::changeComment(const platform::Notification& notifi
   if (fansSummary && fansSummary->fans_info) fansSummary->fans_info->remark = remark;
   if (record) record->comment = remark;
   if (distributorModel) distributorModel->remark = remark;
+}
+
+void MZCustomerScreens::registerScreens() {
+  auto& registry = platform::ScreenRegistry::shared();
+  registry.registerScreen(MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier,
+                          [] { return std::make_shared<MZCustomerSearchViewController>(); });
+  registry.registerScreen(MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier,
+                          [] { return std::make_shared<MZReceivedCustomerController>(); });
+  registry.registerScreen(MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier,
+                          [] { return std::make_shared<MZCustomerAllViewController>(); });
+  MZCustomerTagController::registerScreens();
+  MZIntegralController::registerScreens();
 }

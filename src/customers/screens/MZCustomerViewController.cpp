@@ -11,9 +11,6 @@
 #include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZWebOnlineCell.h"
 #include "chat/screens/MZWebOnlineView.h"
-#include "customers/screens/MZCustomerAllViewController.h"
-#include "customers/screens/MZIntegralController.h"
-#include "customers/screens/MZCustomerTagController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
@@ -557,16 +554,4 @@ void MZCustomerViewController::searchDisplayControllerDidEndSearch(platform::Sea
       });
   removeEmptyTopView();
   if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(false);
-}
-
-void MZCustomerScreens::registerScreens() {
-  auto& registry = platform::ScreenRegistry::shared();
-  registry.registerScreen(MZCustomerSearchViewController::kStoryboard, MZCustomerSearchViewController::kIdentifier,
-                          [] { return std::make_shared<MZCustomerSearchViewController>(); });
-  registry.registerScreen(MZReceivedCustomerController::kStoryboard, MZReceivedCustomerController::kIdentifier,
-                          [] { return std::make_shared<MZReceivedCustomerController>(); });
-  registry.registerScreen(MZCustomerAllViewController::kStoryboard, MZCustomerAllViewController::kIdentifier,
-                          [] { return std::make_shared<MZCustomerAllViewController>(); });
-  MZCustomerTagController::registerScreens();
-  MZIntegralController::registerScreens();
 }

@@ -115,8 +115,3 @@ class MZCustomerViewController : public platform::ViewController,
   std::vector<platform::ObserverToken> observers_;
   std::vector<platform::Observable<bool>::Disposable> subscriptions_;
 };
-
-namespace MZCustomerScreens {
-// The screens the customers tab opens that this folder makes (the tab itself is the tab bar's).
-void registerScreens();
-}

@@ -21,7 +21,6 @@
 #include "platform/ui/Application.h"
 #include "platform/web/WebView.h"
 #include "service/MZServiceEnvironment.h"
-#include "shell/MZMainViewController.h"
 #include "shell/delegate/MZPushPayload.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
@@ -57,12 +56,11 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
   PLQuillonPatcher::sharedInstance().setupWithRemoteFileName("xsmpch", "Qx7tRb2KvN9sLw4EjYc6Hf1UzPa3Dm8G",
                                                              identity.appId, identity.appSecret);
   // The web user agent, the account library's keys and keychain identity, the in-house statistics,
-  // then the application's own assembly (hooks, stored entities, screens).
+  // then the application's own assembly (each folder's hooks, stored entities and screens).
   if (auto configured = MZAppStartup::configure(config_); !configured) {
     platform::logError("start-up: " + configured.error().describe());
     return false;
   }
-  MZMainViewController::registerScreens();
 
   setUpAppearance();
   auto kits = platform::StartupKits::shared();

@@ -73,14 +73,16 @@ inline json permissions() {
 // The main interface as the guide screen opens it.
 struct MainInterface : platform::ViewController {};
 
-// The program's start-up for these screens: the guide screen as the window's root, the screens
-// registered, toasts on the window, the chat socket recorded instead of opened.
+// The program's start-up for these screens: the guide screen as the window's root, every folder
+// wired, toasts on the window, the chat socket recorded instead of opened.
 class SigninScreenTest : public accounttest::AccountTest {
  protected:
   void SetUp() override {
     accounttest::AccountTest::SetUp();
-    MZAppStartup::registerShopStateResets();
-    MZAppStartup::registerScreens();
+    MZAppStartup::wire();
+    // Without the shell's page hooks, as these screens were first tested: the guide leaving takes
+    // down a loading HUD in its window, and these tests read the HUD the shop list shows over it.
+    platform::ViewController::setLifeCycleHooks({});
     auto& registry = platform::ScreenRegistry::shared();
     registry.registerScreen(MZGuideViewController::kMainStoryboard, MZGuideViewController::kMainIdentifier,
                             [] { return std::make_shared<MainInterface>(); });

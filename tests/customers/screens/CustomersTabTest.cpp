@@ -17,6 +17,7 @@
 #include "chat/screens/MZCustomerViewModel.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZCustomerAllViewController.h"
+#include "customers/screens/MZCustomerScreens.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "finance/MZArrearsView.h"

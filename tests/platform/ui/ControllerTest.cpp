@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
@@ -211,6 +213,27 @@ TEST_F(ControllerFixture, TabsSwitchAppearanceAndAskTheirDelegate) {
   EXPECT_EQ(more->tabBarController(), tabs);
   tabs->setSelectedIndex(0);
   EXPECT_EQ(guard->selected, 1);
+}
+
+// What start-up is checked against: each registration as made, each name asked for once.
+TEST_F(ControllerFixture, TheRegistryRecordsEachRegistrationAndEachNameAskedFor) {
+  auto& registry = ScreenRegistry::shared();
+  registry.registerScreen("Recorded", "a", [] { return std::make_shared<Screen>("A"); });
+  registry.registerScreen("Recorded", "a", [] { return std::make_shared<Screen>("A again"); });
+  EXPECT_TRUE(registry.instantiate("Recorded", "a").ok());
+  EXPECT_FALSE(registry.instantiate("Recorded", "absent").ok());
+  EXPECT_TRUE(registry.instantiate("Recorded", "a").ok());
+  using Name = ScreenRegistry::ScreenName;
+  const auto registrations = registry.recordedRegistrations();
+  ASSERT_EQ(registrations.size(), 2u);
+  EXPECT_EQ(registrations[0].name, (Name{"Recorded", "a"}));
+  EXPECT_EQ(registrations[1].name, (Name{"Recorded", "a"}));
+  // Two places registering one name are told apart by what they registered.
+  EXPECT_NE(*registrations[0].factory, *registrations[1].factory);
+  EXPECT_EQ(registry.recordedRequests(), (std::vector<Name>{{"Recorded", "a"}, {"Recorded", "absent"}}));
+  const auto screens = registry.screens();
+  EXPECT_EQ(std::count(screens.begin(), screens.end(), Name{"Recorded", "a"}), 1);
+  registry.unregisterStoryboard("Recorded");
 }
 
 TEST_F(ControllerFixture, SeguesPrepareThenShowAndUnknownOnesChangeNothing) {

@@ -1,0 +1,5 @@
+#include "marketing/MZMarketingWiring.h"
+
+#include "marketing/MZVoucherOptionManager.h"
+
+void MZMarketingWiring::wire() { MZVoucherOptionManager::registerShopStateReset(); }

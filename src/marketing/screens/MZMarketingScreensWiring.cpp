@@ -1,0 +1,53 @@
+#include "marketing/screens/MZMarketingScreensWiring.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZSendChooseUserViewController.h"
+#include "customers/screens/MZContactVoucherScreens.h"
+#include "customers/screens/MZCreateTagController.h"
+#include "marketing/screens/MZMarketCollectionController.h"
+#include "marketing/screens/MZMarketScreens.h"
+#include "marketing/screens/MZMarketTagController.h"
+#include "marketing/screens/MZVoucherController.h"
+#include "platform/ui/ScreenRegistry.h"
+
+void MZMarketingScreensWiring::wire() {
+  MZMarketScreens::registerScreens();
+  MZMarketCollectionController::registerShopStateReset();
+  MZContactVoucherController::setSendMoreScreen(
+      [](const MZUserModel& user, const std::string& registerType, const std::string& uid) -> std::shared_ptr<platform::ViewController> {
+        auto made = platform::ScreenRegistry::shared().instantiate(MZVoucherController::kStoryboard, MZVoucherController::kIdentifier);
+        auto list = made ? std::dynamic_pointer_cast<MZVoucherController>(*made) : nullptr;
+        if (!list) return nullptr;
+        list->voucherViewType = 2;
+        list->user = std::make_shared<MZUserModel>(user);
+        list->register_type = registerType;
+        list->uid = uid;
+        return list;
+      });
+  MZVoucherController::setChatSetUp([](platform::ViewController& chat, const MZVoucherController::ChatContent& content) {
+    auto* screen = dynamic_cast<MZChatViewController*>(&chat);
+    if (!screen) return;
+    screen->copiedString = content.copiedString;
+    if (content.user) screen->user = *content.user;
+    screen->uid = content.uid;
+    screen->register_type = content.register_type;
+    screen->is_read = true;
+  });
+  MZVoucherController::setSendSetUp([](platform::ViewController& first, const MZVoucherController::SendContent& c) {
+    MZSendChooseUserViewController::fillSendScreenIn(first, {c.sendType, c.content, c.customerContent, std::nullopt});
+  });
+  // The voucher tag chooser creates a tag in the customers' tag editor; its save and its delete
+  // both reload the chooser's list.
+  MZMarketTagController::setEditorSetUp([](platform::ViewController& editor, std::function<void()> reload) {
+    auto* tags = dynamic_cast<MZCreateTagController*>(&editor);
+    if (!tags) return;
+    tags->setCurrTag(nullptr);
+    tags->setBackReloadBlock(reload);
+    tags->setDeleteBlock(reload);
+  });
+}

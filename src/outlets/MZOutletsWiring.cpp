@@ -1,0 +1,5 @@
+#include "outlets/MZOutletsWiring.h"
+
+#include "outlets/MZOutletScreens.h"
+
+void MZOutletsWiring::wire() { MZOutletScreens::registerScreens(); }

@@ -1,0 +1,6 @@
+#pragma once
+
+// The door shops' part of start-up: their screens.
+namespace MZOutletsWiring {
+void wire();
+}

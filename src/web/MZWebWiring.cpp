@@ -1,0 +1,5 @@
+#include "web/MZWebWiring.h"
+
+#include "web/MZWebViewController.h"
+
+void MZWebWiring::wire() { MZWebViewController::registerScreens(); }

@@ -1,0 +1,5 @@
+#include "web/share/MZShareWiring.h"
+
+#include "web/share/MZShareStartup.h"
+
+void MZShareWiring::wire() { MZShareStartup::configure(); }
