@@ -1,0 +1,69 @@
+#include "ui/MZListBinding.h"
+
+#include "platform/ui/Application.h"
+#include "service/MZService.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+
+namespace {
+
+void networkActivity(bool on) { platform::Application::shared().setNetworkActivityIndicatorVisible(on); }
+
+}  // namespace
+
+MZListBindingBase::MZListBindingBase(const std::shared_ptr<platform::ViewController>& screen,
+                                     const std::shared_ptr<platform::TableView>& table, MZListLook look)
+    : screen_(screen), table_(table), look_(std::move(look)) {}
+
+void MZListBindingBase::addFooter(std::function<void()> loadMore) {
+  auto table = table_.lock();
+  if (!table) return;
+  addInfiniteScrollingWithActionHandler(*table, std::move(loadMore), TrelInfiniteScrollingPositionBottom);
+  if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(false);
+  footer_ = true;
+}
+
+void MZListBindingBase::showWaiting() {
+  auto screen = screen_.lock();
+  if (!screen) return;
+  MZViewControllerLoader::showBaseLoadingWithSuperView(screen->view());
+  if (look_.networkActivity) networkActivity(true);
+}
+
+bool MZListBindingBase::settled(MZListState before, const std::optional<platform::Error>& failure,
+                                std::size_t lastPageCount) {
+  auto screen = screen_.lock();
+  auto table = table_.lock();
+  if (!screen || !table) return false;
+  MZViewControllerLoader::dismissInView(screen->view());
+  if (look_.networkActivity) networkActivity(false);
+  auto footer = footer_ ? infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom) : nullptr;
+  if (footer) footer->stopAnimating();
+  if (std::exchange(leaveShown_, false)) return false;
+  if (failure) {
+    // Nothing is appended and the footer stays as it was: the next pull asks the page again.
+    MZService::showNotificationwithError(failure, look_.errorText);
+    return false;
+  }
+  if (footer && before == MZListState::LoadingMore && lastPageCount == 0) {
+    if (!look_.noMoreText.empty()) MZNotificationManager::showNotificationwith(look_.noMoreText);
+    footer->setEnabled(false);
+    return false;
+  }
+  return true;
+}
+
+void MZListBindingBase::shown(bool empty, bool hasMore) {
+  auto screen = screen_.lock();
+  auto table = table_.lock();
+  if (!screen || !table) return;
+  table->reloadData();
+  if (empty) {
+    MZViewControllerLoader::addEmptyIndicatorIn(screen->view(), look_.emptyTitle, look_.emptyPrefix);
+  } else {
+    MZViewControllerLoader::removeEmptyIndicatorFromView(screen->view());
+  }
+  if (!footer_) return;
+  if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(hasMore);
+}

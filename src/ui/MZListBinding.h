@@ -1,0 +1,149 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/foundation/Error.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "ui/MZListLoader.h"
+
+// What a bound list shows around its rows, written in one expression:
+// `MZListLook().empty("记录", "没有任何").error("获取数据失败")`.
+struct MZListLook {
+  // The empty placeholder: "没有任何" + title, or the given prefix.
+  std::string emptyTitle;
+  std::string emptyPrefix;
+  // The failure toast when the server's error says nothing itself; none: the service's default.
+  std::optional<std::string> errorText;
+  // The toast when a later page brings nothing; empty: none.
+  std::string noMoreText = "没有更多了";
+  // The status bar's network indicator runs while the list waits.
+  bool networkActivity = false;
+
+  MZListLook& empty(std::string title, std::string prefix) {
+    emptyTitle = std::move(title);
+    emptyPrefix = std::move(prefix);
+    return *this;
+  }
+  MZListLook& error(std::string text) {
+    errorText = std::move(text);
+    return *this;
+  }
+  MZListLook& noMore(std::string text) {
+    noMoreText = std::move(text);
+    return *this;
+  }
+  MZListLook& network() {
+    networkActivity = true;
+    return *this;
+  }
+};
+
+// The screen side of a bound list, the same for every item type: the HUD while waiting, the
+// placeholder, the infinite-scroll footer and the toasts. Holds its screen and table weakly, so
+// a reply arriving after the screen went does nothing.
+class MZListBindingBase {
+ protected:
+  MZListBindingBase(const std::shared_ptr<platform::ViewController>& screen, const std::shared_ptr<platform::TableView>& table,
+                    MZListLook look);
+
+  // Adds the footer, off until a page says more follow; `loadMore` runs when it is pulled.
+  void addFooter(std::function<void()> loadMore);
+  void showWaiting();
+  // The list settled on `state` (from `before`): answers whether the rows are to be shown.
+  bool settled(MZListState before, const std::optional<platform::Error>& failure, std::size_t lastPageCount);
+  // After the rows were filled: the table, the placeholder and the footer follow.
+  void shown(bool empty, bool hasMore);
+  bool screenAlive() const { return !screen_.expired(); }
+
+  // The answer about to be taken leaves the screen as it is.
+  bool leaveShown_ = false;
+
+ private:
+  std::weak_ptr<platform::ViewController> screen_;
+  std::weak_ptr<platform::TableView> table_;
+  MZListLook look_;
+  bool footer_ = false;
+};
+
+// A list screen's one binding: its loader (the data), its table (rows through `fill`) and the
+// feedback around them. A screen gives a source, a row filler and one line:
+//
+//   list_ = List::bind(self, tableView, std::move(source), &Screen::showRows,
+//                      MZListLook().empty("记录", "没有任何"));
+//   list_->load();
+//
+// A paged source gets the infinite-scroll footer; a later page that brings nothing says
+// `MZListLook::noMoreText` and ends it. A failure shows the toast and keeps the rows shown.
+template <class Item, class Rows = std::vector<Item>>
+class MZListBinding : public MZListBindingBase, public std::enable_shared_from_this<MZListBinding<Item, Rows>> {
+ public:
+  using Loader = MZListLoader<Item, Rows>;
+  using Source = typename Loader::Source;
+  using Items = typename Loader::Items;
+  using Reply = typename Loader::Reply;
+
+  // `fill(screen, rows)` puts the rows in the table's data source; the binding reloads the table.
+  template <class Screen, class Fill>
+  static std::shared_ptr<MZListBinding> bind(const std::shared_ptr<Screen>& screen,
+                                             const std::shared_ptr<platform::TableView>& table, Source source, Fill fill,
+                                             MZListLook look = {}) {
+    const bool paged = source.paged;
+    auto binding = std::shared_ptr<MZListBinding>(new MZListBinding(screen, table, std::move(look)));
+    std::weak_ptr<Screen> weakScreen = screen;
+    binding->fill_ = [weakScreen, fill = std::move(fill)](const Rows& rows) {
+      if (auto held = weakScreen.lock()) std::invoke(fill, *held, rows);
+    };
+    binding->loader_ = Loader::make(std::move(source));
+    std::weak_ptr<MZListBinding> weak = binding;
+    binding->loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
+      if (auto held = weak.lock()) held->changed(failure);
+    });
+    if (paged) {
+      binding->addFooter([weak] {
+        if (auto held = weak.lock()) held->loadMore();
+      });
+    }
+    return binding;
+  }
+
+  // The HUD, then the cached copy and page 1.
+  void load() {
+    showWaiting();
+    loader_->load();
+  }
+  // The HUD, then page 1 again.
+  void refresh() {
+    showWaiting();
+    loader_->refresh();
+  }
+  void loadMore() { loader_->loadMore(); }
+  // For a source whose reply carried no list (and no error): the answer it gives is taken, and
+  // the rows, placeholder and footer stay as they are.
+  void leaveShown() { leaveShown_ = true; }
+
+  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  const Items& items() const { return loader_->items(); }
+
+ private:
+  using MZListBindingBase::MZListBindingBase;
+
+  void changed(const std::optional<platform::Error>& failure) {
+    const MZListState before = std::exchange(shownState_, loader_->state());
+    if (shownState_ == MZListState::Loading || shownState_ == MZListState::Refreshing ||
+        shownState_ == MZListState::LoadingMore || !screenAlive())
+      return;
+    if (!settled(before, failure, loader_->lastPageCount())) return;
+    fill_(loader_->rows());
+    shown(loader_->items().empty(), loader_->hasMore());
+  }
+
+  std::shared_ptr<Loader> loader_;
+  std::function<void(const Rows&)> fill_;
+  MZListState shownState_ = MZListState::Loading;
+};
