@@ -59,10 +59,11 @@ void MZListBindingBase::shown(bool empty, bool hasMore) {
   auto table = table_.lock();
   if (!screen || !table) return;
   table->reloadData();
+  const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
   if (empty) {
-    MZViewControllerLoader::addEmptyIndicatorIn(screen->view(), look_.emptyTitle, look_.emptyPrefix);
+    MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
   } else {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(screen->view());
+    MZViewControllerLoader::removeEmptyIndicatorFromView(place);
   }
   if (!footer_) return;
   if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(hasMore);

@@ -24,6 +24,8 @@ struct MZListLook {
   std::string noMoreText = "没有更多了";
   // The status bar's network indicator runs while the list waits.
   bool networkActivity = false;
+  // The placeholder lies in the table rather than in the screen's view.
+  bool placeholderInTable = false;
 
   MZListLook& empty(std::string title, std::string prefix) {
     emptyTitle = std::move(title);
@@ -40,6 +42,10 @@ struct MZListLook {
   }
   MZListLook& network() {
     networkActivity = true;
+    return *this;
+  }
+  MZListLook& inTable() {
+    placeholderInTable = true;
     return *this;
   }
 };

@@ -185,6 +185,17 @@ TEST_F(ListBindingTest, TheLookNamesThePlaceholderAndTheToasts) {
   EXPECT_EQ(allToasts(), (std::vector<std::string>{"获取数据失败"})) << "no end-of-list toast when the look has none";
 }
 
+TEST_F(ListBindingTest, ThePlaceholderCanLieInTheTable) {
+  auto screen = open(MZListLook().inTable());
+  server.answer(0);
+  mztest::settle();
+  EXPECT_EQ(MZViewControllerLoader::sharedInstance().emptyIndicator()->superview(), screen->table);
+  screen->list->refresh();
+  server.answer(2);
+  mztest::settle();
+  EXPECT_FALSE(placeholderShownAnywhere());
+}
+
 TEST_F(ListBindingTest, PullingTheFooterAsksTheNextPage) {
   auto screen = open();
   server.answer(5);
