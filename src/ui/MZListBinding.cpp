@@ -31,6 +31,20 @@ void MZListBindingBase::showWaiting() {
   if (look_.networkActivity) networkActivity(true);
 }
 
+void MZListBindingBase::stopFooter() {
+  auto table = table_.lock();
+  if (!footer_ || !table) return;
+  if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->stopAnimating();
+}
+
+bool MZListBindingBase::cachedArrived() {
+  auto screen = screen_.lock();
+  if (!screen) return false;
+  MZViewControllerLoader::dismissInView(screen->view());
+  stopFooter();
+  return true;
+}
+
 bool MZListBindingBase::settled(MZListState before, const std::optional<platform::Error>& failure,
                                 std::size_t lastPageCount) {
   auto screen = screen_.lock();
@@ -40,7 +54,7 @@ bool MZListBindingBase::settled(MZListState before, const std::optional<platform
   if (look_.networkActivity) networkActivity(false);
   auto footer = footer_ ? infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom) : nullptr;
   if (footer) footer->stopAnimating();
-  if (std::exchange(leaveShown_, false)) return false;
+  if (failure && failure->domain == kUnchangedDomain) return false;
   if (failure) {
     // Nothing is appended and the footer stays as it was: the next pull asks the page again.
     MZService::showNotificationwithError(failure, look_.errorText);

@@ -24,6 +24,8 @@ struct MZListLook {
   std::string noMoreText = "没有更多了";
   // The status bar's network indicator runs while the list waits.
   bool networkActivity = false;
+  // The HUD shows while a later page is on its way too, not only page 1.
+  bool waitingOnMore = false;
   // The placeholder lies in the table rather than in the screen's view.
   bool placeholderInTable = false;
 
@@ -44,6 +46,10 @@ struct MZListLook {
     networkActivity = true;
     return *this;
   }
+  MZListLook& waitOnMore() {
+    waitingOnMore = true;
+    return *this;
+  }
   MZListLook& inTable() {
     placeholderInTable = true;
     return *this;
@@ -54,6 +60,10 @@ struct MZListLook {
 // placeholder, the infinite-scroll footer and the toasts. Holds its screen and table weakly, so
 // a reply arriving after the screen went does nothing.
 class MZListBindingBase {
+ public:
+  // The failure a source answers for a reply that carried no list and no error.
+  static constexpr const char* kUnchangedDomain = "list.unchanged";
+
  protected:
   MZListBindingBase(const std::shared_ptr<platform::ViewController>& screen, const std::shared_ptr<platform::TableView>& table,
                     MZListLook look);
@@ -61,14 +71,15 @@ class MZListBindingBase {
   // Adds the footer, off until a page says more follow; `loadMore` runs when it is pulled.
   void addFooter(std::function<void()> loadMore);
   void showWaiting();
+  void stopFooter();
+  const MZListLook& look() const { return look_; }
   // The list settled on `state` (from `before`): answers whether the rows are to be shown.
   bool settled(MZListState before, const std::optional<platform::Error>& failure, std::size_t lastPageCount);
+  // The stored copy arrived while the server is still asked: the waiting ends as for an answer.
+  bool cachedArrived();
   // After the rows were filled: the table, the placeholder and the footer follow.
   void shown(bool empty, bool hasMore);
   bool screenAlive() const { return !screen_.expired(); }
-
-  // The answer about to be taken leaves the screen as it is.
-  bool leaveShown_ = false;
 
  private:
   std::weak_ptr<platform::ViewController> screen_;
@@ -85,7 +96,8 @@ class MZListBindingBase {
 //   list_->load();
 //
 // A paged source gets the infinite-scroll footer; a later page that brings nothing says
-// `MZListLook::noMoreText` and ends it. A failure shows the toast and keeps the rows shown.
+// `MZListLook::noMoreText` and ends it. A failure shows the toast and keeps the rows shown; a
+// stored copy of page 1 shows while the server is asked.
 template <class Item, class Rows = std::vector<Item>>
 class MZListBinding : public MZListBindingBase, public std::enable_shared_from_this<MZListBinding<Item, Rows>> {
  public:
@@ -100,11 +112,13 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
                                              const std::shared_ptr<platform::TableView>& table, Source source, Fill fill,
                                              MZListLook look = {}) {
     const bool paged = source.paged;
+    const std::size_t pageSize = source.pageSize ? source.pageSize : Loader::kPageSize;
     auto binding = std::shared_ptr<MZListBinding>(new MZListBinding(screen, table, std::move(look)));
     std::weak_ptr<Screen> weakScreen = screen;
     binding->fill_ = [weakScreen, fill = std::move(fill)](const Rows& rows) {
       if (auto held = weakScreen.lock()) std::invoke(fill, *held, rows);
     };
+    binding->pageSize_ = pageSize;
     binding->loader_ = Loader::make(std::move(source));
     std::weak_ptr<MZListBinding> weak = binding;
     binding->loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
@@ -128,10 +142,16 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     showWaiting();
     loader_->refresh();
   }
-  void loadMore() { loader_->loadMore(); }
-  // For a source whose reply carried no list (and no error): the answer it gives is taken, and
-  // the rows, placeholder and footer stay as they are.
-  void leaveShown() { leaveShown_ = true; }
+  // The next page; a pull while nothing more can come (page 1 still on its way) only stops the
+  // footer.
+  void loadMore() {
+    if (!loader_->canLoadMore()) return stopFooter();
+    if (look().waitingOnMore) showWaiting();
+    loader_->loadMore();
+  }
+  // What a source answers for a reply that carried no list and no error: the loader keeps its
+  // items and page, and the screen stays as it is, without a toast.
+  static Reply unchanged() { return Reply(platform::Error(kUnchangedDomain, 0, "the reply carried no list")); }
 
   const std::shared_ptr<Loader>& loader() const { return loader_; }
   const Items& items() const { return loader_->items(); }
@@ -141,15 +161,24 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
 
   void changed(const std::optional<platform::Error>& failure) {
     const MZListState before = std::exchange(shownState_, loader_->state());
+    // A change within the same request while it waits is a stored copy, not the request starting.
+    const bool sameRequest = std::exchange(generation_, loader_->generation()) == loader_->generation();
+    if (!screenAlive()) return;
     if (shownState_ == MZListState::Loading || shownState_ == MZListState::Refreshing ||
-        shownState_ == MZListState::LoadingMore || !screenAlive())
+        shownState_ == MZListState::LoadingMore) {
+      if (!sameRequest || !cachedArrived()) return;
+      fill_(loader_->rows());
+      shown(loader_->items().empty(), loader_->items().size() >= pageSize_);
       return;
+    }
     if (!settled(before, failure, loader_->lastPageCount())) return;
     fill_(loader_->rows());
     shown(loader_->items().empty(), loader_->hasMore());
   }
 
   std::shared_ptr<Loader> loader_;
+  std::uint64_t generation_ = 0;
+  std::size_t pageSize_ = Loader::kPageSize;
   std::function<void(const Rows&)> fill_;
   MZListState shownState_ = MZListState::Loading;
 };

@@ -25,6 +25,9 @@ using List = MZListBinding<int>;
 struct Server {
   std::deque<platform::Completion<List::Reply>> pending;
   std::vector<std::size_t> pagesAsked;
+  // With a stored copy, the list reads it in the background first.
+  bool keepsCopy = false;
+  std::deque<platform::Completion<std::optional<std::vector<int>>>> storedReads;
 
   void answer(int count) {
     std::vector<int> items;
@@ -32,6 +35,7 @@ struct Server {
     take()(List::Reply(std::move(items)));
   }
   void fail() { take()(List::Reply(platform::Error("test", 1, "down"))); }
+  void answerUnchanged() { take()(List::unchanged()); }
   platform::Completion<List::Reply> take() {
     auto done = std::move(pending.front());
     pending.pop_front();
@@ -63,6 +67,11 @@ class NumbersScreen : public platform::ViewController {
       server->pagesAsked.push_back(request.page);
       server->pending.push_back(std::move(done));
     };
+    if (server->keepsCopy) {
+      source.readCached = [server](platform::Completion<std::optional<std::vector<int>>> done) {
+        server->storedReads.push_back(std::move(done));
+      };
+    }
     auto self = std::static_pointer_cast<NumbersScreen>(shared_from_this());
     list = List::bind(self, table, std::move(source), &NumbersScreen::showRows, look_);
     list->load();
@@ -222,19 +231,56 @@ TEST_F(ListBindingTest, AnUnpagedListHasNoFooterAndCanRunTheNetworkIndicator) {
   EXPECT_EQ(footer(*screen), nullptr);
 }
 
-TEST_F(ListBindingTest, AReplyLeftShownChangesNothingOnScreen) {
+TEST_F(ListBindingTest, AReplyWithoutAListChangesNothingOnScreen) {
   auto screen = open();
-  screen->list->leaveShown();
-  server.answer(0);
+  server.answerUnchanged();
   mztest::settle();
   EXPECT_FALSE(placeholderIn(*screen)) << "no list is not an empty list";
   EXPECT_FALSE(hudShown());
-  EXPECT_TRUE(allToasts().empty());
+  EXPECT_TRUE(allToasts().empty()) << "and no error either";
 
   screen->list->refresh();
-  server.answer(3);
+  server.answer(5);
+  screen->list->loadMore();
+  server.answerUnchanged();
   mztest::settle();
-  EXPECT_EQ(screen->table->numberOfRows(0), 3) << "only the one answer is left alone";
+  EXPECT_EQ(screen->table->numberOfRows(0), 5);
+  EXPECT_TRUE(footer(*screen)->enabled()) << "the footer stays as it was";
+  screen->list->loadMore();
+  EXPECT_EQ(server.pagesAsked, (std::vector<std::size_t>{1, 1, 2, 2})) << "the page is asked again";
+  server.answer(0);
+}
+
+TEST_F(ListBindingTest, AStoredCopyShowsWhilePageOneIsAsked) {
+  server.keepsCopy = true;
+  auto screen = open();
+  ASSERT_EQ(server.storedReads.size(), 1u);
+  server.storedReads.front()(std::vector<int>{7, 8, 9, 10, 11});
+  server.storedReads.clear();
+  mztest::settle();
+  EXPECT_EQ(screen->table->numberOfRows(0), 5);
+  EXPECT_FALSE(hudShown()) << "the copy ends the waiting";
+  EXPECT_TRUE(footer(*screen)->enabled()) << "a full copy may go on";
+
+  screen->list->loadMore();
+  EXPECT_EQ(server.pagesAsked, (std::vector<std::size_t>{1})) << "nothing more while page 1 is on its way";
+  EXPECT_EQ(footer(*screen)->state(), TrelInfiniteScrollingStateStopped);
+
+  server.answer(2);
+  mztest::settle();
+  EXPECT_EQ(screen->list->items(), (std::vector<int>{0, 1})) << "the server's page replaces the copy";
+  EXPECT_FALSE(footer(*screen)->enabled());
+}
+
+TEST_F(ListBindingTest, TheLookCanWaitUnderTheHUDForLaterPagesToo) {
+  auto screen = open(MZListLook().waitOnMore());
+  server.answer(5);
+  mztest::settle();
+  screen->list->loadMore();
+  EXPECT_TRUE(hudShown());
+  server.answer(5);
+  mztest::settle();
+  EXPECT_FALSE(hudShown());
 }
 
 TEST_F(ListBindingTest, AReplyAfterTheScreenWentDoesNothing) {

@@ -67,18 +67,13 @@ void MZCustomerTagController::viewDidLoad() {
   tableView->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableView);
 
-  std::weak_ptr<MZCustomerTagController> weak = self;
   List::Source source;
   source.paged = false;
-  source.fetch = [weak](const MZListRequest&, platform::Completion<List::Reply> done) {
-    MZCustomerSettingService::getTagRulesWithResult({[weak, done](platform::Result<MZCustomerSettingService::TagList> tags) {
+  source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZCustomerSettingService::getTagRulesWithResult({[done](platform::Result<MZCustomerSettingService::TagList> tags) {
                                                        if (!tags) return done(List::Reply(tags.error()));
-                                                       if (!*tags) {
-                                                         // No list and no error: what is shown stays.
-                                                         auto screen = weak.lock();
-                                                         if (screen) screen->list_->leaveShown();
-                                                         return done(List::Reply(screen ? screen->list_->items() : List::Items{}));
-                                                       }
+                                                       // No list and no error: what is shown stays.
+                                                       if (!*tags) return done(List::unchanged());
                                                        List::Items items;
                                                        for (auto& tag : **tags) items.push_back(std::make_shared<MZCustomerTagModel>(std::move(tag)));
                                                        done(List::Reply(std::move(items)));

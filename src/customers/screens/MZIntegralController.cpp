@@ -67,18 +67,13 @@ void MZIntegralController::viewDidLoad() {
   tableView->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableView);
 
-  std::weak_ptr<MZIntegralController> weak = self;
   List::Source source;
   source.paged = false;
-  source.fetch = [weak](const MZListRequest&, platform::Completion<List::Reply> done) {
-    MZCustomerSettingService::getPointRulesWithResult({[weak, done](platform::Result<MZCustomerSettingService::RuleList> rules) {
+  source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZCustomerSettingService::getPointRulesWithResult({[done](platform::Result<MZCustomerSettingService::RuleList> rules) {
                                                          if (!rules) return done(List::Reply(rules.error()));
-                                                         if (!*rules) {
-                                                           // No list and no error: what is shown stays.
-                                                           auto screen = weak.lock();
-                                                           if (screen) screen->list_->leaveShown();
-                                                           return done(List::Reply(screen ? screen->list_->items() : List::Items{}));
-                                                         }
+                                                         // No list and no error: what is shown stays.
+                                                         if (!*rules) return done(List::unchanged());
                                                          List::Items items;
                                                          for (auto& rule : **rules)
                                                            items.push_back(std::make_shared<MZCustomerIntegralModel>(std::move(rule)));
