@@ -68,6 +68,10 @@ bool MZListBindingBase::settled(MZListState before, const std::optional<platform
   return true;
 }
 
+void MZListBindingBase::reloadTable() {
+  if (auto table = table_.lock()) table->reloadData();
+}
+
 void MZListBindingBase::shown(bool empty, bool hasMore) {
   auto screen = screen_.lock();
   auto table = table_.lock();

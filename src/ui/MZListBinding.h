@@ -79,6 +79,7 @@ class MZListBindingBase {
   bool cachedArrived();
   // After the rows were filled: the table, the placeholder and the footer follow.
   void shown(bool empty, bool hasMore);
+  void reloadTable();
   bool screenAlive() const { return !screen_.expired(); }
 
  private:
@@ -142,6 +143,11 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     showWaiting();
     loader_->refresh();
   }
+  // The HUD, then page 1 of `keyword` (empty: the whole list); the rows shown go at once.
+  void search(std::string keyword) {
+    showWaiting();
+    loader_->search(std::move(keyword));
+  }
   // The next page; a pull while nothing more can come (page 1 still on its way) only stops the
   // footer.
   void loadMore() {
@@ -164,6 +170,11 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     // A change within the same request while it waits is a stored copy, not the request starting.
     const bool sameRequest = std::exchange(generation_, loader_->generation()) == loader_->generation();
     if (!screenAlive()) return;
+    if (shownState_ == MZListState::Loading && !sameRequest) {
+      // Nothing to show while page 1 is asked (a search, a first load): no rows of before stay.
+      fill_(loader_->rows());
+      return reloadTable();
+    }
     if (shownState_ == MZListState::Loading || shownState_ == MZListState::Refreshing ||
         shownState_ == MZListState::LoadingMore) {
       if (!sameRequest || !cachedArrived()) return;

@@ -272,6 +272,19 @@ TEST_F(ListBindingTest, AStoredCopyShowsWhilePageOneIsAsked) {
   EXPECT_FALSE(footer(*screen)->enabled());
 }
 
+TEST_F(ListBindingTest, ASearchTakesTheRowsAwayWhileItsFirstPageIsAsked) {
+  auto screen = open();
+  server.answer(5);
+  mztest::settle();
+  screen->list->search("x");
+  EXPECT_EQ(screen->table->numberOfRows(0), 0);
+  EXPECT_TRUE(hudShown());
+  server.answer(2);
+  mztest::settle();
+  EXPECT_EQ(screen->table->numberOfRows(0), 2);
+  EXPECT_FALSE(hudShown());
+}
+
 TEST_F(ListBindingTest, TheLookCanWaitUnderTheHUDForLaterPagesToo) {
   auto screen = open(MZListLook().waitOnMore());
   server.answer(5);
