@@ -58,6 +58,8 @@ bool MZListBindingBase::settled(MZListState before, const std::optional<platform
   if (failure) {
     // Nothing is appended and the footer stays as it was: the next pull asks the page again.
     MZService::showNotificationwithError(failure, look_.errorText);
+    if (footer && look_.failureEndsMore) footer->setEnabled(false);
+    if (footer && look_.failureRetriedByFooter) footer->setEnabled(true);
     return false;
   }
   if (footer && before == MZListState::LoadingMore && lastPageCount == 0) {
@@ -68,8 +70,12 @@ bool MZListBindingBase::settled(MZListState before, const std::optional<platform
   return true;
 }
 
-void MZListBindingBase::reloadTable() {
-  if (auto table = table_.lock()) table->reloadData();
+void MZListBindingBase::cleared(bool endMore) {
+  auto table = table_.lock();
+  if (!table) return;
+  table->reloadData();
+  if (!footer_ || !endMore) return;
+  if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(false);
 }
 
 void MZListBindingBase::shown(bool empty, bool hasMore) {

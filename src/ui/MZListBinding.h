@@ -26,6 +26,12 @@ struct MZListLook {
   bool networkActivity = false;
   // The HUD shows while a later page is on its way too, not only page 1.
   bool waitingOnMore = false;
+  // A stored copy only fills the rows: the HUD and the footer wait for the server's answer.
+  bool waitingPastCopy = false;
+  // A failure opens the footer: a pull asks the failed page again (page 1 when none was taken).
+  bool failureRetriedByFooter = false;
+  // A failure closes the footer too: the list stays as it is until it is loaded again.
+  bool failureEndsMore = false;
   // The placeholder lies in the table rather than in the screen's view.
   bool placeholderInTable = false;
 
@@ -48,6 +54,18 @@ struct MZListLook {
   }
   MZListLook& waitOnMore() {
     waitingOnMore = true;
+    return *this;
+  }
+  MZListLook& waitPastCopy() {
+    waitingPastCopy = true;
+    return *this;
+  }
+  MZListLook& retryByFooter() {
+    failureRetriedByFooter = true;
+    return *this;
+  }
+  MZListLook& endMoreOnFailure() {
+    failureEndsMore = true;
     return *this;
   }
   MZListLook& inTable() {
@@ -79,7 +97,8 @@ class MZListBindingBase {
   bool cachedArrived();
   // After the rows were filled: the table, the placeholder and the footer follow.
   void shown(bool empty, bool hasMore);
-  void reloadTable();
+  // The rows changed while the list waits; `endMore` closes the footer too.
+  void cleared(bool endMore);
   bool screenAlive() const { return !screen_.expired(); }
 
  private:
@@ -151,6 +170,7 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
   // The next page; a pull while nothing more can come (page 1 still on its way) only stops the
   // footer.
   void loadMore() {
+    if (look().failureRetriedByFooter && loader_->page() == 0 && loader_->state() == MZListState::Failed) return refresh();
     if (!loader_->canLoadMore()) return stopFooter();
     if (look().waitingOnMore) showWaiting();
     loader_->loadMore();
@@ -171,15 +191,17 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     const bool sameRequest = std::exchange(generation_, loader_->generation()) == loader_->generation();
     if (!screenAlive()) return;
     if (shownState_ == MZListState::Loading && !sameRequest) {
-      // Nothing to show while page 1 is asked (a search, a first load): no rows of before stay.
+      // Nothing to show while page 1 is asked (a search, a first load): no rows of before stay,
+      // and nothing more can be asked for.
       fill_(loader_->rows());
-      return reloadTable();
+      return cleared(true);
     }
     if (shownState_ == MZListState::Loading || shownState_ == MZListState::Refreshing ||
         shownState_ == MZListState::LoadingMore) {
-      if (!sameRequest || !cachedArrived()) return;
+      if (!sameRequest) return;
       fill_(loader_->rows());
-      shown(loader_->items().empty(), loader_->items().size() >= pageSize_);
+      if (look().waitingPastCopy) return cleared(false);
+      if (cachedArrived()) shown(loader_->items().empty(), loader_->items().size() >= pageSize_);
       return;
     }
     if (!settled(before, failure, loader_->lastPageCount())) return;

@@ -272,6 +272,53 @@ TEST_F(ListBindingTest, AStoredCopyShowsWhilePageOneIsAsked) {
   EXPECT_FALSE(footer(*screen)->enabled());
 }
 
+TEST_F(ListBindingTest, AStoredCopyCanLeaveTheWaitingToTheServer) {
+  server.keepsCopy = true;
+  auto screen = open(MZListLook().waitPastCopy());
+  server.storedReads.front()(std::vector<int>{7, 8, 9, 10, 11});
+  server.storedReads.clear();
+  mztest::settle();
+  EXPECT_EQ(screen->table->numberOfRows(0), 5);
+  EXPECT_TRUE(hudShown());
+  EXPECT_FALSE(footer(*screen)->enabled());
+  server.answer(5);
+  mztest::settle();
+  EXPECT_FALSE(hudShown());
+  EXPECT_TRUE(footer(*screen)->enabled());
+}
+
+TEST_F(ListBindingTest, TheLookDecidesWhatAFailureDoesToTheFooter) {
+  struct Failing {
+    const char* name;
+    MZListLook look;
+    std::vector<int> replies;
+    bool footerOn;
+    std::vector<std::size_t> pagesAfterAPull;
+  };
+  const std::vector<Failing> cases = {
+      {"a failed first page leaves the footer off", MZListLook(), {-1}, false, {1}},
+      {"a failed later page leaves it on for the same page", MZListLook(), {5, -1}, true, {1, 2, 2}},
+      {"or closes it", MZListLook().endMoreOnFailure(), {5, -1}, false, {1, 2}},
+      {"or opens it to ask page 1 again", MZListLook().retryByFooter(), {-1}, true, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server = Server{};
+    auto screen = open(c.look);
+    for (std::size_t i = 0; i < c.replies.size(); ++i) {
+      if (i > 0) screen->list->loadMore();
+      c.replies[i] < 0 ? server.fail() : server.answer(c.replies[i]);
+      mztest::settle();
+    }
+    EXPECT_EQ(footer(*screen)->enabled(), c.footerOn);
+    if (footer(*screen)->enabled()) screen->list->loadMore();  // a pull reaches only an open footer
+    EXPECT_EQ(server.pagesAsked, c.pagesAfterAPull);
+    while (!server.pending.empty()) server.answer(0);
+    mztest::settle();
+    allToasts();
+  }
+}
+
 TEST_F(ListBindingTest, ASearchTakesTheRowsAwayWhileItsFirstPageIsAsked) {
   auto screen = open();
   server.answer(5);
