@@ -191,25 +191,32 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     const bool sameRequest = std::exchange(generation_, loader_->generation()) == loader_->generation();
     if (!screenAlive()) return;
     if (shownState_ == MZListState::Loading && !sameRequest) {
-      // Nothing to show while page 1 is asked (a search, a first load): no rows of before stay,
-      // and nothing more can be asked for.
-      fill_(loader_->rows());
+      // Nothing to show while page 1 is asked (a search): no rows shown before stay, and nothing
+      // more can be asked for.
+      if (!filled_) return;
+      fill();
       return cleared(true);
     }
     if (shownState_ == MZListState::Loading || shownState_ == MZListState::Refreshing ||
         shownState_ == MZListState::LoadingMore) {
       if (!sameRequest) return;
-      fill_(loader_->rows());
+      fill();
       if (look().waitingPastCopy) return cleared(false);
       if (cachedArrived()) shown(loader_->items().empty(), loader_->items().size() >= pageSize_);
       return;
     }
     if (!settled(before, failure, loader_->lastPageCount())) return;
-    fill_(loader_->rows());
+    fill();
     shown(loader_->items().empty(), loader_->hasMore());
   }
 
+  void fill() {
+    filled_ = true;
+    fill_(loader_->rows());
+  }
+
   std::shared_ptr<Loader> loader_;
+  bool filled_ = false;
   std::uint64_t generation_ = 0;
   std::size_t pageSize_ = Loader::kPageSize;
   std::function<void(const Rows&)> fill_;
