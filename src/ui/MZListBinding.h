@@ -15,7 +15,7 @@
 // What a bound list shows around its rows, written in one expression:
 // `MZListLook().empty("记录", "没有任何").error("获取数据失败")`.
 struct MZListLook {
-  // The empty placeholder: "没有任何" + title, or the given prefix.
+  // The empty placeholder's text: the prefix, then the title ("没有任何" + "记录"); none: blank.
   std::string emptyTitle;
   std::string emptyPrefix;
   // The failure toast when the server's error says nothing itself; none: the service's default.
