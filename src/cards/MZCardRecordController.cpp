@@ -6,9 +6,7 @@
 #include "cards/MZMemberCardService.h"
 #include "cards/MZQuitCardDetailController.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 std::shared_ptr<MZCardRecordController> MZCardRecordController::self() {
   return std::static_pointer_cast<MZCardRecordController>(shared_from_this());
@@ -30,27 +28,24 @@ void MZCardRecordController::viewDidLoad() {
                           [](const std::string& id) { return std::make_shared<MZCardRecordCell>(id); });
   view()->addSubview(tableView);
   initNavigationTitle();
-  initInfiniteScrolling();
 
-  Loader::Source source;
-  source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+  List::Source source;
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
     auto self = weak.lock();
     if (!self) return done.abandon();
     MZMemberCardService::getMemberCardRecordListWithType(
         self->selectedTab() != 0 ? 1 : 0, static_cast<std::int64_t>(request.page),
         {[done](platform::Result<MZCardRecords> records) {
-           if (!records) return done(Loader::Reply(records.error()));
-           Loader::Items items;
+           if (!records) return done(List::Reply(records.error()));
+           List::Items items;
            for (auto& log : records->buyLogs) items.push_back({std::move(log), nullptr});
            for (auto& log : records->refundLogs) items.push_back({nullptr, std::move(log)});
-           done(Loader::Reply(std::move(items)));
+           done(List::Reply(std::move(items)));
          },
          "card records page"});
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->show(failure);
-  });
+  list_ = List::bind(me, tableView, std::move(source), &MZCardRecordController::showRecords,
+                     MZListLook().empty("记录", "没有任何").noMore("").endMoreOnFailure());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(me));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
   tableView->setTableFooterView(std::make_shared<platform::View>());
@@ -74,62 +69,18 @@ void MZCardRecordController::selectTab(long index) {
   valueChanged();
 }
 
-void MZCardRecordController::valueChanged() {
-  setLoadMoreEnabled(false);
-  initDataFromServer();
-}
-
-void MZCardRecordController::initInfiniteScrolling() {
-  std::weak_ptr<MZCardRecordController> weak = self();
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = weak.lock()) self->tryLoadMoreData();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(false);
-}
-
-void MZCardRecordController::setLoadMoreEnabled(bool enabled) {
-  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->setEnabled(enabled);
-}
+void MZCardRecordController::valueChanged() { initDataFromServer(); }
 
 void MZCardRecordController::initDataFromServer() {
   // The rows of the other tab go at once; a reply still on its way for them is dropped.
-  recordsArray.clear();
-  tableView->reloadData();
   tableView->setContentOffset(tableView->contentOffset());
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  waiting_ = true;
-  loader_->search("");
+  list_->search("");
 }
 
-void MZCardRecordController::tryLoadMoreData() {
-  if (!loader_->hasMore() || loader_->state() != MZListState::Content) {
-    if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->stopAnimating();
-    return;
-  }
-  waiting_ = true;
-  loader_->loadMore();
-}
+void MZCardRecordController::tryLoadMoreData() { list_->loadMore(); }
 
-void MZCardRecordController::show(const std::optional<platform::Error>& failure) {
-  const auto state = loader_->state();
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
-  if (!std::exchange(waiting_, false)) return;
-  MZViewControllerLoader::dismissWithoutAnimation();
-  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->stopAnimating();
-  if (failure) {
-    MZService::showNotificationwithError(failure, std::string("服务器请求错误"));
-    setLoadMoreEnabled(false);
-    return;
-  }
-  recordsArray = loader_->items();
-  tableView->reloadData();
-  setLoadMoreEnabled(loader_->lastPageCount() == static_cast<std::size_t>(MZMemberCardService::kPageSize));
-  if (recordsArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), "记录", "没有任何");
-}
+void MZCardRecordController::showRecords(const std::vector<Record>& records) { recordsArray = records; }
 
 std::shared_ptr<platform::TableViewCell> MZCardRecordController::cellForRow(platform::TableView& table,
                                                                             platform::IndexPath indexPath) {

@@ -9,7 +9,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's card takes ("领卡记录") and refunds ("退卡记录") in two tabs shown as the title, twenty
 // a page. Only the reply of the latest request is taken, whichever tab or page asked. A row opens
@@ -24,12 +24,11 @@ class MZCardRecordController : public platform::ViewController,
     std::shared_ptr<MZCardBuyLogModel> buy;
     std::shared_ptr<MZCardRefundLogModel> refund;
   };
-  using Loader = MZListLoader<Record>;
+  using List = MZListBinding<Record>;
 
   void viewDidLoad() override;
   void initNavigationTitle();
   void valueChanged();
-  void initInfiniteScrolling();
   void initDataFromServer();
   void tryLoadMoreData();
   void selectTab(long index);
@@ -43,13 +42,11 @@ class MZCardRecordController : public platform::ViewController,
   std::shared_ptr<platform::SegmentedControl> titleSegControl;
   std::vector<Record> recordsArray;
   // The page the next load asks for.
-  std::size_t pageIndex() const { return loader_ ? loader_->page() + 1 : 1; }
+  std::size_t pageIndex() const { return list_ ? list_->loader()->page() + 1 : 1; }
   long selectedTab() const { return titleSegControl ? titleSegControl->selectedSegmentIndex() : 0; }
 
  private:
   std::shared_ptr<MZCardRecordController> self();
-  void show(const std::optional<platform::Error>& failure);
-  void setLoadMoreEnabled(bool enabled);
-  std::shared_ptr<Loader> loader_;
-  bool waiting_ = false;
+  void showRecords(const std::vector<Record>& records);
+  std::shared_ptr<List> list_;
 };

@@ -10,7 +10,6 @@
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "ui/UITableView+Background.h"
 
 namespace {
@@ -117,31 +116,21 @@ void MZCustomerMemberController::viewDidLoad() {
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
   tableView->setTableFooterView(std::make_shared<platform::View>());
 
-  Loader::Source source;
+  List::Source source;
   source.key = [](const nlohmann::json& user) { return user.dump(); };
-  source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
     auto self = weak.lock();
     if (!self) return done.abandon();
     MZMemberCardService::getFansListWithType(self->type == 0 ? 0 : 1, self->memberId, static_cast<std::int64_t>(request.page),
                                              std::nullopt,
                                              {[done](platform::Result<Users> users) {
-                                                if (!users) return done(Loader::Reply(users.error()));
-                                                done(Loader::Reply(std::move(*users)));
+                                                if (!users) return done(List::Reply(users.error()));
+                                                done(List::Reply(std::move(*users)));
                                               },
                                               "card holders page"});
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->listChanged(failure);
-  });
-
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = weak.lock()) self->loadData();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(false);
+  list_ = List::bind(me, tableView, std::move(source), &MZCustomerMemberController::showUsers,
+                     MZListLook().empty("会员", "没有任何").noMore("").waitOnMore().retryByFooter());
 
   searchDisplay = platform::SearchDisplayController::make(searchBar, me);
   searchBar->setDelegate(std::static_pointer_cast<platform::SearchBarDelegate>(me));
@@ -158,52 +147,13 @@ void MZCustomerMemberController::viewDidLoad() {
       kCellIdentifier, [](const std::string& id) { return std::make_shared<CustomerCell>(id); });
   MZMemberCardScreens::setEmptyBackItem(*this);
   addTableTopView(*tableView);
-  loadData();
+  list_->refresh();
 }
 
-void MZCustomerMemberController::setLoadMoreEnabled(bool enabled) {
-  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->setEnabled(enabled);
-}
+void MZCustomerMemberController::loadData() { list_->loadMore(); }
 
-void MZCustomerMemberController::loadData() {
-  if (waiting_) return;
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  waiting_ = true;
-  // Nothing taken yet (a first page that failed): ask page 1 again.
-  if (loader_->page() == 0) {
-    loader_->refresh();
-  } else {
-    loader_->loadMore();
-  }
-  if (!waiting_) return;
-  const auto now = loader_->state();
-  if (now != MZListState::Loading && now != MZListState::LoadingMore) {
-    waiting_ = false;
-    MZViewControllerLoader::dismiss();
-    if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->stopAnimating();
-  }
-}
-
-void MZCustomerMemberController::listChanged(const std::optional<platform::Error>& failure) {
-  const auto state = loader_->state();
-  if (state == MZListState::Loading || state == MZListState::LoadingMore) return;
-  if (!std::exchange(waiting_, false)) return;
-  MZViewControllerLoader::dismiss();
-  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->stopAnimating();
-  if (failure) {
-    // A failure is no empty page: the rows stay and the next load asks the same page again.
-    MZService::showNotificationwithError(failure, std::string("服务器请求错误"));
-    setLoadMoreEnabled(true);
-    return;
-  }
-  contactsArrayDataSource->setListItems(loader_->items());
-  tableView->reloadData();
-  setLoadMoreEnabled(loader_->hasMore());
-  if (loader_->items().empty()) {
-    MZViewControllerLoader::addEmptyIndicatorIn(view(), "会员", "没有任何");
-  } else {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  }
+void MZCustomerMemberController::showUsers(const std::vector<nlohmann::json>& users) {
+  contactsArrayDataSource->setListItems(users);
 }
 
 void MZCustomerMemberController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {

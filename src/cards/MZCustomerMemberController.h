@@ -15,7 +15,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "ui/ArrayDataSource.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/UIViewController+Search.h"
 
 // A customer to open in the profile, as the card screens know one.
@@ -39,7 +39,8 @@ class MZCustomerMemberController : public platform::ViewController,
   static constexpr const char* kCellIdentifier = "customerCell";
   static constexpr const char* kNoMatch = "没有找到任何会员";
   using Users = std::vector<nlohmann::json>;
-  using Loader = MZListLoader<nlohmann::json>;
+  using List = MZListBinding<nlohmann::json>;
+  using Loader = List::Loader;
   // Makes the profile screen of a customer; installed with the customer screens.
   using ProfileMaker = std::function<std::shared_ptr<platform::ViewController>(const MZCardCustomer& customer)>;
   static void setProfileMaker(ProfileMaker maker);
@@ -78,14 +79,12 @@ class MZCustomerMemberController : public platform::ViewController,
   std::shared_ptr<platform::SearchDisplayController> searchDisplay;
   std::shared_ptr<ArrayDataSource<nlohmann::json>> contactsArrayDataSource;
   // The page the next load asks for.
-  std::size_t pageIndex() const { return loader_ ? loader_->page() + 1 : 1; }
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  std::size_t pageIndex() const { return list_ ? list_->loader()->page() + 1 : 1; }
+  const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
 
  private:
   std::shared_ptr<MZCustomerMemberController> self();
-  void listChanged(const std::optional<platform::Error>& failure);
-  void setLoadMoreEnabled(bool enabled);
-  std::shared_ptr<Loader> loader_;
-  bool waiting_ = false;
+  void showUsers(const std::vector<nlohmann::json>& users);
+  std::shared_ptr<List> list_;
   std::uint64_t searchGeneration_ = 0;
 };

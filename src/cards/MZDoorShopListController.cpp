@@ -13,7 +13,6 @@
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -94,10 +93,6 @@ void MZDoorShopListController::viewDidLoad() {
   view()->addSubview(tableView);
   view()->addSubview(searchBar);
   std::weak_ptr<MZDoorShopListController> weak = me;
-  addInfiniteScrollingWithActionHandler(*tableView, [weak] {
-    if (auto self = weak.lock()) self->tryLoadMoreData();
-  }, TrelInfiniteScrollingPositionBottom);
-  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->setEnabled(false);
   okButton = std::make_shared<platform::Button>();
   okButton->setFrame(platform::Rect(15, bounds.height() - 44, bounds.width() - 30, 36));
   okButton->setTitle(std::string("确定"));
@@ -112,6 +107,7 @@ void MZDoorShopListController::viewDidLoad() {
           if (auto self = weak.lock()) self->showSearchBar();
         }));
   }
+  bindList();
   initData();
 }
 
@@ -119,47 +115,26 @@ void MZDoorShopListController::initData() {
   MZViewControllerLoader::removeEmptyIndicatorArrow();
   items.clear();
   tableView->reloadData();
-  MZViewControllerLoader::showBaseLoadingWithSuperView(tableView);
-  std::weak_ptr<MZDoorShopListController> weak = self();
-  MZMemberCardService::getMemberCardStoresWithPage(
-      1, std::nullopt, {[weak](platform::Result<std::vector<MZMemberCardDoorShopModel>> stores) {
-                          auto self = weak.lock();
-                          if (!self) return;
-                          MZViewControllerLoader::dismiss();
-                          if (!stores) return MZService::showNotificationwithError(stores.error(), std::string(kServerError));
-                          self->page = 1;
-                          self->items = std::move(*stores);
-                          self->tableView->reloadData();
-                          if (auto control = infiniteScrollingViewForPosition(*self->tableView, TrelInfiniteScrollingPositionBottom))
-                            control->setEnabled(self->items.size() == kPageSize);
-                          if (self->items.empty())
-                            MZViewControllerLoader::addEmptyIndicatorIn(self->tableView, "线下门店哦～", "没有任何");
-                        },
-                        "card stores"});
+  list_->refresh();
 }
 
-void MZDoorShopListController::tryLoadMoreData() {
-  if (loadingMore_) return;
-  loadingMore_ = true;
-  // The page is counted when it arrives: after a failure the same page is asked again.
-  const auto next = page + 1;
-  std::weak_ptr<MZDoorShopListController> weak = self();
-  MZMemberCardService::getMemberCardStoresWithPage(
-      next, std::nullopt, {[weak, next](platform::Result<std::vector<MZMemberCardDoorShopModel>> stores) {
-                             auto self = weak.lock();
-                             if (!self) return;
-                             self->loadingMore_ = false;
-                             auto control = infiniteScrollingViewForPosition(*self->tableView, TrelInfiniteScrollingPositionBottom);
-                             if (control) control->stopAnimating();
-                             if (!stores) return MZService::showNotificationwithError(stores.error(), std::string(kServerError));
-                             self->page = next;
-                             const bool full = stores->size() == kPageSize;
-                             for (auto& store : *stores) self->items.push_back(std::move(store));
-                             self->tableView->reloadData();
-                             if (control) control->setEnabled(full);
-                           },
-                           "card stores page"});
+void MZDoorShopListController::bindList() {
+  List::Source source;
+  source.fetch = [](const MZListRequest& request, platform::Completion<List::Reply> done) {
+    MZMemberCardService::getMemberCardStoresWithPage(static_cast<std::int64_t>(request.page), std::nullopt,
+                                                     {[done](platform::Result<std::vector<MZMemberCardDoorShopModel>> stores) {
+                                                        if (!stores) return done(stores.error());
+                                                        done(std::move(*stores));
+                                                      },
+                                                      "card stores"});
+  };
+  list_ = List::bind(self(), tableView, std::move(source), &MZDoorShopListController::showStores,
+                     MZListLook().empty("线下门店哦～", "没有任何").error(kServerError).noMore("").inTable());
 }
+
+void MZDoorShopListController::showStores(const std::vector<MZMemberCardDoorShopModel>& stores) { items = stores; }
+
+void MZDoorShopListController::tryLoadMoreData() { list_->loadMore(); }
 
 void MZDoorShopListController::showSearchBar() {
   searchBar->setHidden(false);

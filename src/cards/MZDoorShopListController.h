@@ -15,6 +15,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZListBinding.h"
 
 // One store of the chooser: its picture, name, telephone, hours and the tick.
 class MZMemberCardDoorCell : public platform::TableViewCell {
@@ -74,11 +75,12 @@ class MZDoorShopListController : public platform::ViewController,
   std::vector<MZMemberCardDoorShopModel> searchItems;
   std::vector<MZMemberCardDoorShopModel> selectedArray;
   bool searching = false;
-  // The last page of the main list that arrived.
-  std::int64_t page = 0;
 
  private:
+  using List = MZListBinding<MZMemberCardDoorShopModel>;
   std::shared_ptr<MZDoorShopListController> self();
   std::vector<MZMemberCardDoorShopModel>& shown() { return searching ? searchItems : items; }
-  bool loadingMore_ = false;
+  void bindList();
+  void showStores(const std::vector<MZMemberCardDoorShopModel>& stores);
+  std::shared_ptr<List> list_;
 };

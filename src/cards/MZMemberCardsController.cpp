@@ -7,19 +7,9 @@
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
-
-namespace {
-
-bool busy(MZListState state) {
-  return state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore;
-}
-
-}  // namespace
 
 std::shared_ptr<MZMemberCardsController> MZMemberCardsController::self() {
   return std::static_pointer_cast<MZMemberCardsController>(shared_from_this());
@@ -61,9 +51,9 @@ void MZMemberCardsController::viewDidLoad() {
   navigationItem().setRightBarButtonItem(MZBarButtonItem::initRightBarBtnWithSelector(
       MZBarButtonItem::action(&MZMemberCardsController::showCardRecord), "记录", platform::Color::rgb255(80, 80, 80), me));
 
-  Loader::Source source;
-  source.pagedFetch = [weak](const MZListRequest& request, Loader::CachedSink cached,
-                             platform::Completion<Loader::PageReply> done) {
+  List::Source source;
+  source.pagedFetch = [weak](const MZListRequest& request, List::Loader::CachedSink cached,
+                             platform::Completion<List::Loader::PageReply> done) {
     if (!weak.lock()) return done.abandon();
     const bool first = request.page <= 1;
     MZMemberCardService::Stored<MZMemberCardService::Cards> stored;
@@ -75,18 +65,15 @@ void MZMemberCardsController::viewDidLoad() {
     MZMemberCardService::getMemberCardListWithPage(
         static_cast<std::int64_t>(request.page), first, stored,
         {[done](platform::Result<MZMemberCardService::Cards> cards) {
-           if (!cards) return done(Loader::PageReply(cards.error()));
+           if (!cards) return done(List::Loader::PageReply(cards.error()));
            // Only a page of exactly the size asked for says more may follow.
            const bool full = cards->size() == static_cast<std::size_t>(MZMemberCardService::kPageSize);
-           done(Loader::PageReply(Loader::Page{std::move(*cards), full}));
+           done(List::Loader::PageReply(List::Loader::Page{std::move(*cards), full}));
          },
          "member card page"});
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->show(failure);
-  });
-  initInfiniteScrolling();
+  list_ = List::bind(me, tableView, std::move(source), &MZMemberCardsController::showCards,
+                     MZListLook().empty(kEmptyTitle, kEmptyPrefix).noMore("").waitOnMore().waitPastCopy().endMoreOnFailure());
   initDataFromServer();
 }
 
@@ -98,54 +85,16 @@ void MZMemberCardsController::viewWillAppear(bool animated) {
   initDataFromServer();
 }
 
-void MZMemberCardsController::initInfiniteScrolling() {
-  std::weak_ptr<MZMemberCardsController> weak = self();
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = weak.lock()) self->tryLoadMoreData();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->setEnabled(false);
-}
-
 void MZMemberCardsController::initDataFromServer() {
-  if (!loader_) return;
+  if (!list_) return;
   tableView->setContentOffset(platform::Point{0, 0});
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  waiting_ = true;
-  loader_->refresh();
+  list_->refresh();
 }
 
-void MZMemberCardsController::tryLoadMoreData() {
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  if (!loader_->hasMore() || loader_->state() != MZListState::Content) {
-    if (more) more->stopAnimating();
-    return;
-  }
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  waiting_ = true;
-  loader_->loadMore();
-}
+void MZMemberCardsController::tryLoadMoreData() { list_->loadMore(); }
 
-void MZMemberCardsController::show(const std::optional<platform::Error>& failure) {
-  // The stored first page shows at once; the spinner stays until the server answers.
-  cardsArray = loader_->items();
-  tableView->reloadData();
-  if (busy(loader_->state()) && !failure) return;
-  if (!std::exchange(waiting_, false)) return;
-  MZViewControllerLoader::dismissWithoutAnimation();
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  if (more) more->stopAnimating();
-  if (failure) {
-    MZService::showNotificationwithError(failure, std::string("服务器请求错误"));
-    if (more) more->setEnabled(false);
-    return;
-  }
-  if (more) more->setEnabled(loader_->hasMore());
-  if (cardsArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyTitle, kEmptyPrefix);
-}
+void MZMemberCardsController::showCards(const std::vector<Card>& cards) { cardsArray = cards; }
 
 std::shared_ptr<platform::TableViewCell> MZMemberCardsController::cellForRow(platform::TableView& table,
                                                                              platform::IndexPath indexPath) {

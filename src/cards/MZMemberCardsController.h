@@ -10,7 +10,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's member cards, one face a row, twenty a page, the stored first page shown before the
 // server answers. A row opens the card's detail with a copy of the card; "记录" opens the take and
@@ -26,12 +26,12 @@ class MZMemberCardsController : public platform::ViewController,
   static constexpr const char* kEmptyTitle = "优惠哦～";
   static constexpr const char* kEmptyPrefix = "没有任何";
   using Card = std::shared_ptr<MZMemberCardModel>;
-  using Loader = MZListLoader<Card>;
+  using List = MZListBinding<Card>;
+  using Loader = List::Loader;
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
-  void initInfiniteScrolling();
   void initDataFromServer();
   void tryLoadMoreData();
   void addCardAction();
@@ -46,15 +46,14 @@ class MZMemberCardsController : public platform::ViewController,
 
   std::vector<Card> cardsArray;
   // The page the next load asks for.
-  std::size_t pageIndex() const { return loader_ ? loader_->page() + 1 : 1; }
+  std::size_t pageIndex() const { return list_ ? list_->loader()->page() + 1 : 1; }
   Card selectedCard;
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<platform::Button> addCardButton;
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
 
  private:
   std::shared_ptr<MZMemberCardsController> self();
-  void show(const std::optional<platform::Error>& failure);
-  std::shared_ptr<Loader> loader_;
-  bool waiting_ = false;
+  void showCards(const std::vector<Card>& cards);
+  std::shared_ptr<List> list_;
 };

@@ -8,10 +8,6 @@
 #include "finance/MZWithDrawalCell.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZDateParser.h"
-#include "service/MZService.h"
-#include "ui/MZNotificationManager.h"
-#include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -50,50 +46,16 @@ void MZIncomeViewController::viewDidLoad() {
          },
          "income statement"});
   };
-  loader_ = Loader::make(std::move(source));
-  std::weak_ptr<MZIncomeViewController> weak = std::static_pointer_cast<MZIncomeViewController>(shared_from_this());
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->show(failure);
-  });
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = weak.lock()) self->loader_->loadMore();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)->setEnabled(false);
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  loader_->load();
+  list_ = List::bind(std::static_pointer_cast<MZIncomeViewController>(shared_from_this()), tableView, std::move(source),
+                     &MZIncomeViewController::reloadRows, MZListLook().empty("收支明细", "没有任何").error("服务器请求错误"));
+  list_->load();
 }
 
-void MZIncomeViewController::show(const std::optional<platform::Error>& failure) {
-  const MZListState state = loader_->state();
-  const MZListState before = shownState_;
-  shownState_ = state;
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
-  MZViewControllerLoader::dismiss();
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  more->stopAnimating();
-  // A failed page is asked again by the next pull: nothing is appended, the page stays.
-  if (failure) return MZService::showNotificationwithError(failure, "服务器请求错误");
-  if (before == MZListState::LoadingMore) {
-    if (loader_->lastPageCount() == 0) {
-      MZNotificationManager::showNotificationwith("没有更多了");
-      more->setEnabled(false);
-      return;
-    }
-  } else if (state == MZListState::Empty) {
-    MZViewControllerLoader::addEmptyIndicatorIn(view(), "收支明细", "没有任何");
-  }
-  more->setEnabled(loader_->hasMore());
-  reloadRows();
-}
-
-void MZIncomeViewController::reloadRows() {
+void MZIncomeViewController::reloadRows(const std::vector<MZPaymentInfoModel>& records) {
   auto& rows = model_->sectionModelArray.front()->cellModelArray;
   rows.clear();
   std::weak_ptr<MZIncomeViewController> weak = std::static_pointer_cast<MZIncomeViewController>(shared_from_this());
-  for (const auto& record : loader_->items()) {
+  for (const auto& record : records) {
     auto row = PLSTableViewCellModel::make(MZWithDrawalCell::kHeight, [record] {
       auto cell = MZWithDrawalCell::make();
       cell->setWithDrawalIncome(record);
@@ -109,7 +71,6 @@ void MZIncomeViewController::reloadRows() {
     };
     rows.push_back(std::move(row));
   }
-  tableView->reloadData();
 }
 
 platform::Color MZPaymentInfoViewController::incomeColor(const MZPaymentInfoModel& info) {

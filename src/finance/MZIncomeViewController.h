@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // The shop account's statement: every movement in the server's order, ten a page; a row opens
@@ -17,18 +17,17 @@ class MZIncomeViewController : public platform::ViewController {
   static constexpr const char* kStoryboard = "WithDrawal";
   static constexpr const char* kIdentifier = "incomeDetail";
   static constexpr std::size_t kPageSize = 10;
-  using Loader = MZListLoader<MZPaymentInfoModel>;
+  using List = MZListBinding<MZPaymentInfoModel>;
+  using Loader = List::Loader;
 
   void viewDidLoad() override;
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
   std::shared_ptr<platform::TableView> tableView;
 
  private:
-  void show(const std::optional<platform::Error>& failure);
-  void reloadRows();
-  std::shared_ptr<Loader> loader_;
+  void reloadRows(const std::vector<MZPaymentInfoModel>& records);
+  std::shared_ptr<List> list_;
   std::shared_ptr<PLSTableViewModel> model_ = std::make_shared<PLSTableViewModel>();
-  MZListState shownState_ = MZListState::Loading;
 };
 
 // One movement of the statement.

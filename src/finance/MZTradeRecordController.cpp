@@ -14,9 +14,7 @@
 #include "service/MZService.h"
 #include "service/PLServiceError.h"
 #include "ui/MZColorManager.h"
-#include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -113,20 +111,8 @@ void MZTradeRecordController::viewDidLoad() {
                                            },
                                            "payment trades"});
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->show(failure);
-  });
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        auto self = weak.lock();
-        if (!self) return;
-        MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
-        self->loader_->loadMore();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)->setEnabled(false);
+  list_ = List::bind(std::static_pointer_cast<MZTradeRecordController>(shared_from_this()), tableView, std::move(source),
+                     &MZTradeRecordController::reloadRows, MZListLook().empty("交易记录", "没有任何").waitOnMore());
   setScrollSeperateFrame(0);
 }
 
@@ -141,39 +127,16 @@ void MZTradeRecordController::setScrollSeperateFrame(std::uint64_t status) {
     label->setTextColor(static_cast<std::uint64_t>(label->tag()) == status ? MZFinanceTable::kRed : kTabText);
   }
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   // A new request of the list: whatever the tab left still has on its way is dropped.
-  loader_->search("");
+  list_->search("");
 }
 
-void MZTradeRecordController::show(const std::optional<platform::Error>& failure) {
-  const MZListState state = loader_->state();
-  const MZListState before = shownState_;
-  shownState_ = state;
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) {
-    if (state == MZListState::Loading) reloadRows();
-    return;
-  }
-  MZViewControllerLoader::dismiss();
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  more->stopAnimating();
-  if (failure) return MZService::showNotificationwithError(failure);
-  if (before == MZListState::LoadingMore && loader_->lastPageCount() == 0) {
-    MZNotificationManager::showNotificationwith("没有更多了");
-    more->setEnabled(false);
-    return;
-  }
-  if (state == MZListState::Empty) MZViewControllerLoader::addEmptyIndicatorIn(view(), "交易记录", "没有任何");
-  more->setEnabled(loader_->lastPageCount() == kPageSize);
-  reloadRows();
-}
-
-void MZTradeRecordController::reloadRows() {
+void MZTradeRecordController::reloadRows(const std::vector<MZTradeRecordModel>& trades) {
   auto& rows = model_->sectionModelArray.front()->cellModelArray;
   rows.clear();
   std::weak_ptr<MZTradeRecordController> weak = std::static_pointer_cast<MZTradeRecordController>(shared_from_this());
   const std::uint64_t status = tradeStatus;
-  for (const auto& trade : loader_->items()) {
+  for (const auto& trade : trades) {
     auto row = PLSTableViewCellModel::make(MZWithDrawalCell::kHeight, [trade, status] {
       auto cell = MZWithDrawalCell::make();
       cell->setWithDrawalTrade(trade, status);
@@ -190,7 +153,6 @@ void MZTradeRecordController::reloadRows() {
     };
     rows.push_back(std::move(row));
   }
-  tableView->reloadData();
 }
 
 // ---- detail cell

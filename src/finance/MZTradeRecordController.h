@@ -13,7 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // The shop's payment trades in four tabs by state, ten a page. A tab switch (tap or swipe) asks
@@ -24,7 +24,8 @@ class MZTradeRecordController : public platform::ViewController {
   static constexpr const char* kIdentifier = "tradeRecord";
   static constexpr std::size_t kPageSize = 10;
   static constexpr double kHeadHeight = 36;
-  using Loader = MZListLoader<MZTradeRecordModel>;
+  using List = MZListBinding<MZTradeRecordModel>;
+  using Loader = List::Loader;
 
   // "doing", "refund", "success", "failed" (any other value).
   static std::string statusParameter(std::uint64_t status);
@@ -35,18 +36,16 @@ class MZTradeRecordController : public platform::ViewController {
 
   std::uint64_t tradeStatus = 0;
   // The next page load more asks for.
-  std::size_t page() const { return loader_ ? loader_->page() + 1 : 1; }
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  std::size_t page() const { return list_ ? list_->loader()->page() + 1 : 1; }
+  const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
   std::shared_ptr<platform::View> headView, seperateV;
   std::shared_ptr<platform::Label> proceedLB, returnMoneyLB, successLB, failureLB;
   std::shared_ptr<platform::TableView> tableView;
 
  private:
-  void show(const std::optional<platform::Error>& failure);
-  void reloadRows();
-  std::shared_ptr<Loader> loader_;
+  void reloadRows(const std::vector<MZTradeRecordModel>& trades);
+  std::shared_ptr<List> list_;
   std::shared_ptr<PLSTableViewModel> model_ = std::make_shared<PLSTableViewModel>();
-  MZListState shownState_ = MZListState::Loading;
 };
 
 // A row of one trade's detail.

@@ -5,10 +5,6 @@
 #include "finance/MZWithDrawalCell.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
-#include "ui/MZNotificationManager.h"
-#include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 void MZWithdrawalRecordsViewController::viewDidLoad() {
   ViewController::viewDidLoad();
@@ -29,51 +25,18 @@ void MZWithdrawalRecordsViewController::viewDidLoad() {
          },
          "withdrawal records"});
   };
-  loader_ = Loader::make(std::move(source));
-  std::weak_ptr<MZWithdrawalRecordsViewController> weak =
-      std::static_pointer_cast<MZWithdrawalRecordsViewController>(shared_from_this());
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->show(failure);
-  });
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = weak.lock()) self->loader_->loadMore();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)->setEnabled(false);
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  loader_->load();
+  list_ = List::bind(std::static_pointer_cast<MZWithdrawalRecordsViewController>(shared_from_this()), tableView,
+                     std::move(source), &MZWithdrawalRecordsViewController::reloadRows,
+                     MZListLook().empty("提现记录", "没有任何"));
+  list_->load();
 }
 
-void MZWithdrawalRecordsViewController::show(const std::optional<platform::Error>& failure) {
-  const MZListState state = loader_->state();
-  const MZListState before = shownState_;
-  shownState_ = state;
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
-  MZViewControllerLoader::dismiss();
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  more->stopAnimating();
-  if (failure) return MZService::showNotificationwithError(failure);
-  if (before == MZListState::LoadingMore) {
-    if (loader_->lastPageCount() == 0) {
-      MZNotificationManager::showNotificationwith("没有更多了");
-      more->setEnabled(false);
-      return;
-    }
-  } else if (state == MZListState::Empty) {
-    MZViewControllerLoader::addEmptyIndicatorIn(view(), "提现记录", "没有任何");
-  }
-  more->setEnabled(loader_->hasMore());
-  reloadRows();
-}
-
-void MZWithdrawalRecordsViewController::reloadRows() {
+void MZWithdrawalRecordsViewController::reloadRows(const std::vector<MZWithdrawInfoModel>& records) {
   auto& rows = model_->sectionModelArray.front()->cellModelArray;
   rows.clear();
   std::weak_ptr<MZWithdrawalRecordsViewController> weak =
       std::static_pointer_cast<MZWithdrawalRecordsViewController>(shared_from_this());
-  for (const auto& record : loader_->items()) {
+  for (const auto& record : records) {
     auto row = PLSTableViewCellModel::make(MZWithDrawalCell::kHeight, [record] {
       auto cell = MZWithDrawalCell::make();
       cell->setWithDrawalInfo(record);
@@ -89,5 +52,4 @@ void MZWithdrawalRecordsViewController::reloadRows() {
     };
     rows.push_back(std::move(row));
   }
-  tableView->reloadData();
 }

@@ -5,7 +5,7 @@
 #include "finance/MZFinanceModels.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // The shop's withdrawals, ten a page, newest first; a row opens its detail.
@@ -14,16 +14,15 @@ class MZWithdrawalRecordsViewController : public platform::ViewController {
   static constexpr const char* kStoryboard = "WithDrawal";
   static constexpr const char* kIdentifier = "WithDrawal";
   static constexpr std::size_t kPageSize = 10;
-  using Loader = MZListLoader<MZWithdrawInfoModel>;
+  using List = MZListBinding<MZWithdrawInfoModel>;
+  using Loader = List::Loader;
 
   void viewDidLoad() override;
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
   std::shared_ptr<platform::TableView> tableView;
 
  private:
-  void show(const std::optional<platform::Error>& failure);
-  void reloadRows();
-  std::shared_ptr<Loader> loader_;
+  void reloadRows(const std::vector<MZWithdrawInfoModel>& records);
+  std::shared_ptr<List> list_;
   std::shared_ptr<PLSTableViewModel> model_ = std::make_shared<PLSTableViewModel>();
-  MZListState shownState_ = MZListState::Loading;
 };

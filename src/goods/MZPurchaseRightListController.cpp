@@ -5,16 +5,12 @@
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZUserLevelService.h"
 #include "goods/MZGoodsLook.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
-#include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -60,59 +56,25 @@ void MZPurchaseRightListController::viewDidLoad() {
   bar->addSubview(completeBtn);
   view()->addSubview(bar);
 
-  Loader::Source source;
+  List::Source source;
   source.paged = paged();
-  source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
     if (auto self = weak.lock()) self->fetch(request, std::move(done));
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->loaded(failure);
-  });
-  if (paged()) {
-    addInfiniteScrollingWithActionHandler(*tableView, [weak] {
-      if (auto self = weak.lock()) self->loader_->loadMore();
-    }, TrelInfiniteScrollingPositionBottom);
-    infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)->setEnabled(false);
-  }
+  list_ = List::bind(std::static_pointer_cast<MZPurchaseRightListController>(shared_from_this()), tableView,
+                     std::move(source), &MZPurchaseRightListController::showEntries, MZListLook().noMore("").network());
   rebuild();
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-  loader_->load();
+  list_->load();
 }
 
 const std::vector<MZPurchaseRightListController::Entry>& MZPurchaseRightListController::dataArray() const {
   static const std::vector<Entry> none;
-  return loader_ ? loader_->items() : none;
+  return list_ ? list_->items() : none;
 }
 
-void MZPurchaseRightListController::loaded(const std::optional<platform::Error>& failure) {
-  const auto state = loader_->state();
-  if (state == MZListState::Loading || state == MZListState::LoadingMore) return;
-  if (firstLoad_) {
-    MZViewControllerLoader::dismiss();
-    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-    firstLoad_ = false;
-  }
-  auto more = paged() ? infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom) : nullptr;
-  if (more) more->stopAnimating();
-  if (failure) {
-    MZService::showNotificationwithError(failure);
-    return;
-  }
+void MZPurchaseRightListController::showEntries(const std::vector<Entry>& entries) {
   rebuild();
-  checkEmpty();
-  if (more) more->setEnabled(loader_->hasMore());
-}
-
-void MZPurchaseRightListController::checkEmpty() {
-  if (dataArray().empty()) {
-    MZViewControllerLoader::addEmptyIndicatorIn(view(), "", "");
-    completeBtn->setEnabled(false);
-  } else {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-    completeBtn->setEnabled(true);
-  }
+  completeBtn->setEnabled(!entries.empty());
 }
 
 std::vector<MZRightId>::iterator MZPurchaseRightListController::findTick(std::int64_t id) {

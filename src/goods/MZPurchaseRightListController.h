@@ -13,7 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // A list of the shop's member levels or customer tags to tick for a goods item's purchase rights.
@@ -46,7 +46,7 @@ class MZPurchaseRightListController : public platform::ViewController {
   bool isTicked(std::int64_t id);
 
  protected:
-  using Loader = MZListLoader<Entry>;
+  using List = MZListBinding<Entry>;
   virtual std::string screenTitle() const = 0;
   virtual bool paged() const = 0;
   virtual void fetch(const MZListRequest& request, platform::Completion<platform::Result<std::vector<Entry>>> done) = 0;
@@ -55,14 +55,12 @@ class MZPurchaseRightListController : public platform::ViewController {
   virtual std::vector<std::string>& selectedNames() = 0;
 
  private:
-  void loaded(const std::optional<platform::Error>& failure);
+  void showEntries(const std::vector<Entry>& entries);
   void rebuild();
-  void checkEmpty();
   void toggle(std::size_t index, platform::TableView& table, platform::IndexPath indexPath);
   std::vector<MZRightId>::iterator findTick(std::int64_t id);
 
-  std::shared_ptr<Loader> loader_;
-  bool firstLoad_ = true;
+  std::shared_ptr<List> list_;
 };
 
 // Purchase rights by member level: the shop's free member cards, twenty a page.

@@ -134,9 +134,10 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   }
   // The next page, when there is one and nothing else is on its way.
   void loadMore() {
-    if (!hasMore_ || state_ != MZListState::Content) return;
+    if (!canLoadMore()) return;
     request(page_ + 1, MZListState::LoadingMore);
   }
+  bool canLoadMore() const { return hasMore_ && state_ == MZListState::Content; }
   // Page 1 of `keyword`; refresh and load more keep asking for it. An empty keyword is the whole list.
   void search(std::string keyword) {
     keyword_ = std::move(keyword);

@@ -10,9 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -34,13 +32,6 @@ void styleTable(platform::TableView& table) {
   table.setSeparatorColor(kSeparator);
   table.setSeparatorInset({0, 15, 0, 0});
   table.setLayoutMargins({0, 15, 0, 0});
-}
-
-void setLoadMore(platform::TableView& table, bool enabled) {
-  if (auto control = infiniteScrollingViewForPosition(table, TrelInfiniteScrollingPositionBottom)) {
-    control->stopAnimating();
-    control->setEnabled(enabled);
-  }
 }
 
 // More after a page that held more than 18: the pages are 20, but the server may leave a couple
@@ -147,35 +138,14 @@ void MZContactPointListController::viewDidLoad() {
                                               },
                                               "points history"});
   };
-  list = List::make(std::move(source));
-  list->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->changed(failure);
-  });
-  addInfiniteScrollingWithActionHandler(*pointsTableView, [weak] {
-    auto self = weak.lock();
-    if (self && !self->failed_ && self->list->hasMore()) self->list->loadMore();
-  }, TrelInfiniteScrollingPositionBottom);
-  setLoadMore(*pointsTableView, false);
+  // No further page is asked for after a failure until the screen is opened again.
+  list = List::bind(self, pointsTableView, std::move(source), &MZContactPointListController::showPoints,
+                    MZListLook().empty("积分明细哦～", "没有任何").error(kLoadFailed).noMore("").endMoreOnFailure().inTable());
   list->load();
 }
 
-void MZContactPointListController::changed(const std::optional<platform::Error>& failure) {
-  const auto state = list->state();
-  if (state == MZListState::Loading || state == MZListState::LoadingMore || state == MZListState::Refreshing) return;
-  if (failure) {
-    MZService::showNotificationwithError(*failure, std::string(kLoadFailed));
-    // No further page is asked for until the screen is opened again; what is listed stays.
-    failed_ = true;
-  }
-  setLoadMore(*pointsTableView, !failed_ && list->hasMore());
-  pointsTableView->reloadData();
-  MZViewControllerLoader::removeEmptyIndicatorFromView(pointsTableView);
-  if (pointList().empty() && !failure) {
-    quantityHostLabel->setHidden(true);
-    MZViewControllerLoader::addEmptyIndicatorIn(pointsTableView, "积分明细哦～", "没有任何");
-  } else {
-    quantityHostLabel->setHidden(false);
-  }
+void MZContactPointListController::showPoints(const std::vector<MZPointDetailModel>& points) {
+  quantityHostLabel->setHidden(points.empty());
 }
 
 std::shared_ptr<platform::TableViewCell> MZContactPointListController::cellForRow(platform::TableView& table, platform::IndexPath indexPath) {

@@ -12,7 +12,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // One change of points in the history: what for, when, and the signed amount (green when points
 // were added, red otherwise).
@@ -36,7 +36,7 @@ class MZContactPointListController : public platform::ViewController,
   static constexpr const char* kIdentifier = "pointList";
   static constexpr const char* kTitle = "积分明细";
   static constexpr std::int32_t kPageSize = 20;
-  using List = MZListLoader<MZPointDetailModel>;
+  using List = MZListBinding<MZPointDetailModel>;
 
   std::int64_t fans_id = 0;
   std::int64_t buyer_id = 0;
@@ -51,7 +51,7 @@ class MZContactPointListController : public platform::ViewController,
   void viewDidLoad() override;
   const std::vector<MZPointDetailModel>& pointList() const;
   // The next page to ask for.
-  std::int64_t pageIndex() const { return list ? static_cast<std::int64_t>(list->page()) + 1 : 1; }
+  std::int64_t pageIndex() const { return list ? static_cast<std::int64_t>(list->loader()->page()) + 1 : 1; }
 
   // The header's runs: before the first ":" grey, the colon plain, after it red; plain without one.
   static platform::AttributedText headerText(const std::string& text);
@@ -62,8 +62,7 @@ class MZContactPointListController : public platform::ViewController,
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 
  private:
-  void changed(const std::optional<platform::Error>& failure);
-  bool failed_ = false;
+  void showPoints(const std::vector<MZPointDetailModel>& points);
 };
 
 // One change of points: the amount, when, what for and who made it.

@@ -1,23 +1,16 @@
 #include "customers/screens/MZCustomerTagController.h"
 
-#include <utility>
-
 #include "customers/MZCustomerSettingService.h"
 #include "customers/screens/MZCreateTagController.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
 #include "ui/MZBarButtonItem.h"
-#include "ui/MZViewControllerLoader.h"
 
 namespace {
-
-void networkActivity(bool on) { platform::Application::shared().setNetworkActivityIndicatorVisible(on); }
 
 // The prototype row: the name (tag 100) on the left, the count (tag 101) on the right.
 std::shared_ptr<platform::TableViewCell> makeTagCell(const std::string& identifier) {
@@ -74,61 +67,26 @@ void MZCustomerTagController::viewDidLoad() {
   tableView->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableView);
 
-  std::weak_ptr<MZCustomerTagController> weak = self;
   List::Source source;
   source.paged = false;
-  source.fetch = [weak](const MZListRequest&, platform::Completion<List::Reply> done) {
-    MZCustomerSettingService::getTagRulesWithResult({[weak, done](platform::Result<MZCustomerSettingService::TagList> tags) {
+  source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZCustomerSettingService::getTagRulesWithResult({[done](platform::Result<MZCustomerSettingService::TagList> tags) {
                                                        if (!tags) return done(List::Reply(tags.error()));
-                                                       if (!*tags) {
-                                                         auto screen = weak.lock();
-                                                         if (screen) screen->keepShown_ = true;
-                                                         return done(List::Reply(screen ? screen->list_->items() : List::Items{}));
-                                                       }
+                                                       // No list and no error: what is shown stays.
+                                                       if (!*tags) return done(List::unchanged());
                                                        List::Items items;
                                                        for (auto& tag : **tags) items.push_back(std::make_shared<MZCustomerTagModel>(std::move(tag)));
                                                        done(List::Reply(std::move(items)));
                                                      },
                                                      "customer tags"});
   };
-  list_ = List::make(std::move(source));
-  list_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto screen = weak.lock()) screen->listChanged(failure);
-  });
+  list_ = List::bind(self, tableView, std::move(source), &MZCustomerTagController::showRows, MZListLook().network());
   loadTags();
 }
 
-void MZCustomerTagController::loadTags() {
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  networkActivity(true);
-  waiting_ = true;
-  list_->refresh();
-}
+void MZCustomerTagController::loadTags() { list_->refresh(); }
 
-void MZCustomerTagController::listChanged(const std::optional<platform::Error>& failure) {
-  const auto state = list_->state();
-  if (!waiting_ || state == MZListState::Loading || state == MZListState::Refreshing) return;
-  waiting_ = false;
-  MZViewControllerLoader::dismissInView(view());
-  networkActivity(false);
-  if (std::exchange(keepShown_, false)) return;
-  if (failure) {
-    // The rows already shown stay.
-    MZService::showNotificationwithError(failure, std::string("服务器请求错误"));
-    return;
-  }
-  dataSource->setListItems(list_->items());
-  tableView->reloadData();
-  checkEmpty();
-}
-
-void MZCustomerTagController::checkEmpty() {
-  if (rows().empty()) {
-    MZViewControllerLoader::addEmptyIndicatorIn(view(), "", "");
-  } else {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  }
-}
+void MZCustomerTagController::showRows(const std::vector<Tag>& tags) { dataSource->setListItems(tags); }
 
 void MZCustomerTagController::createTag() { openEditor(nullptr); }
 

@@ -9,7 +9,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "ui/ArrayDataSource.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's customer tags with the number of customers carrying each. A tap opens the tag in the
 // editor; the editor's delete takes the row out at once, its save reloads the list.
@@ -23,7 +23,7 @@ class MZCustomerTagController : public platform::ViewController, public platform
   static constexpr long kCountTag = 101;
 
   using Tag = std::shared_ptr<MZCustomerTagModel>;
-  using List = MZListLoader<Tag>;
+  using List = MZListBinding<Tag>;
 
   // The list and the editor, under the storyboard "CustomerTag".
   static void registerScreens();
@@ -34,19 +34,15 @@ class MZCustomerTagController : public platform::ViewController, public platform
   void viewDidLoad() override;
   void loadTags();
   void createTag();
-  void checkEmpty();
   const std::vector<Tag>& rows() const { return dataSource->getListItems(); }
 
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return 44; }
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 
  private:
-  void listChanged(const std::optional<platform::Error>& failure);
+  void showRows(const std::vector<Tag>& tags);
   void openEditor(const Tag& tag);
   void removeRow(const Tag& tag);
 
   std::shared_ptr<List> list_;
-  bool waiting_ = false;
-  // The reply gave no list and no error: what is shown stays as it is.
-  bool keepShown_ = false;
 };

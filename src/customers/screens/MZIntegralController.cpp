@@ -1,27 +1,20 @@
 #include "customers/screens/MZIntegralController.h"
 
-#include <utility>
-
 #include "account/MZKeyChainController.h"
 #include "customers/MZCustomerSettingService.h"
 #include "customers/screens/MZCreateIntegralController.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
 #include "ui/MZBarButtonItem.h"
-#include "ui/MZViewControllerLoader.h"
 
 namespace {
 
 constexpr long kNameTag = 1;
 constexpr long kPointsTag = 2;
-
-void networkActivity(bool on) { platform::Application::shared().setNetworkActivityIndicatorVisible(on); }
 
 std::shared_ptr<platform::TableViewCell> makeRuleCell(const std::string& identifier) {
   auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, identifier);
@@ -74,17 +67,13 @@ void MZIntegralController::viewDidLoad() {
   tableView->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableView);
 
-  std::weak_ptr<MZIntegralController> weak = self;
   List::Source source;
   source.paged = false;
-  source.fetch = [weak](const MZListRequest&, platform::Completion<List::Reply> done) {
-    MZCustomerSettingService::getPointRulesWithResult({[weak, done](platform::Result<MZCustomerSettingService::RuleList> rules) {
+  source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZCustomerSettingService::getPointRulesWithResult({[done](platform::Result<MZCustomerSettingService::RuleList> rules) {
                                                          if (!rules) return done(List::Reply(rules.error()));
-                                                         if (!*rules) {
-                                                           auto screen = weak.lock();
-                                                           if (screen) screen->keepShown_ = true;
-                                                           return done(List::Reply(screen ? screen->list_->items() : List::Items{}));
-                                                         }
+                                                         // No list and no error: what is shown stays.
+                                                         if (!*rules) return done(List::unchanged());
                                                          List::Items items;
                                                          for (auto& rule : **rules)
                                                            items.push_back(std::make_shared<MZCustomerIntegralModel>(std::move(rule)));
@@ -92,39 +81,13 @@ void MZIntegralController::viewDidLoad() {
                                                        },
                                                        "point rules"});
   };
-  list_ = List::make(std::move(source));
-  list_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto screen = weak.lock()) screen->listChanged(failure);
-  });
+  list_ = List::bind(self, tableView, std::move(source), &MZIntegralController::showRows, MZListLook().network());
   loadRules();
 }
 
-void MZIntegralController::loadRules() {
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  networkActivity(true);
-  waiting_ = true;
-  list_->refresh();
-}
+void MZIntegralController::loadRules() { list_->refresh(); }
 
-void MZIntegralController::listChanged(const std::optional<platform::Error>& failure) {
-  const auto state = list_->state();
-  if (!waiting_ || state == MZListState::Loading || state == MZListState::Refreshing) return;
-  waiting_ = false;
-  MZViewControllerLoader::dismissInView(view());
-  networkActivity(false);
-  if (std::exchange(keepShown_, false)) return;
-  if (failure) {
-    MZService::showNotificationwithError(failure, std::string("服务器请求错误"));
-    return;
-  }
-  dataSource->setListItems(list_->items());
-  tableView->reloadData();
-  if (rows().empty()) {
-    MZViewControllerLoader::addEmptyIndicatorIn(view(), "", "");
-  } else {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  }
-}
+void MZIntegralController::showRows(const std::vector<Rule>& rules) { dataSource->setListItems(rules); }
 
 void MZIntegralController::createRule() { openForm(nullptr); }
 

@@ -9,7 +9,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "ui/ArrayDataSource.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's point rules in the server's order, each with the points it gives. A tap opens the rule
 // in the form; the form's delete takes the row out at once, its save reloads the list. Customer
@@ -22,7 +22,7 @@ class MZIntegralController : public platform::ViewController, public platform::T
   static constexpr const char* kTitle = "积分管理";
 
   using Rule = std::shared_ptr<MZCustomerIntegralModel>;
-  using List = MZListLoader<Rule>;
+  using List = MZListBinding<Rule>;
 
   // The list and the form, under the storyboard "CustomerIntegral".
   static void registerScreens();
@@ -39,12 +39,9 @@ class MZIntegralController : public platform::ViewController, public platform::T
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 
  private:
-  void listChanged(const std::optional<platform::Error>& failure);
+  void showRows(const std::vector<Rule>& rules);
   void openForm(const Rule& rule);
   void removeRow(const Rule& rule);
 
   std::shared_ptr<List> list_;
-  bool waiting_ = false;
-  // The reply gave no list and no error: what is shown stays as it is.
-  bool keepShown_ = false;
 };

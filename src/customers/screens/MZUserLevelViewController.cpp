@@ -15,20 +15,12 @@
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
 using Self = MZUserLevelViewController;
 
 constexpr const char* kServerError = "服务器请求错误";
-
-void setLoadMore(platform::TableView& table, bool enabled) {
-  if (auto control = infiniteScrollingViewForPosition(table, TrelInfiniteScrollingPositionBottom)) {
-    control->stopAnimating();
-    control->setEnabled(enabled);
-  }
-}
 
 void validationAlert(const std::string& message) { PLAlertView::showAlertViewWithTitle("", message, "知道了", {}, nullptr); }
 
@@ -94,7 +86,6 @@ void MZUserLevelViewController::viewDidLoad() {
   // No separators below the last row.
   tableView->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, 0, 0)));
   view()->addSubview(tableView);
-  page = 1;
   viewModel->fan_id = fan_id;
   viewModel->register_type = register_type;
   viewModel->fan_level_name = level_name;
@@ -104,15 +95,6 @@ void MZUserLevelViewController::viewDidLoad() {
   });
   navigationItem().setRightBarButtonItem(addButton);
 
-  viewModel->emptyTableBlock = [weak](bool empty) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (empty) {
-      MZViewControllerLoader::addEmptyIndicatorIn(self->tableView, kTitle, "按\"+\"添加一个");
-    } else {
-      MZViewControllerLoader::removeEmptyIndicatorFromView(self->tableView);
-    }
-  };
   viewModel->cellDataSourceBlock = [weak](platform::TableViewCell& cell, const MZTeamRuleModel& level, platform::IndexPath) {
     auto self = weak.lock();
     if (!self) return;
@@ -130,46 +112,36 @@ void MZUserLevelViewController::viewDidLoad() {
     if (auto self = weak.lock()) self->chooseLevel(level);
   };
 
-  // The control comes first: a stored first page answers before the load returns.
-  addInfiniteScrollingWithActionHandler(*tableView, [weak] {
-    if (auto self = weak.lock()) self->loadMoreLevels();
-  }, TrelInfiniteScrollingPositionBottom);
-  setLoadMore(*tableView, false);
+  List::Source source;
+  source.pageSize = MZUserLevelService::kPageSize;
+  source.pagedFetch = [](const MZListRequest& request, List::Loader::CachedSink cached,
+                         platform::Completion<List::Loader::PageReply> done) {
+    auto toPage = [](platform::Result<UserLevelViewModel::LevelList> levels) -> List::Loader::PageReply {
+      if (!levels) return levels.error();
+      if (!*levels) return List::unchanged().error();  // no list and no error: the rows and the page stay
+      const bool full = (*levels)->size() == static_cast<std::size_t>(MZUserLevelService::kPageSize);
+      return List::Loader::Page{std::move(**levels), full};
+    };
+    // Page 1 comes with its stored copy first.
+    MZUserLevelService::getTeamInfoWithPage(
+        static_cast<std::int64_t>(request.page), request.page == 1,
+        {[done, toPage](platform::Result<UserLevelViewModel::LevelList> levels) { done(toPage(std::move(levels))); }, "user levels"},
+        [cached](platform::Result<UserLevelViewModel::LevelList> stored) {
+          if (stored && *stored) cached(std::move(**stored));
+        });
+  };
+  list_ = List::bind(std::static_pointer_cast<Self>(shared_from_this()), tableView, std::move(source), &Self::showLevels,
+                     MZListLook().empty(kTitle, "按\"+\"添加一个").error(kServerError).noMore("").waitOnMore().inTable());
   loadLevels();
 }
 
-void MZUserLevelViewController::loadLevels() {
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  loading_ = true;
-  std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
-  viewModel->getUserLevelsWithPage(page, [weak](platform::Result<UserLevelViewModel::LevelList> levels, bool fromCache) {
-    if (auto self = weak.lock()) self->levelsArrived(levels, fromCache);
-  });
-}
+void MZUserLevelViewController::loadLevels() { list_->refresh(); }
 
-void MZUserLevelViewController::loadMoreLevels() {
-  // While page 1 still waits for the server after its stored copy, `page` has not moved on: asking
-  // now would add page 1 a second time.
-  if (loading_) {
-    if (tableView) setLoadMore(*tableView, true);
-    return;
-  }
-  loadLevels();
-}
+void MZUserLevelViewController::loadMoreLevels() { list_->loadMore(); }
 
-void MZUserLevelViewController::levelsArrived(const platform::Result<UserLevelViewModel::LevelList>& levels, bool fromCache) {
-  if (!fromCache) loading_ = false;
-  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->stopAnimating();
-  MZViewControllerLoader::dismiss();
-  if (!levels) {
-    MZService::showNotificationwithError(levels.error(), std::string(kServerError));
-    return;
-  }
-  // A reply without its list changes nothing: the rows and the page stay.
-  if (!*levels) return;
-  if (!fromCache) ++page;
-  tableView->reloadData();
-  setLoadMore(*tableView, (*levels)->size() == static_cast<std::size_t>(MZUserLevelService::kPageSize));
+void MZUserLevelViewController::showLevels(const UserLevelViewModel::Levels& levels) {
+  viewModel->levels = levels;
+  page = static_cast<std::int32_t>(list_->loader()->page()) + 1;
 }
 
 void MZUserLevelViewController::chooseLevel(const MZTeamRuleModel& level) {
@@ -239,7 +211,6 @@ void MZUserLevelViewController::submitLevel(const std::string& name, const std::
                                                                    if (!added) return MZService::showNotificationwithError(added.error(), std::string(kServerError));
                                                                    if (!added->success) return MZServiceEnvironment::showToast("添加失败");
                                                                    // The new level takes its place in the server's order.
-                                                                   self->page = 1;
                                                                    self->loadLevels();
                                                                  },
                                                                  "add user level"});

@@ -12,6 +12,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZListBinding.h"
 
 // The shop's user levels page by page, with a "+" that adds one. Opened for a customer it sets
 // that customer's level and hands it back to the profile; opened for nobody a tapped level goes
@@ -31,7 +32,7 @@ class MZUserLevelViewController : public platform::ViewController {
   std::string level_name;
   std::function<void(std::int64_t levelId, const std::string& name)> completeBlock;
 
-  // The next page to load.
+  // The next page to load; a stored first page does not move it on.
   std::int32_t page = 1;
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<platform::BarButtonItem> addButton;
@@ -51,8 +52,8 @@ class MZUserLevelViewController : public platform::ViewController {
   static nlohmann::json levelDictionary(const MZTeamRuleModel& level);
 
  private:
-  void levelsArrived(const platform::Result<UserLevelViewModel::LevelList>& levels, bool fromCache);
+  using List = MZListBinding<MZTeamRuleModel>;
+  void showLevels(const UserLevelViewModel::Levels& levels);
   void submitLevel(const std::string& name, const std::string& valueText);
-  // A page is on its way from the server: load more waits for it.
-  bool loading_ = false;
+  std::shared_ptr<List> list_;
 };

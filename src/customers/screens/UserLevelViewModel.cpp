@@ -10,27 +10,6 @@ std::int32_t UserLevelViewModel::displayValue(std::int64_t levelNum) {
   return static_cast<std::int32_t>((levelNum - 1) / 10 + 1);
 }
 
-void UserLevelViewModel::getUserLevelsWithPage(std::int32_t page, LevelsBlock block) {
-  std::weak_ptr<UserLevelViewModel> weak = weak_from_this();
-  auto answer = [weak, page, block](platform::Result<LevelList> reply, bool fromCache) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (reply && *reply) {
-      const auto& got = **reply;
-      if (page == 1) {
-        self->levels = got;
-      } else {
-        self->levels.insert(self->levels.end(), got.begin(), got.end());
-      }
-      if (self->emptyTableBlock) self->emptyTableBlock(self->levels.empty());
-    }
-    if (block) block(std::move(reply), fromCache);
-  };
-  MZUserLevelService::getTeamInfoWithPage(
-      page, page == 1, {[answer](platform::Result<LevelList> reply) { answer(std::move(reply), false); }, "user levels"},
-      [answer](platform::Result<LevelList> stored) { answer(std::move(stored), true); });
-}
-
 void UserLevelViewModel::updateLevelWithLevelId(std::int64_t levelId, PLResultCompletion<bool> block) {
   MZUserLevelService::updateFansLevelWithFansId(std::to_string(fan_id), register_type, levelId, std::move(block));
 }

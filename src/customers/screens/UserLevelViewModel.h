@@ -18,22 +18,17 @@ class UserLevelViewModel : public platform::TableViewDataSource,
  public:
   using Levels = MZUserLevelService::Levels;
   using LevelList = MZUserLevelService::LevelList;
-  // Called once per reply: for page 1 with the stored page first (fromCache) and then the server's.
-  // No list and no error changes nothing.
-  using LevelsBlock = std::function<void(platform::Result<LevelList> levels, bool fromCache)>;
   static constexpr const char* kCellIdentifier = "UserLevelCell";
 
+  // The levels shown, as the screen's list has them.
   Levels levels;
   // The customer: the fans id, or the buyer id's magnitude when the fans id is 0; 0 for nobody.
   std::int64_t fan_id = 0;
   std::string register_type;
   std::string fan_level_name;
-  std::function<void(bool empty)> emptyTableBlock;
   std::function<void(platform::TableViewCell& cell, const MZTeamRuleModel& level, platform::IndexPath indexPath)> cellDataSourceBlock;
   std::function<void(platform::IndexPath indexPath, const MZTeamRuleModel& level)> selectRowBlock;
 
-  // Page 1 replaces the levels (the stored page too), later pages add to them.
-  void getUserLevelsWithPage(std::int32_t page, LevelsBlock block);
   void updateLevelWithLevelId(std::int64_t levelId, PLResultCompletion<bool> block);
   // The new level's id is 0 unless the reply says it succeeded.
   void addNewLevelWithName(const std::string& name, std::int32_t order, PLResultCompletion<MZUserLevelService::Added> block);

@@ -163,12 +163,21 @@ TEST_F(UserLevelScreen, AnEmptyListShowsThePlaceholderAndAFailureAToast) {
                                                                       : std::vector<std::string>{},
             (std::vector<std::string>{"按\"+\"添加一个用户等级"}));
 
+  http->on("GET", kLevels).once().json(levels(1, 20));
+  screen->loadLevels();
+  settle();
+  EXPECT_FALSE(placeholderShown(*screen));
   http->on("GET", kLevels).once().json({{"error_response", {{"code", 50001}, {"msg", "会员卡服务不可用"}}}});
-  screen->page = 2;
   screen->loadMoreLevels();
   settle();
   EXPECT_EQ(ChatTest::toasts, (std::vector<std::string>{"会员卡服务不可用"}));
   EXPECT_EQ(screen->page, 2) << "a failed page is asked again";
+  EXPECT_EQ(rows(*screen).size(), 20u);
+  http->on("GET", kLevels).once().json(levels(21, 1));
+  screen->loadMoreLevels();
+  settle();
+  EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1", "2", "2"}));
+  EXPECT_EQ(rows(*screen).size(), 21u);
 }
 
 TEST_F(UserLevelScreen, APageWithoutItsListOfCardsChangesNothing) {

@@ -1,0 +1,94 @@
+#include "ui/MZListBinding.h"
+
+#include "platform/ui/Application.h"
+#include "service/MZService.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
+
+namespace {
+
+void networkActivity(bool on) { platform::Application::shared().setNetworkActivityIndicatorVisible(on); }
+
+}  // namespace
+
+MZListBindingBase::MZListBindingBase(const std::shared_ptr<platform::ViewController>& screen,
+                                     const std::shared_ptr<platform::TableView>& table, MZListLook look)
+    : screen_(screen), table_(table), look_(std::move(look)) {}
+
+void MZListBindingBase::addFooter(std::function<void()> loadMore) {
+  auto table = table_.lock();
+  if (!table) return;
+  addInfiniteScrollingWithActionHandler(*table, std::move(loadMore), TrelInfiniteScrollingPositionBottom);
+  if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(false);
+  footer_ = true;
+}
+
+void MZListBindingBase::showWaiting() {
+  auto screen = screen_.lock();
+  if (!screen) return;
+  MZViewControllerLoader::showBaseLoadingWithSuperView(screen->view());
+  if (look_.networkActivity) networkActivity(true);
+}
+
+void MZListBindingBase::stopFooter() {
+  auto table = table_.lock();
+  if (!footer_ || !table) return;
+  if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->stopAnimating();
+}
+
+bool MZListBindingBase::cachedArrived() {
+  auto screen = screen_.lock();
+  if (!screen) return false;
+  MZViewControllerLoader::dismissInView(screen->view());
+  stopFooter();
+  return true;
+}
+
+bool MZListBindingBase::settled(MZListState before, const std::optional<platform::Error>& failure,
+                                std::size_t lastPageCount) {
+  auto screen = screen_.lock();
+  auto table = table_.lock();
+  if (!screen || !table) return false;
+  MZViewControllerLoader::dismissInView(screen->view());
+  if (look_.networkActivity) networkActivity(false);
+  auto footer = footer_ ? infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom) : nullptr;
+  if (footer) footer->stopAnimating();
+  if (failure && failure->domain == kUnchangedDomain) return false;
+  if (failure) {
+    // Nothing is appended and the footer stays as it was: the next pull asks the page again.
+    MZService::showNotificationwithError(failure, look_.errorText);
+    if (footer && look_.failureEndsMore) footer->setEnabled(false);
+    if (footer && look_.failureRetriedByFooter) footer->setEnabled(true);
+    return false;
+  }
+  if (footer && before == MZListState::LoadingMore && lastPageCount == 0) {
+    if (!look_.noMoreText.empty()) MZNotificationManager::showNotificationwith(look_.noMoreText);
+    footer->setEnabled(false);
+    return false;
+  }
+  return true;
+}
+
+void MZListBindingBase::cleared(bool endMore) {
+  auto table = table_.lock();
+  if (!table) return;
+  table->reloadData();
+  if (!footer_ || !endMore) return;
+  if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(false);
+}
+
+void MZListBindingBase::shown(bool empty, bool hasMore) {
+  auto screen = screen_.lock();
+  auto table = table_.lock();
+  if (!screen || !table) return;
+  table->reloadData();
+  const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
+  if (empty) {
+    MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
+  } else {
+    MZViewControllerLoader::removeEmptyIndicatorFromView(place);
+  }
+  if (!footer_) return;
+  if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(hasMore);
+}
