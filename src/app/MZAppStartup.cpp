@@ -76,7 +76,7 @@
 #include "service/CoreDataManager.h"
 #include "service/MZServiceEnvironment.h"
 #include "shell/MZMainViewController.h"
-#include "shell/MZServerCustomModelActionTool.h"
+#include "web/MZServerCustomModelActionTool.h"
 #include "shell/PLLifeCycle.h"
 #include "shell/more/MZMoreScreens.h"
 #include "shell/more/MZMoreViewController.h"
