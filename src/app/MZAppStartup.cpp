@@ -435,6 +435,10 @@ void MZAppStartup::installHooks() {
         if (auto* shops = dynamic_cast<MZTeamTableViewController*>(&list)) shops->refreshToShop(info);
       });
   installSendToCustomerHooks();
+  // moved by layers: the brochure screens, once registered by the marketing screens built below
+  // them, and the tag editor's member list, a screen of the member cards built above it.
+  MZBrochuresViewConrtoller::registerScreens();
+  MZCreateTagController::setTagMembersScreen(MZCustomerMemberController::carryingTag);
 }
 
 // Every share road's "发送给客户" fills the send screen's content record the same way.
