@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/foundation/JsonText.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -11,7 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "shell/MZMenuStampModel.h"
 #include "shell/MZSplashImageModel.h"
-#include "shell/MZUpgradeModel.h"
+#include "shop/MZUpgradeModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quietLog();

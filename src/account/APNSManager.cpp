@@ -1,7 +1,7 @@
 #include "account/APNSManager.h"
 
+#include "account/MZCashierConstant.h"
 #include "account/MZKeyChainController.h"
-#include "finance/MZCashierConstant.h"
 #include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -92,28 +92,28 @@ void MZAppStartup::registerUserAgent() {
 
 void MZAppStartup::wire() {
   // A folder installs hooks the folders below it declare, so it wires after them.
-  MZChatWiring::wire();
-  MZGoodsListsWiring::wire();
-  MZOrdersWiring::wire();
-  MZMarketingWiring::wire();
   MZUIWiring::wire();
   MZShareWiring::wire();
   MZWebWiring::wire();
-  MZChatScreensWiring::wire();
-  MZGoodsListsScreensWiring::wire();
-  MZGoodsWiring::wire();
-  MZCustomerScreensWiring::wire();
-  MZOrderScreensWiring::wire();
-  MZMarketingScreensWiring::wire();
-  MZStatsWiring::wire();
-  MZFinanceWiring::wire();
-  MZShopWiring::wire();
-  MZShopPayWiring::wire();
-  MZCardsWiring::wire();
-  MZOutletsWiring::wire();
-  MZBrochuresWiring::wire();
-  MZAccountScreensWiring::wire();
+  MZChatWiring::wire();
   MZMoreWiring::wire();
+  MZGoodsListsWiring::wire();
+  MZGoodsWiring::wire();
+  MZGoodsListsScreensWiring::wire();
+  MZMarketingWiring::wire();
+  MZOrdersWiring::wire();
+  MZShopWiring::wire();
+  MZFinanceWiring::wire();
+  MZShopPayWiring::wire();
+  MZChatScreensWiring::wire();
+  MZCustomerScreensWiring::wire();
+  MZMarketingScreensWiring::wire();
+  MZBrochuresWiring::wire();
+  MZOrderScreensWiring::wire();
+  MZCardsWiring::wire();
+  MZStatsWiring::wire();
+  MZOutletsWiring::wire();
+  MZAccountScreensWiring::wire();
   MZShellWiring::wire();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "service/MZService.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
@@ -61,6 +62,18 @@ void MZCustomerMemberController::setProfileMaker(ProfileMaker maker) { profileMa
 std::shared_ptr<platform::ViewController> MZCustomerMemberController::profileFor(const MZCardCustomer& customer) {
   auto maker = profileMaker.get();
   return maker ? maker(customer) : nullptr;
+}
+
+std::shared_ptr<MZCustomerMemberController> MZCustomerMemberController::carryingTag(std::int32_t tagId,
+                                                                                    const std::string& name) {
+  auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kIdentifier);
+  auto members = made ? std::dynamic_pointer_cast<MZCustomerMemberController>(*made) : nullptr;
+  if (!members) return nullptr;
+  // Type 1 lists the customers carrying the tag given as member id.
+  members->setMemberId(tagId);
+  members->setTheTitle(name);
+  members->setType(1);
+  return members;
 }
 
 std::shared_ptr<MZCustomerMemberController> MZCustomerMemberController::self() {

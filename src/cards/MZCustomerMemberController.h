@@ -47,6 +47,9 @@ class MZCustomerMemberController : public platform::ViewController,
   // The profile of `customer`, or nothing while no maker is installed.
   static std::shared_ptr<platform::ViewController> profileFor(const MZCardCustomer& customer);
 
+  // The customers carrying the tag `tagId`, titled with its name; null while the screen is not registered.
+  static std::shared_ptr<MZCustomerMemberController> carryingTag(std::int32_t tagId, const std::string& name);
+
   void setMemberId(std::int32_t id) { memberId = id; }
   void setType(std::int32_t kind) { type = kind; }
   void setTheTitle(const std::string& title) { theTitle = title; }

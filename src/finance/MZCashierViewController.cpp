@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "account/MZCashierConstant.h"
 #include "account/MZKeyChainController.h"
-#include "finance/MZCashierConstant.h"
 #include "finance/MZCashierQRViews.h"
 #include "finance/MZCashierService.h"
 #include "finance/MZLaunchPaymentViewController.h"

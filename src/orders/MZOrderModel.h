@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/foundation/JsonMapper.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 
 // The buyer of a trade; a buyer is addressed by fans_id, fans_type and buyer_id (either id may be "0").
 class MZOrderFansModel {

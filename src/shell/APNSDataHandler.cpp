@@ -1,8 +1,8 @@
 #include "shell/APNSDataHandler.h"
 
 #include "account/APNSManager.h"
+#include "account/MZCashierConstant.h"
 #include "customers/screens/MZContactInfoController.h"
-#include "finance/MZCashierConstant.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "orders/screens/MZOrderDetailWebController.h"
 #include "orders/screens/MZOrderViewController.h"
@@ -11,8 +11,8 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "service/MZSimpleDataManager.h"
-#include "shell/MZServerCustomModelActionTool.h"
 #include "ui/PLAlertView.h"
+#include "web/MZServerCustomModelActionTool.h"
 #include "web/MZURLHelper.h"
 
 namespace {

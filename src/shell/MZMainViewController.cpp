@@ -29,7 +29,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "service/MZService.h"
-#include "shell/MZCheckVersionService.h"
+#include "shop/MZCheckVersionService.h"
 #include "shell/MZHomeGuideView.h"
 #include "shell/MZTabbarService.h"
 #include "shop/MZShopService.h"

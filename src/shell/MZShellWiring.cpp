@@ -8,12 +8,12 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/screens/MZAccountService.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "shell/MZMainViewController.h"
-#include "shell/MZServerCustomModelActionTool.h"
 #include "shell/PLLifeCycle.h"
 #include "ui/MZBlockAlertView.h"
 #include "ui/MZQRBaseViewController.h"
@@ -70,5 +70,12 @@ void MZShellWiring::wire() {
                       [] {
                         if (auto root = firstWindowRoot()) root->dismissViewController(true);
                       }});
-  MZServerCustomModelActionTool::installAsWebPageAction();
+  MZMainViewController::setAvatarFetch([](const std::optional<std::string>& adminId,
+                                          platform::Completion<platform::Result<std::string>> avatar) {
+    MZAccountService::getAccountById(adminId, {[avatar](platform::Result<MZAccountModel> account) {
+                                                 if (!account) return avatar(account.error());
+                                                 avatar(account->avatar.value_or(std::string()));
+                                               },
+                                               "user avatar"});
+  });
 }

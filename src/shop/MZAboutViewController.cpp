@@ -12,7 +12,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
-#include "shell/MZCheckVersionService.h"
+#include "shop/MZCheckVersionService.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 #include "shop/MZShopReplies.h"
 
 #include "platform/foundation/JsonMapper.h"

@@ -11,7 +11,7 @@
 
 #include "platform/foundation/JsonMapper.h"
 #include "platform/foundation/Result.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 
 // The shop's certification rows as the platform groups them, with its count of passed
 // certifications (handed on as it came).

@@ -10,7 +10,7 @@
 #include "platform/graphics/Image.h"
 #include "platform/net/Progress.h"
 #include "service/MZOauthEntryService.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 #include "shop/MZShopReplies.h"
 
 // The shop's information on the gateway; its stored reply answers first while the fresh one

@@ -19,7 +19,7 @@
 #include "shell/more/MZNoticeCentreTableViewController.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "shell/more/MZSystemSettingService.h"
-#include "shell/MZCheckVersionService.h"
+#include "shop/MZCheckVersionService.h"
 #include "shop/MZAboutViewController.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"

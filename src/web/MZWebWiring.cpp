@@ -1,5 +1,9 @@
 #include "web/MZWebWiring.h"
 
+#include "web/MZServerCustomModelActionTool.h"
 #include "web/MZWebViewController.h"
 
-void MZWebWiring::wire() { MZWebViewController::registerScreens(); }
+void MZWebWiring::wire() {
+  MZWebViewController::registerScreens();
+  MZServerCustomModelActionTool::installAsWebPageAction();
+}

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "finance/MZCashierConstant.h"
+#include "account/MZCashierConstant.h"
 #include "finance/MZCashierService.h"
 #include "finance/MZCashierViewController.h"
 #include "finance/MZLaunchPaymentViewController.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "finance/MZCashierConstant.h"
+#include "account/MZCashierConstant.h"
 #include "finance/MZCashierService.h"
 #include "service/PLServiceError.h"
 #include "tests/account/AccountTestSupport.h"

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "account/APNSManager.h"
+#include "account/MZCashierConstant.h"
 #include "account/MZKeyChainController.h"
 #include "customers/screens/MZContactInfoController.h"
-#include "finance/MZCashierConstant.h"
 #include "finance/MZWithdrawalInfoViewController.h"
 #include "orders/screens/MZOrderDetailWebController.h"
 #include "orders/screens/MZOrderViewController.h"

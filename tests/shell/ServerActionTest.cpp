@@ -3,11 +3,11 @@
 #include "account/MZKeyChainController.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZServerConfig.h"
-#include "shell/MZServerCustomModelActionTool.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/TestPlatformServer.h"
 #include "tests/support/ui/UIDriver.h"
+#include "web/MZServerCustomModelActionTool.h"
 #include "web/MZWebViewController.h"
 
 namespace ui = mztest::ui;

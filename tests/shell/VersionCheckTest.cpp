@@ -12,7 +12,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "service/MZServerConfig.h"
-#include "shell/MZCheckVersionService.h"
+#include "shop/MZCheckVersionService.h"
 #include "shell/MZMainViewController.h"
 #include "shell/MZUpradeView.h"
 #include "tests/shell/ShellCalls.h"

@@ -10,7 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZServiceEnvironment.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 #include "ui/MZNotificationManager.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/ui/UIDriver.h"

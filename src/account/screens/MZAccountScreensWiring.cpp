@@ -16,7 +16,6 @@
 #include "chat/screens/MZChatScreens.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "shell/MZMainViewController.h"
 #include "shell/more/MZMoreViewController.h"
 #include "shop/MZShopListAccess.h"
 
@@ -39,14 +38,6 @@ void MZAccountScreensWiring::wire() {
   // The chat and its info screen open an admin's card.
   MZChatViewController::setAdminDetailScreen([](std::int64_t adminId) { return adminCardOf(adminId, {}); });
   MZChatInfoController::setAdminScreen(adminCardOf);
-  MZMainViewController::setAvatarFetch([](const std::optional<std::string>& adminId,
-                                          platform::Completion<platform::Result<std::string>> avatar) {
-    MZAccountService::getAccountById(adminId, {[avatar](platform::Result<MZAccountModel> account) {
-                                                 if (!account) return avatar(account.error());
-                                                 avatar(account->avatar.value_or(std::string()));
-                                               },
-                                               "user avatar"});
-  });
   MZMoreViewController::setProfileChangeHook([](platform::ViewController& screen, std::function<void()> changed) {
     auto* settings = dynamic_cast<MZUserSettingController*>(&screen);
     if (!settings) return;

@@ -13,8 +13,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TabBarController.h"
 #include "service/MZService.h"
-#include "shell/MZMainViewController.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/PLAlertView.h"
 
@@ -28,13 +28,14 @@ std::shared_ptr<MZSendChooseUserViewController> lockScreen(const std::weak_ptr<p
   return std::static_pointer_cast<MZSendChooseUserViewController>(weak.lock());
 }
 
-// The navigation stack `p` when it holds screens and its root is the main tab bar, after popping
+// The navigation stack `p` when it holds screens and its root is the main tab bar (the one tab bar
+// that roots a navigation stack; the shell is built above this folder), after popping
 // it to that root; null otherwise (it is still popped when it holds screens).
 std::shared_ptr<platform::NavigationController> mainStackOf(const std::shared_ptr<platform::ViewController>& p) {
   auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(p);
   if (!navigation || navigation->viewControllers().empty()) return nullptr;
   navigation->popToRootViewController(false);
-  auto tabs = std::dynamic_pointer_cast<MZMainViewController>(navigation->viewControllers().front());
+  auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(navigation->viewControllers().front());
   if (!tabs) return nullptr;
   tabs->setSelectedIndex(MZSendChooseUserViewController::kCustomersTab);
   return navigation;

@@ -1,14 +1,13 @@
 #include "customers/screens/MZCreateTagController.h"
 
 #include "account/MZKeyChainController.h"
-#include "cards/MZCustomerMemberController.h"
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZLimitText.h"
+#include "platform/foundation/Hook.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "service/MZModelCompare.h"
 #include "service/MZTextVerify.h"
 #include "ui/MZBarButtonItem.h"
@@ -22,6 +21,8 @@
 namespace {
 
 constexpr double kCaptionWidth = 110;
+
+platform::Hook<std::shared_ptr<platform::ViewController>(std::int32_t, const std::string&)> tagMembersScreen("customer tag members");
 
 std::shared_ptr<platform::TextField> conditionField(const std::string& placeholder, platform::KeyboardType keyboard) {
   auto field = std::make_shared<platform::TextField>();
@@ -160,18 +161,16 @@ std::shared_ptr<platform::View> MZCreateTagController::viewForHeader(platform::T
   return header;
 }
 
+void MZCreateTagController::setTagMembersScreen(TagMembersScreen maker) { tagMembersScreen.set(std::move(maker)); }
+
 void MZCreateTagController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
   hideKeyBoard();
   if (indexPath.section != 2 || !currTag || currTag->user_count == 0) return;
   auto navigation = navigationController();
-  auto made = platform::ScreenRegistry::shared().instantiate(MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier);
-  auto members = made ? std::dynamic_pointer_cast<MZCustomerMemberController>(*made) : nullptr;
+  auto maker = tagMembersScreen.get();
+  auto members = maker ? maker(currTag->tagId, currTag->name) : nullptr;
   if (!members || !navigation) return;
-  // Type 1 lists the customers carrying the tag given as member id.
-  members->setMemberId(currTag->tagId);
-  members->setTheTitle(currTag->name);
-  members->setType(1);
   navigation->pushViewController(members, true);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "customers/MZCustomerTagModel.h"
 #include "platform/ui/Button.h"
@@ -27,6 +29,10 @@ class MZCreateTagController : public platform::ViewController,
   static constexpr const char* kConditionsHeader = "自动打标签条件";
   static constexpr const char* kEmptyName = "标签名称不能为空";
   static constexpr const char* kUnsaved = "您的修改还未保存，返回后将会丢失";
+  // The customers carrying a tag are listed by the member-card screens, which are built above the
+  // customer screens; installed at start-up.
+  using TagMembersScreen = std::function<std::shared_ptr<platform::ViewController>(std::int32_t tagId, const std::string& name)>;
+  static void setTagMembersScreen(TagMembersScreen maker);
 
   std::shared_ptr<MZCustomerTagModel> currTag;
   std::function<void()> backReloadBlock;

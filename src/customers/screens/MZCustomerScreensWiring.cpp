@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "cards/MZCustomerMemberController.h"
 #include "chat/screens/MZChatInfoController.h"
 #include "chat/screens/MZChatScreens.h"
 #include "customers/screens/MZContactInfoController.h"
@@ -39,18 +38,4 @@ void MZCustomerScreensWiring::wire() {
   MZCustomerViewController::registerScreens();
   MZChatViewController::setProfileScreen(customerProfileOf<MZChatViewController::ProfileOf>);
   MZChatInfoController::setProfileScreen(customerProfileOf<MZChatInfoController::ProfileOf>);
-  // The card screens open a customer's profile as the customer screens do, with the ids they know.
-  MZCustomerMemberController::setProfileMaker([](const MZCardCustomer& customer) -> std::shared_ptr<platform::ViewController> {
-    MZUserModel user;
-    user.fans_id = customer.fans_id.value_or(0);
-    user.buyer_id = customer.buyer_id.value_or(0);
-    user.fans_type = customer.fans_type;
-    user.avatar = customer.avatar;
-    user.nickname = customer.name;
-    auto profile = MZCustomerProfileOpener::profileFor(user);
-    if (customer.fans_id) profile->setFans_id(*customer.fans_id);
-    if (customer.buyer_id) profile->setBuyer_id(*customer.buyer_id);
-    profile->setFans_type(customer.fans_type);
-    return profile;
-  });
 }

@@ -15,7 +15,7 @@
 #include "platform/ui/ApplicationNotifications.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "shell/MZServerCustomModelActionTool.h"
+#include "web/MZServerCustomModelActionTool.h"
 
 namespace {
 

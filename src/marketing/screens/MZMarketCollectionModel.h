@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/foundation/JsonMapper.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 
 // The marketing tools the platform lists for the shop, in its order. Rows that do not map are
 // left out, so one broken row never empties the tab.

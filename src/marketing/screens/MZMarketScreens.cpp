@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "brochures/MZBrochuresViewConrtoller.h"
 #include "marketing/screens/MZCreateFullCutController.h"
 #include "marketing/screens/MZFullCutMarketController.h"
 #include "marketing/screens/MZFullCutSettingController.h"
@@ -58,7 +57,6 @@ void registerScreens() {
   add<MZCreateFullCutController>(kFullMarket, MZCreateFullCutController::kIdentifier);
   add<MZFullCutSettingController>(kFullMarket, MZFullCutSettingController::kIdentifier);
   add<MZGiftController>(kFullMarket, MZGiftController::kIdentifier);
-  MZBrochuresViewConrtoller::registerScreens();
 }
 
 }  // namespace MZMarketScreens

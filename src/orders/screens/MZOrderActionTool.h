@@ -8,7 +8,7 @@
 
 #include "orders/MZOrderModel.h"
 #include "platform/ui/ViewController.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 
 inline constexpr const char* kOrderCellActionGoToNativeFANSPROFILE = "kOrderCellActionGoToNativeFANSPROFILE";
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/IndexPath.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 #include "shell/more/MZExhibitionModel.h"
 
 // The More tab's menu and banners for the chosen shop. Fetches replace the lists; a failed fetch

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "service/MZOauthEntryService.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 #include "shell/more/MZExhibitionModel.h"
 
 // The two banners of the More tab: pictures (in step with their exhibitions) above and below the menu.

@@ -10,10 +10,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZService.h"
-#include "shell/MZServerCustomModelActionTool.h"
 #include "shell/more/MZShopSettingTableViewCell.h"
 #include "shell/more/MZSystemSettingService.h"
 #include "ui/MZColorManager.h"
+#include "web/MZServerCustomModelActionTool.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 

@@ -6,7 +6,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 #include "ui/MZNotificationCircleView.h"
 
 // A More-tab row: icon, title, detail at the right and, for menu rows, the new mark (a dot or a

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "customers/MZCustomerSettingService.h"
+#include "customers/screens/MZCreateTagController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -31,6 +33,7 @@ class TagScreenTest : public accounttest::AccountTest, protected mztest::ui::Nav
     AccountTest::SetUp();
     signIn();
     MZMemberCardScreens::registerScreens();
+    MZCreateTagController::setTagMembersScreen(MZCustomerMemberController::carryingTag);
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
     setLevel(1);
     showNavigationStack();

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "brochures/MZBrochureScreens.h"
 #include "marketing/screens/MZMarketScreens.h"
 #include "platform/ui/Screen.h"
 #include "tests/account/AccountTestSupport.h"
@@ -95,6 +96,8 @@ class MarketingScreensTest : public accounttest::AccountTest, public mztest::ui:
     signIn();
     platform::Screen::main().setSize({320, 568});
     MZMarketScreens::registerScreens();
+    // The tab's brochure row opens a screen of the folder built above the marketing screens.
+    MZBrochureScreens::registerScreens();
     MZWebViewController::registerScreens();
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
     showNavigationStack();

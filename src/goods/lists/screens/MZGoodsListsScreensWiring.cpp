@@ -1,20 +1,18 @@
 #include "goods/lists/screens/MZGoodsListsScreensWiring.h"
 
 #include <cstdint>
-#include <optional>
+#include <string>
 
-#include "chat/screens/MZSendChooseUserViewController.h"
-#include "goods/lists/screens/MZGoodsShareHandBack.h"
-#include "goods/lists/screens/MZGroupManagementViewController.h"
+#include "goods/MZEditProductViewController.h"
+#include "goods/lists/screens/MZGoodsEditForm.h"
 #include "goods/lists/screens/MZProductListViewController.h"
 
 void MZGoodsListsScreensWiring::wire() {
   MZProductListViewController::registerScreens();
-  MZGoodsShareHandBack::setSendSetUp([](platform::ViewController& first, const MZGoodsShareHandBack::SendContent& c) {
-    MZSendChooseUserViewController::fillSendScreenIn(first, {0, c.content, c.customerContent, c.contentForPeloraUser});
-  });
-  MZGroupManagementViewController::setSendSetUp([](platform::ViewController& made, const MZGroupManagementViewController::SendContent& c) {
-    MZSendChooseUserViewController::fillSendScreenIn(
-        made, {static_cast<std::int32_t>(c.sendType), c.content, c.customerContent, std::nullopt});
+  MZGoodsEditForm::setSetUp([](platform::ViewController& first, std::int64_t goodViewType, const std::string& goodId) {
+    auto* form = dynamic_cast<MZEditProductViewController*>(&first);
+    if (!form) return;
+    form->goodViewType = static_cast<int>(goodViewType);
+    form->goodId = goodId;
   });
 }

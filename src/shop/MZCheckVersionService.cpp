@@ -1,4 +1,4 @@
-#include "shell/MZCheckVersionService.h"
+#include "shop/MZCheckVersionService.h"
 
 #include "platform/foundation/Bundle.h"
 #include "service/PLServiceReply.h"

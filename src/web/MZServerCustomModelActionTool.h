@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ui/ViewController.h"
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 
 // Runs the action rows that need nothing of the screen showing them: web pages, links and alerts.
 // Native kinds belong to that screen. Class operations only; nothing is kept between calls.

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "service/MZAPIEntryService.h"
-#include "shell/MZUpgradeModel.h"
+#include "shop/MZUpgradeModel.h"
 
 // Whether the running version may still be used and whether a newer one is offered.
 class MZCheckVersionService : public MZAPIEntryService {

@@ -1,4 +1,4 @@
-#include "shell/MZServerCustomPageModel.h"
+#include "service/MZServerCustomPageModel.h"
 
 #include <algorithm>
 #include <array>

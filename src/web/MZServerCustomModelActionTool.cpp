@@ -1,4 +1,4 @@
-#include "shell/MZServerCustomModelActionTool.h"
+#include "web/MZServerCustomModelActionTool.h"
 
 #include <vector>
 
