@@ -201,6 +201,8 @@ class Tab : public platform::TableViewDelegate {
     table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
   }
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath ip) override { return model->cellHeightAtIndexPath(ip); }
+  // The dispatcher's signals this tab hears while it is open.
+  platform::Subscriptions listening;
   // The store read, then the rows in view made and laid out; the top row's uid.
   std::string redraw() {
     model->fetchCustomerMessagesInCacheWithResponse(nullptr);
@@ -380,12 +382,13 @@ void BurstWithTabOpen(benchmark::State& state) {
         open->table->layoutIfNeeded();
       };
       if (listening == kEveryLine) {
-        manager->socketMessageBlock = [weak = std::weak_ptr<Tab>(tab), reload](const MZSocketManager::Row& row, bool waiting) {
-          auto open = weak.lock();
-          if (!open) return;
-          if (!waiting) open->model->storedConversationChanged(row);
-          reload(waiting);
-        };
+        tab->listening.add(manager->conversationChanged.subscribe(
+            [weak = std::weak_ptr<Tab>(tab), reload](const MZSocketManager::ConversationChange& change) {
+              auto open = weak.lock();
+              if (!open) return;
+              if (!change.waiting) open->model->storedConversationChanged(change.row);
+              reload(change.waiting);
+            }));
       } else {
         tab->model->becomeTheInbox();
         tab->model->listenTo(*manager, reload);

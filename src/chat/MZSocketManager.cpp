@@ -182,7 +182,7 @@ void MZSocketManager::receiveMessage(const json& body) {
       MZPreferenceDataManager::sharedInstance().setStatusWithStatus(content.is_string() ? content.get<std::string>()
                                                                      : content.is_null() ? std::string()
                                                                                          : content.dump());
-      if (onlineNoticeBlock) onlineNoticeBlock(content);
+      onlineNotice.send(content);
     } else if (name == "mobile_notice") {
       MZPreferenceDataManager::sharedInstance().setUserInfoWithItem("11", truthOf(content));
       platform::NotificationCenter::defaultCenter().post(kReceiveChangeNotifyKey, this, body);
@@ -190,7 +190,7 @@ void MZSocketManager::receiveMessage(const json& body) {
   } else if (infoType == "logout_notice") {
     // The forced logout comes through the push road.
   } else if ((infoType == "web_login" || infoType == "web_logout") && textIn(body, "use_for") == "mobile") {
-    if (WebOnlineBlock) WebOnlineBlock(textIn(body, "content") == "web login");
+    webOnline.send(textIn(body, "content") == "web login");
   } else if (infoType == "receive_fans_notice") {
     handleReceiveFansNotice(body);
   }
@@ -211,7 +211,7 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
       }
     }, "mark read"});
     playAlert();
-    if (messageReceiveBlock) messageReceiveBlock(message);
+    messageReceived.send(message);
   } else {
     playAlert();
     if (message->manager_id != me() &&
@@ -222,7 +222,7 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
       if (!message_uid.empty()) MZServiceEnvironment::showToast(text);
     }
     if (isAtChatScreen) {
-      if (messageReceiveBlock) messageReceiveBlock(message);
+      messageReceived.send(message);
     } else if (message_uid.empty()) {
       hasNewMessage = true;
       platform::NotificationCenter::defaultCenter().post(kUnreadMessage, this);
@@ -232,7 +232,7 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
   auto row = MZUserMessageModel::instanceFromReceiveModel(*message);
   MZMessageDataManager::sharedInstance().messageChatReceive(row, message->manager_id == me());
   if (row->type == "wait") {
-    if (socketMessageBlock) socketMessageBlock(row, true);
+    conversationChanged.send({row, true});
     return;
   }
   storeMessageRow(row, message->admin_id, isOpen);
@@ -280,7 +280,7 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
       },
       [weak, row] {
         auto self = weak.lock();
-        if (self && self->socketMessageBlock) self->socketMessageBlock(row, false);
+        if (self) self->conversationChanged.send({row, false});
       });
 }
 
@@ -433,9 +433,9 @@ void MZSocketManager::handleReleaseNotice(const json& body) {
       [weak, uid, text, released] {
         auto self = weak.lock();
         if (!self) return;
-        if (self->socketMessageBlock) self->socketMessageBlock(nullptr, false);
-        if (uid == self->message_uid && self->messageReceiveBlock) {
-          self->messageReceiveBlock(
+        self->conversationChanged.send({nullptr, false});
+        if (uid == self->message_uid) {
+          self->messageReceived.send(
               json{{"uid", uid}, {"release_admin_id", released}, {"content", text}, {"info_type", "release_own_fans_notice"}});
         }
       });
@@ -474,7 +474,7 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
   } else {
     text = contentText(body, "receive_other");
   }
-  if (waitRecievedBlock) waitRecievedBlock(text, uid);
+  waitReceived.send({text, uid});
 
   // The row a customer new to the store gets.
   auto fresh = std::make_shared<MZUserMessageModel>();
@@ -526,10 +526,10 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
         if (!self) return;
         if (*inserted) {
           MZMessageDataManager::sharedInstance().messageChatReceive(fresh, false);
-          if (self->socketMessageBlock) self->socketMessageBlock(fresh, false);
+          self->conversationChanged.send({fresh, false});
           return;
         }
-        if (self->socketMessageBlock) self->socketMessageBlock(nullptr, false);
-        if (uid == self->message_uid && self->messageReceiveBlock) self->messageReceiveBlock(json{{"uid", uid}, {"content", text}});
+        self->conversationChanged.send({nullptr, false});
+        if (uid == self->message_uid) self->messageReceived.send(json{{"uid", uid}, {"content", text}});
       });
 }

@@ -38,10 +38,10 @@ class SocketManagerTest : public chattest::ChatTest {
     manager = MZSocketManager::sharedInstance();
     sound = std::make_shared<MZRecordedAlertSound>();
     manager->setAlertSound(sound);
-    manager->socketMessageBlock = [this](const MZSocketManager::Row& row, bool waiting) {
-      rowsToScreens.push_back({row ? row->uid : std::string("(none)"), waiting});
-    };
-    manager->messageReceiveBlock = [this](const MZSocketManager::ReceivedObject& object) { received.push_back(object); };
+    listening.add(manager->conversationChanged.subscribe([this](const MZSocketManager::ConversationChange& change) {
+      rowsToScreens.push_back({change.row ? change.row->uid : std::string("(none)"), change.waiting});
+    }));
+    listening.add(manager->messageReceived.subscribe([this](const MZSocketManager::ReceivedObject& object) { received.push_back(object); }));
     unreadObserver = platform::NotificationCenter::defaultCenter().addObserver(
         MZSocketManager::kUnreadMessage, [this](const platform::Notification&) { ++unreadPosts; });
     // Made on first use, it connects; pushes wait until the server has answered the access line.
@@ -95,6 +95,7 @@ class SocketManagerTest : public chattest::ChatTest {
   std::shared_ptr<MZRecordedAlertSound> sound;
   std::vector<std::pair<std::string, bool>> rowsToScreens;
   std::vector<MZSocketManager::ReceivedObject> received;
+  platform::Subscriptions listening;
   int unreadPosts = 0;
   platform::ObserverToken unreadObserver;
   std::int64_t pushedId = 100;
@@ -346,7 +347,7 @@ TEST_F(SocketManagerTest, HandOverNoticeChoosesItsTextAndCreatesMissingRows) {
     return body;
   };
   std::vector<std::pair<std::string, std::string>> waits;
-  manager->waitRecievedBlock = [&](const std::string& text, const std::string& uid) { waits.push_back({text, uid}); };
+  listening.add(manager->waitReceived.subscribe([&](const MZSocketManager::WaitNotice& notice) { waits.push_back({notice.text, notice.uid}); }));
   push({notice("a", 3, kMe),                                          // invited by another admin, single integer
         notice("b", 3, json::array({5, 6}), {{"register_type", "pelora"}}),  // handed to others
         notice("c", kMe, json::array({5})),                           // made by me to someone else: ignored
@@ -376,11 +377,11 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
   json online;
   bool web = false;
   int webCalls = 0;
-  manager->onlineNoticeBlock = [&](const json& state) { online = state; };
-  manager->WebOnlineBlock = [&](bool on) {
+  listening.add(manager->onlineNotice.subscribe([&](const json& state) { online = state; }));
+  listening.add(manager->webOnline.subscribe([&](bool on) {
     web = on;
     ++webCalls;
-  };
+  }));
   int preferencePosts = 0;
   auto observer = platform::NotificationCenter::defaultCenter().addObserver(
       MZSocketManager::kReceiveChangeNotifyKey, [&](const platform::Notification& n) {

@@ -207,16 +207,17 @@ void MZCustomerViewModel::startSocketAndAPNS(std::function<void(bool)> onValue) 
 
 void MZCustomerViewModel::listenTo(MZSocketManager& socket, std::function<void(bool)> onValue) {
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
-  socket.WebOnlineBlock = [weak](bool online) {
+  socketSubscriptions_.clear();
+  socketSubscriptions_.add(socket.webOnline.subscribe([weak](bool online) {
     if (auto self = weak.lock()) self->setIsWebOnline(online);
-  };
-  socket.socketMessageBlock = [weak, onValue](const MZSocketManager::Row& row, bool waiting) {
+  }));
+  socketSubscriptions_.add(socket.conversationChanged.subscribe([weak, onValue](const MZSocketManager::ConversationChange& change) {
     auto self = weak.lock();
     if (!self) return;
-    if (!waiting) return self->conversationStored(row, onValue);
+    if (!change.waiting) return self->conversationStored(change.row, onValue);
     self->isHaveWait = true;
     if (onValue) onValue(true);
-  };
+  }));
 }
 
 void MZCustomerViewModel::conversationStored(const Conversation& row, std::function<void(bool)> onValue) {

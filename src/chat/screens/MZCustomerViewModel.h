@@ -90,7 +90,7 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   // Hooks into the dispatcher: `onValue` gets YES when a waiting customer wrote, NO after the
   // stored conversations changed (the list has taken the change first). On the main loop.
   void startSocketAndAPNS(std::function<void(bool)> onValue);
-  // The same hooks on a given dispatcher, without connecting it.
+  // The same hooks on a given dispatcher, without connecting it; they replace the ones made before.
   void listenTo(MZSocketManager& socket, std::function<void(bool)> onValue);
   // The dispatcher stored a change of conversation `row` (none: of several or of a removed one).
   // Only that conversation's stored row is read again and put in its place by time, so a push
@@ -137,4 +137,6 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   bool changeScheduled_ = false;
   platform::Observable<bool> webOnline_{false};
   platform::Observable<std::optional<CellOperate>> cellOperate_{std::nullopt};
+  // The dispatcher's signals this model hears, for as long as it lives.
+  platform::Subscriptions socketSubscriptions_;
 };
