@@ -211,11 +211,14 @@ class Tab : public platform::TableViewDelegate {
     const auto top = model->messageAtIndexPath({0, 0});
     return top ? top->uid : std::string();
   }
-  // A pushed message's conversation, as the dispatcher hands it on once stored: the model takes
-  // that one row, then the table reloads and lays out the rows in view; the top row's uid.
-  std::string pushed(const std::string& uid) {
+  // A pushed message's conversation, as the dispatcher hands it on once stored (the row as saved):
+  // the model takes that one row, then the table reloads and lays out the rows in view; the top
+  // row's uid.
+  std::string pushed(const std::string& uid, std::int64_t time) {
     auto row = std::make_shared<MZUserMessageModel>();
     row->uid = uid;
+    row->created_time = static_cast<std::int32_t>(time);
+    row->content = "新消息";
     model->storedConversationChanged(row);
     table->reloadData();
     table->layoutIfNeeded();
@@ -321,7 +324,7 @@ void PushedToTop(benchmark::State& state) {
     raw.update(uid, now, "新消息");
     state.ResumeTiming();
     const auto t0 = Clock::now();
-    const std::string top = tab->pushed(uid);
+    const std::string top = tab->pushed(uid, now);
     const auto t1 = Clock::now();
     const auto [rows, rawTop] = raw.read();
     const auto t2 = Clock::now();

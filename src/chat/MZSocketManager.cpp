@@ -230,7 +230,7 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
   }
 
   auto row = MZUserMessageModel::instanceFromReceiveModel(*message);
-  MZMessageDataManager::sharedInstance().messageChatReceive(row, message->manager_id == me());
+  MZMessageDataManager::sharedInstance().messageChatReceive(row);
   if (row->type == "wait") {
     conversationChanged.send({row, true});
     return;
@@ -242,21 +242,27 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
   // The listed row belongs to the unread lists on the main loop; the store works on its own copy.
   auto row = std::make_shared<MZUserMessageModel>(*listed);
   const bool byMe = messageAdminId == me();
+  // What the commit tells: the conversation as saved and its unread count before. The count is
+  // kept here alone; the unread lists and the inbox take it from the event.
+  auto saved = std::make_shared<Row>();
+  auto unreadBefore = std::make_shared<std::int32_t>(0);
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
       row->uid,
-      [row, broughtComment = row->comment, broughtIsNew = row->is_new, broughtUnread = row->message_unread_count, byMe,
-       isOpen](Conversations& conversations) {
+      [row, saved, unreadBefore, broughtComment = row->comment, broughtIsNew = row->is_new,
+       broughtUnread = row->message_unread_count, byMe, isOpen](Conversations& conversations) {
         // A replayed batch runs this again: start from the values the event brought.
         row->comment = broughtComment;
         row->is_new = broughtIsNew;
         row->message_unread_count = broughtUnread;
+        *unreadBefore = 0;
         auto stored = conversations.row(row->uid);
         if (stored) {
           const auto comment = textOf(*stored, "comment");
           row->comment = comment.empty() ? std::string() : comment;
           row->is_new = optionalBoolOf(*stored, "is_new");
           const auto count = int32Of(*stored, "message_unread_count");
+          *unreadBefore = count;
           row->message_unread_count = byMe ? 0 : isOpen ? count : count + 1;
         }
         // As a keyed update: values the row does not have leave the stored ones alone, and values it
@@ -276,11 +282,17 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           }
           stored = *inserted;
         }
-        return setAll(*stored, values) ? StoreStep::Changed : StoreStep::Failed;
+        if (!setAll(*stored, values)) return StoreStep::Failed;
+        // The whole conversation as it is now stored, so nobody reads it back.
+        auto now = UserMessage::convertMZUserMessageModel(*stored);
+        *saved = now ? std::move(*now) : std::make_shared<MZUserMessageModel>(*row);
+        return StoreStep::Changed;
       },
-      [weak, row] {
+      [weak, saved, unreadBefore] {
         auto self = weak.lock();
-        if (self) self->conversationChanged.send({row, false});
+        if (!self) return;
+        MZMessageDataManager::sharedInstance().conversationStored(*saved, *unreadBefore);
+        self->conversationChanged.send({*saved, false});
       });
 }
 
@@ -525,7 +537,7 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
         auto self = weak.lock();
         if (!self) return;
         if (*inserted) {
-          MZMessageDataManager::sharedInstance().messageChatReceive(fresh, false);
+          MZMessageDataManager::sharedInstance().messageChatReceive(fresh);
           self->conversationChanged.send({fresh, false});
           return;
         }

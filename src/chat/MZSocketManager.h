@@ -41,8 +41,9 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   MZSocketManager();
   ~MZSocketManager() override;
 
-  // The conversation rows changed: `row` is the conversation as stored (null when several may have
-  // changed); `waiting` is set for a waiting customer, whose row is not stored.
+  // The conversation rows changed: `row` is the conversation as stored, with its uid, unread count
+  // and last message (null when several may have changed); `waiting` is set for a waiting
+  // customer, whose row is not stored.
   struct ConversationChange {
     Row row;
     bool waiting = false;
