@@ -587,6 +587,37 @@ TEST_F(GoodsManagement, ItemsDeletedOnThePreviewMakeTheShownListReload) {
   EXPECT_EQ(onSaleAsked(), 2);  // the shown list asked its first page again
 }
 
+TEST_F(GoodsManagement, GroupsSetOnThePreviewReachTheListRowWithoutAskingAgain) {
+  http->on("POST", onSale()).json(goodsPage(1, 2));
+  http->on("GET", "/d/1").reply(200, "text/html", "<html></html>");
+  http->on("GET", path("mzv.itemcategories.tags/1.0.0/get")).json(goodstest::tagsReply({kShoes}));
+  http->on("POST", path("mzv.item/1.0.0/update")).json(success());
+  open();
+  ASSERT_TRUE(tapRow(0));
+  mztest::settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(ui::tap(*page->toolButton("分组")));
+  mztest::settle();
+  auto presented = std::dynamic_pointer_cast<platform::NavigationController>(page->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto settings = std::dynamic_pointer_cast<MZTagSettingController>(presented->topViewController());
+  ASSERT_TRUE(settings);
+  ASSERT_TRUE(ui::selectRow(*settings->groupsTableView(), IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(ui::tap(*settings->confirmBtn()));
+  mztest::settle();
+  ASSERT_FALSE(page->presentedViewController());
+  EXPECT_FALSE(page->needRefresh()) << "its own change: the page does not load itself again";
+  ASSERT_TRUE(ui::tapBack(*navigation));
+  mztest::settle();
+
+  ASSERT_TRUE(list()->items().front().item_tags);
+  EXPECT_EQ(goodstest::tagIds(*list()->items().front().item_tags), (std::vector<std::int64_t>{4, 10}));
+  long onSaleAsked = 0;
+  for (const auto& r : http->requests()) onSaleAsked += r.path == onSale();
+  EXPECT_EQ(onSaleAsked, 1) << "the list asks nothing again";
+}
+
 TEST_F(GoodsManagement, ThePreviewRefusesSupplierGoodsButSetsTheirGroups) {
   http->on("POST", onSale()).json(goodsPage(1, 1, [](json& item) {
     item["is_supplier_item"] = true;
