@@ -28,12 +28,10 @@ class Subscribers {
               if (auto state = weak.lock()) state->handlers.erase(id);
             }};
   }
-  void call(std::uint64_t id, const T& value) {
-    auto state = state_;
-    if (auto found = state->handlers.find(id); found != state->handlers.end()) {
-      Handler handler = found->second;
-      handler(value);
-    }
+  // The current value to a new subscriber: its own stored handler is called, so state a handler
+  // keeps in itself (a mutable lambda's "first call" flag) lasts.
+  void callNew(std::uint64_t id, const T& value) {
+    if (auto found = state_->handlers.find(id); found != state_->handlers.end()) found->second(value);
   }
   void emit(const T& value) {
     // A handler may subscribe or dispose while the value is handed round: each one still
@@ -41,7 +39,12 @@ class Subscribers {
     auto state = state_;
     std::vector<std::uint64_t> ids;
     for (const auto& entry : state->handlers) ids.push_back(entry.first);
-    for (auto id : ids) call(id, value);
+    for (auto id : ids) {
+      auto found = state->handlers.find(id);
+      if (found == state->handlers.end()) continue;
+      Handler handler = found->second;
+      handler(value);
+    }
   }
 
  private:
@@ -76,7 +79,7 @@ class Observable : public Subscribers<T> {
   Disposable subscribe(Handler handler) {
     auto [id, dispose] = this->add(std::move(handler));
     const T current = *value_;
-    this->call(id, current);
+    this->callNew(id, current);
     return dispose;
   }
 

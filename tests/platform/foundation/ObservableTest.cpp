@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Observable.h"
@@ -41,6 +42,21 @@ TEST(Observable, HandlersMayDisposeAndSubscribeWhileAValueIsHandedRound) {
     gone.reset();
     dispose();  // after the observable is gone: nothing
   }
+}
+
+// A screen skips the value it is handed on subscribing with a flag its handler keeps in itself.
+TEST(Observable, WhatAHandlerChangesInItselfOnTheFirstValueLasts) {
+  platform::Observable<int> value(0);
+  std::vector<int> changes;
+  bool first = true;
+  auto dispose = value.subscribe([&changes, first](int v) mutable {
+    if (std::exchange(first, false)) return;
+    changes.push_back(v);
+  });
+  value.set(1);
+  value.set(2);
+  EXPECT_EQ(changes, (std::vector<int>{1, 2}));
+  dispose();
 }
 
 TEST(Signal, EachListenerHearsOnlyWhatIsSentAfterItSubscribedUntilItDisposes) {
