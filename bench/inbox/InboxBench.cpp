@@ -201,6 +201,8 @@ class Tab : public platform::TableViewDelegate {
     table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
   }
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath ip) override { return model->cellHeightAtIndexPath(ip); }
+  // The dispatcher's signals this tab hears while it is open.
+  platform::Subscriptions listening;
   // The store read, then the rows in view made and laid out; the top row's uid.
   std::string redraw() {
     model->fetchCustomerMessagesInCacheWithResponse(nullptr);
@@ -209,11 +211,14 @@ class Tab : public platform::TableViewDelegate {
     const auto top = model->messageAtIndexPath({0, 0});
     return top ? top->uid : std::string();
   }
-  // A pushed message's conversation, as the dispatcher hands it on once stored: the model takes
-  // that one row, then the table reloads and lays out the rows in view; the top row's uid.
-  std::string pushed(const std::string& uid) {
+  // A pushed message's conversation, as the dispatcher hands it on once stored (the row as saved):
+  // the model takes that one row, then the table reloads and lays out the rows in view; the top
+  // row's uid.
+  std::string pushed(const std::string& uid, std::int64_t time) {
     auto row = std::make_shared<MZUserMessageModel>();
     row->uid = uid;
+    row->created_time = static_cast<std::int32_t>(time);
+    row->content = "新消息";
     model->storedConversationChanged(row);
     table->reloadData();
     table->layoutIfNeeded();
@@ -319,7 +324,7 @@ void PushedToTop(benchmark::State& state) {
     raw.update(uid, now, "新消息");
     state.ResumeTiming();
     const auto t0 = Clock::now();
-    const std::string top = tab->pushed(uid);
+    const std::string top = tab->pushed(uid, now);
     const auto t1 = Clock::now();
     const auto [rows, rawTop] = raw.read();
     const auto t2 = Clock::now();
@@ -380,12 +385,13 @@ void BurstWithTabOpen(benchmark::State& state) {
         open->table->layoutIfNeeded();
       };
       if (listening == kEveryLine) {
-        manager->socketMessageBlock = [weak = std::weak_ptr<Tab>(tab), reload](const MZSocketManager::Row& row, bool waiting) {
-          auto open = weak.lock();
-          if (!open) return;
-          if (!waiting) open->model->storedConversationChanged(row);
-          reload(waiting);
-        };
+        tab->listening.add(manager->conversationChanged.subscribe(
+            [weak = std::weak_ptr<Tab>(tab), reload](const MZSocketManager::ConversationChange& change) {
+              auto open = weak.lock();
+              if (!open) return;
+              if (!change.waiting) open->model->storedConversationChanged(change.row);
+              reload(change.waiting);
+            }));
       } else {
         tab->model->becomeTheInbox();
         tab->model->listenTo(*manager, reload);

@@ -13,6 +13,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "customers/MZContactInfoService.h"
 
 // What the take and refund details share: the customer (loaded when the screen opens, its remark
 // following "fansRemarkUpdated"), the customer's profile, and the card's detail, loaded once.
@@ -21,7 +22,7 @@ class MZCardLogDetailController : public platform::ViewController,
                                   public platform::TableViewDelegate {
  public:
   static constexpr const char* kStoryboard = "MemberCard";
-  static constexpr const char* kRemarkNotification = "fansRemarkUpdated";
+  static constexpr const char* kRemarkNotification = kFansRemarkUpdatedNotification;
 
   // One row: its cell identifier, height, what it shows and what a tap does.
   struct Row {

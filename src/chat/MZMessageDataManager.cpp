@@ -44,7 +44,7 @@ void MZMessageDataManager::reportTotals() {
   badge_->notifyUnreadChanges();
 }
 
-void MZMessageDataManager::messageChatReceive(const Row& row, bool isManager) {
+void MZMessageDataManager::messageChatReceive(const Row& row) {
   if (!row) return;
   if (row->type == "wait") {
     if (messages_wait) {
@@ -73,13 +73,18 @@ void MZMessageDataManager::messageChatReceive(const Row& row, bool isManager) {
     row->message_unread_count = old->message_unread_count;
     rows.erase(it);
     rows.insert(rows.begin(), row);
-    if (!isManager) {
-      row->message_unread_count = old->message_unread_count + 1;
-      setMessages_unread_chat(unreadChat_.value_or(0) + 1);
-    }
     return;
   }
   rows.insert(rows.begin(), row);
+}
+
+void MZMessageDataManager::conversationStored(const Row& stored, std::int32_t unreadBefore) {
+  if (!stored) return;
+  if (const auto chat = messages_chat.lock()) {
+    if (auto it = findUid(*chat, stored->uid); it != chat->end()) (*it)->message_unread_count = stored->message_unread_count;
+  }
+  const std::int64_t change = std::int64_t{stored->message_unread_count} - unreadBefore;
+  if (change != 0) setMessages_unread_chat(std::max<std::int64_t>(0, unreadChat_.value_or(0) + change));
 }
 
 void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& message) {

@@ -20,7 +20,13 @@ class MZMessageDataManager {
 
   static MZMessageDataManager& sharedInstance();
 
-  void messageChatReceive(const Row& row, bool isManager);
+  // A pushed message: a waiting customer's row is counted here (it is not stored); a conversation
+  // in the inbox moves up showing the message, and keeps its remark, admin, kind and unread count
+  // until the dispatcher has stored it (`conversationStored`).
+  void messageChatReceive(const Row& row);
+  // The dispatcher saved conversation `stored`, whose unread count was `unreadBefore`: its inbox
+  // row and the unread total take the stored count, so the count is kept once, by the store.
+  void conversationStored(const Row& stored, std::int32_t unreadBefore);
   void messageUpdateContent(const MZSocketMessageModel& message);
   void messageAddEmptyFromUser(const MZUserMessageModel& row);
   void deleteWaitFans(bool all, const std::string& uid);

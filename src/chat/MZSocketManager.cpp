@@ -182,7 +182,7 @@ void MZSocketManager::receiveMessage(const json& body) {
       MZPreferenceDataManager::sharedInstance().setStatusWithStatus(content.is_string() ? content.get<std::string>()
                                                                      : content.is_null() ? std::string()
                                                                                          : content.dump());
-      if (onlineNoticeBlock) onlineNoticeBlock(content);
+      onlineNotice.send(content);
     } else if (name == "mobile_notice") {
       MZPreferenceDataManager::sharedInstance().setUserInfoWithItem("11", truthOf(content));
       platform::NotificationCenter::defaultCenter().post(kReceiveChangeNotifyKey, this, body);
@@ -190,7 +190,7 @@ void MZSocketManager::receiveMessage(const json& body) {
   } else if (infoType == "logout_notice") {
     // The forced logout comes through the push road.
   } else if ((infoType == "web_login" || infoType == "web_logout") && textIn(body, "use_for") == "mobile") {
-    if (WebOnlineBlock) WebOnlineBlock(textIn(body, "content") == "web login");
+    webOnline.send(textIn(body, "content") == "web login");
   } else if (infoType == "receive_fans_notice") {
     handleReceiveFansNotice(body);
   }
@@ -211,7 +211,7 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
       }
     }, "mark read"});
     playAlert();
-    if (messageReceiveBlock) messageReceiveBlock(message);
+    messageReceived.send(message);
   } else {
     playAlert();
     if (message->manager_id != me() &&
@@ -222,7 +222,7 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
       if (!message_uid.empty()) MZServiceEnvironment::showToast(text);
     }
     if (isAtChatScreen) {
-      if (messageReceiveBlock) messageReceiveBlock(message);
+      messageReceived.send(message);
     } else if (message_uid.empty()) {
       hasNewMessage = true;
       platform::NotificationCenter::defaultCenter().post(kUnreadMessage, this);
@@ -230,9 +230,9 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
   }
 
   auto row = MZUserMessageModel::instanceFromReceiveModel(*message);
-  MZMessageDataManager::sharedInstance().messageChatReceive(row, message->manager_id == me());
+  MZMessageDataManager::sharedInstance().messageChatReceive(row);
   if (row->type == "wait") {
-    if (socketMessageBlock) socketMessageBlock(row, true);
+    conversationChanged.send({row, true});
     return;
   }
   storeMessageRow(row, message->admin_id, isOpen);
@@ -242,21 +242,27 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
   // The listed row belongs to the unread lists on the main loop; the store works on its own copy.
   auto row = std::make_shared<MZUserMessageModel>(*listed);
   const bool byMe = messageAdminId == me();
+  // What the commit tells: the conversation as saved and its unread count before. The count is
+  // kept here alone; the unread lists and the inbox take it from the event.
+  auto saved = std::make_shared<Row>();
+  auto unreadBefore = std::make_shared<std::int32_t>(0);
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
       row->uid,
-      [row, broughtComment = row->comment, broughtIsNew = row->is_new, broughtUnread = row->message_unread_count, byMe,
-       isOpen](Conversations& conversations) {
+      [row, saved, unreadBefore, broughtComment = row->comment, broughtIsNew = row->is_new,
+       broughtUnread = row->message_unread_count, byMe, isOpen](Conversations& conversations) {
         // A replayed batch runs this again: start from the values the event brought.
         row->comment = broughtComment;
         row->is_new = broughtIsNew;
         row->message_unread_count = broughtUnread;
+        *unreadBefore = 0;
         auto stored = conversations.row(row->uid);
         if (stored) {
           const auto comment = textOf(*stored, "comment");
           row->comment = comment.empty() ? std::string() : comment;
           row->is_new = optionalBoolOf(*stored, "is_new");
           const auto count = int32Of(*stored, "message_unread_count");
+          *unreadBefore = count;
           row->message_unread_count = byMe ? 0 : isOpen ? count : count + 1;
         }
         // As a keyed update: values the row does not have leave the stored ones alone, and values it
@@ -276,11 +282,17 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           }
           stored = *inserted;
         }
-        return setAll(*stored, values) ? StoreStep::Changed : StoreStep::Failed;
+        if (!setAll(*stored, values)) return StoreStep::Failed;
+        // The whole conversation as it is now stored, so nobody reads it back.
+        auto now = UserMessage::convertMZUserMessageModel(*stored);
+        *saved = now ? std::move(*now) : std::make_shared<MZUserMessageModel>(*row);
+        return StoreStep::Changed;
       },
-      [weak, row] {
+      [weak, saved, unreadBefore] {
         auto self = weak.lock();
-        if (self && self->socketMessageBlock) self->socketMessageBlock(row, false);
+        if (!self) return;
+        MZMessageDataManager::sharedInstance().conversationStored(*saved, *unreadBefore);
+        self->conversationChanged.send({*saved, false});
       });
 }
 
@@ -433,9 +445,9 @@ void MZSocketManager::handleReleaseNotice(const json& body) {
       [weak, uid, text, released] {
         auto self = weak.lock();
         if (!self) return;
-        if (self->socketMessageBlock) self->socketMessageBlock(nullptr, false);
-        if (uid == self->message_uid && self->messageReceiveBlock) {
-          self->messageReceiveBlock(
+        self->conversationChanged.send({nullptr, false});
+        if (uid == self->message_uid) {
+          self->messageReceived.send(
               json{{"uid", uid}, {"release_admin_id", released}, {"content", text}, {"info_type", "release_own_fans_notice"}});
         }
       });
@@ -474,7 +486,7 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
   } else {
     text = contentText(body, "receive_other");
   }
-  if (waitRecievedBlock) waitRecievedBlock(text, uid);
+  waitReceived.send({text, uid});
 
   // The row a customer new to the store gets.
   auto fresh = std::make_shared<MZUserMessageModel>();
@@ -525,11 +537,11 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
         auto self = weak.lock();
         if (!self) return;
         if (*inserted) {
-          MZMessageDataManager::sharedInstance().messageChatReceive(fresh, false);
-          if (self->socketMessageBlock) self->socketMessageBlock(fresh, false);
+          MZMessageDataManager::sharedInstance().messageChatReceive(fresh);
+          self->conversationChanged.send({fresh, false});
           return;
         }
-        if (self->socketMessageBlock) self->socketMessageBlock(nullptr, false);
-        if (uid == self->message_uid && self->messageReceiveBlock) self->messageReceiveBlock(json{{"uid", uid}, {"content", text}});
+        self->conversationChanged.send({nullptr, false});
+        if (uid == self->message_uid) self->messageReceived.send(json{{"uid", uid}, {"content", text}});
       });
 }

@@ -14,10 +14,11 @@
 #include "chat/MZSKMessageReceiveModel.h"
 #include "chat/MZUserMessageModel.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Observable.h"
 #include "platform/store/ManagedObjectContext.h"
 
 // The one receiver of what the chat server pushes: routes each event by its `info_type` into
-// conversation rows, unread state, banners, sounds and the chat screens' blocks. Routing runs on
+// conversation rows, unread state, banners, sounds and the signals the chat screens listen to. Routing runs on
 // the main loop; the store work of each event runs on a serial queue, one event at a time, each
 // read and write of a conversation row finished and saved before the next event is taken.
 class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from_this<MZSocketManager> {
@@ -40,12 +41,27 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   MZSocketManager();
   ~MZSocketManager() override;
 
-  std::function<void(const ReceivedObject&)> messageReceiveBlock;
-  // The conversation rows changed; the flag is set for a waiting customer.
-  std::function<void(const Row&, bool)> socketMessageBlock;
-  std::function<void(const std::string& text, const std::string& uid)> waitRecievedBlock;
-  std::function<void(bool)> WebOnlineBlock;
-  std::function<void(const nlohmann::json&)> onlineNoticeBlock;
+  // The conversation rows changed: `row` is the conversation as stored, with its uid, unread count
+  // and last message (null when several may have changed); `waiting` is set for a waiting
+  // customer, whose row is not stored.
+  struct ConversationChange {
+    Row row;
+    bool waiting = false;
+  };
+  // A reception notice about a waiting customer: the text to show (empty for none) and its uid.
+  struct WaitNotice {
+    std::string text;
+    std::string uid;
+  };
+  // What the dispatcher tells whoever listens; every listener holds its subscription for its own
+  // lifetime, so one screen appearing never silences another.
+  platform::Signal<ReceivedObject> messageReceived;
+  platform::Signal<ConversationChange> conversationChanged;
+  platform::Signal<WaitNotice> waitReceived;
+  // The desktop client signed in (true) or out.
+  platform::Signal<bool> webOnline;
+  // The reception state the admin chose elsewhere.
+  platform::Signal<nlohmann::json> onlineNotice;
   // The uid of the open conversation; empty when none.
   std::string message_uid;
   bool isAtChatScreen = false;

@@ -11,6 +11,10 @@
 #include "platform/net/HttpTask.h"
 #include "service/MZOauthEntryService.h"
 
+// Posted after a customer's remark was saved; user info "fansid" (the magnitude of the fan id, or
+// of the buyer id when the fan id is 0) and "remark". The screens that show a remark follow it.
+inline constexpr const char* kFansRemarkUpdatedNotification = "fansRemarkUpdated";
+
 // The platform's profile summary of one customer.
 class MZContactInfoService : public MZOauthEntryService {
  public:

@@ -1,6 +1,7 @@
 #include "finance/MZWithdrawalApplyController.h"
 
 #include "account/MZKeyChainController.h"
+#include "finance/MZAccountBalanceController.h"
 #include "finance/MZFinanceTable.h"
 #include "finance/MZMoney.h"
 #include "finance/MZWithDrawService.h"
@@ -366,7 +367,7 @@ void MZWithdrawalApplyController::afterWithdrawal() {
 }
 
 void MZWithdrawalApplyController::backToLastVC() {
-  platform::NotificationCenter::defaultCenter().post("loadFundSummaryData");
+  platform::NotificationCenter::defaultCenter().post(MZAccountBalanceController::kReloadNotification);
   amountTF->endEditing(true);
   if (auto nav = navigationController()) {
     nav->dismissViewController(true);

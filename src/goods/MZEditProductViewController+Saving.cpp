@@ -8,7 +8,6 @@
 #include "goods/MZMoney.h"
 #include "goods/MZProductService.h"
 #include "goods/MZRichTextEditorController.h"
-#include "goods/MZRefreshAfterEdit.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Utf16.h"
@@ -296,7 +295,7 @@ std::shared_ptr<ProductModel> MZEditProductViewController::productToSend() const
 void MZEditProductViewController::updateProductForUS() {
   setNetworkActivity(true);
   std::weak_ptr<MZEditProductViewController> weak = self();
-  MZProductService::updateProduct(productToSend(), {[weak](platform::Result<std::shared_ptr<ProductModel>> result) {
+  MZProductService::updateProduct(productToSend(), {[weak](platform::Result<MZProductService::Saved> result) {
                                                       if (auto self = weak.lock()) self->finishSending(result, false);
                                                     },
                                                     "goods item update"});
@@ -306,35 +305,29 @@ void MZEditProductViewController::uploadNewProductForUS() {
   setNetworkActivity(true);
   std::weak_ptr<MZEditProductViewController> weak = self();
   MZProductService::createProduct(productToSend(), isDisplay,
-                                  {[weak](platform::Result<std::shared_ptr<ProductModel>> result) {
+                                  {[weak](platform::Result<MZProductService::Saved> result) {
                                      if (auto self = weak.lock()) self->finishSending(result, true);
                                    },
                                    "goods item add"});
 }
 
-void MZEditProductViewController::finishSending(const platform::Result<std::shared_ptr<ProductModel>>& result,
-                                                bool created) {
+void MZEditProductViewController::finishSending(const platform::Result<MZProductService::Saved>& result, bool created) {
   hideIndicator();
   setNetworkActivity(false);
   if (!result) {
     MZService::showNotificationwithError(result.error(), kDefaultError);
     return;
   }
-  auto& goods = MZProductDataManager::sharedInstance();
+  // The lists and the preview page take the saved item from the reply; none asks for it again.
+  using Change = MZProductDataManager::ItemChange;
+  MZProductDataManager::sharedInstance().itemChanged({created ? Change::Kind::Created : Change::Kind::Edited, result->listed});
   if (!created) {
-    if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(presentingViewController())) {
-      const auto stack = navigation->viewControllers();
-      if (auto shown = stack.empty() ? nullptr : std::dynamic_pointer_cast<MZRefreshAfterEdit>(stack.back()))
-        shown->setNeedRefresh(true);
-    }
-    goods.needReloadProducts = kReloadEdited;
     dismissViewController(true);
     return;
   }
   MZTalkingDataManager::sendEvent("create_goods_success");
-  goods.needReloadProducts = isDisplay ? kReloadOnSale : kReloadWarehouse;
   if (isDisplay) {
-    openAfterCreate((*result)->produce_id.value_or(""));
+    openAfterCreate(result->item ? result->item->produce_id.value_or("") : std::string());
   } else {
     dismissViewController(true);
   }

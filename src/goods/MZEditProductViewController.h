@@ -10,6 +10,7 @@
 #include "goods/MZMoveNewGoodsImagesView.h"
 #include "goods/MZPictureGrid.h"
 #include "goods/MZProductCategory.h"
+#include "goods/MZProductService.h"
 #include "goods/ProductModel.h"
 #include "goods/lists/MZTagModel.h"
 #include "media/MZUpLoadImageViewWidget.h"
@@ -57,9 +58,6 @@ class MZEditProductViewController : public platform::ViewController,
   static constexpr const char* kDefaultError = "服务器请求错误";
   static constexpr const char* kPurchaseRightNote =
       "只有选中的会员等级和标签下的用户可以购买该商品。如果都不选择,则默认为所有用户。满足会员等级和会员标签其中之一的用户即可购买。";
-
-  // needReloadProducts after a save.
-  enum Reload : std::int64_t { kReloadEdited = 1, kReloadOnSale = 2, kReloadWarehouse = 4 };
 
   static void registerScreens();
 
@@ -199,7 +197,7 @@ class MZEditProductViewController : public platform::ViewController,
   void keyboardWillShow(const platform::Notification& note);
   void keyboardWillHide(const platform::Notification& note);
   void showFault(const std::string& message);
-  void finishSending(const platform::Result<std::shared_ptr<ProductModel>>& result, bool created);
+  void finishSending(const platform::Result<MZProductService::Saved>& result, bool created);
   void openAfterCreate(const std::string& productId);
   std::optional<platform::IndexPath> indexPathOfControl(const platform::View& control) const;
   void setNetworkActivity(bool on);

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "goods/MZMoney.h"
+#include "platform/foundation/Log.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -84,6 +85,18 @@ platform::Result<MZProductService::Item> MZProductService::editableProductFromRe
 
 platform::Result<MZProductModel> MZProductService::listItemFromReply(const nlohmann::json& reply) {
   return PLServiceReply::model<MZProductModel>(PLServiceReply::at(reply, {"response", "item"}), "goods list item");
+}
+
+platform::Result<MZProductService::Saved> MZProductService::savedFromReply(const nlohmann::json& reply) {
+  MZ_TRY(auto item, productFromReply(reply));
+  Saved saved{std::move(item), std::nullopt};
+  if (auto listed = listItemFromReply(reply)) {
+    saved.listed = std::move(listed).value();
+  } else {
+    // The save stands; the lists then read their first page again.
+    platform::logWarning("goods item saved without a list row: " + listed.error().describe());
+  }
+  return saved;
 }
 
 platform::Result<MZGroupTotalModel> MZProductService::groupPageFromReply(const nlohmann::json& reply) {
@@ -226,11 +239,11 @@ MZProductService::Task MZProductService::getProductCategoriesWithBlock(Completio
   return send(kCategories, nlohmann::json::object(), &categoriesFromReply, std::move(completion));
 }
 
-MZProductService::Task MZProductService::createProduct(const Item& item, bool isDisplay, Completion<Item> completion) {
+MZProductService::Task MZProductService::createProduct(const Item& item, bool isDisplay, Completion<Saved> completion) {
   auto parameters = item ? parametersByProduct(*item) : std::nullopt;
   if (!parameters || parameters->empty()) return refuse(completion);
   (*parameters)["is_display"] = isDisplay;
-  return send(kAdd, *parameters, &productFromReply, std::move(completion));
+  return send(kAdd, *parameters, &savedFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::getProductById(const std::string& productId, Completion<Item> completion) {
@@ -244,10 +257,10 @@ MZProductService::Task MZProductService::getMZProductById(const std::string& pro
   return send(kGet, {{"num_iid", productId}, {"fields", listFields()}}, &listItemFromReply, std::move(completion));
 }
 
-MZProductService::Task MZProductService::updateProduct(const Item& item, Completion<Item> completion) {
+MZProductService::Task MZProductService::updateProduct(const Item& item, Completion<Saved> completion) {
   auto parameters = item ? parametersByProduct(*item) : std::nullopt;
   if (!parameters || parameters->empty()) return refuse(completion);
-  return send(kUpdate, *parameters, &productFromReply, std::move(completion));
+  return send(kUpdate, *parameters, &savedFromReply, std::move(completion));
 }
 
 MZProductService::Task MZProductService::updateProductById(const std::string& productId,

@@ -27,6 +27,12 @@ class MZProductService : public MZOauthEntryService {
   using Task = std::shared_ptr<platform::HttpTask>;
   using Categories = std::vector<MZProductCategory>;
   using Item = std::shared_ptr<ProductModel>;
+  // An item the server saved (add or update): the item, and the same reply as a row of the goods
+  // lists, so the lists can show it without asking again (nothing when it does not make a row).
+  struct Saved {
+    Item item;
+    std::optional<MZProductModel> listed;
+  };
 
   // Gateway methods.
   static constexpr PLServiceEndpoint kCategories{"mzv.itemcategories/1.0.0/get"};
@@ -53,10 +59,10 @@ class MZProductService : public MZOauthEntryService {
   static MZProductService& klass();
 
   static Task getProductCategoriesWithBlock(Completion<Categories> completion);
-  static Task createProduct(const Item& item, bool isDisplay, Completion<Item> completion);
+  static Task createProduct(const Item& item, bool isDisplay, Completion<Saved> completion);
   static Task getProductById(const std::string& productId, Completion<Item> completion);
   static Task getMZProductById(const std::string& productId, Completion<MZProductModel> completion);
-  static Task updateProduct(const Item& item, Completion<Item> completion);
+  static Task updateProduct(const Item& item, Completion<Saved> completion);
   static Task updateProductById(const std::string& productId, const std::vector<MZTagModel>& tags,
                                 Completion<bool> completion);
   static Task deleteProductById(const std::string& productId, Completion<bool> completion);
@@ -90,6 +96,8 @@ class MZProductService : public MZOauthEntryService {
   // item can be saved.
   static platform::Result<Item> editableProductFromReply(const nlohmann::json& reply);
   static platform::Result<MZProductModel> listItemFromReply(const nlohmann::json& reply);
+  // The item of an add or update reply, with its list row when the reply makes one.
+  static platform::Result<Saved> savedFromReply(const nlohmann::json& reply);
   static platform::Result<MZGroupTotalModel> groupPageFromReply(const nlohmann::json& reply);
   static platform::Result<MZProductResponse> pageFromReply(const nlohmann::json& reply);
   static platform::Result<std::int64_t> totalFromReply(const nlohmann::json& reply);

@@ -7,6 +7,7 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "chat/MZSocketManager.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "platform/foundation/Log.h"
@@ -104,7 +105,7 @@ void MZMainViewController::viewDidLoad() {
   unreadObserver_ = center.addObserver(APNSManager::kUnreadNotification, [self](const auto&) {
     if (auto s = self()) s->receiveUnreadNotifi();
   });
-  messageObserver_ = center.addObserver("UnreadMessage", [self](const auto&) {
+  messageObserver_ = center.addObserver(MZSocketManager::kUnreadMessage, [self](const auto&) {
     if (auto s = self()) s->handleUnreadMessage();
   });
   activeObserver_ = center.addObserver(platform::kApplicationDidBecomeActiveNotification, [self](const auto&) {

@@ -418,7 +418,7 @@ void VerifierViewController::viewDidAppear(bool animated) {
   ViewController::viewDidAppear(animated);
   std::weak_ptr<VerifierViewController> weak = self();
   payObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-      "WXPayResultNotification", [weak](const platform::Notification&) {
+      kWechatPayResultNotification, [weak](const platform::Notification&) {
         if (auto self = weak.lock()) self->getWXPayResult();
       });
 }

@@ -46,6 +46,8 @@ class VerifierViewController : public platform::ViewController,
  public:
   static constexpr const char* kStoryboard = "Company";
   static constexpr const char* kIdentifier = "VerifierVC";
+  // Posted by the app delegate with WeChat's answer to a payment; the object is the answer.
+  static constexpr const char* kWechatPayResultNotification = "WXPayResultNotification";
   static constexpr const char* kHumanIdentifier = "humanVerifier";
   static constexpr const char* kSkipTitle = "跳过认证";
   static constexpr const char* kSkipMessage = "未认证的店铺上架商品将无法正常售卖，可在店铺设置里重新提交认证。";

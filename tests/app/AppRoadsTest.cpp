@@ -140,8 +140,6 @@ TEST_F(AppRoads, EditOnAGoodsRowOrOnThePreviewOpensTheFormOnThatItem) {
          ASSERT_TRUE(t.chooseFromRowMenu(0, "编辑"));
        }},
       {"preview page", [](AppRoads& t) {
-         // Back from the form, the page reads its item again.
-         t.http->on("POST", gw("mzv.item/1.0.0/get")).once().json({{"response", {{"item", listItem(1)}}}});
          auto page = t.openPreview();
          ASSERT_TRUE(page);
          ASSERT_TRUE(ui::tap(*page->toolButton("编辑")));
@@ -164,11 +162,25 @@ TEST_F(AppRoads, EditOnAGoodsRowOrOnThePreviewOpensTheFormOnThatItem) {
     EXPECT_TRUE(form->product->title);
     navigation->dismissViewController(false);
     mztest::settle();
+    EXPECT_EQ(requestsTo(gw("mzv.item/1.0.0/get")).size(), 1u) << "a form closed unsaved: nothing is read again";
     http->forgetRequests();
   }
 }
 
-TEST_F(AppRoads, AnEditSavedFromThePreviewReloadsThePage) {
+// The update's reply: the full item 1 as the server saved it, with `changes` over it.
+json savedItem(const json& changes) {
+  auto reply = readJson("goods/fixtures/item-full.json");
+  auto& item = reply["response"]["item"];
+  item["num_iid"] = 1;
+  item["detail_url"] = "https://shop.example/d/1";
+  item["item_imgs"] = json::array({{{"url", "https://img.example/1.jpg"}}});
+  item["pic_url"] = "https://img.example/1.jpg";
+  item["pic_thumb_url"] = "https://img.example/1_t.jpg";
+  for (const auto& [key, value] : changes.items()) item[key] = value;
+  return reply;
+}
+
+TEST_F(AppRoads, AnEditSavedFromThePreviewShowsTheSavedItemOnThePageAndInTheList) {
   scriptEditForm();
   auto page = openPreview();
   ASSERT_TRUE(page);
@@ -178,19 +190,75 @@ TEST_F(AppRoads, AnEditSavedFromThePreviewReloadsThePage) {
   ASSERT_TRUE(form && form->product);
   EXPECT_FALSE(page->needRefresh());
 
-  http->on("POST", gw("mzv.item/1.0.0/update")).json(readJson("goods/fixtures/item-full.json"));
-  // Coming back, the page loads itself again and reads the item again.
-  http->on("POST", gw("mzv.item/1.0.0/get")).once().json({{"response", {{"item", listItem(1)}}}});
+  http->on("POST", gw("mzv.item/1.0.0/update")).json(savedItem({{"title", "亚麻衬衫"}}));
   const auto pageLoads = asked("/d/1");
+  const auto listPages = asked(gw("mzv.items.onsale/1.0.0/get"));
   ASSERT_TRUE(ui::tap(*form->saveButton));
   mztest::settle();
   ui::advance(platform::ViewController::kTransitionDuration);
   mztest::settle();
   EXPECT_FALSE(navigation->presentedViewController());
   EXPECT_EQ(asked(gw("mzv.item/1.0.0/update")), 1u);
+  // Coming back, the page loads itself again; the item is the one the save answered.
   EXPECT_TRUE(page->needRefresh());
   EXPECT_EQ(asked("/d/1"), pageLoads + 1);
-  EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, MZEditProductViewController::kReloadEdited);
+  EXPECT_EQ(asked(gw("mzv.item/1.0.0/get")), 1u) << "only the form's load";
+  ASSERT_TRUE(page->productModel());
+  EXPECT_EQ(page->productModel()->title, "亚麻衬衫");
+
+  ASSERT_TRUE(ui::tapBack(*navigation));
+  mztest::settle();
+  EXPECT_EQ(row(0)->titleLB()->text(), "亚麻衬衫");
+  EXPECT_EQ(asked(gw("mzv.items.onsale/1.0.0/get")), listPages) << "the list asks nothing again";
+}
+
+TEST_F(AppRoads, AnEditSavedFromARowShowsTheSavedItemInItsListOrTakesItOut) {
+  struct Case {
+    const char* name;
+    json changes;
+    std::vector<std::string> onSaleTitles;
+    std::size_t listAsks;  // the on-sale pages asked once the form is gone
+  };
+  const std::vector<Case> cases = {
+      {"renamed", {{"title", "亚麻衬衫"}, {"price", "29.90"}}, {"亚麻衬衫"}, 0},
+      {"sold out", {{"num", 0}, {"skus", json::array()}}, {}, 0},
+      {"delisted", {{"is_listing", 0}}, {}, 0},
+      // A reply that makes no list row: the list reads its first page again, as the server has it.
+      {"reply without a row", {{"title", "亚麻衬衫"}, {"pic_url", nullptr}}, {"棉麻衬衫"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    scriptEditForm();
+    openGoodsLists();
+    ASSERT_TRUE(chooseFromRowMenu(0, "编辑"));
+    mztest::settle();
+    auto form = presentedForm();
+    ASSERT_TRUE(form && form->product);
+    http->on("POST", gw("mzv.item/1.0.0/update")).once().json(savedItem(c.changes));
+    const auto listPages = asked(gw("mzv.items.onsale/1.0.0/get"));
+    ASSERT_TRUE(ui::tap(*form->saveButton));
+    mztest::settle();
+    ui::advance(platform::ViewController::kTransitionDuration);
+    mztest::settle();
+    ASSERT_FALSE(navigation->presentedViewController());
+
+    auto onSale = lists->productTableArray()[0];
+    std::vector<std::string> titles;
+    for (const auto& item : onSale->items()) titles.push_back(item.title);
+    EXPECT_EQ(titles, c.onSaleTitles);
+    EXPECT_EQ(asked(gw("mzv.items.onsale/1.0.0/get")), listPages + c.listAsks);
+    // The cached first page follows the list.
+    std::vector<std::string> cached;
+    MZProductDataManager::sharedInstance().loadOnSaleFromCacheWithBlock(
+        {[&](platform::Result<std::vector<MZProductModel>> got) {
+           if (got) for (const auto& item : got.value()) cached.push_back(item.title);
+         },
+         "read on-sale cache"});
+    mztest::settle();
+    EXPECT_EQ(cached, c.onSaleTitles);
+    if (!c.onSaleTitles.empty()) EXPECT_EQ(row(0)->titleLB()->text(), c.onSaleTitles.front());
+    http->forgetRequests();
+  }
 }
 
 TEST_F(AppRoads, TheWebPagesCashierCallOpensTheCashier) {

@@ -45,38 +45,45 @@ class MessageDataManagerTest : public ::testing::Test {
   std::shared_ptr<RecordingBadge> badge = std::make_shared<RecordingBadge>();
 };
 
-TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndCountUnlessTheAdminSentThem) {
+TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndTheStoredCountSetsItsRowAndTheTotal) {
   struct Case {
     const char* name;
     std::string uid;
-    bool isManager;
-    std::int32_t rowUnread;
+    std::int32_t stored;  // the count the dispatcher saved
+    std::int32_t before;  // the count it replaced
     std::int64_t total;
     std::vector<std::string> order;
   };
   const std::vector<Case> cases = {
-      {"second message of a customer", "b", false, 1, 3, {"b", "a"}},
-      {"the admin's own message", "b", true, 0, 2, {"b", "a"}},
-      {"first message of a new customer", "c", false, 1, 2, {"c", "a", "b"}},
+      {"second message of a customer", "b", 1, 0, 3, {"b", "a"}},
+      {"the admin's own answer", "a", 0, 2, 0, {"a", "b"}},
+      {"first message of a new customer", "c", 1, 0, 3, {"c", "a", "b"}},
+      {"a count the total never held", "a", 0, 5, 0, {"a", "b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     auto arrived = row(c.uid, 1);
     arrived->comment = "";
-    manager.messageChatReceive(arrived, c.isManager);
+    const auto listedBefore = c.uid == "a" ? 2 : 0;
+    manager.messageChatReceive(arrived);
     EXPECT_EQ(uids(*chat), c.order);
-    EXPECT_EQ(chat->front()->message_unread_count, c.rowUnread);
-    EXPECT_EQ(manager.messages_unread_chat(), c.total);
-    if (c.uid == "b") {
-      EXPECT_EQ(arrived->comment, "remark of b") << "the listed row's remark is kept";
+    if (c.uid != "c") {
+      EXPECT_EQ(arrived->comment, "remark of " + c.uid) << "the listed row's remark is kept";
+      EXPECT_EQ(chat->front()->message_unread_count, listedBefore) << "counted once, by the store";
     }
+    EXPECT_EQ(manager.messages_unread_chat(), 2);
+
+    auto stored = row(c.uid, c.stored);
+    manager.conversationStored(stored, c.before);
+    EXPECT_EQ(chat->front()->message_unread_count, c.stored);
+    EXPECT_EQ(manager.messages_unread_chat(), c.total);
   }
 }
 
 TEST_F(MessageDataManagerTest, WaitingCustomersCountAlwaysAndLeaveWithTheirCount) {
-  manager.messageChatReceive(row("w", 1, "wait"), false);
-  manager.messageChatReceive(row("x", 1, "wait"), false);
+  manager.messageChatReceive(row("w", 1, "wait"));
+  manager.messageChatReceive(row("x", 1, "wait"));
   EXPECT_EQ(uids(*manager.messages_wait), (std::vector<std::string>{"x", "w"}));
   EXPECT_EQ(manager.messages_wait->back()->message_unread_count, 3);
   EXPECT_EQ(manager.messages_unread_wait(), 4);
@@ -122,9 +129,9 @@ TEST_F(MessageDataManagerTest, ClearingForgetsTheShopAndTellsTheBadgeNothingIsUn
   EXPECT_EQ(badge->notifications, before + 1);
 
   chat.reset();
-  manager.messageChatReceive(row("a", 1), false);
+  manager.messageChatReceive(row("a", 1));
   EXPECT_FALSE(manager.messages_chat.lock()) << "no list while there is no inbox";
-  manager.messageChatReceive(row("w", 1, "wait"), false);
+  manager.messageChatReceive(row("w", 1, "wait"));
   EXPECT_EQ(manager.messages_unread_wait(), 1) << "totals start again from 0";
 }
 

@@ -38,10 +38,10 @@ class SocketManagerTest : public chattest::ChatTest {
     manager = MZSocketManager::sharedInstance();
     sound = std::make_shared<MZRecordedAlertSound>();
     manager->setAlertSound(sound);
-    manager->socketMessageBlock = [this](const MZSocketManager::Row& row, bool waiting) {
-      rowsToScreens.push_back({row ? row->uid : std::string("(none)"), waiting});
-    };
-    manager->messageReceiveBlock = [this](const MZSocketManager::ReceivedObject& object) { received.push_back(object); };
+    listening.add(manager->conversationChanged.subscribe([this](const MZSocketManager::ConversationChange& change) {
+      rowsToScreens.push_back({change.row ? change.row->uid : std::string("(none)"), change.waiting});
+    }));
+    listening.add(manager->messageReceived.subscribe([this](const MZSocketManager::ReceivedObject& object) { received.push_back(object); }));
     unreadObserver = platform::NotificationCenter::defaultCenter().addObserver(
         MZSocketManager::kUnreadMessage, [this](const platform::Notification&) { ++unreadPosts; });
     // Made on first use, it connects; pushes wait until the server has answered the access line.
@@ -95,6 +95,7 @@ class SocketManagerTest : public chattest::ChatTest {
   std::shared_ptr<MZRecordedAlertSound> sound;
   std::vector<std::pair<std::string, bool>> rowsToScreens;
   std::vector<MZSocketManager::ReceivedObject> received;
+  platform::Subscriptions listening;
   int unreadPosts = 0;
   platform::ObserverToken unreadObserver;
   std::int64_t pushedId = 100;
@@ -232,6 +233,48 @@ TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
   }
 }
 
+// The unread count is kept once, by the store: the inbox row and the unread total follow what the
+// save wrote, so a message of the open conversation or an answer of mine leaves no count behind.
+TEST_F(SocketManagerTest, TheInboxRowAndTheUnreadTotalFollowTheStoredCount) {
+  struct Case {
+    const char* name;
+    std::string uid;
+    json overrides;
+    bool open;
+    std::int32_t rowUnread;
+    std::int64_t total;
+  };
+  const std::vector<Case> cases = {
+      {"a listed customer writes", "a", json::object(), false, 3, 3},
+      {"my own answer", "a", {{"admin_id", kMe}, {"transmit", "out"}}, false, 0, 0},
+      {"the open conversation", "a", json::object(), true, 2, 2},
+      {"a customer new to the inbox", "n", json::object(), false, 1, 3},
+  };
+  auto& data = MZMessageDataManager::sharedInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string prefix = std::to_string(pushedId) + "-";
+    // The inbox lists "a" with its 2 unread, which are the whole total, as the store has them.
+    storeConversation(prefix + "a", 2);
+    auto listedA = std::make_shared<MZUserMessageModel>();
+    listedA->uid = prefix + "a";
+    listedA->message_unread_count = 2;
+    auto inbox = std::make_shared<MZMessageDataManager::Rows>(MZMessageDataManager::Rows{listedA});
+    data.messages_chat = inbox;
+    data.setMessages_unread_chat(2);
+    const auto uid = prefix + c.uid;
+    mztest::ScriptedHttp scripted;
+    if (c.open) scripted->on("GET", "/mobile/api/read/message").json({{"code", 0}, {"msg", ""}});
+    manager->message_uid = c.open ? uid : std::string();
+    push({messageBody(uid, pushedId + 1, c.overrides)});
+    ASSERT_EQ(inbox->front()->uid, uid) << "the conversation comes first";
+    EXPECT_EQ(inbox->front()->message_unread_count, c.rowUnread);
+    EXPECT_EQ(stored(uid)->unread, c.rowUnread);
+    EXPECT_EQ(data.messages_unread_chat(), c.total);
+  }
+  data.messages_chat.reset();
+}
+
 TEST_F(SocketManagerTest, AFailedMarkAsReadShowsOnlyErrorsTheServerDidNotExplain) {
   struct Case {
     const char* name;
@@ -346,7 +389,7 @@ TEST_F(SocketManagerTest, HandOverNoticeChoosesItsTextAndCreatesMissingRows) {
     return body;
   };
   std::vector<std::pair<std::string, std::string>> waits;
-  manager->waitRecievedBlock = [&](const std::string& text, const std::string& uid) { waits.push_back({text, uid}); };
+  listening.add(manager->waitReceived.subscribe([&](const MZSocketManager::WaitNotice& notice) { waits.push_back({notice.text, notice.uid}); }));
   push({notice("a", 3, kMe),                                          // invited by another admin, single integer
         notice("b", 3, json::array({5, 6}), {{"register_type", "pelora"}}),  // handed to others
         notice("c", kMe, json::array({5})),                           // made by me to someone else: ignored
@@ -376,11 +419,11 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
   json online;
   bool web = false;
   int webCalls = 0;
-  manager->onlineNoticeBlock = [&](const json& state) { online = state; };
-  manager->WebOnlineBlock = [&](bool on) {
+  listening.add(manager->onlineNotice.subscribe([&](const json& state) { online = state; }));
+  listening.add(manager->webOnline.subscribe([&](bool on) {
     web = on;
     ++webCalls;
-  };
+  }));
   int preferencePosts = 0;
   auto observer = platform::NotificationCenter::defaultCenter().addObserver(
       MZSocketManager::kReceiveChangeNotifyKey, [&](const platform::Notification& n) {
@@ -393,7 +436,7 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
   waiting->uid = "w";
   waiting->message_unread_count = 1;
   waiting->type = "wait";
-  data.messageChatReceive(waiting, false);
+  data.messageChatReceive(waiting);
   push({json{{"info_type", "change_preferences"}, {"name", "online"}, {"content", "2"}},
         json{{"info_type", "change_preferences"}, {"name", "mobile_notice"}, {"content", false}},
         json{{"info_type", "web_login"}, {"use_for", "mobile"}, {"content", "web login"}},

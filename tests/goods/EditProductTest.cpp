@@ -63,13 +63,32 @@ class EditProduct : public goodstest::GoodsScreenTest {
     GoodsScreenTest::SetUp();
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
     MZGoodsScreens::registerScreens();
-    MZProductDataManager::sharedInstance().needReloadProducts = 0;
     MZProductDataManager::sharedInstance().setSupport_purchase_right(true);
+    listening.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+        [this](const MZProductDataManager::ItemChange& change) { changes.push_back(change); }));
   }
   void TearDown() override {
     MZServiceEnvironment::setToast(nullptr);
     GoodsScreenTest::TearDown();
   }
+
+  // An add or update reply: the item as the server saved it, with the pictures of a list row.
+  static json savedReply(json reply = goodstest::fixture("item-full.json")) {
+    auto& item = reply["response"]["item"];
+    item["item_imgs"] = json::array({{{"url", "http://127.0.0.1/f/31.jpg"}}});
+    item["pic_url"] = "http://127.0.0.1/f/31.jpg";
+    item["pic_thumb_url"] = "http://127.0.0.1/f/31_t.jpg";
+    return reply;
+  }
+  // The one goods item changed event a save told: its kind and the saved item's number.
+  void expectOneChange(MZProductDataManager::ItemChange::Kind kind, std::int32_t id) {
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, kind);
+    ASSERT_TRUE(changes[0].item) << "the reply makes a list row";
+    EXPECT_EQ(changes[0].item->num_iid, id);
+  }
+  std::vector<MZProductDataManager::ItemChange> changes;
+  platform::Subscriptions listening;
 
   // The form presented over the navigation stack, as the goods list opens it.
   std::shared_ptr<MZEditProductViewController> open(int type = 0, const std::string& id = "",
@@ -366,13 +385,13 @@ TEST_F(EditProduct, AnItemWithMorePicturesThanTheGridKeepsAndSendsThemAll) {
   screen->moveNewGoodsImagesView->flowLayout->handleLongPressGesture(platform::GestureRecognizer::State::Ended, {});
   ui::advance(1);
 
-  http->on("POST", gateway(std::string(S::kUpdate.path))).json(goodstest::fixture("item-full.json"));
+  http->on("POST", gateway(std::string(S::kUpdate.path))).json(savedReply());
   ASSERT_TRUE(ui::tap(*screen->saveButton));
   settle();
   std::string expected = "703,701,702";
   for (int i = 4; i <= 17; ++i) expected += "," + std::to_string(700 + i);
   EXPECT_EQ(sent(S::kUpdate)["image_ids"], expected);
-  EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 1);
+  expectOneChange(MZProductDataManager::ItemChange::Kind::Edited, 3021);
   EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
 }
 
@@ -380,8 +399,7 @@ TEST_F(EditProduct, ANewPictureIsUploadedAndSentByItsAttachmentId) {
   auto screen = open();
   fillNewItem(*screen);
   stubUpload({{{"data", {{"attachment_id", 31}, {"attachment_full_url", "http://127.0.0.1/f/31.jpg"}}}}});
-  auto created = goodstest::fixture("item-full.json");
-  http->on("POST", gateway(std::string(S::kAdd.path))).json(created);
+  http->on("POST", gateway(std::string(S::kAdd.path))).json(savedReply());
   ASSERT_TRUE(ui::tap(*screen->warehouseButton));
   ASSERT_TRUE(mztest::runUntil([&] { return !requestsTo(gateway(std::string(S::kAdd.path))).empty(); }));
   settle();
@@ -389,7 +407,7 @@ TEST_F(EditProduct, ANewPictureIsUploadedAndSentByItsAttachmentId) {
   EXPECT_EQ(params.at("image_ids"), "31");
   EXPECT_EQ(params.at("cid"), "1001");
   EXPECT_EQ(params.at("title"), "亚麻衬衫");
-  EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 4);
+  expectOneChange(MZProductDataManager::ItemChange::Kind::Created, 3021);
   EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
 }
 
@@ -528,7 +546,7 @@ TEST_F(EditProduct, ANewItemOnSaleOpensTheAfterCreateScreenFromAnyPresenter) {
   settle();
   fillNewItem(*screen);
   stubUpload({{{"data", {{"attachment_id", 31}}}}});
-  auto created = goodstest::fixture("item-full.json");
+  auto created = savedReply();
   created["response"]["item"]["num_iid"] = 4400;
   http->on("POST", gateway(std::string(S::kAdd.path))).json(created);
   http->on("POST", gateway(std::string(S::kGet.path))).json(goodstest::fixture("items-page.json")["response"]["items"][1]);
@@ -538,7 +556,7 @@ TEST_F(EditProduct, ANewItemOnSaleOpensTheAfterCreateScreenFromAnyPresenter) {
   auto shown = std::dynamic_pointer_cast<MZCreateProductSuccessController>(ui::topViewController());
   ASSERT_TRUE(shown) << "the after-create screen is in front";
   EXPECT_EQ(shown->productId, "4400");
-  EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 2);
+  expectOneChange(MZProductDataManager::ItemChange::Kind::Created, 4400);
   EXPECT_FALSE(host->view()->viewWithTag(MZEditProductViewController::kSnapshotTag)) << "the snapshot is gone";
 }
 

@@ -30,6 +30,11 @@ std::string describe(const platform::Result<MZProductService::Item>& r) {
   return "item " + (*r)->produce_id.value_or("-") + " messages " +
          ((*r)->messages ? std::to_string((*r)->messages->size()) : "none");
 }
+std::string describe(const platform::Result<MZProductService::Saved>& r) {
+  if (!r) return errorText(r.error());
+  return describe(platform::Result<MZProductService::Item>(r->item)) +
+         (r->listed ? " row " + std::to_string(r->listed->num_iid) : std::string(" no row"));
+}
 std::string describe(const platform::Result<MZProductModel>& r) {
   return r ? "list item " + std::to_string(r->num_iid) : errorText(r.error());
 }
@@ -175,11 +180,11 @@ TEST_F(GoodsTest, ArgumentChecksCompleteAtOnceAndSendNothing) {
   auto withoutMessages = newItem();
   withoutMessages->messages.reset();
   std::vector<std::pair<const char*, std::function<S::Task(std::string&, int&)>>> cases = {
-      {"add without item", [](auto& o, auto& c) { return S::createProduct(nullptr, true, into<S::Item>(o, c)); }},
+      {"add without item", [](auto& o, auto& c) { return S::createProduct(nullptr, true, into<S::Saved>(o, c)); }},
       {"add without messages",
-       [&](auto& o, auto& c) { return S::createProduct(withoutMessages, true, into<S::Item>(o, c)); }},
+       [&](auto& o, auto& c) { return S::createProduct(withoutMessages, true, into<S::Saved>(o, c)); }},
       {"update without messages",
-       [&](auto& o, auto& c) { return S::updateProduct(withoutMessages, into<S::Item>(o, c)); }},
+       [&](auto& o, auto& c) { return S::updateProduct(withoutMessages, into<S::Saved>(o, c)); }},
       {"get with empty id", [](auto& o, auto& c) { return S::getProductById("", into<S::Item>(o, c)); }},
       {"list item with empty id", [](auto& o, auto& c) { return S::getMZProductById("", into<MZProductModel>(o, c)); }},
       {"delete with empty id", [](auto& o, auto& c) { return S::deleteProductById("", into<bool>(o, c)); }},
@@ -217,12 +222,12 @@ TEST_F(GoodsTest, BrokenRepliesGiveErrorsNeverAnEmptySuccess) {
       {"get without item", S::kGet.path, fixture("reply-without-item.json"),
        [](auto& o, auto& c) { S::getProductById("1", into<S::Item>(o, c)); }, withoutFields},
       {"add without item", S::kAdd.path, fixture("reply-without-item.json"),
-       [](auto& o, auto& c) { S::createProduct(newItem(), true, into<S::Item>(o, c)); }, withoutFields},
+       [](auto& o, auto& c) { S::createProduct(newItem(), true, into<S::Saved>(o, c)); }, withoutFields},
       {"update without item", S::kUpdate.path, fixture("reply-without-item.json"),
        [](auto& o, auto& c) {
          auto item = newItem();
          item->produce_id = "5";
-         S::updateProduct(item, into<S::Item>(o, c));
+         S::updateProduct(item, into<S::Saved>(o, c));
        },
        withoutFields},
       {"get with an item of the wrong kind", S::kGet.path, fixture("item-wrong-kind.json"),
@@ -272,9 +277,10 @@ TEST_F(GoodsTest, AnItemLoadedWithoutMessagesCanBeSavedAgain) {
   loaded->delivery_template_id = 0;
   std::string outcome;
   int calls = 0;
-  MZProductService::updateProduct(loaded, into<MZProductService::Item>(outcome, calls));
+  MZProductService::updateProduct(loaded, into<MZProductService::Saved>(outcome, calls));
   mztest::settle();
-  EXPECT_EQ(outcome, "item 3023 messages none");  // an update reply is mapped as it comes
+  // An update reply is mapped as it comes; one too bare for a list row still saves.
+  EXPECT_EQ(outcome, "item 3023 messages none no row");
   EXPECT_EQ(http->requests().at(1).parameters().at("messages"), "[]");
 }
 

@@ -102,24 +102,30 @@ TEST_F(LocalPlatformTest, AnAddedItemIsListedFirstAndItsChangesShowInTheNextList
       "skus": [{"price": "25.00", "quantity": "3", "properties_name_json": "[{\"k\":\"规格\",\"v\":\"大罐\"}]"},
                {"price": "20.00", "quantity": "4", "properties_name_json": "[{\"k\":\"规格\",\"v\":\"小罐\"}]"}]})"));
   ASSERT_TRUE(made) << made.error();
-  auto added = await<MZProductService::Item>([&](auto done) { MZProductService::createProduct(*made, true, std::move(done)); });
+  auto added = await<MZProductService::Saved>([&](auto done) { MZProductService::createProduct(*made, true, std::move(done)); });
   ASSERT_TRUE(added) << added.error();
-  const std::string id = *(*added)->produce_id;
-  EXPECT_EQ((*added)->price, "20.00");  // the lowest SKU price
-  EXPECT_EQ((*added)->delivery_template_name, "全国按件计费");
+  const std::string id = *added->item->produce_id;
+  EXPECT_EQ(added->item->price, "20.00");  // the lowest SKU price
+  EXPECT_EQ(added->item->delivery_template_name, "全国按件计费");
 
   auto first = byStatus(MZProductService::kStatusOnSale, 1);
   ASSERT_TRUE(first) << first.error();
   EXPECT_EQ(std::to_string(first->items.front().num_iid), id);
   EXPECT_EQ(first->items.front().num, 7);
   EXPECT_EQ(first->total_results, 25);
+  // The reply is the row the list shows, so the lists need not ask for it.
+  ASSERT_TRUE(added->listed);
+  EXPECT_EQ(platform::toJson(*added->listed), platform::toJson(first->items.front()));
 
   auto editing = item(id);
   ASSERT_TRUE(editing) << editing.error();
   (*editing)->title = "冻顶乌龙 特级";
   (*editing)->skus.at(1)->price = "18.00";
-  auto updated = await<MZProductService::Item>([&](auto done) { MZProductService::updateProduct(*editing, std::move(done)); });
+  auto updated = await<MZProductService::Saved>([&](auto done) { MZProductService::updateProduct(*editing, std::move(done)); });
   ASSERT_TRUE(updated) << updated.error();
+  ASSERT_TRUE(updated->listed);
+  EXPECT_EQ(updated->listed->title, "冻顶乌龙 特级");
+  EXPECT_EQ(updated->listed->price, "18.00");
   EXPECT_EQ(*(*item(id))->title, "冻顶乌龙 特级");
   EXPECT_EQ((*item(id))->skus.at(1)->price, "18.00");
   EXPECT_EQ((*item(id))->price, "18.00");

@@ -263,10 +263,10 @@ TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen)
   EXPECT_FALSE(push.hasFansNotification);
 
   // A new chat message marks the tab only while another tab is in front.
-  platform::NotificationCenter::defaultCenter().post("UnreadMessage", nullptr);
+  platform::NotificationCenter::defaultCenter().post(MZSocketManager::kUnreadMessage, nullptr);
   EXPECT_FALSE(main->hasDot(1));
   ASSERT_TRUE(main->tapTab(0));
-  platform::NotificationCenter::defaultCenter().post("UnreadMessage", nullptr);
+  platform::NotificationCenter::defaultCenter().post(MZSocketManager::kUnreadMessage, nullptr);
   EXPECT_TRUE(main->hasDot(1));
 
   // The More tab clears the system flag when chosen.

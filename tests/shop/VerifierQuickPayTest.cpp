@@ -79,7 +79,7 @@ class VerifierQuickPayTest : public shoptest::ShopScreenTest {
   }
   void postPayResult() {
     platform::Notification note;
-    note.name = "WXPayResultNotification";
+    note.name = VerifierViewController::kWechatPayResultNotification;
     platform::NotificationCenter::defaultCenter().post(note);
   }
   std::shared_ptr<platform::ShareKits> kits;

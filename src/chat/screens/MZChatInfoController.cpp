@@ -12,7 +12,6 @@
 #include "chat/CoreDataManagerChatAdmin.h"
 #include "chat/MZChatInfoService.h"
 #include "chat/MZChatService.h"
-#include "chat/MZSocketManager.h"
 #include "chat/UserMessage.h"
 #include "chat/screens/MZChatAdminController.h"
 #include "chat/screens/MZChatScreens.h"
@@ -447,14 +446,14 @@ void MZChatInfoController::leaveChat() {
         if (!released) return showFailure(released.error());
         auto me = weak.lock();
         if (!me) return;
-        if (auto dispatcher = MZSocketManager::existingInstance()) dispatcher->messageReceiveBlock = nullptr;
         std::optional<std::size_t> chat;
         if (auto navigation = me->navigationController()) {
           const auto stack = navigation->viewControllers();
+          // The chats below no longer hear this customer's messages.
           for (std::size_t i = 0; i < stack.size(); ++i) {
-            if (std::dynamic_pointer_cast<MZChatViewController>(stack[i])) {
-              chat = i;
-              break;
+            if (auto screen = std::dynamic_pointer_cast<MZChatViewController>(stack[i])) {
+              screen->stopReceiving();
+              if (!chat) chat = i;
             }
           }
         }

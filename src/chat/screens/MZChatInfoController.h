@@ -20,6 +20,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "customers/MZContactInfoService.h"
 
 // Who the customer of one conversation is and which admins are in its reception: the customer row
 // opens the profile, a tile an admin's details, the add button the admin picker; the quit button
@@ -31,7 +32,7 @@ class MZChatInfoController : public platform::ViewController,
  public:
   static constexpr const char* kStoryboard = "Chat";
   static constexpr const char* kIdentifier = "chatinfo";
-  static constexpr const char* kRemarkNotification = "fansRemarkUpdated";
+  static constexpr const char* kRemarkNotification = kFansRemarkUpdatedNotification;
   static constexpr long kTileTagBase = 3322;
   static constexpr long kAddButtonTag = 998877;
   static constexpr double kTileWidth = 60;

@@ -415,13 +415,21 @@ void MZChatViewController::initReceiveBlock() {
   auto dispatcher = MZSocketManager::sharedInstance();
   dispatcher->message_uid = uid;
   std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
-  dispatcher->messageReceiveBlock = [weak](const MZSocketManager::ReceivedObject& object) {
-    if (auto self = weak.lock()) self->receive(object);
-  };
+  // Only this conversation's messages: another chat screen may be alive below this one.
+  receiving_.clear();
+  receiving_.add(dispatcher->messageReceived.subscribe([weak](const MZSocketManager::ReceivedObject& object) {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto* message = std::get_if<std::shared_ptr<MZSKMessageReceiveModel>>(&object);
+    if (message && *message && (*message)->uid != self->uid) return;
+    self->receive(object);
+  }));
 }
 
+void MZChatViewController::stopReceiving() { receiving_.clear(); }
+
 void MZChatViewController::receive(const MZSocketManager::ReceivedObject& object) {
-  platform::logInfo("messageReceiveBlock");
+  platform::logInfo("messageReceived");
   if (const auto* notice = std::get_if<nlohmann::json>(&object)) {
     if (notice->is_string()) return MZServiceEnvironment::showToast(notice->get<std::string>());
     if (!notice->is_object()) return;

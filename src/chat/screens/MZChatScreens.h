@@ -14,6 +14,7 @@
 #include "chat/MZSocketMessageModel.h"
 #include "chat/MZUserMessageModel.h"
 #include "chat/screens/MZBubbleCellModel.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -201,6 +202,8 @@ class MZChatViewController : public platform::ViewController,
   void keyboardWasShown(const nlohmann::json& info);
   void keyboardWillBeHidden(const nlohmann::json& info);
   void deleteOneCell(MZChatBubbleCell& cell);
+  // The screen no longer hears the dispatcher's messages (its customer was handed on).
+  void stopReceiving();
   // The picture itself when its full-quality JPEG fits the upload cap, else a smaller one that fits;
   // null when none can.
   static std::shared_ptr<platform::Image> smallTheImage(const std::shared_ptr<platform::Image>& picture,
@@ -223,6 +226,7 @@ class MZChatViewController : public platform::ViewController,
   void connectCell(MZChatBubbleCell& cell);
   // Plays a recording's AMR file, making its WAV file first (off the main loop) when it is missing.
   void playVoiceFile(const std::filesystem::path& amr, const std::shared_ptr<MZChatBubbleCell>& cell);
+  platform::Subscriptions receiving_;
   // A WAV file made for a tap: the cell's label reads its length and the row takes its width.
   void showVoiceLength(const std::filesystem::path& wav, MZChatBubbleCell& cell);
   void playWav(const std::filesystem::path& wav, const std::shared_ptr<MZChatBubbleCell>& cell);

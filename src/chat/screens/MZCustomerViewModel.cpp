@@ -207,23 +207,24 @@ void MZCustomerViewModel::startSocketAndAPNS(std::function<void(bool)> onValue) 
 
 void MZCustomerViewModel::listenTo(MZSocketManager& socket, std::function<void(bool)> onValue) {
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
-  socket.WebOnlineBlock = [weak](bool online) {
+  socketSubscriptions_.clear();
+  socketSubscriptions_.add(socket.webOnline.subscribe([weak](bool online) {
     if (auto self = weak.lock()) self->setIsWebOnline(online);
-  };
-  socket.socketMessageBlock = [weak, onValue](const MZSocketManager::Row& row, bool waiting) {
+  }));
+  socketSubscriptions_.add(socket.conversationChanged.subscribe([weak, onValue](const MZSocketManager::ConversationChange& change) {
     auto self = weak.lock();
     if (!self) return;
-    if (!waiting) return self->conversationStored(row, onValue);
+    if (!change.waiting) return self->conversationStored(change.row, onValue);
     self->isHaveWait = true;
     if (onValue) onValue(true);
-  };
+  }));
 }
 
 void MZCustomerViewModel::conversationStored(const Conversation& row, std::function<void(bool)> onValue) {
   if (!row || row->uid.empty()) {
     changedAll_ = true;
   } else {
-    changedUids_.push_back(row->uid);
+    changedRows_.push_back(row);
   }
   if (std::exchange(changeScheduled_, true)) return;
   // The saves of a batch reach the loop together: the rest of them run before this.
@@ -232,11 +233,11 @@ void MZCustomerViewModel::conversationStored(const Conversation& row, std::funct
     auto self = weak.lock();
     if (!self) return;
     self->changeScheduled_ = false;
-    auto uids = std::exchange(self->changedUids_, {});
+    auto rows = std::exchange(self->changedRows_, {});
     if (std::exchange(self->changedAll_, false)) {
       self->fetchCustomerMessagesInCacheWithResponse(nullptr);
     } else {
-      self->storedConversationsChanged(uids);
+      self->storedConversationsChanged(std::move(rows));
     }
     if (onValue) onValue(false);
   });
@@ -244,24 +245,17 @@ void MZCustomerViewModel::conversationStored(const Conversation& row, std::funct
 
 void MZCustomerViewModel::storedConversationChanged(const Conversation& changed) {
   if (!changed || changed->uid.empty()) return fetchCustomerMessagesInCacheWithResponse(nullptr);
-  storedConversationsChanged({changed->uid});
+  storedConversationsChanged({changed});
 }
 
-void MZCustomerViewModel::storedConversationsChanged(const std::vector<std::string>& changedUids) {
-  std::unordered_set<std::string> uids(changedUids.begin(), changedUids.end());
-  if (uids.empty()) return;
-  std::vector<platform::StoreValue> values(uids.begin(), uids.end());
-  auto rows = CoreDataManager::sharedInstance()->fetchEntityWithName(
-      kEntity, values.size() == 1 ? platform::Predicate::equal("uid", values.front()) : platform::Predicate::in("uid", values), nullptr);
-  // A conversation gone from the store (or read twice) is not a change of one row.
-  if (!rows || rows->size() != uids.size()) return fetchCustomerMessagesInCacheWithResponse(nullptr);
+void MZCustomerViewModel::storedConversationsChanged(std::vector<Conversation> rows) {
+  // The last row of a uid is the one the store holds now.
+  std::unordered_set<std::string> uids;
   std::vector<Conversation> fresh;
-  fresh.reserve(rows->size());
-  for (const auto& row : *rows) {
-    auto model = UserMessage::convertMZUserMessageModel(*row);
-    if (!model || !uids.contains((*model)->uid)) return fetchCustomerMessagesInCacheWithResponse(nullptr);
-    fresh.push_back(std::move(*model));
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+    if (*row && !(*row)->uid.empty() && uids.insert((*row)->uid).second) fresh.push_back(*row);
   }
+  if (fresh.empty()) return;
   sortNewestFirst(fresh);
   auto& list = customerMessages;
   std::erase_if(list, [&](const Conversation& c) { return c && uids.contains(c->uid); });

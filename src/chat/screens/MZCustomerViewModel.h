@@ -90,15 +90,15 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   // Hooks into the dispatcher: `onValue` gets YES when a waiting customer wrote, NO after the
   // stored conversations changed (the list has taken the change first). On the main loop.
   void startSocketAndAPNS(std::function<void(bool)> onValue);
-  // The same hooks on a given dispatcher, without connecting it.
+  // The same hooks on a given dispatcher, without connecting it; they replace the ones made before.
   void listenTo(MZSocketManager& socket, std::function<void(bool)> onValue);
   // The dispatcher stored a change of conversation `row` (none: of several or of a removed one).
-  // Only that conversation's stored row is read again and put in its place by time, so a push
-  // costs the same whatever the number of conversations; without a row, or when the one row
-  // cannot be read, the whole list is read again.
+  // The row, as the store now holds it, takes that conversation's place by time, so a push costs
+  // the same whatever the number of conversations and nothing is read back; without a row the
+  // whole list is read again.
   void storedConversationChanged(const Conversation& row);
-  // The same for the conversations of several uids, read with one fetch (none: the whole list).
-  void storedConversationsChanged(const std::vector<std::string>& uids);
+  // The same for several stored rows (the last of a uid counts; none: nothing changes).
+  void storedConversationsChanged(std::vector<Conversation> rows);
   // Releases the conversation of that uid and removes that very entry.
   void exitReceiveWithUid(const std::string& uid, Response response);
   // The conversation at that table row, released by its uid.
@@ -130,11 +130,13 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   long fixedRowsBefore() const;
   void storeList();
   // The changes the dispatcher reported during one turn of the main loop, taken together in the
-  // next: a burst of lines makes one read of its rows and one reload of the table per turn.
+  // next: a burst of lines makes one merge of its rows and one reload of the table per turn.
   void conversationStored(const Conversation& row, std::function<void(bool)> onValue);
-  std::vector<std::string> changedUids_;
+  std::vector<Conversation> changedRows_;
   bool changedAll_ = false;
   bool changeScheduled_ = false;
   platform::Observable<bool> webOnline_{false};
   platform::Observable<std::optional<CellOperate>> cellOperate_{std::nullopt};
+  // The dispatcher's signals this model hears, for as long as it lives.
+  platform::Subscriptions socketSubscriptions_;
 };

@@ -155,17 +155,14 @@ void MZCustomerWaitViewController::initReceiveBlock() {
   auto socket = MZSocketManager::sharedInstance();
   socket->isAtChatScreen = false;
   std::weak_ptr<MZCustomerWaitViewController> weak = self();
-  // The dispatcher calls both on the main loop; a screen gone by then hears nothing.
-  socket->socketMessageBlock = [weak](const Row& row, bool isWait) {
-    if (auto self = weak.lock()) {
-      self->socketMessage(row, isWait);
-    } else if (auto socket = MZSocketManager::existingInstance()) {
-      socket->hasNewMessage = false;
-    }
-  };
-  socket->waitRecievedBlock = [weak](const std::string& text, const std::string& uid) {
-    if (auto self = weak.lock()) self->receptionNotice(text, uid);
-  };
+  // The dispatcher sends both on the main loop; the screen hears them for as long as it lives.
+  socketSubscriptions_.clear();
+  socketSubscriptions_.add(socket->conversationChanged.subscribe([weak](const MZSocketManager::ConversationChange& change) {
+    if (auto self = weak.lock()) self->socketMessage(change.row, change.waiting);
+  }));
+  socketSubscriptions_.add(socket->waitReceived.subscribe([weak](const MZSocketManager::WaitNotice& notice) {
+    if (auto self = weak.lock()) self->receptionNotice(notice.text, notice.uid);
+  }));
 }
 
 void MZCustomerWaitViewController::initData() {

@@ -9,6 +9,7 @@
 #include "chat/MZUserMessageModel.h"
 #include "chat/screens/MZWaitCell.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -67,7 +68,7 @@ class MZCustomerWaitViewController : public platform::ViewController, public MZW
   void refresh();
   bool isLoadMoreEnabled() const;
 
-  // The dispatcher's two handlers, as installed by initReceiveBlock.
+  // What the screen does with the dispatcher's two signals it hears from initReceiveBlock on.
   void socketMessage(const Row& row, bool isWait);
   void receptionNotice(const std::string& text, const std::string& uid);
   // "删除" pressed on a row: asks, then deletes.
@@ -87,4 +88,5 @@ class MZCustomerWaitViewController : public platform::ViewController, public MZW
   // The waiting total of the last first page.
   std::optional<std::int32_t> pageCount_;
   platform::ObserverToken foreground_;
+  platform::Subscriptions socketSubscriptions_;
 };

@@ -21,10 +21,7 @@
 #include "platform/ui/ViewController.h"
 #include "shop/MZShopService.h"
 #include "ui/PLSTableViewModel.h"
-
-// Posted after a customer's remark was saved; user info "fansid" (the magnitude of the fan id, or
-// of the buyer id when the fan id is 0) and "remark".
-inline constexpr const char* kFansRemarkUpdatedNotification = "fansRemarkUpdated";
+#include "customers/MZContactInfoService.h"
 
 // A customer's profile: a WeChat fan or a buyer (header, counters, level and tags) or a
 // distribution seller (logo, purchase orders and level), and every road from it. Callers set one

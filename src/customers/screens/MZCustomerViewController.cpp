@@ -196,7 +196,7 @@ void MZCustomerViewController::viewDidLoad() {
 
   if (!viewModel) {
     viewModel = Model::make();
-    subscriptions_.push_back(viewModel->webOnlineSignal().subscribe([weak](const bool&) {
+    subscriptions_.add(viewModel->webOnlineSignal().subscribe([weak](const bool&) {
       if (auto self = weak.lock()) self->tableview->reloadData();
     }));
     auto operate = viewModel->cellOperateSignal().subscribe([weak](const std::optional<Model::CellOperate>& value) {
@@ -205,14 +205,14 @@ void MZCustomerViewController::viewDidLoad() {
       self->tableview->setEditing(false, true);
       if (value->operate == Model::kOperateQuit) self->quitConversation(value->uid);
     });
-    subscriptions_.push_back(operate);
+    subscriptions_.add(operate);
     viewModel->cellJumpBlock = [weak](long kind) {
       if (auto self = weak.lock()) self->jumpToQuickLink(kind);
     };
   }
   tableview->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
   tableview->setDataSource(viewModel);
-  MZSocketManager::sharedInstance()->onlineNoticeBlock = [weak](const nlohmann::json& state) {
+  subscriptions_.add(MZSocketManager::sharedInstance()->onlineNotice.subscribe([weak](const nlohmann::json& state) {
     auto self = weak.lock();
     if (!self) return;
     std::uint64_t value = 0;
@@ -221,7 +221,7 @@ void MZCustomerViewController::viewDidLoad() {
     self->receiverState = value;
     self->setOverlayerWithState(value);
     if (value == 1 || value == 2) self->loadDataFromServer(true, true);
-  };
+  }));
   addInfiniteScrollingWithActionHandler(*tableview, [weak] {
     if (auto self = weak.lock()) self->loadMore();
   }, TrelInfiniteScrollingPositionBottom);

@@ -113,5 +113,6 @@ class MZCustomerViewController : public platform::ViewController,
   void makeOnlineButton();
   void layoutTable();
   std::vector<platform::ObserverToken> observers_;
-  std::vector<platform::Observable<bool>::Disposable> subscriptions_;
+  // The model's and the dispatcher's signals the tab hears, for as long as it lives.
+  platform::Subscriptions subscriptions_;
 };

@@ -63,6 +63,30 @@ void CoreDataManagerShop::saveShopArray(const std::vector<MZProductModel>& items
   });
 }
 
+void CoreDataManagerShop::putShopItem(const MZProductModel& item, std::int64_t banner, bool add) {
+  const auto team = MZGoodsListsStore::currentTeamId();
+  if (!team) return;
+  perform([team = *team, item, banner, add](platform::ManagedObjectContext& context) {
+    auto put = [&]() -> platform::Result<bool> {
+      MZ_TRY(auto rows, MZCacheQueue::fetchRows(
+                            context, {Product::kEntityName,
+                                      Predicate::allOf({listOf(team, banner), Predicate::equal("num_iid", std::int64_t{item.num_iid})}),
+                                      {},
+                                      std::nullopt}));
+      if (rows.empty() && !add) return false;
+      for (const auto& row : rows) context.deleteObject(row);
+      MZ_TRY_VOID(Product::insert(context, item, team, static_cast<std::int32_t>(banner)));
+      return true;
+    };
+    auto changed = put();
+    if (!changed) {
+      context.rollback();
+      return platform::logError("Error is " + changed.error().describe());
+    }
+    if (*changed) (void)MZCacheQueue::saveOrLog(context, "put cached goods item");
+  });
+}
+
 void CoreDataManagerShop::deleteShopArray(const std::vector<MZProductModel>& items, std::int64_t banner) {
   const auto team = MZGoodsListsStore::currentTeamId();
   if (!team || items.empty()) return;

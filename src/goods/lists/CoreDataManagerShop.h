@@ -18,6 +18,9 @@ class CoreDataManagerShop {
   static void readShopsWithLimit(std::int32_t limit, std::int64_t banner, ProductsBlock completedBlock);
   // Replaces the list with the items (an empty array empties it). No shop: nothing happens.
   static void saveShopArray(const std::vector<MZProductModel>& items, std::int64_t banner);
+  // Puts the item in place of the list's row with its num_iid; when the list has no such row, adds
+  // it if `add`, else leaves the list alone.
+  static void putShopItem(const MZProductModel& item, std::int64_t banner, bool add);
   // Removes, for each item, the list's row with its num_iid.
   static void deleteShopArray(const std::vector<MZProductModel>& items, std::int64_t banner);
 };

@@ -17,9 +17,29 @@ MZProductDataManager& MZProductDataManager::sharedInstance() {
 
 void MZProductDataManager::registerShopStateReset() {
   MZShopStateResets::registerReset(kShopResetOwner, [](const MZTeamModel* chosen) {
-    sharedInstance().clearData();
     if (chosen) sharedInstance().setSupport_purchase_right(chosen->support_purchase_right != 0);
   });
+}
+
+MZProductDataManager::Banner MZProductDataManager::bannerOf(const MZProductModel& item) {
+  if (!item.is_listing) return kWriteOff;
+  return item.num > 0 ? kOnSale : kSoldOut;
+}
+
+void MZProductDataManager::itemChanged(ItemChange change) {
+  if (change.item) {
+    const auto& item = *change.item;
+    const auto home = bannerOf(item);
+    for (const auto banner : {kOnSale, kSoldOut, kWriteOff}) {
+      if (banner == home) {
+        // A new item is the newest, so it belongs in the first page; an edited one only where it was.
+        CoreDataManagerShop::putShopItem(item, banner, change.kind == ItemChange::Kind::Created);
+      } else {
+        CoreDataManagerShop::deleteShopArray({item}, banner);
+      }
+    }
+  }
+  goodsItemChanged.send(change);
 }
 
 void MZProductDataManager::setSupport_purchase_right(bool flag) {

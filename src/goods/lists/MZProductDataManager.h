@@ -1,24 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "goods/lists/CoreDataManagerShop.h"
 #include "goods/lists/MZProductModel.h"
+#include "platform/foundation/Observable.h"
 
-// The goods screens' shared state: whether the goods list must be fetched again, whether the
-// shop may restrict who buys an item (kept in the user defaults), and the cached first page of each
-// goods list of the current shop.
+// The goods screens' shared state: whether the shop may restrict who buys an item (kept in the user
+// defaults), the cached first page of each goods list of the current shop, and the "goods item
+// changed" event the lists and the preview page follow.
 class MZProductDataManager {
  public:
   static constexpr const char* kSupportPurchaseRightKey = "support_purchase_right";
   static constexpr const char* kShopResetOwner = "goods";
 
   static MZProductDataManager& sharedInstance();
-  // Makes a shop switch drop this state and take the chosen shop's purchase right.
+  // Makes a shop switch take the chosen shop's purchase right.
   static void registerShopStateReset();
 
-  void clearData() { needReloadProducts = 0; }
   void setSupport_purchase_right(bool flag);
   bool support_purchase_right() const;
 
@@ -47,8 +48,22 @@ class MZProductDataManager {
   void removeSoldoutProductArray(const std::vector<MZProductModel>& items) { CoreDataManagerShop::deleteShopArray(items, kSoldOut); }
   void removeWriteoffProductArray(const std::vector<MZProductModel>& items) { CoreDataManagerShop::deleteShopArray(items, kWriteOff); }
 
-  // Non-zero: goods changed elsewhere and the lists must fetch their first page again.
-  std::int64_t needReloadProducts = 0;
+  // The list an item belongs in: not listed, the warehouse; listed, on sale while it has stock,
+  // else sold out.
+  static Banner bannerOf(const MZProductModel& item);
+
+  // A goods item saved elsewhere (the edit form, the preview page's groups): edited or created, as
+  // the lists show it. Without an item (a reply that made no list row) the lists read their first
+  // page again when they are next shown.
+  struct ItemChange {
+    enum class Kind { Edited, Created };
+    Kind kind = Kind::Edited;
+    std::optional<MZProductModel> item;
+  };
+  // Puts the item into the cached page of its list (an edited one only where it is cached already)
+  // and takes it out of the others, then tells `goodsItemChanged`.
+  void itemChanged(ItemChange change);
+  platform::Signal<ItemChange> goodsItemChanged;
 
  private:
   static void load(Banner banner, ProductsBlock block) {

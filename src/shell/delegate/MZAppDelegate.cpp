@@ -24,6 +24,7 @@
 #include "shell/delegate/MZPushPayload.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
+#include "shop/MZVerifierViewController.h"
 #include "web/PLQuillonPatcher.h"
 #include "web/share/PLShareSDK.h"
 #include "web/share/MZShareStartup.h"
@@ -208,7 +209,7 @@ void MZAppDelegate::processRemoteNotification(const nlohmann::json& payload) {
 void MZAppDelegate::onResp(const nlohmann::json& response) {
   platform::logInfo("onResp: " + response.dump());
   platform::Notification note;
-  note.name = kWechatPayResultNotification;
+  note.name = VerifierViewController::kWechatPayResultNotification;
   note.object = response;
   platform::NotificationCenter::defaultCenter().post(note);
 }

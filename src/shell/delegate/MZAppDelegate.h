@@ -18,7 +18,6 @@ class MZAppDelegate : public platform::ApplicationDelegate {
   static constexpr const char* kPerformanceAppId = "c1e7a30d5f8b2e6a4d9c0b7f3e1a8d52";
   static constexpr const char* kMtaAppKey = "T7Q2WJ9RXM4P";
   static constexpr const char* kWechatDescription = "demo 2.0";
-  static constexpr const char* kWechatPayResultNotification = "WXPayResultNotification";
   // The kind WeChat gives a payment's response.
   static constexpr int kWechatPayResponseType = 5;
   static constexpr std::int64_t kURLCacheMemoryBytes = 16 * 1024 * 1024;

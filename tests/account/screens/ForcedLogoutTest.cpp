@@ -79,9 +79,10 @@ class ForcedLogoutTest : public SigninScreenTest {
     const auto connections = chat.connectionCount();
     auto dispatcher = MZSocketManager::sharedInstance();
     dispatcher->isAlwaysOnline = true;
-    dispatcher->socketMessageBlock = [this](const MZSocketManager::Row& row, bool) {
-      routed.push_back(row ? row->uid : std::string());
-    };
+    listening.clear();
+    listening.add(dispatcher->conversationChanged.subscribe([this](const MZSocketManager::ConversationChange& change) {
+      routed.push_back(change.row ? change.row->uid : std::string());
+    }));
     dispatcher->initSocket();
     // A new connection that began with the access line of the new session.
     ASSERT_TRUE(waitFor([&] {
@@ -104,6 +105,7 @@ class ForcedLogoutTest : public SigninScreenTest {
 
   mztest::ChatTestServer chat;
   std::vector<std::string> routed;
+  platform::Subscriptions listening;
   std::int64_t pushed = 100;
 };
 

@@ -54,7 +54,6 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   auto& state = MZSimpleDataManager::sharedInstance();
   state.notice_list.emplace();
   state.pnsHasSent = true;
-  MZProductDataManager::sharedInstance().needReloadProducts = 3;
   session()->arrears = std::make_shared<MZArrearsModel>();
   session()->arrears->is_first_load = false;
   auto& store = *CoreDataManager::sharedInstance();
@@ -75,7 +74,6 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   EXPECT_TRUE(session()->isChooseTeam);
   EXPECT_FALSE(state.notice_list);
   EXPECT_FALSE(state.pnsHasSent);
-  EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 0);
   EXPECT_TRUE(MZProductDataManager::sharedInstance().support_purchase_right());
   EXPECT_TRUE(session()->arrears->is_first_load);
   EXPECT_TRUE(store.fetchAllInfoWithEntity("UserMessage", nullptr).value_or(CoreDataManager::Objects{{}}).empty());

@@ -235,17 +235,17 @@ TEST_F(InboxModel, DispatcherEventsMarkTheWaitingRowRereadTheStoreAndFollowTheDe
   std::vector<bool> online;
   auto subscription = model->webOnlineSignal().subscribe([&](const bool& v) { online.push_back(v); });
 
-  socket->socketMessageBlock(nullptr, true);
+  socket->conversationChanged.send({nullptr, true});
   EXPECT_TRUE(model->isHaveWait);
   EXPECT_EQ(listed(), (std::vector<std::string>{"a"}));
   storeConversations({conversation("pushed", 400)});
-  socket->socketMessageBlock(nullptr, false);
+  socket->conversationChanged.send({nullptr, false});
   mztest::settle();
   EXPECT_EQ(listed(), (std::vector<std::string>{"pushed", "a"})) << "the list is read again from the store";
   EXPECT_EQ(values, (std::vector<bool>{true, false}));
 
-  socket->WebOnlineBlock(true);
-  socket->WebOnlineBlock(false);
+  socket->webOnline.send(true);
+  socket->webOnline.send(false);
   EXPECT_EQ(online, (std::vector<bool>{false, true, false}));
   subscription();
 }

@@ -6,6 +6,7 @@
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
 #include "chat/screens/MZChatScreens.h"
+#include "chat/screens/MZCustomerViewModel.h"
 #include "chat/screens/MZCustomerWaitViewController.h"
 #include "chat/screens/MZWaitCell.h"
 #include "tests/chat/screens/InboxTestSupport.h"
@@ -256,14 +257,46 @@ TEST_F(WaitCustomers, APushedWaitingCustomerShowsTheSharedList) {
   EXPECT_FALSE(screen->isLoadMoreEnabled());
 }
 
+TEST_F(WaitCustomers, TheInboxAndTheWaitingListBothHearAPushedCustomerWhicheverListenedLast) {
+  for (const bool inboxFirst : {true, false}) {
+    SCOPED_TRACE(inboxFirst ? "inbox first" : "waiting list first");
+    http->on("GET", chatPath("wait/fans/list")).once().json(ok({{"count", 0}, {"data_list", json::array()}}));
+    http->on("GET", chatPath("logging/status")).once().json(ok(false));
+    std::vector<bool> inboxHeard;
+    auto inbox = MZCustomerViewModel::make();
+    auto listen = [&] { inbox->startSocketAndAPNS([&](bool waiting) { inboxHeard.push_back(waiting); }); };
+    if (inboxFirst) listen();
+    open();
+    if (!inboxFirst) listen();
+
+    pushWaiting("fresh");
+    EXPECT_EQ(uids(), (std::vector<std::string>{"fresh"}));
+    EXPECT_EQ(inboxHeard, (std::vector<bool>{true}));
+    EXPECT_TRUE(inbox->isHaveWait);
+
+    // The waiting list goes; the inbox still hears, and the list hears no more.
+    nav->popToRootViewController(false);
+    settle();
+    std::weak_ptr<Screen> gone = screen;
+    screen.reset();
+    settle();
+    ASSERT_TRUE(gone.expired());
+    pushWaiting("later");
+    EXPECT_EQ(inboxHeard, (std::vector<bool>{true, true}));
+    EXPECT_EQ(MZSocketManager::sharedInstance()->conversationChanged.subscriberCount(), 1u);
+    inbox.reset();
+    EXPECT_EQ(MZSocketManager::sharedInstance()->conversationChanged.subscriberCount(), 0u) << "the inbox went too";
+  }
+}
+
 TEST_F(WaitCustomers, AReceptionNoticeRewritesTheMatchingRowOnly) {
   http->on("GET", chatPath("wait/fans/list")).json(ok({{"count", 2}, {"data_list", {waiting("a"), waiting("b")}}}));
   open();
-  auto& handler = MZSocketManager::sharedInstance()->waitRecievedBlock;
-  ASSERT_TRUE(handler);
-  handler("王五接待了该客户", "nobody");
-  handler("", "a");
-  handler("王五接待了该客户", "");
+  auto& notices = MZSocketManager::sharedInstance()->waitReceived;
+  ASSERT_EQ(notices.subscriberCount(), 1u);
+  notices.send({"王五接待了该客户", "nobody"});
+  notices.send({"", "a"});
+  notices.send({"王五接待了该客户", ""});
   EXPECT_EQ(screen->dataArray[0]->content, "你好");
   EXPECT_EQ(screen->dataArray[1]->content, "你好");
 
@@ -302,13 +335,13 @@ TEST_F(WaitCustomers, ATapTakesTheCustomerIntoTheChatAndLateEventsFindNoScreen) 
   screen.reset();
   settle();
   ASSERT_TRUE(gone.expired());
-  // The handlers stay installed; a screen that is gone hears nothing.
+  // A screen that is gone no longer listens, and the events it heard go on to nobody.
   auto socket = MZSocketManager::sharedInstance();
-  ASSERT_TRUE(socket->waitRecievedBlock);
-  socket->waitRecievedBlock("王五接待了该客户", "a");
+  EXPECT_EQ(socket->waitReceived.subscriberCount(), 0u);
+  socket->waitReceived.send({"王五接待了该客户", "a"});
   socket->hasNewMessage = true;
-  socket->socketMessageBlock(std::make_shared<MZUserMessageModel>(), true);
-  EXPECT_FALSE(socket->hasNewMessage);
+  socket->conversationChanged.send({std::make_shared<MZUserMessageModel>(), true});
+  EXPECT_TRUE(socket->hasNewMessage);
 }
 
 }  // namespace

@@ -153,10 +153,10 @@ TEST_F(CustomersTab, TheReceptionStateByChooserAndByPush) {
   EXPECT_EQ(pagesAsked(), before + 1) << "offline changes only the button";
 
   auto socket = MZSocketManager::sharedInstance();
-  socket->onlineNoticeBlock(json("0"));
+  socket->onlineNotice.send(json("0"));
   settle();
   EXPECT_EQ(pagesAsked(), before + 1);
-  socket->onlineNoticeBlock(json("2"));
+  socket->onlineNotice.send(json("2"));
   settle();
   EXPECT_EQ(tab->onBtnPicture, "topbar_CustomerService_busy");
   EXPECT_EQ(pagesAsked(), before + 2);
@@ -276,7 +276,7 @@ TEST_F(CustomersTab, TheDesktopClientNoticeFollowsThePhoneNotificationAndOpensIt
   ASSERT_TRUE(ui::selectRow(*tab->tableview, {0, 0}));
   settle();
   EXPECT_TRUE(ui::findFirst<MZWebOnlineView>(platform::Application::shared().keyWindow()));
-  MZSocketManager::sharedInstance()->WebOnlineBlock(false);
+  MZSocketManager::sharedInstance()->webOnline.send(false);
   EXPECT_EQ(rowTexts().front(), "a") << "a logout push drops the notice row";
 }
 

@@ -19,14 +19,12 @@ TEST(ProductDataManagerTest, ThePurchaseRightIsKeptInTheUserDefaultsAcrossAResta
   EXPECT_FALSE(MZProductDataManager::sharedInstance().support_purchase_right());
 }
 
-TEST(ProductDataManagerTest, AShopSwitchDropsTheGoodsMarkerAndTheVoucherOption) {
+TEST(ProductDataManagerTest, AShopSwitchDropsTheVoucherOptionAndTakesTheShopsPurchaseRight) {
   MZProductDataManager::registerShopStateReset();
   MZVoucherOptionManager::registerShopStateReset();
-  MZProductDataManager::sharedInstance().needReloadProducts = 2;
   MZVoucherOptionManager::sharedInstance().setOptionModel(std::make_shared<MZVoucherOptionModel>());
   MZProductDataManager::sharedInstance().setSupport_purchase_right(true);
   MZShopStateResets::resetAll();
-  EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 0);
   EXPECT_FALSE(MZVoucherOptionManager::sharedInstance().optionModel());
   EXPECT_TRUE(MZProductDataManager::sharedInstance().support_purchase_right());  // a stored setting, not state
 }

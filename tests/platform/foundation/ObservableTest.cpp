@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/Observable.h"
@@ -41,4 +42,52 @@ TEST(Observable, HandlersMayDisposeAndSubscribeWhileAValueIsHandedRound) {
     gone.reset();
     dispose();  // after the observable is gone: nothing
   }
+}
+
+// A screen skips the value it is handed on subscribing with a flag its handler keeps in itself.
+TEST(Observable, WhatAHandlerChangesInItselfOnTheFirstValueLasts) {
+  platform::Observable<int> value(0);
+  std::vector<int> changes;
+  bool first = true;
+  auto dispose = value.subscribe([&changes, first](int v) mutable {
+    if (std::exchange(first, false)) return;
+    changes.push_back(v);
+  });
+  value.set(1);
+  value.set(2);
+  EXPECT_EQ(changes, (std::vector<int>{1, 2}));
+  dispose();
+}
+
+TEST(Signal, EachListenerHearsOnlyWhatIsSentAfterItSubscribedUntilItDisposes) {
+  platform::Signal<int> signal;
+  std::vector<int> first, second;
+  signal.send(1);  // nobody listens yet: not kept for later subscribers
+  auto disposeFirst = signal.subscribe([&](int v) { first.push_back(v); });
+  auto disposeSecond = signal.subscribe([&](int v) { second.push_back(v); });
+  signal.send(2);
+  disposeFirst();
+  signal.send(3);
+  EXPECT_EQ(first, (std::vector<int>{2}));
+  EXPECT_EQ(second, (std::vector<int>{2, 3}));
+  disposeSecond();
+  EXPECT_EQ(signal.subscriberCount(), 0u);
+}
+
+TEST(Subscriptions, EndEveryHeldSubscriptionWhenTheListenerGoes) {
+  platform::Signal<int> signal;
+  platform::Observable<int> value(0);
+  std::vector<int> heard;
+  {
+    platform::Subscriptions held;
+    held.add(signal.subscribe([&](int v) { heard.push_back(v); }));
+    held.add(value.subscribe([&](int v) { heard.push_back(100 + v); }));
+    signal.send(1);
+    value.set(2);
+  }
+  signal.send(3);
+  value.set(4);
+  EXPECT_EQ(heard, (std::vector<int>{100, 1, 102}));
+  EXPECT_EQ(signal.subscriberCount(), 0u);
+  EXPECT_EQ(value.subscriberCount(), 0u);
 }

@@ -20,6 +20,7 @@
 #include "shell/delegate/MZAppDelegate.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
+#include "shop/MZVerifierViewController.h"
 #include "web/share/MZShareStartup.h"
 #include "web/share/PLShareSDK.h"
 #include "tests/account/AccountTestSupport.h"
@@ -262,7 +263,7 @@ TEST_F(AppLifeCycle, AWechatResponseIsPostedForTheScreenWaitingForIt) {
   ASSERT_TRUE(platform::Application::shared().launch());
   std::vector<json> posted;
   auto observer = platform::NotificationCenter::defaultCenter().addObserver(
-      "WXPayResultNotification", [&](const platform::Notification& note) {
+      VerifierViewController::kWechatPayResultNotification, [&](const platform::Notification& note) {
         if (const auto* response = std::any_cast<json>(&note.object)) posted.push_back(*response);
       });
   const json response = {{"errCode", 0}, {"type", 5}, {"returnKey", "pay-1"}};
@@ -280,7 +281,7 @@ TEST_F(AppLifeCycle, APaymentAnswerOpenedIntoTheAppIsPostedAndNotTakenForAShare)
   collectToasts();
   std::vector<json> posted;
   auto observer = platform::NotificationCenter::defaultCenter().addObserver(
-      "WXPayResultNotification", [&](const platform::Notification& note) {
+      VerifierViewController::kWechatPayResultNotification, [&](const platform::Notification& note) {
         if (const auto* response = std::any_cast<json>(&note.object)) posted.push_back(*response);
       });
   const std::string appId = MZShareStartup::kWechatAppId;

@@ -99,6 +99,18 @@ void MZProductBaseController::replaceItems(std::vector<MZProductModel> items) {
   if (loader_) loader_->setItems(std::move(items));
 }
 
+bool MZProductBaseController::showSavedItem(const MZProductModel& saved) {
+  auto rows = items();
+  auto row = std::find(rows.begin(), rows.end(), saved);
+  if (row == rows.end()) return false;
+  auto shown = saved;
+  shown.checked = row->checked;
+  shown.usedInMarket = row->usedInMarket;
+  *row = std::move(shown);
+  replaceItems(std::move(rows));
+  return true;
+}
+
 void MZProductBaseController::selectAllProduct(bool checked) {
   auto rows = items();
   for (auto& product : rows) product.checked = checked;

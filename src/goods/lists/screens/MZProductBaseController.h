@@ -65,6 +65,10 @@ class MZProductBaseController : public platform::ViewController,
   };
   SelectedIds getSelectedNumIIds() const;
 
+  // A goods item saved elsewhere: its row shows the saved item, keeping the row's tick and
+  // full-cut mark. False when no row holds it.
+  bool showSavedItem(const MZProductModel& saved);
+
   // Take items out of the rows and of this list's cached first page; an emptied list asks page 1.
   void deleteProductFromDataSource(const MZProductModel& product);
   void deleteProductListFromDataSource(const std::vector<MZProductModel>& products);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "account/MZKeyChainController.h"
 #include "account/MZPermissionList.h"
@@ -136,9 +137,23 @@ void MZProductListViewController::initView() {
         if (auto held = weak.lock()) held->mannullyLoadTags();
       });
   categoryView_->addSubview(toolView_);
-  groupsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(kGroupsChanged, [weak](const platform::Notification&) {
+  groupsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(MZTagSettingController::kChangedNotification, [weak](const platform::Notification&) {
     if (auto held = weak.lock()) held->confirmChangeGroups();
   });
+  subscriptions_.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+      [weak](const MZProductDataManager::ItemChange& change) {
+        if (auto held = weak.lock()) held->goodsItemChanged(change);
+      }));
+}
+
+void MZProductListViewController::goodsItemChanged(const MZProductDataManager::ItemChange& change) {
+  if (!change.item) {
+    reloadOnAppear_ = true;
+    return;
+  }
+  const bool created = change.kind == MZProductDataManager::ItemChange::Kind::Created;
+  for (const auto& list : lists_) list->takeSavedItem(*change.item, created);
+  if (searchController_) searchController_->showSavedItem(*change.item);
 }
 
 double MZProductListViewController::listHeight() const {
@@ -201,13 +216,11 @@ void MZProductListViewController::viewWillAppear(bool) {
     changedProduct_.reset();
     return;
   }
-  auto& data = MZProductDataManager::sharedInstance();
-  if (data.needReloadProducts != 0) {
+  if (std::exchange(reloadOnAppear_, false)) {
     scrollToProductPage();
     const double width = platform::Screen::main().bounds().width();
     productScrollView_->setContentOffset(platform::Point{static_cast<double>(productTypeIndex) * width, 0}, false);
     shownList()->reloadDataFromRemote();
-    data.needReloadProducts = 0;
   }
 }
 
@@ -608,8 +621,7 @@ void MZProductListViewController::viewProductDetail(const MZProductModel& produc
       self->changedProduct_ = changed;
       return;
     }
-    auto& data = MZProductDataManager::sharedInstance();
-    if (data.needReloadProducts == 0) data.needReloadProducts = 1;
+    self->reloadOnAppear_ = true;
   });
   navigation->pushViewController(page, true);
 }

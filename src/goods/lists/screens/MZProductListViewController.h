@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/MZTagModel.h"
 #include "goods/lists/screens/MZProductBaseController.h"
 #include "goods/lists/screens/MZProductTabbar.h"
@@ -15,6 +16,7 @@
 #include "goods/lists/screens/MZProductToolView.h"
 #include "goods/lists/screens/MZSearchProductController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
@@ -36,7 +38,6 @@ class MZProductListViewController : public platform::ViewController,
  public:
   static constexpr const char* kStoryboard = "ProductList";
   static constexpr const char* kIdentifier = "products";
-  static constexpr const char* kGroupsChanged = "confirmChangeGroups";
   static constexpr const char* kNoRightsMessage = "请联系高级管理员进行操作";
   static constexpr double kTopArea = 80;
   static constexpr double kSearchBarHeight = 44;
@@ -139,6 +140,8 @@ class MZProductListViewController : public platform::ViewController,
   void batchOperation(bool remove);
   std::optional<MZProductModel> sharedItem() const;
   void shareSingleProduct(const MZProductModel& product, const std::optional<std::vector<std::string>>& imgUrls);
+  // A goods item saved elsewhere: every list and the search results follow it.
+  void goodsItemChanged(const MZProductDataManager::ItemChange& change);
 
   std::vector<std::shared_ptr<MZProductTableController>> lists_;
   std::optional<MZTagModel> selectedTag_;
@@ -163,4 +166,7 @@ class MZProductListViewController : public platform::ViewController,
   std::shared_ptr<platform::BarButtonItem> cancelBtn_;
   std::vector<std::string> menuItems_{"分组管理", "批量管理"};
   platform::ObserverToken groupsObserver_;
+  platform::Subscriptions subscriptions_;
+  // The preview page reported a deletion: the shown list reads its first page when it is shown.
+  bool reloadOnAppear_ = false;
 };

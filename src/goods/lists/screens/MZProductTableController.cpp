@@ -1,6 +1,8 @@
 #include "goods/lists/screens/MZProductTableController.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "goods/MZProductService.h"
 #include "goods/lists/MZProductDataManager.h"
@@ -36,6 +38,8 @@ MZProductBaseController::Loader::Source MZProductTableController::makeSource() {
   std::weak_ptr<MZProductTableController> weak = std::static_pointer_cast<MZProductTableController>(shared_from_this());
   Loader::Source source;
   source.hasMoreAfter = [](std::size_t, std::size_t count) { return count > kMoreThreshold; };
+  // A created item put first shifts the server's pages by one: the next page repeats a row.
+  source.key = [](const MZProductModel& item) { return std::to_string(item.num_iid); };
   source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
     auto self = weak.lock();
     if (!self) return done(Loader::Reply(platform::Error("goods.lists", 1, "gone")));
@@ -236,6 +240,26 @@ void MZProductTableController::cellRemoveObjectInlist(const MZProductModel& prod
   removeFromCache({product});
   auto rows = items();
   std::erase_if(rows, [&](const MZProductModel& row) { return row.num_iid == product.num_iid; });
+  replaceItems(std::move(rows));
+  if (items().empty()) showEmpty();
+}
+
+void MZProductTableController::takeSavedItem(const MZProductModel& saved, bool created) {
+  if (!loader_) return;  // not loaded yet: it reads the cache, then the server, when it is
+  const auto& tags = saved.item_tags;
+  const bool inGroup = isWholeList(selectedTag_) ||
+                       (tags && std::any_of(tags->begin(), tags->end(), [&](const MZTagModel& tag) { return tag.id == selectedTag_->id; }));
+  const bool belongs = inGroup && MZProductDataManager::bannerOf(saved) == productTypeIndex;
+  if (belongs && showSavedItem(saved)) return;
+  auto rows = items();
+  if (belongs) {
+    if (!created) return;  // an edited item this list has not shown comes with its page
+    rows.insert(rows.begin(), saved);
+    replaceItems(std::move(rows));
+    hideEmpty();
+    return;
+  }
+  if (std::erase(rows, saved) == 0) return;
   replaceItems(std::move(rows));
   if (items().empty()) showEmpty();
 }

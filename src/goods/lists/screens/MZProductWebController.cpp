@@ -94,6 +94,10 @@ void MZProductWebController::viewDidLoad() {
         }));
   }
   wasListing_ = productModel_ && productModel_->is_listing;
+  subscriptions_.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+      [weak](const MZProductDataManager::ItemChange& change) {
+        if (auto held = weak.lock()) held->itemChanged(change);
+      }));
   showToolBar(canChangeGoods());
   refreshShelfButton();
   setShareItem(productModel_.has_value());
@@ -141,18 +145,15 @@ void MZProductWebController::webViewDidFinishLoad(platform::WebView& webView) {
 void MZProductWebController::viewWillAppear(bool animated) {
   MZWebViewController::viewWillAppear(animated);
   if (needRefresh_) reload();
-  if (needRefreshProductModel_ && productModel_) {
-    needRefreshProductModel_ = false;
-    std::weak_ptr<MZProductWebController> weak = std::static_pointer_cast<MZProductWebController>(shared_from_this());
-    MZProductService::getMZProductById(std::to_string(productModel_->num_iid),
-                                       {[weak](platform::Result<MZProductModel> fresh) {
-                                          auto self = weak.lock();
-                                          if (!self || !fresh) return;  // the page keeps the item it had
-                                          self->productModel_ = std::move(fresh).value();
-                                          self->refreshShelfButton();
-                                        },
-                                        "goods item again"});
-  }
+}
+
+void MZProductWebController::itemChanged(const MZProductDataManager::ItemChange& change) {
+  if (telling_ || change.kind != MZProductDataManager::ItemChange::Kind::Edited || !productModel_) return;
+  // A reply without a list row names no item: the page loads itself again all the same.
+  if (change.item && change.item->num_iid != productModel_->num_iid) return;
+  if (change.item) productModel_ = *change.item;
+  needRefresh_ = true;
+  refreshShelfButton();
 }
 
 bool MZProductWebController::isLeaving() const {
@@ -167,12 +168,7 @@ bool MZProductWebController::isLeaving() const {
 void MZProductWebController::viewWillDisappear(bool animated) {
   MZWebViewController::viewWillDisappear(animated);
   if (!productModel_ || !isLeaving()) return;
-  if (productModel_->is_listing != wasListing_) {
-    if (productOperationBlock_) productOperationBlock_(productModel_);
-  } else if (needRefresh_) {
-    needRefresh_ = false;
-    if (productOperationBlock_) productOperationBlock_(std::nullopt);
-  }
+  if (productModel_->is_listing != wasListing_ && productOperationBlock_) productOperationBlock_(productModel_);
 }
 
 bool MZProductWebController::checkSupplierProduct() const {
@@ -183,8 +179,7 @@ bool MZProductWebController::checkSupplierProduct() const {
 
 void MZProductWebController::editProductAction() {
   if (checkSupplierProduct() || !productModel_) return;
-  if (MZGoodsEditForm::present(*this, MZGoodsEditForm::kEditGoods, std::to_string(productModel_->num_iid)))
-    needRefreshProductModel_ = true;
+  MZGoodsEditForm::present(*this, MZGoodsEditForm::kEditGoods, std::to_string(productModel_->num_iid));
 }
 
 void MZProductWebController::shelfAction() {
@@ -221,8 +216,13 @@ void MZProductWebController::groupProductAction() {
   settings->productTagType = 1;
   std::weak_ptr<MZProductWebController> weak = std::static_pointer_cast<MZProductWebController>(shared_from_this());
   settings->finishBlock = [weak](const std::vector<MZTagModel>& chosen) {
-    MZProductDataManager::sharedInstance().needReloadProducts = 1;
-    if (auto self = weak.lock(); self && self->productModel_) self->productModel_->item_tags = chosen;
+    auto self = weak.lock();
+    if (!self || !self->productModel_) return;
+    self->productModel_->item_tags = chosen;
+    // The lists show the item's new groups (and a list filtered by a group it left drops it).
+    self->telling_ = true;
+    MZProductDataManager::sharedInstance().itemChanged({MZProductDataManager::ItemChange::Kind::Edited, self->productModel_});
+    self->telling_ = false;
   };
   presentViewController(made.value(), true);
 }

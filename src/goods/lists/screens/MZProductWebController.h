@@ -6,8 +6,9 @@
 #include <string>
 
 #include "goods/lists/MZGoodsPage.h"
-#include "goods/MZRefreshAfterEdit.h"
+#include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/MZProductModel.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -16,10 +17,10 @@
 
 // The goods item's public page with a toolbar to act on it: edit, list or delist, set its groups,
 // delete; and "推广" to share it. Tells its opener, through the operation block, that the item's
-// listing changed (with the item) or that it was edited or deleted (with nothing).
+// listing changed (with the item) or that it was deleted (with nothing). An edit saved for its item
+// reaches it, and the lists, as the goods item changed event.
 class MZProductWebController : public MZWebViewController,
                                public MZGoodsPage,
-                               public MZRefreshAfterEdit,
                                public PLShareSDKShareViewDelegate {
  public:
   static constexpr const char* kStoryboard = MZGoodsPage::kStoryboard;
@@ -33,10 +34,9 @@ class MZProductWebController : public MZWebViewController,
 
   void setProductModel(std::optional<MZProductModel> product) override { productModel_ = std::move(product); }
   const std::optional<MZProductModel>& productModel() const { return productModel_; }
-  void setNeedRefresh(bool refresh) override { needRefresh_ = refresh; }
+  // An edit of the item was saved: the page loads itself again when it is shown.
   bool needRefresh() const { return needRefresh_; }
   void setProductOperationBlock(OperationBlock block) { productOperationBlock_ = std::move(block); }
-  bool needRefreshProductModel() const { return needRefreshProductModel_; }
   const std::string& toShareShortUrl() const { return toShareShortUrl_; }
 
   const std::shared_ptr<platform::View>& toolBarV() const { return toolBarV_; }
@@ -70,10 +70,13 @@ class MZProductWebController : public MZWebViewController,
   void setShareItem(bool shown);
   void shareSingle(const std::optional<std::vector<std::string>>& imgUrls);
   bool isLeaving() const;
+  void itemChanged(const MZProductDataManager::ItemChange& change);
 
   std::optional<MZProductModel> productModel_;
   bool needRefresh_ = false;
-  bool needRefreshProductModel_ = false;
+  // The page tells a change of its own; it does not follow it as a change made elsewhere.
+  bool telling_ = false;
+  platform::Subscriptions subscriptions_;
   bool wasListing_ = false;
   std::string toShareShortUrl_;
   OperationBlock productOperationBlock_;

@@ -250,6 +250,54 @@ TEST_F(GoodsManagement, DeletingTheFilteringGroupGivesEveryListTheDefaultGroup) 
   EXPECT_EQ(http->requests().size(), before);
 }
 
+// What the edit form tells once it saved an item: each list keeps, takes in or drops the item as its
+// listing, stock and the group shown say, and the cached page follows; nothing is asked again.
+TEST_F(GoodsManagement, ASavedItemGoesToTheListItBelongsInAndLeavesTheOthers) {
+  using Kind = MZProductDataManager::ItemChange::Kind;
+  const auto inShoes = [](json& item) { item["item_tags"] = json::array({platform::toJson(kShoes)}); };
+  http->on("POST", onSale()).once().json(goodsPage(1, 3));
+  http->on("POST", inventory()).once().json(goodsPage(20, 1, [](json& item) { item["is_listing"] = false; }));
+  http->on("POST", onSale()).once().json(goodsPage(50, 2, inShoes));
+  open();
+  screen->changeList(2);
+  mztest::settle();
+  screen->changeList(0);
+  const auto asked = http->requests().size();
+  const auto tell = [&](Kind kind, int id, const std::function<void(json&)>& change) {
+    auto item = goodsItem();
+    item["num_iid"] = id;
+    if (change) change(item);
+    MZProductDataManager::sharedInstance().itemChanged({kind, platform::fromJson<MZProductModel>(item).value()});
+    mztest::settle();
+  };
+  using Ids = std::vector<std::int32_t>;
+
+  tell(Kind::Created, 9, {});  // listed with stock: on sale, first
+  EXPECT_EQ(ids(list()->items()), (Ids{9, 1, 2, 3}));
+  EXPECT_EQ(cachedOnSale(), (Ids{9, 3, 2, 1}));
+  tell(Kind::Created, 10, [](json& item) { item["is_listing"] = false; });
+  EXPECT_EQ(ids(list()->items()), (Ids{9, 1, 2, 3}));
+  EXPECT_EQ(ids(list(2)->items()), (Ids{10, 20}));
+  tell(Kind::Edited, 2, [](json& item) { item["num"] = 0; });  // sold out
+  EXPECT_EQ(ids(list()->items()), (Ids{9, 1, 3}));
+  EXPECT_EQ(cachedOnSale(), (Ids{9, 3, 1}));
+  tell(Kind::Edited, 20, [](json& item) { item["title"] = "改了"; item["is_listing"] = false; });
+  ASSERT_EQ(ids(list(2)->items()), (Ids{10, 20}));
+  EXPECT_EQ(list(2)->items()[1].title, "改了");
+  tell(Kind::Edited, 77, {});  // an edited item no list shows comes with its list's page
+  EXPECT_EQ(ids(list()->items()), (Ids{9, 1, 3}));
+  EXPECT_EQ(http->requests().size(), asked);
+
+  // A list filtered by a group keeps only what is in it.
+  screen->didChooseTag(kShoes);
+  mztest::settle();
+  ASSERT_EQ(ids(list()->items()), (Ids{50, 51}));
+  tell(Kind::Edited, 50, [](json& item) { item["item_tags"] = json::array(); });
+  tell(Kind::Created, 60, {});
+  tell(Kind::Created, 61, inShoes);
+  EXPECT_EQ(ids(list()->items()), (Ids{61, 51}));
+}
+
 TEST_F(GoodsManagement, SwipingToAListLoadsItOnceAndShowsItsEmptyText) {
   http->on("POST", onSale()).json(goodsPage(1, 3));
   http->on("POST", inventory()).json(goodsPage(1, 0));
@@ -537,7 +585,37 @@ TEST_F(GoodsManagement, ItemsDeletedOnThePreviewMakeTheShownListReload) {
     return n;
   };
   EXPECT_EQ(onSaleAsked(), 2);  // the shown list asked its first page again
-  EXPECT_EQ(MZProductDataManager::sharedInstance().needReloadProducts, 0);
+}
+
+TEST_F(GoodsManagement, GroupsSetOnThePreviewReachTheListRowWithoutAskingAgain) {
+  http->on("POST", onSale()).json(goodsPage(1, 2));
+  http->on("GET", "/d/1").reply(200, "text/html", "<html></html>");
+  http->on("GET", path("mzv.itemcategories.tags/1.0.0/get")).json(goodstest::tagsReply({kShoes}));
+  http->on("POST", path("mzv.item/1.0.0/update")).json(success());
+  open();
+  ASSERT_TRUE(tapRow(0));
+  mztest::settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(ui::tap(*page->toolButton("分组")));
+  mztest::settle();
+  auto presented = std::dynamic_pointer_cast<platform::NavigationController>(page->presentedViewController());
+  ASSERT_TRUE(presented);
+  auto settings = std::dynamic_pointer_cast<MZTagSettingController>(presented->topViewController());
+  ASSERT_TRUE(settings);
+  ASSERT_TRUE(ui::selectRow(*settings->groupsTableView(), IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(ui::tap(*settings->confirmBtn()));
+  mztest::settle();
+  ASSERT_FALSE(page->presentedViewController());
+  EXPECT_FALSE(page->needRefresh()) << "its own change: the page does not load itself again";
+  ASSERT_TRUE(ui::tapBack(*navigation));
+  mztest::settle();
+
+  ASSERT_TRUE(list()->items().front().item_tags);
+  EXPECT_EQ(goodstest::tagIds(*list()->items().front().item_tags), (std::vector<std::int64_t>{4, 10}));
+  long onSaleAsked = 0;
+  for (const auto& r : http->requests()) onSaleAsked += r.path == onSale();
+  EXPECT_EQ(onSaleAsked, 1) << "the list asks nothing again";
 }
 
 TEST_F(GoodsManagement, ThePreviewRefusesSupplierGoodsButSetsTheirGroups) {
