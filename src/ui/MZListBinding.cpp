@@ -24,10 +24,10 @@ void MZListBindingBase::addFooter(std::function<void()> loadMore) {
   footer_ = true;
 }
 
-void MZListBindingBase::showWaiting() {
+void MZListBindingBase::showWaiting(bool empty) {
   auto screen = screen_.lock();
   if (!screen) return;
-  MZViewControllerLoader::showBaseLoadingWithSuperView(screen->view());
+  if (!look_.withoutHud && (empty || !look_.hudOnlyWhenEmpty)) MZViewControllerLoader::showBaseLoadingWithSuperView(screen->view());
   if (look_.networkActivity) networkActivity(true);
 }
 
@@ -40,7 +40,7 @@ void MZListBindingBase::stopFooter() {
 bool MZListBindingBase::cachedArrived() {
   auto screen = screen_.lock();
   if (!screen) return false;
-  MZViewControllerLoader::dismissInView(screen->view());
+  if (!look_.withoutHud) MZViewControllerLoader::dismissInView(screen->view());
   stopFooter();
   return true;
 }
@@ -50,7 +50,7 @@ bool MZListBindingBase::settled(MZListState before, const std::optional<platform
   auto screen = screen_.lock();
   auto table = table_.lock();
   if (!screen || !table) return false;
-  MZViewControllerLoader::dismissInView(screen->view());
+  if (!look_.withoutHud) MZViewControllerLoader::dismissInView(screen->view());
   if (look_.networkActivity) networkActivity(false);
   auto footer = footer_ ? infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom) : nullptr;
   if (footer) footer->stopAnimating();

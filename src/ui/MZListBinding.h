@@ -34,6 +34,10 @@ struct MZListLook {
   bool failureEndsMore = false;
   // The placeholder lies in the table rather than in the screen's view.
   bool placeholderInTable = false;
+  // The list waits without the HUD, and leaves alone a HUD the screen shows for its own requests.
+  bool withoutHud = false;
+  // The HUD shows only while no rows are shown: rows already there stay in sight while they renew.
+  bool hudOnlyWhenEmpty = false;
 
   MZListLook& empty(std::string title, std::string prefix) {
     emptyTitle = std::move(title);
@@ -72,6 +76,14 @@ struct MZListLook {
     placeholderInTable = true;
     return *this;
   }
+  MZListLook& noHud() {
+    withoutHud = true;
+    return *this;
+  }
+  MZListLook& hudWhenEmpty() {
+    hudOnlyWhenEmpty = true;
+    return *this;
+  }
 };
 
 // The screen side of a bound list, the same for every item type: the HUD while waiting, the
@@ -88,7 +100,8 @@ class MZListBindingBase {
 
   // Adds the footer, off until a page says more follow; `loadMore` runs when it is pulled.
   void addFooter(std::function<void()> loadMore);
-  void showWaiting();
+  // `empty`: no rows are shown while the list waits.
+  void showWaiting(bool empty = true);
   void stopFooter();
   const MZListLook& look() const { return look_; }
   // The list settled on `state` (from `before`): answers whether the rows are to be shown.
@@ -154,12 +167,12 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
 
   // The HUD, then the cached copy and page 1.
   void load() {
-    showWaiting();
+    showWaiting(loader_->items().empty());
     loader_->load();
   }
   // The HUD, then page 1 again.
   void refresh() {
-    showWaiting();
+    showWaiting(loader_->items().empty());
     loader_->refresh();
   }
   // The HUD, then page 1 of `keyword` (empty: the whole list); the rows shown go at once.
@@ -172,7 +185,7 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
   void loadMore() {
     if (look().failureRetriedByFooter && loader_->page() == 0 && loader_->state() == MZListState::Failed) return refresh();
     if (!loader_->canLoadMore()) return stopFooter();
-    if (look().waitingOnMore) showWaiting();
+    if (look().waitingOnMore) showWaiting(false);
     loader_->loadMore();
   }
   // What a source answers for a reply that carried no list and no error: the loader keeps its

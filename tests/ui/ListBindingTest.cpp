@@ -343,6 +343,34 @@ TEST_F(ListBindingTest, TheLookCanWaitUnderTheHUDForLaterPagesToo) {
   EXPECT_FALSE(hudShown());
 }
 
+TEST_F(ListBindingTest, TheLookCanWaitWithoutTheHUDAndLeaveTheScreensOwn) {
+  auto screen = open(MZListLook().noHud().network());
+  EXPECT_FALSE(hudShown());
+  EXPECT_TRUE(platform::Application::shared().isNetworkActivityIndicatorVisible());
+  // The screen's own request (a rename) shows its HUD while the list's page is on its way.
+  MZViewControllerLoader::showBaseLoadingWithSuperView(screen->view());
+  server.answer(5);
+  mztest::settle();
+  EXPECT_TRUE(hudShown()) << "the list's answer leaves the screen's HUD alone";
+  EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
+  MZViewControllerLoader::dismissInView(screen->view());
+}
+
+TEST_F(ListBindingTest, TheLookCanKeepTheHUDForAnEmptyList) {
+  auto screen = open(MZListLook().hudWhenEmpty().waitOnMore());
+  EXPECT_TRUE(hudShown()) << "nothing shown yet";
+  server.answer(5);
+  mztest::settle();
+  for (const char* how : {"refresh", "more"}) {
+    SCOPED_TRACE(how);
+    how == std::string("refresh") ? screen->list->refresh() : screen->list->loadMore();
+    EXPECT_FALSE(hudShown()) << "the rows stay in sight";
+    server.answer(5);
+    mztest::settle();
+  }
+  EXPECT_EQ(screen->table->numberOfRows(0), 10);
+}
+
 TEST_F(ListBindingTest, AReplyAfterTheScreenWentDoesNothing) {
   for (const int reply : {5, 0, -1}) {
     SCOPED_TRACE(reply);

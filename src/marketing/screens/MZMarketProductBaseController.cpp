@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "goods/MZProductService.h"
 #include "goods/lists/CoreDataManagerTag.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "service/MZService.h"
-#include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "ui/UITableView+Background.h"
@@ -111,105 +111,60 @@ void MZMarketProductBaseController::requestPage(std::int32_t pageNo,
 }
 
 void MZMarketProductBaseController::initData() {
-  page = 1;
-  const auto generation = ++generation_;
-  replyApplied_ = false;
-  std::weak_ptr<MZMarketProductBaseController> weak =
-      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
-  if (!defaultTag || listsUnfiltered()) {
-    readCache([weak, generation](std::vector<MZProductModel> cached) {
-      auto screen = weak.lock();
-      // Only until the server's reply of the same load has been applied.
-      if (!screen || screen->generation_ != generation || screen->replyApplied_) return;
-      screen->items = std::move(cached);
-      screen->checkSelected();
-      screen->tableView->reloadData();
-    });
-  }
-  networkIndicator(true);
-  if (items.empty()) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  const bool unfiltered = listsUnfiltered();
-  requestPage(page, [weak, generation, unfiltered](platform::Result<MZProductResponse> reply) {
-    auto screen = weak.lock();
-    if (!screen || screen->generation_ != generation) return;  // a later load took over
-    networkIndicator(false);
-    if (screen->refreshControl) screen->refreshControl->endRefreshing();
-    MZViewControllerLoader::dismissInView(screen->view());
-    screen->setLoadMoreEnabled(false);
-    if (!reply) {
-      MZService::showNotificationwithError(reply.error(), kLoadFailed);
-      return;
-    }
-    screen->replyApplied_ = true;
-    auto& response = reply.value();
-    if (response.items.empty()) {
-      screen->items.clear();
-      screen->showEmpty(true);
-      screen->checkSelected();
-      screen->tableView->reloadData();
-      return;
-    }
-    screen->showEmpty(false);
-    if (unfiltered) screen->writeCache(response.items);
-    screen->items = std::move(response.items);
-    if (response.joins) markFullCut(screen->items, *response.joins);
-    screen->checkSelected();
-    screen->tableView->reloadData();
-    screen->page += 1;
-    screen->setLoadMoreEnabled(screen->items.size() > kMoreThreshold);
-    addTableTopView(*screen->tableView);
-  });
+  if (list_) list_->load();
 }
 
 void MZMarketProductBaseController::tryLoadMoreData() {
-  MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  if (control) control->startAnimating();
-  const auto generation = generation_;
-  std::weak_ptr<MZMarketProductBaseController> weak =
-      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
-  requestPage(page, [weak, generation](platform::Result<MZProductResponse> reply) {
-    auto screen = weak.lock();
-    if (!screen) return;
-    if (auto control = infiniteScrollingViewForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom))
-      control->stopAnimating();
-    if (screen->generation_ != generation) return;  // a page of a list since replaced
-    screen->setLoadMoreEnabled(false);
-    if (!reply) {
-      MZService::showNotificationwithError(reply.error(), kLoadFailed);
-      return;
-    }
-    auto& response = reply.value();
-    if (response.items.empty()) {
-      MZNotificationManager::showNotificationwith("没有更多内容");
-      return;
-    }
-    const bool more = response.items.size() > kMoreThreshold;
-    if (response.joins) markFullCut(response.items, *response.joins);
-    screen->items.insert(screen->items.end(), response.items.begin(), response.items.end());
-    screen->checkSelected();
-    screen->tableView->reloadData();
-    screen->page += 1;
-    screen->setLoadMoreEnabled(more);
-  });
+  if (list_) list_->loadMore();
 }
 
 void MZMarketProductBaseController::initInfiniteScrolling() {
-  std::weak_ptr<MZMarketProductBaseController> weak =
-      std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto screen = weak.lock()) screen->tryLoadMoreData();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(false);
+  auto self = std::static_pointer_cast<MZMarketProductBaseController>(shared_from_this());
+  std::weak_ptr<MZMarketProductBaseController> weak = self;
+  List::Source source;
+  source.pageSize = kPageSize;
+  source.hasMoreAfter = [](std::size_t, std::size_t count) { return count > kMoreThreshold; };
+  // The cache holds the unfiltered first page only.
+  source.readCached = [weak](platform::Completion<std::optional<std::vector<MZProductModel>>> done) {
+    auto screen = weak.lock();
+    if (!screen || (screen->defaultTag && !screen->listsUnfiltered())) return done(std::nullopt);
+    screen->readCache([done = std::move(done)](std::vector<MZProductModel> cached) mutable { done(std::move(cached)); });
+  };
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
+    auto screen = weak.lock();
+    if (!screen) return done(platform::Error(List::kUnchangedDomain, 0, "the screen went"));
+    screen->requestPage(static_cast<std::int32_t>(request.page),
+                        [done = std::move(done)](platform::Result<MZProductResponse> reply) mutable {
+                          if (!reply) return done(reply.error());
+                          auto& response = reply.value();
+                          if (response.joins) markFullCut(response.items, *response.joins);
+                          done(std::move(response.items));
+                        });
+  };
+  source.answered = [weak](const MZListRequest& request, std::span<const MZProductModel> page,
+                           const std::optional<platform::Error>& failure) {
+    auto screen = weak.lock();
+    if (!screen || request.page != 1) return;
+    if (screen->refreshControl) screen->refreshControl->endRefreshing();
+    if (failure || page.empty()) return;
+    if (screen->listsUnfiltered()) screen->writeCache({page.begin(), page.end()});
+    addTableTopView(*screen->tableView);
+  };
+  list_ = List::bind(self, tableView, std::move(source), &MZMarketProductBaseController::showProducts,
+                     MZListLook()
+                         .empty(kEmptyText, kEmptyPrefix)
+                         .error(kLoadFailed)
+                         .noMore("没有更多内容")
+                         .network()
+                         .hudWhenEmpty()
+                         .waitPastCopy()
+                         .endMoreOnFailure());
 }
 
-void MZMarketProductBaseController::setLoadMoreEnabled(bool enabled) {
-  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom))
-    control->setEnabled(enabled);
+void MZMarketProductBaseController::showProducts(const std::vector<MZProductModel>& products) {
+  items = products;
+  page = items.empty() ? 1 : static_cast<std::int32_t>(list_->loader()->page()) + 1;
+  checkSelected();
 }
 
 bool MZMarketProductBaseController::loadMoreEnabled() const {

@@ -16,6 +16,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZListBinding.h"
 
 // What the marketing tools choose goods for.
 enum MZMarketProductUse : int { kMarketProductFullCut = 1, kMarketProductVoucher = 2, kMarketProductBrochure = 3 };
@@ -41,12 +42,12 @@ class MZMarketProductBaseController : public platform::ViewController,
 
   int productUsedType = kMarketProductVoucher;
   std::int64_t currentActivity = 0;
-  std::int32_t page = 1;
+  std::int32_t page = 1;  // the page the footer asks next
   std::optional<MZTagModel> selectedTag;
   std::optional<MZTagModel> defaultTag;
   std::shared_ptr<MZProductTagController> tagController;
   std::shared_ptr<platform::TableView> tableView;
-  std::vector<MZProductModel> items;  // the list's rows, in server order
+  std::vector<MZProductModel> items;  // the list's rows, in server order; the ticks are the screen's
   std::shared_ptr<platform::RefreshControl> refreshControl;
   std::shared_ptr<platform::View> categoryView;
 
@@ -57,6 +58,7 @@ class MZMarketProductBaseController : public platform::ViewController,
 
   void initData();
   void tryLoadMoreData();
+  // Binds the list to the table, with its footer; `initData` loads it.
   void initInfiniteScrolling();
   void refresh();
   // Called after every change of the list.
@@ -83,13 +85,13 @@ class MZMarketProductBaseController : public platform::ViewController,
 
  protected:
   bool listsUnfiltered() const;
-  void setLoadMoreEnabled(bool enabled);
   void showEmpty(bool empty);
 
  private:
+  using List = MZListBinding<MZProductModel>;
   void readCache(std::function<void(std::vector<MZProductModel>)> block);
   void writeCache(const std::vector<MZProductModel>& page);
   void requestPage(std::int32_t pageNo, std::function<void(platform::Result<MZProductResponse>)> done);
-  std::uint64_t generation_ = 0;  // of the latest fresh load
-  bool replyApplied_ = false;     // the latest fresh load's reply came: the cache no longer feeds the list
+  void showProducts(const std::vector<MZProductModel>& products);
+  std::shared_ptr<List> list_;
 };

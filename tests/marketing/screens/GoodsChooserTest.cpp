@@ -95,21 +95,22 @@ TEST_F(GoodsChooser, FurtherPagesAppendWithTheirJoinMarks) {
   cacheGroups();
   http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(1, 20));
   const json joins = {{{"num_iid", 21}, {"is_join_reward", 2}}, {{"num_iid", 21}, {"is_join_reward", 1}}};
-  http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(21, 5, joins));
+  http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(21, 19, joins));
   http->on("POST", gateway(kFullCutGoods)).once().json(goodsPage(0, 0));
   open(kMarketProductFullCut);
-  chooser->tryLoadMoreData();
+  triggerInfiniteScrollingForPosition(*chooser->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
-  ASSERT_EQ(chooser->items.size(), 25u);
+  ASSERT_EQ(chooser->items.size(), 39u);
   EXPECT_EQ(chooser->items[20].usedInMarket, 2);  // the first entry of a goods item counts
   EXPECT_FALSE(chooser->items[21].usedInMarket);
   EXPECT_EQ(sentTo(kFullCutGoods).back().parameters().at("page_no"), "2");
-  EXPECT_FALSE(chooser->loadMoreEnabled());
-  chooser->tryLoadMoreData();
+  ASSERT_TRUE(chooser->loadMoreEnabled());
+  triggerInfiniteScrollingForPosition(*chooser->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
   const auto shown = toasts();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "没有更多内容"), shown.end());
-  EXPECT_EQ(chooser->items.size(), 25u);
+  EXPECT_EQ(chooser->items.size(), 39u);
+  EXPECT_FALSE(chooser->loadMoreEnabled());
 }
 
 TEST_F(GoodsChooser, OnlyTheUnfilteredFirstPageIsCached) {

@@ -1,6 +1,7 @@
 #include "goods/lists/screens/MZGroupGoodsScreens.h"
 
 #include <algorithm>
+#include <span>
 
 #include "goods/MZProductService.h"
 #include "goods/lists/MZTagService.h"
@@ -149,14 +150,31 @@ void MZEditGoodsInTheGroupViewController::viewDidLoad() {
     if (auto held = weak.lock()) held->loadFirstPage();
   });
   tableView_->setRefreshControl(refresh);
-  addInfiniteScrollingWithActionHandler(
-      *tableView_,
-      [weak] {
-        if (auto held = weak.lock()) held->loadMore();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
-    control->setEnabled(false);
+  List::Source source;
+  source.pageSize = kPageSize;
+  source.pagedFetch = [weak](const MZListRequest& request, List::Loader::CachedSink, platform::Completion<List::Loader::PageReply> done) {
+    auto held = weak.lock();
+    if (!held) return done(List::unchanged().error());
+    MZProductService::getProductsByTagId(
+        held->groupID_, static_cast<std::int32_t>(request.page), kPageSize,
+        {[weak, pageNo = request.page, done = std::move(done)](platform::Result<MZGroupTotalModel> page) mutable {
+           if (!page) return done(page.error());
+           auto& got = page.value();
+           auto held = weak.lock();
+           // The group's total as page 1 tells it decides whether more pages follow.
+           if (held && pageNo == 1) held->totalResults_ = got.total_results;
+           const std::int64_t total = held ? held->totalResults_ : got.total_results;
+           done(List::Loader::Page{std::move(got.items), static_cast<std::int64_t>(pageNo * kPageSize) < total});
+         },
+         request.page == 1 ? "goods of the group" : "more goods of the group"});
+  };
+  source.answered = [weak](const MZListRequest& request, std::span<const MZProductModel>, const std::optional<platform::Error>&) {
+    auto held = weak.lock();
+    if (!held || request.page != 1) return;
+    if (auto refresh = held->tableView_->refreshControl()) refresh->endRefreshing();
+  };
+  list_ = List::bind(self, tableView_, std::move(source), &MZEditGoodsInTheGroupViewController::showGoods,
+                     MZListLook().empty("商品哦～", "没有任何").inTable().noMore("").endMoreOnFailure());
   if (canRemove_) {
     editButton_ = std::make_shared<platform::Button>();
     editButton_->setTitle(kEditTitle);
@@ -192,67 +210,19 @@ bool MZEditGoodsInTheGroupViewController::canLoadMore() const {
   return control && control->enabled();
 }
 
-void MZEditGoodsInTheGroupViewController::loadFirstPage() {
-  pageNumber_ = 0;
-  MZViewControllerLoader::showBaseLoadingWithSuperView(tableView_);
-  std::weak_ptr<MZEditGoodsInTheGroupViewController> weak =
-      std::static_pointer_cast<MZEditGoodsInTheGroupViewController>(shared_from_this());
-  MZProductService::getProductsByTagId(
-      groupID_, 1, kPageSize,
-      {[weak](platform::Result<MZGroupTotalModel> page) {
-         auto self = weak.lock();
-         if (!self) return;
-         if (auto control = infiniteScrollingViewForPosition(*self->tableView_, TrelInfiniteScrollingPositionBottom))
-           control->setEnabled(false);
-         if (auto refresh = self->tableView_->refreshControl()) refresh->endRefreshing();
-         MZViewControllerLoader::dismiss();
-         if (!page) {
-           MZService::showNotificationwithError(page.error());
-           return;
-         }
-         self->items_ = std::move(page.value().items);
-         self->totalResults_ = page.value().total_results;
-         // Rows are new: ticks on the old ones mean nothing now.
-         self->selection_.clear();
-         if (self->removeBar_) self->removeBar_->clearSelectState();
-         if (self->items_.empty()) {
-           MZViewControllerLoader::addEmptyIndicatorIn(self->tableView_, "商品哦～", "没有任何");
-         } else {
-           MZViewControllerLoader::removeEmptyIndicatorFromView(self->tableView_);
-         }
-         self->tableView_->reloadData();
-         self->pageNumber_ = 1;
-         if (auto control = infiniteScrollingViewForPosition(*self->tableView_, TrelInfiniteScrollingPositionBottom))
-           control->setEnabled(static_cast<std::int64_t>(self->pageNumber_ * kPageSize) < self->totalResults_);
-         self->showEditItem();
-       },
-       "goods of the group"});
-}
+void MZEditGoodsInTheGroupViewController::loadFirstPage() { list_->refresh(); }
 
-void MZEditGoodsInTheGroupViewController::loadMore() {
-  std::weak_ptr<MZEditGoodsInTheGroupViewController> weak =
-      std::static_pointer_cast<MZEditGoodsInTheGroupViewController>(shared_from_this());
-  MZProductService::getProductsByTagId(
-      groupID_, pageNumber_ + 1, kPageSize,
-      {[weak](platform::Result<MZGroupTotalModel> page) {
-         auto self = weak.lock();
-         if (!self) return;
-         auto control = infiniteScrollingViewForPosition(*self->tableView_, TrelInfiniteScrollingPositionBottom);
-         if (control) {
-           control->setEnabled(false);
-           control->stopAnimating();
-         }
-         if (!page) {
-           MZService::showNotificationwithError(page.error());
-           return;
-         }
-         for (auto& item : page.value().items) self->items_.push_back(std::move(item));
-         self->tableView_->reloadData();
-         ++self->pageNumber_;
-         if (control) control->setEnabled(static_cast<std::int64_t>(self->pageNumber_ * kPageSize) < self->totalResults_);
-         self->showEditItem();
-       },
-       "more goods of the group"});
+void MZEditGoodsInTheGroupViewController::loadMore() { list_->loadMore(); }
+
+void MZEditGoodsInTheGroupViewController::showGoods(const std::vector<MZProductModel>& goods) {
+  const auto state = list_->loader()->state();
+  if (list_->loader()->page() == 1 && (state == MZListState::Content || state == MZListState::Empty)) {
+    // Rows are new: ticks on the old ones mean nothing now.
+    selection_.clear();
+    if (removeBar_) removeBar_->clearSelectState();
+  }
+  items_ = goods;
+  showEditItem();
 }
 
 void MZEditGoodsInTheGroupViewController::showEditItem() {

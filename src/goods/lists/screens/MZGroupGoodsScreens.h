@@ -15,6 +15,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZListBinding.h"
 
 // The goods picked in a list, by num_iid in the order they were ticked; rows move, ids do not.
 class MZGoodsSelection {
@@ -101,15 +102,17 @@ class MZEditGoodsInTheGroupViewController : public platform::ViewController,
   MZEditGoodsInTheGroupViewController() = default;
 
  private:
+  using List = MZListBinding<MZProductModel>;
   void showEditItem();
   void refreshCount();
+  void showGoods(const std::vector<MZProductModel>& goods);
 
   std::int64_t groupID_ = 0;
   std::string groupName_;
   bool canRemove_ = false;
   std::vector<MZProductModel> items_;
   std::int64_t totalResults_ = 0;
-  std::size_t pageNumber_ = 0;
+  std::shared_ptr<List> list_;
   bool editing_ = false;
   MZGoodsSelection selection_;
   std::shared_ptr<platform::TableView> tableView_;

@@ -190,13 +190,9 @@ void MZProductTagController::viewDidLoad() {
   });
   view()->addGestureRecognizer(tapGesture_);
 
-  addInfiniteScrollingWithActionHandler(
-      *tagsTableView,
-      [weak = std::weak_ptr(self)] {
-        if (auto held = weak.lock()) held->tryLoadMoreTags();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(false);
+  // The groups handed in by the host are the copy the server's first page replaces.
+  list_ = List::bind(self, tagsTableView, tagSource(), &MZProductTagController::showTags,
+                     MZListLook().error("获取数据失败").noMore("").network().waitOnMore().noHud().waitPastCopy().endMoreOnFailure());
   tagsTableView->reloadData();
   if (bUseCacheData) tryLoadFirstPageTags();
 }
@@ -389,6 +385,7 @@ void MZProductTagController::tryUpdateTag(std::int64_t id, const std::string& na
          if (self->selectedTag && self->selectedTag->id == id) self->selectedTag->name = name;
          self->tagsTableView->reloadRows({platform::IndexPath::forRow(static_cast<long>(*row), 0)});
          CoreDataManagerTag::updateTag(tag);
+         self->syncList();
          if (auto delegate = self->tagDelegate_.lock()) delegate->didEditTag(tag);
        },
        "rename a group"});
@@ -426,6 +423,7 @@ void MZProductTagController::tryDeleteTag(std::int64_t id) {
                  }
                }
              }
+             self->syncList();
              if (auto delegate = self->tagDelegate_.lock()) delegate->didDeleteTag(gone);
            },
            "delete a group"});
@@ -451,102 +449,93 @@ void MZProductTagController::tryAddTag(const std::string& name) {
                self->tagsTableView->insertRows({platform::IndexPath::forRow(row, 0)}, platform::TableRowAnimation::Right);
                self->resetTableHeight();
                CoreDataManagerTag::updateTagsArray(tags);
+               self->syncList();
              },
              "add a group"});
 }
 
-void MZProductTagController::tryLoadFirstPageTags() {
-  loadFirstPage(true, "first page of groups", [](MZProductTagController& self, const std::vector<MZTagModel>& tags) {
-    auto split = MZTagPullDownPages::split(tags);
-    if (!split.latest || !split.hidden) {
-      // Without the two fixed groups on the newest page, they are among the oldest.
-      self.tryAscLoadFirstPageTags(std::move(split.custom));
-      return false;
-    }
-    self.chooseLatestWhenNone(split.latest);
-    auto arranged = MZTagPullDownPages::arranged(split);
-    if (!MZTagPullDownPages::sameTags(arranged, *self.tagArray)) self.replaceTags(std::move(arranged));
-    return true;
-  });
+namespace {
+
+using TagPage = MZListBinding<MZTagModel>::Loader::Page;
+using TagPageDone = platform::Completion<platform::Result<TagPage>>;
+
+// Answers an empty page as no list: the pull-down keeps what it shows.
+bool emptyPage(const std::vector<MZTagModel>& tags, TagPageDone& done) {
+  if (!tags.empty()) return false;
+  platform::logInfo("Products - Empty list");
+  done(MZListBinding<MZTagModel>::unchanged().error());
+  return true;
 }
 
-void MZProductTagController::tryAscLoadFirstPageTags(std::vector<MZTagModel> custom) {
-  loadFirstPage(false, "oldest groups",
-                [custom = std::move(custom)](MZProductTagController& self, const std::vector<MZTagModel>& tags) mutable {
-                  auto split = MZTagPullDownPages::fromOldestFirst(tags, std::move(custom));
-                  self.chooseLatestWhenNone(split.latest);
-                  self.replaceTags(MZTagPullDownPages::arranged(split));
-                  return true;
-                });
-}
+}  // namespace
 
-void MZProductTagController::loadFirstPage(bool newestFirst, const char* what, FirstPageApply apply) {
-  tagsPage_ = 1;
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+MZProductTagController::List::Source MZProductTagController::tagSource() {
+  List::Source source;
+  // Only custom groups can repeat on a later page; the system ones are listed once, up front.
+  source.key = [](const MZTagModel& tag) { return (tag.isSystem() ? "system " : "custom ") + std::to_string(tag.id); };
   std::weak_ptr<MZProductTagController> weak = std::static_pointer_cast<MZProductTagController>(shared_from_this());
-  MZTagService::getTagsPageDataWithPageNum(
-      1, newestFirst,
-      {[weak, apply = std::move(apply)](platform::Result<MZTagsResponse> page) mutable {
-         auto self = weak.lock();
-         if (!self) return;
-         self->setLoadMoreEnabled(false);
-         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-         if (!page) {
-           MZService::showNotificationwithError(page.error(), "获取数据失败");
-           return;
-         }
-         const auto& tags = page.value().tags;
-         if (tags.empty()) {
-           platform::logInfo("Products - Empty list");
-           return;
-         }
-         if (!apply(*self, tags)) return;
-         ++self->tagsPage_;
-         self->setLoadMoreEnabled(MZTagPullDownPages::hasMore(tags.size()));
-       },
-       what});
+  source.cached = [weak]() -> std::optional<std::vector<MZTagModel>> {
+    if (auto self = weak.lock()) return *self->tagArray;
+    return std::nullopt;
+  };
+  source.pagedFetch = [](const MZListRequest& request, List::Loader::CachedSink, TagPageDone done) {
+    const auto page = static_cast<std::int32_t>(request.page);
+    const char* what = page == 1 ? "first page of groups" : "more groups";
+    MZTagService::getTagsPageDataWithPageNum(
+        page, true,
+        {[page, done = std::move(done)](platform::Result<MZTagsResponse> reply) mutable {
+           if (!reply) return done(reply.error());
+           const auto& tags = reply.value().tags;
+           if (emptyPage(tags, done)) return;
+           const bool more = MZTagPullDownPages::hasMore(tags.size());
+           if (page > 1) return done(TagPage{MZTagPullDownPages::appendPage({}, tags), more});
+           auto split = MZTagPullDownPages::split(tags);
+           if (split.latest && split.hidden) return done(TagPage{MZTagPullDownPages::arranged(split), more});
+           // Without the two fixed groups on the newest page, they are among the oldest.
+           MZTagService::getTagsPageDataWithPageNum(
+               1, false,
+               {[custom = std::move(split.custom), done = std::move(done)](platform::Result<MZTagsResponse> oldest) mutable {
+                  if (!oldest) return done(oldest.error());
+                  const auto& tags = oldest.value().tags;
+                  if (emptyPage(tags, done)) return;
+                  const bool more = MZTagPullDownPages::hasMore(tags.size());
+                  done(TagPage{MZTagPullDownPages::arranged(MZTagPullDownPages::fromOldestFirst(tags, std::move(custom))), more});
+                },
+                "oldest groups"});
+         },
+         what});
+  };
+  return source;
+}
+
+void MZProductTagController::tryLoadFirstPageTags() {
+  if (list_) list_->load();
 }
 
 void MZProductTagController::tryLoadMoreTags() {
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-  auto control = infiniteScrollingViewForPosition(*tagsTableView, TrelInfiniteScrollingPositionBottom);
-  if (control) control->startAnimating();
-  std::weak_ptr<MZProductTagController> weak = std::static_pointer_cast<MZProductTagController>(shared_from_this());
-  MZTagService::getTagsPageDataWithPageNum(
-      tagsPage_, true,
-      {[weak](platform::Result<MZTagsResponse> page) {
-         auto self = weak.lock();
-         if (!self) return;
-         if (auto control = infiniteScrollingViewForPosition(*self->tagsTableView, TrelInfiniteScrollingPositionBottom))
-           control->stopAnimating();
-         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-         self->setLoadMoreEnabled(false);
-         if (!page) {
-           MZService::showNotificationwithError(page.error(), "获取数据失败");
-           return;
-         }
-         const auto& tags = page.value().tags;
-         if (tags.empty()) {
-           platform::logInfo("Products - Empty list");
-           return;
-         }
-         *self->tagArray = MZTagPullDownPages::appendPage(std::move(*self->tagArray), tags);
-         self->tagsTableView->reloadData();
-         ++self->tagsPage_;
-         self->setLoadMoreEnabled(MZTagPullDownPages::hasMore(tags.size()));
-       },
-       "more groups"});
+  if (list_) list_->loadMore();
+}
+
+void MZProductTagController::showTags(const std::vector<MZTagModel>& tags) {
+  const bool firstPage = list_ && list_->loader()->page() == 1;
+  if (firstPage) {
+    const auto latest = std::find_if(tags.begin(), tags.end(), [](const MZTagModel& tag) {
+      return tag.isSystem() && MZTagPullDownPages::isLatestName(tag.name);
+    });
+    if (latest != tags.end()) chooseLatestWhenNone(*latest);
+  }
+  if (MZTagPullDownPages::sameTags(tags, *tagArray)) return;
+  *tagArray = tags;
+  if (firstPage) CoreDataManagerTag::updateTagsArray(*tagArray);
+  resetTableHeight();
+}
+
+void MZProductTagController::syncList() {
+  if (list_) list_->loader()->setItems(*tagArray);
 }
 
 void MZProductTagController::chooseLatestWhenNone(const std::optional<MZTagModel>& latest) {
   if (!selectedTag && latest) selectedTag = latest;
-}
-
-void MZProductTagController::replaceTags(std::vector<MZTagModel> tags) {
-  *tagArray = std::move(tags);
-  CoreDataManagerTag::updateTagsArray(*tagArray);
-  resetTableHeight();
-  tagsTableView->reloadData();
 }
 
 void MZProductTagController::resetTableHeight() {
@@ -556,11 +545,6 @@ void MZProductTagController::resetTableHeight() {
   if (frame.height() == height) return;
   frame.size.height = height;
   tagsTableView->setFrame(frame);
-}
-
-void MZProductTagController::setLoadMoreEnabled(bool enabled) {
-  if (auto control = infiniteScrollingViewForPosition(*tagsTableView, TrelInfiniteScrollingPositionBottom))
-    control->setEnabled(enabled);
 }
 
 bool MZProductTagController::canLoadMore() const {

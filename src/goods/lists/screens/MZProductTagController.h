@@ -16,6 +16,7 @@
 #include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "ui/MZAlertView.h"
+#include "ui/MZListBinding.h"
 
 // The host of the group pull-down.
 class ChooseTagProtocol {
@@ -79,7 +80,8 @@ class MZProductTagController : public platform::ViewController,
   std::optional<MZTagModel> selectedTag;
   bool bUseCacheData = false;
 
-  std::int32_t tagsPage() const { return tagsPage_; }
+  // The page the next pull of the footer asks for.
+  std::size_t tagsPage() const { return list_ ? list_->loader()->page() + 1 : 1; }
   bool disabledSwipe() const { return disabledSwipe_; }
   double maxTableHeight() const;
   double getTableViewHeight() const;
@@ -118,22 +120,22 @@ class MZProductTagController : public platform::ViewController,
   std::optional<std::string> refusal(const std::string& trimmed) const;
   void tryUpdateTag(std::int64_t id, const std::string& name);
   void tryDeleteTag(std::int64_t id);
-  void tryAscLoadFirstPageTags(std::vector<MZTagModel> custom);
-  // Shows a first page of groups; `apply` answers whether the page was taken (paging goes on after it).
-  using FirstPageApply = std::function<bool(MZProductTagController&, const std::vector<MZTagModel>&)>;
-  void loadFirstPage(bool newestFirst, const char* what, FirstPageApply apply);
-  void replaceTags(std::vector<MZTagModel> tags);
+  using List = MZListBinding<MZTagModel>;
+  List::Source tagSource();
+  // The rows of a page the list took: the host's shared copy follows, and page 1 is stored.
+  void showTags(const std::vector<MZTagModel>& tags);
+  // After a rename, delete or add changed the shared copy: the list pages on from it.
+  void syncList();
   void resetTableHeight();
-  void setLoadMoreEnabled(bool enabled);
   void showBusy();
   void hideBusy();
   void chooseLatestWhenNone(const std::optional<MZTagModel>& latest);
 
   std::weak_ptr<ChooseTagProtocol> tagDelegate_;
-  std::int32_t tagsPage_ = 0;
   bool disabledSwipe_ = true;
   // The group the open rename or delete dialog is about.
   std::optional<std::int64_t> dialogTagId_;
   std::shared_ptr<MZAlertView> dialog_;
   std::shared_ptr<platform::GestureRecognizer> tapGesture_;
+  std::shared_ptr<List> list_;
 };
