@@ -142,9 +142,11 @@ void MZUserLevelViewController::loadLevels() {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   loading_ = true;
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
-  viewModel->getUserLevelsWithPage(page, [weak](platform::Result<UserLevelViewModel::LevelList> levels, bool fromCache) {
-    if (auto self = weak.lock()) self->levelsArrived(levels, fromCache);
-  });
+  viewModel->getUserLevelsWithPage(
+      page, {[weak](platform::Result<UserLevelViewModel::LevelList> levels, PLReplyOrigin origin) {
+               if (auto self = weak.lock()) self->levelsArrived(levels, origin == PLReplyOrigin::Stored);
+             },
+             "user level page"});
 }
 
 void MZUserLevelViewController::loadMoreLevels() {

@@ -12,10 +12,9 @@ std::int32_t UserLevelViewModel::displayValue(std::int64_t levelNum) {
 
 void UserLevelViewModel::getUserLevelsWithPage(std::int32_t page, LevelsBlock block) {
   std::weak_ptr<UserLevelViewModel> weak = weak_from_this();
-  auto answer = [weak, page, block](platform::Result<LevelList> reply, bool fromCache) {
+  auto answer = [weak, page](platform::Result<LevelList> reply, PLReplyOrigin origin, const LevelsBlock& block) {
     auto self = weak.lock();
-    if (!self) return;
-    if (reply && *reply) {
+    if (self && reply && *reply) {
       const auto& got = **reply;
       if (page == 1) {
         self->levels = got;
@@ -24,11 +23,10 @@ void UserLevelViewModel::getUserLevelsWithPage(std::int32_t page, LevelsBlock bl
       }
       if (self->emptyTableBlock) self->emptyTableBlock(self->levels.empty());
     }
-    if (block) block(std::move(reply), fromCache);
+    block(std::move(reply), origin);
   };
-  MZUserLevelService::getTeamInfoWithPage(
-      page, page == 1, {[answer](platform::Result<LevelList> reply) { answer(std::move(reply), false); }, "user levels"},
-      [answer](platform::Result<LevelList> stored) { answer(std::move(stored), true); });
+  MZUserLevelService::getTeamInfoWithPage(page, page == 1,
+                                          PLCachedCompletionStep<LevelList>(std::move(block), "user levels", answer));
 }
 
 void UserLevelViewModel::updateLevelWithLevelId(std::int64_t levelId, PLResultCompletion<bool> block) {

@@ -18,9 +18,8 @@ class UserLevelViewModel : public platform::TableViewDataSource,
  public:
   using Levels = MZUserLevelService::Levels;
   using LevelList = MZUserLevelService::LevelList;
-  // Called once per reply: for page 1 with the stored page first (fromCache) and then the server's.
-  // No list and no error changes nothing.
-  using LevelsBlock = std::function<void(platform::Result<LevelList> levels, bool fromCache)>;
+  // For page 1 the stored page first, then the server's. No list and no error changes nothing.
+  using LevelsBlock = PLCachedCompletion<LevelList>;
   static constexpr const char* kCellIdentifier = "UserLevelCell";
 
   Levels levels;
