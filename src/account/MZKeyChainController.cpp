@@ -22,6 +22,7 @@
 #include "platform/keychain/Keychain.h"
 #include "service/MZServerConfig.h"
 #include "service/MZService.h"
+#include "service/PLCompletionStep.h"
 #include "service/PLServiceError.h"
 
 namespace {
@@ -372,29 +373,25 @@ void MZKeyChainController::updateExpireToken(CompletionBlock block) {
       return;
     }
   }
-  if (block) block(platform::success());
+  block(platform::success());
 }
 
 void MZKeyChainController::refreshTokenWithCompletionBlock(CompletionBlock block) {
   if (!token_ || !token_date || token_->empty() || !team_id) {
-    if (block) block(PLServiceError::argumentError("无法刷新Token"));
+    block(PLServiceError::argumentError("无法刷新Token"));
     return;
   }
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
-  PLLoginService::refreshAccessTokenWithResultBlock(
-      {[weakSelf, block = std::move(block)](const platform::Result<PLLoginDataModel>& tokens) {
-         auto self = weakSelf.lock();
-         if (!tokens) {
-           if (block) block(shownError(tokens.error()));
-           return;
-         }
-         if (self) {
-           self->reloadData();
-           self->updateTokenDate();
-         }
-         if (block) block(platform::success());
-       },
-       "refreshed tokens"});
+  PLLoginService::refreshAccessTokenWithResultBlock(PLCompletionStep<PLLoginDataModel>(
+      std::move(block), "refreshed tokens",
+      [weakSelf](const platform::Result<PLLoginDataModel>& tokens, const CompletionBlock& done) {
+        if (!tokens) return done(shownError(tokens.error()));
+        if (auto self = weakSelf.lock()) {
+          self->reloadData();
+          self->updateTokenDate();
+        }
+        done(platform::success());
+      }));
 }
 
 // ---- Token errors and logout ----
@@ -450,20 +447,20 @@ void MZKeyChainController::updateAdminPermissionWithBlock(CompletionBlock block)
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
   const std::string adminId = admin_id ? std::to_string(*admin_id) : std::string();
   MZAdminService::getAdminWithId(
-      adminId, {[weakSelf, block = std::move(block)](platform::Result<MZAdminModel> admin) {
-                  auto self = weakSelf.lock();
-                  if (!admin) {
-                    if (self) self->canEditAdmin = false;
-                    if (block) block(shownError(admin.error()));
-                    return;
-                  }
-                  if (self) {
-                    self->setLevel(admin->level);
-                    self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
-                  }
-                  if (block) block(platform::success());
-                },
-                "admin permission"});
+      adminId, PLCompletionStep<MZAdminModel>(
+                   std::move(block), "admin permission",
+                   [weakSelf](platform::Result<MZAdminModel> admin, const CompletionBlock& done) {
+                     auto self = weakSelf.lock();
+                     if (!admin) {
+                       if (self) self->canEditAdmin = false;
+                       return done(shownError(admin.error()));
+                     }
+                     if (self) {
+                       self->setLevel(admin->level);
+                       self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
+                     }
+                     done(platform::success());
+                   }));
 }
 
 void MZKeyChainController::updatePermission() {

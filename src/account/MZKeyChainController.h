@@ -14,6 +14,7 @@
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Result.h"
 #include "service/MZServiceEnvironment.h"
+#include "service/PLResultCompletion.h"
 
 // Who is signed in and which shop is being worked on: the session's values, kept between launches
 // in the keychain (token date, push token) and in user defaults (the session dictionary
@@ -23,7 +24,7 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
  public:
   // Done, or the error whose message is the text to show, of the token refresh, the permission
   // refresh and the launch ping.
-  using CompletionBlock = std::function<void(const platform::Result<void>& done)>;
+  using CompletionBlock = PLResultCompletion<void>;
 
   static constexpr const char* kSessionKey = "preference_u_t";
   static constexpr const char* kTokenDateNamespace = "com.novra.mzv.ki";

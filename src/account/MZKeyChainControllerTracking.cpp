@@ -154,13 +154,12 @@ void MZKeyChainController::setAndCheckTrackLaunch() {
   if (defaults.boolValue("TD_FirstLaunch")) return;
   defaults.set("TD_FirstLaunch", true);
   MZTalkingDataManager::sendEvent("first_launch");
-  sendLaunchInfoWithBlock(nullptr);
+  sendLaunchInfoWithBlock({});
 }
 
 void MZKeyChainController::sendLaunchInfoWithBlock(CompletionBlock block) {
   const std::string device = getIDFV();
   sendPing("/1.gif", {{"device_id", device}}, [block = std::move(block)](bool ok) {
-    if (!block) return;
     if (ok) return block(platform::success());
     block(platform::Error(platform::Error::kURLDomain, platform::Error::kBadServerResponse,
                           PLServiceError::kServerRequestErrorText));

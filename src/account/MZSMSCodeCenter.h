@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
+#include "service/PLResultCompletion.h"
 
 // The SMS-code calls of the registration screens, with their errors turned into display texts.
 class MZSMSCodeCenter {
@@ -15,9 +16,9 @@ class MZSMSCodeCenter {
   static constexpr std::int64_t kTelErrorCode = 50100;
 
   // Sent, or the error whose message is the text the screens show (its code is the server's).
-  using SendBlock = std::function<void(const platform::Result<void>& sent)>;
+  using SendBlock = PLResultCompletion<void>;
   // Whether the code is right, or the error whose message is the text the screens show.
-  using VerifyBlock = std::function<void(const platform::Result<bool>& valid)>;
+  using VerifyBlock = PLResultCompletion<bool>;
 
   static void sendMeCode(const std::string& mobile, const std::string& biz, SendBlock result);
   static void verifySMSCode(const std::string& mobile, const std::string& code, const std::string& biz,

@@ -91,9 +91,7 @@ void MZTeamListCache::start(Snapshot snapshot) {
 void MZTeamListCache::finished(const std::optional<platform::Error>& error, std::vector<SaveDone> waiting) {
   saving_ = false;
   const platform::Result<void> saved = error ? platform::Result<void>(*error) : platform::success();
-  for (auto& w : waiting) {
-    if (w) w(saved);
-  }
+  for (auto& w : waiting) w(saved);
   if (pending_) {
     auto next = std::move(*pending_);
     pending_.reset();

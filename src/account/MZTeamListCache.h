@@ -12,6 +12,7 @@
 #include "account/MZTeamModel.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
+#include "service/PLResultCompletion.h"
 
 // The last shop list the gateway sent, kept in the cache store so the list shows at once on the
 // next visit. The whole list is written after each refresh and read whole.
@@ -24,7 +25,7 @@ class MZTeamListCache {
     std::size_t total = 0;
   };
   // Runs on the main loop once the save has ended: done, or the error of the first step that failed.
-  using SaveDone = std::function<void(const platform::Result<void>& saved)>;
+  using SaveDone = PLResultCompletion<void>;
 
   // Adds the two entities to the cache store's model; before the store is first used.
   static platform::Result<void> registerEntities();
@@ -35,7 +36,7 @@ class MZTeamListCache {
   // on the main loop, so later changes to the models and later refreshes cannot mix into this save;
   // saves run one after the other, and a refresh that arrives while one runs replaces any waiting one.
   void cacheTeamlistWithTeamArray(const std::vector<std::shared_ptr<MZCompanyModel>>& companies,
-                                  const Sections& sections, SaveDone done = nullptr);
+                                  const Sections& sections, SaveDone done = {});
 
   // Companies by ascending id; each section's unlocked shops first, then by ascending id. Main loop.
   static CachedList readCachedTeamList();

@@ -39,17 +39,20 @@ void MZBrochureProductTemplateController::initCollectionData() {
   std::weak_ptr<MZBrochureProductTemplateController> weak =
       std::static_pointer_cast<MZBrochureProductTemplateController>(shared_from_this());
   MZBrochureService::getBrochureTemplatesWithResult(
-      [weak](platform::Result<MZBrochureService::Templates> templates, bool isCache) {
-        auto self = weak.lock();
-        if (!self) return;
-        MZViewControllerLoader::dismiss();
-        if (templates) {
-          self->templates = *templates;
-          return self->collectionView->reloadData();
-        }
-        // A stored reply that does not map shows nothing new; a failed server call keeps the list.
-        if (!isCache) MZService::showNotificationwithError(templates.error(), std::string("服务器请求错误"));
-      });
+      {[weak](platform::Result<MZBrochureService::Templates> templates, PLReplyOrigin origin) {
+         auto self = weak.lock();
+         if (!self) return;
+         MZViewControllerLoader::dismiss();
+         if (templates) {
+           self->templates = *templates;
+           return self->collectionView->reloadData();
+         }
+         // A stored reply that does not map shows nothing new; a failed server call keeps the list.
+         if (origin == PLReplyOrigin::Server) {
+           MZService::showNotificationwithError(templates.error(), std::string("服务器请求错误"));
+         }
+       },
+       "brochure templates"});
 }
 
 std::shared_ptr<platform::CollectionViewCell> MZBrochureProductTemplateController::cellForItem(

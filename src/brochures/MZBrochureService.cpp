@@ -61,16 +61,15 @@ std::shared_ptr<platform::HttpTask> MZBrochureService::getBrochureListWithPage(s
 }
 
 std::shared_ptr<platform::HttpTask> MZBrochureService::getBrochureTemplatesWithResult(TemplatesResult result) {
-  auto shared = std::make_shared<TemplatesResult>(std::move(result));
-  return klass().call<Templates>(
-      kTemplates, nlohmann::json::object(), templatesFromReply,
-      {[shared](platform::Result<Templates> templates) { (*shared)(std::move(templates), false); }, "brochure templates"},
-      PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
-      [shared](platform::Result<Templates> stored) {
+  auto answer = TemplatesResult::fromParts(
+      [result](platform::Result<Templates> stored) {
         // Nothing stored is an empty list, not a failure.
         if (!stored && stored.error().code == PLServiceError::kNoStoredReply) stored = Templates{};
-        (*shared)(std::move(stored), true);
-      });
+        result.stored(std::move(stored));
+      },
+      result.server());
+  return klass().call<Templates>(kTemplates, nlohmann::json::object(), templatesFromReply, std::move(answer),
+                                 PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }
 
 std::shared_ptr<platform::HttpTask> MZBrochureService::addBrochureWithModel(const MZBrochureModel& brochure,

@@ -23,8 +23,9 @@ class MZBrochureService : public MZOauthEntryService {
 
   using Brochures = std::vector<MZBrochureModel>;
   using Templates = std::vector<MZBrochureProductTemplateModel>;
-  // The templates can answer twice: the stored reply at once (isCache true), then the server's.
-  using TemplatesResult = std::function<void(platform::Result<Templates> templates, bool isCache)>;
+  // The templates answer twice: the stored reply at once (an empty list when none is stored), then
+  // the server's.
+  using TemplatesResult = PLCachedCompletion<Templates>;
 
   static MZBrochureService& klass();
 

@@ -49,10 +49,11 @@ void MZCardBGController::getColorsFromServer() {
     if (auto me = weak.lock()) me->colorArray = model.colors;
   };
   MZMemberCardService::getMemberCardBgColorListWithResult(
-      [take](std::optional<MZMemberOptionModel> stored) {
-        if (stored) take(*stored);
-      },
-      {[weak, take](platform::Result<MZMemberOptionModel> reply) {
+      {[weak, take](platform::Result<MZMemberOptionModel> reply, PLReplyOrigin origin) {
+         if (origin == PLReplyOrigin::Stored) {
+           if (reply) take(*reply);
+           return;
+         }
          if (!weak.lock()) return;
          if (!reply) return MZService::showNotificationwithError(reply.error(), std::string("服务器请求错误"));
          take(*reply);

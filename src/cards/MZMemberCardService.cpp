@@ -12,12 +12,6 @@ namespace {
 using Task = MZMemberCardService::Task;
 
 template <class T>
-std::function<void(platform::Result<T>)> storedHandler(MZMemberCardService::Stored<T> stored) {
-  if (!stored) return nullptr;
-  return [stored](platform::Result<T> reply) { stored(reply ? std::optional<T>(std::move(reply).value()) : std::nullopt); };
-}
-
-template <class T>
 Task refuse(PLResultCompletion<T>& completion) {
   completion(PLServiceError::argumentError());
   return nullptr;
@@ -163,13 +157,11 @@ nlohmann::json MZMemberCardService::updateParameters(std::int64_t step, const MZ
 
 // ---- operations
 
-Task MZMemberCardService::getMemberCardListWithPage(std::int64_t page, bool needCache, Stored<Cards> stored,
-                                                    PLResultCompletion<Cards> result) {
+Task MZMemberCardService::getMemberCardListWithPage(std::int64_t page, bool needCache, PLCachedCompletion<Cards> result) {
   const nlohmann::json p = {{"page_no", page}, {"page_size", kPageSize}};
-  if (!needCache) return klass().call<Cards>(kList, p, cardsFromReply, std::move(result));
+  if (!needCache) return klass().call<Cards>(kList, p, cardsFromReply, result.server());
   return klass().call<Cards>(kList, p, cardsFromReply, std::move(result),
-                             PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
-                             storedHandler<Cards>(std::move(stored)));
+                             PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }
 
 Task MZMemberCardService::getMemberCardRecordListWithType(std::int64_t type, std::int64_t page,
@@ -221,11 +213,9 @@ Task MZMemberCardService::refundMemberCardWithRefundType(std::int64_t type, cons
   return klass().call<bool>(kRefund, p, PLServiceReply::success, std::move(result));
 }
 
-Task MZMemberCardService::getMemberCardBgColorListWithResult(Stored<MZMemberOptionModel> stored,
-                                                             PLResultCompletion<MZMemberOptionModel> result) {
+Task MZMemberCardService::getMemberCardBgColorListWithResult(PLCachedCompletion<MZMemberOptionModel> result) {
   return klass().call<MZMemberOptionModel>(kSelections, nlohmann::json::object(), optionsFromReply, std::move(result),
-                                           PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
-                                           storedHandler<MZMemberOptionModel>(std::move(stored)));
+                                           PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }
 
 Task MZMemberCardService::deleteMemberCardWithCardId(std::int64_t cardId, PLResultCompletion<bool> result) {

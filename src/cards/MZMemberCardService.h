@@ -36,16 +36,11 @@ class MZMemberCardService : public MZOauthEntryService {
   using Task = std::shared_ptr<platform::HttpTask>;
   using Card = std::shared_ptr<MZMemberCardModel>;
   using Cards = std::vector<Card>;
-  // The stored reply of a cached call, handed over before the call returns; nothing when none is
-  // stored (or it no longer maps).
-  template <class T>
-  using Stored = std::function<void(std::optional<T>)>;
 
   static MZMemberCardService& klass();
 
-  // 20 a page; with needCache the stored page goes to `stored` first and the reply is stored.
-  static Task getMemberCardListWithPage(std::int64_t page, bool needCache, Stored<Cards> stored,
-                                        PLResultCompletion<Cards> result);
+  // 20 a page; with needCache the stored page goes to `result` first and the reply is stored.
+  static Task getMemberCardListWithPage(std::int64_t page, bool needCache, PLCachedCompletion<Cards> result);
   // Record type 0 asks the take logs, 1 the refund logs; any other type is refused.
   static Task getMemberCardRecordListWithType(std::int64_t type, std::int64_t page,
                                               PLResultCompletion<MZCardRecords> result);
@@ -63,8 +58,8 @@ class MZMemberCardService : public MZOauthEntryService {
   // Refund type 1 gives back the card only, 2 the card and `amount` yuan.
   static Task refundMemberCardWithRefundType(std::int64_t type, const std::optional<std::string>& amount,
                                              const std::optional<std::string>& takeId, PLResultCompletion<bool> result);
-  static Task getMemberCardBgColorListWithResult(Stored<MZMemberOptionModel> stored,
-                                                 PLResultCompletion<MZMemberOptionModel> result);
+  // The stored selections first, then the server's; the server's reply is stored.
+  static Task getMemberCardBgColorListWithResult(PLCachedCompletion<MZMemberOptionModel> result);
   static Task deleteMemberCardWithCardId(std::int64_t cardId, PLResultCompletion<bool> result);
   // List type 1 lists the card; any other value delists it.
   static Task listMemberCardWithCardId(std::int64_t cardId, std::int64_t listType, PLResultCompletion<bool> result);

@@ -56,15 +56,13 @@ void MZMemberCardsController::viewDidLoad() {
                              platform::Completion<List::Loader::PageReply> done) {
     if (!weak.lock()) return done.abandon();
     const bool first = request.page <= 1;
-    MZMemberCardService::Stored<MZMemberCardService::Cards> stored;
-    if (first) {
-      stored = [cached](std::optional<MZMemberCardService::Cards> cards) {
-        if (cards) cached(std::move(*cards));
-      };
-    }
     MZMemberCardService::getMemberCardListWithPage(
-        static_cast<std::int64_t>(request.page), first, stored,
-        {[done](platform::Result<MZMemberCardService::Cards> cards) {
+        static_cast<std::int64_t>(request.page), first,
+        {[done, cached](platform::Result<MZMemberCardService::Cards> cards, PLReplyOrigin origin) {
+           if (origin == PLReplyOrigin::Stored) {
+             if (cards) cached(std::move(*cards));
+             return;
+           }
            if (!cards) return done(List::Loader::PageReply(cards.error()));
            // Only a page of exactly the size asked for says more may follow.
            const bool full = cards->size() == static_cast<std::size_t>(MZMemberCardService::kPageSize);

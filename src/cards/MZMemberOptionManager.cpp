@@ -2,7 +2,6 @@
 
 #include "cards/MZMemberCardService.h"
 #include "platform/foundation/Singletons.h"
-#include "service/PLServiceError.h"
 
 MZMemberOptionManager& MZMemberOptionManager::sharedInstance() {
   return platform::resettableSingleton<MZMemberOptionManager>();
@@ -24,10 +23,6 @@ void MZMemberOptionManager::refreshDataFromRemote(Completion completion) {
     if (completion) completion(platform::success());
   };
   MZMemberCardService::getMemberCardBgColorListWithResult(
-      [deliver](std::optional<MZMemberOptionModel> stored) {
-        if (stored) return deliver(std::move(*stored));
-        deliver(platform::Error(platform::Error::kURLDomain, PLServiceError::kNoStoredReply,
-                                PLServiceError::kServerRequestErrorText));
-      },
-      {deliver, "member card selections"});
+      {[deliver](platform::Result<MZMemberOptionModel> model, PLReplyOrigin) { deliver(std::move(model)); },
+       "member card selections"});
 }

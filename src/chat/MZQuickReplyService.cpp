@@ -283,35 +283,40 @@ std::shared_ptr<platform::HttpTask> MZQuickReplyService::getReplyListAndUpdateCa
                                                                                     ListBlock completionBlock) {
   auto copy = readCopy();
   if (!copy.replies.empty()) {
-    completionBlock(QuickReplyModel::sortReplys(toModels(copy.replies)), true);
-    if (!update) return nullptr;
+    completionBlock.stored(QuickReplyModel::sortReplys(toModels(copy.replies)));
+    if (!update) {
+      // The copy was the whole answer: the server is not asked.
+      completionBlock.server().abandon();
+      return nullptr;
+    }
     json parameters = json::object();
     if (copy.mark) parameters["updated_time"] = *copy.mark;
     return klass().call<ListAnswer>(
         kList, parameters, listAnswerFromReply,
-        {[completionBlock](platform::Result<ListAnswer> answer) {
-           if (!answer) return completionBlock(answer.error(), false);
-           // The copy as it is now (an add may have landed meanwhile), in list order.
-           auto now = readCopy();
-           now.replies = mergedArray(sortedArray(now.replies), answer->array);
-           now.mark = markAfter(now.mark, answer->models);
-           writeCopy(now);
-           completionBlock(toModels(now.replies), false);
-         },
-         "quick reply changes"});
+        PLCompletionStep<ListAnswer>(completionBlock.server(), "quick reply changes",
+                                     [](platform::Result<ListAnswer> answer, const PLResultCompletion<Replies>& next) {
+                                       if (!answer) return next(answer.error());
+                                       // The copy as it is now (an add may have landed meanwhile), in list order.
+                                       auto now = readCopy();
+                                       now.replies = mergedArray(sortedArray(now.replies), answer->array);
+                                       now.mark = markAfter(now.mark, answer->models);
+                                       writeCopy(now);
+                                       next(toModels(now.replies));
+                                     }));
   }
   return klass().call<ListAnswer>(kList, json::object(), listAnswerFromReply,
-                                  {[completionBlock](platform::Result<ListAnswer> answer) {
-                                     if (!answer) return completionBlock(answer.error(), false);
-                                     LocalCopy copy;
-                                     for (const auto& reply : answer->array) {
-                                       if (reply.is_object()) copy.replies.push_back(reply);
-                                     }
-                                     copy.mark = markAfter(std::nullopt, answer->models);
-                                     writeCopy(copy);
-                                     completionBlock(std::move(answer->models), false);
-                                   },
-                                   "quick reply list"});
+                                  PLCompletionStep<ListAnswer>(
+                                      completionBlock.server(), "quick reply list",
+                                      [](platform::Result<ListAnswer> answer, const PLResultCompletion<Replies>& next) {
+                                        if (!answer) return next(answer.error());
+                                        LocalCopy copy;
+                                        for (const auto& reply : answer->array) {
+                                          if (reply.is_object()) copy.replies.push_back(reply);
+                                        }
+                                        copy.mark = markAfter(std::nullopt, answer->models);
+                                        writeCopy(copy);
+                                        next(std::move(answer->models));
+                                      }));
 }
 
 std::shared_ptr<platform::HttpTask> MZQuickReplyService::addReply(const std::optional<std::string>& text,

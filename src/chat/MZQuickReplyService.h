@@ -28,8 +28,8 @@
 class MZQuickReplyService : public MZBaseService {
  public:
   using Replies = std::vector<QuickReplyModel>;
-  // An answer of the list with the copy: the replies, and whether they are the local copy.
-  using ListBlock = std::function<void(platform::Result<Replies> replies, bool fromLocal)>;
+  // The list with the copy: the local copy as the stored answer, then the server's.
+  using ListBlock = PLCachedCompletion<Replies>;
 
   static constexpr PLServiceEndpoint kList{"quick_reply", "GET"};
   static constexpr PLServiceEndpoint kAdd{"quick_reply", "POST"};
@@ -42,10 +42,10 @@ class MZQuickReplyService : public MZBaseService {
   // One list request: the whole list without a mark, else the replies changed since it.
   static std::shared_ptr<platform::HttpTask> getReplyListWithLastTime(std::optional<std::int64_t> mark,
                                                                       PLResultCompletion<Replies> completion);
-  // The list with the local copy. With a copy, `completionBlock` gets it at once (fromLocal true);
-  // with `update` the changes since the mark are then fetched, merged into the copy and answered
-  // (fromLocal false). Without a copy the whole list is fetched and becomes the copy. So the block
-  // runs once or twice; the running request is returned (none when nothing is sent).
+  // The list with the local copy. With a copy, `completionBlock` gets it at once (as the stored
+  // answer); with `update` the changes since the mark are then fetched, merged into the copy and
+  // answered (as the server's), without it the server is not asked. Without a copy the whole list
+  // is fetched and becomes the copy. The running request is returned (none when nothing is sent).
   static std::shared_ptr<platform::HttpTask> getReplyListAndUpdateCache(bool update, ListBlock completionBlock);
   // An empty text is refused at once. The new reply enters the copy at its head once the server
   // confirmed it (when there is a copy file).

@@ -1,6 +1,5 @@
 #include "customers/MZReceivedService.h"
 
-#include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
 MZReceivedService& MZReceivedService::klass() {
@@ -13,12 +12,9 @@ platform::Result<MZUserResponseModel> MZReceivedService::receivedFromReply(const
 }
 
 std::shared_ptr<platform::HttpTask> MZReceivedService::getReceiveFansListWithResult(
-    Stored stored, PLResultCompletion<MZUserResponseModel> result) {
-  auto onStored = [stored = std::move(stored)](platform::Result<MZUserResponseModel> reply) {
-    // Nothing stored yet is no answer at all: the server's reply follows.
-    if (!reply && reply.error().code == PLServiceError::kNoStoredReply) return;
-    if (stored) stored(std::move(reply));
-  };
-  return klass().call<MZUserResponseModel>(kReceived, nlohmann::json::object(), receivedFromReply, std::move(result),
-                                           PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply, onStored);
+    PLCachedCompletion<MZUserResponseModel> result) {
+  // Nothing stored yet is no answer at all: the server's reply follows.
+  return klass().call<MZUserResponseModel>(kReceived, nlohmann::json::object(), receivedFromReply,
+                                           result.quietWhenNothingStored(),
+                                           PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }

@@ -15,11 +15,9 @@
 class MZReceivedService : public MZBaseService {
  public:
   static constexpr PLServiceEndpoint kReceived{"receive/fans/list", "GET"};
-  using Stored = std::function<void(platform::Result<MZUserResponseModel>)>;
 
   static MZReceivedService& klass();
-  // `stored` runs before the call returns, only when a reply is stored.
-  static std::shared_ptr<platform::HttpTask> getReceiveFansListWithResult(Stored stored,
-                                                                          PLResultCompletion<MZUserResponseModel> result);
+  // The stored reply goes to `result` before the call returns, only when one is stored.
+  static std::shared_ptr<platform::HttpTask> getReceiveFansListWithResult(PLCachedCompletion<MZUserResponseModel> result);
   static platform::Result<MZUserResponseModel> receivedFromReply(const nlohmann::json& reply);
 };

@@ -15,16 +15,13 @@ MZUserLevelService& MZUserLevelService::klass() {
 }
 
 std::shared_ptr<platform::HttpTask> MZUserLevelService::getTeamInfoWithPage(std::int64_t page, bool needCache,
-                                                                           Completion resultBlock, Stored stored) {
+                                                                           Completion resultBlock) {
   const nlohmann::json parameters = {{"page_no", page}, {"page_size", kPageSize}, {"order", "asc"}, {"order_by", "list_order"}};
-  if (!needCache) return klass().call<LevelList>(kLevels, parameters, MZUserLevelReplies::levelsFromReply, std::move(resultBlock));
-  auto onStored = [stored = std::move(stored)](platform::Result<LevelList> levels) {
-    // Nothing stored yet is no answer at all: the server's reply follows.
-    if (!levels && levels.error().code == PLServiceError::kNoStoredReply) return;
-    if (stored) stored(std::move(levels));
-  };
-  return klass().call<LevelList>(kLevels, parameters, MZUserLevelReplies::levelsFromReply, std::move(resultBlock),
-                              PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply, onStored);
+  if (!needCache) return klass().call<LevelList>(kLevels, parameters, MZUserLevelReplies::levelsFromReply, resultBlock.server());
+  // Nothing stored yet is no answer at all: the server's reply follows.
+  return klass().call<LevelList>(kLevels, parameters, MZUserLevelReplies::levelsFromReply,
+                                 resultBlock.quietWhenNothingStored(),
+                                 PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }
 
 std::shared_ptr<platform::HttpTask> MZUserLevelService::setTeamInfoWithRuleName(const std::optional<std::string>& name,

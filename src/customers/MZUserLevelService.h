@@ -22,9 +22,7 @@ class MZUserLevelService : public MZOauthEntryService {
   using Levels = std::vector<MZTeamRuleModel>;
   // No list and no error: a reply without its list of cards.
   using LevelList = std::optional<Levels>;
-  using Completion = PLResultCompletion<LevelList>;
-  // The stored first page, handed over before the server's answer.
-  using Stored = std::function<void(platform::Result<LevelList>)>;
+  using Completion = PLCachedCompletion<LevelList>;
   // What adding a level answers: the new card's id and the reply's success flag.
   using Added = MZUserLevelReplies::Added;
   static constexpr PLServiceEndpoint kLevels{"mzv.membercard.freecards/1.0.0/get", "GET"};
@@ -36,10 +34,9 @@ class MZUserLevelService : public MZOauthEntryService {
   static constexpr const char* kBackgroundColour = "#55bd47";
 
   static MZUserLevelService& klass();
-  // With needCache the reply is stored and a stored one goes to `stored` first (only when there
-  // is one); without it nothing is stored or read.
-  static std::shared_ptr<platform::HttpTask> getTeamInfoWithPage(std::int64_t page, bool needCache, Completion resultBlock,
-                                                                 Stored stored = nullptr);
+  // With needCache the reply is stored and a stored one goes to `resultBlock` first (only when
+  // there is one); without it nothing is stored or read.
+  static std::shared_ptr<platform::HttpTask> getTeamInfoWithPage(std::int64_t page, bool needCache, Completion resultBlock);
   // A missing name or order answers the argument error at once and sends nothing (an empty name
   // is sent).
   static std::shared_ptr<platform::HttpTask> setTeamInfoWithRuleName(const std::optional<std::string>& name,

@@ -150,15 +150,15 @@ void MZAccountBalanceController::getShopConnectInfo() {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZAccountBalanceController> weak =
       std::static_pointer_cast<MZAccountBalanceController>(shared_from_this());
-  MZShopService::getShopInfoWithAddStatus(std::nullopt, [weak](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
-    if (fromCache) return;
+  MZShopService::getShopInfoWithAddStatus(std::nullopt, {[weak](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
+    if (origin == PLReplyOrigin::Stored) return;
     auto self = weak.lock();
     if (!self) return;
     self->withdrawalBtn->setEnabled(true);
     MZViewControllerLoader::dismiss();
     if (!info) return MZService::showNotificationwithError(info.error());
     if (auto phone = info->contact_mobile()) self->gotoVerify(*phone);
-  });
+  }, "shop phone for withdrawal"});
 }
 
 void MZAccountBalanceController::gotoVerify(const std::string& phone) {

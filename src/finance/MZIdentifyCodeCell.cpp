@@ -39,7 +39,7 @@ void MZIdentifyCodeCell::sendCodeAction() {
 
 void MZIdentifyCodeCell::sendCode() {
   std::weak_ptr<MZIdentifyCodeCell> weak = weakSelf();
-  MZSMSCodeCenter::sendMeCode(phoneNumber.value_or(""), kBiz, [weak](const platform::Result<void>& sent) {
+  MZSMSCodeCenter::sendMeCode(phoneNumber.value_or(""), kBiz, {[weak](const platform::Result<void>& sent) {
     auto self = weak.lock();
     if (!self) return;
     if (!sent) {
@@ -61,14 +61,14 @@ void MZIdentifyCodeCell::sendCode() {
           self->sendCodeBtn->setTitle(kIdle);
         },
         true);
-  });
+  }, "withdrawal code sent"});
 }
 
 void MZIdentifyCodeCell::getPhoneNumber() {
   std::weak_ptr<MZIdentifyCodeCell> weak = weakSelf();
   // One code request per tap, with the first number found (the stored answer's or the network's).
   auto sent = std::make_shared<bool>(false);
-  MZShopService::getShopInfoWithAddStatus(false, [weak, sent](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
+  MZShopService::getShopInfoWithAddStatus(false, {[weak, sent](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
     auto self = weak.lock();
     if (!self) return;
     if (info) {
@@ -79,8 +79,8 @@ void MZIdentifyCodeCell::getPhoneNumber() {
       }
       return;
     }
-    if (fromCache) return;
+    if (origin == PLReplyOrigin::Stored) return;
     MZService::showNotificationwithError(info.error());
     if (!*sent) self->usable();
-  });
+  }, "shop phone for the code"});
 }

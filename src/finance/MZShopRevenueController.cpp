@@ -416,15 +416,15 @@ void MZShopRevenueController::pAlertVerfying() {
 void MZShopRevenueController::getShopConnectInfo(int target) {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<ViewController> weak = weak_from_this();
-  MZShopService::getShopInfoWithAddStatus(std::nullopt, [weak, target](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
+  MZShopService::getShopInfoWithAddStatus(std::nullopt, {[weak, target](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
     // The stored shop may be old: only the network's phone leads on.
-    if (fromCache) return;
+    if (origin == PLReplyOrigin::Stored) return;
     MZViewControllerLoader::dismiss();
     auto me = std::static_pointer_cast<MZShopRevenueController>(weak.lock());
     if (!me) return;
     if (!info) return MZService::showNotificationwithError(info.error(), "服务器请求错误");
     if (auto phone = info->contact_mobile()) me->gotoVerify(*phone, target);
-  });
+  }, "shop phone for verification"});
 }
 
 void MZShopRevenueController::gotoVerify(const std::string& phone, int target) {

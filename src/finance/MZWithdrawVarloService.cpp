@@ -123,13 +123,16 @@ std::shared_ptr<platform::HttpTask> MZWithdrawVarloService::getSupportBanklistFr
 }
 
 std::shared_ptr<platform::HttpTask> MZWithdrawVarloService::getConsultingInfoWithBlock(ConsultingBlock block) {
-  return klass().call<std::optional<MZConsultingInfo>>(
-      kConsultWay, nlohmann::json::object(), MZFinanceReplies::consulting,
-      {[block](platform::Result<std::optional<MZConsultingInfo>> info) { block(std::move(info)); }, "consulting line"},
-      PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
+  auto answer = ConsultingBlock::fromParts(
       [block](platform::Result<std::optional<MZConsultingInfo>> stored) {
         // Nothing stored yet is no line, not a failure.
-        if (!stored && stored.error().code == PLServiceError::kNoStoredReply) return block(std::optional<MZConsultingInfo>());
-        block(std::move(stored));
-      });
+        if (!stored && stored.error().code == PLServiceError::kNoStoredReply) {
+          return block.stored(std::optional<MZConsultingInfo>());
+        }
+        block.stored(std::move(stored));
+      },
+      block.server());
+  return klass().call<std::optional<MZConsultingInfo>>(kConsultWay, nlohmann::json::object(),
+                                                       MZFinanceReplies::consulting, std::move(answer),
+                                                       PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }

@@ -29,8 +29,8 @@ class MZWithdrawVarloService : public MZOauthEntryService {
   using Accounts = std::vector<MZWithdrawAccountModel>;
   // A change of the accounts: whether the server took it, and the account list after it.
   using AccountsChange = MZFinanceReplies::AccountsChange;
-  // Called twice: the stored line (none when nothing is stored), then the network's.
-  using ConsultingBlock = std::function<void(platform::Result<std::optional<MZConsultingInfo>>)>;
+  // The stored line (none when nothing is stored), then the network's.
+  using ConsultingBlock = PLCachedCompletion<std::optional<MZConsultingInfo>>;
 
   static MZWithdrawVarloService& klass();
   double cacheExpirationTime(const PLTorvaneCache&) const override { return kCacheExpiration; }

@@ -177,11 +177,11 @@ void MZWithdrawalAccountUpdateController::viewWillDisappear(bool animated) {
 void MZWithdrawalAccountUpdateController::loadContactMobile() {
   std::weak_ptr<MZWithdrawalAccountUpdateController> weak =
       std::static_pointer_cast<MZWithdrawalAccountUpdateController>(shared_from_this());
-  MZShopService::getShopInfoWithAddStatus(false, [weak](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
+  MZShopService::getShopInfoWithAddStatus(false, {[weak](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
     auto self = weak.lock();
     if (!self) return;
     if (!info) {
-      if (!fromCache) MZService::showNotificationwithError(info.error());
+      if (origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error());
       return;
     }
     auto phone = info->contact_mobile();
@@ -189,7 +189,7 @@ void MZWithdrawalAccountUpdateController::loadContactMobile() {
     self->phoneNumber = *phone;
     if (self->codeCell && !self->codeCell->phoneNumber) self->codeCell->phoneNumber = *phone;
     self->contactLB->setText("验证码将以短信形式发送至手机" + *phone + "，请注意查收，您可在店铺信息修改联系人手机号");
-  });
+  }, "shop phone for the account change"});
 }
 
 void MZWithdrawalAccountUpdateController::loadSupportBankList() {

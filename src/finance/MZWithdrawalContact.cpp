@@ -36,14 +36,16 @@ void MZWithdrawalContact::build(platform::ViewController& screen, double y) {
 
 void MZWithdrawalContact::getConsultWayEnable() {
   std::weak_ptr<bool> alive = alive_;
-  MZWithdrawVarloService::getConsultingInfoWithBlock([this, alive](platform::Result<std::optional<MZConsultingInfo>> info) {
-    if (!alive.lock()) return;
-    if (info && *info && (*info)->is_enable && !(*info)->contact_number.empty()) {
-      consultingInfo = **info;
-      return showBBSPhoneView(true);
-    }
-    showBBSPhoneView(false);
-  });
+  MZWithdrawVarloService::getConsultingInfoWithBlock(
+      {[this, alive](platform::Result<std::optional<MZConsultingInfo>> info, PLReplyOrigin) {
+         if (!alive.lock()) return;
+         if (info && *info && (*info)->is_enable && !(*info)->contact_number.empty()) {
+           consultingInfo = **info;
+           return showBBSPhoneView(true);
+         }
+         showBBSPhoneView(false);
+       },
+       "consulting line"});
 }
 
 void MZWithdrawalContact::showBBSPhoneView(bool phone) {

@@ -11,6 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Switch.h"
 #include "goods/MZGoodsAlert.h"
+#include "service/PLCompletionStep.h"
 
 namespace {
 
@@ -23,17 +24,18 @@ const std::vector<std::shared_ptr<MZProductCategory>>& childrenOf(const MZProduc
 
 }  // namespace
 
-void MZEditProductViewController::getGoodKindsWithCompleteBlock(
-    std::function<void(const platform::Result<void>& loaded)> block) {
+void MZEditProductViewController::getGoodKindsWithCompleteBlock(PLResultCompletion<void> block) {
   if (cachedGoodKinds) {
     block(platform::success());
     return;
   }
   std::weak_ptr<MZEditProductViewController> weak = self();
-  MZProductService::getProductCategoriesWithBlock(
-      {[weak, block](platform::Result<MZProductService::Categories> list) {
+  MZProductService::getProductCategoriesWithBlock(PLCompletionStep<MZProductService::Categories>(
+      std::move(block), "goods categories",
+      [weak](platform::Result<MZProductService::Categories> list, const PLResultCompletion<void>& block) {
          auto self = weak.lock();
-         if (!self) return;
+         // The form is gone: nobody waits for its categories.
+         if (!self) return block.abandon();
          if (!list) {
            self->cachedGoodKinds.reset();
            block(list.error());
@@ -53,13 +55,12 @@ void MZEditProductViewController::getGoodKindsWithCompleteBlock(
            }
          }
          block(platform::success());
-       },
-       "goods categories"});
+       }));
 }
 
 void MZEditProductViewController::getKindsAndPromotions() {
   std::weak_ptr<MZEditProductViewController> weak = self();
-  getGoodKindsWithCompleteBlock([weak](const platform::Result<void>& loaded) {
+  getGoodKindsWithCompleteBlock({[weak](const platform::Result<void>& loaded) {
     auto self = weak.lock();
     if (!self) return;
     self->isRequestError = !loaded;
@@ -73,7 +74,7 @@ void MZEditProductViewController::getKindsAndPromotions() {
         return;
       }
     }
-  });
+  }, "goods categories of the form"});
 }
 
 void MZEditProductViewController::chooseKindBtn_Clicked() {

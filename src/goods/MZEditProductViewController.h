@@ -31,6 +31,7 @@
 #include "platform/ui/TextViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "ui/PLSmartTableModel.h"
+#include "service/PLResultCompletion.h"
 
 // Creates a goods item or edits one: the form, the picture grid, the checks and the save. Opened
 // modally from "CreateProduct": "createproduct" is a navigation controller holding it, with
@@ -162,7 +163,7 @@ class MZEditProductViewController : public platform::ViewController,
 
   // ---- category, groups and switches
   void getKindsAndPromotions();
-  void getGoodKindsWithCompleteBlock(std::function<void(const platform::Result<void>& loaded)> block);
+  void getGoodKindsWithCompleteBlock(PLResultCompletion<void> block);
   void chooseKindBtn_Clicked();
   void showKindSheet();
   void takeKindChoice();

@@ -167,7 +167,7 @@ void MZProductUserLevelViewController::fetch(const MZListRequest& request,
                                              platform::Completion<platform::Result<std::vector<Entry>>> done) {
   MZUserLevelService::getTeamInfoWithPage(
       static_cast<std::int64_t>(request.page), false,
-      {[done](platform::Result<MZUserLevelService::LevelList> levels) {
+      PLResultCompletion<MZUserLevelService::LevelList>{[done](platform::Result<MZUserLevelService::LevelList> levels) {
          if (!levels) return done(levels.error());
          std::vector<Entry> entries;
          for (const auto& level : levels->value_or(MZUserLevelService::Levels{})) entries.push_back({level.membercard_id, level.name});

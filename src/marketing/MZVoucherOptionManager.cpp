@@ -5,6 +5,7 @@
 #include "platform/foundation/Singletons.h"
 #include "service/MZService.h"
 #include "service/PLServiceError.h"
+#include "service/PLCompletionStep.h"
 
 MZVoucherOptionManager& MZVoucherOptionManager::sharedInstance() {
   static MZVoucherOptionManager* instance = [] {
@@ -26,15 +27,15 @@ std::shared_ptr<MZVoucherOptionModel> MZVoucherOptionManager::getData(Block bloc
 }
 
 void MZVoucherOptionManager::refreshDataFromRemote(Block block) {
-  MZUmpOptionService::getOptionWithBlock(
-      {[block = std::move(block)](platform::Result<std::shared_ptr<MZVoucherOptionModel>> options) {
-         if (!options || !*options) {
-           if (block) block(options ? PLServiceError::replyWithoutFields("voucher options") : options.error());
-           MZService::showNotificationwithError(options ? std::nullopt : std::optional(options.error()), "获取数据失败");
-           return;
-         }
-         sharedInstance().optionModel_ = std::move(options).value();
-         if (block) block(platform::success());
-       },
-       "voucher options"});
+  MZUmpOptionService::getOptionWithBlock(PLCompletionStep<std::shared_ptr<MZVoucherOptionModel>>(
+      std::move(block), "voucher options",
+      [](platform::Result<std::shared_ptr<MZVoucherOptionModel>> options, const Block& took) {
+        if (!options || !*options) {
+          took(options ? PLServiceError::replyWithoutFields("voucher options") : options.error());
+          MZService::showNotificationwithError(options ? std::nullopt : std::optional(options.error()), "获取数据失败");
+          return;
+        }
+        sharedInstance().optionModel_ = std::move(options).value();
+        took(platform::success());
+      }));
 }

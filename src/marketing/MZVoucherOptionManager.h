@@ -5,6 +5,7 @@
 
 #include "marketing/MZVoucherOptionModel.h"
 #include "platform/foundation/Result.h"
+#include "service/PLResultCompletion.h"
 
 // The voucher option lists last received in this process for the chosen shop. Every request asks
 // the server again; the held lists only bridge the time until it answers.
@@ -12,7 +13,7 @@ class MZVoucherOptionManager {
  public:
   static constexpr const char* kShopResetOwner = "marketing";
   // Done once `optionModel` took the new lists, else the refresh's error.
-  using Block = std::function<void(const platform::Result<void>& took)>;
+  using Block = PLResultCompletion<void>;
 
   static MZVoucherOptionManager& sharedInstance();
   // Makes a shop switch forget the lists, so a new shop never sees the old shop's.

@@ -57,13 +57,11 @@ void MZChooseCloseReasonViewController::viewDidLoad() {
   std::weak_ptr<MZChooseCloseReasonViewController> weak =
       std::static_pointer_cast<MZChooseCloseReasonViewController>(shared_from_this());
   MZOrderService::getCloseOrderReasonListWithResultBlock(
-      [weak](std::optional<std::vector<MZCloseReasonModel>> stored) {
-        auto self = weak.lock();
-        if (self && stored && !stored->empty()) self->showReasons(std::move(*stored));
-      },
-      {[weak](platform::Result<std::vector<MZCloseReasonModel>> reasons) {
+      {[weak](platform::Result<std::vector<MZCloseReasonModel>> reasons, PLReplyOrigin origin) {
          auto self = weak.lock();
          if (!self) return;
+         // A stored list that is missing or no longer maps is just nothing to show yet.
+         if (origin == PLReplyOrigin::Stored && !reasons) return;
          if (!reasons) {
            MZService::showNotificationwithError(reasons.error(), std::string("获取数据失败"));
            return;

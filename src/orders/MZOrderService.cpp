@@ -79,12 +79,6 @@ PLResultCompletion<MZTradePage> afterCachedFirstPage(const MZOrderCacheCondition
 }
 
 template <class T>
-std::function<void(platform::Result<T>)> storedHandler(MZOrderService::Stored<T> stored) {
-  if (!stored) return nullptr;
-  return [stored](platform::Result<T> reply) { stored(reply ? std::optional<T>(std::move(reply).value()) : std::nullopt); };
-}
-
-template <class T>
 platform::Result<std::vector<T>> listAt(const nlohmann::json& reply, std::string_view key, const char* what) {
   auto list = platform::fromJsonArray<T>(PLServiceReply::at(reply, {"response", key}));
   if (!list) return platform::Error(list.error()).addContext(what);
@@ -204,18 +198,17 @@ void MZOrderService::loadTradesFromCacheWithCondition(const MZOrderCacheConditio
                                              "cached trades"});
 }
 
-Task MZOrderService::getOrderCategoryWithResultBlock(Stored<std::vector<MZOrderCategory>> stored,
-                                                     PLResultCompletion<std::vector<MZOrderCategory>> completion) {
-  return klass().call<std::vector<MZOrderCategory>>(
-      kCategories, nlohmann::json::object(), categoriesFromReply, std::move(completion),
-      PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply, storedHandler(std::move(stored)));
+Task MZOrderService::getOrderCategoryWithResultBlock(PLCachedCompletion<std::vector<MZOrderCategory>> completion) {
+  return klass().call<std::vector<MZOrderCategory>>(kCategories, nlohmann::json::object(), categoriesFromReply,
+                                                    std::move(completion),
+                                                    PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }
 
-Task MZOrderService::getCloseOrderReasonListWithResultBlock(Stored<std::vector<MZCloseReasonModel>> stored,
-                                                            PLResultCompletion<std::vector<MZCloseReasonModel>> completion) {
-  return klass().call<std::vector<MZCloseReasonModel>>(
-      kCloseReasons, nlohmann::json::object(), closeReasonsFromReply, std::move(completion),
-      PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply, storedHandler(std::move(stored)));
+Task MZOrderService::getCloseOrderReasonListWithResultBlock(
+    PLCachedCompletion<std::vector<MZCloseReasonModel>> completion) {
+  return klass().call<std::vector<MZCloseReasonModel>>(kCloseReasons, nlohmann::json::object(), closeReasonsFromReply,
+                                                       std::move(completion),
+                                                       PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }
 
 Task MZOrderService::getOrderDetailWithOrderId(const std::optional<std::string>& tid,

@@ -43,9 +43,6 @@ class MZOrderService : public MZOauthEntryService {
   using Task = std::shared_ptr<platform::HttpTask>;
   // The cached first page of a list, handed over before the server's page (empty when none is cached).
   using CachedTrades = std::function<void(std::vector<MZOrderModel>)>;
-  // A stored reply of a cached call, handed over before the server's; nothing when none is stored.
-  template <class T>
-  using Stored = std::function<void(std::optional<T>)>;
 
   static MZOrderService& klass();
 
@@ -71,10 +68,9 @@ class MZOrderService : public MZOauthEntryService {
   static void loadTradesFromCacheWithCondition(const MZOrderCacheCondition& condition,
                                                PLResultCompletion<MZTradePage> completion);
 
-  static Task getOrderCategoryWithResultBlock(Stored<std::vector<MZOrderCategory>> stored,
-                                              PLResultCompletion<std::vector<MZOrderCategory>> completion);
-  static Task getCloseOrderReasonListWithResultBlock(Stored<std::vector<MZCloseReasonModel>> stored,
-                                                     PLResultCompletion<std::vector<MZCloseReasonModel>> completion);
+  // The stored list first, then the server's; the server's reply is stored.
+  static Task getOrderCategoryWithResultBlock(PLCachedCompletion<std::vector<MZOrderCategory>> completion);
+  static Task getCloseOrderReasonListWithResultBlock(PLCachedCompletion<std::vector<MZCloseReasonModel>> completion);
   static Task getOrderDetailWithOrderId(const std::optional<std::string>& tid, PLResultCompletion<MZOrderModel> completion);
   static Task updateTradeMemoWithTid(const std::optional<std::string>& tid, const std::optional<std::string>& memo,
                                      PLResultCompletion<bool> completion);

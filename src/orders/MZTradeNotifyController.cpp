@@ -124,11 +124,12 @@ void MZTradeNotifyController::loadTradeData() {
   networkActivity(true);
   std::weak_ptr<MZTradeNotifyController> weak = std::static_pointer_cast<MZTradeNotifyController>(shared_from_this());
   MZTradeNotifyService::getTradeSettingsWithResult(
-      [weak](std::optional<MZTradeNotifyModel> stored) {
-        auto self = weak.lock();
-        if (self && stored) self->show(*stored);
-      },
-      {[weak](platform::Result<MZTradeNotifyModel> settings) {
+      {[weak](platform::Result<MZTradeNotifyModel> settings, PLReplyOrigin origin) {
+         if (origin == PLReplyOrigin::Stored) {
+           auto self = weak.lock();
+           if (self && settings) self->show(*settings);
+           return;
+         }
          networkActivity(false);
          auto self = weak.lock();
          if (!self) return;

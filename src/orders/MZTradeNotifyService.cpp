@@ -36,15 +36,9 @@ nlohmann::json MZTradeNotifyService::updateParameters(std::int32_t type, const M
 }
 
 MZTradeNotifyService::Task MZTradeNotifyService::getTradeSettingsWithResult(
-    std::function<void(std::optional<MZTradeNotifyModel>)> stored, PLResultCompletion<MZTradeNotifyModel> completion) {
-  std::function<void(platform::Result<MZTradeNotifyModel>)> handler;
-  if (stored) {
-    handler = [stored](platform::Result<MZTradeNotifyModel> reply) {
-      stored(reply ? std::optional(std::move(reply).value()) : std::nullopt);
-    };
-  }
+    PLCachedCompletion<MZTradeNotifyModel> completion) {
   return klass().call<MZTradeNotifyModel>(kGet, nlohmann::json::object(), settingsFromReply, std::move(completion),
-                                          PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply, handler);
+                                          PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }
 
 MZTradeNotifyService::Task MZTradeNotifyService::updateTradeSettingWithUpdateSettingType(

@@ -20,10 +20,8 @@ class MZTradeNotifyService : public MZOauthEntryService {
 
   static MZTradeNotifyService& klass();
 
-  // The stored settings go to `stored` first (nothing when none are stored), then the server's to
-  // the completion; the server's reply is stored.
-  static Task getTradeSettingsWithResult(std::function<void(std::optional<MZTradeNotifyModel>)> stored,
-                                         PLResultCompletion<MZTradeNotifyModel> completion);
+  // The stored settings go to the completion first, then the server's; the server's reply is stored.
+  static Task getTradeSettingsWithResult(PLCachedCompletion<MZTradeNotifyModel> completion);
   // Sends the part of the settings the type names; without settings it is refused.
   static Task updateTradeSettingWithUpdateSettingType(std::int32_t type, const std::optional<MZTradeNotifyModel>& settings,
                                                       PLResultCompletion<bool> completion);

@@ -19,6 +19,8 @@
 #include "platform/net/JsonReplyDecoder.h"
 #include "platform/net/MultipartForm.h"
 #include "platform/net/Progress.h"
+#include "service/PLCachedCompletion.h"
+#include "service/PLResultCompletion.h"
 #include "service/PLServiceResponse.h"
 #include "service/PLTorvaneCache.h"
 
@@ -53,8 +55,6 @@ struct PLServiceEndpoint {
 // Reads a checked reply into the operation's result; a pure function, tested on fixture replies.
 template <class T>
 using PLReplyMapper = std::function<platform::Result<T>(const nlohmann::json& reply)>;
-template <class T>
-using PLResultCompletion = platform::Completion<platform::Result<T>>;
 
 // A hook every concrete service must override was left alone: a programming fault.
 class PLNeedsOverriding : public std::logic_error {
@@ -121,23 +121,30 @@ class PLTorvaneService {
   // The one road of a service operation: the reply check, the token check and the cache policy as
   // for a data task, then `mapper` on the reply. The completion runs once: synchronously for a
   // request that cannot be built, else on the main loop; a cancelled task drops it silently.
-  // A policy that delivers stored replies hands the stored one, mapped, to `stored` first (an error
-  // when nothing is stored); with kNoNetwork the stored one is the completion's answer.
+  // With kNoNetwork the stored reply is the completion's answer (an error when nothing is stored).
   template <class T>
   std::shared_ptr<platform::HttpTask> call(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
                                            PLReplyMapper<T> mapper, PLResultCompletion<T> completion,
-                                           PLTorvaneCachePolicy cachePolicy = PLCachePolicy::kNetworkOnly,
-                                           std::function<void(platform::Result<T>)> stored = nullptr) const {
+                                           PLTorvaneCachePolicy cachePolicy = PLCachePolicy::kNetworkOnly) const {
+    return call<T>(endpoint, parameters, std::move(mapper), PLCachedCompletion<T>(std::move(completion)), cachePolicy);
+  }
+  // The same road for a policy that delivers the stored reply and then asks the server: the stored
+  // one, mapped (an error when nothing is stored), goes to `completion.stored` first.
+  template <class T>
+  std::shared_ptr<platform::HttpTask> call(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
+                                           PLReplyMapper<T> mapper, PLCachedCompletion<T> completion,
+                                           PLTorvaneCachePolicy cachePolicy) const {
     auto map = [mapper = std::move(mapper)](platform::Result<nlohmann::json> reply) -> platform::Result<T> {
       if (!reply) return std::move(reply).error();
       return mapper(*reply);
     };
     CallHandlers handlers;
-    handlers.answer = [map, completion](platform::Result<nlohmann::json> reply) { completion(map(std::move(reply))); };
-    handlers.drop = [completion] { completion.abandon(); };
-    if (stored) {
-      handlers.stored = [map, stored = std::move(stored)](platform::Result<nlohmann::json> reply) {
-        stored(map(std::move(reply)));
+    const auto& server = completion.server();
+    handlers.answer = [map, server](platform::Result<nlohmann::json> reply) { server(map(std::move(reply))); };
+    handlers.drop = [server] { server.abandon(); };
+    if (completion.hearsStored()) {
+      handlers.stored = [map, completion](platform::Result<nlohmann::json> reply) {
+        completion.stored(map(std::move(reply)));
       };
     }
     return startCall(endpoint, parameters, cachePolicy, std::move(handlers));

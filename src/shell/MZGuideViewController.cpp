@@ -52,13 +52,14 @@ void MZGuideViewController::viewDidLoad() {
   auto snapshot = std::make_shared<platform::View>(platform::Screen::main().bounds());
   std::weak_ptr<MZGuideViewController> weak = std::static_pointer_cast<MZGuideViewController>(shared_from_this());
   splashViewController_ = std::make_shared<MZSplashViewController>(snapshot, [weak](MZSplashViewController&) {
-    MZKeyChainController::sharedInstance()->updateExpireToken([weak](const platform::Result<void>&) {
-      auto self = weak.lock();
-      if (!self) return;
-      self->afterSplash_ = true;
-      self->addShowcaseView();
-      self->checkCredentials();
-    });
+    MZKeyChainController::sharedInstance()->updateExpireToken({[weak](const platform::Result<void>&) {
+                                                                 auto self = weak.lock();
+                                                                 if (!self) return;
+                                                                 self->afterSplash_ = true;
+                                                                 self->addShowcaseView();
+                                                                 self->checkCredentials();
+                                                               },
+                                                               "token refresh after the splash"});
   });
   splashViewController_->view()->setFrame(view()->bounds());
   splashViewController_->view()->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);

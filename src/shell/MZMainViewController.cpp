@@ -398,11 +398,11 @@ void MZMainViewController::getUserAvatar() {
 }
 
 void MZMainViewController::getTeamLogo() {
-  MZShopService::getShopInfoWithAddStatus(std::nullopt, [](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
+  MZShopService::getShopInfoWithAddStatus(std::nullopt, {[](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
     if (info) {
       MZKeyChainController::sharedInstance()->saveTeamLogo(info->logo());
       return;
     }
-    if (!fromCache) MZService::showNotificationwithError(info.error(), "服务器请求错误");
-  });
+    if (origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error(), "服务器请求错误");
+  }, "shop logo"});
 }

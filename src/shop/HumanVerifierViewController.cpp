@@ -549,7 +549,7 @@ void Self::sendMeCodeAction() {
     auto s = weak.lock();
     if (!s || index != 0) return;
     s->sendCodeButton->setEnabled(false);
-    MZSMSCodeCenter::sendMeCode(phone, kCodeBiz, [weak](const platform::Result<void>& sent) {
+    MZSMSCodeCenter::sendMeCode(phone, kCodeBiz, {[weak](const platform::Result<void>& sent) {
       auto s = weak.lock();
       if (!s) return;
       if (!sent) {
@@ -562,7 +562,7 @@ void Self::sendMeCodeAction() {
       s->codeTimer_ = platform::RunLoop::main().schedule(std::chrono::seconds(1), [weak] {
         if (auto s = weak.lock()) s->codeTick();
       }, true);
-    });
+    }, "verifier code sent"});
   });
 }
 
@@ -581,7 +581,7 @@ void Self::commitAction() {
   if (!verifierBeforeUpload()) return;
   commitActionButton->setEnabled(false);
   std::weak_ptr<Self> weak = self();
-  MZSMSCodeCenter::verifySMSCode(shopMobile, codeTF->text(), kCodeBiz, [weak](const platform::Result<bool>& valid) {
+  MZSMSCodeCenter::verifySMSCode(shopMobile, codeTF->text(), kCodeBiz, {[weak](const platform::Result<bool>& valid) {
     auto s = weak.lock();
     if (!s) return;
     if (!valid || !*valid) {
@@ -590,7 +590,7 @@ void Self::commitAction() {
       return;
     }
     s->beginUploadAndVerify();
-  });
+  }, "verifier code checked"});
 }
 
 void Self::showProblem(const std::string& message) { PLAlertView::showAlertViewWithTitle("", message, "知道了", {}, nullptr); }

@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "service/MZService.h"
 #include "shop/MZAddressService.h"
+#include "service/PLCompletionStep.h"
 
 namespace {
 
@@ -78,22 +79,19 @@ platform::Result<AreaModel> MZAddressPicker::loadBundledAreas() {
   return AreaModel::fromArchive(*json);
 }
 
-void MZAddressPicker::fetchAllAddressWithCompletionBlock(std::function<void(std::optional<platform::Error>)> completion) {
+void MZAddressPicker::fetchAllAddressWithCompletionBlock(PLResultCompletion<void> completion) {
   MZAddressService::getAllAddressInfoFromCache(
-      false, {[completion](platform::Result<AreaModel> tree) {
-                if (!tree) {
-                  if (completion) completion(tree.error());
-                  return;
-                }
-                // A list without provinces never takes the place of a tree that has them.
-                auto shared = sharedAddressPicker();
-                if (!tree->empty() || shared->areaInfo.empty()) shared->areaInfo = std::move(*tree);
-                if (completion) completion(std::nullopt);
-              },
-              "region list"});
+      false, PLCompletionStep<AreaModel>(std::move(completion), "region list",
+                                         [](platform::Result<AreaModel> tree, const PLResultCompletion<void>& done) {
+                                           if (!tree) return done(tree.error());
+                                           // A list without provinces never takes the place of a tree that has them.
+                                           auto shared = sharedAddressPicker();
+                                           if (!tree->empty() || shared->areaInfo.empty()) shared->areaInfo = std::move(*tree);
+                                           done(platform::success());
+                                         }));
 }
 
-void MZAddressPicker::fetchAllAddressAndWriteToFile() { fetchAllAddressWithCompletionBlock(nullptr); }
+void MZAddressPicker::fetchAllAddressAndWriteToFile() { fetchAllAddressWithCompletionBlock({}); }
 
 void MZAddressPicker::fetchAddressWithProvinceId(
     long long provinceId, long long cityId, long long blockId,
@@ -152,12 +150,13 @@ void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platfo
   if (!areaInfo.empty()) return showPickerInController(controller);
   std::weak_ptr<MZAddressPicker> weak = weak_from_this();
   std::weak_ptr<platform::ViewController> weakController = controller;
-  fetchAllAddressWithCompletionBlock([weak, weakController](std::optional<platform::Error> error) {
-    if (error) return MZService::showNotificationwithError(error, "服务器请求错误");
-    auto self = weak.lock();
-    auto controller = weakController.lock();
-    if (self && controller) self->showPickerInController(controller);
-  });
+  fetchAllAddressWithCompletionBlock({[weak, weakController](platform::Result<void> fetched) {
+                                        if (!fetched) return MZService::showNotificationwithError(fetched.error(), "服务器请求错误");
+                                        auto self = weak.lock();
+                                        auto controller = weakController.lock();
+                                        if (self && controller) self->showPickerInController(controller);
+                                      },
+                                      "regions for the picker"});
 }
 
 void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller,

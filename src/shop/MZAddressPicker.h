@@ -10,6 +10,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/ViewController.h"
 #include "shop/MZRegionTree.h"
+#include "service/PLResultCompletion.h"
 
 // The shared province, city and district wheel in an action sheet, and the lookups over its tree.
 // The tree comes from the stored region list, else from the bundled "areas" resource; with neither
@@ -41,7 +42,7 @@ class MZAddressPicker : public platform::PickerViewDataSource,
   void setAddressResultBlock(ResultBlock block) { AddressResultBlock = std::move(block); }
 
   // The whole list from the network, stored; a list with provinces becomes the shared tree.
-  static void fetchAllAddressWithCompletionBlock(std::function<void(std::optional<platform::Error>)> completion);
+  static void fetchAllAddressWithCompletionBlock(PLResultCompletion<void> completion);
   static void fetchAllAddressAndWriteToFile();
   // Looks the three ids (low 32 bits, signed) up in the shared tree; answers before it returns.
   static void fetchAddressWithProvinceId(long long provinceId, long long cityId, long long blockId,

@@ -20,7 +20,7 @@ MZAddressService& MZAddressService::klass() {
 
 std::shared_ptr<platform::HttpTask> MZAddressService::getAreaInfoWithRegionId(
     const std::string& regionId, const std::string& parentId, long long level, PLTorvaneCachePolicy cachePolicy,
-    PLResultCompletion<nlohmann::json> completion, std::function<void(platform::Result<nlohmann::json>)> stored) {
+    PLResultCompletion<nlohmann::json> completion) {
   const bool needsParent = static_cast<unsigned long long>(level) >= 2;
   if ((level == 4 && regionId.empty()) || (needsParent && parentId.empty())) {
     completion(PLServiceError::argumentError());
@@ -42,14 +42,7 @@ std::shared_ptr<platform::HttpTask> MZAddressService::getAreaInfoWithRegionId(
         "stored regions");
     return klass().call<nlohmann::json>(kRegions, parameters, response, std::move(fromStore), cachePolicy);
   }
-  std::function<void(platform::Result<nlohmann::json>)> first;
-  if (stored) {
-    first = [stored = std::move(stored)](platform::Result<nlohmann::json> answer) {
-      if (!answer && answer.error().code == PLServiceError::kNoStoredReply) return stored(nlohmann::json());
-      stored(std::move(answer));
-    };
-  }
-  return klass().call<nlohmann::json>(kRegions, parameters, response, std::move(completion), cachePolicy, std::move(first));
+  return klass().call<nlohmann::json>(kRegions, parameters, response, std::move(completion), cachePolicy);
 }
 
 std::shared_ptr<platform::HttpTask> MZAddressService::getAllAddressInfoFromCache(bool fromCache,

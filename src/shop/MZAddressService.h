@@ -19,12 +19,11 @@ class MZAddressService : public MZOauthEntryService {
   // The reply's "response" object for one region query (null when the stored reply a cache-only
   // policy asked for is missing). Level 4 needs the region id; every level from 2 up needs the
   // parent id, a negative level counting as a large one: a missing one is the argument error,
-  // answered before the call returns, and nothing is sent. `stored` receives the stored reply first
-  // when the policy delivers one and still asks the network.
-  static std::shared_ptr<platform::HttpTask> getAreaInfoWithRegionId(
-      const std::string& regionId, const std::string& parentId, long long level, PLTorvaneCachePolicy cachePolicy,
-      PLResultCompletion<nlohmann::json> completion,
-      std::function<void(platform::Result<nlohmann::json>)> stored = nullptr);
+  // answered before the call returns, and nothing is sent.
+  static std::shared_ptr<platform::HttpTask> getAreaInfoWithRegionId(const std::string& regionId,
+                                                                     const std::string& parentId, long long level,
+                                                                     PLTorvaneCachePolicy cachePolicy,
+                                                                     PLResultCompletion<nlohmann::json> completion);
   // The whole tree: from the stored reply only (answered before the call returns; nothing stored
   // is an empty tree), or from the network, storing the reply.
   static std::shared_ptr<platform::HttpTask> getAllAddressInfoFromCache(bool fromCache,

@@ -103,9 +103,9 @@ void MZShopInfoViewController::viewDidLoad() {
     loadShopInfo();
   } else {
     std::weak_ptr<MZShopInfoViewController> weak = self();
-    MZShopService::getShopInfoWithAddStatus(true, [weak](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
-      if (auto s = weak.lock()) s->takeRecord(info, fromCache);
-    });
+    MZShopService::getShopInfoWithAddStatus(true, {[weak](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
+      if (auto s = weak.lock()) s->takeRecord(info, origin == PLReplyOrigin::Stored);
+    }, "shop record"});
     statusLoaded = true;
   }
 }
@@ -124,9 +124,9 @@ void MZShopInfoViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   if (!statusLoaded) {
     // Renews the stored record only; what the screen shows stays.
-    MZShopService::getShopInfoWithAddStatus(true, [](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
-      if (!info && !fromCache) MZService::showNotificationwithError(info.error(), kServerError);
-    });
+    MZShopService::getShopInfoWithAddStatus(true, {[](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
+      if (!info && origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error(), kServerError);
+    }, "shop status"});
   }
   statusLoaded = false;
 }
@@ -406,17 +406,16 @@ void MZShopInfoViewController::uploadLogo(const std::shared_ptr<platform::Image>
 
 void MZShopInfoViewController::updateOver(bool logoChanged) {
   std::weak_ptr<MZShopInfoViewController> weak = self();
-  MZShopService::getShopInfoWithAddStatus(std::nullopt, [weak, logoChanged](platform::Result<MZShopService::ShopInfo> info,
-                                                                            bool fromCache) {
+  MZShopService::getShopInfoWithAddStatus(std::nullopt, {[weak, logoChanged](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
     // Only an answer that carries a record says what the logo is: a missing stored record, or a
     // failed read, leaves the stored logo address as it was.
     if (!info) {
-      if (!fromCache) MZService::showNotificationwithError(info.error(), kServerError);
+      if (origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error(), kServerError);
       return;
     }
     MZKeyChainController::sharedInstance()->saveTeamLogo(info->logo());
     platform::NotificationCenter::defaultCenter().post(kReloadLeftImg);
     auto s = weak.lock();
     if (s && s->overBlock) s->overBlock(logoChanged, std::nullopt);
-  });
+  }, "shop logo after the change"});
 }

@@ -198,18 +198,18 @@ void MZShopManagerController::viewDidLayoutSubviews() {
 
 void MZShopManagerController::getShopInfo() {
   std::weak_ptr<MZShopManagerController> weak = std::static_pointer_cast<MZShopManagerController>(shared_from_this());
-  MZShopService::getShopInfoWithAddStatus(true, [weak](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
+  MZShopService::getShopInfoWithAddStatus(true, {[weak](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
     auto screen = weak.lock();
     if (!screen) return;
     if (!info) {
-      if (!fromCache) MZService::showNotificationwithError(info.error(), std::string("服务器请求错误"));
+      if (origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error(), std::string("服务器请求错误"));
       return;
     }
     screen->shopInfo = std::move(info).value();
     if (screen->shopDescLB) screen->shopDescLB->setText(screen->shopInfo->text("intro"));
     screen->setShopAddress();
     screen->tableView->reloadData();
-  });
+  }, "shop record"});
 }
 
 void MZShopManagerController::handleDataChanged() {

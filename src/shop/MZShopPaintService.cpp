@@ -28,17 +28,14 @@ std::shared_ptr<platform::HttpTask> listCall(const PLServiceEndpoint& endpoint, 
   networkIndicator(true);
   return MZShopPaintService::klass().call<T>(
       endpoint, parameters, std::move(mapper),
-      {[block](platform::Result<T> answer) {
-         networkIndicator(false);
-         block(std::move(answer), false);
-       },
-       what},
-      MZShopPaintService::kListPolicy, [block](platform::Result<T> stored) {
-        // Nothing stored yet is no answer; the network's follows.
-        if (!stored) return;
-        networkIndicator(false);
-        block(std::move(stored), true);
-      });
+      PLCachedCompletionStep<T>(std::move(block), what,
+                                [](platform::Result<T> answer, PLReplyOrigin origin, const PLCachedCompletion<T>& next) {
+                                  // Nothing stored yet is no answer; the network's follows.
+                                  if (origin == PLReplyOrigin::Stored && !answer) return;
+                                  networkIndicator(false);
+                                  next(std::move(answer), origin);
+                                }),
+      MZShopPaintService::kListPolicy);
 }
 
 }  // namespace

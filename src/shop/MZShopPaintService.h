@@ -61,9 +61,9 @@ class MZShopPaintService : public MZOauthEntryService {
   static constexpr const char* kWideSize = "16x9";
   static constexpr const char* kNarrowSize = "16x5";
 
-  // Called once per delivery: a stored reply first (fromCache true) when one exists, then the network's.
+  // A stored reply first when one exists and maps, then the network's.
   template <class T>
-  using ListBlock = std::function<void(platform::Result<T>, bool fromCache)>;
+  using ListBlock = PLCachedCompletion<T>;
 
   static MZShopPaintService& klass();
 

@@ -11,6 +11,7 @@
 #include "platform/foundation/Bundle.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
+#include "service/PLCompletionStep.h"
 
 double MZShopService::secondsToMidnight(platform::TimePoint created) {
   auto formatter = platform::DateFormatter::make("HH:mm:ss");
@@ -58,22 +59,22 @@ std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std:
                                                                             ResultBlock block) {
   const auto teamId = MZKeyChainController::sharedInstance()->team_id;
   if (!teamId) {
-    block(PLServiceError::argumentError(), false);
+    block.server()(PLServiceError::argumentError());
     return nullptr;
   }
   nlohmann::json parameters = {
       {"shop_id", std::to_string(*teamId)}, {"version", platform::Bundle::main().shortVersion}, {"type", "ios"}};
   if (addStatus.value_or(false)) parameters["add_status"] = "true";
-  return klass().call<ShopInfo>(
-      kGet, parameters, shopInfoFromReply,
-      {[block](platform::Result<ShopInfo> info) { block(std::move(info), false); }, "shop information"},
-      PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
+  auto answer = ResultBlock::fromParts(
       [block](platform::Result<ShopInfo> stored) {
         // Nothing stored yet answers as a stored reply without a record would: callers ignore
         // errors from the store, and the fresh reply follows.
         if (!stored && stored.error().code == PLServiceError::kNoStoredReply) stored = shopInfoFromReply(nlohmann::json());
-        block(std::move(stored), true);
-      });
+        block.stored(std::move(stored));
+      },
+      block.server());
+  return klass().call<ShopInfo>(kGet, parameters, shopInfoFromReply, std::move(answer),
+                                PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply);
 }
 
 std::shared_ptr<platform::HttpTask> MZShopService::updateShopAvatarWitgShopId(std::optional<std::int64_t> shopId,
@@ -112,18 +113,20 @@ platform::Result<bool> MZShopService::securedFromReply(const nlohmann::json& rep
 
 void MZShopService::getGuarantInfoWithResult(GuaranteeBlock block) {
   const auto teamId = MZKeyChainController::sharedInstance()->team_id;
-  if (!teamId) return block(PLServiceError::argumentError(), false);
+  if (!teamId) return block.server()(PLServiceError::argumentError());
   const nlohmann::json parameters = {{"shop_id", std::to_string(*teamId)}, {"add_status", 1}};
-  klass().call<bool>(
-      kSecured, parameters, securedFromReply,
-      {[block, parameters](platform::Result<bool> stored) {
-         if (stored || stored.error().code != PLServiceError::kNoStoredReply) return block(std::move(stored), true);
-         klass().call<bool>(kSecured, parameters, securedFromReply,
-                            {[block](platform::Result<bool> fresh) { block(std::move(fresh), false); }, "secured flag"},
-                            PLCachePolicy::kStoreReply);
-       },
-       "stored secured flag"},
-      PLCachePolicy::kDeliverUnexpiredStored | PLCachePolicy::kNoNetwork);
+  klass().call<bool>(kSecured, parameters, securedFromReply,
+                     PLCompletionStep<bool>(block.server(), "stored secured flag",
+                                            [block, parameters](platform::Result<bool> stored,
+                                                                const PLResultCompletion<bool>& server) {
+                                              if (stored || stored.error().code != PLServiceError::kNoStoredReply) {
+                                                block.stored(std::move(stored));
+                                                return server.abandon();
+                                              }
+                                              klass().call<bool>(kSecured, parameters, securedFromReply, server,
+                                                                 PLCachePolicy::kStoreReply);
+                                            }),
+                     PLCachePolicy::kDeliverUnexpiredStored | PLCachePolicy::kNoNetwork);
 }
 
 const platform::JsonModel<MZWXSettingModel>& MZWXSettingModel::jsonModel() {

@@ -23,9 +23,9 @@ class MZShopService : public MZOauthEntryService {
   static constexpr PLServiceEndpoint kSecured{"mzv.shop/1.0.0/get"};
 
   using ShopInfo = MZNewShopInfoModel;
-  // The information, an error, and whether the answer is the stored reply. Every read answers
-  // twice: the store first (with nothing stored, the record's mapping error), then the network.
-  using ResultBlock = std::function<void(platform::Result<ShopInfo>, bool fromCache)>;
+  // Every read answers twice: the store first (with nothing stored, the record's mapping error),
+  // then the network.
+  using ResultBlock = PLCachedCompletion<ShopInfo>;
 
   static MZShopService& klass();
 
@@ -51,7 +51,8 @@ class MZShopService : public MZOauthEntryService {
                                                                        std::shared_ptr<platform::Progress>* progress,
                                                                        PLResultCompletion<bool> block);
 
-  using GuaranteeBlock = std::function<void(platform::Result<bool> secured, bool fromCache)>;
+  // The fresh stored answer alone (the server is then not asked), else the server's.
+  using GuaranteeBlock = PLCachedCompletion<bool>;
   static void getGuarantInfoWithResult(GuaranteeBlock block);
 
   // A stored reply of this service stays valid until the next local midnight after it was stored.

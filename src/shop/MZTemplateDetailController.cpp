@@ -361,7 +361,7 @@ void MZTemplateChooseBGController::viewDidLoad() {
 void MZTemplateChooseBGController::loadImageUrls() {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZTemplateChooseBGController> weak = std::static_pointer_cast<MZTemplateChooseBGController>(shared_from_this());
-  MZShopPaintService::getShopBgListIfWideSize(is_flower_template, [weak](platform::Result<std::vector<std::string>> urls, bool) {
+  MZShopPaintService::getShopBgListIfWideSize(is_flower_template, {[weak](platform::Result<std::vector<std::string>> urls, PLReplyOrigin) {
     MZViewControllerLoader::dismiss();
     if (!urls) {
       MZErrorToast::show(urls.error());
@@ -373,7 +373,7 @@ void MZTemplateChooseBGController::loadImageUrls() {
     self->layoutGrid();
     self->tableView->reloadData();
     self->collectionV->reloadData();
-  });
+  }, "header backgrounds"});
 }
 
 std::shared_ptr<platform::TableViewCell> MZTemplateChooseBGController::cellForRow(platform::TableView&,

@@ -55,14 +55,14 @@ std::shared_ptr<Screen> made(const char* identifier) {
 template <class Screen>
 void sendCode(const std::shared_ptr<Screen>& screen, const std::string& phone) {
   std::weak_ptr<Screen> weak = screen;
-  MZSMSCodeCenter::sendMeCode(phone, kPhoneChangeBiz, [weak](const platform::Result<void>& sent) {
+  MZSMSCodeCenter::sendMeCode(phone, kPhoneChangeBiz, {[weak](const platform::Result<void>& sent) {
     if (!sent) return MZNotificationManager::showNotificationwith(sent.error().message);
     MZNotificationManager::showNotificationwith("验证码已发送");
     auto s = weak.lock();
     if (!s) return;
     s->smsCodeTF->becomeFirstResponder();
     s->countdown->startCount();
-  });
+  }, "old phone code sent"});
 }
 
 }  // namespace
@@ -165,7 +165,7 @@ void MZUnbundCodeController::unbundAction() {
   std::weak_ptr<MZUnbundCodeController> weak = std::static_pointer_cast<MZUnbundCodeController>(shared_from_this());
   MZSMSCodeCenter::verifySMSCode(
       phoneLB->text(), smsCodeTF->text(), kPhoneChangeBiz,
-      [weak](const platform::Result<bool>& valid) {
+      {[weak](const platform::Result<bool>& valid) {
         auto s = weak.lock();
         if (!s) return;
         s->unbundBtn->setEnabled(true);
@@ -175,7 +175,7 @@ void MZUnbundCodeController::unbundAction() {
         if (!next) return;
         next->overBlock = s->overBlock;
         if (auto nav = s->navigationController()) nav->pushViewController(next, true);
-      });
+      }, "old phone code checked"});
 }
 
 // ---- step 3 ----
@@ -217,13 +217,13 @@ void MZBundNewPhoneController::okAction() {
   std::weak_ptr<MZBundNewPhoneController> weak = std::static_pointer_cast<MZBundNewPhoneController>(shared_from_this());
   MZSMSCodeCenter::verifySMSCode(
       PhoneTF->text(), smsCodeTF->text(), kPhoneChangeBiz,
-      [weak](const platform::Result<bool>& valid) {
+      {[weak](const platform::Result<bool>& valid) {
         auto s = weak.lock();
         if (!s) return;
         if (!valid) return MZNotificationManager::showNotificationwith(valid.error().message);
         if (!*valid) return MZNotificationManager::showNotificationwith(kWrongCode);
         s->updateShopTel();
-      });
+      }, "new phone code checked"});
 }
 
 void MZBundNewPhoneController::updateShopTel() {

@@ -677,7 +677,7 @@ void VerifierViewController::sendMeCodeAction(const std::shared_ptr<platform::Bu
     countdown.button = weakSender;
     countdown.running = true;
     if (auto button = weakSender.lock()) button->setEnabled(false);
-    MZSMSCodeCenter::sendMeCode(phone, kCodeBiz, [weak, way](const platform::Result<void>& sent) {
+    MZSMSCodeCenter::sendMeCode(phone, kCodeBiz, {[weak, way](const platform::Result<void>& sent) {
       auto self = weak.lock();
       if (!self) return;
       auto& countdown = self->countdowns_[static_cast<std::size_t>(way)];
@@ -693,7 +693,7 @@ void VerifierViewController::sendMeCodeAction(const std::shared_ptr<platform::Bu
       countdown.timer = platform::RunLoop::main().schedule(std::chrono::seconds(1), [weak, way] {
         if (auto self = weak.lock()) self->codeTick(way);
       }, true);
-    });
+    }, "verifier code sent"});
   });
 }
 
@@ -728,7 +728,7 @@ void VerifierViewController::verifierCodeNum(const std::shared_ptr<platform::But
   const std::string code = way == 0 ? companyCodeStr : way == 2 ? personCodeStr : std::string();
   std::weak_ptr<VerifierViewController> weak = self();
   std::weak_ptr<platform::Button> button = sender;
-  MZSMSCodeCenter::verifySMSCode(codePhone(), code, kCodeBiz, [weak, button, way](const platform::Result<bool>& result) {
+  MZSMSCodeCenter::verifySMSCode(codePhone(), code, kCodeBiz, {[weak, button, way](const platform::Result<bool>& result) {
     if (auto b = button.lock()) b->setEnabled(true);
     auto self = weak.lock();
     if (!self) return;
@@ -737,7 +737,7 @@ void VerifierViewController::verifierCodeNum(const std::shared_ptr<platform::But
     // The way whose code was checked goes on, whatever the segments show by now.
     if (way == 0) self->beginUploadAndVerify();
     else if (way == 2) self->showPayNotice();
-  });
+  }, "verifier code checked"});
 }
 
 // ---- Skipping and leaving

@@ -259,9 +259,10 @@ void TempletController::viewWillAppear(bool animated) {
 
 void TempletController::loadData() {
   std::weak_ptr<TempletController> weak = std::static_pointer_cast<TempletController>(shared_from_this());
-  MZShopPaintService::getTemplateListIsNewShop(isSolutionMode(), [weak](platform::Result<MZDecorList> list, bool) {
-    if (auto self = weak.lock()) self->takeList(std::move(list));
-  });
+  MZShopPaintService::getTemplateListIsNewShop(isSolutionMode(), {[weak](platform::Result<MZDecorList> list, PLReplyOrigin) {
+                                                                   if (auto self = weak.lock()) self->takeList(std::move(list));
+                                                                 },
+                                                                 "decoration templates"});
 }
 
 void TempletController::takeList(platform::Result<MZDecorList> list) {

@@ -1,5 +1,6 @@
 #include "stats/MZDashboardService.h"
 
+#include "service/PLCompletionStep.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 #include "service/MZServiceEnvironment.h"
@@ -18,14 +19,14 @@ std::shared_ptr<platform::HttpTask> MZDashboardService::getDataDashboardWithBloc
 }
 
 std::shared_ptr<platform::HttpTask> MZDashboardService::httpGetDataDashboardForDate(
-    const std::string&, std::function<void(std::optional<MZDataDashboard>)> complete) {
-  return getDataDashboardWithBlock({[complete](platform::Result<MZDataDashboard> answer) {
-                                      if (!answer) {
-                                        const auto& error = answer.error();
-                                        MZServiceEnvironment::showToast(
-                                            PLServiceError::isServerResponseError(error) ? error.message : "服务器请求错误");
-                                      }
-                                      if (complete) complete(answer ? std::optional(std::move(*answer)) : std::nullopt);
-                                    },
-                                    "common dashboard"});
+    const std::string&, PLResultCompletion<MZDataDashboard> complete) {
+  return getDataDashboardWithBlock(PLCompletionStep<MZDataDashboard>(
+      std::move(complete), "common dashboard",
+      [](platform::Result<MZDataDashboard> answer, const PLResultCompletion<MZDataDashboard>& next) {
+        if (!answer) {
+          const auto& error = answer.error();
+          MZServiceEnvironment::showToast(PLServiceError::isServerResponseError(error) ? error.message : "服务器请求错误");
+        }
+        next(std::move(answer));
+      }));
 }

@@ -22,8 +22,8 @@ class MZDashboardService : public MZOauthEntryService {
 
   static std::shared_ptr<platform::HttpTask> getDataDashboardWithBlock(PLResultCompletion<MZDataDashboard> block);
   // As above; without a dashboard it shows a toast (the server's text, else "服务器请求错误")
-  // and always answers the block, with the dashboard or nothing. The date is not sent.
-  static std::shared_ptr<platform::HttpTask> httpGetDataDashboardForDate(
-      const std::string& date, std::function<void(std::optional<MZDataDashboard>)> complete);
+  // and answers the block with the dashboard or the error. The date is not sent.
+  static std::shared_ptr<platform::HttpTask> httpGetDataDashboardForDate(const std::string& date,
+                                                                         PLResultCompletion<MZDataDashboard> complete);
   static platform::Result<MZDataDashboard> dashboardFromReply(const nlohmann::json& reply);
 };

@@ -26,33 +26,29 @@ std::shared_ptr<platform::HttpTask> MZOverviewService::getOverviewDataWithResult
     std::function<void(DashboardAnswer)> result) {
   return klass().call<MZOverviewModel>(
       kDashboard, {{"fields", kDashboardFields}}, dashboardFromReply,
-      {[result](platform::Result<MZOverviewModel> fresh) {
+      {[result](platform::Result<MZOverviewModel> answer, PLReplyOrigin origin) {
          if (!result) return;
-         if (fresh) return result({std::move(*fresh), false, std::nullopt});
-         result({std::nullopt, false, fresh.error()});
+         // A stored reply that is missing or does not map is just no model yet.
+         if (origin == PLReplyOrigin::Stored) {
+           return result({answer ? std::optional(std::move(*answer)) : std::nullopt, true, std::nullopt});
+         }
+         if (answer) return result({std::move(*answer), false, std::nullopt});
+         result({std::nullopt, false, answer.error()});
        },
        "shop dashboard"},
-      kStoredThenServer,
-      [result](platform::Result<MZOverviewModel> stored) {
-        // A stored reply that is missing or does not map is just no model yet.
-        if (!result) return;
-        result({stored ? std::optional(std::move(*stored)) : std::nullopt, true, std::nullopt});
-      });
+      kStoredThenServer);
 }
 
 std::shared_ptr<platform::HttpTask> MZOverviewService::getOverviewNoticeWithResult(std::function<void(NoticeAnswer)> result) {
   return klass().call<nlohmann::json>(
       kNotice, nlohmann::json::object(), noticeFromReply,
-      {[result](platform::Result<nlohmann::json> fresh) {
+      {[result](platform::Result<nlohmann::json> answer, PLReplyOrigin origin) {
          if (!result) return;
+         if (origin == PLReplyOrigin::Stored) return result({answer ? std::move(*answer) : nlohmann::json(), true, std::nullopt});
          // After a failure the banner's test for "is_show" must fail: an empty notice, not nothing.
-         if (fresh) return result({std::move(*fresh), false, std::nullopt});
-         result({nlohmann::json::object(), false, fresh.error()});
+         if (answer) return result({std::move(*answer), false, std::nullopt});
+         result({nlohmann::json::object(), false, answer.error()});
        },
        "emergency notice"},
-      kStoredThenServer,
-      [result](platform::Result<nlohmann::json> stored) {
-        if (!result) return;
-        result({stored ? std::move(*stored) : nlohmann::json(), true, std::nullopt});
-      });
+      kStoredThenServer);
 }

@@ -483,8 +483,8 @@ void MZOverviewViewController::loadGuaranteeInfo() {
   auto session = MZKeyChainController::sharedInstance();
   if (session->level() != 2 || !session->arrears || !session->arrears->is_enough) return;
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
-  MZShopService::getGuarantInfoWithResult([weak](platform::Result<bool> secured, bool fromCache) {
-    if (!secured || fromCache || *secured) return;
+  MZShopService::getGuarantInfoWithResult({[weak](platform::Result<bool> secured, PLReplyOrigin origin) {
+    if (!secured || origin == PLReplyOrigin::Stored || *secured) return;
     auto self = weak.lock();
     auto arrears = MZKeyChainController::sharedInstance()->arrears;
     if (!self || !arrears || !arrears->is_enough) return;
@@ -495,5 +495,5 @@ void MZOverviewViewController::loadGuaranteeInfo() {
                                           // The catalogue's address carries the access token already.
                                           screen->push(MZWebViewController::webViewWithUrl(MZURLHelper::secureTransactionURL()));
                                         });
-  });
+  }, "secured flag"});
 }

@@ -357,15 +357,18 @@ void MZStatisticsViewController::initData() {
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   if (!dataDashboard) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZStatisticsViewController> weak = std::static_pointer_cast<MZStatisticsViewController>(shared_from_this());
-  MZDashboardService::httpGetDataDashboardForDate(selected_date, [weak](std::optional<MZDataDashboard> dashboard) {
-    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-    auto self = weak.lock();
-    if (!self) return;
-    MZViewControllerLoader::dismissInView(self->view());
-    if (!dashboard) return;
-    self->dataDashboard = std::move(dashboard);
-    self->tableView->reloadData();
-  });
+  MZDashboardService::httpGetDataDashboardForDate(
+      selected_date, {[weak](platform::Result<MZDataDashboard> dashboard) {
+                        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+                        auto self = weak.lock();
+                        if (!self) return;
+                        MZViewControllerLoader::dismissInView(self->view());
+                        // The service has told the failure already.
+                        if (!dashboard) return;
+                        self->dataDashboard = std::move(*dashboard);
+                        self->tableView->reloadData();
+                      },
+                      "statistics dashboard"});
 }
 
 void MZStatisticsViewController::viewWillDisappear(bool animated) {

@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/MainLoopCheck.h"
 #include "platform/foundation/Result.h"
 
@@ -61,9 +62,10 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     Fetch fetch;
     // The stored copy shown before the server answers; none when the list keeps no copy.
     std::function<std::optional<Items>()> cached;
-    // The same, read in the background: answers `done` once. A copy that arrives after a server
-    // page was taken is dropped, so stale rows never replace fresh ones.
-    std::function<void(platform::Completion<std::optional<Items>> done)> readCached;
+    // The same, read in the background: answers `done` once (no items when none are stored). A
+    // copy that arrives after a server page was taken is dropped, so stale rows never replace
+    // fresh ones; a failed read is logged and the server's page decides.
+    std::function<void(platform::Completion<platform::Result<Items>> done)> readCached;
     // Whether more can follow page `page` of `count` items; without a rule, a full page says so.
     std::function<bool(std::size_t page, std::size_t count)> hasMoreAfter;
     // Each server reply the list took (never one dropped as outdated), after its items and state
@@ -106,10 +108,11 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     if (!source_.readCached) return;
     std::weak_ptr<MZListLoader> weak = this->weak_from_this();
     const std::uint64_t taken = takenPages_;
-    source_.readCached(platform::Completion<std::optional<Items>>(
-        [weak, taken](std::optional<Items> cached) {
+    source_.readCached(platform::Completion<platform::Result<Items>>(
+        [weak, taken](platform::Result<Items> cached) {
+          if (!cached) return platform::logError("stored list unreadable: " + cached.error().describe());
           auto self = weak.lock();
-          if (!self || self->takenPages_ != taken || !cached || cached->empty()) return;
+          if (!self || self->takenPages_ != taken || cached->empty()) return;
           self->items_ = std::move(*cached);
           self->rows_ = self->buildRows();
           if (!self->waiting_) {

@@ -70,7 +70,7 @@ TEST_F(OverTheWire, PingsAreGetsAnsweredWithAGif) {
   server.replyRaw("/1.gif", 200, "image/gif", gif);
   server.replyRaw("/v1/app", 200, "image/gif", gif);
   std::optional<bool> failed;
-  MZKeyChainController::sendLaunchInfoWithBlock([&](const platform::Result<void>& sent) { failed = !sent; });
+  MZKeyChainController::sendLaunchInfoWithBlock({[&](const platform::Result<void>& sent) { failed = !sent; }, "launch"});
   ASSERT_TRUE(mztest::runUntil([&] { return failed.has_value(); }));
   EXPECT_FALSE(*failed);
   // The second ping's success is what marks the first launch as reported.

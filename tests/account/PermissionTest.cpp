@@ -71,10 +71,11 @@ TEST_F(AccountTest, OwnLevelRefresh) {
     session()->canEditAdmin = true;
     bool failed = !c.failed;
     std::optional<std::string> message;
-    session()->updateAdminPermissionWithBlock([&](const platform::Result<void>& updated) {
-      failed = !updated;
-      if (!updated) message = updated.error().message;
-    });
+    session()->updateAdminPermissionWithBlock({[&](const platform::Result<void>& updated) {
+                                                 failed = !updated;
+                                                 if (!updated) message = updated.error().message;
+                                               },
+                                               "permission"});
     mztest::settle();
     EXPECT_EQ(failed, c.failed);
     EXPECT_EQ(message, c.message);

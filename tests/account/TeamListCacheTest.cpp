@@ -28,10 +28,11 @@ std::optional<platform::Error> save(const std::vector<std::shared_ptr<MZCompanyM
   bool done = false;
   std::optional<platform::Error> error;
   MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(companies, sections,
-                                                               [&](const platform::Result<void>& saved) {
-                                                                 done = true;
-                                                                 if (!saved) error = saved.error();
-                                                               });
+                                                               {[&](const platform::Result<void>& saved) {
+                                                                  done = true;
+                                                                  if (!saved) error = saved.error();
+                                                                },
+                                                                "save"});
   mztest::settle();
   EXPECT_TRUE(done);
   return error;
@@ -89,7 +90,7 @@ TEST_F(AccountTest, ASaveKeepsTheListAsItWasWhenAsked) {
   auto list = fixtureList();
   auto sections = MZTeamService::teamListFromResponse(list->list);
   bool done = false;
-  MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(list->list, sections, [&](auto) { done = true; });
+  MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(list->list, sections, {[&](auto) { done = true; }, "save"});
   // The screen goes on changing its models while the save runs.
   list->list[0]->company_name = "改名";
   sections[0][0]->logo = "http://img/301.png!160x160.jpg";
@@ -110,9 +111,9 @@ TEST_F(AccountTest, RefreshesThatOverlapSaveOneRefreshWhole) {
   std::vector<int> order;
   auto& cache = MZTeamListCache::sharedInstance();
   cache.cacheTeamlistWithTeamArray(first->list, MZTeamService::teamListFromResponse(first->list),
-                                   [&](auto) { order.push_back(1); });
+                                   {[&](auto) { order.push_back(1); }, "first save"});
   cache.cacheTeamlistWithTeamArray(second->list, MZTeamService::teamListFromResponse(second->list),
-                                   [&](auto) { order.push_back(2); });
+                                   {[&](auto) { order.push_back(2); }, "second save"});
   mztest::settle();
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
   const auto cached = MZTeamListCache::readCachedTeamList();

@@ -24,11 +24,12 @@ struct Outcome {
   bool failed = false;
   std::optional<std::string> message;
   MZKeyChainController::CompletionBlock block() {
-    return [this](const platform::Result<void>& done) {
-      ++calls;
-      failed = !done;
-      if (!done) message = done.error().message;
-    };
+    return {[this](const platform::Result<void>& done) {
+              ++calls;
+              failed = !done;
+              if (!done) message = done.error().message;
+            },
+            "token outcome"};
   }
 };
 

@@ -131,10 +131,11 @@ TEST_F(AccountTest, LaunchPingReportsItsFirstRequest) {
   http->on("GET", "/v1/app").reply(200, "image/gif", "GIF89a");
   std::optional<std::string> message;
   bool failed = false;
-  MZKeyChainController::sendLaunchInfoWithBlock([&](const platform::Result<void>& sent) {
-    failed = !sent;
-    if (!sent) message = sent.error().message;
-  });
+  MZKeyChainController::sendLaunchInfoWithBlock({[&](const platform::Result<void>& sent) {
+                                                   failed = !sent;
+                                                   if (!sent) message = sent.error().message;
+                                                 },
+                                                 "launch"});
   mztest::settle();
   EXPECT_TRUE(failed);
   EXPECT_EQ(message, "服务器请求错误");

@@ -161,31 +161,32 @@ TEST_F(BrochureService, TemplatesAnswerTheStoredReplyFirstThenTheServers) {
   const json second = templatesReply({{{"title", "单列模式"}, {"type", 0}, {"url", "http://p/0.png"}},
                                       {{"title", "更多"}, {"type", -1}, {"url", "http://p/m.png"}}});
   std::vector<std::pair<std::size_t, bool>> answers;
-  auto record = [&answers](platform::Result<S::Templates> t, bool isCache) {
+  auto record = [&answers](platform::Result<S::Templates> t, PLReplyOrigin origin) {
     ASSERT_TRUE(t) << t.error();
-    answers.emplace_back(t->size(), isCache);
+    answers.emplace_back(t->size(), origin == PLReplyOrigin::Stored);
   };
   // Nothing stored: an empty stored answer, then the server's.
   http->on("POST", gateway(S::kTemplates.path)).once().json(first);
-  S::getBrochureTemplatesWithResult(record);
+  S::getBrochureTemplatesWithResult({record, "templates"});
   mztest::settle();
   EXPECT_EQ(answers, (std::vector<std::pair<std::size_t, bool>>{{0, true}, {1, false}}));
   EXPECT_EQ(lastSent(S::kTemplates.path), (std::map<std::string, std::string>{}));
   answers.clear();
   http->on("POST", gateway(S::kTemplates.path)).once().json(second);
-  S::getBrochureTemplatesWithResult(record);
+  S::getBrochureTemplatesWithResult({record, "templates"});
   ASSERT_EQ(answers.size(), 1u);  // the stored reply, before any answer of the server
   mztest::settle();
   EXPECT_EQ(answers, (std::vector<std::pair<std::size_t, bool>>{{1, true}, {2, false}}));
   // A failing server after a stored reply: the stored list, then the failure.
   http->on("POST", gateway(S::kTemplates.path)).once().fail(-1001);
   std::vector<bool> failures;
-  S::getBrochureTemplatesWithResult([&](platform::Result<S::Templates> t, bool isCache) {
-    failures.push_back(!t);
-    if (isCache) {
-      EXPECT_EQ(t->size(), 2u);
-    }
-  });
+  S::getBrochureTemplatesWithResult({[&](platform::Result<S::Templates> t, PLReplyOrigin origin) {
+                                       failures.push_back(!t);
+                                       if (origin == PLReplyOrigin::Stored) {
+                                         EXPECT_EQ(t->size(), 2u);
+                                       }
+                                     },
+                                     "templates"});
   mztest::settle();
   EXPECT_EQ(failures, (std::vector<bool>{false, true}));
 }

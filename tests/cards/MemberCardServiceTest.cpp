@@ -105,7 +105,7 @@ TEST_F(MemberCardService, EveryOperationAsksItsMethodWithItsParameters) {
   };
   const std::vector<Case> cases = {
       {"list", S::kList,
-       [] { S::getMemberCardListWithPage(3, false, nullptr, {[](auto) {}, "list"}); },
+       [] { S::getMemberCardListWithPage(3, false, PLResultCompletion<S::Cards>{[](auto) {}, "list"}); },
        {{"page_no", "3"}, {"page_size", "20"}}},
       {"take logs", S::kBuyLogs,
        [] { S::getMemberCardRecordListWithType(0, 2, {[](auto) {}, "logs"}); },
@@ -126,7 +126,7 @@ TEST_F(MemberCardService, EveryOperationAsksItsMethodWithItsParameters) {
        [&] { S::refundMemberCardWithRefundType(2, std::string("12.5"), std::string("t1"), ignore("refund")); },
        {{"admin_id", "42"}, {"take_id", "t1"}, {"refund_type", "2"}, {"refund_amt", "12.5"}}},
       {"selections", S::kSelections,
-       [] { S::getMemberCardBgColorListWithResult(nullptr, {[](auto) {}, "selections"}); },
+       [] { S::getMemberCardBgColorListWithResult(PLResultCompletion<MZMemberOptionModel>{[](auto) {}, "selections"}); },
        {}},
       {"delete", S::kDelete, [&] { S::deleteMemberCardWithCardId(9, ignore("delete")); }, {{"membercard_id", "9"}}},
       {"listing", S::kListing, [&] { S::listMemberCardWithCardId(9, 1, ignore("listing")); }, {{"membercard_id", "9"}}},
@@ -351,10 +351,11 @@ TEST_F(MemberCardService, TheCachedListAndTheSelectionsAnswerTwice) {
   std::vector<std::string> seen;
   auto run = [&] {
     S::getMemberCardListWithPage(1, true,
-                                 [&](std::optional<S::Cards> stored) {
-                                   seen.push_back(stored ? "stored " + std::to_string(stored->size()) : "stored none");
-                                 },
-                                 {[&](platform::Result<S::Cards> r) {
+                                 {[&](platform::Result<S::Cards> r, PLReplyOrigin origin) {
+                                    if (origin == PLReplyOrigin::Stored) {
+                                      seen.push_back(r ? "stored " + std::to_string(r->size()) : "stored none");
+                                      return;
+                                    }
                                     seen.push_back(r ? "server " + std::to_string(r->size()) : "server error");
                                   },
                                   "list"});

@@ -44,7 +44,10 @@ class QuickReplyServiceTest : public chattest::ChatTest {
   std::vector<Answer> load(bool update) {
     std::vector<Answer> answers;
     MZQuickReplyService::getReplyListAndUpdateCache(
-        update, [&answers](platform::Result<Replies> replies, bool fromLocal) { answers.push_back({replies, fromLocal}); });
+        update, {[&answers](platform::Result<Replies> replies, PLReplyOrigin origin) {
+                   answers.push_back({replies, origin == PLReplyOrigin::Stored});
+                 },
+                 "quick replies"});
     mztest::settle();
     return answers;
   }

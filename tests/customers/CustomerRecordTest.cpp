@@ -197,8 +197,11 @@ TEST_F(CustomerServices, ServedCustomersComeFromTheStoreFirstThenTheServer) {
   std::vector<std::size_t> heard;
   auto ask = [&] {
     MZReceivedService::getReceiveFansListWithResult(
-        [&](platform::Result<MZUserResponseModel> stored) { heard.push_back(stored ? 100 + stored->data.size() : 0); },
-        {[&](platform::Result<MZUserResponseModel> fresh) { heard.push_back(fresh ? fresh->data.size() : 0); }, "served"});
+        {[&](platform::Result<MZUserResponseModel> r, PLReplyOrigin origin) {
+           const std::size_t storedMark = origin == PLReplyOrigin::Stored ? 100 : 0;
+           heard.push_back(r ? storedMark + r->data.size() : 0);
+         },
+         "served"});
     mztest::settle();
   };
   ask();
@@ -209,7 +212,8 @@ TEST_F(CustomerServices, ServedCustomersComeFromTheStoreFirstThenTheServer) {
 
   http->on("GET", servedPath).json({{"code", 0}, {"msg", ""}, {"data", json::array({user({{"comment", nullptr}})})}});
   std::optional<platform::Result<MZUserResponseModel>> broken;
-  MZReceivedService::getReceiveFansListWithResult(nullptr, {[&](auto r) { broken = std::move(r); }, "served"});
+  MZReceivedService::getReceiveFansListWithResult(
+      PLResultCompletion<MZUserResponseModel>{[&](auto r) { broken = std::move(r); }, "served"});
   mztest::settle();
   ASSERT_TRUE(broken);
   EXPECT_FALSE(*broken) << "a record without a required key fails the reply";

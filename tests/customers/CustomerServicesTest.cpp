@@ -29,7 +29,8 @@ const std::string kTags = std::string("/gw/oauthentry/") + std::string(MZCustome
 TEST_F(CustomerServicesTest, UserLevelsComeAPageOfTwentyInListOrder) {
   http->on("GET", kLevels).json(fixture("levels.json"));
   std::optional<platform::Result<MZUserLevelService::LevelList>> got;
-  MZUserLevelService::getTeamInfoWithPage(2, false, {[&](auto r) { got = std::move(r); }, "levels"});
+  MZUserLevelService::getTeamInfoWithPage(
+      2, false, PLResultCompletion<MZUserLevelService::LevelList>{[&](auto r) { got = std::move(r); }, "levels"});
   mztest::settle();
   ASSERT_TRUE(got && *got && **got);
   const auto& levels = ***got;

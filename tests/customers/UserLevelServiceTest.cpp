@@ -42,8 +42,11 @@ TEST_F(UserLevelService, TheCachedFirstPageAnswersBeforeTheServer) {
   std::vector<std::string> heard;
   auto ask = [&](std::int64_t page, bool cache) {
     Service::getTeamInfoWithPage(
-        page, cache, {[&](platform::Result<Service::LevelList> l) { heard.push_back("server " + std::to_string(l && *l ? (*l)->size() : 99)); }, "levels"},
-        [&](platform::Result<Service::LevelList> l) { heard.push_back("stored " + std::to_string(l && *l ? (*l)->size() : 99)); });
+        page, cache, {[&](platform::Result<Service::LevelList> l, PLReplyOrigin origin) {
+                        heard.push_back((origin == PLReplyOrigin::Stored ? "stored " : "server ") +
+                                        std::to_string(l && *l ? (*l)->size() : 99));
+                      },
+                      "levels"});
     mztest::settle();
   };
   ask(1, true);

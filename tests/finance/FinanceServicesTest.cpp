@@ -286,7 +286,7 @@ TEST_F(FinanceServicesTest, BanksComeFromTheStoreOnlyOrFromTheNetworkAndTheLineA
   http->on("POST", gateway(Gate::kConsultWay))
       .json({{"response", {{"contact_number", "400"}, {"service_hours", "9-18"}, {"is_enable", true}}}});
   std::vector<platform::Result<std::optional<MZConsultingInfo>>> answers;
-  Gate::getConsultingInfoWithBlock([&](auto info) { answers.push_back(std::move(info)); });
+  Gate::getConsultingInfoWithBlock({[&](auto info, PLReplyOrigin) { answers.push_back(std::move(info)); }, "consulting"});
   ASSERT_EQ(answers.size(), 1u) << "the store answers inside the call";
   EXPECT_TRUE(answers[0] && !*answers[0]);
   mztest::settle();

@@ -22,7 +22,7 @@ class CardRoad : public LocalPlatformTest {
     choose(11);
   }
   platform::Result<S::Cards> cards() {
-    return await<S::Cards>([](auto done) { S::getMemberCardListWithPage(1, false, nullptr, std::move(done)); });
+    return await<S::Cards>([](auto done) { S::getMemberCardListWithPage(1, false, std::move(done)); });
   }
 };
 

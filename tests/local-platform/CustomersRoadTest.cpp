@@ -82,7 +82,7 @@ TEST_F(LocalPlatformTest, CustomersAreFoundBySourceAndKeywordServedAndSummarised
   ASSERT_EQ(found->data.pelora_fans.size(), 1u);
   EXPECT_EQ(found->data.pelora_fans[0].nickname, "李同学");
 
-  auto served = await<MZUserResponseModel>([](auto done) { MZReceivedService::getReceiveFansListWithResult(nullptr, std::move(done)); });
+  auto served = await<MZUserResponseModel>([](auto done) { MZReceivedService::getReceiveFansListWithResult(std::move(done)); });
   ASSERT_TRUE(served) << served.error();
   EXPECT_EQ(served->data.size(), 4u);
 

@@ -81,7 +81,7 @@ TEST_F(LocalPlatformTest, EachSampleShopHasItsDashboardNoticeIncomeAndBalance) {
     EXPECT_EQ(*balance, c.enough);
 
     std::optional<platform::Result<bool>> secured;
-    MZShopService::getGuarantInfoWithResult([&](platform::Result<bool> s, bool) { secured = std::move(s); });
+    MZShopService::getGuarantInfoWithResult({[&](platform::Result<bool> s, PLReplyOrigin) { secured = std::move(s); }, "secured"});
     ASSERT_TRUE(mztest::runUntil([&] { return secured.has_value(); }));
     ASSERT_TRUE(*secured) << secured->error();
     EXPECT_EQ(**secured, c.shop == 11);

@@ -93,7 +93,7 @@ TEST_F(LocalPlatformTest, AccountsNeedTheSmsCodeSentForThem) {
   });
   ASSERT_FALSE(refused) << "no code was sent";
   bool sent = false;
-  MZSMSCodeCenter::sendMeCode("13800000000", "update_cash_account", [&](const platform::Result<void>& result) { sent = result.ok(); });
+  MZSMSCodeCenter::sendMeCode("13800000000", "update_cash_account", {[&](const platform::Result<void>& result) { sent = result.ok(); }, "code"});
   ASSERT_TRUE(mztest::runUntil([&] { return sent; }, std::chrono::seconds(10)));
   auto added = await<Gate::AccountsChange>([&](auto done) {
     Gate::createWithdrawalAccountWithAccount(account, "13800000000", "123456", std::move(done));

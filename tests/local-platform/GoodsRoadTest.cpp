@@ -239,7 +239,7 @@ TEST_F(LocalPlatformTest, TheGoodsFormsChoicesShortLinksAndTradingSettingsAnswer
   ASSERT_TRUE(served);
   EXPECT_NE(served->body.find("url=" + page), std::string::npos) << served->body;
 
-  auto settings = await<MZTradeNotifyModel>([](auto done) { MZTradeNotifyService::getTradeSettingsWithResult(nullptr, std::move(done)); });
+  auto settings = await<MZTradeNotifyModel>([](auto done) { MZTradeNotifyService::getTradeSettingsWithResult(std::move(done)); });
   ASSERT_TRUE(settings) << settings.error();
   EXPECT_EQ(settings->auto_cancel_minutes, 60);
   auto changed = *settings;
@@ -253,7 +253,7 @@ TEST_F(LocalPlatformTest, TheGoodsFormsChoicesShortLinksAndTradingSettingsAnswer
                  MZTradeNotifyService::updateTradeSettingWithUpdateSettingType(MZTradeNotifyModel::kAutoCancel, changed,
                                                                                std::move(done));
                }).valueOr(false));
-  auto again = await<MZTradeNotifyModel>([](auto done) { MZTradeNotifyService::getTradeSettingsWithResult(nullptr, std::move(done)); });
+  auto again = await<MZTradeNotifyModel>([](auto done) { MZTradeNotifyService::getTradeSettingsWithResult(std::move(done)); });
   ASSERT_TRUE(again);
   EXPECT_EQ(again->auto_cancel_minutes, 90);
 }

@@ -34,9 +34,9 @@ TEST_F(LocalPlatformTest, TabBarAndMoreTabStartUpCallsMapTheSampleReplies) {
   EXPECT_TRUE(preferences) << preferences.error();
 
   std::optional<platform::Result<MZShopService::ShopInfo>> shop;
-  MZShopService::getShopInfoWithAddStatus(std::nullopt, [&](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
-    if (!fromCache) shop = std::move(info);
-  });
+  MZShopService::getShopInfoWithAddStatus(std::nullopt, {[&](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
+    if (origin == PLReplyOrigin::Server) shop = std::move(info);
+  }, "shop"});
   ASSERT_TRUE(mztest::runUntil([&] { return shop.has_value(); }));
   ASSERT_TRUE(*shop) << shop->error();
   EXPECT_EQ((*shop)->shop.team_name, "林记果园");

@@ -22,9 +22,10 @@ class ShopDecorRoad : public LocalPlatformTest {
   template <class T, class Start>
   platform::Result<T> list(Start start) {
     std::optional<platform::Result<T>> got;
-    start([&](platform::Result<T> r, bool fromCache) {
-      if (!fromCache) got = std::move(r);
-    });
+    start(PLCachedCompletion<T>{[&](platform::Result<T> r, PLReplyOrigin origin) {
+                                  if (origin == PLReplyOrigin::Server) got = std::move(r);
+                                },
+                                "list"});
     if (!mztest::runUntil([&] { return got.has_value(); })) return platform::Error("test", 0, "no answer in time");
     return std::move(*got);
   }

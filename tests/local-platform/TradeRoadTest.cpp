@@ -28,7 +28,7 @@ TEST_F(LocalPlatformTest, TradeListsPageByCategoryStateAndKeyword) {
   signIn();
   choose(11);
   auto categories = await<std::vector<MZOrderCategory>>(
-      [](auto done) { MZOrderService::getOrderCategoryWithResultBlock(nullptr, std::move(done)); });
+      [](auto done) { MZOrderService::getOrderCategoryWithResultBlock(std::move(done)); });
   ASSERT_TRUE(categories) << categories.error();
   ASSERT_EQ(categories->size(), 2u);
   EXPECT_EQ((*categories)[0].status.size(), 6u);

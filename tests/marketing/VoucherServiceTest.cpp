@@ -217,13 +217,13 @@ TEST_F(VoucherServiceTest, OptionManagerAnswersAtOnceAndAgainAfterTheRefresh) {
   http->on("POST", pathOf(MZUmpOptionService::kSelections)).json(kOptions);
   auto& manager = MZVoucherOptionManager::sharedInstance();
   std::vector<bool> heard;
-  EXPECT_EQ(manager.getData([&](const platform::Result<void>& took) { heard.push_back(!took); }), nullptr);
+  EXPECT_EQ(manager.getData({[&](const platform::Result<void>& took) { heard.push_back(!took); }, "options"}), nullptr);
   mztest::settle();
   EXPECT_EQ(heard, std::vector<bool>{false});
   ASSERT_TRUE(manager.optionModel());
   EXPECT_EQ(manager.optionModel()->quotas.at(0).value, "1");
   // The next screen gets the held lists at once, and the server is asked again.
-  EXPECT_EQ(manager.getData(nullptr), manager.optionModel());
+  EXPECT_EQ(manager.getData({}), manager.optionModel());
   mztest::settle();
   EXPECT_EQ(http->requests().size(), 2u);
   EXPECT_TRUE(sent(0).empty());
@@ -244,7 +244,7 @@ TEST_F(VoucherServiceTest, OptionFailuresKeepTheHeldLists) {
     mztest::ScriptedHttp scripted;
     scripted->on("POST", pathOf(MZUmpOptionService::kSelections)).json(c.reply);
     std::vector<bool> heard;
-    manager.refreshDataFromRemote([&](const platform::Result<void>& took) { heard.push_back(!took); });
+    manager.refreshDataFromRemote({[&](const platform::Result<void>& took) { heard.push_back(!took); }, "refresh"});
     mztest::settle();
     EXPECT_EQ(heard, std::vector<bool>{true});
     EXPECT_EQ(manager.optionModel(), held);

@@ -293,10 +293,11 @@ TEST_F(OrdersTest, CategoriesHandOverTheStoredReplyFirstThenTheServers) {
   std::vector<std::string> seen;
   auto ask = [&] {
     S::getOrderCategoryWithResultBlock(
-        [&](std::optional<std::vector<MZOrderCategory>> stored) {
-          seen.push_back(stored ? "stored " + std::to_string(stored->size()) : "stored none");
-        },
-        {[&](platform::Result<std::vector<MZOrderCategory>> r) {
+        {[&](platform::Result<std::vector<MZOrderCategory>> r, PLReplyOrigin origin) {
+           if (origin == PLReplyOrigin::Stored) {
+             seen.push_back(r ? "stored " + std::to_string(r->size()) : "stored none");
+             return;
+           }
            seen.push_back(r ? "server " + std::to_string(r->size()) : "error " + r.error().message);
          },
          "categories"});
@@ -335,8 +336,14 @@ TEST_F(OrdersTest, TradingSettingsReadStoredThenFreshAndUpdateByType) {
   std::vector<std::string> seen;
   for (int round = 0; round < 2; ++round) {
     MZTradeNotifyService::getTradeSettingsWithResult(
-        [&](std::optional<MZTradeNotifyModel> s) { seen.push_back(s ? "stored " + std::to_string(s->auto_cancel_minutes) : "stored none"); },
-        {[&](platform::Result<MZTradeNotifyModel> s) { seen.push_back(s ? "server" : "error"); }, "settings"});
+        {[&](platform::Result<MZTradeNotifyModel> s, PLReplyOrigin origin) {
+           if (origin == PLReplyOrigin::Stored) {
+             seen.push_back(s ? "stored " + std::to_string(s->auto_cancel_minutes) : "stored none");
+             return;
+           }
+           seen.push_back(s ? "server" : "error");
+         },
+         "settings"});
     mztest::settle();
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"stored none", "server", "stored 60", "server"}));

@@ -115,20 +115,52 @@ TEST_F(ServiceCall, ACancelledCallIsSilentAndNotLost) {
 
 TEST_F(ServiceCall, StoredReplyFirstThenTheFreshOne) {
   auto& gateway = MZOauthEntryService::klass();
-  auto request = gateway.requestWithParameters({}, std::string(kCount.path), "POST").value();
-  ASSERT_TRUE(gateway.cacheResponse({{"response", {{"count", 1}}}}, request).ok());
+  const auto policy = PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply;
   http->on("POST", "/gw/oauthentry/mzv.count/1.0.0/get").json({{"response", {{"count", 2}}}});
-  std::vector<Result<int>> stored;
-  gateway.call<int>(kCount, {}, countFromReply, out.completion(),
-                    PLCachePolicy::kDeliverAnyStored | PLCachePolicy::kStoreReply,
-                    [&](Result<int> r) { stored.push_back(std::move(r)); });
-  ASSERT_EQ(stored.size(), 1u) << "the stored answer comes before the call returns";
-  EXPECT_EQ(*stored[0], 1);
-  EXPECT_TRUE(out.calls.empty());
+  std::vector<std::string> heard;
+  auto cached = [&heard] {
+    return PLCachedCompletion<int>{[&heard](Result<int> r, PLReplyOrigin origin) {
+                                     heard.push_back(std::string(origin == PLReplyOrigin::Stored ? "stored " : "server ") +
+                                                     (r ? std::to_string(*r) : "error " + std::to_string(r.error().code)));
+                                   },
+                                   "count"};
+  };
+  const std::string nothingStored = "stored error " + std::to_string(PLServiceError::kNoStoredReply);
+
+  gateway.call<int>(kCount, {}, countFromReply, cached().quietWhenNothingStored(), policy);
+  EXPECT_TRUE(heard.empty()) << "told to keep quiet, an empty store says nothing";
   mztest::settle();
-  ASSERT_EQ(out.calls.size(), 1u);
-  EXPECT_EQ(*out.calls[0], 2);
+  EXPECT_EQ(heard, std::vector<std::string>{"server 2"});
+
+  heard.clear();
+  gateway.call<int>(kCount, {}, countFromReply, cached(), policy);
+  EXPECT_EQ(heard, std::vector<std::string>{"stored 2"}) << "the stored answer comes before the call returns";
+  mztest::settle();
+  EXPECT_EQ(heard, (std::vector<std::string>{"stored 2", "server 2"}));
+  auto request = gateway.requestWithParameters({}, std::string(kCount.path), "POST").value();
   EXPECT_EQ(gateway.cachedResponseForRequest(request), (json{{"response", {{"count", 2}}}}));
+
+  heard.clear();
+  gateway.call<int>(kCount, {{"page", 2}}, countFromReply, cached(), policy);
+  EXPECT_EQ(heard, std::vector<std::string>{nothingStored}) << "another request has nothing stored";
+  mztest::settle();
+
+  // A cancelled call with a step between it and its caller is silent all the way.
+  heard.clear();
+  mztest::ScriptedHttp held;
+  held->on("POST", "/gw/oauthentry/mzv.count/1.0.0/get").hold();
+  auto task = gateway.call<int>(
+      kCount, {{"page", 3}}, countFromReply,
+      PLCachedCompletionStep<int>(cached(), "count step",
+                                  [](Result<int> r, PLReplyOrigin origin, const PLCachedCompletion<int>& next) {
+                                    next(std::move(r), origin);
+                                  }),
+      policy);
+  ASSERT_TRUE(task);
+  task->cancel();
+  mztest::settle();
+  EXPECT_EQ(heard, std::vector<std::string>{nothingStored});
+  EXPECT_EQ(platform::lostCompletionCount(), 0u);
 }
 
 TEST_F(ServiceCall, StoreOnlyCallsAnswerFromTheStore) {

@@ -85,10 +85,12 @@ TEST_F(DecorServiceTest, AListIsHandedFromTheStoreFirstThenFromTheNetwork) {
       .json({{"response", {{"templates", {templateObject(1, 0, "通用模板"), templateObject(2, 1, "餐饮外卖")}}, {"cur_type", -1}}}});
   std::vector<std::tuple<std::size_t, bool, bool>> answers;  // (count, PC flag, from cache)
   auto ask = [&] {
-    MZShopPaintService::getTemplateListIsNewShop(false, [&](platform::Result<MZDecorList> list, bool fromCache) {
-      ASSERT_TRUE(list) << list.error();
-      answers.emplace_back(list->templates.size(), list->isPCCreated, fromCache);
-    });
+    MZShopPaintService::getTemplateListIsNewShop(false, {[&](platform::Result<MZDecorList> list, PLReplyOrigin origin) {
+                                                           ASSERT_TRUE(list) << list.error();
+                                                           answers.emplace_back(list->templates.size(), list->isPCCreated,
+                                                                                origin == PLReplyOrigin::Stored);
+                                                         },
+                                                         "templates"});
     EXPECT_TRUE(platform::Application::shared().isNetworkActivityIndicatorVisible() || !answers.empty());
     settle();
   };
@@ -119,11 +121,14 @@ TEST_F(DecorServiceTest, EachOperationSendsItsMethodAndParameters) {
                                     },
                                     what};
   };
-  MZShopPaintService::getTemplateListIsNewShop(true, [&](platform::Result<MZDecorList> r, bool) {
-    answers.push_back(r ? "solutions " + std::to_string(r->solutions.size()) : "solutions error");
-  });
-  MZShopPaintService::getShopBgListIfWideSize(true, [&](auto r, bool) { answers.push_back(r ? "wide " + std::to_string(r->size()) : "error"); });
-  MZShopPaintService::getShopBgListIfWideSize(false, [&](auto r, bool) { answers.push_back(r ? "narrow " + std::to_string(r->size()) : "error"); });
+  MZShopPaintService::getTemplateListIsNewShop(true, {[&](platform::Result<MZDecorList> r, PLReplyOrigin) {
+                                                      answers.push_back(r ? "solutions " + std::to_string(r->solutions.size()) : "solutions error");
+                                                    },
+                                                    "solutions"});
+  MZShopPaintService::getShopBgListIfWideSize(
+      true, {[&](auto r, PLReplyOrigin) { answers.push_back(r ? "wide " + std::to_string(r->size()) : "error"); }, "wide"});
+  MZShopPaintService::getShopBgListIfWideSize(
+      false, {[&](auto r, PLReplyOrigin) { answers.push_back(r ? "narrow " + std::to_string(r->size()) : "error"); }, "narrow"});
   MZShopPaintService::uploadShopBgWithImgUrl("http://bg/1", 4, 2, flag("update"));
   MZShopPaintService::chooseSolutionIsNewShop(true, general, flag("solution"));
   MZShopPaintService::chooseSolutionIsNewShop(false, flower, flag("template"));
@@ -170,10 +175,11 @@ TEST_F(DecorServiceTest, ArgumentErrorsAnswerAtOnceAndSendNothing) {
 TEST_F(DecorServiceTest, AFailedListReachesTheBlockAsAnError) {
   http->on("POST", shoptest::gateway("mzv.shop.template/1.0.0/images")).json(shoptest::gatewayError(50001, "无权限"));
   std::optional<platform::Error> failure;
-  MZShopPaintService::getShopBgListIfWideSize(false, [&](platform::Result<std::vector<std::string>> r, bool fromCache) {
-    EXPECT_FALSE(fromCache);
-    if (!r) failure = r.error();
-  });
+  MZShopPaintService::getShopBgListIfWideSize(false, {[&](platform::Result<std::vector<std::string>> r, PLReplyOrigin origin) {
+                                                        EXPECT_EQ(origin, PLReplyOrigin::Server);
+                                                        if (!r) failure = r.error();
+                                                      },
+                                                      "backgrounds"});
   settle();
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->code, 50001);

@@ -35,10 +35,11 @@ TEST_F(SecuredQuestionTest, TheNetworkIsAskedAtMostOnceADay) {
       .json({{"response", {{"shop", {{"status", {{"is_secured_transactions", 1}}}}}}}});
   std::vector<std::pair<bool, bool>> answers;  // (secured, fromCache)
   auto ask = [&] {
-    MZShopService::getGuarantInfoWithResult([&](platform::Result<bool> secured, bool fromCache) {
-      ASSERT_TRUE(secured) << secured.error();
-      answers.emplace_back(*secured, fromCache);
-    });
+    MZShopService::getGuarantInfoWithResult({[&](platform::Result<bool> secured, PLReplyOrigin origin) {
+                                               ASSERT_TRUE(secured) << secured.error();
+                                               answers.emplace_back(*secured, origin == PLReplyOrigin::Stored);
+                                             },
+                                             "secured flag"});
     settle();
   };
   ask();
@@ -64,9 +65,9 @@ TEST_F(SecuredQuestionTest, EveryRecordReadAnswersFromTheStoreFirstThenFromTheNe
   std::vector<Answer> answers;
   auto read = [&] {
     answers.clear();
-    MZShopService::getShopInfoWithAddStatus(true, [&](platform::Result<MZShopService::ShopInfo> info, bool fromCache) {
-      answers.push_back({bool(info), fromCache, info ? "" : info.error().domain});
-    });
+    MZShopService::getShopInfoWithAddStatus(true, {[&](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
+      answers.push_back({bool(info), origin == PLReplyOrigin::Stored, info ? "" : info.error().domain});
+    }, "shop"});
     settle();
   };
   // Nothing stored: the store's answer is no record with the mapping error.

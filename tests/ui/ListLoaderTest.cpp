@@ -105,10 +105,10 @@ TEST_F(ListLoaderTest, ABackgroundCacheReadThatLosesTheRaceIsDropped) {
   };
   for (const auto& c : {Case{"cache first", false, {1, 2, 3}, MZListState::Content},
                         Case{"server first", true, {1, 2, 3}, MZListState::Content}}) {
-    std::optional<platform::Completion<std::optional<std::vector<int>>>> read;
+    std::optional<platform::Completion<platform::Result<std::vector<int>>>> read;
     Loader::Source source;
     source.fetch = server.fetch();
-    source.readCached = [&read](platform::Completion<std::optional<std::vector<int>>> done) { read = std::move(done); };
+    source.readCached = [&read](platform::Completion<platform::Result<std::vector<int>>> done) { read = std::move(done); };
     auto loader = Loader::make(std::move(source));
     loader->load();
     ASSERT_TRUE(read) << c.name;
@@ -126,15 +126,30 @@ TEST_F(ListLoaderTest, ABackgroundCacheReadThatLosesTheRaceIsDropped) {
   }
 
   // Read alone, with nothing asked of the server: the rows show as content.
-  std::optional<platform::Completion<std::optional<std::vector<int>>>> read;
+  std::optional<platform::Completion<platform::Result<std::vector<int>>>> read;
   Loader::Source source;
   source.fetch = server.fetch();
-  source.readCached = [&read](platform::Completion<std::optional<std::vector<int>>> done) { read = std::move(done); };
+  source.readCached = [&read](platform::Completion<platform::Result<std::vector<int>>> done) { read = std::move(done); };
   auto loader = Loader::make(std::move(source));
   loader->readCached();
   (*read)(std::vector<int>{7});
   EXPECT_EQ(loader->state(), MZListState::Content);
   EXPECT_TRUE(server.pending.empty());
+
+  // A read that fails shows nothing and takes no failure: the server's page decides.
+  std::optional<platform::Completion<platform::Result<std::vector<int>>>> failing;
+  Loader::Source unreadable;
+  unreadable.fetch = server.fetch();
+  unreadable.readCached = [&failing](platform::Completion<platform::Result<std::vector<int>>> done) {
+    failing = std::move(done);
+  };
+  auto waiting = Loader::make(std::move(unreadable));
+  waiting->load();
+  (*failing)(platform::Error("store", 1, "damaged"));
+  EXPECT_TRUE(waiting->items().empty());
+  EXPECT_EQ(waiting->state(), MZListState::Loading);
+  server.answer(0, 1, 2);
+  EXPECT_EQ(waiting->items(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(ListLoaderTest, TheSourceDecidesWhenMoreFollowsAndSeesOnlyTakenPages) {

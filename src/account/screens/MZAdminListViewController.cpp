@@ -66,7 +66,7 @@ void MZAdminListViewController::viewDidLoad() {
   });
 
   MZKeyChainController::sharedInstance()->updateAdminPermissionWithBlock(
-      [weakSelf](const platform::Result<void>& updated) {
+      {[weakSelf](const platform::Result<void>& updated) {
         auto me = weakSelf.lock();
         if (!updated) {
           MZScreenMessages::showToast(updated.error().message);
@@ -75,7 +75,8 @@ void MZAdminListViewController::viewDidLoad() {
         }
         if (!me) return;
         me->navigationItem().setRightBarButtonItem(MZKeyChainController::sharedInstance()->canEditAdmin ? me->addBtn : nullptr);
-      });
+      },
+       "admin permission of the staff list"});
 
   viewModel->setCellDataSourceBlock([weakSelf](const auto& cell, const auto& admin, platform::IndexPath) {
     if (auto me = weakSelf.lock()) me->fillCell(cell, admin);

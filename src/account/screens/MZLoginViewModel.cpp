@@ -4,6 +4,7 @@
 #include "account/PLLoginService.h"
 #include "account/screens/MZAccountService.h"
 #include "platform/foundation/Completion.h"
+#include "service/PLCompletionStep.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 
@@ -24,31 +25,28 @@ platform::Error shownError(platform::Error error, std::int64_t code) {
 void MZLoginViewModel::login(const std::string& userName, const std::string& psw, ResultBlock result) {
   PLLoginService::loginWithUserName(
       userName, psw,
-      {[userName, result](platform::Result<PLLoginDataModel> tokens) {
-        if (!tokens) {
-          if (result) result(shownError(tokens.error(), tokens.error().code));
-          return;
-        }
-        MZKeyChainController::resetTokenError();
-        MZKeyChainController::sharedInstance()->setToken(tokens->access_token);
-        auto& state = MZSimpleDataManager::sharedInstance();
-        state.pnsHasSent = false;
-        state.emptyPNSCleaned = false;
-        MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), false);
-        MZAccountService::getAccountByUserName(userName, {[result](platform::Result<MZAccountModel> account) {
-          if (!account) {
-            // The token stays: the user is signed in on the gateway and may simply try again.
-            if (result) result(shownError(account.error(), 0));
-            return;
-          }
-          auto session = MZKeyChainController::sharedInstance();
-          session->saveUserAvatar(account->avatar);
-          std::optional<std::int64_t> adminId;
-          if (account->admin_id) adminId = PLServiceError::integerValue(*account->admin_id);
-          MZKeyChainController::putNickName(account->nick_name, adminId);
-          if (result) result(platform::success());
-        },
-                                                          "signed-in account"});
-      },
-       "sign-in tokens"});
+      PLCompletionStep<PLLoginDataModel>(
+          std::move(result), "sign-in tokens",
+          [userName](platform::Result<PLLoginDataModel> tokens, const ResultBlock& signedIn) {
+            if (!tokens) return signedIn(shownError(tokens.error(), tokens.error().code));
+            MZKeyChainController::resetTokenError();
+            MZKeyChainController::sharedInstance()->setToken(tokens->access_token);
+            auto& state = MZSimpleDataManager::sharedInstance();
+            state.pnsHasSent = false;
+            state.emptyPNSCleaned = false;
+            MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), false);
+            MZAccountService::getAccountByUserName(
+                userName, PLCompletionStep<MZAccountModel>(
+                              signedIn, "signed-in account",
+                              [](platform::Result<MZAccountModel> account, const ResultBlock& signedIn) {
+                                // The token stays: the user is signed in on the gateway and may simply try again.
+                                if (!account) return signedIn(shownError(account.error(), 0));
+                                auto session = MZKeyChainController::sharedInstance();
+                                session->saveUserAvatar(account->avatar);
+                                std::optional<std::int64_t> adminId;
+                                if (account->admin_id) adminId = PLServiceError::integerValue(*account->admin_id);
+                                MZKeyChainController::putNickName(account->nick_name, adminId);
+                                signedIn(platform::success());
+                              }));
+          }));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Result.h"
+#include "service/PLResultCompletion.h"
 
 // The steps after the sign-in button: the password login, the session's token and push token,
 // then the account record for the nickname, avatar and admin id.
@@ -13,7 +13,7 @@ class MZLoginViewModel {
  public:
   // Signed in, or the error whose message is the text to show and whose code is the login's (0 when
   // the account record failed); called once.
-  using ResultBlock = std::function<void(const platform::Result<void>& signedIn)>;
+  using ResultBlock = PLResultCompletion<void>;
 
   static constexpr const char* kConnectionFailedText = "与服务器连接失败，请稍候再试";
   // Codes of the sign-in screen's answers.

@@ -115,7 +115,7 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
 void MZRegisterAccountViewController::loginAfterRegistration(const std::string& userName, const std::string& password) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZLoginViewModel::login(userName, password,
-                          [weakSelf, userName](const platform::Result<void>& signedIn) {
+                          {[weakSelf, userName](const platform::Result<void>& signedIn) {
                             auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weakSelf.lock());
                             if (!self) return;
                             if (signedIn) {
@@ -129,7 +129,8 @@ void MZRegisterAccountViewController::loginAfterRegistration(const std::string& 
                               auto page = MZWebViewController::webViewWithUrl(MZURLHelper::retrivePasswordURL());
                               if (screen && page) screen->presentViewController(page, true);
                             });
-                          });
+                          },
+                           "sign-in after registration"});
 }
 
 void MZRegisterAccountViewController::goToTeamList() { MZSigninFlow::goToTeamList(*this); }

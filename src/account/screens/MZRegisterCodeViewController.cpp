@@ -94,7 +94,7 @@ void MZRegisterCodeViewController::sendMeCode() {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZSMSCodeCenter::sendMeCode(
       MZKeyChainController::sharedInstance()->username.value_or(""), MZSMSCodeCenter::kRegisterBiz,
-      [weakSelf](const platform::Result<void>& sent) {
+      {[weakSelf](const platform::Result<void>& sent) {
         if (!sent) {
           const std::string text = sent.error().message;
           MZTalkingDataManager::sendEvent("send_sms_code_register_failure", text);
@@ -105,7 +105,7 @@ void MZRegisterCodeViewController::sendMeCode() {
         if (auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weakSelf.lock())) {
           self->startCountDown();
         }
-      });
+      }, "registration code sent"});
 }
 
 void MZRegisterCodeViewController::goToNextStep(platform::Button& sender) {
@@ -119,7 +119,7 @@ void MZRegisterCodeViewController::goToNextStep(platform::Button& sender) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZSMSCodeCenter::verifySMSCode(
       MZKeyChainController::sharedInstance()->username.value_or(""), code->text(), MZSMSCodeCenter::kRegisterBiz,
-      [weakSelf](const platform::Result<bool>& result) {
+      {[weakSelf](const platform::Result<bool>& result) {
         auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weakSelf.lock());
         if (self) {
           if (auto next = self->nextBtn.lock()) next->setEnabled(true);
@@ -142,5 +142,5 @@ void MZRegisterCodeViewController::goToNextStep(platform::Button& sender) {
         const std::string refused = "验证码错误，请输入正确的验证码";
         MZNotificationManager::showNotificationwith(refused);
         MZTalkingDataManager::sendEvent("test_sms_code_register_failure", refused);
-      });
+      }, "registration code checked"});
 }

@@ -72,7 +72,7 @@ void MZRegisterPhoneViewController::sendMeCode(platform::Button& sender) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZSMSCodeCenter::sendMeCode(MZKeyChainController::sharedInstance()->username.value_or(""),
                               MZSMSCodeCenter::kRegisterBiz,
-                              [weakSelf](const platform::Result<void>& sent) {
+                              {[weakSelf](const platform::Result<void>& sent) {
                                 auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());
                                 if (self) {
                                   if (auto next = self->nextBtn.lock()) next->setEnabled(true);
@@ -89,5 +89,5 @@ void MZRegisterPhoneViewController::sendMeCode(platform::Button& sender) {
                                     platform::logError("registration: " + shown.error().describe());
                                   }
                                 }
-                              });
+                              }, "registration code sent"});
 }

@@ -143,7 +143,7 @@ void MZSigninViewController::signInAction(platform::Button& sender) {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   const std::string userName = MZKeyChainController::sharedInstance()->username.value_or(account);
   MZLoginViewModel::login(userName, password,
-                          [weakSelf, account](const platform::Result<void>& signedIn) {
+                          {[weakSelf, account](const platform::Result<void>& signedIn) {
                             auto self = std::static_pointer_cast<MZSigninViewController>(weakSelf.lock());
                             MZViewControllerLoader::dismiss();
                             if (!self) return;
@@ -159,7 +159,8 @@ void MZSigninViewController::signInAction(platform::Button& sender) {
                               if (auto screen = std::static_pointer_cast<MZSigninViewController>(again.lock()))
                                 screen->showForgetPasswordPage();
                             });
-                          });
+                          },
+                           "sign-in"});
 }
 
 void MZSigninViewController::forgetBtnAction(platform::Button&) {

@@ -211,9 +211,10 @@ void MZTeamTableViewController::teamsAnswered(const std::optional<platform::Erro
   auto sections = teams_->rows();
   MZSimpleDataManager::sharedInstance().teams = sections;
   MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
-      companyArr, sections, [](const platform::Result<void>& saved) {
-        if (!saved) platform::logError("shop list: not cached: " + saved.error().describe());
-      });
+      companyArr, sections, {[](const platform::Result<void>& saved) {
+                               if (!saved) platform::logError("shop list: not cached: " + saved.error().describe());
+                             },
+                             "shop list cache"});
   const std::size_t total = shopCount(sections);
   itemsArrayDataSource->setSectionListItems(std::move(sections));
   tableview_->reloadData();

@@ -21,6 +21,7 @@
 #include "service/PLServiceError.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
+#include "service/PLCompletionStep.h"
 
 using platform::Rect;
 
@@ -346,28 +347,29 @@ void MZUserSettingController::updateOver(bool over, bool isName) {
     return;
   }
   std::weak_ptr<MZUserSettingController> weakSelf = std::static_pointer_cast<MZUserSettingController>(shared_from_this());
-  getUserAvatarWithBlock([weakSelf](const platform::Result<void>& updated) {
-    if (!updated) {
-      MZScreenMessages::showToast(updated.error().message);
-      return;
-    }
-    auto me = weakSelf.lock();
-    if (me && me->overBlock) me->overBlock(true, nullptr);
-  });
+  getUserAvatarWithBlock({[weakSelf](const platform::Result<void>& updated) {
+                            if (!updated) {
+                              MZScreenMessages::showToast(updated.error().message);
+                              return;
+                            }
+                            auto me = weakSelf.lock();
+                            if (me && me->overBlock) me->overBlock(true, nullptr);
+                          },
+                          "avatar after the profile change"});
 }
 
-void MZUserSettingController::getUserAvatarWithBlock(std::function<void(const platform::Result<void>& updated)> block) {
+void MZUserSettingController::getUserAvatarWithBlock(PLResultCompletion<void> block) {
   auto adminId = MZKeyChainController::sharedInstance()->admin_id;
-  MZAccountService::getAccountById(adminId ? std::to_string(*adminId) : std::string(),
-                                   {[block = std::move(block)](platform::Result<MZAccountModel> account) {
-                                      if (!account) {
-                                        platform::Error error = account.error();
-                                        error.message = MZScreenMessages::serverErrorText(error);
-                                        if (block) block(std::move(error));
-                                        return;
-                                      }
-                                      MZKeyChainController::sharedInstance()->saveUserAvatar(account->avatar);
-                                      if (block) block(platform::success());
-                                    },
-                                    "account avatar"});
+  MZAccountService::getAccountById(
+      adminId ? std::to_string(*adminId) : std::string(),
+      PLCompletionStep<MZAccountModel>(std::move(block), "account avatar",
+                                       [](platform::Result<MZAccountModel> account, const PLResultCompletion<void>& done) {
+                                         if (!account) {
+                                           platform::Error error = account.error();
+                                           error.message = MZScreenMessages::serverErrorText(error);
+                                           return done(std::move(error));
+                                         }
+                                         MZKeyChainController::sharedInstance()->saveUserAvatar(account->avatar);
+                                         done(platform::success());
+                                       }));
 }

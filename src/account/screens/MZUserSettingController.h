@@ -15,6 +15,7 @@
 #include "platform/ui/ActionSheetDelegate.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "service/PLResultCompletion.h"
 
 // The merchant's own account: avatar, names, gender, QQ, signature and the password, each row
 // opening its editor; every change is written to the gateway and the session keeps the avatar
@@ -51,7 +52,7 @@ class MZUserSettingController : public MZStaticTableController, public platform:
   void updateAvatarWithImage(const std::shared_ptr<platform::Image>& image);
   void updateOver(bool over, bool isName);
   // Keeps the account's avatar in the session; the error's message is the text to show.
-  void getUserAvatarWithBlock(std::function<void(const platform::Result<void>& updated)> block);
+  void getUserAvatarWithBlock(PLResultCompletion<void> block);
   // Kept from the storyboard's keyboard bar; they do nothing.
   void editAction(const std::shared_ptr<platform::View>&) {}
   void doneAction(platform::View& sender);

@@ -23,27 +23,24 @@ std::string QuickReplyViewModel::messageFor(const platform::Error& error) {
 
 std::size_t QuickReplyViewModel::localReplyCount() { return MZQuickReplyService::localReplyCount(); }
 
-void QuickReplyViewModel::getReplysWithBlock(std::function<void(platform::Result<void>, bool)> block, bool needUpdate) {
+void QuickReplyViewModel::getReplysWithBlock(PLCachedCompletion<void> block, bool needUpdate) {
   std::weak_ptr<QuickReplyViewModel> weak = weak_from_this();
   MZQuickReplyService::getReplyListAndUpdateCache(
-      needUpdate, [weak, block](platform::Result<MZQuickReplyService::Replies> replies, bool fromLocal) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (!replies) {
-          if (block) block(replies.error(), fromLocal);
-          return;
-        }
-        self->replysArray = *replies;
-        self->postEmpty();
-        if (block) block(platform::Result<void>(), fromLocal);
-      });
+      needUpdate, PLCachedCompletionStep<MZQuickReplyService::Replies>(
+                      std::move(block), "quick reply list",
+                      [weak](platform::Result<MZQuickReplyService::Replies> replies, PLReplyOrigin origin,
+                             const PLCachedCompletion<void>& loaded) {
+                        if (!replies) return loaded(replies.error(), origin);
+                        if (auto self = weak.lock()) {
+                          self->replysArray = *replies;
+                          self->postEmpty();
+                        }
+                        loaded(platform::success(), origin);
+                      }));
 }
 
-void QuickReplyViewModel::deleteQuickReply(const QuickReplyModel& reply, std::function<void(platform::Result<void>)> block) {
-  MZQuickReplyService::deleteReply(reply.replyId, {[block](platform::Result<void> done) {
-                                                     if (block) block(std::move(done));
-                                                   },
-                                                   "delete quick reply"});
+void QuickReplyViewModel::deleteQuickReply(const QuickReplyModel& reply, PLResultCompletion<void> block) {
+  MZQuickReplyService::deleteReply(reply.replyId, std::move(block));
 }
 
 void QuickReplyViewModel::postEmpty() {
@@ -124,7 +121,7 @@ void QuickReplyViewModel::swipe(platform::IndexPath path, bool edit) {
     return;
   }
   std::weak_ptr<QuickReplyViewModel> weak = weak_from_this();
-  deleteQuickReply(reply, [weak, reply, searching, path](platform::Result<void> done) {
+  deleteQuickReply(reply, {[weak, reply, searching, path](platform::Result<void> done) {
     auto self = weak.lock();
     if (!self) return;
     if (!done) {
@@ -150,7 +147,7 @@ void QuickReplyViewModel::swipe(platform::IndexPath path, bool edit) {
       table->deleteRows({platform::IndexPath::forRow(*fromMain, path.section)}, platform::TableRowAnimation::Left);
     }
     self->postEmpty();
-  });
+  }, "delete quick reply"});
 }
 
 bool QuickReplyViewModel::searchDisplayControllerShouldReloadForSearchString(platform::SearchDisplayController&,
@@ -288,14 +285,15 @@ void MZQuickReplyViewController::getReplysWithUpdate(bool update) {
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
   std::weak_ptr<MZQuickReplyViewController> weak = std::static_pointer_cast<MZQuickReplyViewController>(shared_from_this());
   viewModel->getReplysWithBlock(
-      [weak](platform::Result<void> loaded, bool fromLocal) {
-        auto self = weak.lock();
-        if (!self) return;
-        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-        if (!fromLocal) MZViewControllerLoader::dismissInView(self->view());
-        if (!loaded) return MZServiceEnvironment::showToast(QuickReplyViewModel::messageFor(loaded.error()));
-        self->table_->reloadData();
-      },
+      {[weak](platform::Result<void> loaded, PLReplyOrigin origin) {
+         auto self = weak.lock();
+         if (!self) return;
+         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+         if (origin == PLReplyOrigin::Server) MZViewControllerLoader::dismissInView(self->view());
+         if (!loaded) return MZServiceEnvironment::showToast(QuickReplyViewModel::messageFor(loaded.error()));
+         self->table_->reloadData();
+       },
+       "quick replies"},
       update);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "service/PLCachedCompletion.h"
 
 // The data of the quick-reply list and of its search results: the replies newest first, the
 // filter, the swipe buttons "编辑" and "删除" and the service calls behind them. It tells the screen
@@ -56,8 +57,9 @@ class QuickReplyViewModel : public platform::TableViewDataSource,
   std::function<void(const std::string& message)> deleteFailedBlock;
 
   // The service's list with the local copy; the handler runs once or twice (copy, then server).
-  void getReplysWithBlock(std::function<void(platform::Result<void> loaded, bool fromLocal)> block, bool needUpdate);
-  void deleteQuickReply(const QuickReplyModel& reply, std::function<void(platform::Result<void>)> block);
+  // The local copy first (as the stored answer), then the server's.
+  void getReplysWithBlock(PLCachedCompletion<void> block, bool needUpdate);
+  void deleteQuickReply(const QuickReplyModel& reply, PLResultCompletion<void> block);
   static std::size_t localReplyCount();
   // The replies whose content holds the text (exact, case-sensitive); an empty text finds none.
   void filterForSearchText(const std::string& text);

@@ -104,11 +104,8 @@ void MZCustomerSearchViewController::reloadDefaultTableSource() {
 void MZCustomerSearchViewController::loadServedCustomers() {
   std::weak_ptr<MZCustomerSearchViewController> weak = std::static_pointer_cast<MZCustomerSearchViewController>(shared_from_this());
   MZReceivedService::getReceiveFansListWithResult(
-      [weak](platform::Result<MZUserResponseModel> stored) {
-        if (auto self = weak.lock()) self->servedReply(stored);
-      },
-      {[weak](platform::Result<MZUserResponseModel> fresh) {
-         if (auto self = weak.lock()) self->servedReply(fresh);
+      {[weak](platform::Result<MZUserResponseModel> reply, PLReplyOrigin) {
+         if (auto self = weak.lock()) self->servedReply(reply);
        },
        "served customers of the search"});
 }
@@ -245,13 +242,10 @@ void MZReceivedCustomerController::loadData() {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZReceivedCustomerController> weak = std::static_pointer_cast<MZReceivedCustomerController>(shared_from_this());
   MZReceivedService::getReceiveFansListWithResult(
-      [weak](platform::Result<MZUserResponseModel> stored) {
-        if (auto self = weak.lock()) self->answered(stored);
-      },
-      {[weak](platform::Result<MZUserResponseModel> fresh) {
+      {[weak](platform::Result<MZUserResponseModel> reply, PLReplyOrigin origin) {
          if (auto self = weak.lock()) {
-           self->answered(fresh);
-         } else {
+           self->answered(reply);
+         } else if (origin == PLReplyOrigin::Server) {
            MZViewControllerLoader::dismiss();
          }
        },

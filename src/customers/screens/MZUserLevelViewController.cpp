@@ -125,10 +125,12 @@ void MZUserLevelViewController::viewDidLoad() {
     // Page 1 comes with its stored copy first.
     MZUserLevelService::getTeamInfoWithPage(
         static_cast<std::int64_t>(request.page), request.page == 1,
-        {[done, toPage](platform::Result<UserLevelViewModel::LevelList> levels) { done(toPage(std::move(levels))); }, "user levels"},
-        [cached](platform::Result<UserLevelViewModel::LevelList> stored) {
-          if (stored && *stored) cached(std::move(**stored));
-        });
+        MZUserLevelService::Completion::fromParts(
+            [cached](platform::Result<UserLevelViewModel::LevelList> stored) {
+              if (stored && *stored) cached(std::move(**stored));
+            },
+            {[done, toPage](platform::Result<UserLevelViewModel::LevelList> levels) { done(toPage(std::move(levels))); },
+             "user levels"}));
   };
   list_ = List::bind(std::static_pointer_cast<Self>(shared_from_this()), tableView, std::move(source), &Self::showLevels,
                      MZListLook().empty(kTitle, "按\"+\"添加一个").error(kServerError).noMore("").waitOnMore().inTable());

@@ -208,12 +208,12 @@ void MZMarketWXColorSheet::viewDidLoad() {
 void MZMarketWXColorSheet::loadColors() {
   colorArray_.clear();
   std::weak_ptr<MZMarketWXColorSheet> weak = std::static_pointer_cast<MZMarketWXColorSheet>(shared_from_this());
-  auto held = MZVoucherOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
+  auto held = MZVoucherOptionManager::sharedInstance().getData({[weak](const platform::Result<void>& took) {
     auto sheet = weak.lock();
     if (!sheet || !took) return;
     if (const auto& options = MZVoucherOptionManager::sharedInstance().optionModel())
       sheet->setColorArray(itemsOf(*options));
-  });
+  }, "colour sheet options"});
   if (held) {
     colorArray_ = itemsOf(*held);
     setPanelHeight(panelHeightFor(colorArray_.size()));

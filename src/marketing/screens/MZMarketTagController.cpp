@@ -77,7 +77,7 @@ void MZMarketTagController::loadTags() {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   std::weak_ptr<MZMarketTagController> weak = std::static_pointer_cast<MZMarketTagController>(shared_from_this());
-  reloadData(MZVoucherOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
+  reloadData(MZVoucherOptionManager::sharedInstance().getData({[weak](const platform::Result<void>& took) {
     auto screen = weak.lock();
     if (!screen) return;
     MZViewControllerLoader::dismissInView(screen->view());
@@ -87,7 +87,7 @@ void MZMarketTagController::loadTags() {
       return;
     }
     screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
-  }));
+  }, "voucher tags"}));
 }
 
 void MZMarketTagController::reloadData(const std::shared_ptr<MZVoucherOptionModel>& options) {

@@ -82,16 +82,17 @@ void MZMarketToolController::fetchMarket() {
   tableView->reloadData();
   networkIndicator(true);
   std::weak_ptr<MZMarketToolController> weak = std::static_pointer_cast<MZMarketToolController>(shared_from_this());
-  read([weak](platform::Result<std::shared_ptr<MZMarketToolModel>> record) {
-    auto screen = weak.lock();
-    if (!screen) return;
-    networkIndicator(false);
-    if (!record) return MZService::showNotificationwithError(record.error(), kLoadFailed);
-    screen->marketModel = *record;
-    screen->refillWords();
-    screen->tableView->reloadData();
-    screen->saveCache();
-  });
+  read({[weak](platform::Result<std::shared_ptr<MZMarketToolModel>> record) {
+          auto screen = weak.lock();
+          if (!screen) return;
+          networkIndicator(false);
+          if (!record) return MZService::showNotificationwithError(record.error(), kLoadFailed);
+          screen->marketModel = *record;
+          screen->refillWords();
+          screen->tableView->reloadData();
+          screen->saveCache();
+        },
+        "market tool"});
 }
 
 void MZMarketToolController::saveCache() {

@@ -12,6 +12,7 @@
 #include "marketing/MZMarketService.h"
 #include "marketing/screens/MZMarketBaseController.h"
 #include "platform/foundation/Result.h"
+#include "service/PLCompletionStep.h"
 
 // What tells the gift, peer-pay and wish screens apart.
 struct MZMarketToolLook {
@@ -67,7 +68,7 @@ class MZMarketToolController : public MZMarketBaseController {
   }
 
  protected:
-  using ReadDone = std::function<void(platform::Result<std::shared_ptr<MZMarketToolModel>>)>;
+  using ReadDone = PLResultCompletion<std::shared_ptr<MZMarketToolModel>>;
   virtual void read(ReadDone done) = 0;
   virtual std::shared_ptr<MZMarketToolModel> decode(const nlohmann::json& archive) const = 0;
 
@@ -85,11 +86,11 @@ class MZMarketToolScreen : public MZMarketToolController {
   }
   template <class Start>
   static void readWith(Start start, ReadDone done) {
-    start({[done](platform::Result<std::shared_ptr<Model>> record) {
-             if (!record) return done(std::move(record).error());
-             done(std::shared_ptr<MZMarketToolModel>(*record));
-           },
-           "market tool read"});
+    start(PLCompletionStep<std::shared_ptr<Model>>(
+        std::move(done), "market tool read", [](platform::Result<std::shared_ptr<Model>> record, const ReadDone& next) {
+          if (!record) return next(std::move(record).error());
+          next(std::shared_ptr<MZMarketToolModel>(*record));
+        }));
   }
 };
 

@@ -62,10 +62,11 @@ void MZVoucherGetSettingController::viewDidLoad() {
   sectionView->addSubview(collection);
 
   auto& options = MZVoucherOptionManager::sharedInstance();
-  reloadData(options.getData([weak](const platform::Result<void>& took) {
-    auto screen = weak.lock();
-    if (screen && took) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
-  }));
+  reloadData(options.getData({[weak](const platform::Result<void>& took) {
+                                auto screen = weak.lock();
+                                if (screen && took) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
+                              },
+                              "voucher options of the settings"}));
 
   viewModel = std::make_shared<MarketTagsViewModel>();
   viewModel->cellConfigBlock = [](MZMarketTagCollectionView& view, long, const std::string& text) {
@@ -267,10 +268,11 @@ void MZVoucherGetSettingController::showLimitedPicker() {
       std::static_pointer_cast<MZVoucherGetSettingController>(shared_from_this());
   if (!manager.optionModel()) {
     // Nothing known yet: fetch the lists; the next tap opens the picker.
-    manager.getData([weak](const platform::Result<void>& took) {
-      auto screen = weak.lock();
-      if (screen && took) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
-    });
+    manager.getData({[weak](const platform::Result<void>& took) {
+                       auto screen = weak.lock();
+                       if (screen && took) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
+                     },
+                     "voucher options of the picker"});
     return;
   }
   limitedArray = manager.optionModel()->quotas;
@@ -318,10 +320,13 @@ void MZVoucherUserLevelController::viewDidLoad() {
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
   view()->addSubview(tableView);
   std::weak_ptr<MZVoucherUserLevelController> weak = self;
-  reloadData(MZVoucherOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
-    auto screen = weak.lock();
-    if (screen && took) screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
-  }));
+  reloadData(MZVoucherOptionManager::sharedInstance().getData({[weak](const platform::Result<void>& took) {
+                                                                 auto screen = weak.lock();
+                                                                 if (screen && took) {
+                                                                   screen->reloadData(MZVoucherOptionManager::sharedInstance().optionModel());
+                                                                 }
+                                                               },
+                                                               "voucher options of the user levels"}));
 }
 
 void MZVoucherUserLevelController::reloadData(const std::shared_ptr<MZVoucherOptionModel>& options) {

@@ -32,10 +32,10 @@ void MZWXCardController::viewDidLoad() {
   view()->addSubview(tableView);
   if (voucherModel->wxCardColor.empty()) {
     std::weak_ptr<MZWXCardController> weak = self;
-    applyDefaultColor(MZVoucherOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
+    applyDefaultColor(MZVoucherOptionManager::sharedInstance().getData({[weak](const platform::Result<void>& took) {
       auto screen = weak.lock();
       if (screen && took) screen->applyDefaultColor(MZVoucherOptionManager::sharedInstance().optionModel());
-    }));
+    }, "card colours"}));
   }
 }
 

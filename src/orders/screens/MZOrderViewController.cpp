@@ -231,16 +231,16 @@ void MZOrderViewController::layoutTop() {
 void MZOrderViewController::loadCategoryAndStatus() {
   std::weak_ptr<MZOrderViewController> weak = self();
   MZOrderService::getOrderCategoryWithResultBlock(
-      [weak](std::optional<std::vector<MZOrderCategory>> stored) {
-        if (auto s = weak.lock()) s->takeStoredCategories(std::move(stored));
-      },
-      {[weak](platform::Result<std::vector<MZOrderCategory>> answer) {
-         if (auto s = weak.lock()) s->takeServerCategories(std::move(answer));
+      {[weak](platform::Result<std::vector<MZOrderCategory>> answer, PLReplyOrigin origin) {
+         auto s = weak.lock();
+         if (!s) return;
+         if (origin == PLReplyOrigin::Stored) return s->takeStoredCategories(std::move(answer));
+         s->takeServerCategories(std::move(answer));
        },
        "trade categories"});
 }
 
-void MZOrderViewController::takeStoredCategories(std::optional<std::vector<MZOrderCategory>> stored) {
+void MZOrderViewController::takeStoredCategories(platform::Result<std::vector<MZOrderCategory>> stored) {
   if (serverCategoriesTaken_) return platform::logInfo("trade list: stored categories after the server's, dropped");
   if (stored && !stored->empty()) categoryArray = std::move(*stored);
 }

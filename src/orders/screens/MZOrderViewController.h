@@ -66,7 +66,7 @@ class MZOrderViewController : public MZOrderBaseViewController,
 
   void loadCategoryAndStatus();
   // A stored categories answer; one that comes after the server's is stale and dropped.
-  void takeStoredCategories(std::optional<std::vector<MZOrderCategory>> stored);
+  void takeStoredCategories(platform::Result<std::vector<MZOrderCategory>> stored);
   void takeServerCategories(platform::Result<std::vector<MZOrderCategory>> answer);
   void showCategoryTableView();
   void loadTradesWithFirstPage();

@@ -53,10 +53,11 @@ class ShopListTest : public SigninScreenTest {
     const auto companies = companiesOf(reply);
     bool saved = false;
     MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
-        companies, MZTeamService::teamListFromResponse(companies), [&](const platform::Result<void>& done) {
-          EXPECT_TRUE(done);
-          saved = true;
-        });
+        companies, MZTeamService::teamListFromResponse(companies), {[&](const platform::Result<void>& done) {
+                                                                      EXPECT_TRUE(done);
+                                                                      saved = true;
+                                                                    },
+                                                                    "save"});
     mztest::settle();
     ASSERT_TRUE(saved);
   }

@@ -58,14 +58,9 @@ MZProductBaseController::Loader::Source MZProductTableController::makeSource() {
          },
          "goods list page"});
   };
-  source.readCached = [weak](platform::Completion<std::optional<std::vector<MZProductModel>>> done) {
+  source.readCached = [weak](MZProductDataManager::ProductsBlock block) {
     auto self = weak.lock();
-    if (!self || !self->isWholeList(self->selectedTag_)) return done(std::nullopt);
-    MZProductDataManager::ProductsBlock block(
-        [done = std::move(done)](platform::Result<std::vector<MZProductModel>> cached) mutable {
-          done(cached ? std::optional(std::move(cached).value()) : std::nullopt);
-        },
-        "cached goods page");
+    if (!self || !self->isWholeList(self->selectedTag_)) return block(std::vector<MZProductModel>{});
     auto& cache = MZProductDataManager::sharedInstance();
     if (self->productTypeIndex == 0) {
       cache.loadOnSaleFromCacheWithBlock(std::move(block));
