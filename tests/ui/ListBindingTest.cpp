@@ -27,7 +27,7 @@ struct Server {
   std::vector<std::size_t> pagesAsked;
   // With a stored copy, the list reads it in the background first.
   bool keepsCopy = false;
-  std::deque<platform::Completion<std::optional<std::vector<int>>>> storedReads;
+  std::deque<platform::Completion<platform::Result<std::vector<int>>>> storedReads;
 
   void answer(int count) {
     std::vector<int> items;
@@ -68,7 +68,7 @@ class NumbersScreen : public platform::ViewController {
       server->pending.push_back(std::move(done));
     };
     if (server->keepsCopy) {
-      source.readCached = [server](platform::Completion<std::optional<std::vector<int>>> done) {
+      source.readCached = [server](platform::Completion<platform::Result<std::vector<int>>> done) {
         server->storedReads.push_back(std::move(done));
       };
     }

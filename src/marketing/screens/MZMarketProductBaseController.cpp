@@ -125,9 +125,9 @@ void MZMarketProductBaseController::initInfiniteScrolling() {
   source.pageSize = kPageSize;
   source.hasMoreAfter = [](std::size_t, std::size_t count) { return count > kMoreThreshold; };
   // The cache holds the unfiltered first page only.
-  source.readCached = [weak](platform::Completion<std::optional<std::vector<MZProductModel>>> done) {
+  source.readCached = [weak](platform::Completion<platform::Result<std::vector<MZProductModel>>> done) {
     auto screen = weak.lock();
-    if (!screen || (screen->defaultTag && !screen->listsUnfiltered())) return done(std::nullopt);
+    if (!screen || (screen->defaultTag && !screen->listsUnfiltered())) return done(std::vector<MZProductModel>());
     screen->readCache([done = std::move(done)](std::vector<MZProductModel> cached) mutable { done(std::move(cached)); });
   };
   source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
