@@ -13,16 +13,12 @@ std::optional<MZMemberOptionModel> MZMemberOptionManager::getData(Completion com
 }
 
 void MZMemberOptionManager::refreshDataFromRemote(Completion completion) {
-  // Read at delivery: the manager in force then keeps what came.
-  auto deliver = [completion](platform::Result<MZMemberOptionModel> model) {
-    if (!model) {
-      if (completion) completion(std::move(model).error());
-      return;
-    }
-    sharedInstance().optionModel = std::move(model).value();
-    if (completion) completion(platform::success());
-  };
-  MZMemberCardService::getMemberCardBgColorListWithResult(
-      {[deliver](platform::Result<MZMemberOptionModel> model, PLReplyOrigin) { deliver(std::move(model)); },
-       "member card selections"});
+  MZMemberCardService::getMemberCardBgColorListWithResult(PLCachedCompletionStep<MZMemberOptionModel>(
+      std::move(completion), "member card selections",
+      [](platform::Result<MZMemberOptionModel> model, PLReplyOrigin origin, const Completion& took) {
+        if (!model) return took(std::move(model).error(), origin);
+        // Read at delivery: the manager in force then keeps what came.
+        sharedInstance().optionModel = std::move(model).value();
+        took(platform::success(), origin);
+      }));
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "cards/MZMemberCardModel.h"
-#include "platform/foundation/Result.h"
+#include "service/PLCachedCompletion.h"
 
 // The selections new cards choose from, held for the life of the process and asked again on
 // every getData. Main loop only.
@@ -12,9 +11,9 @@ class MZMemberOptionManager {
  public:
   static MZMemberOptionManager& sharedInstance();
 
-  // Called for every delivery (the stored reply first, then the server's): done when it brought
+  // Told of every delivery (the stored reply first, then the server's): done when it brought
   // selections, else its error.
-  using Completion = std::function<void(const platform::Result<void>& took)>;
+  using Completion = PLCachedCompletion<void>;
 
   // Starts a refresh, then answers the selections held now (after a stored reply was taken).
   std::optional<MZMemberOptionModel> getData(Completion completion);

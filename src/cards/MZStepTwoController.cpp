@@ -76,11 +76,13 @@ void MZStepTwoController::viewDidLoad() {
 
 void MZStepTwoController::getDowngradeCards() {
   std::weak_ptr<MZStepTwoController> weak = self();
-  auto held = MZMemberOptionManager::sharedInstance().getData([weak](const platform::Result<void>& took) {
-    auto self = weak.lock();
-    if (!self || !took) return;
-    self->reloadModel(MZMemberOptionManager::sharedInstance().optionModel);
-  });
+  auto held = MZMemberOptionManager::sharedInstance().getData(
+      {[weak](const platform::Result<void>& took, PLReplyOrigin) {
+         auto self = weak.lock();
+         if (!self || !took) return;
+         self->reloadModel(MZMemberOptionManager::sharedInstance().optionModel);
+       },
+       "card downgrade choices"});
   reloadModel(held);
 }
 

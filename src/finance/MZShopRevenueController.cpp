@@ -29,9 +29,9 @@
 
 namespace {
 
-platform::Hook<void(std::function<void(platform::Result<std::optional<MZShopRevenueController::FundSummary>>)>)>
-    fundSummarySource("revenue fund summary");
-platform::Hook<void(bool, std::function<void(platform::Result<MZShopRevenueController::FundPoints>)>)> fundDetailSource(
+platform::Hook<void(PLResultCompletion<std::optional<MZShopRevenueController::FundSummary>>)> fundSummarySource(
+    "revenue fund summary");
+platform::Hook<void(bool, PLResultCompletion<MZShopRevenueController::FundPoints>)> fundDetailSource(
     "revenue fund detail");
 
 // Year, month and day of a "yyyyMMdd" text.
@@ -193,23 +193,26 @@ void MZShopRevenueController::tryLoadProfitData(const std::string& interval) {
   if (!source) return reloadChart();
   std::weak_ptr<ViewController> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<MZShopRevenueController>(weak.lock()); };
-  source(false, [self, source](platform::Result<FundPoints> stored) {
-    auto me = self();
-    if (!me) return;
-    if (stored && *stored) {
-      me->fundDetailModel = *stored;
-      return me->reloadChart();
-    }
-    source(true, [self](platform::Result<FundPoints> fetched) {
-      auto again = self();
-      if (!again) return;
-      if (!fetched || !*fetched) {
-        MZService::showNotificationwithError(fetched ? std::nullopt : std::optional(fetched.error()), "获取数据失败");
-      }
-      again->fundDetailModel = fetched ? *fetched : std::nullopt;
-      again->reloadChart();
-    });
-  });
+  source(false, {[self, source](platform::Result<FundPoints> stored) {
+                   auto me = self();
+                   if (!me) return;
+                   if (stored && *stored) {
+                     me->fundDetailModel = *stored;
+                     return me->reloadChart();
+                   }
+                   source(true, {[self](platform::Result<FundPoints> fetched) {
+                                   auto again = self();
+                                   if (!again) return;
+                                   if (!fetched || !*fetched) {
+                                     MZService::showNotificationwithError(
+                                         fetched ? std::nullopt : std::optional(fetched.error()), "获取数据失败");
+                                   }
+                                   again->fundDetailModel = fetched ? *fetched : std::nullopt;
+                                   again->reloadChart();
+                                 },
+                                 "revenue month chart"});
+                 },
+                 "revenue stored month chart"});
 }
 
 void MZShopRevenueController::reloadChart() {
@@ -284,16 +287,18 @@ void MZShopRevenueController::loadData() {
   std::weak_ptr<ViewController> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<MZShopRevenueController>(weak.lock()); };
   if (auto summary = fundSummarySource.get()) {
-    summary([self](platform::Result<std::optional<FundSummary>> answer) {
-      platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-      auto me = self();
-      if (!me) return;
-      if (!answer || !*answer) {
-        return MZService::showNotificationwithError(answer ? std::nullopt : std::optional(answer.error()), "获取数据失败");
-      }
-      me->unusedMoneyLB->setText(moneyText((*answer)->real_freeze));
-      me->freezeMoneyLB->setText(moneyText((*answer)->settled));
-    });
+    summary({[self](platform::Result<std::optional<FundSummary>> answer) {
+               platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+               auto me = self();
+               if (!me) return;
+               if (!answer || !*answer) {
+                 return MZService::showNotificationwithError(answer ? std::nullopt : std::optional(answer.error()),
+                                                             "获取数据失败");
+               }
+               me->unusedMoneyLB->setText(moneyText((*answer)->real_freeze));
+               me->freezeMoneyLB->setText(moneyText((*answer)->settled));
+             },
+             "revenue fund summary"});
   }
   MZWithDrawService::getAmountWithBlock({[self](platform::Result<std::int64_t> cents) {
                                            platform::Application::shared().setNetworkActivityIndicatorVisible(false);

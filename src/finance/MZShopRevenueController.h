@@ -13,6 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "service/PLResultCompletion.h"
 #include "ui/PLSTableViewModel.h"
 
 struct MZCertificateResultModel;
@@ -35,7 +36,7 @@ class MZShopRevenueController : public platform::ViewController, public platform
     std::string settled;
     std::string real_freeze;
   };
-  using FundSummarySource = std::function<void(std::function<void(platform::Result<std::optional<FundSummary>>)>)>;
+  using FundSummarySource = std::function<void(PLResultCompletion<std::optional<FundSummary>>)>;
   static void setFundSummarySource(FundSummarySource source);
   // One point of the month chart: "yyyyMMdd" and the revenue in yuan as the server writes it.
   struct FundPoint {
@@ -44,7 +45,7 @@ class MZShopRevenueController : public platform::ViewController, public platform
   };
   // The month's points from the store (fromServer false) or the server; no record is nothing.
   using FundPoints = std::optional<std::vector<FundPoint>>;
-  using FundDetailSource = std::function<void(bool fromServer, std::function<void(platform::Result<FundPoints>)>)>;
+  using FundDetailSource = std::function<void(bool fromServer, PLResultCompletion<FundPoints>)>;
   static void setFundDetailSource(FundDetailSource source);
 
   static constexpr std::size_t kChartPoints = 7;

@@ -199,16 +199,17 @@ void MZTemplateDetailController::judgeNeedUploadShopbg() {
     return;
   }
   getImageUrlFromQiniuWithImage(std::get<std::shared_ptr<platform::Image>>(*needUploadShopBgUrl),
-                                [weak](const platform::Result<std::string>& url) {
-                                  auto self = weak.lock();
-                                  if (!self) return;
-                                  if (!url) {
-                                    if (self->openBtn) self->openBtn->setEnabled(true);
-                                    return;
-                                  }
-                                  self->templateModel.head_img_url = *url;
-                                  self->openTemplate();
-                                });
+                                {[weak](const platform::Result<std::string>& url) {
+                                   auto self = weak.lock();
+                                   if (!self) return;
+                                   if (!url) {
+                                     if (self->openBtn) self->openBtn->setEnabled(true);
+                                     return;
+                                   }
+                                   self->templateModel.head_img_url = *url;
+                                   self->openTemplate();
+                                 },
+                                 "template header before opening"});
 }
 
 void MZTemplateDetailController::openTemplate() {
@@ -236,15 +237,16 @@ void MZTemplateDetailController::uploadShopBgWithImage(const MZTemplateHeader& h
   }
   auto image = std::get<std::shared_ptr<platform::Image>>(header);
   std::weak_ptr<MZTemplateDetailController> weak = std::static_pointer_cast<MZTemplateDetailController>(shared_from_this());
-  getImageUrlFromQiniuWithImage(image, [weak, image, then](const platform::Result<std::string>& url) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (!url) {
-      if (self->openBtn) self->openBtn->setEnabled(true);
-      return;
-    }
-    self->updateTemplateImageWithImage(image, *url, then);
-  });
+  getImageUrlFromQiniuWithImage(image, {[weak, image, then](const platform::Result<std::string>& url) {
+                                          auto self = weak.lock();
+                                          if (!self) return;
+                                          if (!url) {
+                                            if (self->openBtn) self->openBtn->setEnabled(true);
+                                            return;
+                                          }
+                                          self->updateTemplateImageWithImage(image, *url, then);
+                                        },
+                                        "template header"});
 }
 
 void MZTemplateDetailController::updateTemplateImageWithImage(std::shared_ptr<platform::Image> image,
@@ -280,8 +282,8 @@ void MZTemplateDetailController::updateTemplateImageWithImage(std::shared_ptr<pl
        "header update"});
 }
 
-void MZTemplateDetailController::getImageUrlFromQiniuWithImage(
-    std::shared_ptr<platform::Image> image, std::function<void(const platform::Result<std::string>& url)> block) {
+void MZTemplateDetailController::getImageUrlFromQiniuWithImage(std::shared_ptr<platform::Image> image,
+                                                               PLResultCompletion<std::string> block) {
   removeUploadOverlay();
   uploadImageView = MZUpLoadImageViewWidget::initWithFrame(platform::Rect(0, 0, 100, 100));
   uploadImageView->setMessageLabelText(kUploadingText);

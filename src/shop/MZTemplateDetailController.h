@@ -20,6 +20,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "service/PLResultCompletion.h"
 #include "shop/MZShopPaintService.h"
 
 class MZUpLoadImageViewWidget;
@@ -72,8 +73,7 @@ class MZTemplateDetailController : public platform::ViewController {
   void uploadShopBgWithImage(const MZTemplateHeader& header, std::function<void()> then);
   void updateTemplateImageWithImage(std::shared_ptr<platform::Image> picture, const std::string& url,
                                     std::function<void()> then);
-  void getImageUrlFromQiniuWithImage(std::shared_ptr<platform::Image> picture,
-                                     std::function<void(const platform::Result<std::string>& url)> block);
+  void getImageUrlFromQiniuWithImage(std::shared_ptr<platform::Image> picture, PLResultCompletion<std::string> block);
 
  private:
   bool inUse() const { return templateModel.is_homepage; }

@@ -1,11 +1,11 @@
 #include "stats/MZStatsWiring.h"
 
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "finance/MZShopRevenueController.h"
+#include "service/PLCompletionStep.h"
 #include "stats/MZOverviewViewController.h"
 #include "stats/MZStatisticService.h"
 #include "stats/MZStatisticsScreens.h"
@@ -13,26 +13,29 @@
 void MZStatsWiring::wire() {
   MZOverviewViewController::registerScreens();
   MZStatisticsScreens::registerScreens();
-  MZShopRevenueController::setFundSummarySource(
-      [](std::function<void(platform::Result<std::optional<MZShopRevenueController::FundSummary>>)> answer) {
-        MZStatisticService::getFundSummaryWithBlock(
-            {[answer](platform::Result<std::optional<MZFundSummaryModel>> summary) {
-               if (!summary) return answer(summary.error());
-               if (!*summary) return answer(std::optional<MZShopRevenueController::FundSummary>());
-               answer(std::optional(MZShopRevenueController::FundSummary{(*summary)->settled, (*summary)->real_freeze}));
-             },
-             "revenue fund summary"});
-      });
-  MZShopRevenueController::setFundDetailSource(
-      [](bool fromServer, std::function<void(platform::Result<MZShopRevenueController::FundPoints>)> answer) {
-        MZStatisticService::getFundDetailByInterval(
-            "month", fromServer, {[answer](platform::Result<MZFundDetailModel> detail) {
-                                    if (!detail) return answer(detail.error());
-                                    if (!detail->points_list) return answer(MZShopRevenueController::FundPoints());
-                                    std::vector<MZShopRevenueController::FundPoint> points;
-                                    for (const auto& p : *detail->points_list) points.push_back({p.date, p.pay});
-                                    answer(MZShopRevenueController::FundPoints(std::move(points)));
-                                  },
-                                  "revenue month chart"});
-      });
+  // The statistics replies, in the revenue hub's own terms.
+  using Hub = MZShopRevenueController;
+  Hub::setFundSummarySource([](PLResultCompletion<std::optional<Hub::FundSummary>> answer) {
+    MZStatisticService::getFundSummaryWithBlock(PLCompletionStep<std::optional<MZFundSummaryModel>>(
+        std::move(answer), "revenue fund summary",
+        [](platform::Result<std::optional<MZFundSummaryModel>> summary,
+           const PLResultCompletion<std::optional<Hub::FundSummary>>& next) {
+          if (!summary) return next(summary.error());
+          if (!*summary) return next(std::optional<Hub::FundSummary>());
+          next(std::optional(Hub::FundSummary{(*summary)->settled, (*summary)->real_freeze}));
+        }));
+  });
+  Hub::setFundDetailSource([](bool fromServer, PLResultCompletion<Hub::FundPoints> answer) {
+    MZStatisticService::getFundDetailByInterval(
+        "month", fromServer,
+        PLCompletionStep<MZFundDetailModel>(
+            std::move(answer), "revenue month chart",
+            [](platform::Result<MZFundDetailModel> detail, const PLResultCompletion<Hub::FundPoints>& next) {
+              if (!detail) return next(detail.error());
+              if (!detail->points_list) return next(Hub::FundPoints());
+              std::vector<Hub::FundPoint> points;
+              for (const auto& p : *detail->points_list) points.push_back({p.date, p.pay});
+              next(Hub::FundPoints(std::move(points)));
+            }));
+  });
 }

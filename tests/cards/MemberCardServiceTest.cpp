@@ -373,13 +373,17 @@ TEST_F(MemberCardService, TheCachedListAndTheSelectionsAnswerTwice) {
   http->on("POST", gateway(S::kSelections.path)).once().json(refused());
   auto& manager = MZMemberOptionManager::sharedInstance();
   std::vector<bool> failed;
-  EXPECT_FALSE(manager.getData([&](const platform::Result<void>& took) { failed.push_back(!took); }));
+  const auto record = [&] {
+    return MZMemberOptionManager::Completion(
+        [&](const platform::Result<void>& took, PLReplyOrigin) { failed.push_back(!took); }, "selections");
+  };
+  EXPECT_FALSE(manager.getData(record()));
   EXPECT_EQ(failed, std::vector<bool>{true});  // nothing stored yet: answered at once
   mztest::settle();
   EXPECT_EQ(failed, (std::vector<bool>{true, false}));
   ASSERT_TRUE(manager.optionModel);
   // The stored reply is taken before getData returns; a refused refresh keeps it.
-  auto held = manager.getData([&](const platform::Result<void>& took) { failed.push_back(!took); });
+  auto held = manager.getData(record());
   ASSERT_TRUE(held);
   EXPECT_EQ(held->colors.at(0).value, "C1");
   mztest::settle();

@@ -32,7 +32,7 @@ class RevenueHubTest : public financetest::FinanceScreenTest {
   void SetUp() override {
     FinanceScreenTest::SetUp();
     MZShopRevenueController::setFundSummarySource(
-        [this](std::function<void(platform::Result<std::optional<MZShopRevenueController::FundSummary>>)> answer) {
+        [this](PLResultCompletion<std::optional<MZShopRevenueController::FundSummary>> answer) {
           ++summaryAsks;
           answer(summary);
         });
@@ -224,7 +224,7 @@ TEST_F(RevenueHubTest, TheMonthChartTakesTheStoreFirstAndSevenPointsWithTheToolt
   for (const auto& c : cases) {
     std::vector<bool> asked;
     MZShopRevenueController::setFundDetailSource(
-        [&](bool fromServer, std::function<void(platform::Result<MZShopRevenueController::FundPoints>)> answer) {
+        [&](bool fromServer, PLResultCompletion<MZShopRevenueController::FundPoints> answer) {
           asked.push_back(fromServer);
           const auto& count = fromServer ? c.fetched : c.stored;
           if (count) return answer(points(*count));

@@ -19,10 +19,11 @@ void MZUserEditorBase::close() {
 
 MZUserEditorBase::Completion MZUserEditorBase::closingCompletion() {
   std::weak_ptr<MZUserEditorBase> weakSelf = std::static_pointer_cast<MZUserEditorBase>(shared_from_this());
-  return [weakSelf](const platform::Result<void>& saved) {
-    if (!saved) return;
-    if (auto me = weakSelf.lock()) me->close();
-  };
+  return {[weakSelf](const platform::Result<void>& saved) {
+            if (!saved) return;
+            if (auto me = weakSelf.lock()) me->close();
+          },
+          "profile editor save"};
 }
 
 void MZUserEditorBase::askBeforeLeaving() {

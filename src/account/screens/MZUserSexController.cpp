@@ -29,8 +29,7 @@ void MZUserSexController::didSelectRow(platform::TableView& table, platform::Ind
 }
 
 void MZUserSexController::saveAction() {
-  auto completion = closingCompletion();
-  if (overBlock) overBlock(gender, completion);
+  if (overBlock) overBlock(gender, closingCompletion());
 }
 
 void MZUserSexController::backAction() {

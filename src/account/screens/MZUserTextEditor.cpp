@@ -27,8 +27,7 @@ void MZUserTextEditor::viewDidLoad() {
 }
 
 void MZUserTextEditor::saveAction() {
-  auto completion = closingCompletion();
-  if (overBlock) overBlock(trimmedOfWhitespace(savedText()), completion);
+  if (overBlock) overBlock(trimmedOfWhitespace(savedText()), closingCompletion());
 }
 
 bool MZUserTextEditor::leavesWithoutAsking() const { return content && *content == inputText(); }

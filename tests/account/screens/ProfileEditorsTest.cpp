@@ -17,7 +17,7 @@ using Completion = MZUserEditorBase::Completion;
 struct Opener {
   std::vector<std::string> texts;
   std::vector<std::int64_t> genders;
-  std::optional<bool> answerFailed = false;  // nothing: never answers
+  std::optional<bool> answerFailed = false;  // nothing: drops the completion on purpose, unanswered
   platform::Result<void> answer() const {
     if (*answerFailed) return platform::Error(platform::Error::kURLDomain, 500, "not saved", true);
     return platform::success();
@@ -25,13 +25,15 @@ struct Opener {
   MZUserTextEditor::OverBlock textBlock() {
     return [this](const std::string& text, Completion done) {
       texts.push_back(text);
-      if (answerFailed) done(answer());
+      if (!answerFailed) return done.abandon();
+      done(answer());
     };
   }
   MZUserSexController::OverBlock genderBlock() {
     return [this](std::int64_t gender, Completion done) {
       genders.push_back(gender);
-      if (answerFailed) done(answer());
+      if (!answerFailed) return done.abandon();
+      done(answer());
     };
   }
 };
