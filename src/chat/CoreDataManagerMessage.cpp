@@ -182,7 +182,6 @@ void CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(std::in
 
 platform::Result<CoreDataManagerMessage::Page> CoreDataManagerMessage::readHistoryMessages(std::int32_t offset,
                                                                                            std::int32_t limit) {
-  registerEntities();
   auto& context = *CoreDataManager::sharedInstance()->managedObjectContext();
   const auto skip = static_cast<std::size_t>(std::max(offset, 0));
   std::optional<std::size_t> fetchLimit;

@@ -95,7 +95,6 @@ bool saveOrLog(platform::ManagedObjectContext& context, const char* format) {
 }
 
 std::shared_ptr<platform::ManagedObjectContext> newContext() {
-  registerEntities();
   return CoreDataManager::sharedInstance()->backgroundManagedObjectContext();
 }
 

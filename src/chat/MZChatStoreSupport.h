@@ -17,8 +17,9 @@
 // What the chat store's operations share: the current shop, reading stored values, and fetches.
 namespace MZChatStoreSupport {
 
-// Every chat entity, registered with the cache store's model once per process; call before the
-// store is first opened (each operation of the chat store calls it too).
+// Every chat entity, registered with the cache store's model once per process; the chat start-up
+// calls it before the store is first opened. The chat store never registers them itself: used
+// before, its reads and writes answer the store's "no entity" error.
 void registerEntities();
 
 // The session's shop; 0 while none is chosen.

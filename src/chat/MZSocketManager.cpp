@@ -387,7 +387,6 @@ std::size_t MZSocketManager::storeBacklog() const {
 }
 
 void MZSocketManager::storeWork(std::string uid, StoreTask work, std::function<void()> done) {
-  registerEntities();
   // No context is made before the work runs: a burst of events must not hold a context (and its
   // thread) each while it waits.
   bool start = false;

@@ -5,7 +5,6 @@
 
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
-#include "orders/MZOrdersStore.h"
 #include "service/MZCacheQueue.h"
 
 using platform::Predicate;
@@ -42,10 +41,7 @@ MZCacheQueue& cache() {
   return queue;
 }
 
-void perform(MZCacheQueue::Work work) {
-  MZOrdersStore::registerEntities();
-  cache().perform(std::move(work));
-}
+void perform(MZCacheQueue::Work work) { cache().perform(std::move(work)); }
 
 std::optional<std::int64_t> currentTeamId() {
   auto team = MZKeyChainController::sharedInstance()->team_id;

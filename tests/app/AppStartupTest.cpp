@@ -206,7 +206,7 @@ TEST(AppStartupTest, AnEntityRegisteredAfterTheStoreOpenedIsRefused) {
   auto registered = CoreDataManager::registerEntity(late);
   ASSERT_FALSE(registered);
   EXPECT_NE(registered.error().message.find("LateEntity"), std::string::npos);
-  // Known entities may be declared again, as each store operation of a subsystem does.
+  // Known entities may be registered again, as every start-up of a booted test does.
   EXPECT_TRUE(MZTeamListCache::registerEntities());
   MZAppStartup::wire();
 }

@@ -7,6 +7,7 @@
 
 #include "brochures/MZBrochureScreens.h"
 #include "brochures/MZBrochureService.h"
+#include "goods/lists/MZGoodsListsStore.h"
 #include "marketing/screens/MZMarketScreens.h"
 #include "platform/ui/Screen.h"
 #include "service/MZServiceEnvironment.h"
@@ -61,6 +62,8 @@ class BrochureScreensTest : public accounttest::AccountTest, public mztest::ui::
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    // The goods chooser keeps pages in the goods store, whose entities the goods wiring registers.
+    MZGoodsListsStore::registerEntities();
     signIn();
     platform::Screen::main().setSize({375, 667});
     MZMarketScreens::registerScreens();

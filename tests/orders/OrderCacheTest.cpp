@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 #include "orders/CoreDataManagerOrder.h"
+#include "orders/Order.h"
+#include "platform/store/ManagedObjectModel.h"
+#include "service/CoreDataManager.h"
 #include "tests/orders/OrdersTestSupport.h"
 
 namespace {
@@ -187,6 +192,31 @@ TEST(TradeOrder, DatesAreReadInShanghaiTime) {
   EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(date->time_since_epoch()).count(), 1767225600);
   EXPECT_FALSE(CoreDataManagerOrder::getDateFromString("2026-01-01"));
   EXPECT_FALSE(CoreDataManagerOrder::getDateFromString(""));
+}
+
+// The trade store registers no entity itself: used before the start-up registered "Order", it must
+// answer the store's error and go on. Only a process that never registered the entity shows it, so
+// the statement runs in a fresh one.
+class OrderCacheBeforeStartUpDeathTest : public accounttest::AccountTest {};
+
+TEST_F(OrderCacheBeforeStartUpDeathTest, ReadsAndWritesAnswerTheStoresErrorWithoutStoppingTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        signIn();
+        if (platform::ManagedObjectModel::named(CoreDataManager::kModelName).entity(Order::kEntityName)) std::_Exit(2);
+        const auto page = MZOrderCacheCondition::forList("B", "A");
+        CoreDataManagerOrder::saveOrderArray({trade("T1", "2026-01-01 08:00:00")}, page);
+        std::optional<platform::Result<std::vector<MZOrderModel>>> got;
+        CoreDataManagerOrder::readOrdersWithLimit(8, page, {[&](auto r) { got = std::move(r); }, "read trades"});
+        mztest::settle();
+        const bool clear = got && !*got && got->error().message.find("no entity \"Order\"") != std::string::npos;
+        std::fprintf(stderr, "%s\n", clear ? "answered the store's error" : "no clear error");
+        std::fflush(stderr);
+        // Straight out: the process has done its part, and its exit handlers are not under test.
+        std::_Exit(clear ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "answered the store's error");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "orders/MZOrderModel.h"
+#include "orders/MZOrdersStore.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace orderstest {
@@ -37,6 +38,8 @@ class OrdersTest : public accounttest::AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    // As the folder's wiring does at start-up: the trade store does not register its entity itself.
+    MZOrdersStore::registerEntities();
     signIn();
   }
   void chooseShop(std::int64_t team) { MZKeyChainController::putTeamWithName("shop " + std::to_string(team), team, 1); }

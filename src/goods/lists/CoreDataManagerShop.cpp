@@ -13,10 +13,7 @@ MZCacheQueue& cache() {
   return queue;
 }
 
-void perform(MZCacheQueue::Work work) {
-  MZGoodsListsStore::registerEntities();
-  cache().perform(std::move(work));
-}
+void perform(MZCacheQueue::Work work) { cache().perform(std::move(work)); }
 
 Predicate listOf(std::int64_t team, std::int64_t banner) {
   return Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("banner", banner)});

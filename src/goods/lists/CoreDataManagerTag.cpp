@@ -20,7 +20,6 @@ MZCacheQueue& cache() {
 void write(const char* what, std::function<platform::Result<void>(platform::ManagedObjectContext&, std::int64_t team)> work) {
   const auto team = MZGoodsListsStore::currentTeamId();
   if (!team) return;
-  MZGoodsListsStore::registerEntities();
   cache().perform([team = *team, what, work = std::move(work)](platform::ManagedObjectContext& context) {
     if (auto done = work(context, team); !done) {
       context.rollback();
@@ -104,7 +103,6 @@ platform::Result<void> mergeInto(platform::ManagedObjectContext& context, std::i
 void CoreDataManagerTag::readProductTagFromCacheWithBlock(TagsBlock block) {
   const auto team = MZGoodsListsStore::currentTeamId();
   if (!team) return MZCacheQueue::answerOnMain(std::move(block), platform::Result<std::vector<MZTagModel>>(std::vector<MZTagModel>{}));
-  MZGoodsListsStore::registerEntities();
   cache().perform([team = *team, block](platform::ManagedObjectContext& context) {
     auto read = [&]() -> platform::Result<std::vector<MZTagModel>> {
       MZ_TRY(auto rows, shopRows(context, team, true));

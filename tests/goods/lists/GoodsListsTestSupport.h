@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "goods/lists/MZGoodsListsStore.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace goodstest {
@@ -20,6 +21,8 @@ class GoodsTest : public accounttest::AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    // As the folder's wiring does at start-up: the goods store does not register its entities itself.
+    MZGoodsListsStore::registerEntities();
     signIn();
   }
   void chooseShop(std::int64_t team) { MZKeyChainController::putTeamWithName("shop " + std::to_string(team), team, 1); }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "brochures/MZBrochureScreens.h"
+#include "goods/lists/MZGoodsListsStore.h"
 #include "marketing/screens/MZMarketScreens.h"
 #include "platform/ui/Screen.h"
 #include "tests/account/AccountTestSupport.h"
@@ -93,6 +94,8 @@ class MarketingScreensTest : public accounttest::AccountTest, public mztest::ui:
  protected:
   void SetUp() override {
     AccountTest::SetUp();
+    // The goods choosers keep pages in the goods store, whose entities the goods wiring registers.
+    MZGoodsListsStore::registerEntities();
     signIn();
     platform::Screen::main().setSize({320, 568});
     MZMarketScreens::registerScreens();
