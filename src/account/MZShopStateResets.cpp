@@ -74,3 +74,9 @@ std::vector<std::string> MZShopStateResets::owners() {
   for (const auto& entry : r.resets) out.push_back(entry.first);
   return out;
 }
+
+MZShopStateResets::DeclaredOwner::DeclaredOwner(const char* owner)
+    : declaration_(std::string("shop-switch reset ") + owner, [name = std::string(owner)] {
+        const auto all = owners();
+        return std::find(all.begin(), all.end(), name) != all.end();
+      }) {}

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Hook.h"
+
 class MZTeamModel;
 
 // Per-shop state kept by subsystems built after this one (the chat message store, the goods data,
@@ -25,4 +27,14 @@ class MZShopStateResets {
   // The same, for a switch to `chosen`.
   static void resetAll(const MZTeamModel& chosen);
   static std::vector<std::string> owners();
+
+  // An owner the start-up is to register, declared as a constant at namespace scope in the wiring
+  // that registers it: the start-up check reports "shop-switch reset <owner>" while it is missing.
+  class DeclaredOwner {
+   public:
+    explicit DeclaredOwner(const char* owner);
+
+   private:
+    platform::HookDeclaration declaration_;
+  };
 };

@@ -8,8 +8,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/store/ManagedObjectContext.h"
+#include "service/CoreDataEntityDeclaration.h"
 #include "service/CoreDataManager.h"
 #include "service/ModelConverter.h"
+
+namespace {
+const CoreDataEntityDeclaration declaredEntities{TeamEntity::kEntityName, CompanyEntity::kEntityName};
+}  // namespace
 
 platform::Result<void> MZTeamListCache::registerEntities() {
   // Both first: each names the other as its relation's destination.

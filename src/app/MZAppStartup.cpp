@@ -5,32 +5,20 @@
 #include <optional>
 #include <utility>
 
-#include "account/CompanyEntity.h"
 #include "account/MZAccountStartup.h"
-#include "account/MZShopStateResets.h"
-#include "account/TeamEntity.h"
 #include "account/screens/MZAccountScreensWiring.h"
 #include "brochures/MZBrochuresWiring.h"
 #include "cards/MZCardsWiring.h"
-#include "chat/MZChatStartup.h"
 #include "chat/MZChatWiring.h"
-#include "chat/UserMessage.h"
 #include "chat/screens/MZChatScreensWiring.h"
 #include "customers/screens/MZCustomerScreensWiring.h"
-#include "finance/MZArrearsView.h"
 #include "finance/MZFinanceWiring.h"
 #include "goods/MZGoodsWiring.h"
 #include "goods/lists/MZGoodsListsWiring.h"
-#include "goods/lists/MZProductDataManager.h"
-#include "goods/lists/Product.h"
-#include "goods/lists/ProductTag.h"
 #include "goods/lists/screens/MZGoodsListsScreensWiring.h"
 #include "marketing/MZMarketingWiring.h"
-#include "marketing/MZVoucherOptionManager.h"
-#include "marketing/screens/MZMarketCollectionController.h"
 #include "marketing/screens/MZMarketingScreensWiring.h"
 #include "orders/MZOrdersWiring.h"
-#include "orders/Order.h"
 #include "orders/screens/MZOrderScreensWiring.h"
 #include "outlets/MZOutletsWiring.h"
 #include "platform/foundation/AppPaths.h"
@@ -38,10 +26,8 @@
 #include "platform/foundation/Hook.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/store/ManagedObjectModel.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/web/WebView.h"
-#include "service/CoreDataManager.h"
 #include "shell/MZShellWiring.h"
 #include "shell/more/MZMoreWiring.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
@@ -153,19 +139,5 @@ std::vector<std::string> MZAppStartup::missingHooks() {
     if (!registry.hasScreen(storyboard, identifier)) missing.push_back("screen " + storyboard + "/" + identifier);
   }
 
-  const auto model = platform::ManagedObjectModel::named(CoreDataManager::kModelName);
-  for (const char* entity : {TeamEntity::kEntityName, CompanyEntity::kEntityName, UserMessage::kEntityName,
-                             Product::kEntityName, ProductItemTag::kEntityName, ProductTag::kEntityName,
-                             Order::kEntityName}) {
-    if (!model.entity(entity)) missing.push_back(std::string("entity ") + entity);
-  }
-
-  const auto owners = MZShopStateResets::owners();
-  for (const char* owner : {MZChatStartup::kShopResetOwner, MZProductDataManager::kShopResetOwner,
-                            MZVoucherOptionManager::kShopResetOwner, MZMarketCollectionController::kShopResetOwner,
-                            MZArrearsView::kShopResetOwner}) {
-    if (std::find(owners.begin(), owners.end(), owner) == owners.end())
-      missing.push_back(std::string("shop-switch reset ") + owner);
-  }
   return missing;
 }

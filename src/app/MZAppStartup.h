@@ -40,6 +40,7 @@ class MZAppStartup {
   // What `configure` should have done and has not, by name: every declared hook left at its default
   // that is not waiting, every waiting hook that is installed after all (take it off the list), a
   // waiting name no hook declares, a screen some code asked the screen registry for since the last
-  // reset that is not registered, a missing stored entity or shop-switch reset. Empty after `configure`.
+  // reset that is not registered, a stored entity a store declares that the cache model lacks, a
+  // shop-switch reset a wiring declares that is not registered. Empty after `configure`.
   static std::vector<std::string> missingHooks();
 };

@@ -12,9 +12,15 @@
 #include "chat/UserMessage.h"
 #include "platform/foundation/Log.h"
 #include "platform/store/FetchRequest.h"
+#include "service/CoreDataEntityDeclaration.h"
 #include "service/CoreDataManager.h"
 
 namespace MZChatStoreSupport {
+namespace {
+const CoreDataEntityDeclaration declaredEntities{UserMessage::kEntityName, User::kEntityName,
+                                                 MZChat::kEntityName,      MZNews::kEntityName,
+                                                 ChatAdmin::kEntityName,   ChatFanAdmin::kEntityName};
+}  // namespace
 
 void registerEntities() {
   static std::once_flag once;

@@ -2,10 +2,16 @@
 
 #include <memory>
 
+#include "account/MZShopStateResets.h"
 #include "finance/MZArrearsView.h"
 #include "finance/MZCashierViewController.h"
 #include "finance/MZFinanceScreens.h"
 #include "web/MZWebViewController.h"
+
+namespace {
+// The check of the start-up reports the reset when this wiring no longer registers it.
+const MZShopStateResets::DeclaredOwner declaredReset(MZArrearsView::kShopResetOwner);
+}  // namespace
 
 void MZFinanceWiring::wire() {
   MZFinanceScreens::registerScreens();

@@ -5,11 +5,14 @@
 
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
+#include "service/CoreDataEntityDeclaration.h"
 #include "service/MZCacheQueue.h"
 
 using platform::Predicate;
 
 namespace {
+
+const CoreDataEntityDeclaration declaredEntities{Order::kEntityName};
 
 constexpr const char* kTimePattern = "yyyy-MM-dd HH:mm:ss";
 constexpr const char* kTimeZone = "Asia/Shanghai";

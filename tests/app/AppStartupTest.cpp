@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <typeindex>
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZShopStateResets.h"
 #include "account/MZTeamListCache.h"
+#include "account/TeamEntity.h"
 #include "app/MZAppStartup.h"
+#include "chat/MZChatStartup.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "customers/screens/MZContactInfoController.h"
@@ -23,6 +27,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/web/WebView.h"
+#include "service/CoreDataEntityDeclaration.h"
 #include "service/CoreDataManager.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "tests/account/AccountTestSupport.h"
@@ -175,6 +180,55 @@ TEST(AppStartupTest, TheCheckNamesANewHookLeftOutAndAWaitingHookThatWasInstalled
   installedAfterAll.set([] {});
   EXPECT_EQ(MZAppStartup::missingHooks(),
             std::vector<std::string>{std::string(waiting.front().hook) + " (installed, yet listed as waiting)"});
+}
+
+TEST(AppStartupTest, TheCheckNamesAStoredEntityOrAShopSwitchResetThatNoWiringInstalls) {
+  // Each case runs while its declaration stands, on a fresh start-up, and says what the check reports.
+  struct Case {
+    const char* name;
+    std::function<std::vector<std::string>()> check;
+    std::vector<std::string> missing;
+  };
+  const std::vector<Case> cases = {
+      {"a store declares an entity nobody registers",
+       [] {
+         const CoreDataEntityDeclaration declared{"UnwiredEntity"};
+         return MZAppStartup::missingHooks();
+       },
+       {"entity UnwiredEntity"}},
+      {"a store declares a registered entity and one nobody registers",
+       [] {
+         const CoreDataEntityDeclaration declared{TeamEntity::kEntityName, "UnwiredEntity"};
+         return MZAppStartup::missingHooks();
+       },
+       {"entity UnwiredEntity"}},
+      {"a wiring declares a reset it does not register",
+       [] {
+         const MZShopStateResets::DeclaredOwner declared("unwired owner");
+         return MZAppStartup::missingHooks();
+       },
+       {"shop-switch reset unwired owner"}},
+      {"a wired reset is taken away",
+       [] {
+         MZShopStateResets::unregisterReset(MZChatStartup::kShopResetOwner);
+         return MZAppStartup::missingHooks();
+       },
+       {"shop-switch reset chat"}},
+      {"a reset registered under a declared owner satisfies it",
+       [] {
+         const MZShopStateResets::DeclaredOwner declared("late owner");
+         MZShopStateResets::registerReset("late owner", [] {});
+         return MZAppStartup::missingHooks();
+       },
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(MZAppStartup::configure(accounttest::testConfig()));
+    EXPECT_EQ(c.check(), c.missing);
+  }
+  // The declarations leave with their scope.
+  EXPECT_EQ(MZAppStartup::missingHooks(), std::vector<std::string>{});
 }
 
 TEST(AppStartupTest, AnotherInstanceOnTheSameHomeFolderStopsStartUpBeforeAnythingIsInstalled) {

@@ -6,9 +6,14 @@
 #include "goods/lists/Product.h"
 #include "goods/lists/ProductTag.h"
 #include "platform/foundation/Log.h"
+#include "service/CoreDataEntityDeclaration.h"
 #include "service/CoreDataManager.h"
 
 namespace MZGoodsListsStore {
+namespace {
+const CoreDataEntityDeclaration declaredEntities{Product::kEntityName, ProductItemTag::kEntityName,
+                                                 ProductTag::kEntityName};
+}  // namespace
 
 void registerEntities() {
   static std::once_flag once;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "account/MZShopStateResets.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
@@ -14,6 +15,11 @@
 #include "marketing/screens/MZMarketTagController.h"
 #include "marketing/screens/MZVoucherController.h"
 #include "platform/ui/ScreenRegistry.h"
+
+namespace {
+// The check of the start-up reports the reset when this wiring no longer registers it.
+const MZShopStateResets::DeclaredOwner declaredReset(MZMarketCollectionController::kShopResetOwner);
+}  // namespace
 
 void MZMarketingScreensWiring::wire() {
   MZMarketScreens::registerScreens();
