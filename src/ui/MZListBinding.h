@@ -90,6 +90,12 @@ struct MZListLook {
     failedFirstPageClears = true;
     return *this;
   }
+  // The binding neither adds nor removes the empty placeholder: the screen places its own.
+  bool screenPlacesPlaceholder = false;
+  MZListLook& ownPlaceholder() {
+    screenPlacesPlaceholder = true;
+    return *this;
+  }
 };
 
 // The screen side of a bound list, the same for every item type: the HUD while waiting, the

@@ -402,6 +402,19 @@ TEST_F(ListBindingTest, TheLookCanTakeTheRowsAwayWhenPageOneFails) {
   }
 }
 
+TEST_F(ListBindingTest, TheLookCanLeaveThePlaceholderToTheScreen) {
+  auto screen = open(MZListLook().empty("记录", "没有任何").ownPlaceholder());
+  server.answer(0);
+  mztest::settle();
+  EXPECT_FALSE(placeholderShownAnywhere());
+  MZViewControllerLoader::addEmptyIndicatorIn(screen->view(), "自己的", "");
+  screen->list->refresh();
+  server.answer(2);
+  mztest::settle();
+  EXPECT_TRUE(placeholderIn(*screen)) << "the screen's own stays until the screen takes it away";
+  MZViewControllerLoader::removeEmptyIndicatorFromView(screen->view());
+}
+
 TEST_F(ListBindingTest, AReplyAfterTheScreenWentDoesNothing) {
   for (const int reply : {5, 0, -1}) {
     SCOPED_TRACE(reply);
