@@ -84,9 +84,9 @@ void MZListBindingBase::shown(bool empty, bool hasMore) {
   if (!screen || !table) return;
   table->reloadData();
   const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
-  if (empty) {
+  if (empty && !look_.screenPlacesPlaceholder) {
     MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
-  } else {
+  } else if (!look_.screenPlacesPlaceholder) {
     MZViewControllerLoader::removeEmptyIndicatorFromView(place);
   }
   if (!footer_) return;

@@ -84,6 +84,18 @@ struct MZListLook {
     hudOnlyWhenEmpty = true;
     return *this;
   }
+  // A failed page 1 takes the rows shown away (no placeholder) until page 1 answers.
+  bool failedFirstPageClears = false;
+  MZListLook& clearOnFailedFirst() {
+    failedFirstPageClears = true;
+    return *this;
+  }
+  // The binding neither adds nor removes the empty placeholder: the screen places its own.
+  bool screenPlacesPlaceholder = false;
+  MZListLook& ownPlaceholder() {
+    screenPlacesPlaceholder = true;
+    return *this;
+  }
 };
 
 // The screen side of a bound list, the same for every item type: the HUD while waiting, the
@@ -218,7 +230,14 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
       if (cachedArrived()) shown(loader_->items().empty(), loader_->items().size() >= pageSize_);
       return;
     }
-    if (!settled(before, failure, loader_->lastPageCount())) return;
+    if (!settled(before, failure, loader_->lastPageCount())) {
+      if (failure && look().failedFirstPageClears && before != MZListState::LoadingMore &&
+          failure->domain != kUnchangedDomain) {
+        fill_(Rows{});
+        cleared(false);
+      }
+      return;
+    }
     fill();
     shown(loader_->items().empty(), loader_->hasMore());
   }

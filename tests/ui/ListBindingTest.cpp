@@ -371,6 +371,50 @@ TEST_F(ListBindingTest, TheLookCanKeepTheHUDForAnEmptyList) {
   EXPECT_EQ(screen->table->numberOfRows(0), 10);
 }
 
+TEST_F(ListBindingTest, TheLookCanTakeTheRowsAwayWhenPageOneFails) {
+  struct Failing {
+    const char* name;
+    MZListLook look;
+    bool refresh;  // page 1 asked again, else the next page
+    long rowsAfter;
+  };
+  const std::vector<Failing> cases = {
+      {"a failed refresh keeps the rows", MZListLook(), true, 5},
+      {"or takes them away", MZListLook().clearOnFailedFirst(), true, 0},
+      {"a failed later page keeps them either way", MZListLook().clearOnFailedFirst(), false, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server = Server{};
+    auto screen = open(c.look);
+    server.answer(5);
+    mztest::settle();
+    c.refresh ? screen->list->refresh() : screen->list->loadMore();
+    server.fail();
+    mztest::settle();
+    EXPECT_EQ(screen->table->numberOfRows(0), c.rowsAfter);
+    EXPECT_FALSE(placeholderIn(*screen)) << "a failure is no empty list";
+    EXPECT_EQ(allToasts(), (std::vector<std::string>{"服务器请求错误"}));
+    screen->list->refresh();
+    server.answer(3);
+    mztest::settle();
+    EXPECT_EQ(screen->table->numberOfRows(0), 3) << "page 1 shows again once it answers";
+  }
+}
+
+TEST_F(ListBindingTest, TheLookCanLeaveThePlaceholderToTheScreen) {
+  auto screen = open(MZListLook().empty("记录", "没有任何").ownPlaceholder());
+  server.answer(0);
+  mztest::settle();
+  EXPECT_FALSE(placeholderShownAnywhere());
+  MZViewControllerLoader::addEmptyIndicatorIn(screen->view(), "自己的", "");
+  screen->list->refresh();
+  server.answer(2);
+  mztest::settle();
+  EXPECT_TRUE(placeholderIn(*screen)) << "the screen's own stays until the screen takes it away";
+  MZViewControllerLoader::removeEmptyIndicatorFromView(screen->view());
+}
+
 TEST_F(ListBindingTest, AReplyAfterTheScreenWentDoesNothing) {
   for (const int reply : {5, 0, -1}) {
     SCOPED_TRACE(reply);

@@ -10,7 +10,6 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
-#include "ui/MZViewControllerLoader.h"
 
 namespace {
 
@@ -54,16 +53,8 @@ void MZAdminListViewController::viewDidLoad() {
       [](platform::ViewController& screen) { static_cast<MZAdminListViewController&>(screen).addBtnAction(); }, "添加",
       std::nullopt, self);
 
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  viewModel->getAdminListWithBlock([weakSelf](const platform::Result<void>& loaded) {
-    MZViewControllerLoader::dismiss();
-    auto me = weakSelf.lock();
-    if (!loaded) {
-      MZScreenMessages::showToast(loaded.error().message);
-      return;
-    }
-    if (me) me->tableView->reloadData();
-  });
+  viewModel->bind(self, tableView);
+  viewModel->load();
 
   MZKeyChainController::sharedInstance()->updateAdminPermissionWithBlock(
       {[weakSelf](const platform::Result<void>& updated) {
@@ -80,15 +71,6 @@ void MZAdminListViewController::viewDidLoad() {
 
   viewModel->setCellDataSourceBlock([weakSelf](const auto& cell, const auto& admin, platform::IndexPath) {
     if (auto me = weakSelf.lock()) me->fillCell(cell, admin);
-  });
-  viewModel->setEmptyTableBlock([weakSelf](bool empty) {
-    auto me = weakSelf.lock();
-    if (!me) return;
-    if (empty) {
-      MZViewControllerLoader::addEmptyIndicatorIn(me->view(), "管理员", "没有任何");
-    } else {
-      MZViewControllerLoader::removeEmptyIndicatorFromView(me->view());
-    }
   });
   viewModel->setTabelSelectRowBlock([weakSelf](platform::IndexPath, const auto& admin) {
     if (auto me = weakSelf.lock()) me->openDetail(admin);
@@ -122,13 +104,11 @@ void MZAdminListViewController::openDetail(const MZAdminListViewModel::Admin& ad
     if (!me) return;
     me->viewModel->updateAdmin(me->selectedAdmin, updated);
     me->selectedAdmin = updated;
-    me->tableView->reloadData();
   });
   detail->setDeleteBlock([weakSelf](const MZAdminListViewModel::Admin&) {
     auto me = weakSelf.lock();
     if (!me) return;
     me->viewModel->deleteAdmin(me->selectedAdmin);
-    me->tableView->reloadData();
     me->selectedAdmin = nullptr;
   });
   if (auto nav = navigationController()) nav->pushViewController(detail, true);
@@ -142,9 +122,6 @@ void MZAdminListViewController::addBtnAction() {
     auto me = weakSelf.lock();
     if (!me) return;
     me->viewModel->addNewAdmin(admin);
-    // A list that loaded empty has a row now; the empty notice must not stay over it.
-    MZViewControllerLoader::removeEmptyIndicatorFromView(me->view());
-    me->tableView->reloadData();
   });
   if (auto nav = navigationController()) nav->pushViewController(add, true);
 }

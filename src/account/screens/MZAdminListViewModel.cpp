@@ -4,15 +4,14 @@
 #include <utility>
 
 #include "account/MZAdminService.h"
-#include "account/screens/MZScreenMessages.h"
 
 const std::vector<MZAdminListViewModel::Admin>& MZAdminListViewModel::adminList() const {
   static const std::vector<Admin> none;
   return list_ ? list_->items() : none;
 }
 
-const std::shared_ptr<MZAdminListViewModel::List>& MZAdminListViewModel::list() {
-  if (list_) return list_;
+void MZAdminListViewModel::bind(const std::shared_ptr<platform::ViewController>& screen,
+                                const std::shared_ptr<platform::TableView>& table) {
   List::Source source;
   source.paged = false;
   source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
@@ -28,38 +27,24 @@ const std::shared_ptr<MZAdminListViewModel::List>& MZAdminListViewModel::list() 
                                            },
                                            "staff list"});
   };
-  // The screen and its model may go before the reply; there is then nobody to tell.
-  source.answered = [weak = weak_from_this()](const MZListRequest&, std::span<const Admin>,
-                                              const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->answered(failure);
-  };
-  list_ = List::make(std::move(source));
-  return list_;
+  // The table asks this model for its rows, which are the list's own items.
+  list_ = List::bind(screen, table, std::move(source), [](platform::ViewController&, const std::vector<Admin>&) {},
+                     MZListLook().empty("管理员", "没有任何"));
 }
 
-void MZAdminListViewModel::getAdminListWithBlock(LoadBlock block) {
-  loading_ = std::move(block);
-  list()->refresh();
+void MZAdminListViewModel::load() {
+  if (list_) list_->load();
 }
 
-void MZAdminListViewModel::answered(const std::optional<platform::Error>& failure) {
-  auto block = std::exchange(loading_, nullptr);
-  if (failure) {
-    // The list stays as it was.
-    platform::Error error = *failure;
-    error.message = MZScreenMessages::serverErrorText(failure);
-    if (block) block(std::move(error));
-    return;
-  }
-  if (emptyTableBlock_) emptyTableBlock_(list_->items().empty());
-  if (block) block(platform::success());
+void MZAdminListViewModel::setAdmins(std::vector<Admin> admins) {
+  if (list_) list_->loader()->setItems(std::move(admins));
 }
 
 void MZAdminListViewModel::addNewAdmin(const Admin& admin) {
   if (!admin) return;
   std::vector<Admin> list{admin};
   list.insert(list.end(), adminList().begin(), adminList().end());
-  this->list()->setItems(std::move(list));
+  setAdmins(std::move(list));
 }
 
 void MZAdminListViewModel::updateAdmin(const Admin& oldAdmin, const Admin& newAdmin) {
@@ -68,7 +53,7 @@ void MZAdminListViewModel::updateAdmin(const Admin& oldAdmin, const Admin& newAd
   if (it == current.end() || !oldAdmin || !newAdmin) return;
   std::vector<Admin> list = current;
   list[static_cast<std::size_t>(it - current.begin())] = newAdmin;
-  this->list()->setItems(std::move(list));
+  setAdmins(std::move(list));
 }
 
 void MZAdminListViewModel::deleteAdmin(const Admin& admin) {
@@ -76,7 +61,7 @@ void MZAdminListViewModel::deleteAdmin(const Admin& admin) {
   for (const auto& a : adminList()) {
     if (a != admin) list.push_back(a);
   }
-  this->list()->setItems(std::move(list));
+  setAdmins(std::move(list));
 }
 
 std::shared_ptr<platform::TableViewCell> MZAdminListViewModel::cellForRow(platform::TableView& table,

@@ -17,7 +17,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
@@ -147,6 +146,7 @@ void MZTeamTableViewController::initTableDataSource() {
 
 std::shared_ptr<MZTeamTableViewController::TeamList> MZTeamTableViewController::makeList(
     std::function<void(const MZListRequest&, platform::Completion<TeamList::Reply>)> fetch,
+    const std::shared_ptr<platform::TableView>& table, void (MZTeamTableViewController::*show)(const TeamDataSource::Sections&),
     void (MZTeamTableViewController::*answered)(const std::optional<platform::Error>&)) {
   TeamList::Source source;
   source.paged = false;
@@ -154,12 +154,13 @@ std::shared_ptr<MZTeamTableViewController::TeamList> MZTeamTableViewController::
   source.rows = [](const Companies& companies) { return MZTeamService::teamListFromResponse(companies); };
   source.answered = [weak = weak_from_this(), answered](const MZListRequest&, std::span<const Companies::value_type>,
                                                         const std::optional<platform::Error>& failure) {
-    // The network indicator and the HUD go with the reply; a screen already gone took them down itself.
-    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+    // The HUD goes with the reply; a screen already gone took it down itself.
     MZViewControllerLoader::dismiss();
     if (auto self = std::static_pointer_cast<MZTeamTableViewController>(weak.lock())) ((*self).*answered)(failure);
   };
-  return TeamList::make(std::move(source));
+  // The screen shows its HUD only while nothing is listed, and its own card for no shops.
+  return TeamList::bind(std::static_pointer_cast<MZTeamTableViewController>(shared_from_this()), table, std::move(source),
+                        show, MZListLook().error("获取数据失败").network().noHud().ownPlaceholder());
 }
 
 const std::shared_ptr<MZTeamTableViewController::TeamList>& MZTeamTableViewController::teamList() {
@@ -172,7 +173,7 @@ const std::shared_ptr<MZTeamTableViewController::TeamList>& MZTeamTableViewContr
                                             },
                                             "shop list"});
         },
-        &MZTeamTableViewController::teamsAnswered);
+        tableview_, &MZTeamTableViewController::showTeams, &MZTeamTableViewController::teamsAnswered);
   }
   return teams_;
 }
@@ -187,13 +188,13 @@ const std::shared_ptr<MZTeamTableViewController::TeamList>& MZTeamTableViewContr
                                                                },
                                                                "shop search"});
         },
+        search_->searchResultsTableView(), &MZTeamTableViewController::showFound,
         &MZTeamTableViewController::searchAnswered);
   }
   return found_;
 }
 
 void MZTeamTableViewController::initData() {
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   if (itemsArrayDataSource->getListItemsCount() == 0) {
     MZViewControllerLoader::dismissWithoutAnimation();
     MZViewControllerLoader::showBaseLoadingWithSuperView(view());
@@ -201,14 +202,17 @@ void MZTeamTableViewController::initData() {
   teamList()->refresh();
 }
 
+void MZTeamTableViewController::showTeams(const TeamDataSource::Sections& sections) {
+  companyArr = teams_->items();
+  itemsArrayDataSource->setSectionListItems(sections);
+}
+
 void MZTeamTableViewController::teamsAnswered(const std::optional<platform::Error>& failure) {
   if (failure) {
-    MZService::showNotificationwithError(*failure, std::string("获取数据失败"));
     tableview_->setTableFooterView(nullptr);
     return;
   }
-  companyArr = teams_->items();
-  auto sections = teams_->rows();
+  const auto& sections = teams_->loader()->rows();
   MZSimpleDataManager::sharedInstance().teams = sections;
   MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
       companyArr, sections, {[](const platform::Result<void>& saved) {
@@ -216,8 +220,6 @@ void MZTeamTableViewController::teamsAnswered(const std::optional<platform::Erro
                              },
                              "shop list cache"});
   const std::size_t total = shopCount(sections);
-  itemsArrayDataSource->setSectionListItems(std::move(sections));
-  tableview_->reloadData();
   if (!companyArr.empty()) {
     if (!navigationItem().rightBarButtonItem()) showAddButton(true);
     removeEmptyTeamView();
@@ -231,22 +233,17 @@ void MZTeamTableViewController::teamsAnswered(const std::optional<platform::Erro
 }
 
 void MZTeamTableViewController::initDataWithKeyword(const std::string& keyword) {
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   if (itemsArrayDataSource->getListItemsCount() == 0) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   searchList()->search(keyword);
 }
 
-void MZTeamTableViewController::searchAnswered(const std::optional<platform::Error>& failure) {
-  if (failure) {
-    MZService::showNotificationwithError(*failure, std::string("获取数据失败"));
-    return;
-  }
+void MZTeamTableViewController::showFound(const TeamDataSource::Sections& sections) {
   searchCompanyArr = found_->items();
-  auto sections = found_->rows();
-  const bool empty = sections.empty();
-  itemsArrayDataSource->setSearchSectionListItems(std::move(sections));
-  search_->searchResultsTableView()->reloadData();
-  if (empty) MZNotificationManager::showNotificationwith("没有任何结果");
+  itemsArrayDataSource->setSearchSectionListItems(sections);
+}
+
+void MZTeamTableViewController::searchAnswered(const std::optional<platform::Error>& failure) {
+  if (!failure && found_->loader()->rows().empty()) MZNotificationManager::showNotificationwith("没有任何结果");
 }
 
 void MZTeamTableViewController::needRefreshFromCreateShopVC() { initData(); }

@@ -16,7 +16,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "ui/ArrayDataSource.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/UIViewController+Search.h"
 
 // The account's shops grouped by company, where the shop to work in is chosen: right after sign-in
@@ -30,7 +30,7 @@ class MZTeamTableViewController : public platform::ViewController,
   using TeamDataSource = ArrayDataSource<std::shared_ptr<MZTeamModel>>;
   using Companies = std::vector<std::shared_ptr<MZCompanyModel>>;
   // Companies from the server, a section of shops each; one unpaged reply.
-  using TeamList = MZListLoader<std::shared_ptr<MZCompanyModel>, TeamDataSource::Sections>;
+  using TeamList = MZListBinding<std::shared_ptr<MZCompanyModel>, TeamDataSource::Sections>;
 
   static constexpr const char* kStoryboard = "Message";
   static constexpr const char* kListIdentifier = "teamlist";
@@ -110,7 +110,11 @@ class MZTeamTableViewController : public platform::ViewController,
   const std::shared_ptr<TeamList>& teamList();
   const std::shared_ptr<TeamList>& searchList();
   std::shared_ptr<TeamList> makeList(std::function<void(const MZListRequest&, platform::Completion<TeamList::Reply>)> fetch,
+                                     const std::shared_ptr<platform::TableView>& table,
+                                     void (MZTeamTableViewController::*show)(const TeamDataSource::Sections&),
                                      void (MZTeamTableViewController::*answered)(const std::optional<platform::Error>&));
+  void showTeams(const TeamDataSource::Sections& sections);
+  void showFound(const TeamDataSource::Sections& sections);
   void teamsAnswered(const std::optional<platform::Error>& failure);
   void searchAnswered(const std::optional<platform::Error>& failure);
 

@@ -12,7 +12,6 @@
 #include "service/MZService.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -28,34 +27,19 @@ void MZFullCutMarketController::viewDidLoad() {
   auto self = std::static_pointer_cast<MZFullCutMarketController>(shared_from_this());
   std::weak_ptr<MZFullCutMarketController> weak = self;
 
-  Loader::Source source;
+  List::Source source;
   source.pageSize = MZFullCutService::kPageSize;
-  source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
     auto screen = weak.lock();
-    if (!screen) return done(Loader::Reply(Loader::Items{}));
-    PLResultCompletion<MZFullCutService::Activities> answer{
-        [done](platform::Result<MZFullCutService::Activities> page) mutable { done(std::move(page)); },
-        "full-cut page"};
+    if (!screen) return done(List::unchanged());
     if (request.page <= 1)
-      MZFullCutService::refreshFullCutModelListWithUseStatus(static_cast<int>(screen->useStatus), std::move(answer));
+      MZFullCutService::refreshFullCutModelListWithUseStatus(static_cast<int>(screen->useStatus), std::move(done));
     else
       MZFullCutService::loadMoreFullCutModelListWithUseStatus(static_cast<int>(screen->useStatus),
-                                                              static_cast<std::int64_t>(request.page),
-                                                              std::move(answer));
+                                                              static_cast<std::int64_t>(request.page), std::move(done));
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto screen = weak.lock()) screen->show(failure);
-  });
-
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto screen = weak.lock()) screen->tryLoadMoreData();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom))
-    more->setEnabled(false);
+  list_ = List::bind(self, tableView, std::move(source), &MZFullCutMarketController::showActivities,
+                     MZListLook().empty(kEmptyText, kEmptyPrefix).error(kLoadFailed).noMore("").endMoreOnFailure());
 
   const double width = platform::Screen::main().applicationFrame().width();
   headView = std::make_shared<platform::View>(platform::Rect(0, 0, width, kHeaderHeight));
@@ -126,51 +110,16 @@ void MZFullCutMarketController::swipedAction(platform::SwipeGestureRecognizer::D
 }
 
 void MZFullCutMarketController::loadData() {
-  // A new tab starts empty; the loader's generation drops the reply of the tab left behind.
-  fullCut_list.clear();
-  tableView->reloadData();
-  page_ = 1;
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  // A new tab starts empty, asked as a new search of the whole list: the reply of the tab left
+  // behind is dropped.
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  waiting_ = false;
-  loader_->setItems({});
-  waiting_ = true;
-  loader_->refresh();
+  list_->search({});
 }
 
-void MZFullCutMarketController::tryLoadMoreData() {
-  if (!loader_->hasMore() || loader_->state() != MZListState::Content) {
-    if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom))
-      more->stopAnimating();
-    return;
-  }
-  page_ = static_cast<std::int64_t>(loader_->page()) + 1;
-  waiting_ = true;
-  loader_->loadMore();
-}
+void MZFullCutMarketController::tryLoadMoreData() { list_->loadMore(); }
 
-void MZFullCutMarketController::show(const std::optional<platform::Error>& failure) {
-  const auto state = loader_->state();
-  if (!failure && (state == MZListState::Loading || state == MZListState::Refreshing ||
-                   state == MZListState::LoadingMore))
-    return;
-  if (!waiting_) {  // rows the screen changed itself
-    fullCut_list = loader_->items();
-    return;
-  }
-  waiting_ = false;
-  MZViewControllerLoader::dismissInView(view());
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  if (more) more->stopAnimating();
-  if (failure) {
-    MZService::showNotificationwithError(failure, kLoadFailed);
-    if (more) more->setEnabled(false);
-    return;  // the rows already shown stay
-  }
-  fullCut_list = loader_->items();
-  tableView->reloadData();
-  if (more) more->setEnabled(loader_->hasMore());
-  if (fullCut_list.empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyText, kEmptyPrefix);
+void MZFullCutMarketController::showActivities(const std::vector<MZFullCutModel>& activities) {
+  fullCut_list = activities;
 }
 
 void MZFullCutMarketController::createActivity() { openEditor(0, std::nullopt); }
@@ -193,11 +142,8 @@ void MZFullCutMarketController::openEditor(std::int64_t activityId, std::optiona
       const auto found = std::find_if(list.begin(), list.end(),
                                       [&](const MZFullCutModel& a) { return a.activity_id == activityId; });
       if (found == list.end()) return;
-      const auto index = static_cast<long>(found - list.begin());
       list.erase(found);
-      screen->loader_->setItems(list);
-      screen->tableView->deleteRows({platform::IndexPath::forRow(index, 0)}, platform::TableRowAnimation::Bottom);
-      if (list.empty()) MZViewControllerLoader::addEmptyIndicatorIn(screen->view(), kEmptyText, kEmptyPrefix);
+      screen->list_->loader()->setItems(list);
     };
   }
   editor->saveBackBlock = [weak](bool saved, unsigned state) {

@@ -8,7 +8,7 @@
 #include "marketing/screens/MZMarketBaseController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's full-cut activities in three tabs by list state (not started, ongoing, finished),
 // twenty a page while a page is full. A reply for a tab left behind is dropped.
@@ -20,7 +20,7 @@ class MZFullCutMarketController : public MZMarketBaseController {
   static constexpr double kHeaderHeight = 36;
   static constexpr const char* kEmptyText = "活动哦～";
   static constexpr const char* kEmptyPrefix = "没有任何";
-  using Loader = MZListLoader<MZFullCutModel>;
+  using List = MZListBinding<MZFullCutModel>;
 
   unsigned useStatus = 0;
   std::vector<MZFullCutModel> fullCut_list;
@@ -33,9 +33,8 @@ class MZFullCutMarketController : public MZMarketBaseController {
   void loadData();
   void tryLoadMoreData();
   void createActivity();
-  // The number of the last page asked for.
-  std::int64_t page() const { return page_; }
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  // The number of the last page the server gave.
+  std::int64_t page() const { return list_ ? static_cast<std::int64_t>(list_->loader()->page()) : 0; }
 
   long numberOfRows(platform::TableView&, long section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView&, platform::IndexPath) override;
@@ -45,11 +44,9 @@ class MZFullCutMarketController : public MZMarketBaseController {
   void didSelectRow(platform::TableView&, platform::IndexPath) override;
 
  private:
-  void show(const std::optional<platform::Error>& failure);
+  void showActivities(const std::vector<MZFullCutModel>& activities);
   void openEditor(std::int64_t activityId, std::optional<std::size_t> row);
   std::shared_ptr<platform::Button> tabLabel(unsigned state) const;
 
-  std::shared_ptr<Loader> loader_;
-  std::int64_t page_ = 1;
-  bool waiting_ = false;
+  std::shared_ptr<List> list_;
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "service/MZService.h"
+#include "service/PLCompletionStep.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "ui/UITableView+Background.h"
@@ -96,18 +97,15 @@ void MZMarketProductBaseController::writeCache(const std::vector<MZProductModel>
     cache.setOnSaleProducts(firstPage);
 }
 
-void MZMarketProductBaseController::requestPage(std::int32_t pageNo,
-                                                std::function<void(platform::Result<MZProductResponse>)> done) {
+void MZMarketProductBaseController::requestPage(std::int32_t pageNo, PLResultCompletion<MZProductResponse> done) {
   // The full-cut list asks the activity's goods pages, whose joins mark the goods of other
   // activities.
   if (productUsedType == kMarketProductFullCut) {
-    MZFullCutService::getProductsByTag(selectedTag, currentActivity, pageNo, kPageSize,
-                                       {std::move(done), "full-cut goods page"});
+    MZFullCutService::getProductsByTag(selectedTag, currentActivity, pageNo, kPageSize, std::move(done));
     return;
   }
   MZProductService::getProductsByStatus(MZProductService::kStatusOnSale, selectedTag, currentActivity,
-                                        static_cast<std::uint64_t>(pageNo), kPageSize,
-                                        {std::move(done), "marketing goods page"});
+                                        static_cast<std::uint64_t>(pageNo), kPageSize, std::move(done));
 }
 
 void MZMarketProductBaseController::initData() {
@@ -134,12 +132,15 @@ void MZMarketProductBaseController::initInfiniteScrolling() {
     auto screen = weak.lock();
     if (!screen) return done(platform::Error(List::kUnchangedDomain, 0, "the screen went"));
     screen->requestPage(static_cast<std::int32_t>(request.page),
-                        [done = std::move(done)](platform::Result<MZProductResponse> reply) mutable {
-                          if (!reply) return done(reply.error());
-                          auto& response = reply.value();
-                          if (response.joins) markFullCut(response.items, *response.joins);
-                          done(std::move(response.items));
-                        });
+                        PLCompletionStep<MZProductResponse>(std::move(done), "marketing goods page",
+                                                            [](platform::Result<MZProductResponse> reply,
+                                                               const platform::Completion<List::Reply>& page) {
+                                                              if (!reply) return page(reply.error());
+                                                              auto& response = reply.value();
+                                                              if (response.joins)
+                                                                markFullCut(response.items, *response.joins);
+                                                              page(std::move(response.items));
+                                                            }));
   };
   source.answered = [weak](const MZListRequest& request, std::span<const MZProductModel> page,
                            const std::optional<platform::Error>& failure) {

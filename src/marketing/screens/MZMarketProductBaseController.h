@@ -16,6 +16,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "service/PLResultCompletion.h"
 #include "ui/MZListBinding.h"
 
 // What the marketing tools choose goods for.
@@ -91,7 +92,7 @@ class MZMarketProductBaseController : public platform::ViewController,
   using List = MZListBinding<MZProductModel>;
   void readCache(std::function<void(std::vector<MZProductModel>)> block);
   void writeCache(const std::vector<MZProductModel>& page);
-  void requestPage(std::int32_t pageNo, std::function<void(platform::Result<MZProductResponse>)> done);
+  void requestPage(std::int32_t pageNo, PLResultCompletion<MZProductResponse> done);
   void showProducts(const std::vector<MZProductModel>& products);
   std::shared_ptr<List> list_;
 };

@@ -21,7 +21,6 @@
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/share/MZShareController.h"
 #include "web/share/MZUilityService.h"
 
@@ -37,10 +36,6 @@ const platform::Color kSegmentText = platform::Color::rgb255(85, 85, 85);
 constexpr const char* kSegmentTitles[] = {"未开始", "进行中", "已结束"};
 // The send-to-customer screen's kind of content for a voucher group.
 constexpr std::int32_t kSendVoucherGroup = 1;
-
-bool busy(MZListState state) {
-  return state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore;
-}
 
 }  // namespace
 
@@ -60,29 +55,29 @@ unsigned MZVoucherController::requestedState() const {
   return usedStatus + 1;
 }
 
-std::size_t MZVoucherController::pageIndex() const { return loader_ ? loader_->page() + 1 : 1; }
+std::size_t MZVoucherController::pageIndex() const { return list_ ? list_->loader()->page() + 1 : 1; }
 
 void MZVoucherController::viewDidLoad() {
   MZMarketBaseController::viewDidLoad();
   promocardsArray.clear();
   std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
 
-  Loader::Source source;
+  List::Source source;
   source.pageSize = kPageSize;
   // A page of 19 or 20 says more may follow.
   source.hasMoreAfter = [](std::size_t, std::size_t count) { return count > 18; };
-  source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+  source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
     auto self = weak.lock();
-    if (!self) return done(Loader::Reply(Loader::Items{}));
+    if (!self) return done(List::unchanged());
     const int chosen = self->selectedId;
     const bool picking = self->voucherViewType == 1;
     MZVoucherService::getVouchersByState(
         self->requestedState(), static_cast<std::int64_t>(request.pageSize), static_cast<std::int64_t>(request.page),
         {[weak, done, chosen, picking](platform::Result<MZVoucherPage> page) mutable {
-           if (!page) return done(Loader::Reply(page.error()));
+           if (!page) return done(List::Reply(page.error()));
            // A voucher that did not map is left out; the others are shown.
            if (page->mappingError) platform::logWarning("vouchers: " + page->mappingError->describe());
-           Loader::Items items;
+           List::Items items;
            for (auto& voucher : page->vouchers) {
              auto shared = std::make_shared<MZVoucherModel>(std::move(voucher));
              if (picking && chosen != 0 && shared->groupId == chosen) {
@@ -91,22 +86,13 @@ void MZVoucherController::viewDidLoad() {
              }
              items.push_back(std::move(shared));
            }
-           done(Loader::Reply(std::move(items)));
+           done(List::Reply(std::move(items)));
          },
          "voucher page"});
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->show(failure);
-  });
-
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = weak.lock()) self->tryLoadMoreData();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->setEnabled(false);
+  list_ = List::bind(std::static_pointer_cast<MZVoucherController>(shared_from_this()), tableView, std::move(source),
+                     &MZVoucherController::showVouchers,
+                     MZListLook().empty("优惠哦～", "没有任何").noMore("").network().endMoreOnFailure().clearOnFailedFirst());
   tableView->setTableFooterView(std::make_shared<platform::View>());
 
   makeSegments();
@@ -207,39 +193,15 @@ void MZVoucherController::swipedAction(platform::SwipeGestureRecognizer::Directi
 
 void MZVoucherController::initDataFromServer() {
   tableView->setContentOffset(platform::Point{0, 0});
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  // The rows of the segment left behind stay until the new one answers; its placeholder goes now.
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  waitingFirstPage_ = true;
-  loader_->refresh();
+  list_->refresh();
 }
 
-void MZVoucherController::tryLoadMoreData() {
-  if (!loader_->hasMore() || loader_->state() != MZListState::Content) return;
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-  loader_->loadMore();
-}
+void MZVoucherController::tryLoadMoreData() { list_->loadMore(); }
 
-void MZVoucherController::show(const std::optional<platform::Error>& failure) {
-  if (busy(loader_->state()) && !failure) return;
-  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-  MZViewControllerLoader::dismissWithoutAnimation();
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  if (more) more->stopAnimating();
-  const bool firstPage = waitingFirstPage_;
-  waitingFirstPage_ = false;
-  if (failure) {
-    MZService::showNotificationwithError(failure);
-    // A failed first page empties the list; a failed further page keeps it.
-    if (firstPage) failedFirstPage_ = true;
-    if (more) more->setEnabled(false);
-  } else {
-    failedFirstPage_ = false;
-    if (more) more->setEnabled(loader_->hasMore());
-  }
-  promocardsArray = failedFirstPage_ ? Loader::Items{} : loader_->items();
-  tableView->reloadData();
-  if (!failure && promocardsArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(view(), "优惠哦～", "没有任何");
+void MZVoucherController::showVouchers(const std::vector<std::shared_ptr<MZVoucherModel>>& vouchers) {
+  promocardsArray = vouchers;
 }
 
 void MZVoucherController::addVoucher() { openEditor(nullptr); }

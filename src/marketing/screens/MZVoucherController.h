@@ -12,7 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's vouchers, twenty a page. View type 0 manages them in three segments (not started,
 // ongoing, ended); 1 picks one of those not ended for a full-cut tier; 2 sends one to a customer
@@ -26,7 +26,7 @@ class MZVoucherController : public MZMarketBaseController {
   static constexpr double kHeaderHeight = 36;
   static constexpr long kFirstSegmentTag = 100;
   static constexpr const char* kSendTitle = "发送给客户";
-  using Loader = MZListLoader<std::shared_ptr<MZVoucherModel>>;
+  using List = MZListBinding<std::shared_ptr<MZVoucherModel>>;
 
   // What the send-to-customer screen is given for a voucher group.
   struct SendContent {
@@ -77,7 +77,6 @@ class MZVoucherController : public MZMarketBaseController {
   std::size_t pageIndex() const;
   bool hasShareBar(const MZVoucherModel& voucher) const;
   static double rowHeight(double applicationWidth, bool withShareBar);
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
 
   // Sharing and sending.
   void shareVoucher(const std::shared_ptr<MZVoucherModel>& voucher);
@@ -95,14 +94,11 @@ class MZVoucherController : public MZMarketBaseController {
 
  private:
   void makeSegments();
-  void show(const std::optional<platform::Error>& failure);
+  void showVouchers(const std::vector<std::shared_ptr<MZVoucherModel>>& vouchers);
   void openEditor(const std::shared_ptr<MZVoucherModel>& voucher);
   void presentSendScreen(const MZVoucherModel& voucher, const std::string& url);
   std::shared_ptr<platform::Button> segmentButton(unsigned segment) const;
   unsigned segmentCount() const { return voucherViewType == 2 ? 2 : 3; }
 
-  std::shared_ptr<Loader> loader_;
-  // The page-1 reply failed: the list shows nothing until the next good page 1.
-  bool failedFirstPage_ = false;
-  bool waitingFirstPage_ = false;
+  std::shared_ptr<List> list_;
 };

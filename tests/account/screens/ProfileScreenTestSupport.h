@@ -9,6 +9,7 @@
 
 #include "account/screens/MZProfileScreens.h"
 #include "platform/ui/NavigationController.h"
+#include "service/MZServiceEnvironment.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/ui/FakeImageLoader.h"
 #include "tests/support/ui/NavigationStack.h"
@@ -33,6 +34,12 @@ class ProfileScreenTest : public accounttest::AccountTest, protected mztest::ui:
     session()->admin_id = kSelfId;
     images = mztest::FakeImageLoader::install();
     showNavigationStack();
+    // The service layer's toasts reach the window as the program's UI wiring sends them.
+    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
+  }
+  void TearDown() override {
+    MZServiceEnvironment::setToast(nullptr);
+    accounttest::AccountTest::TearDown();
   }
   static bool hudVisible() { return MZProgressHUD::shared()->isVisible(); }
 

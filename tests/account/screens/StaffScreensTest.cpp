@@ -377,8 +377,9 @@ TEST_F(StaffScreensTest, ARemovalThatEndsAfterBackStillDropsTheRow) {
   EXPECT_EQ(top(), list);
 }
 
-TEST(MZAdminListViewModel, ChangesFindTheirRecordByIdentity) {
-  auto model = std::make_shared<MZAdminListViewModel>();
+TEST_F(StaffScreensTest, ChangesFindTheirRecordByIdentity) {
+  auto list = openList({});
+  auto model = list->viewModel;
   auto a = std::make_shared<MZAdminModel>();
   auto b = std::make_shared<MZAdminModel>();
   auto twin = std::make_shared<MZAdminModel>(*a);  // equal fields, another record

@@ -46,19 +46,15 @@ void MZProductBaseController::viewDidLoad() {
   auto self = std::static_pointer_cast<MZProductBaseController>(shared_from_this());
   tableView_->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
   tableView_->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
-  loader_ = Loader::make(makeSource());
-  std::weak_ptr<MZProductBaseController> weak = self;
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    auto held = weak.lock();
-    if (!held) return;
-    held->tableView_->reloadData();
-    held->listChanged(failure);
-  });
+  list_ = List::bind(self, tableView_, makeSource(), &MZProductBaseController::showProducts, listLook());
 }
+
+// The table reads its rows from the list's own items; the binding reloads it.
+void MZProductBaseController::showProducts(const std::vector<MZProductModel>&) {}
 
 const std::vector<MZProductModel>& MZProductBaseController::items() const {
   static const std::vector<MZProductModel> none;
-  return loader_ ? loader_->items() : none;
+  return list_ ? list_->items() : none;
 }
 
 long MZProductBaseController::numberOfRows(platform::TableView&, long) { return static_cast<long>(items().size()); }
@@ -96,7 +92,7 @@ std::optional<platform::IndexPath> MZProductBaseController::getIndexPathForProdu
 }
 
 void MZProductBaseController::replaceItems(std::vector<MZProductModel> items) {
-  if (loader_) loader_->setItems(std::move(items));
+  if (list_) list_->loader()->setItems(std::move(items));
 }
 
 bool MZProductBaseController::showSavedItem(const MZProductModel& saved) {

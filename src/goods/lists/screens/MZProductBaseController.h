@@ -13,7 +13,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // What a goods list hands up to the screen that holds it.
 class ProductDetailProtocol {
@@ -31,12 +31,13 @@ class ProductDetailProtocol {
 
 // What the goods lists and the search results share: rows of goods, the row menu with its actions
 // (edit, list or delist, delete, promote), the refusal of supplier goods and the ticks of edit
-// mode. The rows live in a list skeleton the subclasses feed.
+// mode. The rows live in a list binding the subclasses give a source and a look.
 class MZProductBaseController : public platform::ViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate {
  public:
-  using Loader = MZListLoader<MZProductModel>;
+  using List = MZListBinding<MZProductModel>;
+  using Loader = List::Loader;
   static constexpr double kRowHeight = 110;
   static constexpr const char* kServerError = "服务器请求错误";
   // Where the supplier alerts send the merchant; the distribution site's address.
@@ -86,7 +87,6 @@ class MZProductBaseController : public platform::ViewController,
   void shareProduct();
 
   const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
   bool isEditingList() const { return tableView_ && tableView_->isEditing(); }
 
   void loadView() override;
@@ -103,19 +103,19 @@ class MZProductBaseController : public platform::ViewController,
   void scrollViewWillBeginDragging(platform::ScrollView&) override;
 
  protected:
-  // The subclass's source of rows; the base builds the table around it.
+  // The subclass's source of rows and what its list shows around them; the base binds the table.
   virtual Loader::Source makeSource() = 0;
-  // After every change of the rows or their state.
-  virtual void listChanged(const std::optional<platform::Error>& failure) { (void)failure; }
+  virtual MZListLook listLook() const = 0;
   void removeFromCache(const std::vector<MZProductModel>& products) const;
   void replaceItems(std::vector<MZProductModel> items);
   std::shared_ptr<platform::View> hostView();
 
   std::shared_ptr<platform::TableView> tableView_;
-  std::shared_ptr<Loader> loader_;
+  std::shared_ptr<List> list_;
 
  private:
   void afterShelfOrDelete(const MZProductModel& product, bool leavesList);
+  void showProducts(const std::vector<MZProductModel>& products);
 };
 
 // Shows "供货商商品请登录"-style refusals: the message, the site, then "设置", and "好的".

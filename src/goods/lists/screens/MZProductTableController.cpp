@@ -90,6 +90,12 @@ MZProductBaseController::Loader::Source MZProductTableController::makeSource() {
   return source;
 }
 
+MZListLook MZProductTableController::listLook() const {
+  // The HUD, the empty text and the network indicator are the screen's: the first two lie over the
+  // host's view, and the lists beside this one read their stored pages while this one waits.
+  return MZListLook().error(kServerError).noMore("").noHud().ownPlaceholder();
+}
+
 void MZProductTableController::viewDidLoad() {
   MZProductBaseController::viewDidLoad();
   std::weak_ptr<MZProductTableController> weak = std::static_pointer_cast<MZProductTableController>(shared_from_this());
@@ -99,16 +105,9 @@ void MZProductTableController::viewDidLoad() {
     if (auto held = weak.lock()) held->refresh();
   });
   tableView_->setRefreshControl(refreshControl_);
-  addInfiniteScrollingWithActionHandler(
-      *tableView_,
-      [weak] {
-        if (auto held = weak.lock()) held->tryLoadMoreData();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(false);
   // Show the cached first page; the server is asked when the list comes on screen.
   loadFromCache_ = true;
-  loader_->readCached();
+  list_->loader()->readCached();
 }
 
 void MZProductTableController::viewWillAppear(bool) {
@@ -148,13 +147,13 @@ void MZProductTableController::hideEmpty() {
 }
 
 void MZProductTableController::reloadDataFromRemote() {
-  if (!loader_) return;
+  if (!list_) return;
   loadFromCache_ = false;
   shouldReloadFromRemote_ = false;
   hideEmpty();
   if (items().empty()) MZViewControllerLoader::showBaseLoadingWithSuperView(hostView());
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-  loader_->refresh();
+  list_->refresh();
 }
 
 void MZProductTableController::initData() {
@@ -164,11 +163,11 @@ void MZProductTableController::initData() {
   if (items().empty()) MZViewControllerLoader::showBaseLoadingWithSuperView(hostView());
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   // The store and the server answer in any order; the skeleton drops a cached page that comes late.
-  loader_->load();
+  list_->load();
 }
 
 void MZProductTableController::reloadInitDataFromRemote() {
-  if (!loader_) return;
+  if (!list_) return;
   if (loadFromCache_ || shouldReloadFromRemote_) return initData();
   if (items().empty()) showEmpty();
 }
@@ -181,30 +180,23 @@ void MZProductTableController::refresh() {
 }
 
 void MZProductTableController::tryLoadMoreData() {
-  if (!loader_ || !loader_->hasMore()) return;
-  hideEmpty();
-  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
-    control->startAnimating();
-  loader_->loadMore();
+  if (list_) list_->loadMore();
 }
 
 // Only a server's answer ends a request: a cached page read at load asked nothing, and the HUD it
-// would take down may be another list's.
+// would take down may be another list's. The binding has shown the rows, the toast and the footer.
 void MZProductTableController::pageAnswered(const MZListRequest& request, const std::optional<platform::Error>& failure) {
   const bool further = request.page > 1;
-  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
-    control->stopAnimating();
   if (refreshControl_) refreshControl_->endRefreshing();
   MZViewControllerLoader::dismiss();
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
   if (failure) {
-    MZService::showNotificationwithError(failure, kServerError);
-    setLoadMoreEnabled(further ? false : loader_->hasMore());
+    // A later page that failed ends the paging until page 1 is asked again.
+    if (further) setLoadMoreEnabled(false);
     return;
   }
-  setLoadMoreEnabled(loader_->hasMore());
   if (further) {
-    if (loader_->lastPageCount() == 0) {
+    if (list_->loader()->lastPageCount() == 0) {
       MZServiceEnvironment::showToast("没有更多内容");
     } else if (auto parent = productActionDelegate.lock()) {
       parent->isCheckAllProducts(false);
@@ -240,7 +232,7 @@ void MZProductTableController::cellRemoveObjectInlist(const MZProductModel& prod
 }
 
 void MZProductTableController::takeSavedItem(const MZProductModel& saved, bool created) {
-  if (!loader_) return;  // not loaded yet: it reads the cache, then the server, when it is
+  if (!list_) return;  // not loaded yet: it reads the cache, then the server, when it is
   const auto& tags = saved.item_tags;
   const bool inGroup = isWholeList(selectedTag_) ||
                        (tags && std::any_of(tags->begin(), tags->end(), [&](const MZTagModel& tag) { return tag.id == selectedTag_->id; }));

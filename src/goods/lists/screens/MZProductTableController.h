@@ -55,6 +55,7 @@ class MZProductTableController : public MZProductBaseController {
 
  protected:
   Loader::Source makeSource() override;
+  MZListLook listLook() const override;
 
  private:
   // Whether a page asked with this group is the whole list, so the cache may hold it.

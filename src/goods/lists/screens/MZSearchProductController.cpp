@@ -14,8 +14,18 @@ std::shared_ptr<MZSearchProductController> MZSearchProductController::make(std::
   return list;
 }
 
+MZListLook MZSearchProductController::listLook() const {
+  // The HUD and the empty text are the screen's: the empty text lies over the host's view.
+  return MZListLook().error(kServerError).noMore("").noHud().ownPlaceholder();
+}
+
 MZProductBaseController::Loader::Source MZSearchProductController::makeSource() {
+  std::weak_ptr<MZSearchProductController> weak = std::static_pointer_cast<MZSearchProductController>(shared_from_this());
   Loader::Source source;
+  source.answered = [weak](const MZListRequest& request, std::span<const MZProductModel>,
+                           const std::optional<platform::Error>& failure) {
+    if (auto self = weak.lock()) self->pageAnswered(request, failure);
+  };
   source.fetch = [](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
     MZProductService::getProductsByQueryString(
         request.keyword, request.page, request.pageSize,
@@ -31,19 +41,6 @@ MZProductBaseController::Loader::Source MZSearchProductController::makeSource() 
 void MZSearchProductController::viewDidLoad() {
   MZProductBaseController::viewDidLoad();
   isSearchMode = true;
-  std::weak_ptr<MZSearchProductController> weak = std::static_pointer_cast<MZSearchProductController>(shared_from_this());
-  addInfiniteScrollingWithActionHandler(
-      *tableView_,
-      [weak] {
-        if (auto held = weak.lock()) held->tryLoadMoreData();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(false);
-}
-
-void MZSearchProductController::setLoadMoreEnabled(bool enabled) {
-  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
-    control->setEnabled(enabled);
 }
 
 bool MZSearchProductController::canLoadMore() const {
@@ -52,40 +49,26 @@ bool MZSearchProductController::canLoadMore() const {
 }
 
 void MZSearchProductController::loadSearchProductsWithKeyword(const std::string& keyWord) {
-  if (!loader_) return;
+  if (!list_) return;
   keyWord_ = keyWord;
   MZViewControllerLoader::removeEmptyIndicatorFromView(hostView());
   emptyShown_ = false;
-  setLoadMoreEnabled(false);
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  loader_->search(keyWord);
+  list_->search(keyWord);
 }
 
 void MZSearchProductController::tryLoadMoreData() {
-  if (!loader_ || !loader_->hasMore()) return;
-  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
-    control->startAnimating();
-  loader_->loadMore();
+  if (list_) list_->loadMore();
 }
 
-void MZSearchProductController::listChanged(const std::optional<platform::Error>& failure) {
-  const MZListState before = previousState_;
-  const MZListState now = loader_->state();
-  previousState_ = now;
-  const bool waiting = now == MZListState::Loading || now == MZListState::Refreshing || now == MZListState::LoadingMore;
-  if (waiting || (before != MZListState::Loading && before != MZListState::Refreshing &&
-                  before != MZListState::LoadingMore))
-    return;
+// The binding has shown the rows, the toast and the footer.
+void MZSearchProductController::pageAnswered(const MZListRequest& request, const std::optional<platform::Error>& failure) {
   MZViewControllerLoader::dismiss();
-  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
-    control->stopAnimating();
-  if (failure) {
-    MZService::showNotificationwithError(failure, kServerError);
-  } else if (before == MZListState::LoadingMore && loader_->lastPageCount() == 0) {
+  if (failure) return;
+  if (request.page > 1 && list_->loader()->lastPageCount() == 0) {
     MZServiceEnvironment::showToast("没有更多内容");
   } else if (items().empty()) {
     MZViewControllerLoader::addEmptyIndicatorIn(hostView(), "商品哦～", "没有任何");
     emptyShown_ = true;
   }
-  setLoadMoreEnabled(loader_->hasMore());
 }

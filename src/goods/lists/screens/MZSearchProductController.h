@@ -24,11 +24,10 @@ class MZSearchProductController : public MZProductBaseController {
 
  protected:
   Loader::Source makeSource() override;
-  void listChanged(const std::optional<platform::Error>& failure) override;
+  MZListLook listLook() const override;
 
  private:
-  void setLoadMoreEnabled(bool enabled);
+  void pageAnswered(const MZListRequest& request, const std::optional<platform::Error>& failure);
   std::string keyWord_;
   bool emptyShown_ = false;
-  MZListState previousState_ = MZListState::Loading;
 };
