@@ -38,6 +38,10 @@ struct MZListLook {
   bool withoutHud = false;
   // The HUD shows only while no rows are shown: rows already there stay in sight while they renew.
   bool hudOnlyWhenEmpty = false;
+  // The binding neither adds nor removes the empty placeholder: the screen places its own.
+  bool placeholderOwned = false;
+  // A stored copy of page 1 opens the footer whatever its size: the server may have more.
+  bool copyOpensMore = false;
 
   MZListLook& empty(std::string title, std::string prefix) {
     emptyTitle = std::move(title);
@@ -82,6 +86,14 @@ struct MZListLook {
   }
   MZListLook& hudWhenEmpty() {
     hudOnlyWhenEmpty = true;
+    return *this;
+  }
+  MZListLook& ownPlaceholder() {
+    placeholderOwned = true;
+    return *this;
+  }
+  MZListLook& moreAfterCopy() {
+    copyOpensMore = true;
     return *this;
   }
 };
@@ -215,7 +227,8 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
       if (!sameRequest) return;
       fill();
       if (look().waitingPastCopy) return cleared(false);
-      if (cachedArrived()) shown(loader_->items().empty(), loader_->items().size() >= pageSize_);
+      if (cachedArrived())
+        shown(loader_->items().empty(), look().copyOpensMore || loader_->items().size() >= pageSize_);
       return;
     }
     if (!settled(before, failure, loader_->lastPageCount())) return;
