@@ -89,3 +89,11 @@ void MZListBindingBase::shown(bool empty, bool hasMore) {
   if (!footer_) return;
   if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(hasMore);
 }
+
+void MZListBindingBase::showEmpty() {
+  auto screen = screen_.lock();
+  auto table = table_.lock();
+  if (!screen || !table) return;
+  const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
+  MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
+}

@@ -42,6 +42,8 @@ struct MZListLook {
   bool placeholderOwned = false;
   // A stored copy of page 1 opens the footer whatever its size: the server may have more.
   bool copyOpensMore = false;
+  // A failure while no rows are shown shows the empty placeholder too.
+  bool placeholderOnFailure = false;
 
   MZListLook& empty(std::string title, std::string prefix) {
     emptyTitle = std::move(title);
@@ -96,6 +98,10 @@ struct MZListLook {
     copyOpensMore = true;
     return *this;
   }
+  MZListLook& emptyOnFailure() {
+    placeholderOnFailure = true;
+    return *this;
+  }
 };
 
 // The screen side of a bound list, the same for every item type: the HUD while waiting, the
@@ -124,6 +130,8 @@ class MZListBindingBase {
   void shown(bool empty, bool hasMore);
   // The rows changed while the list waits; `endMore` closes the footer too.
   void cleared(bool endMore);
+  // The empty placeholder alone, where the look puts it.
+  void showEmpty();
   bool screenAlive() const { return !screen_.expired(); }
 
  private:
@@ -231,7 +239,11 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
         shown(loader_->items().empty(), look().copyOpensMore || loader_->items().size() >= pageSize_);
       return;
     }
-    if (!settled(before, failure, loader_->lastPageCount())) return;
+    if (!settled(before, failure, loader_->lastPageCount())) {
+      const bool failed = failure && failure->domain != kUnchangedDomain;
+      if (failed && look().placeholderOnFailure && loader_->items().empty()) showEmpty();
+      return;
+    }
     fill();
     shown(loader_->items().empty(), loader_->hasMore());
   }

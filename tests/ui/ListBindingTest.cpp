@@ -222,6 +222,32 @@ TEST_F(ListBindingTest, AScreenWithItsOwnPlaceholderKeepsItWhateverTheRows) {
   }
 }
 
+TEST_F(ListBindingTest, AFailureCanShowThePlaceholderWhileNoRowsAreShown) {
+  struct Failing {
+    const char* name;
+    MZListLook look;
+    std::vector<int> replies;  // item counts; -1 fails
+    bool placeholder;
+  };
+  const std::vector<Failing> cases = {
+      {"a failed first page, plain", MZListLook(), {-1}, false},
+      {"a failed first page", MZListLook().emptyOnFailure(), {-1}, true},
+      {"a failed later page keeps the rows", MZListLook().emptyOnFailure(), {5, -1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server = Server{};
+    auto screen = open(c.look);
+    for (std::size_t i = 0; i < c.replies.size(); ++i) {
+      if (i > 0) screen->list->loadMore();
+      c.replies[i] < 0 ? server.fail() : server.answer(c.replies[i]);
+      mztest::settle();
+    }
+    EXPECT_EQ(placeholderIn(*screen), c.placeholder);
+    allToasts();
+  }
+}
+
 TEST_F(ListBindingTest, PullingTheFooterAsksTheNextPage) {
   auto screen = open();
   server.answer(5);

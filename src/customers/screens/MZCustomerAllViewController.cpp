@@ -89,10 +89,16 @@ void MZCustomerAllViewController::viewDidLoad() {
                                                "customers by source"});
   };
   source.rows = [](const std::vector<MZUserModel>& users) { return trimmed(users); };
-  // A failure ends the paging: the list stays as it is.
+  // A failure ends the paging: the list stays as it is, and says it is empty when it is.
   list = List::bind(std::static_pointer_cast<MZCustomerAllViewController>(shared_from_this()), tableView, std::move(source),
                     &MZCustomerAllViewController::showCustomers,
-                    MZListLook().empty("客户哦～", "没有任何").error("获取数据失败").noMore("").waitOnMore().endMoreOnFailure());
+                    MZListLook()
+                        .empty("客户哦～", "没有任何")
+                        .error("获取数据失败")
+                        .noMore("")
+                        .waitOnMore()
+                        .endMoreOnFailure()
+                        .emptyOnFailure());
   list->load();
 }
 
