@@ -11,9 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/HtmlDocument.h"
-#include "service/MZService.h"
 #include "ui/MZColorManager.h"
-#include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
@@ -96,21 +94,11 @@ void MZBrochuresViewConrtoller::viewDidLoad() {
     auto self = weak.lock();
     if (!self || failure) return;
     self->page = static_cast<std::int64_t>(request.page) + 1;
-    self->shown = self->list->items();
-    self->reloadViewModel();
     if (request.page <= 1) self->checkEmpty();
   };
-  list = List::make(std::move(source));
-  list->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->listChanged(failure);
-  });
-
-  // initSVInfiniteScrolling
-  addInfiniteScrollingWithActionHandler(*tableview, [weak] {
-    if (auto self = weak.lock()) self->loadMoreBrochure();
-  }, TrelInfiniteScrollingPositionBottom);
-  if (auto control = infiniteScrollingViewForPosition(*tableview, TrelInfiniteScrollingPositionBottom))
-    control->setEnabled(false);
+  // The list's own empty text stands in for the placeholder; a later empty page says nothing.
+  list = List::bind(me, tableview, std::move(source), &MZBrochuresViewConrtoller::showBrochures,
+                    MZListLook().error(kDefaultError).noMore("").waitOnMore().ownPlaceholder());
 }
 
 void MZBrochuresViewConrtoller::viewWillAppear(bool animated) {
@@ -124,35 +112,13 @@ bool MZBrochuresViewConrtoller::loadMoreEnabled() const {
 }
 
 void MZBrochuresViewConrtoller::loadBrochuresData() {
-  // The list shows empty while page 1 is read again.
-  shown.clear();
-  tableview->reloadData();
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  list->refresh();
+  // The list shows empty while page 1 is read again, and stays so when that fails.
+  list->search("");
 }
 
-void MZBrochuresViewConrtoller::loadMoreBrochure() {
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  list->loadMore();
-  if (list->state() != MZListState::LoadingMore) {
-    MZViewControllerLoader::dismiss();
-    if (auto control = infiniteScrollingViewForPosition(*tableview, TrelInfiniteScrollingPositionBottom))
-      control->stopAnimating();
-  }
-}
+void MZBrochuresViewConrtoller::loadMoreBrochure() { list->loadMore(); }
 
-void MZBrochuresViewConrtoller::listChanged(const std::optional<platform::Error>& failure) {
-  const auto state = list->state();
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
-  MZViewControllerLoader::dismiss();
-  auto control = infiniteScrollingViewForPosition(*tableview, TrelInfiniteScrollingPositionBottom);
-  if (control) control->stopAnimating();
-  if (failure) return MZService::showNotificationwithError(failure, std::string(kDefaultError));
-  // Load more only after a full page.
-  if (control) control->setEnabled(list->lastPageCount() == static_cast<std::size_t>(MZBrochureService::kPageSize));
-}
-
-void MZBrochuresViewConrtoller::reloadViewModel() { tableview->reloadData(); }
+void MZBrochuresViewConrtoller::showBrochures(const std::vector<Brochure>& brochures) { shown = brochures; }
 
 void MZBrochuresViewConrtoller::checkEmpty() {
   const bool any = !list->items().empty();

@@ -11,7 +11,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's brochures, read again from page 1 on every appearance, 20 a page, with a bottom load
 // more, an empty text, an add button and edit, preview and share on every row.
@@ -25,7 +25,7 @@ class MZBrochuresViewConrtoller : public platform::ViewController,
   static constexpr const char* kTitle = "宣传册";
   static constexpr const char* kEmptyResource = "BrochureEmptyContent.html";
   using Brochure = std::shared_ptr<MZBrochureModel>;
-  using List = MZListLoader<Brochure>;
+  using List = MZListBinding<Brochure>;
 
   // Every screen of the brochures.
   static void registerScreens();
@@ -37,7 +37,6 @@ class MZBrochuresViewConrtoller : public platform::ViewController,
 
   void loadBrochuresData();
   void loadMoreBrochure();
-  void reloadViewModel();
   void checkEmpty();
   void gotoAddBrochureVC();
   void gotoEditWithBrochure(const Brochure& brochure);
@@ -66,5 +65,5 @@ class MZBrochuresViewConrtoller : public platform::ViewController,
 
  private:
   std::shared_ptr<MZBrochuresViewConrtoller> self();
-  void listChanged(const std::optional<platform::Error>& failure);
+  void showBrochures(const std::vector<Brochure>& brochures);
 };

@@ -12,11 +12,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "service/MZService.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
-#include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "ui/UITableView+Background.h"
@@ -97,16 +95,6 @@ void MZDoorShopSetController::viewDidLoad() {
   auto results = searchDisplay->searchResultsTableView();
   results->setTableFooterView(std::make_shared<platform::View>());
 
-  addInfiniteScrollingWithActionHandler(*tableView, [weak] {
-    if (auto self = weak.lock()) self->tryLoadMoreData();
-  }, TrelInfiniteScrollingPositionBottom);
-  addInfiniteScrollingWithActionHandler(*results, [weak] {
-    auto self = weak.lock();
-    if (self && self->searchKey) self->tryLoadMoreSearchResult();
-  }, TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(*tableView, false);
-  setLoadMoreEnabled(*results, false);
-
   refreshControl = std::make_shared<platform::RefreshControl>();
   refreshControl->setTintColor(platform::Color::rgb255(80, 80, 80));
   refreshControl->addAction(platform::kValueChanged, [weak](platform::Control&) {
@@ -145,23 +133,28 @@ void MZDoorShopSetController::viewDidLoad() {
   source.answered = [weak](const MZListRequest& request, std::span<const Item> page,
                            const std::optional<platform::Error>& failure) {
     auto self = weak.lock();
-    if (self && !failure) self->writeCache(request, page);
+    if (!self) return;
+    self->refreshControl->endRefreshing();
+    if (!failure) self->writeCache(request, page);
   };
-  list = List::make(std::move(source));
-  list->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->listChanged(failure);
-  });
+  // The list waits without a HUD; a further page that brings nothing ends it quietly.
+  list = List::bind(me, tableView, std::move(source), &MZDoorShopSetController::showRows,
+                    MZListLook().empty(kEmptyTitle, "").inTable().noHud().noMore(""));
 
+  // The search pages on its own, in the results table; finding nothing says so instead of a
+  // placeholder.
   List::Source search;
   search.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
     auto self = weak.lock();
     if (!self) return done.abandon();
     self->fetch(0, request.keyword, request, std::move(done), false);
   };
-  searchList = List::make(std::move(search));
-  searchList->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->searchChanged(failure);
-  });
+  search.answered = [](const MZListRequest& request, std::span<const Item> page,
+                       const std::optional<platform::Error>& failure) {
+    if (!failure && request.page <= 1 && page.empty()) MZNotificationManager::showNotificationwith(std::string(kNoResults));
+  };
+  searchList = List::bind(me, results, std::move(search), &MZDoorShopSetController::showFound,
+                          MZListLook().noHud().noMore("").ownPlaceholder());
 }
 
 void MZDoorShopSetController::viewWillAppear(bool animated) {
@@ -188,39 +181,13 @@ void MZDoorShopSetController::fetch(std::int64_t type, const std::optional<std::
 void MZDoorShopSetController::refreshAction() { updateData(); }
 
 void MZDoorShopSetController::updateData() {
+  // No further page until the pages shown are read again.
   setLoadMoreEnabled(*tableView, false);
   stopLoadMore(*tableView);
-  listWaiting_ = true;
-  list->refreshShown();
+  list->loader()->refreshShown();
 }
 
-void MZDoorShopSetController::tryLoadMoreData() {
-  listWaiting_ = true;
-  list->loadMore();
-  if (list->state() != MZListState::LoadingMore) {
-    listWaiting_ = false;
-    stopLoadMore(*tableView);
-  }
-}
-
-void MZDoorShopSetController::listChanged(const std::optional<platform::Error>& failure) {
-  const auto state = list->state();
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
-  if (!std::exchange(listWaiting_, false)) return;
-  stopLoadMore(*tableView);
-  refreshControl->endRefreshing();
-  if (failure) {
-    MZService::showNotificationwithError(failure, std::nullopt);
-    return;
-  }
-  showRows(list->items());
-  if (list->items().empty()) {
-    MZViewControllerLoader::addEmptyIndicatorIn(tableView, kEmptyTitle, "");
-  } else {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(tableView);
-  }
-  setLoadMoreEnabled(*tableView, list->hasMore());
-}
+void MZDoorShopSetController::tryLoadMoreData() { list->loadMore(); }
 
 void MZDoorShopSetController::writeCache(const MZListRequest& request, std::span<const Item> page) {
   const auto shop = currentShop();
@@ -309,33 +276,13 @@ void MZDoorShopSetController::searchBarSearchButtonClicked(platform::SearchBar& 
 
 void MZDoorShopSetController::searchStringForResult(const std::string& keyword) {
   searchKey = keyword;
-  searchWaiting_ = true;
   searchList->search(keyword);
 }
 
-void MZDoorShopSetController::tryLoadMoreSearchResult() {
-  searchWaiting_ = true;
-  searchList->loadMore();
-  if (searchList->state() != MZListState::LoadingMore) {
-    searchWaiting_ = false;
-    stopLoadMore(*searchDisplay->searchResultsTableView());
-  }
-}
+void MZDoorShopSetController::tryLoadMoreSearchResult() { searchList->loadMore(); }
 
-void MZDoorShopSetController::searchChanged(const std::optional<platform::Error>& failure) {
-  const auto state = searchList->state();
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
-  if (!std::exchange(searchWaiting_, false)) return;
-  auto results = searchDisplay->searchResultsTableView();
-  stopLoadMore(*results);
-  if (failure) {
-    MZService::showNotificationwithError(failure, std::nullopt);
-    return;
-  }
-  itemSearchArraySource->setSearchListItems(shopsOf(searchList->items()));
-  results->reloadData();
-  if (searchList->items().empty()) MZNotificationManager::showNotificationwith(std::string(kNoResults));
-  setLoadMoreEnabled(*results, searchList->hasMore());
+void MZDoorShopSetController::showFound(const std::vector<Item>& items) {
+  itemSearchArraySource->setSearchListItems(shopsOf(items));
 }
 
 void MZDoorShopSetController::searchBarCancelButtonClicked(platform::SearchBar&) {

@@ -20,7 +20,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "ui/ArrayDataSource.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/UIViewController+Search.h"
 #include "web/PLSelvaneWebManager.h"
 
@@ -42,7 +42,7 @@ class MZDoorShopSetController : public platform::ViewController,
     std::shared_ptr<MZDoorShopModel> shop;
     nlohmann::json raw;
   };
-  using List = MZListLoader<Item>;
+  using List = MZListBinding<Item>;
   static constexpr const char* kStoryboard = "CreateCard";
   static constexpr const char* kIdentifier = "doorShop";
   static constexpr const char* kTitle = "线下网点管理";
@@ -117,15 +117,12 @@ class MZDoorShopSetController : public platform::ViewController,
   std::shared_ptr<MZDoorShopSetController> self();
   void fetch(std::int64_t type, const std::optional<std::string>& keyword, const MZListRequest& request,
              platform::Completion<List::Reply> done, bool sendsPageSize);
-  void listChanged(const std::optional<platform::Error>& failure);
-  void searchChanged(const std::optional<platform::Error>& failure);
   void writeCache(const MZListRequest& request, std::span<const Item> page);
   void showRows(const std::vector<Item>& items);
+  void showFound(const std::vector<Item>& items);
   void setLoadMoreEnabled(platform::TableView& table, bool enabled);
   void stopLoadMore(platform::TableView& table);
   void layoutTop();
   std::shared_ptr<MZAddDoorShopViewController> formUnderMap() const;
   std::shared_ptr<MZWebViewController> mapPage_;
-  bool searchWaiting_ = false;
-  bool listWaiting_ = false;
 };

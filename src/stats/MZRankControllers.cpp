@@ -389,33 +389,17 @@ void MZRankFlowController::viewDidLoad() {
     if (!self || failure || got.empty()) return;
     self->page = request.page + 1;
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = std::dynamic_pointer_cast<MZRankFlowController>(weak.lock())) self->show(failure);
-  });
-  initInfiniteScrolling();
-  loadRank();
-}
-
-void MZRankFlowController::initInfiniteScrolling() {
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = std::dynamic_pointer_cast<MZRankFlowController>(weak.lock())) self->loadRank();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)->setEnabled(false);
+  // The loading indicator is the server's alone: a stored page shows without it. There is no
+  // placeholder, and a page with no days ends the list quietly.
+  list_ = List::bind(std::static_pointer_cast<MZRankFlowController>(shared_from_this()), tableView, std::move(source),
+                     &MZRankFlowController::showDays,
+                     MZListLook().error("服务器请求错误").noMore("").noHud().ownPlaceholder());
+  list_->load();
 }
 
 void MZRankFlowController::loadRank() {
-  if (loader_->state() == MZListState::Loading && loader_->generation() == 0) {
-    loader_->load();
-  } else if (loader_->page() == 0) {
-    loader_->refresh();  // the first page failed: asked again
-  } else {
-    loader_->loadMore();
-  }
+  if (list_->loader()->page() == 0) return list_->refresh();  // the first page failed: asked again
+  list_->loadMore();
 }
 
 bool MZRankFlowController::loadMoreEnabled() const {
@@ -423,18 +407,8 @@ bool MZRankFlowController::loadMoreEnabled() const {
   return more && more->enabled();
 }
 
-void MZRankFlowController::show(const std::optional<platform::Error>& failure) {
-  const auto state = loader_->state();
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  if (more) more->stopAnimating();
-  if (failure) {
-    // The rows, the page and the load-more control stay as they were.
-    MZService::showNotificationwithError(*failure, "服务器请求错误");
-    return;
-  }
-  if (more) more->setEnabled(loader_->hasMore());
-  dataArray = loader_->items();
+void MZRankFlowController::showDays(const std::vector<Row>& days) {
+  dataArray = days;
   getflowRank();
 }
 

@@ -21,7 +21,7 @@
 #include "service/MZService.h"
 #include "stats/MZRankCell.h"
 #include "stats/MZRankService.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/MZViewControllerLoader.h"
 
 // What the rankings of the storyboard "Rank" share: a table headed by the screen's head view, the
@@ -209,18 +209,18 @@ class MZRankFlowController : public MZRankTableController {
  public:
   static constexpr const char* kIdentifier = "flowRank";
   static constexpr const char* kTitle = "每日流量统计";
-  using Loader = MZListLoader<Row>;
+  using List = MZListBinding<Row>;
+  using Loader = List::Loader;
 
   std::vector<Row> dataArray;
   // The next page to load: grows by one for each page that brought days.
   std::uint64_t page = 1;
 
   void viewDidLoad() override;
-  void initInfiniteScrolling();
   void loadRank();
   void getflowRank();
   bool loadMoreEnabled() const;
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
 
   long numberOfRows(platform::TableView&, long) override { return static_cast<long>(dataArray.size()); }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
@@ -229,8 +229,8 @@ class MZRankFlowController : public MZRankTableController {
   }
 
  private:
-  void show(const std::optional<platform::Error>& failure);
-  std::shared_ptr<Loader> loader_;
+  void showDays(const std::vector<Row>& days);
+  std::shared_ptr<List> list_;
 };
 
 class MZRankScreens {

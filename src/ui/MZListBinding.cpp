@@ -84,11 +84,16 @@ void MZListBindingBase::shown(bool empty, bool hasMore) {
   if (!screen || !table) return;
   table->reloadData();
   const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
-  if (empty && !look_.screenPlacesPlaceholder) {
-    MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
-  } else if (!look_.screenPlacesPlaceholder) {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(place);
-  }
+  if (!look_.placeholderOwned && empty) MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
+  if (!look_.placeholderOwned && !empty) MZViewControllerLoader::removeEmptyIndicatorFromView(place);
   if (!footer_) return;
   if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(hasMore);
+}
+
+void MZListBindingBase::showEmpty() {
+  auto screen = screen_.lock();
+  auto table = table_.lock();
+  if (!screen || !table) return;
+  const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
+  MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
 }

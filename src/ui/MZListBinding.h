@@ -38,6 +38,14 @@ struct MZListLook {
   bool withoutHud = false;
   // The HUD shows only while no rows are shown: rows already there stay in sight while they renew.
   bool hudOnlyWhenEmpty = false;
+  // The binding neither adds nor removes the empty placeholder: the screen places its own.
+  bool placeholderOwned = false;
+  // A stored copy of page 1 opens the footer whatever its size: the server may have more.
+  bool copyOpensMore = false;
+  // A failure while no rows are shown shows the empty placeholder too.
+  bool placeholderOnFailure = false;
+  // A failed page 1 takes the rows shown away (no placeholder) until page 1 answers.
+  bool failedFirstPageClears = false;
 
   MZListLook& empty(std::string title, std::string prefix) {
     emptyTitle = std::move(title);
@@ -84,16 +92,20 @@ struct MZListLook {
     hudOnlyWhenEmpty = true;
     return *this;
   }
-  // A failed page 1 takes the rows shown away (no placeholder) until page 1 answers.
-  bool failedFirstPageClears = false;
   MZListLook& clearOnFailedFirst() {
     failedFirstPageClears = true;
     return *this;
   }
-  // The binding neither adds nor removes the empty placeholder: the screen places its own.
-  bool screenPlacesPlaceholder = false;
   MZListLook& ownPlaceholder() {
-    screenPlacesPlaceholder = true;
+    placeholderOwned = true;
+    return *this;
+  }
+  MZListLook& moreAfterCopy() {
+    copyOpensMore = true;
+    return *this;
+  }
+  MZListLook& emptyOnFailure() {
+    placeholderOnFailure = true;
     return *this;
   }
 };
@@ -124,6 +136,8 @@ class MZListBindingBase {
   void shown(bool empty, bool hasMore);
   // The rows changed while the list waits; `endMore` closes the footer too.
   void cleared(bool endMore);
+  // The empty placeholder alone, where the look puts it.
+  void showEmpty();
   bool screenAlive() const { return !screen_.expired(); }
 
  private:
@@ -227,15 +241,17 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
       if (!sameRequest) return;
       fill();
       if (look().waitingPastCopy) return cleared(false);
-      if (cachedArrived()) shown(loader_->items().empty(), loader_->items().size() >= pageSize_);
+      if (cachedArrived())
+        shown(loader_->items().empty(), look().copyOpensMore || loader_->items().size() >= pageSize_);
       return;
     }
     if (!settled(before, failure, loader_->lastPageCount())) {
-      if (failure && look().failedFirstPageClears && before != MZListState::LoadingMore &&
-          failure->domain != kUnchangedDomain) {
+      const bool failed = failure && failure->domain != kUnchangedDomain;
+      if (failed && look().failedFirstPageClears && before != MZListState::LoadingMore) {
         fill_(Rows{});
         cleared(false);
       }
+      if (failed && look().placeholderOnFailure && loader_->items().empty()) showEmpty();
       return;
     }
     fill();

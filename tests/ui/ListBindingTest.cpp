@@ -2,6 +2,7 @@
 // placeholder, the HUD and the toasts after each reply.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -205,6 +206,48 @@ TEST_F(ListBindingTest, ThePlaceholderCanLieInTheTable) {
   EXPECT_FALSE(placeholderShownAnywhere());
 }
 
+TEST_F(ListBindingTest, AScreenWithItsOwnPlaceholderKeepsItWhateverTheRows) {
+  for (int count : {0, 2}) {
+    SCOPED_TRACE(count);
+    server = Server{};
+    auto screen = open(MZListLook().empty("记录", "没有任何").ownPlaceholder());
+    MZViewControllerLoader::addEmptyIndicatorIn(screen->view(), "自己的", "");
+    server.answer(count);
+    mztest::settle();
+    EXPECT_EQ(screen->table->numberOfRows(0), count);
+    EXPECT_TRUE(placeholderIn(*screen));
+    const auto texts = mztest::ui::visibleTexts(screen->view());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "自己的"), texts.end());
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "没有任何记录"), texts.end());
+  }
+}
+
+TEST_F(ListBindingTest, AFailureCanShowThePlaceholderWhileNoRowsAreShown) {
+  struct Failing {
+    const char* name;
+    MZListLook look;
+    std::vector<int> replies;  // item counts; -1 fails
+    bool placeholder;
+  };
+  const std::vector<Failing> cases = {
+      {"a failed first page, plain", MZListLook(), {-1}, false},
+      {"a failed first page", MZListLook().emptyOnFailure(), {-1}, true},
+      {"a failed later page keeps the rows", MZListLook().emptyOnFailure(), {5, -1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server = Server{};
+    auto screen = open(c.look);
+    for (std::size_t i = 0; i < c.replies.size(); ++i) {
+      if (i > 0) screen->list->loadMore();
+      c.replies[i] < 0 ? server.fail() : server.answer(c.replies[i]);
+      mztest::settle();
+    }
+    EXPECT_EQ(placeholderIn(*screen), c.placeholder);
+    allToasts();
+  }
+}
+
 TEST_F(ListBindingTest, PullingTheFooterAsksTheNextPage) {
   auto screen = open();
   server.answer(5);
@@ -270,6 +313,23 @@ TEST_F(ListBindingTest, AStoredCopyShowsWhilePageOneIsAsked) {
   mztest::settle();
   EXPECT_EQ(screen->list->items(), (std::vector<int>{0, 1})) << "the server's page replaces the copy";
   EXPECT_FALSE(footer(*screen)->enabled());
+}
+
+TEST_F(ListBindingTest, AShortStoredCopyOpensTheFooterOnlyWhenTheLookSaysMoreMayFollow) {
+  for (bool more : {false, true}) {
+    SCOPED_TRACE(more);
+    server = Server{};
+    server.keepsCopy = true;
+    auto screen = open(more ? MZListLook().moreAfterCopy() : MZListLook());
+    server.storedReads.front()(std::vector<int>{7, 8});
+    server.storedReads.clear();
+    mztest::settle();
+    EXPECT_EQ(screen->table->numberOfRows(0), 2);
+    EXPECT_EQ(footer(*screen)->enabled(), more);
+    server.answer(2);
+    mztest::settle();
+    EXPECT_FALSE(footer(*screen)->enabled()) << "the server's short page ends the list";
+  }
 }
 
 TEST_F(ListBindingTest, AStoredCopyCanLeaveTheWaitingToTheServer) {

@@ -11,10 +11,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -41,13 +39,6 @@ std::shared_ptr<platform::Label> label(platform::Rect frame, double size) {
 
 // More after a page that held more than 18: the server's pages are 20, but it may leave a couple out.
 bool moreAfter(std::size_t, std::size_t count) { return count > 18; }
-
-void setLoadMore(platform::TableView& table, bool enabled, bool stop) {
-  if (auto control = infiniteScrollingViewForPosition(table, TrelInfiniteScrollingPositionBottom)) {
-    if (stop) control->stopAnimating();
-    control->setEnabled(enabled);
-  }
-}
 
 }  // namespace
 
@@ -195,15 +186,11 @@ void MZContactVoucherController::viewDidLoad() {
                                    },
                                    "customer vouchers"});
   };
-  list = List::make(std::move(source));
-  list->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->changed(failure);
-  });
-  addInfiniteScrollingWithActionHandler(*voucherLstTableView, [weak] {
-    auto self = weak.lock();
-    if (self && self->list->hasMore()) self->list->loadMore();
-  }, TrelInfiniteScrollingPositionBottom);
-  setLoadMore(*voucherLstTableView, false, false);
+  // The first page waits under the screen's own HUD, later ones under the network indicator; a
+  // failed page ends loading more for the screen's life, and what is listed stays.
+  list = List::bind(std::static_pointer_cast<MZContactVoucherController>(shared_from_this()), voucherLstTableView,
+                    std::move(source), &MZContactVoucherController::showVouchers,
+                    MZListLook().empty("优惠哦～", "没有任何").inTable().error("服务器请求错误").noMore("").noHud().endMoreOnFailure());
   buildTable();
   list->load();
 }
@@ -213,24 +200,9 @@ void MZContactVoucherController::viewWillAppear(bool animated) {
   if (voucherList().empty() && voucherLstTableView) MZViewControllerLoader::addEmptyIndicatorIn(voucherLstTableView, "优惠哦～", "没有任何");
 }
 
-void MZContactVoucherController::changed(const std::optional<platform::Error>& failure) {
-  const auto state = list->state();
-  if (state == MZListState::Loading || state == MZListState::LoadingMore || state == MZListState::Refreshing) return;
-  if (failure) {
-    MZService::showNotificationwithError(*failure, std::string("服务器请求错误"));
-    // A failed page ends loading more for the screen's life; what is listed stays.
-    setLoadMore(*voucherLstTableView, false, true);
-  } else {
-    setLoadMore(*voucherLstTableView, list->hasMore(), true);
-  }
+void MZContactVoucherController::showVouchers(const std::vector<MZContactUmpModel>& vouchers) {
   buildTable();
-  MZViewControllerLoader::removeEmptyIndicatorFromView(voucherLstTableView);
-  if (voucherList().empty()) {
-    if (firstAnswered_) quantityLabel->setHidden(true);
-    MZViewControllerLoader::addEmptyIndicatorIn(voucherLstTableView, "优惠哦～", "没有任何");
-  } else if (firstAnswered_) {
-    quantityLabel->setHidden(false);
-  }
+  if (firstAnswered_) quantityLabel->setHidden(vouchers.empty());
 }
 
 void MZContactVoucherController::buildTable() {
@@ -311,29 +283,18 @@ void MZVoucherRecordController::viewDidLoad() {
                                       },
                                       "voucher uses"});
   };
-  list = List::make(std::move(source));
-  list->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->changed(failure);
-  });
-  addInfiniteScrollingWithActionHandler(*usedLogTableView, [weak] {
-    auto self = weak.lock();
-    if (self && self->list->hasMore()) self->list->loadMore();
-  }, TrelInfiniteScrollingPositionBottom);
-  setLoadMore(*usedLogTableView, false, false);
+  // As the vouchers: the first page under the screen's own HUD, and a failed page ends loading more.
+  list = List::bind(std::static_pointer_cast<MZVoucherRecordController>(shared_from_this()), usedLogTableView,
+                    std::move(source), &MZVoucherRecordController::showUses,
+                    MZListLook().empty("使用记录哦～", "没有任何").error("服务器请求错误").noMore("").noHud().endMoreOnFailure());
   list->load();
 }
 
-void MZVoucherRecordController::changed(const std::optional<platform::Error>& failure) {
-  const auto state = list->state();
-  if (state == MZListState::Loading || state == MZListState::LoadingMore || state == MZListState::Refreshing) return;
-  if (failure) MZService::showNotificationwithError(*failure, std::string("服务器请求错误"));
-  // After a failed page loading more stays off; the loader keeps its page, so a later good page
-  // still follows on from the last one taken.
-  setLoadMore(*usedLogTableView, !failure && list->hasMore(), true);
+void MZVoucherRecordController::showUses(const std::vector<MZContactUmpUselogModel>& uses) {
   viewModel->sectionModelArray.clear();
   auto section = PLSTableViewSectionModel::make(0, 0);
   std::weak_ptr<MZVoucherRecordController> weak = std::static_pointer_cast<MZVoucherRecordController>(shared_from_this());
-  for (const auto& use : usedLogList()) {
+  for (const auto& use : uses) {
     auto row = PLSTableViewCellModel::make(74);
     row->renderBlock = [use](platform::IndexPath indexPath, platform::TableView& table) {
       auto cell = table.dequeueReusableCell(MZContactOrderCell::kIdentifier, indexPath);
@@ -351,6 +312,4 @@ void MZVoucherRecordController::changed(const std::optional<platform::Error>& fa
     section->cellModelArray.push_back(row);
   }
   viewModel->sectionModelArray.push_back(section);
-  usedLogTableView->reloadData();
-  if (usedLogList().empty() && !failure) MZViewControllerLoader::addEmptyIndicatorIn(view(), "使用记录哦～", "没有任何");
 }

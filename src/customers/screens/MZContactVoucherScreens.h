@@ -13,7 +13,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // One held voucher as a coloured ticket; greyed when used, expired or invalid.
@@ -45,7 +45,7 @@ class MZContactVoucherController : public platform::ViewController {
   static constexpr const char* kStoryboard = "Contacts";
   static constexpr const char* kIdentifier = "contactVoucher";
   static constexpr std::int32_t kPageSize = 20;
-  using List = MZListLoader<MZContactUmpModel>;
+  using List = MZListBinding<MZContactUmpModel>;
   // The voucher list that sends a voucher to this customer's chat (a library built after this one).
   using SendMoreScreen = std::function<std::shared_ptr<platform::ViewController>(const MZUserModel& user, const std::string& register_type,
                                                                                 const std::string& uid)>;
@@ -70,7 +70,7 @@ class MZContactVoucherController : public platform::ViewController {
   const std::vector<MZContactUmpModel>& voucherList() const;
 
  private:
-  void changed(const std::optional<platform::Error>& failure);
+  void showVouchers(const std::vector<MZContactUmpModel>& vouchers);
   void buildTable();
   bool firstAnswered_ = false;
 };
@@ -82,7 +82,7 @@ class MZVoucherRecordController : public platform::ViewController {
   static constexpr const char* kIdentifier = "voucherRecords";
   static constexpr const char* kTitle = "使用记录";
   static constexpr std::int32_t kPageSize = 20;
-  using List = MZListLoader<MZContactUmpUselogModel>;
+  using List = MZListBinding<MZContactUmpUselogModel>;
   // The trade detail page of a trade number (a library built after this one).
   using TradePage = std::function<std::shared_ptr<platform::ViewController>(const std::string& tid)>;
   static void setTradePage(TradePage make);
@@ -97,5 +97,5 @@ class MZVoucherRecordController : public platform::ViewController {
   const std::vector<MZContactUmpUselogModel>& usedLogList() const;
 
  private:
-  void changed(const std::optional<platform::Error>& failure);
+  void showUses(const std::vector<MZContactUmpUselogModel>& uses);
 };

@@ -4,9 +4,6 @@
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "customers/screens/MZCustomerProfileOpener.h"
 #include "platform/ui/BarButtonItem.h"
-#include "service/MZService.h"
-#include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 std::string MZCustomerAllViewController::titleFor(std::int64_t fansType) {
   switch (fansType) {
@@ -83,51 +80,34 @@ void MZCustomerAllViewController::viewDidLoad() {
     auto self = weak.lock();
     if (!self) return done.abandon();
     self->offset = static_cast<std::int32_t>((request.page - 1) * kPageSize);
-    MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
     const auto fansType = self->fansType;
     MZTeamFansService::getFansWithQueryString(std::nullopt, static_cast<std::uint32_t>(self->offset), kPageSize, fansTypeText(fansType),
                                               {[done, fansType](platform::Result<MZUserListResponseModel> reply) {
-                                                 MZViewControllerLoader::dismiss();
                                                  if (!reply) return done(List::Reply(reply.error()));
                                                  done(List::Reply(listOf(reply->data, fansType)));
                                                },
                                                "customers by source"});
   };
-  list = List::make(std::move(source));
-  list->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->changed(failure);
-  });
-  addInfiniteScrollingWithActionHandler(*tableView, [weak] {
-    if (auto self = weak.lock()) self->loadMore();
-  }, TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(false);
+  source.rows = [](const std::vector<MZUserModel>& users) { return trimmed(users); };
+  // A failure ends the paging: the list stays as it is, and says it is empty when it is.
+  list = List::bind(std::static_pointer_cast<MZCustomerAllViewController>(shared_from_this()), tableView, std::move(source),
+                    &MZCustomerAllViewController::showCustomers,
+                    MZListLook()
+                        .empty("客户哦～", "没有任何")
+                        .error("获取数据失败")
+                        .noMore("")
+                        .waitOnMore()
+                        .endMoreOnFailure()
+                        .emptyOnFailure());
   list->load();
 }
 
-void MZCustomerAllViewController::loadMore() {
-  if (failed_) return;
-  list->loadMore();
-}
+void MZCustomerAllViewController::loadMore() { list->loadMore(); }
 
-void MZCustomerAllViewController::setLoadMoreEnabled(bool enabled) {
-  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->setEnabled(enabled);
-}
-
-void MZCustomerAllViewController::changed(const std::optional<platform::Error>& failure) {
-  const auto state = list->state();
-  if (state == MZListState::Loading || state == MZListState::LoadingMore || state == MZListState::Refreshing) return;
-  dataArray = trimmed(list->items());
-  if (!list->items().empty()) offset = static_cast<std::int32_t>(list->page() * kPageSize);
-  if (failure) failed_ = true;
-  if (dataArray.empty()) {
-    MZViewControllerLoader::addEmptyIndicatorIn(view(), "客户哦～", "没有任何");
-  } else {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  }
-  if (failure) MZService::showNotificationwithError(*failure, std::string("获取数据失败"));
-  setLoadMoreEnabled(!failed_ && list->hasMore());
+void MZCustomerAllViewController::showCustomers(const std::vector<MZUserModel>& customers) {
+  dataArray = customers;
+  if (list && !list->items().empty()) offset = static_cast<std::int32_t>(list->loader()->page() * kPageSize);
   buildTable();
-  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->stopAnimating();
 }
 
 void MZCustomerAllViewController::buildTable() {

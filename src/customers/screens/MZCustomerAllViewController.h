@@ -10,7 +10,7 @@
 #include "chat/MZUserModel.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // All customers of one source (10 WeChat fans, 11 phone fans, 12 distribution sellers), 20 at a
@@ -22,7 +22,7 @@ class MZCustomerAllViewController : public platform::ViewController {
   static constexpr const char* kIdentifier = "Customer_All";
   static constexpr const char* kCell = "AllCell";
   static constexpr std::uint32_t kPageSize = 20;
-  using List = MZListLoader<MZUserModel>;
+  using List = MZListBinding<MZUserModel>;
 
   std::int64_t fansType = 0;
   std::shared_ptr<PLSTableViewModel> viewModel;
@@ -44,8 +44,6 @@ class MZCustomerAllViewController : public platform::ViewController {
   static std::vector<MZUserModel> trimmed(const std::vector<MZUserModel>& users);
 
  private:
-  void changed(const std::optional<platform::Error>& failure);
+  void showCustomers(const std::vector<MZUserModel>& customers);
   void buildTable();
-  void setLoadMoreEnabled(bool enabled);
-  bool failed_ = false;
 };

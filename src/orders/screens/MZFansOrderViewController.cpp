@@ -2,17 +2,6 @@
 
 #include "orders/MZOrderService.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
-#include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
-
-namespace {
-
-bool busy(MZListState state) {
-  return state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore;
-}
-
-}  // namespace
 
 std::shared_ptr<MZFansOrderViewController> MZFansOrderViewController::initWithFansType(
     std::int64_t fansType, std::int64_t fansId, std::int64_t buyerId, std::string fansName, std::string registerType) {
@@ -52,37 +41,34 @@ void MZFansOrderViewController::viewDidLoad() {
                                                     {std::move(toPage), "buyer trades refresh"});
       return;
     }
+    // The stored page ends the waiting as an answer does.
     MZOrderService::getTradeListForUserWithFansId(
-        fansId, fansType, buyerId, page, [cached](std::vector<MZOrderModel> stored) { cached(shared(std::move(stored))); },
+        fansId, fansType, buyerId, page,
+        [weak, cached](std::vector<MZOrderModel> stored) {
+          cached(shared(std::move(stored)));
+          if (auto self = weak.lock()) self->refreshControl->endRefreshing();
+        },
         {std::move(toPage), "buyer trades"});
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->show(failure);
-  });
-  initInfiniteScrolling();
+  source.answered = [weak](const MZListRequest&, std::span<const std::shared_ptr<MZOrderModel>>,
+                           const std::optional<platform::Error>&) {
+    if (auto self = weak.lock()) self->refreshControl->endRefreshing();
+  };
+  // A stored page may be short of what the server has; a later page that brings nothing ends the
+  // list quietly.
+  list_ = List::bind(std::static_pointer_cast<MZFansOrderViewController>(shared_from_this()), tableView,
+                     std::move(source), &MZFansOrderViewController::showTrades,
+                     MZListLook().empty("订单哦～", "没有任何").inTable().noMore("").moreAfterCopy());
   loadTradesForUserWithFirstPage();
 }
 
-void MZFansOrderViewController::initInfiniteScrolling() {
-  std::weak_ptr<MZFansOrderViewController> weak = std::static_pointer_cast<MZFansOrderViewController>(shared_from_this());
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = weak.lock()) self->loadMoreTradesForUser();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  if (auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) more->setEnabled(false);
-}
-
 void MZFansOrderViewController::loadTradesForUserWithFirstPage() {
-  if (!refreshControl->isRefreshing()) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  storedPending_ = false;
-  loader_->refresh();
-  storedPending_ = busy(loader_->state());
+  // A pull to refresh shows its own spinner instead of the HUD.
+  if (refreshControl->isRefreshing()) return list_->loader()->refresh();
+  list_->refresh();
 }
 
-void MZFansOrderViewController::loadMoreTradesForUser() { loader_->loadMore(); }
+void MZFansOrderViewController::loadMoreTradesForUser() { list_->loadMore(); }
 
 void MZFansOrderViewController::refreshAction() { loadTradesForUserWithFirstPage(); }
 
@@ -92,33 +78,15 @@ void MZFansOrderViewController::viewWillAppear(bool animated) {
     isFirstLoad = false;
     return;
   }
+  // A screen opened from a row may have changed its trade: the rows show it while the pages are
+  // asked again.
+  reloadTableview();
   refreshingShown_ = true;
-  storedPending_ = false;
-  loader_->refreshShown();
+  list_->loader()->refreshShown();
   refreshingShown_ = false;
 }
 
-void MZFansOrderViewController::show(const std::optional<platform::Error>& failure) {
-  orderlistArray = loader_->items();
+void MZFansOrderViewController::showTrades(const std::vector<std::shared_ptr<MZOrderModel>>& trades) {
+  orderlistArray = trades;
   reloadTableview();
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  if (busy(loader_->state()) && !failure) {
-    // Until the server answers, a change is either the request starting or the stored page shown;
-    // the stored page ends the waiting as the list's other answers do.
-    if (!storedPending_) return;
-    storedPending_ = false;
-    MZViewControllerLoader::dismissWithoutAnimation();
-    refreshControl->endRefreshing();
-    checkEmpty();
-    if (more) more->setEnabled(true);
-    return;
-  }
-  storedPending_ = false;
-  MZViewControllerLoader::dismissWithoutAnimation();
-  refreshControl->endRefreshing();
-  if (more) more->stopAnimating();
-  // A failed page keeps the rows and the page shown; the toast says why.
-  if (failure) return MZService::showNotificationwithError(failure);
-  checkEmpty();
-  if (more) more->setEnabled(loader_->hasMore());
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "orders/screens/MZOrderBaseViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // Every trade of one buyer, eight a page, newest first. Coming back refreshes the pages shown in
 // whole pages and load more continues after them; a trade already listed is never added again.
@@ -13,7 +13,8 @@ class MZFansOrderViewController : public MZOrderBaseViewController {
  public:
   static constexpr const char* kStoryboard = "Order";
   static constexpr const char* kIdentifier = "fansOrderlist";
-  using Loader = MZListLoader<std::shared_ptr<MZOrderModel>>;
+  using List = MZListBinding<std::shared_ptr<MZOrderModel>>;
+  using Loader = List::Loader;
 
   static std::shared_ptr<MZFansOrderViewController> initWithFansType(std::int64_t fansType, std::int64_t fansId,
                                                                     std::int64_t buyerId, std::string fansName,
@@ -30,14 +31,11 @@ class MZFansOrderViewController : public MZOrderBaseViewController {
   void refreshAction() override;
   void loadTradesForUserWithFirstPage();
   void loadMoreTradesForUser();
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
+  const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
 
  private:
-  void initInfiniteScrolling();
-  void show(const std::optional<platform::Error>& failure);
-  std::shared_ptr<Loader> loader_;
+  void showTrades(const std::vector<std::shared_ptr<MZOrderModel>>& trades);
+  std::shared_ptr<List> list_;
   // Set while a return to the screen asks page 1 again: that request reads no stored page.
   bool refreshingShown_ = false;
-  // Set while page 1 waits for the server after asking: a change then is the stored page shown.
-  bool storedPending_ = false;
 };

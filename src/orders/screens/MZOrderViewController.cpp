@@ -15,17 +15,12 @@
 #include "platform/ui/SearchDisplayController.h"
 #include "service/MZService.h"
 #include "ui/MZNotificationManager.h"
-#include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "ui/UIViewController+Search.h"
 
 namespace {
 
 using Direction = platform::SwipeGestureRecognizer::Direction;
-
-bool busy(MZListState state) {
-  return state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore;
-}
 
 bool blank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
@@ -86,7 +81,6 @@ void MZOrderViewController::viewDidLoad() {
   view()->addSubview(tableView);
   MZOrderBaseViewController::viewDidLoad();
   setTitle(kTitle);
-  makeLoaders();
 
   statusHostView = std::make_shared<platform::View>(platform::Rect(0, kSearchBarHeight, bounds.width(), MZOrderStateBar::kHeight));
   statusHostView->setHidden(true);
@@ -96,25 +90,12 @@ void MZOrderViewController::viewDidLoad() {
   view()->addSubview(statusHostView);
 
   initTitleButton();
-  loadCategoryAndStatus();
   initSwipes();
   initSearch();
+  makeLoaders();
+  loadCategoryAndStatus();
 
   std::weak_ptr<MZOrderViewController> weak = self();
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto s = weak.lock()) s->loadMoreTrades();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)->setEnabled(false);
-  addInfiniteScrollingWithActionHandler(
-      *searchTableview,
-      [weak] {
-        if (auto s = weak.lock()) s->loadSearchTrades();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  infiniteScrollingViewForPosition(*searchTableview, TrelInfiniteScrollingPositionBottom)->setEnabled(false);
   tableViewModel->scrollDidScrollBlock = [weak](platform::ScrollView& list) {
     if (auto s = weak.lock()) s->scrolled(list);
   };
@@ -141,14 +122,28 @@ void MZOrderViewController::makeLoaders() {
                                                toPage(std::move(done), "trade page"));
       return;
     }
+    // The stored page ends the waiting as an answer does.
     MZOrderService::getTradeListWithCategory(
-        category, state, page, [cached](std::vector<MZOrderModel> stored) { cached(shared(std::move(stored))); },
+        category, state, page,
+        [weak, cached](std::vector<MZOrderModel> stored) {
+          cached(shared(std::move(stored)));
+          if (auto s = weak.lock()) s->refreshControl->endRefreshing();
+        },
         toPage(std::move(done), "trade first page"));
   };
-  loader_ = Loader::make(std::move(source));
-  loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto s = weak.lock()) s->show(failure);
-  });
+  source.answered = [weak](const MZListRequest&, std::span<const std::shared_ptr<MZOrderModel>>,
+                           const std::optional<platform::Error>&) {
+    if (auto s = weak.lock()) s->refreshControl->endRefreshing();
+  };
+  // A stored page may be short of what the server has; a later page that brings nothing ends the
+  // list quietly.
+  list_ = List::bind(self(), tableView, std::move(source), &MZOrderViewController::showTrades,
+                     MZListLook()
+                         .empty("订单哦～", "没有任何")
+                         .inTable()
+                         .error("服务器请求错误")
+                         .noMore("")
+                         .moreAfterCopy());
 
   Loader::Source found;
   found.pageSize = MZOrderService::kPageSize;
@@ -157,16 +152,13 @@ void MZOrderViewController::makeLoaders() {
     MZOrderService::getTradeListForSearchWithKeyWord(request.keyword, static_cast<std::int32_t>(request.page),
                                                      toPage(std::move(done), "found trades"));
   };
-  // The HUD, the bottom loader and the toasts are a search answer's alone: emptying the found list
-  // when a search begins must neither take down a HUD nor say there is nothing.
-  found.answered = [weak](const MZListRequest&, std::span<const std::shared_ptr<MZOrderModel>>,
-                          const std::optional<platform::Error>& failure) {
-    if (auto s = weak.lock()) s->searchAnswered(failure);
+  // Finding nothing says so instead of a placeholder.
+  found.answered = [](const MZListRequest& request, std::span<const std::shared_ptr<MZOrderModel>> page,
+                      const std::optional<platform::Error>& failure) {
+    if (!failure && request.page <= 1 && page.empty()) MZNotificationManager::showNotificationwith(kNothingMore);
   };
-  searchLoader_ = Loader::make(std::move(found));
-  searchLoader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto s = weak.lock()) s->showFound(failure);
-  });
+  searchList_ = List::bind(self(), searchTableview, std::move(found), &MZOrderViewController::showFound,
+                           MZListLook().error("服务器请求错误").noMore("").waitOnMore().ownPlaceholder());
 }
 
 void MZOrderViewController::initTitleButton() {
@@ -341,47 +333,23 @@ void MZOrderViewController::cancelChoise() {
 void MZOrderViewController::loadTradesWithFirstPage() {
   if (!currentCategory || !orderStateBar->getCurrentState()) return refreshControl->endRefreshing();
   page = 1;
-  if (!refreshControl->isRefreshing()) {
-    old_offset_y = 0;
-    loader_->setItems({});
-    MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  }
-  storedPending_ = false;
-  loader_->refresh();
-  storedPending_ = busy(loader_->state());
+  // A pull keeps the rows under its own spinner; a new state shows nothing of the last one.
+  if (refreshControl->isRefreshing()) return list_->loader()->refresh();
+  old_offset_y = 0;
+  list_->search("");
 }
 
 void MZOrderViewController::loadMoreTrades() {
   if (!currentCategory || !orderStateBar->getCurrentState()) return refreshControl->endRefreshing();
-  loader_->loadMore();
+  list_->loadMore();
 }
 
 void MZOrderViewController::refreshAction() { loadTradesWithFirstPage(); }
 
-void MZOrderViewController::show(const std::optional<platform::Error>& failure) {
-  orderlistArray = loader_->items();
-  page = static_cast<std::int64_t>(loader_->page()) + 1;
+void MZOrderViewController::showTrades(const std::vector<std::shared_ptr<MZOrderModel>>& trades) {
+  orderlistArray = trades;
+  page = static_cast<std::int64_t>(list_->loader()->page()) + 1;
   reloadTableview();
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  const bool waiting = busy(loader_->state());
-  if (waiting && !failure) {
-    // Until the server answers the list is either emptied for a new state or shows the stored page.
-    MZViewControllerLoader::removeEmptyIndicatorFromView(tableView);
-    if (!storedPending_) return;
-    storedPending_ = false;
-    MZViewControllerLoader::dismissWithoutAnimation();
-    refreshControl->endRefreshing();
-    if (more) more->setEnabled(true);
-    return;
-  }
-  storedPending_ = false;
-  MZViewControllerLoader::dismissWithoutAnimation();
-  refreshControl->endRefreshing();
-  if (more) more->stopAnimating();
-  // A failed page keeps the rows and the paging; the toast says why.
-  if (failure) return MZService::showNotificationwithError(failure, "服务器请求错误");
-  checkEmpty();
-  if (more) more->setEnabled(loader_->hasMore());
 }
 
 void MZOrderViewController::viewWillAppear(bool animated) {
@@ -391,9 +359,11 @@ void MZOrderViewController::viewWillAppear(bool animated) {
     return;
   }
   if (!currentCategory || !orderStateBar->getCurrentState()) return;
+  // A screen opened from a row may have changed its trade: the rows show it while the pages are
+  // asked again.
+  reloadTableview();
   refreshingShown_ = true;
-  storedPending_ = false;
-  loader_->refreshShown();
+  list_->loader()->refreshShown();
   refreshingShown_ = false;
 }
 
@@ -489,8 +459,12 @@ void MZOrderViewController::hideSearchTable() {
 }
 
 void MZOrderViewController::searchDisplayControllerDidBeginSearch(platform::SearchDisplayController&) {
-  searchOrderlistArray.clear();
-  searchLoader_->setItems({});
+  // Only the rows go: the HUD and the toasts belong to a search's answers, and the next search
+  // starts its list again.
+  showFound({});
+  searchTableview->reloadData();
+  if (auto more = infiniteScrollingViewForPosition(*searchTableview, TrelInfiniteScrollingPositionBottom))
+    more->setEnabled(false);
   showSearchTable();
 }
 
@@ -516,29 +490,14 @@ void MZOrderViewController::searchBarSearchButtonClicked(platform::SearchBar& ba
   keyWord = blank(text) ? std::string() : text;
   searchOrderlistArray.clear();
   showSearchTable();
-  MZViewControllerLoader::showBaseLoadingWithSuperView(searchTableview);
-  searchLoader_->search(keyWord);
+  searchList_->search(keyWord);
 }
 
-void MZOrderViewController::loadSearchTrades() {
-  MZViewControllerLoader::showBaseLoadingWithSuperView(searchTableview);
-  searchLoader_->loadMore();
-  if (!busy(searchLoader_->state())) MZViewControllerLoader::dismissWithoutAnimation();
-}
+void MZOrderViewController::loadSearchTrades() { searchList_->loadMore(); }
 
-void MZOrderViewController::showFound(const std::optional<platform::Error>&) {
-  searchOrderlistArray = searchLoader_->items();
+void MZOrderViewController::showFound(const std::vector<std::shared_ptr<MZOrderModel>>& trades) {
+  searchOrderlistArray = trades;
   searchTableViewModel->sectionModelArray = getSectionViewModelsWithData(searchOrderlistArray);
-  searchTableview->reloadData();
-}
-
-void MZOrderViewController::searchAnswered(const std::optional<platform::Error>& failure) {
-  auto more = infiniteScrollingViewForPosition(*searchTableview, TrelInfiniteScrollingPositionBottom);
-  if (more) more->stopAnimating();
-  MZViewControllerLoader::dismissWithoutAnimation();
-  if (failure) return MZService::showNotificationwithError(failure, "服务器请求错误");
-  if (searchOrderlistArray.empty()) MZNotificationManager::showNotificationwith(kNothingMore);
-  if (more) more->setEnabled(searchLoader_->hasMore());
 }
 
 // ---- the search bar slides away while the list scrolls down

@@ -14,7 +14,7 @@
 #include "platform/ui/SearchDisplayDelegate.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "ui/MZCategoryController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's trades by the platform's categories and states, eight a page, newest first: the
 // category in the title, the state in the bar under it, swipes among the first three states, a menu
@@ -34,7 +34,8 @@ class MZOrderViewController : public MZOrderBaseViewController,
   static constexpr double kMenuItemHeight = 45;
   // Only the first states are reached by swiping; the rest through the menu.
   static constexpr std::size_t kSwipedStates = 3;
-  using Loader = MZListLoader<std::shared_ptr<MZOrderModel>>;
+  using List = MZListBinding<std::shared_ptr<MZOrderModel>>;
+  using Loader = List::Loader;
 
   static void registerScreens();
   // The list opened on a category (and a state of it) by name, chosen once the categories arrive.
@@ -88,8 +89,8 @@ class MZOrderViewController : public MZOrderBaseViewController,
                                                    platform::TableView& table) override;
   void searchDisplayControllerWillEndSearch(platform::SearchDisplayController& controller) override;
 
-  const std::shared_ptr<Loader>& loader() const { return loader_; }
-  const std::shared_ptr<Loader>& searchLoader() const { return searchLoader_; }
+  const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
+  const std::shared_ptr<Loader>& searchLoader() const { return searchList_->loader(); }
 
  private:
   std::shared_ptr<MZOrderViewController> self();
@@ -100,19 +101,16 @@ class MZOrderViewController : public MZOrderBaseViewController,
   void layoutTop();
   void scrolled(platform::ScrollView& list);
   void showCategory(const MZOrderCategory& category);
-  void show(const std::optional<platform::Error>& failure);
-  void showFound(const std::optional<platform::Error>& failure);
-  void searchAnswered(const std::optional<platform::Error>& failure);
+  void showTrades(const std::vector<std::shared_ptr<MZOrderModel>>& trades);
+  void showFound(const std::vector<std::shared_ptr<MZOrderModel>>& trades);
   void dismissPopView();
   void showSearchTable();
   void hideSearchTable();
   std::vector<std::string> categoryNames() const;
 
-  std::shared_ptr<Loader> loader_;
-  std::shared_ptr<Loader> searchLoader_;
+  std::shared_ptr<List> list_;
+  std::shared_ptr<List> searchList_;
   bool serverCategoriesTaken_ = false;
   // Set while a return to the screen asks page 1 again: that request reads no stored page.
   bool refreshingShown_ = false;
-  // Set while page 1 waits for the server after asking: a change then is the stored page shown.
-  bool storedPending_ = false;
 };

@@ -12,7 +12,6 @@
 #include "shell/more/MZSystemSettingService.h"
 #include "shell/more/MZVNoticeCell.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/MZWebViewController.h"
 
 namespace {
@@ -86,17 +85,26 @@ void MZNoticeCentreTableViewController::viewDidLoad() {
     if (last) platform::logInfo("Last N id:" + std::to_string(last->n_id));
     MZSystemSettingService::noticeCenterMoreDataWithNoticeModel(last, {answer, "notice list, more"});
   };
-  list_ = List::make(std::move(source));
-  list_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-    if (auto self = weak.lock()) self->listChanged(failure);
-  });
-  if (hasItems) list_->setItems(shown);
-
-  if (hasItems) loadFirstPage();
-  addInfiniteScrollingWithActionHandler(*tableView, [weak] {
-    if (auto self = weak.lock()) self->loadMore();
-  }, TrelInfiniteScrollingPositionBottom);
-  setLoadMoreEnabled(false);
+  // Only the first page is kept for the next visit.
+  source.answered = [](const MZListRequest& request, std::span<const Notice> page,
+                       const std::optional<platform::Error>& failure) {
+    if (failure || request.page > 1) return;
+    if (page.empty()) platform::logInfo("Notice List - Empty list");
+    MZSimpleDataManager::sharedInstance().notice_list = std::vector<Notice>(page.begin(), page.end());
+  };
+  list_ = List::bind(std::static_pointer_cast<MZNoticeCentreTableViewController>(shared_from_this()), tableView,
+                     std::move(source), &MZNoticeCentreTableViewController::showList,
+                     MZListLook()
+                         .empty(kEmptyTitle, kEmptyPrefix)
+                         .error(kLoadFailed)
+                         .noMore(kNoMore)
+                         .network()
+                         .hudWhenEmpty()
+                         .endMoreOnFailure());
+  if (hasItems) {
+    list_->loader()->setItems(shown);
+    loadFirstPage();
+  }
 }
 
 void MZNoticeCentreTableViewController::viewWillAppear(bool animated) {
@@ -115,83 +123,18 @@ void MZNoticeCentreTableViewController::viewWillDisappear(bool animated) {
   MZViewControllerLoader::dismiss();
 }
 
-void MZNoticeCentreTableViewController::setLoadMoreEnabled(bool enabled) {
-  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom))
-    control->setEnabled(enabled);
-}
-
-void MZNoticeCentreTableViewController::stopLoadMoreAnimation() {
-  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom))
-    control->stopAnimating();
-}
-
 void MZNoticeCentreTableViewController::loadFirstPage() {
-  setNetworkActivity(true);
-  if (tableView->numberOfRows(0) == 0) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  waiting_ = Waiting::FirstPage;
   list_->refresh();
 }
 
 void MZNoticeCentreTableViewController::loadMore() {
   platform::logInfo("LOADIND MORE");
-  if (notices().empty() || list_->state() != MZListState::Content) return stopLoadMoreAnimation();
-  waiting_ = Waiting::More;
-  countBeforeMore_ = notices().size();
   list_->loadMore();
-  // The skeleton refuses when it knows of no further page; the control then just stops.
-  if (list_->state() != MZListState::LoadingMore) {
-    waiting_ = Waiting::Nothing;
-    stopLoadMoreAnimation();
-  }
 }
 
-void MZNoticeCentreTableViewController::showList() {
-  itemsArrayDataSource->setListItems(notices());
-  tableView->reloadData();
-}
-
-void MZNoticeCentreTableViewController::listChanged(const std::optional<platform::Error>& failure) {
-  const auto state = list_->state();
-  if (state == MZListState::Loading || state == MZListState::Refreshing || state == MZListState::LoadingMore) return;
-  const auto answered = std::exchange(waiting_, Waiting::Nothing);
-  if (answered == Waiting::Nothing) {
-    // The screen's own change (a deletion, or a row put back): the placeholder follows the rows
-    // the table shows, further pages included.
-    if (!deleting_) showList();
-    if (notices().empty()) {
-      MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyTitle, kEmptyPrefix);
-    } else {
-      MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-    }
-    return;
-  }
-  stopLoadMoreAnimation();
-  if (answered == Waiting::FirstPage) {
-    setNetworkActivity(false);
-    MZViewControllerLoader::dismiss();
-    if (failure) return MZService::showNotificationwithError(failure, std::string(kLoadFailed));
-    MZSimpleDataManager::sharedInstance().notice_list = notices();
-    showList();
-    setLoadMoreEnabled(list_->hasMore());
-    if (notices().empty()) {
-      platform::logInfo("Notice List - Empty list");
-      MZViewControllerLoader::addEmptyIndicatorIn(view(), kEmptyTitle, kEmptyPrefix);
-    }
-    return;
-  }
-  if (failure) {
-    MZService::showNotificationwithError(failure, std::string(kLoadFailed));
-    setLoadMoreEnabled(false);
-    return;
-  }
-  if (notices().size() > countBeforeMore_) {
-    showList();
-    return;
-  }
-  setLoadMoreEnabled(false);
-  MZService::showNotificationwithError(std::nullopt, std::string(kNoMore));
-  platform::logInfo("Notice List Reload - Empty list");
+void MZNoticeCentreTableViewController::showList(const std::vector<Notice>& notices) {
+  itemsArrayDataSource->setListItems(notices);
 }
 
 std::optional<double> MZNoticeCentreTableViewController::heightForRow(platform::TableView&, platform::IndexPath) {
@@ -230,9 +173,7 @@ void MZNoticeCentreTableViewController::deleteNotice(const Notice& notice) {
   const auto shownIndex = indexOf(notices(), notice).value_or(notices().size());
   std::vector<Notice> remaining = notices();
   if (shownIndex < remaining.size()) remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(shownIndex));
-  deleting_ = true;
-  list_->setItems(std::move(remaining));
-  deleting_ = false;
+  list_->loader()->setItems(std::move(remaining));
 
   std::weak_ptr<MZNoticeCentreTableViewController> weak =
       std::static_pointer_cast<MZNoticeCentreTableViewController>(shared_from_this());
@@ -254,5 +195,5 @@ void MZNoticeCentreTableViewController::putBack(const Notice& notice, std::size_
   if (indexOf(notices(), notice)) return;
   std::vector<Notice> items = notices();
   items.insert(items.begin() + static_cast<std::ptrdiff_t>(std::min(index, items.size())), notice);
-  list_->setItems(std::move(items));
+  list_->loader()->setItems(std::move(items));
 }

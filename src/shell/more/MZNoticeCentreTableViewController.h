@@ -10,7 +10,7 @@
 #include "platform/ui/ViewController.h"
 #include "shell/more/MZNoticeModel.h"
 #include "ui/ArrayDataSource.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 // The shop's system notices, eight a page with a load-more control. Tapping marks a notice read
 // and opens its page; a swipe deletes it on the server, and a refused deletion puts the row back.
@@ -28,7 +28,7 @@ class MZNoticeCentreTableViewController : public platform::ViewController, publi
   static constexpr const char* kDeleteFailed = "删除失败";
 
   using Notice = std::shared_ptr<MZNoticeModel>;
-  using List = MZListLoader<Notice>;
+  using List = MZListBinding<Notice>;
 
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<ArrayDataSource<Notice>> itemsArrayDataSource;
@@ -49,18 +49,9 @@ class MZNoticeCentreTableViewController : public platform::ViewController, publi
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 
  private:
-  enum class Waiting { Nothing, FirstPage, More };
-
-  void listChanged(const std::optional<platform::Error>& failure);
-  void showList();
+  void showList(const std::vector<Notice>& notices);
   void deleteNotice(const Notice& notice);
   void putBack(const Notice& notice, std::size_t index);
-  void setLoadMoreEnabled(bool enabled);
-  void stopLoadMoreAnimation();
 
   std::shared_ptr<List> list_;
-  Waiting waiting_ = Waiting::Nothing;
-  std::size_t countBeforeMore_ = 0;
-  // A deletion the data source is taking out of the table itself.
-  bool deleting_ = false;
 };

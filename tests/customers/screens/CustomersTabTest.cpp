@@ -496,6 +496,14 @@ TEST_F(CustomersBySource, PagesGoOnAfterEveryNonEmptyPageAndTrimOnlyTheRows) {
   EXPECT_EQ(offsets, (std::vector<std::string>{"0", "20", "40"}));
 }
 
+TEST_F(CustomersBySource, AFailedFirstPageSaysSoAndShowsThePlaceholder) {
+  http->on("GET", chatPath("fans/search")).once().json({{"code", 8}, {"msg", "搜索服务繁忙"}});
+  auto list = openList(10);
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"搜索服务繁忙"}));
+  EXPECT_TRUE(ui::findByText(list->view(), "没有任何客户哦～"));
+  EXPECT_FALSE(loadMoreEnabled(*list));
+}
+
 TEST_F(CustomersBySource, AFailureStopsLoadingAndAPlatformUserOpensItsProfileByBuyerId) {
   const auto path = chatPath("fans/search");
   http->on("GET", path).once().json(searchReply(json::array(), pageOfFans("pelora", 8500, 2), json::array()));

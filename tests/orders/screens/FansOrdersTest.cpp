@@ -3,7 +3,9 @@
 #include <set>
 
 #include "orders/CoreDataManagerOrder.h"
+#include "orders/MZOrderCommentViewController.h"
 #include "orders/screens/MZFansOrderViewController.h"
+#include "orders/screens/MZTradeCells.h"
 #include "ui/MZProgressHUD.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "tests/orders/screens/TradeScreensTestSupport.h"
@@ -166,6 +168,35 @@ TEST_F(FansOrdersTest, AMalformedPageKeepsTheRowsAndSaysSo) {
   loadMore();  // the same page again
   EXPECT_EQ(sent(kTrades).back().at("page_no"), "2");
   EXPECT_EQ(screen->orderlistArray.size(), 10u);
+}
+
+// The memo screen writes into the listed trade: the row shows the memo mark on return, while the
+// pages are still asked again.
+TEST_F(FansOrdersTest, AMemoSavedFromARowShowsInItAtOnce) {
+  auto first = page(1, 1, false);
+  first["response"]["trades"][0] = orderstest::tradeJson(0);
+  first["response"]["trades"][0]["trade_memo"] = "";
+  http->on("POST", gateway(kTrades)).once().json(first);
+  open();
+  auto memoMark = [this] {
+    screen->tableView->scrollToRow({0, 0}, platform::TableScrollPosition::None, false);
+    auto head = std::dynamic_pointer_cast<MZTradeUserCell>(screen->tableView->cellForRow({0, 0}));
+    return head && !head->commentIV->isHidden();
+  };
+  EXPECT_FALSE(memoMark());
+  http->on("POST", gateway("mzv.trade.memo/1.0.0/update")).json({{"response", {{"is_success", true}}}});
+  http->on("POST", gateway(kTrades)).once().json(first).hold();
+  auto memo = tapMemoButton(*screen->tableView, {0, 4});
+  ASSERT_TRUE(memo);
+  ASSERT_TRUE(ui::type(*memo->textView, "周五发货"));
+  ASSERT_TRUE(ui::tapButton("保存"));
+  settle();
+  ui::advance(1);
+  settle();
+  ASSERT_FALSE(presenting());
+  EXPECT_TRUE(memoMark());
+  http->releaseHeld();
+  settle();
 }
 
 TEST_F(FansOrdersTest, ABuyerWithoutTradesSeesThePlaceholder) {
