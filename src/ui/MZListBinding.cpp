@@ -84,7 +84,9 @@ void MZListBindingBase::shown(bool empty, bool hasMore) {
   if (!screen || !table) return;
   table->reloadData();
   const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
-  if (empty) {
+  if (look_.placeholderByScreen) {
+    // The screen's own placeholder stays as the screen left it.
+  } else if (empty) {
     MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
   } else {
     MZViewControllerLoader::removeEmptyIndicatorFromView(place);

@@ -38,6 +38,8 @@ struct MZListLook {
   bool withoutHud = false;
   // The HUD shows only while no rows are shown: rows already there stay in sight while they renew.
   bool hudOnlyWhenEmpty = false;
+  // The binding neither adds nor removes the empty placeholder: the screen places its own.
+  bool placeholderByScreen = false;
 
   MZListLook& empty(std::string title, std::string prefix) {
     emptyTitle = std::move(title);
@@ -82,6 +84,10 @@ struct MZListLook {
   }
   MZListLook& hudWhenEmpty() {
     hudOnlyWhenEmpty = true;
+    return *this;
+  }
+  MZListLook& ownPlaceholder() {
+    placeholderByScreen = true;
     return *this;
   }
 };

@@ -205,6 +205,19 @@ TEST_F(ListBindingTest, ThePlaceholderCanLieInTheTable) {
   EXPECT_FALSE(placeholderShownAnywhere());
 }
 
+TEST_F(ListBindingTest, AScreenWithItsOwnPlaceholderKeepsIt) {
+  auto screen = open(MZListLook().empty("记录", "没有任何").ownPlaceholder());
+  server.answer(0);
+  mztest::settle();
+  EXPECT_FALSE(placeholderShownAnywhere()) << "an empty list adds none";
+  MZViewControllerLoader::addEmptyIndicatorIn(screen->view(), "客户", "没有任何");
+  screen->list->refresh();
+  server.answer(2);
+  mztest::settle();
+  EXPECT_TRUE(placeholderIn(*screen)) << "rows leave the screen's own where it is";
+  EXPECT_EQ(screen->table->numberOfRows(0), 2);
+}
+
 TEST_F(ListBindingTest, PullingTheFooterAsksTheNextPage) {
   auto screen = open();
   server.answer(5);
