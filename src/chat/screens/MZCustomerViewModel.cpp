@@ -34,10 +34,6 @@ namespace {
 constexpr const char* kEntity = "UserMessage";
 constexpr long kLinksContainerTag = 101;
 
-std::string failureText(const platform::Error& error) {
-  return error.serverResponse && !error.message.empty() ? error.message : MZCustomerViewModel::kDefaultError;
-}
-
 // A failure carrying the text the screen shows.
 platform::Error failure(const std::string& text) {
   return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse, text);
@@ -71,12 +67,12 @@ void MZCustomerViewModel::becomeTheInbox() { MZMessageDataManager::sharedInstanc
 
 // ---- loading
 
-void MZCustomerViewModel::reloadDataFromServer(bool fromServer, bool clean, Response response) {
+void MZCustomerViewModel::reloadDataFromServer(bool fromServer, bool clean, PLCachedCompletion<Page> response) {
   if (clean) offset_chat = 0;
   if (fromServer) return fetchCustomerMessagesInServiceWithResponse(std::move(response));
-  fetchCustomerMessagesInCacheWithResponse([response](bool) {
-    if (response) response({});
-  });
+  fetchCustomerMessagesInCacheWithResponse(nullptr);
+  response.stored(Page{customerMessages, false});
+  response.server().abandon();
 }
 
 void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse response) {
@@ -99,41 +95,37 @@ void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse
   if (response) response(count > 0);
 }
 
-void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(Response response) {
+void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Page> response) {
   auto socket = MZSocketManager::sharedInstance();
   socket->isAlwaysOnline = true;
   const std::int64_t pageOffset = offset_chat;
   if (pageOffset == 0) {
-    fetchCustomerMessagesInCacheWithResponse([response](bool) {
-      if (response) response({});
-    });
+    fetchCustomerMessagesInCacheWithResponse(nullptr);
+    response.stored(Page{customerMessages, false});
   }
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
   MZChatService::getChatListWithLimit(
       std::to_string(kPageSize), std::to_string(pageOffset),
-      {[weak, pageOffset, response](platform::Result<MZUserMessageList> page) {
+      {[weak, pageOffset, done = response.server()](platform::Result<MZUserMessageList> page) {
          platform::Application::shared().setNetworkActivityIndicatorVisible(false);
          auto self = weak.lock();
          if (!page) {
            if (auto socket = MZSocketManager::existingInstance()) socket->isAlwaysOnline = false;
-           if (response) {
-             response(failure(failureText(page.error())));
-             response({});
-           }
-           return;
+           return done(page.error());
          }
-         if (!self) return;
+         if (!self) return done.abandon();
          auto& entries = page->data_list;
+         Page answer;
+         for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(entry));
          if (!entries.empty()) {
            if (pageOffset == 0) {
-             self->customerMessages.clear();
-             for (auto& entry : entries) self->customerMessages.push_back(std::make_shared<MZUserMessageModel>(entry));
+             self->customerMessages = answer.conversations;
            } else {
-             for (auto& entry : entries) {
+             for (const auto& entry : answer.conversations) {
                const bool listed = std::any_of(self->customerMessages.begin(), self->customerMessages.end(),
-                                               [&](const Conversation& c) { return c->isEqual(entry); });
-               if (!listed) self->customerMessages.push_back(std::make_shared<MZUserMessageModel>(entry));
+                                               [&](const Conversation& c) { return c->isEqual(*entry); });
+               if (!listed) self->customerMessages.push_back(entry);
              }
            }
            self->offset_chat = pageOffset + kPageSize;
@@ -146,7 +138,8 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(Response re
          sortNewestFirst(self->customerMessages);
          self->storeList();
          self->canLoadMore = entries.size() == static_cast<std::size_t>(kPageSize);
-         if (response) response({});
+         answer.hasMore = self->canLoadMore;
+         done(std::move(answer));
        },
        "inbox page"});
 }
@@ -269,26 +262,20 @@ void MZCustomerViewModel::storedConversationsChanged(std::vector<Conversation> r
   offset_chat = static_cast<std::int64_t>(list.size());
 }
 
-void MZCustomerViewModel::exitReceiveWithIndex(std::int64_t row, Response response) {
+void MZCustomerViewModel::exitReceiveWithIndex(std::int64_t row, PLResultCompletion<void> response) {
   auto conversation = messageAtIndexPath({0, static_cast<long>(row)});
   exitReceiveWithUid(conversation ? conversation->uid : std::string(), std::move(response));
 }
 
-void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, Response response) {
+void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, PLResultCompletion<void> response) {
   auto found = std::find_if(customerMessages.begin(), customerMessages.end(), [&](const Conversation& c) { return c->uid == uid; });
-  if (uid.empty() || found == customerMessages.end()) {
-    if (response) response(failure(kDefaultError));
-    return;
-  }
+  if (uid.empty() || found == customerMessages.end()) return response(failure(kDefaultError));
   const auto conversation = *found;
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
   MZChatInfoService::releaseFansWithUid(
       conversation->uid, conversation->register_type, std::to_string(conversation->m_id),
       {[weak, uid, response](platform::Result<void> released) {
-         if (!released) {
-           if (response) response(failure(kDefaultError));
-           return;
-         }
+         if (!released) return response(failure(kDefaultError));
          CoreDataManager::sharedInstance()->deleteEntities(
              {{{"uid", uid}}}, kEntity, "uid", [weak, uid, response](platform::Result<void> deleted) {
                if (!deleted) platform::logError("delete user message failed: " + deleted.error().describe());
@@ -297,7 +284,7 @@ void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, Response re
                  list.erase(std::remove_if(list.begin(), list.end(), [&](const Conversation& c) { return c->uid == uid; }),
                             list.end());
                }
-               if (response) response({});
+               response(platform::Result<void>());
              });
        },
        "quit reception"});

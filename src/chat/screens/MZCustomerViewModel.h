@@ -16,6 +16,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewRowAction.h"
+#include "service/PLCachedCompletion.h"
+#include "service/PLResultCompletion.h"
 
 class MZSocketManager;
 
@@ -28,9 +30,13 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
                             public std::enable_shared_from_this<MZCustomerViewModel> {
  public:
   using Conversation = std::shared_ptr<MZUserMessageModel>;
-  // (failed, message): the message is the server's text or "服务器请求错误" on failure.
-  using Response = std::function<void(platform::Result<void> done)>;
-  // (the store held rows, failed, message).
+  // One answer of the inbox: the conversations it brought (the stored ones, or a server page's),
+  // and whether a later page may follow.
+  struct Page {
+    std::vector<Conversation> conversations;
+    bool hasMore = false;
+  };
+  // (the store held rows).
   using CacheResponse = std::function<void(bool hadRows)>;
 
   static constexpr long kCellCustomSet = 110011;
@@ -82,9 +88,13 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   platform::Observable<std::optional<CellOperate>>& cellOperateSignal() { return cellOperate_; }
 
   // --- loading
-  void reloadDataFromServer(bool fromServer, bool clean, Response response);
+  // `clean`: from the first page. From the server: as `fetchCustomerMessagesInServiceWithResponse`;
+  // else the stored conversations are the whole answer.
+  void reloadDataFromServer(bool fromServer, bool clean, PLCachedCompletion<Page> response);
   void fetchCustomerMessagesInCacheWithResponse(CacheResponse response);
-  void fetchCustomerMessagesInServiceWithResponse(Response response);
+  // The page at `offset_chat`; for the first, the stored conversations are answered before it.
+  // The server's error comes as it is: the screen says what it shows.
+  void fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Page> response);
   void fetchWaitCustomerWithResponse(std::function<void(bool)> response);
   void fetchWebOnlineStatue();
   // Hooks into the dispatcher: `onValue` gets YES when a waiting customer wrote, NO after the
@@ -100,9 +110,9 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   // The same for several stored rows (the last of a uid counts; none: nothing changes).
   void storedConversationsChanged(std::vector<Conversation> rows);
   // Releases the conversation of that uid and removes that very entry.
-  void exitReceiveWithUid(const std::string& uid, Response response);
+  void exitReceiveWithUid(const std::string& uid, PLResultCompletion<void> response);
   // The conversation at that table row, released by its uid.
-  void exitReceiveWithIndex(std::int64_t row, Response response);
+  void exitReceiveWithIndex(std::int64_t row, PLResultCompletion<void> response);
 
   // --- rows
   std::size_t messagesCount() const { return customerMessages.size(); }
