@@ -283,12 +283,12 @@ void MZCustomerViewController::viewWillAppear(bool animated) {
 void MZCustomerViewController::viewDidAppear(bool animated) {
   platform::ViewController::viewDidAppear(animated);
   std::weak_ptr<MZCustomerViewController> weak = self();
-  viewModel->startSocketAndAPNS([weak](bool waiting) {
+  viewModel->startSocketAndAPNS([weak](const Model::ListChange& change) {
     auto self = weak.lock();
     if (!self) return;
-    if (waiting) self->viewModel->isHaveWait = true;
-    self->tableview->reloadData();
-    if (!waiting) self->viewModel->checkEmptyListInTableview(self->tableview);
+    if (change.waiting) self->viewModel->isHaveWait = true;
+    self->viewModel->showChange(*self->tableview, change);
+    if (!change.waiting) self->viewModel->checkEmptyListInTableview(self->tableview);
   });
 }
 

@@ -246,7 +246,7 @@ TEST_F(InboxModel, DispatcherEventsMarkTheWaitingRowRereadTheStoreAndFollowTheDe
   http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 300)}));
   reload(true, true);
   std::vector<bool> values;
-  model->startSocketAndAPNS([&](bool waiting) { values.push_back(waiting); });
+  model->startSocketAndAPNS([&](const Model::ListChange& change) { values.push_back(change.waiting); });
   auto socket = MZSocketManager::sharedInstance();
   EXPECT_TRUE(socket->isAtChatScreen);
   std::vector<bool> online;
@@ -307,7 +307,7 @@ TEST_F(InboxModel, ABurstOfPushesIsTakenWithOneReadAndOneReloadPerSave) {
       .json(page({conversation("a", 1767225900), conversation("b", 1767225800), conversation("c", 1767225700)}));
   reload(true, true);
   std::vector<bool> values;
-  model->startSocketAndAPNS([&](bool waiting) { values.push_back(waiting); });
+  model->startSocketAndAPNS([&](const Model::ListChange& change) { values.push_back(change.waiting); });
   auto socket = MZSocketManager::sharedInstance();
   std::promise<void> open;
   socket->queue().async([gate = open.get_future().share()] { gate.wait(); });

@@ -280,6 +280,42 @@ TEST_F(CustomersTab, TheDesktopClientNoticeFollowsThePhoneNotificationAndOpensIt
   EXPECT_EQ(rowTexts().front(), "a") << "a logout push drops the notice row";
 }
 
+// A pushed message moves its conversation's row in the table: each conversation cell in view
+// shows the conversation the list holds at its row, the pushed one with its new line.
+TEST_F(CustomersTab, APushMovesItsRowAndTheCellsInViewFollowTheList) {
+  stubInbox(page({conversation("a", 1767225900), conversation("b", 1767225800), conversation("c", 1767225700),
+                  conversation("d", 1767225600)}),
+            true);
+  open();
+  auto socket = MZSocketManager::sharedInstance();
+  struct Push {
+    const char* what;
+    std::string uid;
+    std::int32_t time;
+    std::vector<std::string> rows;
+  };
+  const Push pushes[] = {
+      {"from the bottom to the top", "d", 1767226000, {"[wait]", "d", "a", "b", "c"}},
+      {"in place", "d", 1767226100, {"[wait]", "d", "a", "b", "c"}},
+      {"an older message moves it down", "a", 1767225650, {"[wait]", "d", "b", "c", "a"}},
+      {"a customer new to the inbox", "e", 1767226200, {"[wait]", "e", "d", "b", "c", "a"}},
+  };
+  std::int64_t id = 900;
+  for (const auto& p : pushes) {
+    SCOPED_TRACE(p.what);
+    const std::string line = "第" + std::to_string(++id) + "条";
+    socket->receiveMessage(chattest::messageBody(p.uid, id, {{"created_time", p.time}, {"content", line}}));
+    settle();
+    ASSERT_EQ(rowTexts(), p.rows);
+    for (long r = 1; r < static_cast<long>(p.rows.size()); ++r) {
+      auto cell = std::dynamic_pointer_cast<MZCustomerMessageCell>(tab->tableview->cellForRow({0, r}));
+      ASSERT_TRUE(cell) << r;
+      EXPECT_EQ(cell->uid, p.rows[static_cast<std::size_t>(r)]) << r;
+      if (cell->uid == p.uid) EXPECT_NE(cell->messageLb->text().find(line), std::string::npos) << cell->messageLb->text();
+    }
+  }
+}
+
 // The inbox's pages as the footer asks them: the offsets, what each reply leaves in the table and
 // in the footer, and the toasts a failure shows (the server's words, else the fixed text).
 TEST_F(CustomersTab, TheFooterPagesByOffsetAndAFailureSaysWhatTheServerSaid) {
