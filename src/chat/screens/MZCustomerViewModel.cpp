@@ -284,6 +284,8 @@ MZCustomerViewModel::ListChange MZCustomerViewModel::storedConversationsChanged(
 
 std::size_t MZCustomerViewModel::indexOf(const std::string& uid) {
   auto& list = customerMessages;
+  // Where the dispatcher puts a pushed conversation as its message comes.
+  if (!list.empty() && list.front() && list.front()->uid == uid) return 0;
   const auto hint = byUid_.find(uid);
   if (const auto known = hint != byUid_.end() ? hint->second.lock() : nullptr) {
     // The list is newest first: the conversation lies among those of its time.
