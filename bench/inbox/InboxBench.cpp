@@ -147,6 +147,9 @@ class RawInbox {
  public:
   explicit RawInbox(const std::filesystem::path& file) {
     check(sqlite3_open(file.c_str(), &db_), db_);
+    // Committed as the store commits (its log, no sync at each commit): the floor of its update.
+    check(sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db_);
+    check(sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), db_);
     check(sqlite3_prepare_v2(db_, "SELECT * FROM UserMessage ORDER BY created_time DESC", -1, &read_, nullptr), db_);
     check(sqlite3_prepare_v2(db_, "UPDATE UserMessage SET created_time = ?, content = ? WHERE uid = ?", -1, &update_, nullptr), db_);
   }
@@ -212,15 +215,14 @@ class Tab : public platform::TableViewDelegate {
     return top ? top->uid : std::string();
   }
   // A pushed message's conversation, as the dispatcher hands it on once stored (the row as saved):
-  // the model takes that one row, then the table reloads and lays out the rows in view; the top
-  // row's uid.
+  // the model takes that one row and the table follows the change as the tab's does, then lays
+  // out the rows in view; the top row's uid.
   std::string pushed(const std::string& uid, std::int64_t time) {
     auto row = std::make_shared<MZUserMessageModel>();
     row->uid = uid;
     row->created_time = static_cast<std::int32_t>(time);
     row->content = "新消息";
-    model->storedConversationChanged(row);
-    table->reloadData();
+    model->showChange(*table, model->storedConversationChanged(row));
     table->layoutIfNeeded();
     const auto top = model->messageAtIndexPath({0, 0});
     return top ? top->uid : std::string();
@@ -290,7 +292,9 @@ void InboxOpen(benchmark::State& state) {
 }
 
 // A pushed message moved a conversation to the top (stored through the store, untimed): the
-// tab's update of that row and re-draw against the raw read of every row, both connections warm.
+// tab's update of that row and re-draw against one raw UPDATE of that conversation's row (what
+// the store must do for the push at least), both connections warm. The conversation pushed walks
+// the whole inbox, so most pushes move a row from deep in the list.
 void PushedToTop(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   platform::setLogSink([](platform::LogLevel, std::string_view) {});
@@ -300,12 +304,12 @@ void PushedToTop(benchmark::State& state) {
   auto tab = makeTab();
   tab->redraw();
   RawInbox raw(filled.reference);
-  raw.read();
   using Clock = std::chrono::steady_clock;
   double tabSeconds = 0, referenceSeconds = 0;
   std::int64_t& now = filled.newest;
   now = std::max(now, kStart + conversations + 1);
   long next = 0;
+  std::string last;
   for (auto _ : state) {
     state.PauseTiming();
     const std::string uid = uidOf(next);
@@ -321,24 +325,26 @@ void PushedToTop(benchmark::State& state) {
       usleep(1000);
       settle();
     }
-    raw.update(uid, now, "新消息");
     state.ResumeTiming();
     const auto t0 = Clock::now();
     const std::string top = tab->pushed(uid, now);
     const auto t1 = Clock::now();
-    const auto [rows, rawTop] = raw.read();
+    raw.update(uid, now, "新消息");
     const auto t2 = Clock::now();
-    if (!stored || top != uid || rawTop != uid || rows != conversations ||
-        static_cast<long>(tab->model->messagesCount()) != conversations) {
-      std::fprintf(stderr, "stored %d top %s raw %s uid %s rows %ld\n", stored, top.c_str(), rawTop.c_str(), uid.c_str(), rows);
+    if (!stored || top != uid || static_cast<long>(tab->model->messagesCount()) != conversations) {
+      std::fprintf(stderr, "stored %d top %s uid %s\n", stored, top.c_str(), uid.c_str());
       state.SkipWithError("the pushed conversation is not on top");
       break;
     }
+    last = uid;
     const double tabTime = std::chrono::duration<double>(t1 - t0).count();
     tabSeconds += tabTime;
     referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(tabTime);
   }
+  // The raw copy followed every push: it agrees with the tab on the number and the first row.
+  if (const auto [rows, rawTop] = raw.read(); rows != conversations || (!last.empty() && rawTop != last))
+    state.SkipWithError("the raw copy and the tab differ");
   report(state, tabSeconds, referenceSeconds);
   tab.reset();
   platform::resetAllSingletons();
@@ -376,12 +382,12 @@ void BurstWithTabOpen(benchmark::State& state) {
       tab = makeTab();
       tab->redraw();
       manager->isAtChatScreen = true;
-      // What the tab's handler does: reload the table, which lays out the rows in view.
-      auto reload = [weak = std::weak_ptr<Tab>(tab), &reloads](bool) {
+      // What the tab's handler does: the table follows the change, then lays out the rows in view.
+      auto reload = [weak = std::weak_ptr<Tab>(tab), &reloads](const MZCustomerViewModel::ListChange& change) {
         auto open = weak.lock();
         if (!open) return;
         ++reloads;
-        open->table->reloadData();
+        open->model->showChange(*open->table, change);
         open->table->layoutIfNeeded();
       };
       if (listening == kEveryLine) {
@@ -390,7 +396,7 @@ void BurstWithTabOpen(benchmark::State& state) {
               auto open = weak.lock();
               if (!open) return;
               if (!change.waiting) open->model->storedConversationChanged(change.row);
-              reload(change.waiting);
+              reload(MZCustomerViewModel::ListChange{change.waiting, std::nullopt, std::nullopt});
             }));
       } else {
         tab->model->becomeTheInbox();

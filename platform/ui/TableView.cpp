@@ -52,6 +52,12 @@ long TableView::numberOfRows(long section) const {
 
 bool TableView::valid(IndexPath ip) const { return ip.section >= 0 && ip.row >= 0 && ip.row < numberOfRows(ip.section); }
 
+void TableView::computeSameHeight(SectionLayout& sec) {
+  std::size_t r = sec.rows.size();
+  while (r > 1 && sec.rows[r - 2] == sec.rows.back()) --r;
+  sec.sameHeightFrom = r == 0 ? 0 : r - 1;
+}
+
 void TableView::computeLayout() {
   const double before = contentSize().height;
   sections_.clear();
@@ -87,6 +93,7 @@ void TableView::computeLayout() {
       rowY += h;
     }
     sec.rowsHeight = rowY - sec.top - sec.header;
+    computeSameHeight(sec);
     y += sec.header + sec.rowsHeight + sec.footer;
     sections_.push_back(std::move(sec));
   }
@@ -428,6 +435,47 @@ void TableView::deleteRows(const std::vector<IndexPath>& rowsIn, TableRowAnimati
                " rows after deleting " + std::to_string(removed) + " of " + std::to_string(before[s]) + "; reloading all");
       return reloadData();
     }
+  }
+  updateVisible();
+}
+
+void TableView::moveRow(IndexPath from, IndexPath to) {
+  auto ds = dataSource();
+  if (!loaded_ || !ds || from.section != to.section || !valid(from) || !valid(to) ||
+      ds->numberOfRows(*this, to.section) != numberOfRows(to.section))
+    return reloadData();
+  auto& sec = sections_[static_cast<std::size_t>(to.section)];
+  const auto lo = static_cast<std::size_t>(std::min(from.row, to.row));
+  const auto hi = static_cast<std::size_t>(std::max(from.row, to.row));
+  auto dg = delegate();
+  const auto asked = dg ? dg->heightForRow(*this, to) : std::nullopt;
+  const double height = asked ? *asked : rowHeight_;
+  // Rows of one height keep their places: the layout stays as it is.
+  if (lo < sec.sameHeightFrom || height != sec.rows.back()) {
+    if (height != sec.rows[static_cast<std::size_t>(from.row)]) return reloadData();
+    auto first = sec.rows.begin() + static_cast<std::ptrdiff_t>(lo);
+    auto last = sec.rows.begin() + static_cast<std::ptrdiff_t>(hi) + 1;
+    std::rotate(first, from.row < to.row ? first + 1 : last - 1, last);
+    for (std::size_t r = lo + 1; r <= hi; ++r) sec.rowTops[r] = sec.rowTops[r - 1] + sec.rows[r - 1];
+    computeSameHeight(sec);
+  }
+  const long step = from.row < to.row ? -1 : 1;
+  std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
+  for (auto& [ip, cell] : std::map(visible_)) {
+    if (ip == from) {
+      recycle(ip, cell);
+      continue;
+    }
+    IndexPath n = ip;
+    if (ip.section == to.section && static_cast<std::size_t>(ip.row) >= lo && static_cast<std::size_t>(ip.row) <= hi) n.row += step;
+    moved[n] = cell;
+  }
+  visible_ = std::move(moved);
+  if (selected_ && *selected_ == from) {
+    selected_ = to;
+  } else if (selected_ && selected_->section == to.section && static_cast<std::size_t>(selected_->row) >= lo &&
+             static_cast<std::size_t>(selected_->row) <= hi) {
+    selected_->row += step;
   }
   updateVisible();
 }

@@ -59,6 +59,10 @@ class TableView : public ScrollView {
   void reloadSections(const std::set<long>& sections, TableRowAnimation animation = TableRowAnimation::None);
   void insertRows(const std::vector<IndexPath>& rows, TableRowAnimation animation = TableRowAnimation::None);
   void deleteRows(const std::vector<IndexPath>& rows, TableRowAnimation animation = TableRowAnimation::None);
+  // One row moved within its section (`from` as it was, `to` as the data source has it now) and
+  // its content changed: the rows between shift by one, only the moved row's cell is made again,
+  // and where the rows around keep one height no other height is asked.
+  void moveRow(IndexPath from, IndexPath to);
   void insertSections(const std::set<long>& sections, TableRowAnimation animation = TableRowAnimation::None);
   void deleteSections(const std::set<long>& sections, TableRowAnimation animation = TableRowAnimation::None);
   void beginUpdates() {}
@@ -141,10 +145,13 @@ class TableView : public ScrollView {
     // Top of each row, so lookups by position need no sums.
     std::vector<double> rowTops;
     double rowsHeight = 0;
+    // The first row from which every row to the end has the same height.
+    std::size_t sameHeightFrom = 0;
   };
   // Recomputes heights and content size, then the visible cells.
   void relayout();
   void computeLayout();
+  static void computeSameHeight(SectionLayout& section);
   void updateVisible();
   // After the content shrank, an offset past its new end scrolls back to the end, as the
   // phone's table does; answers whether it moved.

@@ -65,7 +65,14 @@ void MZMessageDataManager::messageChatReceive(const Row& row) {
   const auto chat = messages_chat.lock();
   if (!chat) return;
   auto& rows = *chat;
-  if (auto it = findUid(rows, row->uid); it != rows.end()) {
+  const auto it = findUid(rows, row->uid);
+  // Nobody takes them while no inbox listens: past a few, the moves count as lost.
+  if (headMoves_.size() < 64) {
+    headMoves_.push_back({row->uid, it != rows.end() ? std::optional<std::size_t>(it - rows.begin()) : std::nullopt});
+  } else {
+    headMovesLost_ = true;
+  }
+  if (it != rows.end()) {
     const auto old = *it;
     row->comment = old->comment;
     row->admin_id = old->admin_id;
@@ -76,6 +83,12 @@ void MZMessageDataManager::messageChatReceive(const Row& row) {
     return;
   }
   rows.insert(rows.begin(), row);
+}
+
+std::optional<std::vector<MZMessageDataManager::HeadMove>> MZMessageDataManager::takeHeadMoves() {
+  auto moves = std::exchange(headMoves_, {});
+  if (std::exchange(headMovesLost_, false)) return std::nullopt;
+  return moves;
 }
 
 void MZMessageDataManager::conversationStored(const Row& stored, std::int32_t unreadBefore) {

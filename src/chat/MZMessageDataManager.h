@@ -44,12 +44,23 @@ class MZMessageDataManager {
   void setMessages_unread_chat(std::optional<std::int64_t> total);
   void setMessages_unread_wait(std::optional<std::int64_t> total);
 
+  // Where pushed messages found their conversations in `messages_chat` before moving them to the
+  // head (none: new there), oldest first, since the last call; none when too many went untaken.
+  // The inbox's table shows the list as it was and follows these moves.
+  struct HeadMove {
+    std::string uid;
+    std::optional<std::size_t> from;
+  };
+  std::optional<std::vector<HeadMove>> takeHeadMoves();
+
   void setBadge(std::shared_ptr<MZUnreadBadge> badge) { badge_ = std::move(badge); }
   const std::shared_ptr<MZUnreadBadge>& badge() const { return badge_; }
 
  private:
   void reportTotals();
 
+  std::vector<HeadMove> headMoves_;
+  bool headMovesLost_ = false;
   std::optional<std::int64_t> unreadChat_;
   std::optional<std::int64_t> unreadWait_;
   std::shared_ptr<MZUnreadBadge> badge_ = std::make_shared<MZDefaultUnreadBadge>();

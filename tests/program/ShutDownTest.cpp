@@ -21,7 +21,7 @@ TEST_F(ShutDown, AQuitRightAfterALargeFirstPageKeepsEveryConversation) {
   http->on("GET", chatPath("logging/status")).json({{"code", 0}, {"msg", ""}, {"data", false}});
   http->on("GET", chatPath("chat/fans/list")).once().json(pageOf("c", kConversations));
   auto model = MZCustomerViewModel::make();
-  model->reloadDataFromServer(true, true, nullptr);
+  model->reloadDataFromServer(true, true, {});
   ASSERT_TRUE(mztest::runUntil([&] { return model->customerMessages.size() == kConversations; }, std::chrono::seconds(120)));
   model.reset();
 

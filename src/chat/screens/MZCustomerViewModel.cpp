@@ -34,10 +34,6 @@ namespace {
 constexpr const char* kEntity = "UserMessage";
 constexpr long kLinksContainerTag = 101;
 
-std::string failureText(const platform::Error& error) {
-  return error.serverResponse && !error.message.empty() ? error.message : MZCustomerViewModel::kDefaultError;
-}
-
 // A failure carrying the text the screen shows.
 platform::Error failure(const std::string& text) {
   return platform::Error(platform::Error::kURLDomain, PLServiceError::kReplyWithoutResponse, text);
@@ -71,12 +67,12 @@ void MZCustomerViewModel::becomeTheInbox() { MZMessageDataManager::sharedInstanc
 
 // ---- loading
 
-void MZCustomerViewModel::reloadDataFromServer(bool fromServer, bool clean, Response response) {
+void MZCustomerViewModel::reloadDataFromServer(bool fromServer, bool clean, PLCachedCompletion<Page> response) {
   if (clean) offset_chat = 0;
   if (fromServer) return fetchCustomerMessagesInServiceWithResponse(std::move(response));
-  fetchCustomerMessagesInCacheWithResponse([response](bool) {
-    if (response) response({});
-  });
+  fetchCustomerMessagesInCacheWithResponse(nullptr);
+  response.stored(Page{customerMessages, false});
+  response.server().abandon();
 }
 
 void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse response) {
@@ -99,41 +95,37 @@ void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse
   if (response) response(count > 0);
 }
 
-void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(Response response) {
+void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Page> response) {
   auto socket = MZSocketManager::sharedInstance();
   socket->isAlwaysOnline = true;
   const std::int64_t pageOffset = offset_chat;
   if (pageOffset == 0) {
-    fetchCustomerMessagesInCacheWithResponse([response](bool) {
-      if (response) response({});
-    });
+    fetchCustomerMessagesInCacheWithResponse(nullptr);
+    response.stored(Page{customerMessages, false});
   }
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
   MZChatService::getChatListWithLimit(
       std::to_string(kPageSize), std::to_string(pageOffset),
-      {[weak, pageOffset, response](platform::Result<MZUserMessageList> page) {
+      {[weak, pageOffset, done = response.server()](platform::Result<MZUserMessageList> page) {
          platform::Application::shared().setNetworkActivityIndicatorVisible(false);
          auto self = weak.lock();
          if (!page) {
            if (auto socket = MZSocketManager::existingInstance()) socket->isAlwaysOnline = false;
-           if (response) {
-             response(failure(failureText(page.error())));
-             response({});
-           }
-           return;
+           return done(page.error());
          }
-         if (!self) return;
+         if (!self) return done.abandon();
          auto& entries = page->data_list;
+         Page answer;
+         for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(entry));
          if (!entries.empty()) {
            if (pageOffset == 0) {
-             self->customerMessages.clear();
-             for (auto& entry : entries) self->customerMessages.push_back(std::make_shared<MZUserMessageModel>(entry));
+             self->customerMessages = answer.conversations;
            } else {
-             for (auto& entry : entries) {
+             for (const auto& entry : answer.conversations) {
                const bool listed = std::any_of(self->customerMessages.begin(), self->customerMessages.end(),
-                                               [&](const Conversation& c) { return c->isEqual(entry); });
-               if (!listed) self->customerMessages.push_back(std::make_shared<MZUserMessageModel>(entry));
+                                               [&](const Conversation& c) { return c->isEqual(*entry); });
+               if (!listed) self->customerMessages.push_back(entry);
              }
            }
            self->offset_chat = pageOffset + kPageSize;
@@ -146,7 +138,8 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(Response re
          sortNewestFirst(self->customerMessages);
          self->storeList();
          self->canLoadMore = entries.size() == static_cast<std::size_t>(kPageSize);
-         if (response) response({});
+         answer.hasMore = self->canLoadMore;
+         done(std::move(answer));
        },
        "inbox page"});
 }
@@ -198,29 +191,29 @@ void MZCustomerViewModel::fetchWebOnlineStatue() {
                                                   "desktop client state"});
 }
 
-void MZCustomerViewModel::startSocketAndAPNS(std::function<void(bool)> onValue) {
+void MZCustomerViewModel::startSocketAndAPNS(ChangeHandler onChange) {
   auto socket = MZSocketManager::sharedInstance();
   socket->isAtChatScreen = true;
   socket->initSocket();
-  listenTo(*socket, std::move(onValue));
+  listenTo(*socket, std::move(onChange));
 }
 
-void MZCustomerViewModel::listenTo(MZSocketManager& socket, std::function<void(bool)> onValue) {
+void MZCustomerViewModel::listenTo(MZSocketManager& socket, ChangeHandler onChange) {
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
   socketSubscriptions_.clear();
   socketSubscriptions_.add(socket.webOnline.subscribe([weak](bool online) {
     if (auto self = weak.lock()) self->setIsWebOnline(online);
   }));
-  socketSubscriptions_.add(socket.conversationChanged.subscribe([weak, onValue](const MZSocketManager::ConversationChange& change) {
+  socketSubscriptions_.add(socket.conversationChanged.subscribe([weak, onChange](const MZSocketManager::ConversationChange& change) {
     auto self = weak.lock();
     if (!self) return;
-    if (!change.waiting) return self->conversationStored(change.row, onValue);
+    if (!change.waiting) return self->conversationStored(change.row, onChange);
     self->isHaveWait = true;
-    if (onValue) onValue(true);
+    if (onChange) onChange(ListChange{true, std::nullopt, std::nullopt});
   }));
 }
 
-void MZCustomerViewModel::conversationStored(const Conversation& row, std::function<void(bool)> onValue) {
+void MZCustomerViewModel::conversationStored(const Conversation& row, ChangeHandler onChange) {
   if (!row || row->uid.empty()) {
     changedAll_ = true;
   } else {
@@ -229,33 +222,52 @@ void MZCustomerViewModel::conversationStored(const Conversation& row, std::funct
   if (std::exchange(changeScheduled_, true)) return;
   // The saves of a batch reach the loop together: the rest of them run before this.
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
-  platform::RunLoop::main().post([weak, onValue] {
+  platform::RunLoop::main().post([weak, onChange] {
     auto self = weak.lock();
     if (!self) return;
     self->changeScheduled_ = false;
     auto rows = std::exchange(self->changedRows_, {});
+    // The dispatcher moved pushed conversations to the head of the list as the messages came; the
+    // table still shows where they were.
+    const auto moves = MZMessageDataManager::sharedInstance().takeHeadMoves();
+    ListChange change;
     if (std::exchange(self->changedAll_, false)) {
       self->fetchCustomerMessagesInCacheWithResponse(nullptr);
     } else {
-      self->storedConversationsChanged(std::move(rows));
+      change = self->storedConversationsChanged(std::move(rows));
     }
-    if (onValue) onValue(false);
+    if (change.to && moves && !moves->empty()) {
+      // One move the table can follow only when it was this conversation's alone.
+      const auto& moved = self->customerMessages[*change.to];
+      if (moves->size() == 1 && moved && moves->front().uid == moved->uid) {
+        change.from = moves->front().from;
+      } else {
+        change = {};
+      }
+    } else if (!moves) {
+      change = {};
+    }
+    if (onChange) onChange(change);
   });
 }
 
-void MZCustomerViewModel::storedConversationChanged(const Conversation& changed) {
-  if (!changed || changed->uid.empty()) return fetchCustomerMessagesInCacheWithResponse(nullptr);
-  storedConversationsChanged({changed});
+MZCustomerViewModel::ListChange MZCustomerViewModel::storedConversationChanged(const Conversation& changed) {
+  if (!changed || changed->uid.empty()) {
+    fetchCustomerMessagesInCacheWithResponse(nullptr);
+    return {};
+  }
+  return storedConversationsChanged({changed});
 }
 
-void MZCustomerViewModel::storedConversationsChanged(std::vector<Conversation> rows) {
+MZCustomerViewModel::ListChange MZCustomerViewModel::storedConversationsChanged(std::vector<Conversation> rows) {
   // The last row of a uid is the one the store holds now.
   std::unordered_set<std::string> uids;
   std::vector<Conversation> fresh;
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
     if (*row && !(*row)->uid.empty() && uids.insert((*row)->uid).second) fresh.push_back(*row);
   }
-  if (fresh.empty()) return;
+  if (fresh.empty()) return {};
+  if (fresh.size() == 1) return moveOne(fresh.front());
   sortNewestFirst(fresh);
   auto& list = customerMessages;
   std::erase_if(list, [&](const Conversation& c) { return c && uids.contains(c->uid); });
@@ -267,28 +279,85 @@ void MZCustomerViewModel::storedConversationsChanged(std::vector<Conversation> r
   list = std::move(merged);
   // As after a whole read: the next page starts after the stored conversations.
   offset_chat = static_cast<std::int64_t>(list.size());
+  return {};
 }
 
-void MZCustomerViewModel::exitReceiveWithIndex(std::int64_t row, Response response) {
+std::size_t MZCustomerViewModel::indexOf(const std::string& uid) {
+  auto& list = customerMessages;
+  // Where the dispatcher puts a pushed conversation as its message comes.
+  if (!list.empty() && list.front() && list.front()->uid == uid) return 0;
+  const auto hint = byUid_.find(uid);
+  if (const auto known = hint != byUid_.end() ? hint->second.lock() : nullptr) {
+    // The list is newest first: the conversation lies among those of its time.
+    const auto time = known->created_time;
+    auto first = std::partition_point(list.begin(), list.end(), [&](const Conversation& c) { return c && c->created_time > time; });
+    for (auto at = first; at != list.end() && *at && (*at)->created_time == time; ++at) {
+      if (*at == known && known->uid == uid) return static_cast<std::size_t>(at - list.begin());
+    }
+  }
+  byUid_.clear();
+  std::size_t found = list.size();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i]) continue;
+    byUid_.emplace(list[i]->uid, list[i]);
+    if (found == list.size() && list[i]->uid == uid) found = i;
+  }
+  return found;
+}
+
+MZCustomerViewModel::ListChange MZCustomerViewModel::moveOne(const Conversation& row) {
+  auto& list = customerMessages;
+  const std::size_t from = indexOf(row->uid);
+  const bool listed = from < list.size();
+  // Before the first older conversation, as a merge into the list puts it.
+  auto place = [&](auto begin, auto end) {
+    return static_cast<std::size_t>(
+        std::partition_point(begin, end, [&](const Conversation& c) { return !c || c->created_time >= row->created_time; }) -
+        list.begin());
+  };
+  std::size_t to = 0;
+  if (!listed) {
+    to = place(list.begin(), list.end());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), row);
+  } else {
+    const auto at = list.begin() + static_cast<std::ptrdiff_t>(from);
+    // Its place among the others, as if it were not listed.
+    to = row->created_time > (*at ? (*at)->created_time : 0) ? place(list.begin(), at) : place(at + 1, list.end()) - 1;
+    if (to < from) {
+      std::rotate(list.begin() + static_cast<std::ptrdiff_t>(to), at, at + 1);
+    } else if (to > from) {
+      std::rotate(at, at + 1, list.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    }
+    list[to] = row;
+  }
+  byUid_[row->uid] = row;
+  // As after a whole read: the next page starts after the stored conversations.
+  offset_chat = static_cast<std::int64_t>(list.size());
+  return {false, listed ? std::optional<std::size_t>(from) : std::nullopt, to};
+}
+
+void MZCustomerViewModel::showChange(platform::TableView& table, const ListChange& change) const {
+  if (change.waiting || !change.to) return table.reloadData();
+  const long fixed = fixedRowsBefore();
+  const platform::IndexPath to{0, fixed + static_cast<long>(*change.to)};
+  if (!change.from) return table.insertRows({to});
+  table.moveRow({0, fixed + static_cast<long>(*change.from)}, to);
+}
+
+void MZCustomerViewModel::exitReceiveWithIndex(std::int64_t row, PLResultCompletion<void> response) {
   auto conversation = messageAtIndexPath({0, static_cast<long>(row)});
   exitReceiveWithUid(conversation ? conversation->uid : std::string(), std::move(response));
 }
 
-void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, Response response) {
+void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, PLResultCompletion<void> response) {
   auto found = std::find_if(customerMessages.begin(), customerMessages.end(), [&](const Conversation& c) { return c->uid == uid; });
-  if (uid.empty() || found == customerMessages.end()) {
-    if (response) response(failure(kDefaultError));
-    return;
-  }
+  if (uid.empty() || found == customerMessages.end()) return response(failure(kDefaultError));
   const auto conversation = *found;
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
   MZChatInfoService::releaseFansWithUid(
       conversation->uid, conversation->register_type, std::to_string(conversation->m_id),
       {[weak, uid, response](platform::Result<void> released) {
-         if (!released) {
-           if (response) response(failure(kDefaultError));
-           return;
-         }
+         if (!released) return response(failure(kDefaultError));
          CoreDataManager::sharedInstance()->deleteEntities(
              {{{"uid", uid}}}, kEntity, "uid", [weak, uid, response](platform::Result<void> deleted) {
                if (!deleted) platform::logError("delete user message failed: " + deleted.error().describe());
@@ -297,7 +366,7 @@ void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, Response re
                  list.erase(std::remove_if(list.begin(), list.end(), [&](const Conversation& c) { return c->uid == uid; }),
                             list.end());
                }
-               if (response) response({});
+               response(platform::Result<void>());
              });
        },
        "quit reception"});

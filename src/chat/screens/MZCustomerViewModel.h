@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chat/MZUserMessageModel.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewRowAction.h"
+#include "service/PLCachedCompletion.h"
+#include "service/PLResultCompletion.h"
 
 class MZSocketManager;
 
@@ -28,10 +31,24 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
                             public std::enable_shared_from_this<MZCustomerViewModel> {
  public:
   using Conversation = std::shared_ptr<MZUserMessageModel>;
-  // (failed, message): the message is the server's text or "服务器请求错误" on failure.
-  using Response = std::function<void(platform::Result<void> done)>;
-  // (the store held rows, failed, message).
+  // One answer of the inbox: the conversations it brought (the stored ones, or a server page's),
+  // and whether a later page may follow.
+  struct Page {
+    std::vector<Conversation> conversations;
+    bool hasMore = false;
+  };
+  // (the store held rows).
   using CacheResponse = std::function<void(bool hadRows)>;
+  // What a change the dispatcher stored did to the list, so the table follows it without asking
+  // every row again: a waiting customer wrote (the waiting row shows), one conversation moved
+  // (`from` its index before, none when it is new, `to` its index now), or, with no `to`, the list
+  // changed as a whole.
+  struct ListChange {
+    bool waiting = false;
+    std::optional<std::size_t> from;
+    std::optional<std::size_t> to;
+  };
+  using ChangeHandler = std::function<void(const ListChange&)>;
 
   static constexpr long kCellCustomSet = 110011;
   static constexpr long kCellWebOnline = 110012;
@@ -82,27 +99,33 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   platform::Observable<std::optional<CellOperate>>& cellOperateSignal() { return cellOperate_; }
 
   // --- loading
-  void reloadDataFromServer(bool fromServer, bool clean, Response response);
+  // `clean`: from the first page. From the server: as `fetchCustomerMessagesInServiceWithResponse`;
+  // else the stored conversations are the whole answer.
+  void reloadDataFromServer(bool fromServer, bool clean, PLCachedCompletion<Page> response);
   void fetchCustomerMessagesInCacheWithResponse(CacheResponse response);
-  void fetchCustomerMessagesInServiceWithResponse(Response response);
+  // The page at `offset_chat`; for the first, the stored conversations are answered before it.
+  // The server's error comes as it is: the screen says what it shows.
+  void fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Page> response);
   void fetchWaitCustomerWithResponse(std::function<void(bool)> response);
   void fetchWebOnlineStatue();
-  // Hooks into the dispatcher: `onValue` gets YES when a waiting customer wrote, NO after the
-  // stored conversations changed (the list has taken the change first). On the main loop.
-  void startSocketAndAPNS(std::function<void(bool)> onValue);
+  // Hooks into the dispatcher: `onChange` hears what a waiting customer's message or a stored
+  // change of conversations did (the list has taken the change first). On the main loop.
+  void startSocketAndAPNS(ChangeHandler onChange);
   // The same hooks on a given dispatcher, without connecting it; they replace the ones made before.
-  void listenTo(MZSocketManager& socket, std::function<void(bool)> onValue);
+  void listenTo(MZSocketManager& socket, ChangeHandler onChange);
   // The dispatcher stored a change of conversation `row` (none: of several or of a removed one).
   // The row, as the store now holds it, takes that conversation's place by time, so a push costs
   // the same whatever the number of conversations and nothing is read back; without a row the
   // whole list is read again.
-  void storedConversationChanged(const Conversation& row);
+  ListChange storedConversationChanged(const Conversation& row);
   // The same for several stored rows (the last of a uid counts; none: nothing changes).
-  void storedConversationsChanged(std::vector<Conversation> rows);
+  ListChange storedConversationsChanged(std::vector<Conversation> rows);
+  // The table follows a change: the one row moved or inserted, else everything again.
+  void showChange(platform::TableView& table, const ListChange& change) const;
   // Releases the conversation of that uid and removes that very entry.
-  void exitReceiveWithUid(const std::string& uid, Response response);
+  void exitReceiveWithUid(const std::string& uid, PLResultCompletion<void> response);
   // The conversation at that table row, released by its uid.
-  void exitReceiveWithIndex(std::int64_t row, Response response);
+  void exitReceiveWithIndex(std::int64_t row, PLResultCompletion<void> response);
 
   // --- rows
   std::size_t messagesCount() const { return customerMessages.size(); }
@@ -131,7 +154,14 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   void storeList();
   // The changes the dispatcher reported during one turn of the main loop, taken together in the
   // next: a burst of lines makes one merge of its rows and one reload of the table per turn.
-  void conversationStored(const Conversation& row, std::function<void(bool)> onValue);
+  void conversationStored(const Conversation& row, ChangeHandler onChange);
+  // One stored row takes its conversation's place: found through `byUid_`, moved by time.
+  ListChange moveOne(const Conversation& row);
+  // The index of the conversation `uid` in the list, or the list's size.
+  std::size_t indexOf(const std::string& uid);
+  // The conversation each uid had when last looked up: a hint, checked against the list, so a
+  // push finds its row without a walk; the list changing under it costs one walk and a new index.
+  std::unordered_map<std::string, std::weak_ptr<MZUserMessageModel>> byUid_;
   std::vector<Conversation> changedRows_;
   bool changedAll_ = false;
   bool changeScheduled_ = false;

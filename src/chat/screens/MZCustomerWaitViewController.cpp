@@ -74,8 +74,10 @@ void MZCustomerWaitViewController::viewDidLoad() {
   std::weak_ptr<MZCustomerWaitViewController> weak = self();
   List::Source source;
   source.pageSize = kPageSize;
-  // Whether more follows is the screen's load-more control; the loader never refuses.
-  source.hasMoreAfter = [](std::size_t, std::size_t) { return true; };
+  // A short later page may still be followed; only an empty one ends the list.
+  source.hasMoreAfter = [](std::size_t page, std::size_t count) {
+    return page <= 1 ? count == static_cast<std::size_t>(kPageSize) : count > 0;
+  };
   source.key = [](const Row& row) { return row ? row->uid : std::string(); };
   source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
     auto self = weak.lock();
@@ -83,14 +85,17 @@ void MZCustomerWaitViewController::viewDidLoad() {
     const bool first = request.page <= 1;
     if (first) {
       self->offset_wait = 0;
-      MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
       MZViewControllerLoader::removeEmptyIndicatorFromView(self->view());
-      platform::Application::shared().setNetworkActivityIndicatorVisible(true);
     }
     MZTeamFansService::getWaitFansListWithLimit(
         kPageSize, self->offset_wait,
         {[weak, done, first](platform::Result<MZWaitFansPage> reply) {
-           if (!reply) return done(List::Reply(reply.error()));
+           if (!reply) {
+             auto failure = reply.error();
+             // A refusal says the list's own words, whatever the server wrote.
+             if (PLServiceError::isServerResponseError(failure)) failure.message = kFetchFailed;
+             return done(List::Reply(std::move(failure)));
+           }
            if (auto self = weak.lock(); self && first) self->pageCount_ = reply->count;
            List::Items rows;
            for (const auto& row : reply->list.data_list) rows.push_back(std::make_shared<MZUserMessageModel>(row));
@@ -101,21 +106,9 @@ void MZCustomerWaitViewController::viewDidLoad() {
   source.answered = [weak](const MZListRequest& request, std::span<const Row>, const std::optional<platform::Error>& failure) {
     if (auto self = weak.lock()) self->answered(request, failure);
   };
-  list = List::make(std::move(source));
-  list->setItems(dataArray);
-  list->setOnChange([weak](const std::optional<platform::Error>&) {
-    auto self = weak.lock();
-    if (!self) return;
-    self->dataArray = self->list->items();
-    self->initTableDataSource();
-  });
-
-  addInfiniteScrollingWithActionHandler(
-      *tableView,
-      [weak] {
-        if (auto self = weak.lock()) self->tryLoadMoreData();
-      },
-      TrelInfiniteScrollingPositionBottom);
+  list = List::bind(self(), tableView, std::move(source), &MZCustomerWaitViewController::showRows,
+                    MZListLook().error(kRequestFailed).noMore("").network().waitPastCopy().ownPlaceholder());
+  if (!dataArray.empty()) list->loader()->setItems(dataArray);
   setLoadMoreEnabled(false);
   initTableDataSource();
   navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
@@ -175,44 +168,29 @@ void MZCustomerWaitViewController::tryLoadMoreData() {
   if (list) list->loadMore();
 }
 
-void MZCustomerWaitViewController::endLoading() {
-  platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-  MZViewControllerLoader::dismiss();
-  if (refreshControl) refreshControl->endRefreshing();
-}
-
 void MZCustomerWaitViewController::answered(const MZListRequest& request, const std::optional<platform::Error>& failure) {
   const bool first = request.page <= 1;
-  if (first) endLoading();
-  stopLoadMore();
+  if (first && refreshControl) refreshControl->endRefreshing();
   if (failure) {
-    if (PLServiceError::isServerResponseError(*failure)) {
-      MZServiceEnvironment::showToast(kFetchFailed);
-      setLoadMoreEnabled(false);
-    } else {
-      MZServiceEnvironment::showToast(kRequestFailed);
-    }
+    // Asking again would be refused again; a lost connection may come back.
+    if (PLServiceError::isServerResponseError(*failure)) setLoadMoreEnabled(false);
     return;
   }
-  const auto got = list->lastPageCount();
+  const auto got = list->loader()->lastPageCount();
   if (!first) {
-    if (got == 0) {
-      setLoadMoreEnabled(false);
-      MZServiceEnvironment::showToast(kNoMore);
-      return;
-    }
+    if (got == 0) return MZServiceEnvironment::showToast(kNoMore);
     offset_wait += kPageSize;
     return;
   }
   setTitle(titleForCount(pageCount_.value_or(0)));
   MZMessageDataManager::sharedInstance().messages_wait = dataArray;
-  if (got > 0) {
-    offset_wait += kPageSize;
-    setLoadMoreEnabled(got == static_cast<std::size_t>(kPageSize));
-  } else {
-    setLoadMoreEnabled(false);
-    checkEmptyList();
-  }
+  if (got > 0) offset_wait += kPageSize;
+}
+
+void MZCustomerWaitViewController::showRows(const std::vector<Row>& rows) {
+  dataArray = rows;
+  initTableDataSource();
+  checkEmptyList();
 }
 
 void MZCustomerWaitViewController::initTableDataSource() {
@@ -275,10 +253,6 @@ void MZCustomerWaitViewController::setLoadMoreEnabled(bool enabled) {
   if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->setEnabled(enabled);
 }
 
-void MZCustomerWaitViewController::stopLoadMore() {
-  if (auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom)) control->stopAnimating();
-}
-
 void MZCustomerWaitViewController::openChat(const Row& row) {
   auto made = platform::ScreenRegistry::shared().instantiate(MZChatViewController::kStoryboard, MZChatViewController::kIdentifier);
   if (!made) return platform::logError("waiting customers: " + made.error().describe());
@@ -298,7 +272,7 @@ void MZCustomerWaitViewController::socketMessage(const Row& row, bool isWait) {
     MZViewControllerLoader::removeEmptyIndicatorFromView(view());
     const auto rows = waitingRows();
     setTitle(titleForCount(static_cast<std::int64_t>(rows.size())));
-    list->setItems(rows);
+    list->loader()->setItems(rows);
     setLoadMoreEnabled(rows.size() == static_cast<std::size_t>(kPageSize));
   }
   MZSocketManager::sharedInstance()->hasNewMessage = false;
@@ -344,7 +318,7 @@ void MZCustomerWaitViewController::deleteSelected() {
          auto rows = self->dataArray;
          rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
          MZMessageDataManager::sharedInstance().messages_wait = rows;
-         self->list->setItems(rows);
+         self->list->loader()->setItems(rows);
          if (self->dataArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(self->view(), kEmptyAfterDelete, kEmptyPrefix);
        },
        "delete waiting customer"});

@@ -13,7 +13,7 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // The customers waiting for reception: the chat back end's waiting list 20 at a time by offset,
@@ -38,7 +38,7 @@ class MZCustomerWaitViewController : public platform::ViewController, public MZW
   static constexpr double kRowHeight = 65;
 
   using Row = std::shared_ptr<MZUserMessageModel>;
-  using List = MZListLoader<Row>;
+  using List = MZListBinding<Row>;
 
   std::vector<Row> dataArray;
   std::int32_t offset_wait = 0;
@@ -80,9 +80,8 @@ class MZCustomerWaitViewController : public platform::ViewController, public MZW
  private:
   std::shared_ptr<MZCustomerWaitViewController> self();
   void answered(const MZListRequest& request, const std::optional<platform::Error>& failure);
+  void showRows(const std::vector<Row>& rows);
   void setLoadMoreEnabled(bool enabled);
-  void stopLoadMore();
-  void endLoading();
   void openChat(const Row& row);
 
   // The waiting total of the last first page.

@@ -26,12 +26,12 @@
 #include "service/CoreDataManager.h"
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZService.h"
+#include "service/PLCachedCompletion.h"
 #include "shell/more/MZSystemSettingService.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
@@ -222,10 +222,7 @@ void MZCustomerViewController::viewDidLoad() {
     self->setOverlayerWithState(value);
     if (value == 1 || value == 2) self->loadDataFromServer(true, true);
   }));
-  addInfiniteScrollingWithActionHandler(*tableview, [weak] {
-    if (auto self = weak.lock()) self->loadMore();
-  }, TrelInfiniteScrollingPositionBottom);
-  if (auto control = infiniteScrollingViewForPosition(*tableview, TrelInfiniteScrollingPositionBottom)) control->setEnabled(false);
+  bindList();
 
   searchBar = std::make_shared<platform::SearchBar>(platform::Rect(0, 0, bounds.width(), kSearchBarHeight));
   searchBar->setPlaceholder("搜索");
@@ -286,12 +283,12 @@ void MZCustomerViewController::viewWillAppear(bool animated) {
 void MZCustomerViewController::viewDidAppear(bool animated) {
   platform::ViewController::viewDidAppear(animated);
   std::weak_ptr<MZCustomerViewController> weak = self();
-  viewModel->startSocketAndAPNS([weak](bool waiting) {
+  viewModel->startSocketAndAPNS([weak](const Model::ListChange& change) {
     auto self = weak.lock();
     if (!self) return;
-    if (waiting) self->viewModel->isHaveWait = true;
-    self->tableview->reloadData();
-    if (!waiting) self->viewModel->checkEmptyListInTableview(self->tableview);
+    if (change.waiting) self->viewModel->isHaveWait = true;
+    self->viewModel->showChange(*self->tableview, change);
+    if (!change.waiting) self->viewModel->checkEmptyListInTableview(self->tableview);
   });
 }
 
@@ -326,45 +323,51 @@ void MZCustomerViewController::initProhibitView() {
 
 // ---- loading
 
-void MZCustomerViewController::loadDataFromServer(bool fromServer, bool clean) {
-  if (fromServer) MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+void MZCustomerViewController::bindList() {
+  std::weak_ptr<Model> weakModel = viewModel;
+  List::Source source;
+  source.pageSize = static_cast<std::size_t>(Model::kPageSize);
+  source.key = [](const Model::Conversation& c) { return c ? c->uid : std::string(); };
+  source.pagedFetch = [weakModel](const MZListRequest& request, List::Loader::CachedSink cached,
+                                  platform::Completion<List::Loader::PageReply> done) {
+    auto model = weakModel.lock();
+    if (!model) return done.abandon();
+    // Later pages start where the model's list ends, which a store read or a push may have moved.
+    if (request.page <= 1) model->offset_chat = 0;
+    model->fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Model::Page>(
+        [cached, done](platform::Result<Model::Page> page, PLReplyOrigin origin) {
+          if (origin == PLReplyOrigin::Stored) {
+            if (page) cached(std::move(page->conversations));
+            return;
+          }
+          if (!page) return done(page.error());
+          done(List::Loader::Page{std::move(page->conversations), page->hasMore});
+        },
+        "inbox page"));
+  };
   std::weak_ptr<MZCustomerViewController> weak = self();
-  viewModel->reloadDataFromServer(fromServer, clean, [weak](platform::Result<void> done) {
-    const bool failed = !done;
-    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
-    MZViewControllerLoader::dismiss();
-    auto self = weak.lock();
-    if (!self) return;
-    self->tableview->reloadData();
-    if (failed) {
-      MZNotificationManager::showNotificationwith(message.value_or(Model::kDefaultError));
-      return;
-    }
-    if (auto control = infiniteScrollingViewForPosition(*self->tableview, TrelInfiniteScrollingPositionBottom)) {
-      control->setEnabled(self->viewModel->canLoadMore);
-      control->stopAnimating();
-    }
-    self->viewModel->checkEmptyListInTableview(self->tableview);
-  });
+  // A failure fills nothing, yet an empty inbox still says so.
+  source.answered = [weak](const MZListRequest&, std::span<const Model::Conversation>, const std::optional<platform::Error>&) {
+    if (auto self = weak.lock()) self->viewModel->checkEmptyListInTableview(self->tableview);
+  };
+  list_ = List::bind(self(), tableview, std::move(source), &MZCustomerViewController::showConversations,
+                     MZListLook().error(Model::kDefaultError).noMore("").ownPlaceholder());
 }
 
-void MZCustomerViewController::loadMore() {
-  std::weak_ptr<MZCustomerViewController> weak = self();
-  viewModel->fetchCustomerMessagesInServiceWithResponse([weak](platform::Result<void> done) {
-    const bool failed = !done;
-    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
-    auto self = weak.lock();
-    if (!self) return;
-    auto control = infiniteScrollingViewForPosition(*self->tableview, TrelInfiniteScrollingPositionBottom);
-    if (control) control->stopAnimating();
-    if (failed) {
-      MZNotificationManager::showNotificationwith(message.value_or(Model::kDefaultError));
-      return;
-    }
-    self->tableview->reloadData();
-    if (control) control->setEnabled(self->viewModel->canLoadMore);
-  });
+void MZCustomerViewController::showConversations(const std::monostate&) {
+  viewModel->checkEmptyListInTableview(tableview);
 }
+
+void MZCustomerViewController::loadDataFromServer(bool fromServer, bool clean) {
+  if (fromServer) {
+    if (clean) return list_->load();
+    return list_->loadMore();
+  }
+  viewModel->fetchCustomerMessagesInCacheWithResponse(nullptr);
+  list_->loader()->setItems(viewModel->customerMessages);
+}
+
+void MZCustomerViewController::loadMore() { list_->loadMore(); }
 
 void MZCustomerViewController::refreshLocalState() {
   if (viewModel->isWebOnline()) tableview->reloadRows({{0, 0}});
@@ -386,19 +389,15 @@ void MZCustomerViewController::quitConversation(const std::string& uid) {
   PLAlertView::showAlertViewWithTitle("", kQuitQuestion, "取消", {"确定"}, [weak, uid](const PLPlatformAlert&, long index) {
     auto self = weak.lock();
     if (!self || index != 0) return;
-    self->viewModel->exitReceiveWithUid(uid, [weak](platform::Result<void> done) {
-      const bool failed = !done;
-      const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
-      auto self = weak.lock();
-      if (failed) {
-        MZNotificationManager::showNotificationwith(message.value_or(Model::kDefaultError));
-        return;
-      }
-      MZNotificationManager::showNotificationwith(kQuitDone);
-      if (!self) return;
-      self->tableview->reloadData();
-      self->viewModel->checkEmptyListInTableview(self->tableview);
-    });
+    self->viewModel->exitReceiveWithUid(uid, {[weak](platform::Result<void> done) {
+                                                 if (!done) return MZNotificationManager::showNotificationwith(done.error().message);
+                                                 MZNotificationManager::showNotificationwith(kQuitDone);
+                                                 auto self = weak.lock();
+                                                 if (!self) return;
+                                                 self->tableview->reloadData();
+                                                 self->viewModel->checkEmptyListInTableview(self->tableview);
+                                               },
+                                               "quit reception"});
   });
 }
 

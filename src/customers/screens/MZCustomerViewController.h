@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "finance/MZArrearsView.h"
@@ -17,6 +18,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "chat/MZUserMessageModel.h"
+#include "ui/MZListBinding.h"
 #include "ui/MZTabbarProtocol.h"
 #include "ui/UIViewController+Search.h"
 
@@ -75,6 +78,7 @@ class MZCustomerViewController : public platform::ViewController,
   void viewWillDisappear(bool animated) override;
   void viewDidLayoutSubviews() override;
 
+  // From the server (page 1, the stored conversations first), or only from the store.
   void loadDataFromServer(bool fromServer, bool clean);
   void loadMore();
   void fetchReceiverState();
@@ -109,9 +113,16 @@ class MZCustomerViewController : public platform::ViewController,
                                                           const std::string& text) override;
 
  private:
+  // The rows are the inbox model's own list, which pushes change between pages: the binding
+  // pages, waits and tells, and the table asks the model.
+  using List = MZListBinding<std::shared_ptr<MZUserMessageModel>, std::monostate>;
+
   std::shared_ptr<MZCustomerViewController> self();
+  void bindList();
+  void showConversations(const std::monostate&);
   void makeOnlineButton();
   void layoutTable();
+  std::shared_ptr<List> list_;
   std::vector<platform::ObserverToken> observers_;
   // The model's and the dispatcher's signals the tab hears, for as long as it lives.
   platform::Subscriptions subscriptions_;

@@ -21,6 +21,12 @@ struct Completion {
   std::optional<std::string> message;
 };
 
+// One answer of a page: where it came from, and the error when it failed.
+struct Heard {
+  PLReplyOrigin origin;
+  std::optional<platform::Error> failure;
+};
+
 class InboxModel : public InboxTest {
  protected:
   void SetUp() override {
@@ -29,23 +35,21 @@ class InboxModel : public InboxTest {
     model = Model::make();
     mztest::settle();
   }
-  std::vector<Completion> reload(bool fromServer, bool clean) {
-    std::vector<Completion> heard;
-    model->reloadDataFromServer(fromServer, clean, [&heard](platform::Result<void> done) {
-    const bool failed = !done;
-    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
-      heard.push_back({failed, message});
-    });
+  static PLCachedCompletion<Model::Page> hearing(std::vector<Heard>& heard) {
+    return {[&heard](platform::Result<Model::Page> page, PLReplyOrigin origin) {
+              heard.push_back({origin, page ? std::nullopt : std::optional<platform::Error>(page.error())});
+            },
+            "inbox page"};
+  }
+  std::vector<Heard> reload(bool fromServer, bool clean) {
+    std::vector<Heard> heard;
+    model->reloadDataFromServer(fromServer, clean, hearing(heard));
     mztest::settle();
     return heard;
   }
-  std::vector<Completion> more() {
-    std::vector<Completion> heard;
-    model->fetchCustomerMessagesInServiceWithResponse([&heard](platform::Result<void> done) {
-    const bool failed = !done;
-    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message);
-      heard.push_back({failed, message});
-    });
+  std::vector<Heard> more() {
+    std::vector<Heard> heard;
+    model->fetchCustomerMessagesInServiceWithResponse(hearing(heard));
     mztest::settle();
     return heard;
   }
@@ -76,16 +80,19 @@ TEST_F(InboxModel, TheStoreShowsFirstThenAFullFirstPageReplacesItAndTheStoreFoll
   storeConversations({conversation("old-a", 100), conversation("old-b", 300), conversation("old-c", 200)});
   http->on("GET", chatPath("chat/fans/list")).once().json(pageOf("p", 20));
   std::vector<std::vector<std::string>> seen;
-  model->reloadDataFromServer(true, true, [&](platform::Result<void> done) {
-    const bool failed = !done;
-    EXPECT_FALSE(failed);
-    seen.push_back(listed());
-  });
+  std::vector<bool> pageHasMore;
+  model->reloadDataFromServer(true, true, {[&](platform::Result<Model::Page> page, PLReplyOrigin) {
+                                             ASSERT_TRUE(page);
+                                             seen.push_back(listed());
+                                             pageHasMore.push_back(page->hasMore);
+                                           },
+                                           "inbox page"});
   mztest::settle();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0], (std::vector<std::string>{"old-b", "old-c", "old-a"})) << "the store, newest first, at once";
   EXPECT_EQ(seen[1].size(), 20u);
   EXPECT_EQ(seen[1].front(), "p0");
+  EXPECT_EQ(pageHasMore, (std::vector<bool>{false, true})) << "a full server page says more may follow";
   EXPECT_TRUE(model->canLoadMore);
   EXPECT_EQ(model->offset_chat, 20);
   EXPECT_TRUE(MZSocketManager::sharedInstance()->isAlwaysOnline);
@@ -101,8 +108,9 @@ TEST_F(InboxModel, LaterPagesAppendNewConversationsKeepListedCopiesAndStopAfterA
   second["data"]["data_list"].push_back(conversation("p3", 1767999999, {{"message_unread_count", 42}}));
   http->on("GET", chatPath("chat/fans/list")).once().json(second);
   const auto heard = more();
-  ASSERT_EQ(heard.size(), 1u);
-  EXPECT_FALSE(heard[0].failed);
+  ASSERT_EQ(heard.size(), 1u) << "a later page has no stored copy";
+  EXPECT_EQ(heard[0].origin, PLReplyOrigin::Server);
+  EXPECT_FALSE(heard[0].failure);
   EXPECT_EQ(model->customerMessages.size(), 38u);
   EXPECT_EQ(model->offset_chat, 40) << "grows by the page size, not by what was added";
   EXPECT_FALSE(model->canLoadMore) << "19 entries";
@@ -113,23 +121,30 @@ TEST_F(InboxModel, LaterPagesAppendNewConversationsKeepListedCopiesAndStopAfterA
   EXPECT_EQ(storedUids().size(), 38u);
 }
 
-TEST_F(InboxModel, AFailedPageAnswersTwiceAndChangesNothing) {
+TEST_F(InboxModel, AFailedPageAnswersItsErrorOnceAndChangesNothing) {
   storeConversations({conversation("old-a", 100)});
   http->on("GET", chatPath("chat/fans/list")).once().json({{"code", 3}, {"msg", "会话服务繁忙"}});
   const auto heard = reload(true, true);
-  ASSERT_EQ(heard.size(), 3u) << "the store's answer, the failure, then the second answer";
-  EXPECT_FALSE(heard[0].failed);
-  EXPECT_TRUE(heard[1].failed);
-  EXPECT_EQ(heard[1].message, "会话服务繁忙");
-  EXPECT_FALSE(heard[2].failed);
+  ASSERT_EQ(heard.size(), 2u) << "the store's answer, then the failure";
+  EXPECT_EQ(heard[0].origin, PLReplyOrigin::Stored);
+  EXPECT_FALSE(heard[0].failure);
+  EXPECT_EQ(heard[1].origin, PLReplyOrigin::Server);
+  ASSERT_TRUE(heard[1].failure);
+  EXPECT_EQ(heard[1].failure->message, "会话服务繁忙");
   EXPECT_EQ(listed(), (std::vector<std::string>{"old-a"}));
   EXPECT_EQ(model->offset_chat, 1) << "the cache read's count stays";
   EXPECT_FALSE(MZSocketManager::sharedInstance()->isAlwaysOnline);
 
   http->on("GET", chatPath("chat/fans/list")).once().fail(-1009, "offline");
   const auto offline = more();
-  ASSERT_EQ(offline.size(), 2u);
-  EXPECT_EQ(offline[0].message, "服务器请求错误") << "a transport failure shows the fixed text";
+  ASSERT_EQ(offline.size(), 1u);
+  ASSERT_TRUE(offline[0].failure);
+  EXPECT_EQ(offline[0].failure->code, -1009);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"old-a"}));
+
+  const auto stored = reload(false, true);
+  ASSERT_EQ(stored.size(), 1u) << "from the store alone, its answer is the whole answer";
+  EXPECT_EQ(stored[0].origin, PLReplyOrigin::Stored);
 }
 
 TEST_F(InboxModel, AnEmptyFirstPageEmptiesTheListAndTheStoreEvenAfterACacheRead) {
@@ -201,9 +216,10 @@ TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhil
   ASSERT_EQ(model->customerMessages[1]->uid, "a");
   http->on("GET", chatPath("fans/release")).once().json({{"code", 0}, {"msg", ""}, {"data", json::object()}});
   std::optional<Completion> done;
-  model->exitReceiveWithUid(operate->uid, [&](platform::Result<void> answer) {
-    done = Completion{!answer, answer ? std::nullopt : std::optional<std::string>(answer.error().message)};
-  });
+  model->exitReceiveWithUid(operate->uid, {[&](platform::Result<void> answer) {
+                                             done = Completion{!answer, answer ? std::nullopt : std::optional<std::string>(answer.error().message)};
+                                           },
+                                           "quit"});
   mztest::settle();
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->failed);
@@ -215,9 +231,10 @@ TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhil
 
   http->on("GET", chatPath("fans/release")).once().json({{"code", 7}, {"msg", "已经退出"}});
   std::optional<Completion> refused;
-  model->exitReceiveWithUid("a", [&](platform::Result<void> done) {
-    const bool failed = !done;
-    const std::optional<std::string> message = done ? std::nullopt : std::optional<std::string>(done.error().message); refused = Completion{failed, message}; });
+  model->exitReceiveWithUid("a", {[&](platform::Result<void> done) {
+                                   refused = Completion{!done, done ? std::nullopt : std::optional<std::string>(done.error().message)};
+                                 },
+                                 "quit"});
   mztest::settle();
   ASSERT_TRUE(refused);
   EXPECT_TRUE(refused->failed);
@@ -229,7 +246,7 @@ TEST_F(InboxModel, DispatcherEventsMarkTheWaitingRowRereadTheStoreAndFollowTheDe
   http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 300)}));
   reload(true, true);
   std::vector<bool> values;
-  model->startSocketAndAPNS([&](bool waiting) { values.push_back(waiting); });
+  model->startSocketAndAPNS([&](const Model::ListChange& change) { values.push_back(change.waiting); });
   auto socket = MZSocketManager::sharedInstance();
   EXPECT_TRUE(socket->isAtChatScreen);
   std::vector<bool> online;
@@ -290,7 +307,7 @@ TEST_F(InboxModel, ABurstOfPushesIsTakenWithOneReadAndOneReloadPerSave) {
       .json(page({conversation("a", 1767225900), conversation("b", 1767225800), conversation("c", 1767225700)}));
   reload(true, true);
   std::vector<bool> values;
-  model->startSocketAndAPNS([&](bool waiting) { values.push_back(waiting); });
+  model->startSocketAndAPNS([&](const Model::ListChange& change) { values.push_back(change.waiting); });
   auto socket = MZSocketManager::sharedInstance();
   std::promise<void> open;
   socket->queue().async([gate = open.get_future().share()] { gate.wait(); });

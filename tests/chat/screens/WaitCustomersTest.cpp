@@ -264,7 +264,7 @@ TEST_F(WaitCustomers, TheInboxAndTheWaitingListBothHearAPushedCustomerWhicheverL
     http->on("GET", chatPath("logging/status")).once().json(ok(false));
     std::vector<bool> inboxHeard;
     auto inbox = MZCustomerViewModel::make();
-    auto listen = [&] { inbox->startSocketAndAPNS([&](bool waiting) { inboxHeard.push_back(waiting); }); };
+    auto listen = [&] { inbox->startSocketAndAPNS([&](const MZCustomerViewModel::ListChange& change) { inboxHeard.push_back(change.waiting); }); };
     if (inboxFirst) listen();
     open();
     if (!inboxFirst) listen();

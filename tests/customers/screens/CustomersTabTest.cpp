@@ -280,6 +280,92 @@ TEST_F(CustomersTab, TheDesktopClientNoticeFollowsThePhoneNotificationAndOpensIt
   EXPECT_EQ(rowTexts().front(), "a") << "a logout push drops the notice row";
 }
 
+// A pushed message moves its conversation's row in the table: each conversation cell in view
+// shows the conversation the list holds at its row, the pushed one with its new line.
+TEST_F(CustomersTab, APushMovesItsRowAndTheCellsInViewFollowTheList) {
+  stubInbox(page({conversation("a", 1767225900), conversation("b", 1767225800), conversation("c", 1767225700),
+                  conversation("d", 1767225600)}),
+            true);
+  open();
+  auto socket = MZSocketManager::sharedInstance();
+  struct Push {
+    const char* what;
+    std::string uid;
+    std::int32_t time;
+    std::vector<std::string> rows;
+  };
+  const Push pushes[] = {
+      {"from the bottom to the top", "d", 1767226000, {"[wait]", "d", "a", "b", "c"}},
+      {"in place", "d", 1767226100, {"[wait]", "d", "a", "b", "c"}},
+      {"an older message moves it down", "a", 1767225650, {"[wait]", "d", "b", "c", "a"}},
+      {"a customer new to the inbox", "e", 1767226200, {"[wait]", "e", "d", "b", "c", "a"}},
+  };
+  std::int64_t id = 900;
+  for (const auto& p : pushes) {
+    SCOPED_TRACE(p.what);
+    const std::string line = "第" + std::to_string(++id) + "条";
+    socket->receiveMessage(chattest::messageBody(p.uid, id, {{"created_time", p.time}, {"content", line}}));
+    settle();
+    ASSERT_EQ(rowTexts(), p.rows);
+    for (long r = 1; r < static_cast<long>(p.rows.size()); ++r) {
+      auto cell = std::dynamic_pointer_cast<MZCustomerMessageCell>(tab->tableview->cellForRow({0, r}));
+      ASSERT_TRUE(cell) << r;
+      EXPECT_EQ(cell->uid, p.rows[static_cast<std::size_t>(r)]) << r;
+      if (cell->uid == p.uid) EXPECT_NE(cell->messageLb->text().find(line), std::string::npos) << cell->messageLb->text();
+    }
+  }
+}
+
+// The inbox's pages as the footer asks them: the offsets, what each reply leaves in the table and
+// in the footer, and the toasts a failure shows (the server's words, else the fixed text).
+TEST_F(CustomersTab, TheFooterPagesByOffsetAndAFailureSaysWhatTheServerSaid) {
+  const json busy = {{"code", 3}, {"msg", "会话服务繁忙"}};
+  struct Case {
+    const char* name;
+    std::optional<json> first;  // none: the transport fails
+    std::optional<json> second;  // none: the transport fails; a null json: no pull
+    std::size_t rows;
+    bool footerOn;
+    std::vector<std::string> toasts;  // of the pull, or of the opening when nothing is pulled
+  };
+  // Each case opens the tab anew, over the store the case before left.
+  const Case cases[] = {
+      {"a failed first page over an empty store shows nothing and says so", busy, json(), 0, false, {"会话服务繁忙"}},
+      {"a full page opens the footer and the next is appended", pageOf("p", 20), pageOf("q", 5, 1700000000), 25, false, {}},
+      {"an empty later page closes the footer quietly", pageOf("p", 20), page({}), 20, false, {}},
+      {"a later failure keeps the rows and the footer", pageOf("p", 20), busy, 20, true, {"会话服务繁忙"}},
+      {"a transport failure says the fixed text", pageOf("p", 20), std::nullopt, 20, true, {"服务器请求错误"}},
+  };
+  http->on("GET", chatPath("wait/fans/list")).json(ok({{"count", 0}, {"data_list", json::array()}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = [&](const std::optional<json>& body) {
+      auto& stub = http->on("GET", chatPath("chat/fans/list")).once();
+      body ? stub.json(*body) : stub.fail(-1009, "offline");
+    };
+    reply(c.first);
+    open();
+    auto shown = toasts();
+    const bool pulled = !c.second || !c.second->is_null();
+    if (pulled) {
+      ASSERT_TRUE(std::find(shown.begin(), shown.end(), "会话服务繁忙") == shown.end());
+      reply(c.second);
+      auto footer = infiniteScrollingViewForPosition(*tab->tableview, TrelInfiniteScrollingPositionBottom);
+      ASSERT_TRUE(footer && footer->enabled());
+      triggerInfiniteScrollingForPosition(*tab->tableview, TrelInfiniteScrollingPositionBottom);
+      settle();
+      EXPECT_EQ(asked("chat/fans/list").back().at("offset"), "20");
+      EXPECT_EQ(toasts(), c.toasts);
+    } else {
+      for (const auto& toast : c.toasts) EXPECT_TRUE(std::find(shown.begin(), shown.end(), toast) != shown.end()) << toast;
+    }
+    EXPECT_EQ(rowTexts().size(), c.rows);
+    auto footer = infiniteScrollingViewForPosition(*tab->tableview, TrelInfiniteScrollingPositionBottom);
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->enabled(), c.footerOn);
+  }
+}
+
 TEST_F(CustomersTab, AnEmptyInboxShowsThePlaceholderOrOnA480PointScreenItsLabelOnce) {
   platform::Screen::main().setSize({320, 480});
   MZPermission cards;

@@ -18,6 +18,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   std::map<long, std::string> titles;
   std::map<IndexPath, double> heights;
   std::vector<IndexPath> asked;
+  long heightsAsked = 0;
   std::vector<std::string> reports;
   bool editable = true;
   std::vector<TableViewRowAction> actions;
@@ -41,6 +42,7 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
     t.deleteRows({ip});
   }
   std::optional<double> heightForRow(TableView&, IndexPath ip) override {
+    ++heightsAsked;
     auto it = heights.find(ip);
     return it == heights.end() ? std::nullopt : std::optional(it->second);
   }
@@ -121,6 +123,66 @@ TEST_F(TableFixture, DeletingARowShiftsTheCellsBelowAndAsksForTheNewlyVisibleOne
   const auto texts = visibleTexts();
   EXPECT_EQ(texts[2], "0.2");
   EXPECT_EQ(texts[3], "0.4");
+}
+
+// A moved row: the cells between keep what they show and shift by one, the moved row alone is
+// made again, and rows of one height ask no other height.
+TEST_F(TableFixture, MovingARowMakesOnlyThatRowAgain) {
+  struct Case {
+    const char* name;
+    IndexPath from, to;
+    std::map<IndexPath, double> heights;  // after the move
+    std::vector<IndexPath> made;
+    std::vector<std::string> shown;  // the first five rows in view
+    long heightsAsked;
+  };
+  const Case cases[] = {
+      {"up within the view", {0, 5}, {0, 1}, {}, {{0, 1}}, {"0.0", "0.1", "0.1", "0.2", "0.3"}, 1},
+      {"from below the view to the top", {0, 15}, {0, 0}, {}, {{0, 0}}, {"0.0", "0.0", "0.1", "0.2", "0.3"}, 1},
+      {"down within the view", {0, 1}, {0, 3}, {}, {{0, 3}}, {"0.0", "0.2", "0.3", "0.3", "0.4"}, 1},
+      {"down out of the view", {0, 2}, {0, 12}, {}, {{0, 9}}, {"0.0", "0.1", "0.3", "0.4", "0.5"}, 1},
+      {"in place", {0, 3}, {0, 3}, {}, {{0, 3}}, {"0.0", "0.1", "0.2", "0.3", "0.4"}, 1},
+      {"over a taller first row", {0, 6}, {0, 1}, {{{0, 0}, 100}}, {{0, 1}}, {"0.0", "0.1", "0.1", "0.2", "0.3"}, 1},
+      {"across rows of other heights", {0, 4}, {0, 0}, {{{0, 1}, 100}}, {{0, 0}}, {"0.0", "0.0", "0.1", "0.2", "0.3"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows->heights.clear();
+    // Before the move the taller row stood where the move leaves it.
+    for (const auto& [ip, h] : c.heights) {
+      IndexPath before = ip;
+      if (ip.row >= std::min(c.from.row, c.to.row) && ip.row <= std::max(c.from.row, c.to.row) && !(ip == c.to))
+        before.row += c.from.row < c.to.row ? 1 : -1;
+      rows->heights[before] = h;
+    }
+    table->reloadData();
+    const Rect lastBefore = table->rectForRow({0, 19});
+    rows->heights = c.heights;
+    rows->asked.clear();
+    rows->heightsAsked = 0;
+    table->moveRow(c.from, c.to);
+    EXPECT_EQ(rows->asked, c.made);
+    EXPECT_EQ(rows->heightsAsked, c.heightsAsked);
+    auto shown = visibleTexts();
+    shown.resize(5);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(table->rectForRow({0, 19}), lastBefore);
+    for (long r = 0; r < 19; ++r) EXPECT_EQ(table->rectForRow({0, r}).maxY(), table->rectForRow({0, r + 1}).y()) << r;
+    EXPECT_EQ(table->rectForRow(c.to).height(), c.heights.count(c.to) ? c.heights.at(c.to) : 44);
+  }
+}
+
+TEST_F(TableFixture, AMoveThatChangesARowsHeightOrDisagreesWithTheDataSourceReloads) {
+  table->reloadData();
+  rows->heights[{0, 0}] = 80;
+  rows->asked.clear();
+  table->moveRow({0, 4}, {0, 0});
+  EXPECT_EQ(rows->asked.size(), 10u) << "every row in view made again";
+  EXPECT_EQ(table->rectForRow({0, 1}).y(), 80);
+  rows->counts[0] = 21;
+  rows->asked.clear();
+  table->moveRow({0, 2}, {0, 0});
+  EXPECT_EQ(table->numberOfRows(0), 21);
 }
 
 // 20 rows of 44 in a 440-high table: the last offset is 440.
