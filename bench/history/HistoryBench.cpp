@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -53,6 +54,14 @@ const std::string kUid = "buyer-1";
 using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The process's CPU time in seconds: the screen's work on the store's queues counts, and time spent
+// waiting for a CPU on a loaded machine does not.
+double processCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void settle() {
   for (int round = 0; round < 100000; ++round) {
@@ -277,11 +286,12 @@ struct World {
   // drawn, `asked` until the back end's first request was made.
   struct Opening {
     std::shared_ptr<MZChatViewController> chat;
-    double setup = 0, drawn = 0, asked = 0;
+    double setup = 0, drawn = 0, asked = 0, drawnCpu = 0;
   };
   Opening open() {
     stamped->first.reset();
     Opening o;
+    const double startCpu = processCpu();
     const auto start = Clock::now();
     auto chat = std::make_shared<MZChatViewController>();
     auto row = std::make_shared<MZUserMessageModel>();
@@ -302,6 +312,7 @@ struct World {
     if (!shown) return o;
     window->layoutIfNeeded();
     o.drawn = since(start);
+    o.drawnCpu = processCpu() - startCpu;
     if (!settleUntil([&] { return stamped->first.has_value(); })) return o;
     o.asked = std::chrono::duration<double>(*stamped->first - start).count();
     o.chat = std::move(chat);
@@ -374,9 +385,10 @@ std::size_t shownMessages(const MZChatViewController& chat) {
 }
 
 struct Times {
-  double screen = 0, reference = 0, bubble = 0, setup = 0, asked = 0;
+  double screen = 0, reference = 0, bubble = 0, setup = 0, asked = 0, screenCpu = 0, referenceCpu = 0;
   void report(benchmark::State& state) const {
     const double n = static_cast<double>(state.iterations());
+    state.counters["cpu_ratio"] = referenceCpu > 0 ? screenCpu / referenceCpu : 0;
     state.counters["screen_ms"] = screen / n * 1e3;
     state.counters["reference_ms"] = reference / n * 1e3;
     state.counters["ratio"] = reference > 0 ? screen / reference : 0;
@@ -414,12 +426,14 @@ void OpenNewestPage(benchmark::State& state) {
     const double screen = opening.drawn;
     auto table = chat ? chat->chatTable.lock() : nullptr;
     const platform::Size size = table ? table->bounds().size : platform::Size{};
+    const double c1 = processCpu();
     const auto t1 = Clock::now();
     const int rows = raw.read(messages + 1);
     auto laid = layOut(messages);
     const std::size_t laidOut = laid.heights.size();
     const std::size_t cells = plainCellsInView(std::move(laid), size);
     const double reference = since(t1);
+    const double referenceCpu = processCpu() - c1;
     times.bubble += oneBubble(messages);
     if (!chat || shownMessages(*chat) != kPage || rows != kPage || laidOut != chat->items.size() || !table ||
         table->visibleCells().size() != cells) {
@@ -427,6 +441,8 @@ void OpenNewestPage(benchmark::State& state) {
       break;
     }
     times.screen += screen;
+    times.screenCpu += opening.drawnCpu;
+    times.referenceCpu += referenceCpu;
     times.setup += opening.setup;
     times.asked += opening.asked;
     times.reference += reference;
@@ -459,16 +475,20 @@ void ScrollBackOnePage(benchmark::State& state) {
     }
     const std::int64_t below = chat->messageStatus->m_id;
     const auto before = shownMessages(*chat);
+    const double c0 = processCpu();
     const auto t0 = Clock::now();
     chat->loadMoreData();
     settleUntil([&] { return shownMessages(*chat) > before; });
     world.window->layoutIfNeeded();
     const double screen = since(t0);
+    const double screenCpu = processCpu() - c0;
     const platform::Size size = chat->chatTable.lock()->bounds().size;
+    const double c1 = processCpu();
     const auto t1 = Clock::now();
     const int rows = raw.read(below);
     plainCellsInView(layOut(below - 1), size);
     const double reference = since(t1);
+    const double referenceCpu = processCpu() - c1;
     times.bubble += oneBubble(below - 1);
     if (shownMessages(*chat) != before + kPage || rows != kPage || chat->messageStatus->m_id != below - kPage) {
       state.SkipWithError("the older page is not shown as its reference");
@@ -476,6 +496,8 @@ void ScrollBackOnePage(benchmark::State& state) {
     }
     times.screen += screen;
     times.reference += reference;
+    times.screenCpu += screenCpu;
+    times.referenceCpu += referenceCpu;
     state.SetIterationTime(screen);
     world.close();
   }
