@@ -1,13 +1,16 @@
 // A conversation's long history on the chat screen. Opening the screen until its newest stored page
 // is drawn, and scrolling back one page (the store's next older page put above the rows and drawn),
-// each beside its reference in the same iteration: raw SQLite reading the same page (every column)
-// plus the bubble layout of those rows alone. The layout of one bubble is measured beside them.
+// each beside its reference in the same iteration: what any screen showing that page must do at
+// least, raw SQLite reading the same page (every column), the bubble layout of those rows, and the
+// cells in view made once in a table of plain cells of the same sizes. The layout of one bubble is
+// measured beside them.
 // The back end's replies are held until the timed part is over, so only the store's road is timed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -33,6 +36,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/Window.h"
 #include "service/CoreDataManager.h"
 #include "service/MZServerConfig.h"
@@ -46,6 +52,16 @@ constexpr std::int64_t kStart = 1767225600;
 constexpr int kPage = 10;  // the screen's page: ten messages
 const std::string kUid = "buyer-1";
 using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// The process's CPU time in seconds: the screen's work on the store's queues counts, and time spent
+// waiting for a CPU on a loaded machine does not.
+double processCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 void settle() {
   for (int round = 0; round < 100000; ++round) {
@@ -264,11 +280,18 @@ struct World {
         .json({{"code", 0}, {"msg", ""}, {"data", {{"marked_count", 0}, {"data_list", rows}}}})
         .hold();
   }
-  // Pushes the chat screen of the conversation and waits until its stored page is drawn; `setup`
-  // is the push alone (the screen's views made, the store's read asked for), `drawn` until the
-  // page was drawn and the back end asked.
-  std::shared_ptr<MZChatViewController> open(double* setup = nullptr, double* drawn = nullptr) {
+  // Pushes the chat screen of the conversation and runs the loops turn by turn until its stored page
+  // is drawn, then until the back end is asked (the turn after). Times from the push: `setup` the
+  // push alone (the screen's views made, the store's read asked for), `drawn` until the page was
+  // drawn, `asked` until the back end's first request was made.
+  struct Opening {
+    std::shared_ptr<MZChatViewController> chat;
+    double setup = 0, drawn = 0, asked = 0, drawnCpu = 0;
+  };
+  Opening open() {
     stamped->first.reset();
+    Opening o;
+    const double startCpu = processCpu();
     const auto start = Clock::now();
     auto chat = std::make_shared<MZChatViewController>();
     auto row = std::make_shared<MZUserMessageModel>();
@@ -278,11 +301,22 @@ struct World {
     row->type = "chat";
     chat->userMessage = row;
     nav->pushViewController(chat, false);
-    if (setup) *setup = std::chrono::duration<double>(Clock::now() - start).count();
-    if (!settleUntil([&] { return !chat->items.empty(); })) return nullptr;
+    o.setup = since(start);
+    bool shown = false;
+    for (int i = 0; i < 200000 && !shown; ++i) {
+      platform::DispatchQueue::drainAll();
+      const bool ran = platform::RunLoop::main().runPending() > 0;
+      shown = !chat->items.empty();
+      if (!ran && !shown) usleep(50);
+    }
+    if (!shown) return o;
     window->layoutIfNeeded();
-    if (drawn) *drawn = std::chrono::duration<double>(stamped->first.value_or(Clock::now()) - start).count();
-    return chat;
+    o.drawn = since(start);
+    o.drawnCpu = processCpu() - startCpu;
+    if (!settleUntil([&] { return stamped->first.has_value(); })) return o;
+    o.asked = std::chrono::duration<double>(*stamped->first - start).count();
+    o.chat = std::move(chat);
+    return o;
   }
   void close() {
     nav->popToRootViewController(false);
@@ -291,15 +325,57 @@ struct World {
   }
 };
 
+// A page's rows as laid out: each row's height and, for messages, its text.
+struct LaidOut {
+  std::vector<double> heights;
+  std::vector<std::string> texts;
+};
+
 // The bubble layout of a page's rows alone (newest first, as a page comes).
-std::size_t layOut(std::int64_t newest) {
+LaidOut layOut(std::int64_t newest) {
   std::vector<MZSocketMessageModel> page;
   for (std::int64_t id = newest; id > newest - kPage && id > 0; --id) page.push_back(message(id));
   const auto lists = MZBubbleCellModel::getBubbleArrayFromDialogList(page, {}, {});
-  double heights = 0;
-  for (const auto& item : lists.items) heights += item->getCellHeight();
-  benchmark::DoNotOptimize(heights);
-  return lists.items.size();
+  LaidOut laid;
+  for (const auto& item : lists.items) {
+    laid.heights.push_back(item->getCellHeight());
+    laid.texts.push_back(item->message ? item->message->content : std::string());
+  }
+  benchmark::DoNotOptimize(laid.heights.data());
+  return laid;
+}
+
+// Plain cells of the laid-out sizes, each showing its row's text.
+class PlainRows : public platform::TableViewDataSource, public platform::TableViewDelegate {
+ public:
+  explicit PlainRows(LaidOut laid) : laid_(std::move(laid)) {}
+  long numberOfRows(platform::TableView&, long) override { return static_cast<long>(laid_.heights.size()); }
+  std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath path) override {
+    auto cell = table.dequeueReusableCell("Plain", path);
+    cell->textLabel()->setText(laid_.texts[static_cast<std::size_t>(path.row)]);
+    return cell;
+  }
+  std::optional<double> heightForRow(platform::TableView&, platform::IndexPath path) override {
+    return laid_.heights[static_cast<std::size_t>(path.row)];
+  }
+
+ private:
+  LaidOut laid_;
+};
+
+// The cells in view made once: a table of the screen's table's size, its offset at the last row
+// set before its only fill. Answers the cells made.
+std::size_t plainCellsInView(LaidOut laid, platform::Size size) {
+  double total = 0;
+  for (double h : laid.heights) total += h;
+  auto rows = std::make_shared<PlainRows>(std::move(laid));
+  auto table = std::make_shared<platform::TableView>(platform::Rect(0, 0, size.width, size.height));
+  table->registerCell("Plain", platform::CellStyle::Default);
+  table->setDataSource(std::weak_ptr<platform::TableViewDataSource>(rows));
+  table->setDelegate(std::weak_ptr<platform::TableViewDelegate>(rows));
+  table->setContentOffset({0, std::max(0.0, total - size.height)});
+  table->reloadData();
+  return table->visibleCells().size();
 }
 
 std::size_t shownMessages(const MZChatViewController& chat) {
@@ -309,9 +385,10 @@ std::size_t shownMessages(const MZChatViewController& chat) {
 }
 
 struct Times {
-  double screen = 0, reference = 0, bubble = 0, setup = 0, drawn = 0;
+  double screen = 0, reference = 0, bubble = 0, setup = 0, asked = 0, screenCpu = 0, referenceCpu = 0;
   void report(benchmark::State& state) const {
     const double n = static_cast<double>(state.iterations());
+    state.counters["cpu_ratio"] = referenceCpu > 0 ? screenCpu / referenceCpu : 0;
     state.counters["screen_ms"] = screen / n * 1e3;
     state.counters["reference_ms"] = reference / n * 1e3;
     state.counters["ratio"] = reference > 0 ? screen / reference : 0;
@@ -321,14 +398,11 @@ struct Times {
       state.counters["setup_ms"] = setup / n * 1e3;
       state.counters["page_ms"] = (screen - setup) / n * 1e3;
       state.counters["page_ratio"] = reference > 0 ? (screen - setup) / reference : 0;
-      // Until the page was drawn, before the back end's requests are made.
-      state.counters["drawn_ms"] = drawn / n * 1e3;
-      state.counters["drawn_page_ratio"] = reference > 0 ? (drawn - setup) / reference : 0;
+      // Until the back end was asked, in the turn after the page was drawn.
+      state.counters["asked_ms"] = asked / n * 1e3;
     }
   }
 };
-
-double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 // One bubble's layout: the newest message's content view and size.
 double oneBubble(std::int64_t id) {
@@ -347,24 +421,30 @@ void OpenNewestPage(benchmark::State& state) {
   RawPage raw(filled.reference);
   Times times;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    double setup = 0, drawn = 0;
-    auto chat = world.open(&setup, &drawn);
-    const double screen = since(t0);
+    const auto opening = world.open();
+    const auto& chat = opening.chat;
+    const double screen = opening.drawn;
+    auto table = chat ? chat->chatTable.lock() : nullptr;
+    const platform::Size size = table ? table->bounds().size : platform::Size{};
+    const double c1 = processCpu();
     const auto t1 = Clock::now();
     const int rows = raw.read(messages + 1);
-    const std::size_t laidOut = layOut(messages);
+    auto laid = layOut(messages);
+    const std::size_t laidOut = laid.heights.size();
+    const std::size_t cells = plainCellsInView(std::move(laid), size);
     const double reference = since(t1);
+    const double referenceCpu = processCpu() - c1;
     times.bubble += oneBubble(messages);
-    auto table = chat ? chat->chatTable.lock() : nullptr;
     if (!chat || shownMessages(*chat) != kPage || rows != kPage || laidOut != chat->items.size() || !table ||
-        table->visibleCells().empty()) {
+        table->visibleCells().size() != cells) {
       state.SkipWithError("the newest page is not drawn as its reference");
       break;
     }
     times.screen += screen;
-    times.setup += setup;
-    times.drawn += drawn;
+    times.screenCpu += opening.drawnCpu;
+    times.referenceCpu += referenceCpu;
+    times.setup += opening.setup;
+    times.asked += opening.asked;
     times.reference += reference;
     state.SetIterationTime(screen);
     world.close();
@@ -382,7 +462,7 @@ void ScrollBackOnePage(benchmark::State& state) {
   RawPage raw(filled.reference);
   Times times;
   for (auto _ : state) {
-    auto chat = world.open();
+    auto chat = world.open().chat;
     (*world.http)->releaseHeld();
     if (!chat || !settleUntil([&] { return chat->messageStatus.has_value(); })) {
       state.SkipWithError("the back end's page was not stored");
@@ -395,15 +475,20 @@ void ScrollBackOnePage(benchmark::State& state) {
     }
     const std::int64_t below = chat->messageStatus->m_id;
     const auto before = shownMessages(*chat);
+    const double c0 = processCpu();
     const auto t0 = Clock::now();
     chat->loadMoreData();
     settleUntil([&] { return shownMessages(*chat) > before; });
     world.window->layoutIfNeeded();
     const double screen = since(t0);
+    const double screenCpu = processCpu() - c0;
+    const platform::Size size = chat->chatTable.lock()->bounds().size;
+    const double c1 = processCpu();
     const auto t1 = Clock::now();
     const int rows = raw.read(below);
-    layOut(below - 1);
+    plainCellsInView(layOut(below - 1), size);
     const double reference = since(t1);
+    const double referenceCpu = processCpu() - c1;
     times.bubble += oneBubble(below - 1);
     if (shownMessages(*chat) != before + kPage || rows != kPage || chat->messageStatus->m_id != below - kPage) {
       state.SkipWithError("the older page is not shown as its reference");
@@ -411,6 +496,8 @@ void ScrollBackOnePage(benchmark::State& state) {
     }
     times.screen += screen;
     times.reference += reference;
+    times.screenCpu += screenCpu;
+    times.referenceCpu += referenceCpu;
     state.SetIterationTime(screen);
     world.close();
   }

@@ -10,7 +10,6 @@
 #include <unordered_map>
 
 #include <png.h>
-#include <sys/stat.h>
 #include <turbojpeg.h>
 
 #include "platform/foundation/Bundle.h"
@@ -227,48 +226,37 @@ std::vector<std::string>& missingList() {
   return names;
 }
 
-// Bundle pictures decoded before, by path: screens ask for the same icons every time they open
-// (an input bar's buttons, a keyboard of faces), and decoding them again was most of the cost of
-// opening such a screen. Each caller gets a copy, as a fresh decode gives. A file written again
-// since (another inode, size or time) is decoded again; past the byte bound the cache starts over.
+// Bundle pictures decoded before, by the name asked: screens ask for the same icons every time they
+// open (an input bar's buttons, a keyboard of faces), and reading, decoding or even copying them
+// again was much of the cost of opening such a screen. Every caller shares the one picture (a caller
+// that changes a picture copies it first). The bundle's files do not change while the program runs,
+// so a kept picture is handed out without looking at its file again; another resource folder starts
+// the cache over, and so does passing the byte bound.
 class DecodedPictures {
  public:
-  struct Key {
-    ino_t inode = 0;
-    off_t size = 0;
-    std::int64_t written = 0;  // ns
-    bool operator==(const Key&) const = default;
-  };
-  std::optional<Image> find(const std::string& path, const Key& key) {
+  std::shared_ptr<Image> find(const std::filesystem::path& root, const std::string& name) {
     std::lock_guard lock(mutex_);
-    auto it = pictures_.find(path);
-    if (it == pictures_.end() || !(it->second.key == key)) return std::nullopt;
-    return it->second.image;
+    if (root != root_) return nullptr;
+    auto it = pictures_.find(name);
+    return it == pictures_.end() ? nullptr : it->second;
   }
-  void keep(const std::string& path, const Key& key, const Image& image) {
-    const std::size_t bytes = image.pixels().size();
+  void keep(const std::filesystem::path& root, const std::string& name, std::shared_ptr<Image> image) {
+    const std::size_t bytes = image->pixels().size();
     if (bytes > kMaxBytes / 8) return;
     std::lock_guard lock(mutex_);
-    if (auto it = pictures_.find(path); it != pictures_.end()) {
-      bytes_ -= it->second.image.pixels().size();
-      pictures_.erase(it);
-    }
-    if (bytes_ + bytes > kMaxBytes) {
+    if (root != root_ || bytes_ + bytes > kMaxBytes) {
       pictures_.clear();
       bytes_ = 0;
+      root_ = root;
     }
-    pictures_.emplace(path, Entry{key, image});
-    bytes_ += bytes;
+    if (pictures_.emplace(name, std::move(image)).second) bytes_ += bytes;
   }
 
  private:
   static constexpr std::size_t kMaxBytes = 16u << 20;
-  struct Entry {
-    Key key;
-    Image image;
-  };
   std::mutex mutex_;
-  std::unordered_map<std::string, Entry> pictures_;
+  std::filesystem::path root_;
+  std::unordered_map<std::string, std::shared_ptr<Image>> pictures_;
   std::size_t bytes_ = 0;
 };
 
@@ -282,6 +270,8 @@ DecodedPictures& decodedPictures() {
 
 Result<std::shared_ptr<Image>> ImageCodec::named(const std::string& name) {
   if (name.empty()) return imageError(18, "no picture name");
+  const auto& root = Bundle::main().resourceRoot;
+  if (auto known = decodedPictures().find(root, name)) return known;
   const std::filesystem::path given(name);
   std::string stem = given.has_extension() ? given.stem().string() : name;
   std::vector<std::pair<std::filesystem::path, double>> candidates;
@@ -293,20 +283,13 @@ Result<std::shared_ptr<Image>> ImageCodec::named(const std::string& name) {
     candidates.push_back({Bundle::resourcePath("images/" + name + ".png"), 1});
   }
   for (const auto& [path, scale] : candidates) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) continue;
-    const DecodedPictures::Key key{info.st_ino, info.st_size,
-                                   static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-    if (auto known = decodedPictures().find(path.string(), key)) {
-      auto shared = std::make_shared<Image>(std::move(*known));
-      shared->setName(stem);
-      return shared;
-    }
+    std::error_code absent;
+    if (!std::filesystem::exists(path, absent)) continue;
     auto image = readFile(path, scale);
     if (!image) return std::move(image).error();
     auto shared = std::make_shared<Image>(std::move(image).value());
     shared->setName(stem);
-    decodedPictures().keep(path.string(), key, *shared);
+    decodedPictures().keep(root, name, shared);
     return shared;
   }
   {

@@ -40,7 +40,8 @@ class ImageCodec {
 
   static Result<Image> readFile(const std::filesystem::path& path, double scale = 1);
   // A bundle picture by name: images/<name>@2x.png (scale 2), images/<name>.png, or the name as
-  // given when it carries its own extension.
+  // given when it carries its own extension. Decoded once per name and resource folder, then the
+  // same picture is shared by every caller: copy it before changing it.
   static Result<std::shared_ptr<Image>> named(const std::string& name);
   // Every name `named` was asked for and the bundle lacks, in the order first asked (one entry a
   // name): a screen that asks for a picture nobody shipped draws nothing, so tests watch this list.

@@ -330,7 +330,9 @@ void TableView::relayout() {
   updateVisible();
 }
 
-void TableView::reloadData() {
+void TableView::reloadData() { reloadData(nullptr); }
+
+void TableView::reloadData(const std::function<void(TableView&)>& place) {
   loaded_ = true;
   for (auto& [ip, cell] : std::map(visible_)) recycle(ip, cell);
   visible_.clear();
@@ -338,7 +340,14 @@ void TableView::reloadData() {
     for (auto& [s, v] : *slot) v->removeFromSuperview();
     slot->clear();
   }
-  relayout();
+  computeLayout();
+  if (place) {
+    // The offset moves with no cells made on the way: they are made once, below, where they stay.
+    updating_ = true;
+    place(*this);
+    updating_ = false;
+  }
+  updateVisible();
 }
 
 void TableView::reloadRows(const std::vector<IndexPath>& rows, TableRowAnimation) {

@@ -55,6 +55,9 @@ class TableView : public ScrollView {
 
   // --- data
   void reloadData();
+  // As reloadData, with `place` setting the offset (scrollToRow, setContentOffset) once the rows are
+  // measured and before the cells in view are made, so they are made once, where they will be seen.
+  void reloadData(const std::function<void(TableView&)>& place);
   void reloadRows(const std::vector<IndexPath>& rows, TableRowAnimation animation = TableRowAnimation::None);
   void reloadSections(const std::set<long>& sections, TableRowAnimation animation = TableRowAnimation::None);
   void insertRows(const std::vector<IndexPath>& rows, TableRowAnimation animation = TableRowAnimation::None);

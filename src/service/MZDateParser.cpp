@@ -59,13 +59,25 @@ MZDateParser::MZDateParser(std::shared_ptr<platform::Clock> clock)
 
 platform::TimePoint MZDateParser::now() const { return clock_ ? clock_->now() : platform::RunLoop::main().now(); }
 
+std::string MZDateParser::text(std::int64_t seconds) const {
+  std::lock_guard lock(textsMutex_);
+  if (textsOf_ != dfm_) {
+    texts_.clear();
+    textsOf_ = dfm_;
+  }
+  if (auto known = texts_.find(seconds); known != texts_.end()) return known->second;
+  if (texts_.size() >= 1024) texts_.clear();
+  return texts_.emplace(seconds, dfm_->formatUnixSeconds(static_cast<double>(seconds))).first->second;
+}
+
 std::string MZDateParser::getRelevantDateString(std::int64_t time, bool shortForm) const {
   if (time == 0) return {};
-  auto then = split(dfm_->formatUnixSeconds(static_cast<double>(time)));
-  auto current = now();
-  if (split(dfm_->format(current)).date == then.date) return "今天" + then.time;
+  auto then = split(text(time));
+  // The texts show minutes at most: now's whole second gives the same date.
+  const auto current = std::chrono::floor<std::chrono::seconds>(now().time_since_epoch()).count();
+  if (split(text(current)).date == then.date) return "今天" + then.time;
   // Yesterday is the date of the moment 24 hours ago, not a calendar step back.
-  if (split(dfm_->format(current - std::chrono::hours(24))).date == then.date) {
+  if (split(text(current - 24 * 3600)).date == then.date) {
     return shortForm ? "昨天" : "昨天 " + then.time;
   }
   return shortForm ? then.date : then.date + " " + then.time;

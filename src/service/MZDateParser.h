@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormat.h"
@@ -32,8 +34,14 @@ class MZDateParser {
 
  private:
   platform::TimePoint now() const;
+  // The "yy-MM-dd HH:mm" text of whole seconds, kept per formatter: formatting through ICU was most
+  // of the cost of a chat page's time rows.
+  std::string text(std::int64_t seconds) const;
 
   std::shared_ptr<platform::Clock> clock_;
   std::shared_ptr<platform::DateFormatter> dfm_;
   std::shared_ptr<platform::DateFormatter> dfm_string_;
+  mutable std::mutex textsMutex_;
+  mutable std::shared_ptr<platform::DateFormatter> textsOf_;
+  mutable std::unordered_map<std::int64_t, std::string> texts_;
 };

@@ -81,6 +81,10 @@ TEST(MZDateParser, UsesTheDeviceZoneAndAnInjectedClock) {
   EXPECT_EQ(utc.dfm()->timeZone(), "UTC");
   EXPECT_EQ(utc.dfm()->pattern(), "yy-MM-dd HH:mm");
   EXPECT_EQ(utc.dfm_string()->pattern(), "yyyy-MM-dd HH:mm:ss");
+  // Another formatter given: its texts, not those of the one before.
+  utc.setDfm(*platform::DateFormatter::make("yy-MM-dd HH:mm", "Asia/Shanghai"));
+  EXPECT_EQ(utc.getRelevantDateString(shanghai("2026-03-15 08:30:00"), true), "今天08:30");
+  EXPECT_EQ(utc.getRelevantDateString(shanghai("2026-03-15 07:30:00"), false), "今天07:30");
 
   // A zone the database does not know falls back to Shanghai instead of leaving no formatter.
   platform::TimeZones::setCurrent("Nowhere/Zone");

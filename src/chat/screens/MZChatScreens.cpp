@@ -16,6 +16,7 @@
 #include "chat/MZChatService.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSKMessageReceiveModel.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZViewControllerLoader.h"
@@ -60,6 +61,8 @@ void MZChatViewController::viewDidLoad() {
       external_id = userMessage->external_id;
     }
   }
+  // The stored page is read on its own queue while the views below are made.
+  loadInitMessage();
   leftBubbleImage = MZChatBubbleCell::bubblePicture(MZChatBubbleCell::kLeftBubblePicture);
   rightBubbleImage = MZChatBubbleCell::bubblePicture(MZChatBubbleCell::kRightBubblePicture);
   initTitleView(user ? user->nickname : userMessage ? userMessage->nickname : std::string());
@@ -88,7 +91,6 @@ void MZChatViewController::viewDidLoad() {
   setLoadMoreEnabled(false);
   initReceiveBlock();
   MZSocketManager::sharedInstance()->initSocket();
-  loadInitMessage();
   customNaviRightBarItem();
   table->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, view()->bounds().width(), 1)));
   initHintView();
@@ -157,6 +159,10 @@ void MZChatViewController::scrollToBottomNow() {
                      false);
 }
 
+void MZChatViewController::reloadAtBottom() {
+  if (auto table = chatTable.lock()) table->reloadData([this](platform::TableView&) { scrollToBottomNow(); });
+}
+
 void MZChatViewController::loadInitMessage() {
   firstCachedMessageArray.clear();
   items.clear();
@@ -177,11 +183,15 @@ void MZChatViewController::loadInitMessage() {
            auto lists = MZBubbleCellModel::getBubbleArrayFromDialogList(self->firstCachedMessageArray, self->items, self->images);
            self->items = std::move(lists.items);
            self->images = std::move(lists.images);
-           if (auto table = self->chatTable.lock()) table->reloadData();
-           self->scrollToBottomNow();
+           self->reloadAtBottom();
          }
-         self->initDataFromHttpGet();
-         self->showChatButton();
+         // The back end is asked once the stored page is on screen, not before it is drawn.
+         platform::DispatchQueue::main().async([weak] {
+           if (auto screen = weak.lock()) {
+             screen->initDataFromHttpGet();
+             screen->showChatButton();
+           }
+         });
        },
        "chat stored messages"});
 }
@@ -242,9 +252,10 @@ void MZChatViewController::initDataFromHttpGet() {
          const bool changed = self->handleInitRemoteMessage(list);
          self->setNewIds();
          if (changed) {
-           if (auto table = self->chatTable.lock()) table->reloadData();
+           self->reloadAtBottom();
+         } else {
+           self->scrollToBottomNow();
          }
-         self->scrollToBottomNow();
          self->setLoadMoreEnabled(static_cast<std::int64_t>(list.size()) > self->message_min);
        },
        "chat history"});
@@ -405,10 +416,11 @@ void MZChatViewController::keepReadingPosition(std::size_t before) {
     for (std::size_t i = 0; i < items.size() - before; ++i) added = std::trunc(added + items[i]->getCellHeight());
   }
   auto offset = table->contentOffset();
-  table->reloadData();
-  offset.y += added;
-  if (offset.y > table->contentSize().height) offset.y = 0;
-  table->setContentOffset(offset);
+  table->reloadData([&](platform::TableView& reloaded) {
+    offset.y += added;
+    if (offset.y > reloaded.contentSize().height) offset.y = 0;
+    reloaded.setContentOffset(offset);
+  });
 }
 
 void MZChatViewController::initReceiveBlock() {

@@ -93,6 +93,8 @@ class MZChatViewController : public platform::ViewController,
   // Whether the top control offers older messages.
   bool canLoadMore() const;
   void scrollToBottomNow();
+  // The rows reloaded with the newest in view, its cells made once, there.
+  void reloadAtBottom();
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
@@ -175,6 +177,9 @@ class MZChatViewController : public platform::ViewController,
   // --- The input bar, its panels and sending (MZChatViewController+Input.cpp).
   MZChatInput input;
   void initInputViews();
+  // The panels in the keyboard's place, made on their first showing.
+  std::shared_ptr<platform::EmojiKeyboardView> emojiPanel();
+  std::shared_ptr<FunctionsBoard> functionsPanel();
   void putCopiedString();
   void layoutInput();
   void configureInputCell(MZChatBubbleCell& cell);

@@ -160,7 +160,6 @@ void MZChatViewController::initInputViews() {
   in.offlineView->addSubview(offlineLabel);
   in.changeStatusButton = barButton("", platform::Rect(width - 96, 10, 84, 30), weak, &MZChatViewController::changeStatus);
   in.changeStatusButton->setTitle(std::string(MZChatInput::kChangeStatusTitle));
-  in.changeStatusButton->setBackgroundImage(imageFromColor(platform::Color::rgb255(255, 80, 80), {84, 30}));
   in.changeStatusButton->layer().setCornerRadius(4);
   in.changeStatusButton->layer().setMasksToBounds(true);
   in.changeStatusButton->layer().setBorderWidth(0.5);
@@ -169,6 +168,31 @@ void MZChatViewController::initInputViews() {
   view()->addSubview(in.offlineView);
   addTopLine(*in.offlineView, width);
 
+  const auto state = MZPreferenceDataManager::sharedInstance().statusFromUserInfo();
+  switchToChat(state != "0");
+  in.isOnline = state != "0";
+  // The emoji keyboard and the functions board are made on their first showing: most openings
+  // never show them, and making them was much of the cost of opening a conversation.
+  layoutInput();
+}
+
+std::shared_ptr<platform::EmojiKeyboardView> MZChatViewController::emojiPanel() {
+  auto& in = input;
+  if (in.emojiKeyboardView) return in.emojiKeyboardView;
+  in.emojiKeyboardView = std::make_shared<platform::EmojiKeyboardView>(
+      platform::Rect(0, 0, view()->bounds().width(), MZChatInput::kPanelHeight),
+      std::weak_ptr<platform::EmojiKeyboardViewDelegate>(std::static_pointer_cast<InputHandlers>(in.handlers)));
+  in.emojiKeyboardView->setAutoresizingMask(platform::View::kFlexibleHeight);
+  in.emojiTabs = {"emoji_recent_selected.png", "emoji_face_selected.png", "emoji_other_selected.png", "emoji_animal_selected.png"};
+  in.emojiTabsSelected = {"emoji_recent.png", "emoji_face.png", "emoji_other.png", "emoji_animal.png"};
+  in.emojiKeyboardView->reload();
+  return in.emojiKeyboardView;
+}
+
+std::shared_ptr<FunctionsBoard> MZChatViewController::functionsPanel() {
+  auto& in = input;
+  if (in.functionsBoard) return in.functionsBoard;
+  Weak weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
   auto loaded = platform::ScreenRegistry::shared().loadView(FunctionsBoard::kNib);
   in.functionsBoard = loaded ? std::dynamic_pointer_cast<FunctionsBoard>(*loaded) : nullptr;
   if (!in.functionsBoard) in.functionsBoard = FunctionsBoard::make();
@@ -187,18 +211,7 @@ void MZChatViewController::initInputViews() {
     auto s = weak.lock();
     if (s && finished && amr) s->sendVoiceWithPath(*amr);
   });
-
-  const auto state = MZPreferenceDataManager::sharedInstance().statusFromUserInfo();
-  switchToChat(state != "0");
-  in.isOnline = state != "0";
-
-  in.emojiKeyboardView = std::make_shared<platform::EmojiKeyboardView>(platform::Rect(0, 0, width, MZChatInput::kPanelHeight),
-                                                                       std::weak_ptr<platform::EmojiKeyboardViewDelegate>(handlers));
-  in.emojiKeyboardView->setAutoresizingMask(platform::View::kFlexibleHeight);
-  in.emojiTabs = {"emoji_recent_selected.png", "emoji_face_selected.png", "emoji_other_selected.png", "emoji_animal_selected.png"};
-  in.emojiTabsSelected = {"emoji_recent.png", "emoji_face.png", "emoji_other.png", "emoji_animal.png"};
-  in.emojiKeyboardView->reload();
-  layoutInput();
+  return in.functionsBoard;
 }
 
 void MZChatViewController::putCopiedString() {
@@ -276,7 +289,7 @@ void MZChatViewController::changeEmojiOrKeyboard() {
       in.inputView.reset();
       in.emojiBBI->setImage(picture(MZChatInput::kEmojiPicture));
     } else {
-      in.inputView = in.emojiKeyboardView;
+      in.inputView = s.emojiPanel();
       in.emojiBBI->setImage(picture(MZChatInput::kKeyboardPicture));
     }
     s.layoutInput();
@@ -300,7 +313,7 @@ void MZChatViewController::boardBtnAction() {
       in.inputView.reset();
       in.quickReplyBBI->setImage(picture(MZChatInput::kPlusClosedPicture));
     } else {
-      in.functionsBoard->setType(0);
+      s.functionsPanel()->setType(0);
       in.inputView = in.functionsBoard;
       in.quickReplyBBI->setImage(picture(MZChatInput::kKeyboardPicture));
     }
@@ -346,7 +359,7 @@ void MZChatViewController::changeTabbar(int page) {
   later(std::static_pointer_cast<MZChatViewController>(shared_from_this()), [page](MZChatViewController& s) {
     auto& in = s.input;
     if (page == 1) {
-      in.functionsBoard->setType(1);
+      s.functionsPanel()->setType(1);
       in.inputView = in.functionsBoard;
       in.recordBtn->setImage(picture(MZChatInput::kKeyboardPicture));
     } else {
@@ -680,6 +693,10 @@ void MZChatViewController::deleteOneCell(MZChatBubbleCell& cell) {
 void MZChatViewController::switchToChat(bool online) {
   input.inputTB->setHidden(!online);
   input.offlineView->setHidden(online);
+  // The offline view's button gets its picture when the view is first shown.
+  if (!online && !input.changeStatusButton->backgroundImageForState(0)) {
+    input.changeStatusButton->setBackgroundImage(imageFromColor(platform::Color::rgb255(255, 80, 80), {84, 30}));
+  }
   if (!online) input.chatTxt->resignFirstResponder();
   layoutInput();
 }

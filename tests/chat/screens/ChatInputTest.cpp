@@ -143,9 +143,11 @@ TEST_F(ChatInputTest, EachBarItemOpensItsPanelAndClosesItAgain) {
   auto& in = chat->input;
   const std::vector<std::string> keyboard = {"chat_emoji", "chat_plus", "chat_voice"};
   EXPECT_EQ(bar(*chat), keyboard);
+  EXPECT_FALSE(in.emojiKeyboardView || in.functionsBoard) << "the panels are made when first shown";
 
   mztest::ui::tap(*in.emojiBBI);
   wait();
+  ASSERT_TRUE(in.emojiKeyboardView);
   EXPECT_EQ(in.inputView, in.emojiKeyboardView);
   EXPECT_TRUE(in.chatTxt->isFirstResponder());
   EXPECT_EQ(bar(*chat), (std::vector<std::string>{"chat_keyboard", "chat_plus", "chat_voice"}));
@@ -238,7 +240,7 @@ TEST_F(ChatInputTest, VoiceIsRefusedToWebCustomersAndWithoutTheMicrophone) {
       EXPECT_EQ(alert->message, c.alertMessage);
       mztest::ui::pressAlertButton(alert->buttons.at(0));
     }
-    EXPECT_EQ(chat->input.inputView == chat->input.functionsBoard, c.opens);
+    EXPECT_EQ(chat->input.inputView && chat->input.inputView == chat->input.functionsBoard, c.opens);
     EXPECT_EQ(pictureOf(chat->input.recordBtn), c.opens ? "chat_keyboard" : "chat_voice");
     nav->popViewController(false);
     settle();
@@ -340,6 +342,7 @@ TEST_F(ChatInputTest, AnOfflineAdminSeesTheOfflineViewUntilTheChooserSendsAnothe
   auto chat = open();
   EXPECT_TRUE(chat->input.inputTB->isHidden());
   EXPECT_FALSE(chat->input.offlineView->isHidden());
+  EXPECT_TRUE(chat->input.changeStatusButton->backgroundImageForState(platform::kStateNormal)) << "shown with its red ground";
   mztest::ui::tap(*chat->input.changeStatusButton);
   settle();
   ASSERT_TRUE(mztest::ui::tapButton(MZAdminChangeStatusView::kBusy));

@@ -241,39 +241,43 @@ TEST(ImageCodecTest, FilesAndBundlePicturesByName) {
   EXPECT_TRUE(ImageCodec::missingNames().empty());
 }
 
-TEST(ImageCodecTest, ABundlePictureAskedAgainIsAnEqualCopyAndARewrittenFileIsReadAnew) {
+TEST(ImageCodecTest, ABundlePictureAskedAgainIsSharedAndAnotherBundleGetsItsOwn) {
   const auto home = mztest::TestEnvironment::home();
-  platform::BundleInfo info;
-  info.resourceRoot = home / "bundle";
   struct Restore {
     platform::BundleInfo previous = platform::Bundle::main();
     ~Restore() { platform::Bundle::setMain(previous); }
   } restore;
-  platform::Bundle::setMain(info);
-  const auto file = home / "bundle/images/icon@2x.png";
-  ASSERT_TRUE(platform::writeFileAtomically(file, *ImageCodec::encodePNG(checker(4, 4))).ok());
+  platform::BundleInfo first;
+  first.resourceRoot = home / "bundle";
+  platform::BundleInfo second;
+  second.resourceRoot = home / "other";
+  ASSERT_TRUE(platform::writeFileAtomically(home / "bundle/images/icon@2x.png", *ImageCodec::encodePNG(checker(4, 4))).ok());
+  ASSERT_TRUE(platform::writeFileAtomically(home / "other/images/icon.png", *ImageCodec::encodePNG(checker(6, 6))).ok());
+  ASSERT_TRUE(platform::writeFileAtomically(home / "bundle/images/late.png", "not png yet").ok());
 
-  auto first = ImageCodec::named("icon");
-  ASSERT_TRUE(first.ok()) << first.error();
-  const Image asRead = **first;
-  // What one caller does to its picture reaches no other caller.
-  (*first)->setPixel(0, 0, Color::rgb255(1, 2, 3));
-  (*first)->setName("changed");
-  auto second = ImageCodec::named("icon");
-  ASSERT_TRUE(second.ok());
-  EXPECT_NE(first->get(), second->get());
-  EXPECT_EQ((*second)->pixels(), asRead.pixels());
-  EXPECT_EQ((*second)->name(), "icon");
-  EXPECT_DOUBLE_EQ((*second)->scale(), 2);
+  platform::Bundle::setMain(first);
+  auto once = ImageCodec::named("icon");
+  ASSERT_TRUE(once.ok()) << once.error();
+  const Image asRead = **once;
+  auto again = ImageCodec::named("icon");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(once->get(), again->get()) << "one decoded picture, not a copy per caller";
+  // A damaged picture is an error and is not kept: once mended, it is read.
+  EXPECT_FALSE(ImageCodec::named("late").ok());
+  ASSERT_TRUE(platform::writeFileAtomically(home / "bundle/images/late.png", *ImageCodec::encodePNG(checker(2, 2))).ok());
+  ASSERT_TRUE(ImageCodec::named("late").ok());
 
-  // The file written again with another picture: that picture is what comes back.
-  ASSERT_TRUE(platform::writeFileAtomically(file, *ImageCodec::encodePNG(checker(6, 6))).ok());
-  auto third = ImageCodec::named("icon");
-  ASSERT_TRUE(third.ok());
-  EXPECT_EQ((*third)->pixelWidth(), 6);
-  // Damaged in place: an error, not the picture read before.
-  ASSERT_TRUE(platform::writeFileAtomically(file, "not png any more").ok());
-  EXPECT_FALSE(ImageCodec::named("icon").ok());
+  // The same name in another bundle is that bundle's picture, and back again the first one's.
+  platform::Bundle::setMain(second);
+  auto other = ImageCodec::named("icon");
+  ASSERT_TRUE(other.ok()) << other.error();
+  EXPECT_EQ((*other)->pixelWidth(), 6);
+  EXPECT_DOUBLE_EQ((*other)->scale(), 1);
+  platform::Bundle::setMain(first);
+  auto back = ImageCodec::named("icon");
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(**back, asRead);
+  EXPECT_EQ((*back)->name(), "icon");
 }
 
 TEST(ImageTest, CropScaleAndSolidImages) {

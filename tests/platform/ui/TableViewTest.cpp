@@ -104,6 +104,38 @@ TEST_F(TableFixture, LayoutHeightsFromTheDelegateTitlesAndDefaults) {
   EXPECT_EQ(table->rectForRow({5, 0}), Rect());
 }
 
+// A reload placed before its fill makes the cells where they will be seen and no others, for an
+// offset that grows, shrinks or stays; the scroll is still reported.
+TEST_F(TableFixture, AReloadPlacedFirstMakesOnlyTheCellsInViewThere) {
+  struct Case {
+    const char* name;
+    double before;
+    std::function<void(TableView&)> place;
+    double offset;
+    std::string first;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"to the last row", 0, [](TableView& t) { t.scrollToRow({0, 19}, TableScrollPosition::Bottom, false); }, 440, "0.10"},
+           {"back towards the top", 440, [](TableView& t) { t.setContentOffset({0, 88}); }, 88, "0.2"},
+           {"kept", 220, [](TableView&) {}, 220, "0.5"},
+       }) {
+    SCOPED_TRACE(c.name);
+    table->setContentOffset({0, c.before});
+    table->reloadData();
+    rows->asked.clear();
+    rows->reports.clear();
+    int scrolled = 0;
+    const auto id = table->addObserver([&](ScrollView&, ScrollView::Property p) { scrolled += p == ScrollView::Property::ContentOffset; });
+    table->reloadData(c.place);
+    table->removeObserver(id);
+    EXPECT_EQ(table->contentOffset().y, c.offset);
+    EXPECT_EQ(visibleTexts().front(), c.first);
+    EXPECT_EQ(rows->asked, table->indexPathsForVisibleRows()) << "each cell in view made once, none elsewhere";
+    EXPECT_EQ(rows->reports.size(), rows->asked.size()) << "each shown once";
+    EXPECT_EQ(scrolled, c.before != c.offset ? 1 : 0);
+  }
+}
+
 TEST_F(TableFixture, ReloadingRowsAsksOnlyForThoseRows) {
   table->reloadData();
   rows->asked.clear();
