@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/graphics/FontMetrics.h"
+#include "platform/graphics/PixelPool.h"
 
 namespace platform {
 
@@ -275,7 +276,10 @@ void Canvas::strokePolyline(const std::vector<Point>& points, double lineWidth, 
   // the segments that may reach it; the marked pixels are then painted once each.
   const double s = target_.scale();
   const int width = span.x1 - span.x0;
-  std::vector<std::uint8_t> covered(static_cast<std::size_t>(width) * static_cast<std::size_t>(span.y1 - span.y0));
+  // The mask of a chart's line is as large as its picture: its memory is kept for the next one.
+  const std::size_t maskBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(span.y1 - span.y0);
+  auto covered = PixelPool::shared().take(maskBytes);
+  covered.resize(maskBytes);
   for (const auto& [a, b] : segments) {
     const Rect box = boundsOf({a, b}, half);
     const auto own = pixelSpan(box);
@@ -298,6 +302,7 @@ void Canvas::strokePolyline(const std::vector<Point>& points, double lineWidth, 
       if (row[px - span.x0] && !clipped((px + 0.5) / s, (py + 0.5) / s)) blend(target_.pixelBytes(px, py), color);
     }
   }
+  PixelPool::shared().give(std::move(covered));
 }
 
 void Canvas::fillPolygon(const std::vector<Point>& points, Color color) {
