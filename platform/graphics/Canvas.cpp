@@ -1,6 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -187,6 +188,27 @@ void Canvas::strokeRoundedRect(const Rect& rect, double radius, double lineWidth
 
 void Canvas::drawImage(const Image& image, const Rect& rect) {
   if (image.isEmpty() || rect.isEmpty()) return;
+  // Text blends the same few edge pixels of its glyphs over the same background again and again.
+  // A blend depends only on the two pixels, the group alpha and the mode, so recent ones are kept.
+  struct Blended {
+    std::uint32_t source = 0, under = 0, out = 0;
+    double alpha = -1;
+    BlendMode mode = BlendMode::Normal;
+  };
+  thread_local std::array<Blended, 1024> remembered;
+  auto blendRemembered = [this](std::uint8_t* d, const std::uint8_t* p) {
+    std::uint32_t source, under;
+    std::memcpy(&source, p, 4);
+    std::memcpy(&under, d, 4);
+    Blended& slot = remembered[((source * 0x9E3779B1u) ^ (under * 0x85EBCA77u)) >> 22];
+    if (slot.source == source && slot.under == under && slot.alpha == state_.alpha && slot.mode == state_.blend) {
+      std::memcpy(d, &slot.out, 4);
+      return;
+    }
+    blend(d, Color{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0});
+    slot = {source, under, 0, state_.alpha, state_.blend};
+    std::memcpy(&slot.out, d, 4);
+  };
   const double s = target_.scale();
   const auto span = pixelSpan(rect);
   // Nearest source column and row of each target pixel, sampled at its centre; the pixels inside
@@ -226,7 +248,7 @@ void Canvas::drawImage(const Image& image, const Rect& rect) {
       if (copyOpaque && p[3] == 255) {
         std::memcpy(d, p, 4);
       } else {
-        blend(d, Color{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0});
+        blendRemembered(d, p);
         copied = false;
       }
     }
