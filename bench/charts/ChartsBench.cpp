@@ -256,9 +256,14 @@ std::shared_ptr<Image> drawDirect(const LineSetup& setup) {
     }
     for (const auto& [text, frame] : yLabels) d.rect(Rect(plot.minX(), std::floor(frame.midY()), plot.width(), 0.5), setup.separator);
     const double column = plot.width() / columns;
-    for (std::size_t i = 0; i < setup.xLabels.size(); ++i)
-      d.text(setup.xLabels[i], Rect(xOf(i) - column * 0.5, plot.maxY() + 2, column, platform::LineChartView::kXLabelHeight - 2),
-             platform::LineChartView::kLabelFontSize, setup.labelColor, 1);
+    for (std::size_t i = 0; i < setup.xLabels.size(); ++i) {
+      // A date wider than its column is drawn smaller, its size rounded down to a hundredth of a point.
+      double size = platform::LineChartView::kLabelFontSize;
+      const double wide = platform::FontMetrics::width(setup.xLabels[i], platform::Font::system(size));
+      if (wide > column && wide > 0) size = std::floor(size * std::max(0.5, column / wide) * 100) / 100;
+      d.text(setup.xLabels[i], Rect(xOf(i) - column * 0.5, plot.maxY() + 2, column, platform::LineChartView::kXLabelHeight - 2), size,
+             setup.labelColor, 1);
+    }
     for (const auto& [text, frame] : yLabels) d.text(text, frame, platform::LineChartView::kLabelFontSize, setup.labelColor, 2);
   }
   for (const auto& s : setup.series) {

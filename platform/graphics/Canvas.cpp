@@ -1,11 +1,13 @@
 #include "platform/graphics/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
 #include "platform/graphics/FontMetrics.h"
+#include "platform/graphics/PixelPool.h"
 
 namespace platform {
 
@@ -186,6 +188,27 @@ void Canvas::strokeRoundedRect(const Rect& rect, double radius, double lineWidth
 
 void Canvas::drawImage(const Image& image, const Rect& rect) {
   if (image.isEmpty() || rect.isEmpty()) return;
+  // Text blends the same few edge pixels of its glyphs over the same background again and again.
+  // A blend depends only on the two pixels, the group alpha and the mode, so recent ones are kept.
+  struct Blended {
+    std::uint32_t source = 0, under = 0, out = 0;
+    double alpha = -1;
+    BlendMode mode = BlendMode::Normal;
+  };
+  thread_local std::array<Blended, 1024> remembered;
+  auto blendRemembered = [this](std::uint8_t* d, const std::uint8_t* p) {
+    std::uint32_t source, under;
+    std::memcpy(&source, p, 4);
+    std::memcpy(&under, d, 4);
+    Blended& slot = remembered[((source * 0x9E3779B1u) ^ (under * 0x85EBCA77u)) >> 22];
+    if (slot.source == source && slot.under == under && slot.alpha == state_.alpha && slot.mode == state_.blend) {
+      std::memcpy(d, &slot.out, 4);
+      return;
+    }
+    blend(d, Color{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0});
+    slot = {source, under, 0, state_.alpha, state_.blend};
+    std::memcpy(&slot.out, d, 4);
+  };
   const double s = target_.scale();
   const auto span = pixelSpan(rect);
   // Nearest source column and row of each target pixel, sampled at its centre; the pixels inside
@@ -225,7 +248,7 @@ void Canvas::drawImage(const Image& image, const Rect& rect) {
       if (copyOpaque && p[3] == 255) {
         std::memcpy(d, p, 4);
       } else {
-        blend(d, Color{p[0] / 255.0, p[1] / 255.0, p[2] / 255.0, p[3] / 255.0});
+        blendRemembered(d, p);
         copied = false;
       }
     }
@@ -275,7 +298,10 @@ void Canvas::strokePolyline(const std::vector<Point>& points, double lineWidth, 
   // the segments that may reach it; the marked pixels are then painted once each.
   const double s = target_.scale();
   const int width = span.x1 - span.x0;
-  std::vector<std::uint8_t> covered(static_cast<std::size_t>(width) * static_cast<std::size_t>(span.y1 - span.y0));
+  // The mask of a chart's line is as large as its picture: its memory is kept for the next one.
+  const std::size_t maskBytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(span.y1 - span.y0);
+  auto covered = PixelPool::shared().take(maskBytes);
+  covered.resize(maskBytes);
   for (const auto& [a, b] : segments) {
     const Rect box = boundsOf({a, b}, half);
     const auto own = pixelSpan(box);
@@ -298,6 +324,7 @@ void Canvas::strokePolyline(const std::vector<Point>& points, double lineWidth, 
       if (row[px - span.x0] && !clipped((px + 0.5) / s, (py + 0.5) / s)) blend(target_.pixelBytes(px, py), color);
     }
   }
+  PixelPool::shared().give(std::move(covered));
 }
 
 void Canvas::fillPolygon(const std::vector<Point>& points, Color color) {

@@ -3,16 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/PixelPool.h"
+
 namespace platform {
 
 Image::Image(int pixelWidth, int pixelHeight, double scale, Color fill)
     : width_(std::clamp(pixelWidth, 0, kMaxSide)), height_(std::clamp(pixelHeight, 0, kMaxSide)), scale_(scale > 0 ? scale : 1) {
-  pixels_.resize(static_cast<std::size_t>(width_) * height_ * 4);
+  const std::size_t bytes = static_cast<std::size_t>(width_) * height_ * 4;
+  pixels_ = PixelPool::shared().take(bytes);
+  pixels_.resize(bytes);
   const std::uint8_t px[4] = {fill.red8(), fill.green8(), fill.blue8(), fill.alpha8()};
   // The resize has already written zeros.
   if ((px[0] | px[1] | px[2] | px[3]) == 0) return;
   for (std::size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.begin() + static_cast<long>(i));
 }
+
+Image::Image(const Image& other)
+    : width_(other.width_), height_(other.height_), scale_(other.scale_), pixels_(PixelPool::shared().take(other.pixels_.size())),
+      name_(other.name_) {
+  pixels_.assign(other.pixels_.begin(), other.pixels_.end());
+}
+
+Image& Image::operator=(const Image& other) {
+  if (this != &other) *this = Image(other);
+  return *this;
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+  if (this == &other) return *this;
+  PixelPool::shared().give(std::move(pixels_));
+  width_ = other.width_;
+  height_ = other.height_;
+  scale_ = other.scale_;
+  pixels_ = std::move(other.pixels_);
+  name_ = std::move(other.name_);
+  return *this;
+}
+
+Image::~Image() { PixelPool::shared().give(std::move(pixels_)); }
 
 int Image::pixelsFor(double points, double scale) {
   const double px = std::ceil(points * (scale > 0 ? scale : 1));

@@ -19,6 +19,12 @@ class Image {
  public:
   Image() = default;
   Image(int pixelWidth, int pixelHeight, double scale = 1, Color fill = Color::clear());
+  // Pixel memory comes from and goes back to the pixel pool (PixelPool.h).
+  Image(const Image& other);
+  Image(Image&& other) noexcept = default;
+  Image& operator=(const Image& other);
+  Image& operator=(Image&& other) noexcept;
+  ~Image();
 
   // Sides are kept within this many pixels, whatever size is asked for.
   static constexpr int kMaxSide = 16384;

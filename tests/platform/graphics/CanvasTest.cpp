@@ -258,3 +258,34 @@ TEST(CanvasTest, PathsWithoutAShapeOrWithRunawayPointsDrawNothing) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) ASSERT_EQ(img.pixel(x, y).alpha8(), 0) << x << "," << y;
 }
+
+TEST(CanvasTest, AnImagePixelBlendsByTheGroupAlphaAndModeWhateverWasDrawnBefore) {
+  Image source(1, 1);
+  source.setPixel(0, 0, Color::rgb255(200, 40, 10, 0.5));
+  struct Case {
+    double alpha;
+    platform::BlendMode mode;
+  };
+  const std::vector<Case> cases{{1, platform::BlendMode::Normal},
+                                {0.5, platform::BlendMode::Normal},
+                                {1, platform::BlendMode::SourceIn},
+                                {0.5, platform::BlendMode::Copy}};
+  auto drawAll = [&](bool reversed) {
+    std::vector<Color> out(cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+      const std::size_t i = reversed ? cases.size() - 1 - k : k;
+      Image target(1, 1, 1, Color::rgb255(90, 90, 90));
+      Canvas c(target);
+      c.setAlpha(cases[i].alpha);
+      c.setBlendMode(cases[i].mode);
+      c.drawImage(source, Rect(0, 0, 1, 1));
+      out[i] = target.pixel(0, 0);
+    }
+    return out;
+  };
+  const auto forward = drawAll(false), backward = drawAll(true);
+  EXPECT_EQ(forward, backward);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    for (std::size_t j = i + 1; j < cases.size(); ++j) EXPECT_NE(forward[i], forward[j]) << i << " and " << j;
+  }
+}
