@@ -78,6 +78,15 @@ void MZListBindingBase::cleared(bool endMore) {
   if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(false);
 }
 
+void MZListBindingBase::switched(bool empty, bool hasMore) {
+  auto screen = screen_.lock();
+  if (!screen) return;
+  if (!look_.withoutHud) MZViewControllerLoader::dismissInView(screen->view());
+  if (look_.networkActivity) networkActivity(false);
+  stopFooter();
+  shown(empty, hasMore);
+}
+
 void MZListBindingBase::shown(bool empty, bool hasMore) {
   auto screen = screen_.lock();
   auto table = table_.lock();

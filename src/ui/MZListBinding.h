@@ -138,6 +138,8 @@ class MZListBindingBase {
   void cleared(bool endMore);
   // The empty placeholder alone, where the look puts it.
   void showEmpty();
+  // Another list took the table: the waiting of the one shown before ends, then as `shown`.
+  void switched(bool empty, bool hasMore);
   bool screenAlive() const { return !screen_.expired(); }
 
  private:
@@ -178,11 +180,9 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
       if (auto held = weakScreen.lock()) std::invoke(fill, *held, rows);
     };
     binding->pageSize_ = pageSize;
-    binding->loader_ = Loader::make(std::move(source));
+    binding->addList(std::move(source));
+    binding->loader_ = binding->lists_.front();
     std::weak_ptr<MZListBinding> weak = binding;
-    binding->loader_->setOnChange([weak](const std::optional<platform::Error>& failure) {
-      if (auto held = weak.lock()) held->changed(failure);
-    });
     if (paged) {
       binding->addFooter([weak] {
         if (auto held = weak.lock()) held->loadMore();
@@ -213,6 +213,33 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     if (!loader_->canLoadMore()) return stopFooter();
     if (look().waitingOnMore) showWaiting(false);
     loader_->loadMore();
+  }
+  // A further list on the same table and terms (a search beside the whole list), keeping its own
+  // pages. One binding per table: a second binding would share the first one's footer.
+  void addList(Source source) {
+    auto list = Loader::make(std::move(source));
+    std::weak_ptr<MZListBinding> weak = this->weak_from_this();
+    list->setOnChange([weak, changedList = list.get()](const std::optional<platform::Error>& failure) {
+      // Only the list shown speaks to the table; the other keeps its pages for its return.
+      if (auto held = weak.lock(); held && held->loader_.get() == changedList) held->changed(failure);
+    });
+    lists_.push_back(std::move(list));
+  }
+  // List `index` (0: the one bound first) takes the table with the rows it kept, asking nothing;
+  // load, refresh, search and the footer follow it from now on.
+  void show(std::size_t index) {
+    const auto& next = lists_.at(index);
+    if (next == loader_) return;
+    loader_ = next;
+    shownState_ = loader_->state();
+    generation_ = loader_->generation();
+    if (!screenAlive()) return;
+    const bool waiting = loader_->generation() > 0 && (shownState_ == MZListState::Loading ||
+                                                       shownState_ == MZListState::Refreshing ||
+                                                       shownState_ == MZListState::LoadingMore);
+    fill();
+    switched(shownState_ == MZListState::Empty, loader_->canLoadMore());
+    if (waiting) showWaiting(loader_->items().empty());
   }
   // What a source answers for a reply that carried no list and no error: the loader keeps its
   // items and page, and the screen stays as it is, without a toast.
@@ -263,6 +290,8 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     fill_(loader_->rows());
   }
 
+  std::vector<std::shared_ptr<Loader>> lists_;
+  // The list the table shows.
   std::shared_ptr<Loader> loader_;
   bool filled_ = false;
   std::uint64_t generation_ = 0;

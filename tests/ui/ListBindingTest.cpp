@@ -60,10 +60,16 @@ class NumbersScreen : public platform::ViewController {
     });
     table->setDataSource(rows);
     view()->addSubview(table);
+    auto self = std::static_pointer_cast<NumbersScreen>(shared_from_this());
+    list = List::bind(self, table, numbers(server_), &NumbersScreen::showRows, look_);
+    if (searchServer) list->addList(numbers(*searchServer));
+    list->load();
+  }
+  List::Source numbers(Server& from) const {
     List::Source source;
     source.pageSize = 5;
     source.paged = paged_;
-    Server* server = &server_;
+    Server* server = &from;
     source.fetch = [server](const MZListRequest& request, platform::Completion<List::Reply> done) {
       server->pagesAsked.push_back(request.page);
       server->pending.push_back(std::move(done));
@@ -73,15 +79,15 @@ class NumbersScreen : public platform::ViewController {
         server->storedReads.push_back(std::move(done));
       };
     }
-    auto self = std::static_pointer_cast<NumbersScreen>(shared_from_this());
-    list = List::bind(self, table, std::move(source), &NumbersScreen::showRows, look_);
-    list->load();
+    return source;
   }
   void showRows(const std::vector<int>& numbers) { rows->setListItems(numbers); }
 
   std::shared_ptr<platform::TableView> table;
   std::shared_ptr<ArrayDataSource<int>> rows;
   std::shared_ptr<List> list;
+  // Set before the screen loads: a second list, a search, shares the table.
+  Server* searchServer = nullptr;
 
  private:
   Server& server_;
@@ -390,6 +396,56 @@ TEST_F(ListBindingTest, ASearchTakesTheRowsAwayWhileItsFirstPageIsAsked) {
   mztest::settle();
   EXPECT_EQ(screen->table->numberOfRows(0), 2);
   EXPECT_FALSE(hudShown());
+}
+
+// A search beside the whole list on one table: the footer asks the pages of the list shown, and
+// going back shows the pages kept without asking again.
+TEST_F(ListBindingTest, ASecondListTakesTheTableAndTheFooterAndGivesThemBack) {
+  Server search;
+  auto screen = std::make_shared<NumbersScreen>(server, MZListLook{});
+  screen->searchServer = &search;
+  window = mztest::ui::showInWindow(screen);
+  mztest::settle();
+  auto pull = [&] {
+    triggerInfiniteScrollingForPosition(*screen->table, TrelInfiniteScrollingPositionBottom);
+    mztest::settle();
+  };
+  server.answer(5);
+  mztest::settle();
+  pull();
+  server.answer(5);
+  mztest::settle();
+
+  screen->list->show(1);
+  screen->list->search("x");
+  EXPECT_EQ(screen->table->numberOfRows(0), 0);
+  EXPECT_TRUE(hudShown());
+  search.answer(5);
+  mztest::settle();
+  ASSERT_TRUE(footer(*screen)->enabled());
+  pull();
+  EXPECT_EQ(search.pagesAsked, (std::vector<std::size_t>{1, 2})) << "the search's next page";
+  EXPECT_EQ(server.pagesAsked, (std::vector<std::size_t>{1, 2}));
+
+  screen->list->show(0);  // cancelled while the search's page 2 is on its way
+  EXPECT_EQ(screen->table->numberOfRows(0), 10) << "the kept pages";
+  EXPECT_TRUE(server.pending.empty()) << "asked nothing";
+  EXPECT_FALSE(hudShown());
+  EXPECT_TRUE(footer(*screen)->enabled());
+  search.answer(2);
+  mztest::settle();
+  EXPECT_EQ(screen->table->numberOfRows(0), 10) << "the hidden list's answer leaves the table alone";
+
+  screen->list->show(1);
+  EXPECT_EQ(screen->table->numberOfRows(0), 7);
+  EXPECT_FALSE(footer(*screen)->enabled()) << "the search's last page was short";
+  EXPECT_TRUE(search.pending.empty());
+  screen->list->show(0);
+  pull();
+  EXPECT_EQ(server.pagesAsked, (std::vector<std::size_t>{1, 2, 3}));
+  server.answer(0);
+  mztest::settle();
+  allToasts();
 }
 
 TEST_F(ListBindingTest, TheLookCanWaitUnderTheHUDForLaterPagesToo) {

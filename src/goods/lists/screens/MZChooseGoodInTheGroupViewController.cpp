@@ -11,7 +11,6 @@
 #include "service/MZService.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 constexpr const char* kEditFailed = "编辑商品失败";
@@ -43,15 +42,14 @@ std::shared_ptr<MZChooseGoodInTheGroupViewController> MZChooseGoodInTheGroupView
   return screen;
 }
 
-std::shared_ptr<MZChooseGoodInTheGroupViewController::Loader> MZChooseGoodInTheGroupViewController::makeLoader(
-    std::int32_t& total) {
+MZChooseGoodInTheGroupViewController::List::Source MZChooseGoodInTheGroupViewController::goodsSource(std::int32_t& total) {
   std::weak_ptr<MZChooseGoodInTheGroupViewController> weak =
       std::static_pointer_cast<MZChooseGoodInTheGroupViewController>(shared_from_this());
   auto* held = &total;
-  Loader::Source source;
+  List::Source source;
   // More follows while the pages taken cover less than the total of the latest reply.
   auto pages = std::make_shared<std::size_t>(0);
-  source.fetch = [weak, held, pages](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
+  source.fetch = [weak, held, pages](const MZListRequest& request, platform::Completion<List::Reply> done) {
     MZProductService::getProductsByQueryString(
         request.keyword, request.page, request.pageSize,
         {[weak, held, pages, page = request.page, done = std::move(done)](platform::Result<MZProductResponse> reply) mutable {
@@ -67,17 +65,11 @@ std::shared_ptr<MZChooseGoodInTheGroupViewController::Loader> MZChooseGoodInTheG
   source.hasMoreAfter = [held, pages](std::size_t, std::size_t) {
     return static_cast<std::int64_t>(*pages * Loader::kPageSize) < *held;
   };
-  source.answered = [](const MZListRequest&, std::span<const MZProductModel>, const std::optional<platform::Error>&) {
-    MZViewControllerLoader::dismiss();
-  };
-  auto loader = Loader::make(std::move(source));
-  std::weak_ptr<Loader> weakLoader = loader;
-  loader->setOnChange([weak, weakLoader](const std::optional<platform::Error>& failure) {
+  source.answered = [weak](const MZListRequest& request, std::span<const MZProductModel>, const std::optional<platform::Error>&) {
     auto self = weak.lock();
-    auto list = weakLoader.lock();
-    if (self && list) self->listChanged(*list, failure);
-  });
-  return loader;
+    if (self && request.page == 1) self->refreshControl_->endRefreshing();
+  };
+  return source;
 }
 
 void MZChooseGoodInTheGroupViewController::loadView() {
@@ -116,63 +108,28 @@ void MZChooseGoodInTheGroupViewController::viewDidLoad() {
     if (auto held = weak.lock()) held->refresh();
   });
   tableView_->setRefreshControl(refreshControl_);
-  addInfiniteScrollingWithActionHandler(
-      *tableView_,
-      [weak] {
-        if (auto held = weak.lock()) held->loadMore();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  if (auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom))
-    control->setEnabled(false);
-  normal_ = makeLoader(normalTotal_);
-  search_ = makeLoader(searchTotal_);
+  list_ = List::bind(self, tableView_, goodsSource(normalTotal_), &MZChooseGoodInTheGroupViewController::showGoods,
+                     MZListLook().empty("商品哦～", "没有任何").inTable().noMore("").waitOnMore());
+  list_->addList(goodsSource(searchTotal_));
   refresh();
 }
 
-void MZChooseGoodInTheGroupViewController::refresh() {
-  MZViewControllerLoader::showBaseLoadingWithSuperView(tableView_);
-  (searchMode_ ? search_ : normal_)->refresh();
-}
+void MZChooseGoodInTheGroupViewController::refresh() { list_->refresh(); }
 
-void MZChooseGoodInTheGroupViewController::loadMore() {
-  auto& list = searchMode_ ? search_ : normal_;
-  if (!list->hasMore()) return;
-  MZViewControllerLoader::showBaseLoadingWithSuperView(tableView_);
-  list->loadMore();
-}
+void MZChooseGoodInTheGroupViewController::loadMore() { list_->loadMore(); }
 
 void MZChooseGoodInTheGroupViewController::search(const std::string& text) {
   searchMode_ = true;
   searchBar_->textField()->resignFirstResponder();
-  MZViewControllerLoader::showBaseLoadingWithSuperView(tableView_);
-  search_->search(text);
+  list_->show(1);
+  list_->search(text);
 }
 
 void MZChooseGoodInTheGroupViewController::cancelSearch() {
-  if (search_->items().empty()) MZViewControllerLoader::removeEmptyIndicatorFromView(tableView_);
   searchMode_ = false;
   searchBar_->setText("");
   searchBar_->textField()->resignFirstResponder();
-  listChanged(*normal_, std::nullopt);
-}
-
-void MZChooseGoodInTheGroupViewController::listChanged(const Loader& list, const std::optional<platform::Error>& failure) {
-  if (&list != &shownList()) return;
-  if (list.state() != MZListState::Loading && list.state() != MZListState::Refreshing) refreshControl_->endRefreshing();
-  auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom);
-  if (control) control->stopAnimating();
-  if (failure) {
-    MZService::showNotificationwithError(*failure);
-    return;
-  }
-  if (list.state() == MZListState::Loading || list.state() == MZListState::LoadingMore) return;
-  if (control) control->setEnabled(list.hasMore());
-  if (list.state() == MZListState::Empty) {
-    MZViewControllerLoader::addEmptyIndicatorIn(tableView_, "商品哦～", "没有任何");
-  } else {
-    MZViewControllerLoader::removeEmptyIndicatorFromView(tableView_);
-  }
-  tableView_->reloadData();
+  list_->show(0);
 }
 
 bool MZChooseGoodInTheGroupViewController::belongs(const MZProductModel& item) const {
@@ -187,14 +144,14 @@ bool MZChooseGoodInTheGroupViewController::isTicked(const MZProductModel& item) 
 std::shared_ptr<platform::TableViewCell> MZChooseGoodInTheGroupViewController::cellForRow(platform::TableView& table,
                                                                                           platform::IndexPath indexPath) {
   auto cell = std::static_pointer_cast<MZGoodCell>(table.dequeueReusableCell(MZGoodCell::kIdentifier, indexPath));
-  const auto& item = shownList().items()[static_cast<std::size_t>(indexPath.row)];
+  const auto& item = goods_[static_cast<std::size_t>(indexPath.row)];
   cell->setEditing(true, false);
   cell->fill(item, isTicked(item));
   return cell;
 }
 
 void MZChooseGoodInTheGroupViewController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
-  const auto& item = shownList().items()[static_cast<std::size_t>(indexPath.row)];
+  const auto& item = goods_[static_cast<std::size_t>(indexPath.row)];
   const bool wasTicked = isTicked(item);
   if (belongs(item)) {
     wasTicked ? remove_.add(item.num_iid) : remove_.remove(item.num_iid);

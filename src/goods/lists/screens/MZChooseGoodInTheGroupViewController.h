@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "goods/lists/MZProductModel.h"
 #include "goods/lists/screens/MZGroupGoodsScreens.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "ui/MZListLoader.h"
+#include "ui/MZListBinding.h"
 
 class MZFinishChangeGoodBarItem;
 
@@ -55,7 +56,8 @@ class MZChooseGoodInTheGroupViewController : public platform::ViewController,
                                              public platform::SearchBarDelegate,
                                              public MZFinishChangeGoodBarItemDelegate {
  public:
-  using Loader = MZListLoader<MZProductModel>;
+  using List = MZListBinding<MZProductModel>;
+  using Loader = List::Loader;
   static constexpr const char* kTitle = "选择商品";
 
   static std::shared_ptr<MZChooseGoodInTheGroupViewController> make(std::int64_t groupID,
@@ -63,7 +65,7 @@ class MZChooseGoodInTheGroupViewController : public platform::ViewController,
                                                                     std::function<void()> changeGoodBlock);
 
   bool searchMode() const { return searchMode_; }
-  const Loader& shownList() const { return searchMode_ ? *search_ : *normal_; }
+  const Loader& shownList() const { return *list_->loader(); }
   bool isTicked(const MZProductModel& item) const;
   const MZGoodsSelection& addGoods() const { return add_; }
   const MZGoodsSelection& removeGoods() const { return remove_; }
@@ -80,7 +82,7 @@ class MZChooseGoodInTheGroupViewController : public platform::ViewController,
   void loadView() override;
   void viewDidLoad() override;
 
-  long numberOfRows(platform::TableView&, long) override { return static_cast<long>(shownList().items().size()); }
+  long numberOfRows(platform::TableView&, long) override { return static_cast<long>(goods_.size()); }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return 110.0; }
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
@@ -95,8 +97,9 @@ class MZChooseGoodInTheGroupViewController : public platform::ViewController,
   void finishChangeBarItemClickedWithCount(std::size_t count) override;
 
  private:
-  std::shared_ptr<Loader> makeLoader(std::int32_t& total);
-  void listChanged(const Loader& list, const std::optional<platform::Error>& failure);
+  // The whole list and the search: the same request, each with the total of its latest reply.
+  List::Source goodsSource(std::int32_t& total);
+  void showGoods(const std::vector<MZProductModel>& goods) { goods_ = goods; }
   bool belongs(const MZProductModel& item) const;
   void sendRemovals();
   void close();
@@ -107,8 +110,9 @@ class MZChooseGoodInTheGroupViewController : public platform::ViewController,
   bool searchMode_ = false;
   std::int32_t normalTotal_ = 0;
   std::int32_t searchTotal_ = 0;
-  std::shared_ptr<Loader> normal_;
-  std::shared_ptr<Loader> search_;
+  // List 0 is the whole list, 1 the search; the whole list keeps its pages for the search's cancel.
+  std::shared_ptr<List> list_;
+  std::vector<MZProductModel> goods_;
   MZGoodsSelection add_;
   MZGoodsSelection remove_;
   std::shared_ptr<platform::TableView> tableView_;

@@ -9,6 +9,7 @@
 #include "platform/ui/RefreshControl.h"
 #include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
+#include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
@@ -203,6 +204,54 @@ TEST_F(GroupChooser, PagesFollowTheTotalOfEachList) {
   EXPECT_EQ(http->requests().back().parameters().at("page_no"), "2");
   EXPECT_EQ(chooser->shownList().items().size(), 25u);
   EXPECT_FALSE(canLoadMore());
+}
+
+// The search shows in the same table: a pull asks the search's next page, and cancelling it shows
+// the pages of the whole list again without asking for them.
+TEST_F(GroupChooser, CancellingTheSearchShowsTheKeptPagesWithoutARequest) {
+  http->on("POST", items()).once().json(goodsPage(1, 20, 45));
+  http->on("POST", items()).once().json(goodsPage(21, 20, 45));
+  http->on("POST", items()).once().json(goodsPage(101, 20, 25));
+  http->on("POST", items()).once().json(goodsPage(121, 5, 25));
+  http->on("POST", items()).once().json(goodsPage(1, 0, 0));
+  http->on("POST", items()).once().json(goodsPage(41, 5, 45));
+  open(0);
+  loadMore();
+  auto& table = *chooser->normalTableView();
+  auto searchFor = [&](const char* text) {
+    chooser->searchBar()->setText(text);
+    chooser->searchBarSearchButtonClicked(*chooser->searchBar());
+    mztest::settle();
+  };
+  auto cancel = [&] {
+    const auto asked = http->requests().size();
+    chooser->searchBarCancelButtonClicked(*chooser->searchBar());
+    mztest::settle();
+    EXPECT_EQ(http->requests().size(), asked) << "the kept pages ask nothing";
+    EXPECT_EQ(table.numberOfRows(0), 40);
+    EXPECT_TRUE(canLoadMore());
+  };
+
+  searchFor("x");
+  ASSERT_TRUE(canLoadMore());
+  loadMore();
+  const auto sent = http->requests().back().parameters();
+  EXPECT_EQ(sent.at("q"), "x");
+  EXPECT_EQ(sent.at("page_no"), "2");
+  EXPECT_EQ(table.numberOfRows(0), 25);
+  EXPECT_FALSE(canLoadMore());
+  cancel();
+
+  searchFor("none");
+  EXPECT_EQ(table.numberOfRows(0), 0);
+  EXPECT_EQ(MZViewControllerLoader::sharedInstance().emptyIndicator()->superview(), chooser->normalTableView());
+  cancel();
+  EXPECT_EQ(MZViewControllerLoader::sharedInstance().emptyIndicator()->superview(), nullptr);
+
+  loadMore();
+  EXPECT_EQ(http->requests().back().parameters().count("q"), 0u);
+  EXPECT_EQ(http->requests().back().parameters().at("page_no"), "3");
+  EXPECT_EQ(table.numberOfRows(0), 45);
 }
 
 // The group's goods screen opens the chooser from its bottom bar and reloads after each change.
