@@ -20,8 +20,8 @@
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServerConfig.h"
-#include "service/MZService.h"
 #include "service/PLCompletionStep.h"
 #include "service/PLServiceError.h"
 
@@ -467,8 +467,9 @@ void MZKeyChainController::updatePermission() {
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
   MZPermissionService::getPermissionWithBlock({[weakSelf](platform::Result<MZPermission> permission) {
                                                  if (!permission) {
-                                                   MZService::showNotificationwithError(
-                                                       permission.error(), std::string(PLServiceError::kServerRequestErrorText));
+                                                   MZErrorToast::show(
+                                                       permission.error(),
+                                                       std::string(PLServiceError::kServerRequestErrorText));
                                                    return;
                                                  }
                                                  if (auto self = weakSelf.lock()) self->permission = *permission;

@@ -12,7 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
@@ -254,8 +254,7 @@ void MZBrochureEditViewController::saveBtnAction() {
   PLResultCompletion<MZBrochureModel> done{[me, adding](platform::Result<MZBrochureModel> brochure) {
                                              MZViewControllerLoader::dismiss();
                                              if (!brochure)
-                                               return MZService::showNotificationwithError(brochure.error(),
-                                                                                           std::string(kDefaultError));
+                                               return MZErrorToast::show(brochure.error(), std::string(kDefaultError));
                                              if (brochure->brochureID <= 0)
                                                return MZNotificationManager::showNotificationwith(
                                                    adding ? "宣传册添加失败！" : "宣传册保存失败！");
@@ -297,8 +296,7 @@ void MZBrochureEditViewController::deleteBtnAction() {
     MZBrochureService::deleteBrochureWithModel(
         *self->model, {[self](platform::Result<bool> success) {
                          MZViewControllerLoader::dismiss();
-                         if (!success)
-                           return MZService::showNotificationwithError(success.error(), std::string(kDefaultError));
+                         if (!success) return MZErrorToast::show(success.error(), std::string(kDefaultError));
                          if (!*success) return MZNotificationManager::showNotificationwith("宣传册删除失败！");
                          self->deleted();
                        },

@@ -5,7 +5,7 @@
 #include "brochures/MZBrochureSharing.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebView.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -93,8 +93,7 @@ void MZBrochurePreviewController::deleteAction() {
         *self->brochure, {[weak](platform::Result<bool> success) {
                             MZViewControllerLoader::dismiss();
                             auto self = weak.lock();
-                            if (!success)
-                              return MZService::showNotificationwithError(success.error(), std::string("服务器请求错误"));
+                            if (!success) return MZErrorToast::show(success.error(), std::string("服务器请求错误"));
                             if (!*success) return MZNotificationManager::showNotificationwith("宣传册删除失败！");
                             MZNotificationManager::showNotificationwith("删除成功");
                             if (self && self->navigationController()) self->navigationController()->popViewController(true);

@@ -3,7 +3,7 @@
 #include "brochures/MZBrochurePictures.h"
 #include "brochures/MZBrochureService.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -49,7 +49,7 @@ void MZBrochureProductTemplateController::initCollectionData() {
          }
          // A stored reply that does not map shows nothing new; a failed server call keeps the list.
          if (origin == PLReplyOrigin::Server) {
-           MZService::showNotificationwithError(templates.error(), std::string("服务器请求错误"));
+           MZErrorToast::show(templates.error(), std::string("服务器请求错误"));
          }
        },
        "brochure templates"});

@@ -10,7 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZViewControllerLoader.h"
@@ -81,7 +81,7 @@ void MZAutoVerifyCardViewController::scanViewScanResult(MZScanViewController&, c
                   MZViewControllerLoader::dismiss();
                   auto self = weak.lock();
                   if (!page) {
-                    MZService::showNotificationwithError(page.error(), PLServiceError::kServerRequestErrorText);
+                    MZErrorToast::show(page.error(), PLServiceError::kServerRequestErrorText);
                     if (self && self->scanVC) self->scanVC->startRunning();
                     return;
                   }
@@ -89,7 +89,7 @@ void MZAutoVerifyCardViewController::scanViewScanResult(MZScanViewController&, c
                   if (MZVerifyCardWebController::openVerifiedPage(*self, *page, cleaned, result)) return;
                   // A kind of page this client cannot open: said as a failed call, and the next
                   // code can be read at once.
-                  MZService::showNotificationwithError(std::nullopt, PLServiceError::kServerRequestErrorText);
+                  MZErrorToast::show(std::nullopt, PLServiceError::kServerRequestErrorText);
                   if (self->scanVC) self->scanVC->startRunning();
                 },
                 "code verification"});

@@ -11,7 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 
@@ -55,7 +55,7 @@ void MZCardBGController::getColorsFromServer() {
            return;
          }
          if (!weak.lock()) return;
-         if (!reply) return MZService::showNotificationwithError(reply.error(), std::string("服务器请求错误"));
+         if (!reply) return MZErrorToast::show(reply.error(), std::string("服务器请求错误"));
          take(*reply);
        },
        "card background colours"});

@@ -10,7 +10,7 @@
 #include "customers/MZContactService.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -122,7 +122,7 @@ void MZCardLogDetailController::loadFanInfo() {
       {[weak](platform::Result<std::optional<MZCardFansInfo>> info) {
          MZViewControllerLoader::dismiss();
          if (!info) {
-           return MZService::showNotificationwithError(info.error(), std::string("服务器请求错误"));
+           return MZErrorToast::show(info.error(), std::string("服务器请求错误"));
          }
          auto self = weak.lock();
          if (!self || !*info) return;

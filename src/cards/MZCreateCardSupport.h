@@ -14,7 +14,7 @@
 #include "media/MZUploadImageTool.h"
 #include "platform/graphics/Color.h"
 #include "platform/graphics/Image.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 
 // What the card creation host and its steps share: the accent colours, the screen size and the
 // picture upload both the host and an edited step run.
@@ -55,7 +55,7 @@ void uploadPicture(const std::shared_ptr<Screen>& screen, const platform::Image&
         self->uploadImageView = nullptr;
         self->uploadImageTool = nullptr;
         if (error || !*result) {
-          MZService::showNotificationwithError(error, std::string(MZStepBaseController::kServerError));
+          MZErrorToast::show(error, std::string(MZStepBaseController::kServerError));
           return;
         }
         uploaded(*self, *result);

@@ -5,7 +5,7 @@
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -191,7 +191,9 @@ void MZCreateMemberCardController::createMemberCard() {
                                auto self = weak.lock();
                                if (!self) return;
                                MZViewControllerLoader::dismiss();
-                               if (!added) return MZService::showNotificationwithError(added.error(), std::string(MZStepBaseController::kServerError));
+                               if (!added)
+                                 return MZErrorToast::show(added.error(),
+                                                           std::string(MZStepBaseController::kServerError));
                                // Not added and no reason given: the merchant may try again.
                                if (!*added) return;
                                if (self->backBlock) self->backBlock();

@@ -7,7 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -222,7 +222,7 @@ void MZCustomerMemberController::searchStringForResult(const std::string& text) 
          auto self = weak.lock();
          // Only the latest search fills the results.
          if (!self || generation != self->searchGeneration_) return;
-         if (!users) return MZService::showNotificationwithError(users.error(), std::string("服务器请求错误"));
+         if (!users) return MZErrorToast::show(users.error(), std::string("服务器请求错误"));
          if (users->empty()) return MZNotificationManager::showNotificationwith(std::string(kNoMatch));
          self->contactsArrayDataSource->setSearchListItems(std::move(*users));
          self->hideResultLabel();

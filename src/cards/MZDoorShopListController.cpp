@@ -8,7 +8,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -157,7 +157,7 @@ void MZDoorShopListController::searchStringForResult(const std::string& keyword)
                      auto self = weak.lock();
                      if (!self) return;
                      MZViewControllerLoader::dismiss();
-                     if (!stores) return MZService::showNotificationwithError(stores.error(), std::string(kServerError));
+                     if (!stores) return MZErrorToast::show(stores.error(), std::string(kServerError));
                      self->searchItems = std::move(*stores);
                      self->tableView->reloadData();
                      if (self->searchItems.empty()) MZNotificationManager::showNotificationwith(std::string("没有任何结果"));

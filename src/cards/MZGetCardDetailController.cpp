@@ -10,7 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -168,9 +168,7 @@ void MZGetCardDetailController::refundWithType(std::int64_t type, const std::str
       type, amount, buyModel->take_id, {[weak](platform::Result<bool> done) {
                                           MZViewControllerLoader::dismiss();
                                           if (!done || !*done) {
-                                            return MZService::showNotificationwithError(
-                                                done ? std::nullopt : std::optional<platform::Error>(done.error()),
-                                                std::string("退卡失败"));
+                                            return MZErrorToast::show(done, std::string("退卡失败"));
                                           }
                                           MZNotificationManager::showNotificationwith(std::string("退卡成功"));
                                           auto self = weak.lock();

@@ -4,10 +4,10 @@
 #include "cards/MZVerifyCardWebController.h"
 #include "cards/MZVerityCardHttpHelper.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZNotificationManager.h"
@@ -130,12 +130,12 @@ void MZInputVerifyCardViewController::verityBtnClicked() {
   MZVerifyCardService::getInputVerifyPageUrlWithScanCode(
       cleaned, {[weak, cleaned, typed](platform::Result<MZVerifyPageModel> page) {
                   MZViewControllerLoader::dismiss();
-                  if (!page) return MZService::showNotificationwithError(page.error(), PLServiceError::kServerRequestErrorText);
+                  if (!page) return MZErrorToast::show(page.error(), PLServiceError::kServerRequestErrorText);
                   auto self = weak.lock();
                   if (!self) return;
                   if (MZVerifyCardWebController::openVerifiedPage(*self, *page, cleaned, typed)) return;
                   // A kind of page this client cannot open is said as a failed call.
-                  MZService::showNotificationwithError(std::nullopt, PLServiceError::kServerRequestErrorText);
+                  MZErrorToast::show(std::nullopt, PLServiceError::kServerRequestErrorText);
                 },
                 "typed code verification"});
 }

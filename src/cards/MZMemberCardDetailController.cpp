@@ -1,17 +1,17 @@
 #include "cards/MZMemberCardDetailController.h"
 
 #include "account/MZKeyChainController.h"
-#include "cards/MZStepOneController.h"
-#include "cards/MZStepThreeController.h"
-#include "cards/MZStepTwoController.h"
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
+#include "cards/MZStepOneController.h"
+#include "cards/MZStepThreeController.h"
+#include "cards/MZStepTwoController.h"
 #include "platform/foundation/Hook.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZSimpleDataManager.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZNotificationManager.h"
@@ -223,7 +223,7 @@ void MZMemberCardDetailController::deleteCard() {
   MZMemberCardService::deleteMemberCardWithCardId(
       memberCard->membercard_id, {[weak](platform::Result<bool> deleted) {
                                     MZViewControllerLoader::dismiss();
-                                    if (!deleted) return MZService::showNotificationwithError(deleted.error(), std::string(kServerError));
+                                    if (!deleted) return MZErrorToast::show(deleted.error(), std::string(kServerError));
                                     auto self = weak.lock();
                                     if (!self || !*deleted) return;
                                     if (self->updateBlock) return self->updateBlock();
@@ -244,7 +244,7 @@ void MZMemberCardDetailController::listingCard(bool list) {
       memberCard->membercard_id, list ? 1 : 2,
       {[weak, list](platform::Result<bool> done) {
          MZViewControllerLoader::dismiss();
-         if (!done) return MZService::showNotificationwithError(done.error(), std::string(kServerError));
+         if (!done) return MZErrorToast::show(done.error(), std::string(kServerError));
          auto self = weak.lock();
          if (!self || !*done) return;
          if (self->updateBlock) return self->updateBlock();

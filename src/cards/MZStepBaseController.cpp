@@ -7,7 +7,7 @@
 #include "media/UIImage+MZVAddition.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -159,7 +159,7 @@ void MZStepBaseController::updateActionIfNeedUploadImage(bool needUploadImage) {
         auto self = weak.lock();
         if (!self) return;
         MZViewControllerLoader::dismiss();
-        if (!saved) return MZService::showNotificationwithError(saved.error(), std::string(kServerError));
+        if (!saved) return MZErrorToast::show(saved.error(), std::string(kServerError));
         // A refused update saved nothing: the merchant keeps what was entered and may try again.
         if (!*saved) return MZNotificationManager::showNotificationwith(std::string(kNotSaved));
         // The picture is on the server now; the card carries its address from here on.

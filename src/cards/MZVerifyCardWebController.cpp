@@ -6,7 +6,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -76,7 +76,7 @@ void MZVerifyCardWebController::pSureUse() {
   MZVerifyCardService::getSureUsedWithScanCode(
       scanResult, {[weak](platform::Result<bool> used) {
                      MZViewControllerLoader::dismiss();
-                     if (!used) return MZService::showNotificationwithError(used.error(), PLServiceError::kServerRequestErrorText);
+                     if (!used) return MZErrorToast::show(used.error(), PLServiceError::kServerRequestErrorText);
                      // A code the platform did not use is no success: the page stays for another try.
                      if (!*used) return MZNotificationManager::showNotificationwith(kNotUsedText);
                      auto self = weak.lock();

@@ -21,8 +21,8 @@
 #include "platform/foundation/Singletons.h"
 #include "platform/store/FetchRequest.h"
 #include "service/CoreDataManager.h"
+#include "service/MZErrorToast.h"
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZService.h"
 #include "service/MZServiceEnvironment.h"
 #include "service/PLServiceError.h"
 
@@ -207,7 +207,7 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
   if (isOpen) {
     MZChatService::markReadMessageWithUid(message->uid, message->register_type, {[](platform::Result<void> marked) {
       if (!marked && !PLServiceError::isServerResponseError(marked.error())) {
-        MZService::showNotificationwithError(marked.error(), std::string(PLServiceError::kServerRequestErrorText));
+        MZErrorToast::show(marked.error(), std::string(PLServiceError::kServerRequestErrorText));
       }
     }, "mark read"});
     playAlert();

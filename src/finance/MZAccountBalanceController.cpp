@@ -11,7 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZShopService.h"
 #include "ui/MZBarButtonItem.h"
@@ -89,7 +89,7 @@ void MZAccountBalanceController::loadFundSummaryData() {
                                            auto self = weak.lock();
                                            if (!self) return;
                                            if (!cents) {
-                                             MZService::showNotificationwithError(cents.error(), "获取数据失败");
+                                             MZErrorToast::show(cents.error(), "获取数据失败");
                                              self->balance->setText("...");
                                              return;
                                            }
@@ -118,7 +118,7 @@ void MZAccountBalanceController::answerCertification(const platform::Result<MZCe
                                                      bool prompt) {
   if (!certification) {
     if (prompt && certification.error().code == MZCertificateService::kNotCertified) return alertViewVerifier(false);
-    return MZService::showNotificationwithError(certification.error());
+    return MZErrorToast::show(certification.error());
   }
   if (passes(*certification)) return applyWithdrawal();
   if (!prompt) return;
@@ -156,7 +156,7 @@ void MZAccountBalanceController::getShopConnectInfo() {
     if (!self) return;
     self->withdrawalBtn->setEnabled(true);
     MZViewControllerLoader::dismiss();
-    if (!info) return MZService::showNotificationwithError(info.error());
+    if (!info) return MZErrorToast::show(info.error());
     if (auto phone = info->contact_mobile()) self->gotoVerify(*phone);
   }, "shop phone for withdrawal"});
 }
@@ -211,7 +211,7 @@ void MZAccountBalanceController::applyWithdrawal() {
       {[weak](platform::Result<std::vector<MZWithdrawAccountModel>> accounts) {
          auto self = weak.lock();
          if (!self) return;
-         if (!accounts) return MZService::showNotificationwithError(accounts.error());
+         if (!accounts) return MZErrorToast::show(accounts.error());
          if (!accounts->empty()) return self->openApplication(*accounts);
          auto editor = MZWithdrawalAccountUpdateController::initWithCreateAccount();
          // The application reads the accounts itself: it is handed none.

@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBarController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
@@ -125,8 +125,8 @@ void MZArrearsView::recheckBalance() {
   std::weak_ptr<MZArrearsView> weak = std::static_pointer_cast<MZArrearsView>(shared_from_this());
   MZArrearsService::getAccountBalanceEnoughWithBlock({[weak](platform::Result<bool> enough) {
                                                        if (!enough) {
-                                                         MZService::showNotificationwithError(enough.error(),
-                                                                                              std::string("服务器请求错误"));
+                                                         MZErrorToast::show(enough.error(),
+                                                                            std::string("服务器请求错误"));
                                                          return;
                                                        }
                                                        if (!*enough) return;

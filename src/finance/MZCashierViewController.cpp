@@ -20,7 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TextField.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZQRCodeViewController.h"
 #include "ui/MZViewControllerLoader.h"
@@ -223,7 +223,7 @@ void MZCashierViewController::pFetchZiZhuPaymentQRCodeUrl() {
       {[weak](platform::Result<std::string> url) {
          auto me = std::static_pointer_cast<MZCashierViewController>(weak.lock());
          if (!me) return;
-         if (!url) return MZService::showNotificationwithError(url.error(), "服务器请求错误");
+         if (!url) return MZErrorToast::show(url.error(), "服务器请求错误");
          me->qrcodeImageUrl = *url;
          MZQRCodeViewController::shareInstance()->createQRCodeImageWithQRCodeImageUrl(
              *url, false, [weak](std::shared_ptr<platform::Image> picture) {
@@ -246,7 +246,7 @@ void MZCashierViewController::pFetchNoticeContent() {
          auto me = std::static_pointer_cast<MZCashierViewController>(weak.lock());
          if (!me) return;
          // A failed notice keeps the cached one.
-         if (!notice) return MZService::showNotificationwithError(notice.error(), "服务器请求错误");
+         if (!notice) return MZErrorToast::show(notice.error(), "服务器请求错误");
          me->noticeViewModel = std::move(*notice);
          me->pRefreshNoticeView();
        },
@@ -390,7 +390,7 @@ void MZCashierViewController::p_getDingEPaymentQRCodeUrl(std::int64_t cents) {
          MZViewControllerLoader::removeLoadingIndicatorLarge();
          auto me = std::static_pointer_cast<MZCashierViewController>(weak.lock());
          if (!me) return;
-         if (!code) return MZService::showNotificationwithError(code.error(), "服务器请求错误");
+         if (!code) return MZErrorToast::show(code.error(), "服务器请求错误");
          auto made = platform::ScreenRegistry::shared().instantiate(MZLaunchPaymentViewController::kStoryboard,
                                                                     MZLaunchPaymentViewController::kIdentifier);
          auto launch = made ? std::dynamic_pointer_cast<MZLaunchPaymentViewController>(*made) : nullptr;

@@ -1,7 +1,7 @@
 #include "finance/MZIdentifyCodeCell.h"
 
 #include "account/MZSMSCodeCenter.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZShopService.h"
 #include "ui/MZNotificationManager.h"
 
@@ -80,7 +80,7 @@ void MZIdentifyCodeCell::getPhoneNumber() {
       return;
     }
     if (origin == PLReplyOrigin::Stored) return;
-    MZService::showNotificationwithError(info.error());
+    MZErrorToast::show(info.error());
     if (!*sent) self->usable();
   }, "shop phone for the code"});
 }

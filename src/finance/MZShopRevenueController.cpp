@@ -18,7 +18,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZCertificateService.h"
 #include "shop/MZShopService.h"
@@ -204,8 +204,7 @@ void MZShopRevenueController::tryLoadProfitData(const std::string& interval) {
                                    auto again = self();
                                    if (!again) return;
                                    if (!fetched || !*fetched) {
-                                     MZService::showNotificationwithError(
-                                         fetched ? std::nullopt : std::optional(fetched.error()), "获取数据失败");
+                                     MZErrorToast::show(fetched, "获取数据失败");
                                    }
                                    again->fundDetailModel = fetched ? *fetched : std::nullopt;
                                    again->reloadChart();
@@ -292,8 +291,7 @@ void MZShopRevenueController::loadData() {
                auto me = self();
                if (!me) return;
                if (!answer || !*answer) {
-                 return MZService::showNotificationwithError(answer ? std::nullopt : std::optional(answer.error()),
-                                                             "获取数据失败");
+                 return MZErrorToast::show(answer, "获取数据失败");
                }
                me->unusedMoneyLB->setText(moneyText((*answer)->real_freeze));
                me->freezeMoneyLB->setText(moneyText((*answer)->settled));
@@ -305,7 +303,7 @@ void MZShopRevenueController::loadData() {
                                            auto me = self();
                                            if (!me) return;
                                            if (!cents) {
-                                             MZService::showNotificationwithError(cents.error(), "获取数据失败");
+                                             MZErrorToast::show(cents.error(), "获取数据失败");
                                              me->leaveMoneyLB->setText("...");
                                            } else {
                                              me->leaveMoneyLB->setText(MZMoney::yuanText(*cents));
@@ -385,7 +383,7 @@ void MZShopRevenueController::pFetchTeamCertificationState() {
          if (!me) return;
          switch (gateDecision(certification)) {
            case kToast:
-             return MZService::showNotificationwithError(certification.error(), "服务器请求错误");
+             return MZErrorToast::show(certification.error(), "服务器请求错误");
            case kInvoice:
              return me->pushPage(MZWebViewController::webViewWithUrl(MZURLHelper::addTokenToURL(MZURLHelper::invoiceURL())));
            case kReviewing:
@@ -427,7 +425,7 @@ void MZShopRevenueController::getShopConnectInfo(int target) {
     MZViewControllerLoader::dismiss();
     auto me = std::static_pointer_cast<MZShopRevenueController>(weak.lock());
     if (!me) return;
-    if (!info) return MZService::showNotificationwithError(info.error(), "服务器请求错误");
+    if (!info) return MZErrorToast::show(info.error(), "服务器请求错误");
     if (auto phone = info->contact_mobile()) me->gotoVerify(*phone, target);
   }, "shop phone for verification"});
 }

@@ -6,12 +6,12 @@
 #include "finance/MZWithDrawalCell.h"
 #include "finance/MZWithdrawalTexts.h"
 #include "platform/foundation/Hook.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "service/MZDateParser.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -245,7 +245,7 @@ void MZTradeDetailController::viewDidLoad() {
                                             {[weak](platform::Result<MZTradeDetailModel> detail) {
                                                auto self = weak.lock();
                                                if (!self) return;
-                                               if (!detail) return MZService::showNotificationwithError(detail.error());
+                                               if (!detail) return MZErrorToast::show(detail.error());
                                                self->take(*detail);
                                              },
                                              "payment trade detail"});

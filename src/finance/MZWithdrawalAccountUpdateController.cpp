@@ -5,7 +5,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZAddressPicker.h"
 #include "shop/MZShopService.h"
 #include "ui/MZBarButtonItem.h"
@@ -181,7 +181,7 @@ void MZWithdrawalAccountUpdateController::loadContactMobile() {
     auto self = weak.lock();
     if (!self) return;
     if (!info) {
-      if (origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error());
+      if (origin == PLReplyOrigin::Server) MZErrorToast::show(info.error());
       return;
     }
     auto phone = info->contact_mobile();
@@ -490,7 +490,7 @@ void MZWithdrawalAccountUpdateController::saveAction() {
 void MZWithdrawalAccountUpdateController::answerChange(const platform::Result<MZWithdrawVarloService::AccountsChange>& change,
                                                        const char* refusal) {
   MZViewControllerLoader::dismiss();
-  if (!change) return MZService::showNotificationwithError(change.error());
+  if (!change) return MZErrorToast::show(change.error());
   if (!change->success) return MZNotificationManager::showNotificationwith(refusal);
   if (uploadlistBlock) uploadlistBlock(change->accounts);
   if (auto nav = navigationController()) nav->popViewController(true);

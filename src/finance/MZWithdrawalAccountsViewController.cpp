@@ -5,10 +5,10 @@
 #include "finance/MZWithdrawalAccountUpdateController.h"
 #include "finance/MZWithdrawalTexts.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -197,7 +197,7 @@ void MZWithdrawalAccountsViewController::selectAccountAtRow(long row) {
                                                   auto self = weak.lock();
                                                   if (!self) return;
                                                   self->disableUI(false);
-                                                  if (!success) return MZService::showNotificationwithError(success.error());
+                                                  if (!success) return MZErrorToast::show(success.error());
                                                   // A reply that did not set the default changes nothing.
                                                   if (!*success) return MZNotificationManager::showNotificationwith("设置失败");
                                                   if (self->selectedModelIndex >= 0) {
@@ -232,7 +232,7 @@ void MZWithdrawalAccountsViewController::deleteAccountAtRow(long row) {
                     auto self = weak.lock();
                     if (!self) return;
                     self->disableUI(false);
-                    if (!change) return MZService::showNotificationwithError(change.error());
+                    if (!change) return MZErrorToast::show(change.error());
                     if (!change->success) return MZNotificationManager::showNotificationwith("删除失败");
                     self->refreshWithAccounts(change->accounts);
                   },

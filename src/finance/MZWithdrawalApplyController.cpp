@@ -10,10 +10,10 @@
 #include "finance/MZWithdrawalAccountsViewController.h"
 #include "finance/MZWithdrawalTexts.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/ImageCodec.h"
-#include "service/MZService.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZBlockAlertView.h"
 #include "ui/MZColorManager.h"
@@ -160,7 +160,7 @@ void MZWithdrawalApplyController::getAmountInfo() {
                                            auto self = weak.lock();
                                            if (!self) return;
                                            if (!cents) {
-                                             MZService::showNotificationwithError(cents.error());
+                                             MZErrorToast::show(cents.error());
                                              self->amount.set("0.00");
                                            } else {
                                              self->amount.set(MZMoney::yuanText(*cents));
@@ -180,7 +180,7 @@ void MZWithdrawalApplyController::getCardList() {
                                                   auto self = weak.lock();
                                                   if (!self) return;
                                                   if (!accounts) {
-                                                    MZService::showNotificationwithError(accounts.error());
+                                                    MZErrorToast::show(accounts.error());
                                                     self->haveAccount.set(false);
                                                     return;
                                                   }
@@ -231,7 +231,7 @@ void MZWithdrawalApplyController::resetWithdrawalState() {
   MZWithDrawService::getPayTypeModel(type, {[weak](platform::Result<MZPayTypeModel> switches) {
                                               auto self = weak.lock();
                                               if (!self) return;
-                                              if (!switches) return MZService::showNotificationwithError(switches.error());
+                                              if (!switches) return MZErrorToast::show(switches.error());
                                               self->payTypeModel = *switches;
                                               MZKeyChainController::sharedInstance()->setWithdrawalState(
                                                   platform::toJson(*switches), kStateKey);
@@ -276,7 +276,7 @@ void MZWithdrawalApplyController::showWithdrawalAlert() {
                                            if (!self) return;
                                            if (!available) {
                                              self->applying.set(false);
-                                             return MZService::showNotificationwithError(available.error());
+                                             return MZErrorToast::show(available.error());
                                            }
                                            self->amountTF->setPlaceholder("最多可转出" + MZMoney::yuanText(*available) + "元");
                                            if (wanted > *available) {

@@ -6,7 +6,7 @@
 #include "finance/MZWithdrawalTexts.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZDateParser.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZAddressPicker.h"
 #include "shop/MZAddressService.h"
 #include "ui/MZViewControllerLoader.h"
@@ -61,7 +61,7 @@ void MZWithdrawalInfoViewController::viewDidLoad() {
                     MZViewControllerLoader::dismiss();
                     auto self = weak.lock();
                     if (!self) return;
-                    if (!detail) return MZService::showNotificationwithError(detail.error());
+                    if (!detail) return MZErrorToast::show(detail.error());
                     self->withdrawalInfo = std::move(detail).value();
                     self->fill();
                   },

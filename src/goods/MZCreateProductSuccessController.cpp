@@ -6,14 +6,14 @@
 #include "goods/MZProductQRController.h"
 #include "goods/MZProductService.h"
 #include "goods/lists/MZGoodsPage.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Hook.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZViewControllerLoader.h"
 #include "web/MZURLHelper.h"
@@ -180,7 +180,7 @@ void MZCreateProductSuccessController::getProductInfoByProductID(const std::stri
                                             auto self = weak.lock();
                                             if (!self) return;
                                             if (!item) {
-                                              MZService::showNotificationwithError(item.error(), kDefaultError);
+                                              MZErrorToast::show(item.error(), kDefaultError);
                                               return;
                                             }
                                             self->product = std::make_shared<MZProductModel>(*item);

@@ -4,6 +4,7 @@
 #include "account/MZTalkingDataManager.h"
 #include "goods/MZCreateProductSuccessController.h"
 #include "goods/MZEditProductViewController.h"
+#include "goods/MZGoodsAlert.h"
 #include "goods/MZGoodsBlanks.h"
 #include "goods/MZMoney.h"
 #include "goods/MZProductService.h"
@@ -17,9 +18,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
-#include "goods/MZGoodsAlert.h"
 
 namespace {
 
@@ -252,7 +252,7 @@ void MZEditProductViewController::uploadImageForQiNiu(std::vector<std::shared_pt
         self->uploadImageTool = nullptr;
         if (error || *failed) {
           self->setNetworkActivity(false);
-          MZService::showNotificationwithError(error, kDefaultError);
+          MZErrorToast::show(error, kDefaultError);
           return;
         }
         self->completion();
@@ -315,7 +315,7 @@ void MZEditProductViewController::finishSending(const platform::Result<MZProduct
   hideIndicator();
   setNetworkActivity(false);
   if (!result) {
-    MZService::showNotificationwithError(result.error(), kDefaultError);
+    MZErrorToast::show(result.error(), kDefaultError);
     return;
   }
   // The lists and the preview page take the saved item from the reply; none asks for it again.

@@ -1,6 +1,7 @@
 #include "goods/MZEditProductViewController.h"
 
 #include "goods/MZCreateProductSuccessController.h"
+#include "goods/MZGoodsAlert.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZProductService.h"
 #include "goods/MZRichTextEditorController.h"
@@ -10,11 +11,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "goods/MZGoodsAlert.h"
 
 void MZEditProductViewController::registerScreens() {
   auto& registry = platform::ScreenRegistry::shared();
@@ -60,7 +60,7 @@ void MZEditProductViewController::viewDidLoad() {
                    if (!self) return;
                    self->hideIndicator();
                    if (!loaded) {
-                     MZService::showNotificationwithError(loaded.error(), kDefaultError);
+                     MZErrorToast::show(loaded.error(), kDefaultError);
                      return;
                    }
                    self->product = *loaded;

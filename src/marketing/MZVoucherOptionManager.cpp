@@ -3,9 +3,9 @@
 #include "account/MZShopStateResets.h"
 #include "marketing/MZUmpOptionService.h"
 #include "platform/foundation/Singletons.h"
-#include "service/MZService.h"
-#include "service/PLServiceError.h"
+#include "service/MZErrorToast.h"
 #include "service/PLCompletionStep.h"
+#include "service/PLServiceError.h"
 
 MZVoucherOptionManager& MZVoucherOptionManager::sharedInstance() {
   static MZVoucherOptionManager* instance = [] {
@@ -32,7 +32,7 @@ void MZVoucherOptionManager::refreshDataFromRemote(Block block) {
       [](platform::Result<std::shared_ptr<MZVoucherOptionModel>> options, const Block& took) {
         if (!options || !*options) {
           took(options ? PLServiceError::replyWithoutFields("voucher options") : options.error());
-          MZService::showNotificationwithError(options ? std::nullopt : std::optional(options.error()), "获取数据失败");
+          MZErrorToast::show(options, "获取数据失败");
           return;
         }
         sharedInstance().optionModel_ = std::move(options).value();

@@ -13,7 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 
@@ -63,7 +63,7 @@ void MZChooseCloseReasonViewController::viewDidLoad() {
          // A stored list that is missing or no longer maps is just nothing to show yet.
          if (origin == PLReplyOrigin::Stored && !reasons) return;
          if (!reasons) {
-           MZService::showNotificationwithError(reasons.error(), std::string("获取数据失败"));
+           MZErrorToast::show(reasons.error(), std::string("获取数据失败"));
            return;
          }
          if (!reasons->empty()) self->showReasons(std::move(*reasons));
@@ -266,7 +266,7 @@ void MZCloseOrderViewController::sureCloseOrderBtnClicked() {
                                                auto self = weak.lock();
                                                if (!self) return;
                                                if (!done) {
-                                                 MZService::showNotificationwithError(done.error());
+                                                 MZErrorToast::show(done.error());
                                                  return;
                                                }
                                                MZTalkingDataManager::sendOrderEventType("close");

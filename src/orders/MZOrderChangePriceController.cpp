@@ -9,7 +9,7 @@
 #include "orders/MZOrderService.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 
@@ -170,7 +170,7 @@ void MZOrderChangePriceController::readLastChange() {
                          if (!self) return;
                          if (!reply) {
                            // Confirm stays disabled: the base of the difference is unknown.
-                           MZService::showNotificationwithError(reply.error());
+                           MZErrorToast::show(reply.error());
                            return;
                          }
                          self->applyLastChange(*reply);
@@ -217,7 +217,7 @@ void MZOrderChangePriceController::confirmAction() {
                                                  auto self = weak.lock();
                                                  if (!self) return;
                                                  if (!done) {
-                                                   MZService::showNotificationwithError(done.error());
+                                                   MZErrorToast::show(done.error());
                                                    return;
                                                  }
                                                  MZTalkingDataManager::sendOrderEventType("change_price");

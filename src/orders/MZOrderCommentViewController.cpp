@@ -14,7 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -153,7 +153,7 @@ void MZOrderCommentViewController::saveComment(const std::string& memo) {
                                                        auto self = weak.lock();
                                                        if (!self) return;
                                                        if (!done) {
-                                                         MZService::showNotificationwithError(done.error());
+                                                         MZErrorToast::show(done.error());
                                                          return;
                                                        }
                                                        MZTalkingDataManager::sendOrderEventType("memo");

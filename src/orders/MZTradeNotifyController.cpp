@@ -11,7 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
@@ -134,7 +134,7 @@ void MZTradeNotifyController::loadTradeData() {
          auto self = weak.lock();
          if (!self) return;
          if (!settings) {
-           MZService::showNotificationwithError(settings.error());
+           MZErrorToast::show(settings.error());
            return;
          }
          self->show(*settings);
@@ -196,7 +196,7 @@ void MZTradeNotifyController::switchValueChanged(platform::Switch& toggle) {
            return;
          }
          // The platform holds the old value: show it again.
-         MZService::showNotificationwithError(done ? std::nullopt : std::optional<platform::Error>(done.error()));
+         MZErrorToast::show(done);
          if (auto t = weakToggle.lock()) t->setOn(!on);
        },
        "trading notice"});
@@ -225,7 +225,7 @@ void saveSetting(Screen& screen, std::int32_t type, const MZTradeNotifyModel& ch
         if (!self) return;
         if (!done || !*done) {
           // A save the platform did not confirm is a failure too: say so, and keep the screen.
-          MZService::showNotificationwithError(done ? std::nullopt : std::optional<platform::Error>(done.error()));
+          MZErrorToast::show(done);
           return;
         }
         if (self->backReloadBlock) self->backReloadBlock();

@@ -5,8 +5,8 @@
 #include "outlets/MZAddDoorShopViewController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageLoader.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
-#include "ui/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 

@@ -16,7 +16,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZColorManager.h"
@@ -514,8 +514,7 @@ void MZAddDoorShopViewController::addSave() {
                                    MZNotificationManager::showNotificationwith(std::string("添加成功"));
                                    return;
                                  }
-                                 MZService::showNotificationwithError(answer ? std::nullopt : std::optional(answer.error()),
-                                                                      std::string("添加失败"));
+                                 MZErrorToast::show(answer, std::string("添加失败"));
                                  // Every picture is new again and goes up again with the next save.
                                  self->selectedPhotos = self->selectedCachePhotos;
                                  self->saveBtn->setEnabled(true);
@@ -564,8 +563,7 @@ void MZAddDoorShopViewController::sendUpdate(bool hadUploads) {
                            MZNotificationManager::showNotificationwith(std::string("更新成功"));
                            return;
                          }
-                         MZService::showNotificationwithError(answer ? std::nullopt : std::optional(answer.error()),
-                                                              std::string("更新失败"));
+                         MZErrorToast::show(answer, std::string("更新失败"));
                          // The outlet can still be deleted after a refused save.
                          if (auto more = self->navigationItem().rightBarButtonItem()) more->setEnabled(true);
                          if (auto nav = self->navigationController()) nav->updateNavigationBar();
@@ -595,8 +593,7 @@ void MZAddDoorShopViewController::deleteDoorShop() {
                                               nav->popViewController(true);
                                             return;
                                           }
-                                          MZService::showNotificationwithError(
-                                              answer ? std::nullopt : std::optional(answer.error()), std::string("删除失败"));
+                                          MZErrorToast::show(answer, std::string("删除失败"));
                                         },
                                         "outlet delete"});
         });

@@ -52,13 +52,4 @@ bool MZService::checkTokenError(std::int64_t code) const {
   return true;
 }
 
-void MZService::showNotificationwithError(const std::optional<platform::Error>& error,
-                                          const std::optional<std::string>& defaultMsg) {
-  if (error && PLServiceError::isServerResponseError(*error) && !error->message.empty()) {
-    MZServiceEnvironment::showToast(error->message);
-  } else {
-    MZServiceEnvironment::showToast(defaultMsg.value_or(PLServiceError::kServerRequestErrorText));
-  }
-}
-
 bool MZService::isSuccess(const nlohmann::json& response) { return PLServiceReply::isSuccess(response); }

@@ -20,10 +20,6 @@ class MZService : public PLTorvaneService {
   // Reports a token error to the session; answers whether it was one.
   bool checkTokenError(std::int64_t code) const;
 
-  // A toast with the server's own message for a server error, else with the default text
-  // ("服务器请求错误" when none is given; an empty one is shown as given).
-  static void showNotificationwithError(const std::optional<platform::Error>& error,
-                                        const std::optional<std::string>& defaultMsg = std::nullopt);
   // A configured server root without its trailing "/", so paths join with exactly one.
   static std::string serverRoot(const std::string& configured);
 

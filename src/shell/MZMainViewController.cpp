@@ -11,29 +11,29 @@
 #include "customers/screens/MZCustomerViewController.h"
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationNotifications.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+#include "service/MZErrorToast.h"
 #include "service/MZSimpleDataManager.h"
 #include "shell/APNSDataHandler.h"
 #include "shell/MZGuideViewController.h"
-#include "ui/MZTabbarProtocol.h"
+#include "shell/MZHomeGuideView.h"
+#include "shell/MZTabbarService.h"
+#include "shop/MZCheckVersionService.h"
+#include "shop/MZShopService.h"
 #include "stats/MZOverviewViewController.h"
 #include "ui/MZBadgeView.h"
 #include "ui/MZColorManager.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/ApplicationNotifications.h"
-#include "platform/ui/Screen.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UserDefaults.h"
-#include "service/MZService.h"
-#include "shop/MZCheckVersionService.h"
-#include "shell/MZHomeGuideView.h"
-#include "shell/MZTabbarService.h"
-#include "shop/MZShopService.h"
+#include "ui/MZTabbarProtocol.h"
 #include "web/MZURLHelper.h"
 
 namespace {
@@ -390,7 +390,7 @@ void MZMainViewController::getUserAvatar() {
   const auto adminId = MZKeyChainController::sharedInstance()->admin_id;
   fetch(adminId ? std::optional<std::string>(std::to_string(*adminId)) : std::nullopt,
         {[](platform::Result<std::string> avatar) {
-           if (!avatar) return MZService::showNotificationwithError(avatar.error(), "服务器请求错误");
+           if (!avatar) return MZErrorToast::show(avatar.error(), "服务器请求错误");
            // The session keeps the address with the thumbnail suffix, as it keeps the logo.
            MZKeyChainController::sharedInstance()->saveUserAvatar(*avatar);
          },
@@ -403,6 +403,6 @@ void MZMainViewController::getTeamLogo() {
       MZKeyChainController::sharedInstance()->saveTeamLogo(info->logo());
       return;
     }
-    if (origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error(), "服务器请求错误");
+    if (origin == PLReplyOrigin::Server) MZErrorToast::show(info.error(), "服务器请求错误");
   }, "shop logo"});
 }

@@ -6,22 +6,22 @@
 #include "account/MZSMSCodeCenter.h"
 #include "media/ImageLoadOperation.h"
 #include "media/PLVelmarImagePicker.h"
-#include "media/QueueManager.h"
 #include "media/PhotoModel.h"
+#include "media/QueueManager.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UrlEncoding.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/foundation/UrlEncoding.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "service/MZAnalyticsServices.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "shop/MZVerifierService.h"
 #include "ui/MZColorManager.h"
@@ -731,7 +731,7 @@ void Self::verfierShopWithType(std::int32_t type) {
                 s->submitting_ = false;
                 s->setControlsEnabled(true);
                 if (!reply) {
-                  MZService::showNotificationwithError(reply.error(), std::string(PLServiceError::kServerRequestErrorText));
+                  MZErrorToast::show(reply.error(), std::string(PLServiceError::kServerRequestErrorText));
                   return;
                 }
                 platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->trackEvent("VerifyShop", "", {{"args", "NewPost"}});

@@ -13,9 +13,9 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
-#include "shop/MZAddressService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLCompletionStep.h"
+#include "shop/MZAddressService.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platfo
   std::weak_ptr<MZAddressPicker> weak = weak_from_this();
   std::weak_ptr<platform::ViewController> weakController = controller;
   fetchAllAddressWithCompletionBlock({[weak, weakController](platform::Result<void> fetched) {
-                                        if (!fetched) return MZService::showNotificationwithError(fetched.error(), "服务器请求错误");
+                                        if (!fetched) return MZErrorToast::show(fetched.error(), "服务器请求错误");
                                         auto self = weak.lock();
                                         auto controller = weakController.lock();
                                         if (self && controller) self->showPickerInController(controller);

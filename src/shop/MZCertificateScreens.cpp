@@ -1,29 +1,28 @@
 #include "shop/MZCertificateScreens.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZUpdateShopInfoController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZSMSCodeCenter.h"
 #include "account/MZShopStateResets.h"
 #include "account/MZTeamService.h"
 #include "chat/MZSocketManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/ImageCodec.h"
+#include "platform/kits/ShareKits.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "service/MZService.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 #include "shop/MZVerifierService.h"
-#include "account/MZSMSCodeCenter.h"
-#include "platform/kits/ShareKits.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
-
 
 std::pair<std::string, std::int32_t> MZFailedReasonController::kindOf(std::int64_t type) {
   switch (type) {
@@ -90,7 +89,7 @@ void MZFailedReasonController::fetchState() {
          auto self = weak.lock();
          if (!self) return;
          if (!result) {
-           MZService::showNotificationwithError(result.error(), std::string(PLServiceError::kServerRequestErrorText));
+           MZErrorToast::show(result.error(), std::string(PLServiceError::kServerRequestErrorText));
            return;
          }
          self->show(*result);

@@ -2,7 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/UserDefaults.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -117,7 +117,7 @@ void MZShopCertificationInfo::p_fetchNewData() {
          auto self = weak.lock();
          if (!self) return;
          if (!rows) {
-           MZService::showNotificationwithError(rows.error(), std::string("获取数据失败"));
+           MZErrorToast::show(rows.error(), std::string("获取数据失败"));
            self->p_readFromLocal();
            return;
          }

@@ -11,7 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "shop/MZAddressPicker.h"
 #include "shop/MZAddressService.h"
@@ -258,7 +258,7 @@ void MZReturnAddressController::pFetchDataSource() {
            s->loaded_ = true;
            return;
          }
-         MZService::showNotificationwithError(address.error(), std::string(PLServiceError::kServerRequestErrorText));
+         MZErrorToast::show(address.error(), std::string(PLServiceError::kServerRequestErrorText));
        },
        "return address"});
 }
@@ -289,8 +289,7 @@ void MZReturnAddressController::pTakeLoaded(MZReturnAddressModel record) {
          auto s = weak.lock();
          if (!s) return;
          if (!province || province->cities.empty() || province->cities.front().blocks.empty()) {
-           MZService::showNotificationwithError(province ? std::nullopt : std::optional(province.error()),
-                                                std::string(PLServiceError::kServerRequestErrorText));
+           MZErrorToast::show(province, std::string(PLServiceError::kServerRequestErrorText));
            s->pUpdateOriginDataSourceWithProvince(std::nullopt, std::nullopt, std::nullopt);
          } else {
            const City& city = province->cities.front();

@@ -3,7 +3,7 @@
 #include "account/MZKeyChainController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "shop/MZShopService.h"
 #include "ui/MZBarButtonItem.h"
@@ -77,7 +77,7 @@ void MZModifyShopInfoViewController::saveBtnClickInMZBaseSettingModifyVC(const s
         auto s = weak.lock();
         if (!s) return;
         if (!done) {
-          return MZService::showNotificationwithError(done.error(), std::string(PLServiceError::kServerRequestErrorText));
+          return MZErrorToast::show(done.error(), std::string(PLServiceError::kServerRequestErrorText));
         }
         if (!*done) return;  // not taken: the editor stays with the text
         if (s->modifyBlock) s->modifyBlock(text);
@@ -135,7 +135,7 @@ void MZShopIntroViewController::saveShopIntro() {
         auto s = weak.lock();
         if (!s) return;
         if (!done) {
-          return MZService::showNotificationwithError(done.error(), std::string(PLServiceError::kServerRequestErrorText));
+          return MZErrorToast::show(done.error(), std::string(PLServiceError::kServerRequestErrorText));
         }
         if (!*done) return;
         if (s->modifyBlock) s->modifyBlock(text);

@@ -14,7 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "shop/MZShopFieldEditors.h"
 #include "shop/MZUnbundPhone.h"
@@ -112,7 +112,7 @@ void MZShopInfoViewController::viewDidLoad() {
 
 void MZShopInfoViewController::takeRecord(const platform::Result<MZShopService::ShopInfo>& info, bool fromCache) {
   if (!info) {
-    if (!fromCache) MZService::showNotificationwithError(info.error(), kServerError);
+    if (!fromCache) MZErrorToast::show(info.error(), kServerError);
     return;
   }
   shopInfo = *info;
@@ -124,9 +124,12 @@ void MZShopInfoViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   if (!statusLoaded) {
     // Renews the stored record only; what the screen shows stays.
-    MZShopService::getShopInfoWithAddStatus(true, {[](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
-      if (!info && origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error(), kServerError);
-    }, "shop status"});
+    MZShopService::getShopInfoWithAddStatus(true,
+                                            {[](platform::Result<MZShopService::ShopInfo> info, PLReplyOrigin origin) {
+                                               if (!info && origin == PLReplyOrigin::Server)
+                                                 MZErrorToast::show(info.error(), kServerError);
+                                             },
+                                             "shop status"});
   }
   statusLoaded = false;
 }
@@ -300,7 +303,7 @@ void MZShopInfoViewController::setDataToNativeWithDataType(const std::string& da
          if (!s) return;
          auto nav = s->navigationController();
          if (!done) {
-           MZService::showNotificationwithError(done.error(), kServerError);
+           MZErrorToast::show(done.error(), kServerError);
            if (nav) nav->popToViewController(s, true);
            return;
          }
@@ -385,7 +388,7 @@ void MZShopInfoViewController::uploadLogo(const std::shared_ptr<platform::Image>
            s->uploadProgress_.reset();
            s->uploadImageView.reset();
          }
-         if (!done) return MZService::showNotificationwithError(done.error(), kServerError);
+         if (!done) return MZErrorToast::show(done.error(), kServerError);
          if (!*done) return MZNotificationManager::showNotificationwith("更新失败");
          if (s) {
            s->shopLogoImageView->setImage(scaleImageToFit(image));
@@ -410,7 +413,7 @@ void MZShopInfoViewController::updateOver(bool logoChanged) {
     // Only an answer that carries a record says what the logo is: a missing stored record, or a
     // failed read, leaves the stored logo address as it was.
     if (!info) {
-      if (origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error(), kServerError);
+      if (origin == PLReplyOrigin::Server) MZErrorToast::show(info.error(), kServerError);
       return;
     }
     MZKeyChainController::sharedInstance()->saveTeamLogo(info->logo());

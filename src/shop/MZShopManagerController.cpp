@@ -17,7 +17,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 #include "shop/MZCertificateScreens.h"
@@ -202,7 +202,7 @@ void MZShopManagerController::getShopInfo() {
     auto screen = weak.lock();
     if (!screen) return;
     if (!info) {
-      if (origin == PLReplyOrigin::Server) MZService::showNotificationwithError(info.error(), std::string("服务器请求错误"));
+      if (origin == PLReplyOrigin::Server) MZErrorToast::show(info.error(), std::string("服务器请求错误"));
       return;
     }
     screen->shopInfo = std::move(info).value();
@@ -527,7 +527,7 @@ void MZShopManagerController::setDataToNativeWithDataType(const std::string& dat
   const auto shopId = shopInfo ? shopInfo->shopId() : std::nullopt;
   if (!shopId) {
     // Without the record's shop id the update would name no shop: it ends as a refused update does.
-    MZService::showNotificationwithError(PLServiceError::argumentError(), std::string("服务器请求错误"));
+    MZErrorToast::show(PLServiceError::argumentError(), std::string("服务器请求错误"));
     if (auto nav = navigationController()) nav->popToViewController(shared_from_this(), true);
     webController.reset();
     return;
@@ -536,7 +536,7 @@ void MZShopManagerController::setDataToNativeWithDataType(const std::string& dat
       *shopId, place,
       {[weak, place](platform::Result<bool> done) {
          auto screen = weak.lock();
-         if (!done) return MZService::showNotificationwithError(done.error(), std::string("服务器请求错误"));
+         if (!done) return MZErrorToast::show(done.error(), std::string("服务器请求错误"));
          if (!screen) return;
          auto nav = screen->navigationController();
          if (*done) {

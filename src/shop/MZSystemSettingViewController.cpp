@@ -7,20 +7,20 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
-#include "shop/MZNetworkReachability.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
-#include "service/MZSimpleDataManager.h"
-#include "ui/MZViewControllerLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "platform/ui/Window.h"
+#include "service/MZErrorToast.h"
+#include "service/MZSimpleDataManager.h"
 #include "shell/more/MZNoticeCentreTableViewController.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "shell/more/MZSystemSettingService.h"
-#include "shop/MZCheckVersionService.h"
 #include "shop/MZAboutViewController.h"
+#include "shop/MZCheckVersionService.h"
+#include "shop/MZNetworkReachability.h"
+#include "ui/MZViewControllerLoader.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
@@ -152,8 +152,8 @@ void MZSystemSettingViewController::getSystemNoticeCount() {
       std::static_pointer_cast<MZSystemSettingViewController>(shared_from_this());
   MZSystemSettingService::noticeCenterDataWithBlock({[weak](platform::Result<MZNoticeResponse> notices) {
                                                        if (!notices) {
-                                                         MZService::showNotificationwithError(notices.error(),
-                                                                                              std::string("服务器请求错误"));
+                                                         MZErrorToast::show(notices.error(),
+                                                                            std::string("服务器请求错误"));
                                                          return;
                                                        }
                                                        auto self = weak.lock();

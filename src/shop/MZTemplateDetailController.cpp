@@ -16,9 +16,9 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "service/MZErrorToast.h"
 #include "shop/TempletController.h"
 #include "ui/MZColorManager.h"
-#include "ui/MZErrorToast.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 

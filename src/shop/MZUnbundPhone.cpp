@@ -6,7 +6,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "shop/MZShopService.h"
 #include "ui/MZColorManager.h"
@@ -233,7 +233,7 @@ void MZBundNewPhoneController::updateShopTel() {
       MZKeyChainController::sharedInstance()->team_id.value_or(0), {{"contact_mobile", phone}},
       {[weak, phone](platform::Result<bool> done) {
          if (!done) {
-           return MZService::showNotificationwithError(done.error(), std::string(PLServiceError::kServerRequestErrorText));
+           return MZErrorToast::show(done.error(), std::string(PLServiceError::kServerRequestErrorText));
          }
          if (!*done) return MZNotificationManager::showNotificationwith("更换失败");
          MZNotificationManager::showNotificationwith("更换成功");

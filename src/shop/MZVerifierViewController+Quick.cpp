@@ -1,7 +1,7 @@
 #include "shop/MZVerifierViewController.h"
 
 #include "platform/kits/ShareKits.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "shop/MZVerifierService.h"
 #include "shop/MZVerifierText.h"
@@ -74,12 +74,12 @@ void VerifierViewController::jumpToWeChatPay() {
                 if (!self) return;
                 self->wxPayButton->setEnabled(true);
                 if (!reply) {
-                  MZService::showNotificationwithError(reply.error(), std::string(PLServiceError::kServerRequestErrorText));
+                  MZErrorToast::show(reply.error(), std::string(PLServiceError::kServerRequestErrorText));
                   return;
                 }
                 auto request = MZVerifierService::payRequestFrom(*reply);
                 if (!request) {
-                  MZService::showNotificationwithError(request.error(), std::string(PLServiceError::kServerRequestErrorText));
+                  MZErrorToast::show(request.error(), std::string(PLServiceError::kServerRequestErrorText));
                   return;
                 }
                 self->payRequest = *request;
@@ -124,7 +124,7 @@ void VerifierViewController::getWXPayResult() {
                 self->wxPayButton->setEnabled(true);
                 self->closePayAlert();
                 if (!paid) {
-                  MZService::showNotificationwithError(paid.error(), std::string(PLServiceError::kServerRequestErrorText));
+                  MZErrorToast::show(paid.error(), std::string(PLServiceError::kServerRequestErrorText));
                   return;
                 }
                 if (*paid == 1) {

@@ -5,19 +5,19 @@
 #include "account/MZShopStateResets.h"
 #include "account/MZTeamService.h"
 #include "chat/MZSocketManager.h"
-#include "platform/foundation/Log.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/BarButtonItem.h"
 #include "media/ImageLoadOperation.h"
 #include "media/QueueManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 #include "shop/MZVerifierService.h"
@@ -754,8 +754,7 @@ void VerifierViewController::skipVerify() {
                          auto self = weak.lock();
                          if (!self) return;
                          if (!skipped) {
-                           MZService::showNotificationwithError(skipped.error(),
-                                                                std::string(PLServiceError::kServerRequestErrorText));
+                           MZErrorToast::show(skipped.error(), std::string(PLServiceError::kServerRequestErrorText));
                            return;
                          }
                          if (!*skipped) return MZNotificationManager::showNotificationwith(kSkipFailed);
@@ -783,8 +782,8 @@ void VerifierViewController::goToShop() {
                                      if (!self) return;
                                      self->setCompanyControlsEnabled(true);
                                      if (!chosen) {
-                                       MZService::showNotificationwithError(
-                                           chosen.error(), std::string(PLServiceError::kServerRequestErrorText));
+                                       MZErrorToast::show(chosen.error(),
+                                                          std::string(PLServiceError::kServerRequestErrorText));
                                        return;
                                      }
                                      if (!*chosen) {

@@ -9,10 +9,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZShopListAccess.h"
 #include "shop/MZTemplateDetailController.h"
 #include "ui/MZColorManager.h"
-#include "ui/MZErrorToast.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 

@@ -5,7 +5,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "stats/MZPieSlices.h"
 #include "stats/MZStatisticService.h"
 
@@ -42,7 +42,7 @@ void MZFanBasicInfoController::viewDidLoad() {
   MZStatisticService::getFansInfoFromServer(true, {[self](platform::Result<MZFanInfoModel> fresh) {
                                                      auto screen = self();
                                                      if (!screen) return;
-                                                     if (!fresh) MZService::showNotificationwithError(fresh.error(), "获取数据失败");
+                                                     if (!fresh) MZErrorToast::show(fresh.error(), "获取数据失败");
                                                      screen->fanInfoModel = fresh ? std::optional(std::move(*fresh)) : std::nullopt;
                                                      screen->showModel();
                                                    },

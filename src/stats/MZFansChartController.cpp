@@ -5,6 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZShopService.h"
 #include "web/MZURLHelper.h"
 
@@ -133,7 +134,7 @@ void MZFansChartController::getWeixinSettings() {
          auto self = std::dynamic_pointer_cast<MZFansChartController>(weak.lock());
          if (!self) return;
          if (!answer || !*answer) {
-           MZService::showNotificationwithError(answer ? std::nullopt : std::optional(answer.error()), "获取微信设置失败");
+           MZErrorToast::show(answer, "获取微信设置失败");
            return;
          }
          const auto& settings = **answer;
@@ -196,7 +197,7 @@ void MZFansChartController::tryLoadFanInfoData() {
   MZStatisticService::getFansInfoFromServer(true, {[weak](platform::Result<MZFanInfoModel> fresh) {
                                                      auto self = std::dynamic_pointer_cast<MZFansChartController>(weak.lock());
                                                      if (!self) return;
-                                                     if (!fresh) MZService::showNotificationwithError(fresh.error(), "获取数据失败");
+                                                     if (!fresh) MZErrorToast::show(fresh.error(), "获取数据失败");
                                                      self->fanInfoModel = fresh ? std::optional(std::move(*fresh)) : std::nullopt;
                                                      self->fillTotals();
                                                    },

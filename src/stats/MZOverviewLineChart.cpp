@@ -2,10 +2,10 @@
 
 #include <charconv>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
-#include "platform/foundation/Log.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "stats/MZStatisticService.h"
 
 namespace {
@@ -73,16 +73,16 @@ void MZOverviewLineChart::loadProfitData(const std::string& interval) {
            chart->reloadChart();
            return;
          }
-         MZStatisticService::getFundDetailByInterval(
-             interval, true,
-             {[self](platform::Result<MZFundDetailModel> fresh) {
-                if (!fresh) MZService::showNotificationwithError(fresh.error(), "获取数据失败");
-                auto chart = self();
-                if (!chart) return;
-                chart->fundDetailModel = fresh ? std::optional(std::move(*fresh)) : std::nullopt;
-                chart->reloadChart();
-              },
-              "overview fund detail"});
+         MZStatisticService::getFundDetailByInterval(interval, true,
+                                                     {[self](platform::Result<MZFundDetailModel> fresh) {
+                                                        if (!fresh) MZErrorToast::show(fresh.error(), "获取数据失败");
+                                                        auto chart = self();
+                                                        if (!chart) return;
+                                                        chart->fundDetailModel =
+                                                            fresh ? std::optional(std::move(*fresh)) : std::nullopt;
+                                                        chart->reloadChart();
+                                                      },
+                                                      "overview fund detail"});
        },
        "overview stored fund detail"});
 }

@@ -13,7 +13,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZShopService.h"
 #include "stats/MZStatisticsScreens.h"
 #include "ui/MZColorManager.h"
@@ -356,7 +356,7 @@ void MZOverviewViewController::initData() {
 void MZOverviewViewController::applyDashboard(const MZOverviewService::DashboardAnswer& answer) {
   if (!answer.fromCache) {
     refreshControl->endRefreshing();
-    if (answer.error) return MZService::showNotificationwithError(answer.error, std::string(kDefaultError));
+    if (answer.error) return MZErrorToast::show(answer.error, std::string(kDefaultError));
   }
   if (!answer.value) return;
   overviewModel = answer.value;

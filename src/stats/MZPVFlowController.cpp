@@ -9,7 +9,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "stats/MZPieSlices.h"
 #include "stats/MZRankService.h"
 #include "stats/MZStatisticService.h"
@@ -133,7 +133,7 @@ void MZPVFlowController::loadOne(bool page, const std::string& interval) {
                   auto self = current();
                   if (!self) return;
                   if (!fresh) {
-                    MZService::showNotificationwithError(fresh.error(), "获取数据失败");
+                    MZErrorToast::show(fresh.error(), "获取数据失败");
                     return take(*self, std::nullopt);
                   }
                   take(*self, *fresh);

@@ -18,7 +18,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "stats/MZRankCell.h"
 #include "stats/MZRankService.h"
 #include "ui/MZListBinding.h"
@@ -113,7 +113,7 @@ void MZRankPeriodController::loadRoad(
                   MZViewControllerLoader::dismiss();
                   auto self = current();
                   if (!self) return;
-                  if (!fresh) return MZService::showNotificationwithError(fresh.error(), "服务器请求错误");
+                  if (!fresh) return MZErrorToast::show(fresh.error(), "服务器请求错误");
                   if (fresh->value) apply(*self, std::move(*fresh->value));
                 },
                 "ranking"});

@@ -5,7 +5,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "stats/MZStatisticService.h"
 
 namespace {
@@ -160,7 +160,7 @@ void MZRevenueController::tryLoadProfitData(const std::string& interval) {
              {[current](platform::Result<MZFundDetailModel> fresh) {
                 auto self = current();
                 if (!self) return;  // another period was chosen meanwhile
-                if (!fresh) MZService::showNotificationwithError(fresh.error(), "获取数据失败");
+                if (!fresh) MZErrorToast::show(fresh.error(), "获取数据失败");
                 self->fundDetailModel = fresh ? std::optional(std::move(*fresh)) : std::nullopt;
                 self->reloadChart();
               },

@@ -12,7 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLTorvaneService.h"
 #include "stats/MZChartKit.h"
 #include "stats/MZStatisticService.h"
@@ -128,7 +128,7 @@ void MZSeriesChartController::loadPeriod(
                {[current, take](platform::Result<Model> fresh) {
                   auto self = current();
                   if (!self) return;  // another period was chosen meanwhile
-                  if (!fresh) MZService::showNotificationwithError(fresh.error(), "获取数据失败");
+                  if (!fresh) MZErrorToast::show(fresh.error(), "获取数据失败");
                   take(*self, fresh ? std::optional(std::move(*fresh)) : std::nullopt);
                   self->loadChart();
                 },

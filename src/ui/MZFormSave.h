@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "service/MZErrorToast.h"
 #include "service/PLTorvaneService.h"
-#include "ui/MZErrorToast.h"
 #include "ui/MZViewControllerLoader.h"
 
 // The save of a form: the HUD over the screen while the call runs, then the HUD goes; a failed or

@@ -1,7 +1,7 @@
 #include "ui/MZListBinding.h"
 
 #include "platform/ui/Application.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -57,7 +57,7 @@ bool MZListBindingBase::settled(MZListState before, const std::optional<platform
   if (failure && failure->domain == kUnchangedDomain) return false;
   if (failure) {
     // Nothing is appended and the footer stays as it was: the next pull asks the page again.
-    MZService::showNotificationwithError(failure, look_.errorText);
+    MZErrorToast::show(failure, look_.errorText.value_or(PLServiceError::kServerRequestErrorText));
     if (footer && look_.failureEndsMore) footer->setEnabled(false);
     if (footer && look_.failureRetriedByFooter) footer->setEnabled(true);
     return false;

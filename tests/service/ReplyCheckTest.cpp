@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/MZBaseService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZOauthEntryService.h"
 #include "service/MZServiceEnvironment.h"
 #include "service/PLServiceError.h"
@@ -172,12 +173,12 @@ TEST(ReplyCheck, ErrorToast) {
   Error server(Error::kURLDomain, 40010, "登录已过期", true);
   Error transport(Error::kURLDomain, Error::kTimedOut, "The request timed out.");
   Error serverWithoutText(Error::kURLDomain, 1, "", true);
-  MZService::showNotificationwithError(server, std::string("默认"));
-  MZService::showNotificationwithError(transport);
-  MZService::showNotificationwithError(transport, std::string("网络不给力"));
-  MZService::showNotificationwithError(transport, std::string());
-  MZService::showNotificationwithError(serverWithoutText);
-  MZService::showNotificationwithError(std::nullopt);
+  MZErrorToast::show(server, std::string("默认"));
+  MZErrorToast::show(transport);
+  MZErrorToast::show(transport, std::string("网络不给力"));
+  MZErrorToast::show(transport, std::string());
+  MZErrorToast::show(serverWithoutText);
+  MZErrorToast::show(std::nullopt);
   EXPECT_EQ(toasts, (std::vector<std::string>{"登录已过期", "服务器请求错误", "网络不给力", "", "服务器请求错误",
                                               "服务器请求错误"}));
 }

@@ -38,6 +38,17 @@ class MoreTab : public platform::ViewController, public MZTabbarProtocol {
   }
 };
 
+// The screens the tab bar makes, registered as the program's wiring does: each test stands alone.
+void registerTabScreens() {
+  MZMainViewController::registerScreens();
+  // The overview and customers tabs come with their folders.
+  MZStatsWiring::wire();
+  MZCustomerScreensWiring::wire();
+  platform::ScreenRegistry::shared().registerScreen("Tabbar", "more", [] { return std::make_shared<MoreTab>(); });
+  MZWithdrawalInfoViewController::registerScreens();
+  MZOrderViewController::registerScreens();
+}
+
 struct MainTabBar : ::testing::Test {
   mztest::ScriptedHttp http;
   std::shared_ptr<MZGuideViewController> guide = std::make_shared<MZGuideViewController>();
@@ -46,13 +57,7 @@ struct MainTabBar : ::testing::Test {
   void SetUp() override {
     shelltest::noAdvertisement(*http);
     MZServiceEnvironment::setToast([](const std::string&) {});
-    MZMainViewController::registerScreens();
-    // The overview and customers tabs come with their folders.
-    MZStatsWiring::wire();
-    MZCustomerScreensWiring::wire();
-    platform::ScreenRegistry::shared().registerScreen("Tabbar", "more", [] { return std::make_shared<MoreTab>(); });
-    MZWithdrawalInfoViewController::registerScreens();
-    MZOrderViewController::registerScreens();
+    registerTabScreens();
     // The device's push token was registered earlier in the run: changes of tab send nothing.
     MZKeyChainController::putApnsToken("device-0");
     MZSimpleDataManager::sharedInstance().pnsHasSent = true;
@@ -197,6 +202,7 @@ TEST_F(MainTabBar, TheTabBarHasItsLookAndEachTabItsPictures) {
 }
 
 TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
+  registerTabScreens();
   struct Case {
     const char* name;
     std::optional<std::string> stored;
@@ -387,6 +393,7 @@ TEST_F(MainTabBar, MenuStampsSetTheDotsAndOnlyTheFirstRefreshSetsTheCustomersDot
 }
 
 TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
+  registerTabScreens();
   const std::vector<std::pair<const char*, std::function<void(mztest::ScriptedTransport::Stub&)>>> cases = {
       {"request fails", [](auto& s) { s.fail(-1001); }},
       {"reply does not map", [](auto& s) { s.json({{"response", {{"shop_stamp", true}}}}); }},

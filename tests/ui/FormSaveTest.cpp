@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/ViewController.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
-#include "ui/MZErrorToast.h"
 #include "ui/MZFormSave.h"
 #include "ui/MZProgressHUD.h"
 

@@ -12,7 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 #include "shop/MZShopPaintService.h"
@@ -52,8 +52,7 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
         // A reply that does not say "is_success" is a refusal: going on would switch the client to a
         // shop the gateway did not accept.
         if (!success || !*success) {
-          MZService::showNotificationwithError(success ? std::nullopt : std::optional(success.error()),
-                                               std::string(PLServiceError::kServerRequestErrorText));
+          MZErrorToast::show(success, std::string(PLServiceError::kServerRequestErrorText));
           MZViewControllerLoader::dismiss();
           platform::Application::shared().setNetworkActivityIndicatorVisible(false);
           if (self) self->isInSelecting = false;
@@ -65,8 +64,7 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
               MZViewControllerLoader::dismiss();
               auto self = std::static_pointer_cast<MZTeamTableViewController>(weakSelf.lock());
               if (!isInit) {
-                MZService::showNotificationwithError(isInit.error(),
-                                                     std::string(PLServiceError::kServerRequestErrorText));
+                MZErrorToast::show(isInit.error(), std::string(PLServiceError::kServerRequestErrorText));
                 if (self) self->isInSelecting = false;
                 // The gateway already works in the new shop; choose the old one again there so both sides
                 // agree, and give the old shop its chat back.

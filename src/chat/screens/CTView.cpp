@@ -11,7 +11,7 @@
 #include "platform/ui/MenuController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 
 CTView::CTView() : CTView(platform::Rect()) {}
@@ -222,7 +222,7 @@ void CTView::quickReply() {
                                                 if (added) {
                                                   MZServiceEnvironment::showToast(kQuickReplyAdded);
                                                 } else {
-                                                  MZService::showNotificationwithError(added.error());
+                                                  MZErrorToast::show(added.error());
                                                 }
                                               },
                                               "quick reply from a chat text"});

@@ -6,8 +6,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
+#include "service/MZErrorToast.h"
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZService.h"
 #include "shell/more/MZSystemSettingService.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -121,7 +121,7 @@ void MZAdminChangeStatusView::stateBtnsAction(platform::Button& option) {
          platform::Application::shared().setNetworkActivityIndicatorVisible(false);
          MZViewControllerLoader::dismiss();
          if (!sent) {
-           MZService::showNotificationwithError(sent.error(), std::string("服务器请求错误"));
+           MZErrorToast::show(sent.error(), std::string("服务器请求错误"));
            return;
          }
          // The service stores the item as on or off after the state: the state chosen is put back.

@@ -17,7 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -200,7 +200,9 @@ void MZChatAdminController::showAdminList() {
                                                 if (!me) return;
                                                 me->adminTable->setUserInteractionEnabled(true);
                                                 me->searchTextField->setEnabled(true);
-                                                if (!admins) return MZService::showNotificationwithError(admins.error(), std::string("服务器请求错误"));
+                                                if (!admins)
+                                                  return MZErrorToast::show(admins.error(),
+                                                                            std::string("服务器请求错误"));
                                                 me->serverAnswered_ = true;
                                                 me->allAdminArray = std::move(admins).value();
                                                 CoreDataManagerChatAdmin::saveAdminArray(me->allAdminArray);

@@ -28,7 +28,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "service/MZDateParser.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZShopScreens.h"
 #include "ui/MZColorManager.h"
 
@@ -357,7 +357,7 @@ void MZChatBubbleCell::resendCurrentMessageWithFans_type(const std::string& fans
     if (!data) {
       message.m_id = -1;
       updatePostStatus();
-      return MZService::showNotificationwithError(data.error(), std::string(kUploadFailedText));
+      return MZErrorToast::show(data.error(), std::string(kUploadFailedText));
     }
     return postCurrentMessageWithData(std::move(*data), 1, fansType);
   }
@@ -367,7 +367,7 @@ void MZChatBubbleCell::resendCurrentMessageWithFans_type(const std::string& fans
     if (!data) {
       message.m_id = -1;
       updatePostStatus();
-      return MZService::showNotificationwithError(data.error(), std::string(kUploadFailedText));
+      return MZErrorToast::show(data.error(), std::string(kUploadFailedText));
     }
     return postCurrentMessageWithData(std::move(*data), 2, fansType);
   }
@@ -427,7 +427,7 @@ void MZChatBubbleCell::uploadAndPost(const std::shared_ptr<MZBubbleCellModel>& s
         if (error || !result || !result->is_object()) {
           message.m_id = -1;
           road.showState(shown);
-          return MZService::showNotificationwithError(error, std::string(kUploadFailedText));
+          return MZErrorToast::show(error, std::string(kUploadFailedText));
         }
         auto text = [&](const char* key) {
           const auto found = result->find(key);

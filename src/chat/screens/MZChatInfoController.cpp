@@ -28,7 +28,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
 #include "service/CoreDataManager.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -49,11 +49,6 @@ std::string trimmed(const std::string& text) {
   std::string out;
   value.toUTF8String(out);
   return out;
-}
-
-// The server's text when the server wrote it, else the default.
-void showFailure(const std::optional<platform::Error>& error) {
-  MZServiceEnvironment::showToast(error && error->serverResponse ? error->message : std::string(MZChatInfoController::kServerError));
 }
 
 void bordered(platform::View& view) {
@@ -232,7 +227,7 @@ void MZChatInfoController::initDistributorHttpData() {
   MZDistributorService::getDistributorBaseInfo(
       fans_id, {[weak](platform::Result<std::optional<MZDistributorInfoModel>> reply) {
                   MZViewControllerLoader::dismiss();
-                  if (!reply || !*reply) return showFailure(reply ? std::nullopt : std::optional(reply.error()));
+                  if (!reply || !*reply) return MZErrorToast::show(reply);
                   auto me = weak.lock();
                   if (!me) return;
                   if (!me->theUser) me->theUser = MZUserDetailModel{};
@@ -262,7 +257,7 @@ void MZChatInfoController::initFansHttpData() {
       {[weak, kind](platform::Result<std::optional<MZFansSummaryModel>> reply) {
          MZViewControllerLoader::dismiss();
          if (!reply || !*reply || !(*reply)->fans_info) {
-           return MZService::showNotificationwithError(reply ? std::nullopt : std::optional(reply.error()), std::string(kServerError));
+           return MZErrorToast::show(reply, std::string(kServerError));
          }
          auto me = weak.lock();
          if (!me) return;
@@ -290,7 +285,8 @@ void MZChatInfoController::getChatAdminList() {
   MZChatService::getChatAdminListWithUid(uid, register_type,
                                          {[weak, conversation](platform::Result<std::vector<MZChatAdmin>> admins) {
                                             platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-                                            if (!admins) return MZService::showNotificationwithError(admins.error(), std::string(kServerError));
+                                            if (!admins)
+                                              return MZErrorToast::show(admins.error(), std::string(kServerError));
                                             auto me = weak.lock();
                                             if (!me) return;
                                             me->serverListShown_ = true;
@@ -400,7 +396,7 @@ void MZChatInfoController::joinChat(const std::vector<MZChatAdmin>& chosen) {
   MZChatInfoService::joinCharToAddAdminListWithUid(uid, register_type, std::to_string(last_m_id), ids,
                                                    {[weak, chosen](platform::Result<void> sent) {
                                                       platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-                                                      if (!sent) return showFailure(sent.error());
+                                                      if (!sent) return MZErrorToast::show(sent.error());
                                                       if (auto me = weak.lock()) me->addNewChatAdmins(chosen);
                                                       MZServiceEnvironment::showToast("邀请接待成功");
                                                     },
@@ -442,34 +438,35 @@ void MZChatInfoController::exitChatGroup() {
 void MZChatInfoController::leaveChat() {
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
   MZChatInfoService::releaseFansWithUid(
-      uid, register_type, std::to_string(last_m_id), {[weak](platform::Result<void> released) {
-        if (!released) return showFailure(released.error());
-        auto me = weak.lock();
-        if (!me) return;
-        std::optional<std::size_t> chat;
-        if (auto navigation = me->navigationController()) {
-          const auto stack = navigation->viewControllers();
-          // The chats below no longer hear this customer's messages.
-          for (std::size_t i = 0; i < stack.size(); ++i) {
-            if (auto screen = std::dynamic_pointer_cast<MZChatViewController>(stack[i])) {
-              screen->stopReceiving();
-              if (!chat) chat = i;
-            }
-          }
-        }
-        CoreDataManagerChatAdmin::saveFanAdminArray(std::nullopt, me->uid);
-        CoreDataManager::sharedInstance()->deleteEntities(
-            {{{"uid", me->uid}}}, UserMessage::kEntityName, "uid", [weak, chat](platform::Result<void> deleted) {
-              if (!deleted) return;
-              MZServiceEnvironment::showToast("退出接待成功");
-              auto me = weak.lock();
-              if (!me || !chat || *chat < 1) return;
-              auto navigation = me->navigationController();
-              if (!navigation || navigation->viewControllers().size() <= *chat - 1) return;
-              navigation->popToViewController(navigation->viewControllers()[*chat - 1], true);
-            });
-      },
-      "release customer"});
+      uid, register_type, std::to_string(last_m_id),
+      {[weak](platform::Result<void> released) {
+         if (!released) return MZErrorToast::show(released.error());
+         auto me = weak.lock();
+         if (!me) return;
+         std::optional<std::size_t> chat;
+         if (auto navigation = me->navigationController()) {
+           const auto stack = navigation->viewControllers();
+           // The chats below no longer hear this customer's messages.
+           for (std::size_t i = 0; i < stack.size(); ++i) {
+             if (auto screen = std::dynamic_pointer_cast<MZChatViewController>(stack[i])) {
+               screen->stopReceiving();
+               if (!chat) chat = i;
+             }
+           }
+         }
+         CoreDataManagerChatAdmin::saveFanAdminArray(std::nullopt, me->uid);
+         CoreDataManager::sharedInstance()->deleteEntities(
+             {{{"uid", me->uid}}}, UserMessage::kEntityName, "uid", [weak, chat](platform::Result<void> deleted) {
+               if (!deleted) return;
+               MZServiceEnvironment::showToast("退出接待成功");
+               auto me = weak.lock();
+               if (!me || !chat || *chat < 1) return;
+               auto navigation = me->navigationController();
+               if (!navigation || navigation->viewControllers().size() <= *chat - 1) return;
+               navigation->popToViewController(navigation->viewControllers()[*chat - 1], true);
+             });
+       },
+       "release customer"});
 }
 
 void MZChatInfoController::toDetail() {

@@ -3,33 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
-#include "chat/screens/FunctionsBoard.h"
-#include "chat/screens/MZChatBubbleCell.h"
-#include "chat/screens/MZCustomerNoticeController.h"
-#include "chat/screens/MZCustomerWaitViewController.h"
-#include "chat/screens/MZNewsListController.h"
-#include "chat/screens/MZQuickReplyViewController.h"
-#include "chat/screens/MZChatInfoController.h"
 #include "account/MZKeyChainController.h"
 #include "chat/CoreDataManagerMessage.h"
 #include "chat/CoreDataManagerUser.h"
 #include "chat/MZChatService.h"
+#include "chat/MZHistoryMessageHelper.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSKMessageReceiveModel.h"
+#include "chat/MZSocketMessageModel.h"
+#include "chat/screens/FunctionsBoard.h"
+#include "chat/screens/MZChatBubbleCell.h"
+#include "chat/screens/MZChatInfoController.h"
+#include "chat/screens/MZCustomerNoticeController.h"
+#include "chat/screens/MZCustomerWaitViewController.h"
+#include "chat/screens/MZNewsListController.h"
+#include "chat/screens/MZQuickReplyViewController.h"
+#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
-#include "service/MZServiceEnvironment.h"
-#include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
-#include "chat/MZHistoryMessageHelper.h"
-#include "chat/MZSocketMessageModel.h"
-#include "platform/foundation/DateFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
+#include "service/MZErrorToast.h"
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZService.h"
+#include "service/MZServiceEnvironment.h"
+#include "ui/MZViewControllerLoader.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 void MZChatViewController::initIds() {
   message_min = 2;
@@ -233,7 +233,7 @@ void MZChatViewController::initDataFromHttpGet() {
          platform::Application::shared().setNetworkActivityIndicatorVisible(false);
          self->setLoadMoreEnabled(false);
          if (!page) {
-           MZService::showNotificationwithError(page.error(), std::string("服务器请求错误"));
+           MZErrorToast::show(page.error(), std::string("服务器请求错误"));
            return;
          }
          if (self->userMessage && self->userMessage->is_new.value_or(false)) {
@@ -383,7 +383,7 @@ void MZChatViewController::putDataFromHttpGet() {
          if (!self) return;
          if (!page) {
            self->stopLoadMore();
-           MZService::showNotificationwithError(page.error(), std::string("服务器请求错误"));
+           MZErrorToast::show(page.error(), std::string("服务器请求错误"));
            return;
          }
          if (self->userMessage && self->userMessage->is_new.value_or(false)) {

@@ -7,7 +7,7 @@
 #include "customers/MZContactInfoService.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/NavigationItem.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 
 void MZChatViewController::initTitleView(const std::string& nickname) {
   auto button = std::make_shared<platform::Button>(platform::ButtonType::System);
@@ -91,8 +91,7 @@ void MZChatViewController::getFanDetail() {
          auto self = weak.lock();
          if (!self) return;
          if (!reply || !*reply || !(*reply)->fans_info) {
-           return MZService::showNotificationwithError(reply ? std::nullopt : std::optional(reply.error()),
-                                                       std::string("服务器请求错误"));
+           return MZErrorToast::show(reply, std::string("服务器请求错误"));
          }
          const auto& info = *(*reply)->fans_info;
          if (!self->userDetail) self->userDetail = MZUserDetailModel{};

@@ -24,8 +24,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "service/MZErrorToast.h"
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZService.h"
 #include "service/MZServiceEnvironment.h"
 
 namespace {
@@ -555,7 +555,7 @@ void MZChatViewController::sendImage(const std::shared_ptr<platform::Image>& pho
       cell->cellModelData->message->m_id = -1;
       cell->updatePostStatus();
     }
-    MZService::showNotificationwithError(data.error(), std::string("图片太大，无法上传"));
+    MZErrorToast::show(data.error(), std::string("图片太大，无法上传"));
     return;
   }
   if (cell) cell->postCurrentMessageWithData(std::move(*data), 1, register_type);

@@ -1,5 +1,6 @@
 #include "chat/screens/MZCustomerViewModel.h"
 
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 
 #include <algorithm>
@@ -26,7 +27,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "service/CoreDataManager.h"
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZService.h"
 #include "ui/MZViewControllerLoader.h"
 
 namespace {
@@ -182,7 +182,7 @@ void MZCustomerViewModel::fetchWebOnlineStatue() {
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
   MZChatService::getLoggingStatusWithResultBlock({[weak](platform::Result<bool> online) {
                                                     if (!online) {
-                                                      MZService::showNotificationwithError(online.error(), std::string(kDefaultError));
+                                                      MZErrorToast::show(online.error(), std::string(kDefaultError));
                                                       return;
                                                     }
                                                     auto self = weak.lock();

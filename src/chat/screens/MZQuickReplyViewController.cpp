@@ -4,6 +4,7 @@
 
 #include "chat/MZQuickReplyService.h"
 #include "chat/screens/MZReplyInfoViewController.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -251,7 +252,7 @@ void MZQuickReplyViewController::setUpHandlers() {
     self->search_->setActive(false, false);
     self->infoState = 0;
     self->selectQuickReply = reply;
-    self->performSegue(kEditorSegue);
+    if (auto shown = self->performSegue(kEditorSegue); !shown) platform::logError("quick reply: " + shown.error().describe());
   };
   viewModel->cellDataSourceBlock = [](platform::TableViewCell& cell, const QuickReplyModel& reply, platform::IndexPath) {
     auto label = cell.textLabel();
@@ -304,7 +305,7 @@ void MZQuickReplyViewController::addAction() {
   }
   selectQuickReply.reset();
   infoState = 1;
-  performSegue(kEditorSegue);
+  if (auto shown = performSegue(kEditorSegue); !shown) platform::logError("quick reply: " + shown.error().describe());
 }
 
 void MZQuickReplyViewController::prepareForSegue(platform::StoryboardSegue& segue, const std::any& sender) {

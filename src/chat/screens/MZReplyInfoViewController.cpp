@@ -4,7 +4,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -48,7 +48,7 @@ void MZReplyInfoViewController::saveAction() {
                                              self->saveItem->setEnabled(true);
                                              MZViewControllerLoader::dismissInView(self->view());
                                              if (!saved) {
-                                               MZService::showNotificationwithError(saved.error(), std::string(kDefaultError));
+                                               MZErrorToast::show(saved.error(), std::string(kDefaultError));
                                                return;
                                              }
                                              self->quickReply = edited;

@@ -14,7 +14,7 @@
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/PLAlertView.h"
 
@@ -145,7 +145,7 @@ void MZSendChooseUserViewController::initData() {
          setNetworkActivity(false);
          auto self = lockScreen(weak);
          if (!self) return;
-         if (!list) return MZService::showNotificationwithError(list.error(), std::string(kServerError));
+         if (!list) return MZErrorToast::show(list.error(), std::string(kServerError));
          if (list->data_list.empty()) return MZNotificationManager::showNotificationwith(kNoCustomers);
          // Sellers cannot be sent shop content. The filtered page stays with this screen: the
          // inbox keeps its own conversations, unread total and badge.
@@ -210,7 +210,7 @@ void MZSendChooseUserViewController::postMessage(const std::string& text, const 
                   auto self = lockScreen(weak);
                   if (!self) return;
                   self->isSending = false;
-                  if (!sent) return MZService::showNotificationwithError(sent.error(), std::string(kServerError));
+                  if (!sent) return MZErrorToast::show(sent.error(), std::string(kServerError));
                   self->dismissViewController(true, [] { MZNotificationManager::showNotificationwith(kSent); });
                 },
                 "send-to-customer message"});

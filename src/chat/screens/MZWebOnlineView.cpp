@@ -6,8 +6,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "service/MZErrorToast.h"
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZService.h"
 #include "shell/more/MZPreferenceSettingCell.h"
 #include "shell/more/MZSystemSettingService.h"
 
@@ -69,7 +69,8 @@ void MZWebOnlineView::willMoveToSuperview(platform::View* newSuperview) {
   refreshLocalState();
   MZSystemSettingService::getPreferenceWithBlock({[weak](platform::Result<void> fetched) {
                                                     if (!fetched) {
-                                                      MZService::showNotificationwithError(fetched.error(), std::string("服务器请求错误"));
+                                                      MZErrorToast::show(fetched.error(),
+                                                                         std::string("服务器请求错误"));
                                                       return;
                                                     }
                                                     if (auto self = weak.lock()) self->refreshLocalState();
@@ -112,7 +113,7 @@ void MZWebOnlineView::switchNoticeAction(platform::Switch& sender) {
              MZPreferenceSettingCell::setTiming(self->notifySwitch->layer(), Timing{});
              self->notifySwitch->setOn(!on, true);
            }
-           MZService::showNotificationwithError(saved.error(), std::string("服务器请求错误"));
+           MZErrorToast::show(saved.error(), std::string("服务器请求错误"));
            return;
          }
          if (self) {

@@ -14,9 +14,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "service/CoreDataManager.h"
-#include "service/MZService.h"
-#include "ui/MZColorManager.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
+#include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
 namespace {
@@ -81,8 +81,7 @@ void MZContactGeneralInfoController::loadDataFromRemote() {
                                        auto self = weak.lock();
                                        if (!self) return;
                                        if (!reply || !*reply) {
-                                         return MZService::showNotificationwithError(reply ? std::nullopt : std::optional(reply.error()),
-                                                                                     std::string("服务器请求错误"));
+                                         return MZErrorToast::show(reply, std::string("服务器请求错误"));
                                        }
                                        self->fansInfo = std::move(**reply);
                                        self->generalInfoTableView->reloadData();
@@ -237,7 +236,7 @@ void MZContactGeneralInfoController::updateContactInfo(const std::string& remark
       fans_id, buyer_id, remark, fans_type,
       {[weak, remark](platform::Result<bool> reply) {
          MZViewControllerLoader::dismiss();
-         if (!reply) return MZService::showNotificationwithError(reply.error(), std::string("服务器请求错误"));
+         if (!reply) return MZErrorToast::show(reply.error(), std::string("服务器请求错误"));
          if (!*reply) return MZServiceEnvironment::showToast("更新失败");
          auto self = weak.lock();
          if (!self) return;

@@ -10,7 +10,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TextInput.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "service/MZVAddition.h"
 #include "ui/MZBarButtonItem.h"
@@ -171,7 +171,7 @@ void MZContactPointsViewController::readPoints() {
   retryButton->setHidden(true);
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
   auto failed = [weak](const std::optional<platform::Error>& error) {
-    MZService::showNotificationwithError(error, std::string(kServerError));
+    MZErrorToast::show(error, std::string(kServerError));
     auto self = weak.lock();
     if (!self || self->pointsKnown) return;
     // The total stays unknown: the merchant may read it again, and no change is offered meanwhile.

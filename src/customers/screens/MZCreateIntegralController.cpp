@@ -9,8 +9,8 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "service/MZErrorToast.h"
 #include "service/MZModelCompare.h"
-#include "service/MZService.h"
 #include "service/MZTextVerify.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZBlockActionSheet.h"
@@ -310,7 +310,7 @@ void MZCreateIntegralController::sendDelete() {
       {[weak](platform::Result<bool> deleted) {
          MZViewControllerLoader::dismiss();
          if (!deleted) {
-           MZService::showNotificationwithError(deleted.error(), std::string("服务器请求错误"));
+           MZErrorToast::show(deleted.error(), std::string("服务器请求错误"));
            return;
          }
          auto screen = weak.lock();

@@ -17,27 +17,27 @@
 #include "customers/screens/MZContactGeneralInfoController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZContactPointsViewController.h"
+#include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerAllViewController.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerTagController.h"
-#include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerTagsViewController.h"
 #include "customers/screens/MZDistributorScreens.h"
 #include "customers/screens/MZIntegralController.h"
 #include "customers/screens/MZUserLevelViewController.h"
 #include "media/UIImage+MZVAddition.h"
-#include "platform/graphics/FontMetrics.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/FontMetrics.h"
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
+#include "service/MZServiceEnvironment.h"
 #include "service/PLServiceError.h"
 #include "ui/MZColorManager.h"
-#include "service/MZServiceEnvironment.h"
 #include "ui/MZViewControllerLoader.h"
 
 namespace {
@@ -464,7 +464,7 @@ void MZContactInfoController::initFansHttpData() {
          auto self = weak.lock();
          if (!self) return;
          if (!reply || !*reply) {
-           return MZService::showNotificationwithError(reply ? std::nullopt : std::optional(reply.error()), std::string(kServerError));
+           return MZErrorToast::show(reply, std::string(kServerError));
          }
          self->fansSummary = std::move(**reply);
          self->fansInfoIndicator->setHidden(false);
@@ -548,7 +548,9 @@ void MZContactInfoController::getWXSettings() {
   MZWXSettingService::getWXSettingWithResultBlock({[weak](platform::Result<std::optional<MZWXSettingModel>> reply) {
                                                      auto self = weak.lock();
                                                      if (!self) return;
-                                                     if (!reply) return MZService::showNotificationwithError(reply.error(), std::string(kServerError));
+                                                     if (!reply)
+                                                       return MZErrorToast::show(reply.error(),
+                                                                                 std::string(kServerError));
                                                      self->wxSetttingsModel = *reply;
                                                      self->reloadFansTable();
                                                    },
@@ -570,7 +572,8 @@ void MZContactInfoController::convertUID() {
                                             {[weak](platform::Result<std::string> reply) {
                                                auto self = weak.lock();
                                                if (!self) return;
-                                               if (!reply) return MZService::showNotificationwithError(reply.error(), std::string(kServerError));
+                                               if (!reply)
+                                                 return MZErrorToast::show(reply.error(), std::string(kServerError));
                                                self->uid = *reply;
                                                if (self->record) self->record->uid = self->uid;
                                              },

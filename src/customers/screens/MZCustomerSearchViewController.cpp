@@ -13,7 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SearchDisplayController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -160,7 +160,7 @@ void MZCustomerSearchViewController::loadSearchDataWithKeyword(const std::string
       {[weak](platform::Result<MZUserListResponseModel> reply) {
          MZViewControllerLoader::dismiss();
          if (!reply) {
-           MZService::showNotificationwithError(reply.error(), std::string("服务器请求错误"));
+           MZErrorToast::show(reply.error(), std::string("服务器请求错误"));
            return;
          }
          auto self = weak.lock();
@@ -255,7 +255,7 @@ void MZReceivedCustomerController::loadData() {
 void MZReceivedCustomerController::answered(const platform::Result<MZUserResponseModel>& reply) {
   MZViewControllerLoader::dismiss();
   if (!reply) {
-    MZService::showNotificationwithError(reply.error(), std::string("服务器请求错误"));
+    MZErrorToast::show(reply.error(), std::string("服务器请求错误"));
     return;
   }
   // An empty reply keeps what is listed.

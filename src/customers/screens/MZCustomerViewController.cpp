@@ -24,8 +24,8 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Window.h"
 #include "service/CoreDataManager.h"
+#include "service/MZErrorToast.h"
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZService.h"
 #include "service/PLCachedCompletion.h"
 #include "shell/more/MZSystemSettingService.h"
 #include "ui/MZBlockActionSheet.h"
@@ -157,7 +157,8 @@ void MZCustomerViewController::fetchReceiverState() {
   MZSystemSettingService::getPreferenceWithBlock({[weak](platform::Result<void> fetched) {
                                                     auto self = weak.lock();
                                                     if (!fetched) {
-                                                      MZService::showNotificationwithError(fetched.error(), std::string("服务器请求错误"));
+                                                      MZErrorToast::show(fetched.error(),
+                                                                         std::string("服务器请求错误"));
                                                     } else if (self) {
                                                       self->receiverState = storedState();
                                                     }

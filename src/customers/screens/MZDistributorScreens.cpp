@@ -9,18 +9,14 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "ui/MZColorManager.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
+#include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
 namespace {
 
 constexpr const char* kNone = "暂无";
-
-// The server's text when the server wrote it, else the default; also for an answer that is empty.
-void showFailure(const std::optional<platform::Error>& error) {
-  MZServiceEnvironment::showToast(error && error->serverResponse ? error->message : std::string("服务器请求错误"));
-}
 
 }  // namespace
 
@@ -64,7 +60,7 @@ void MZDistributorGeneralController::load() {
                       MZViewControllerLoader::dismiss();
                       auto self = weak.lock();
                       if (!self) return;
-                      if (!reply || !*reply) return showFailure(reply ? std::nullopt : std::optional(reply.error()));
+                      if (!reply || !*reply) return MZErrorToast::show(reply);
                       self->infoModel = std::move(**reply);
                       self->generalInfoTableView->reloadData();
                     },
@@ -147,7 +143,7 @@ void MZDistributorLevelController::viewDidLoad() {
                       MZViewControllerLoader::dismiss();
                       auto screen = weak.lock();
                       if (!screen) return;
-                      if (!reply || !*reply) return showFailure(reply ? std::nullopt : std::optional(reply.error()));
+                      if (!reply || !*reply) return MZErrorToast::show(reply);
                       screen->levelListModel = **reply;
                       screen->items_ = screen->levelListModel->levels;
                       screen->tableView->reloadData();
@@ -178,7 +174,7 @@ void MZDistributorLevelController::didSelectRow(platform::TableView& table, plat
   MZDistributorService::updateDistributorLevel(sellerMzvId, std::strtoll(level.level_id.c_str(), nullptr, 10),
                                                {[weak, name = level.level_name](platform::Result<bool> reply) {
                                                   MZViewControllerLoader::dismiss();
-                                                  if (!reply) return showFailure(reply.error());
+                                                  if (!reply) return MZErrorToast::show(reply.error());
                                                   if (!*reply) return MZServiceEnvironment::showToast("更新失败");
                                                   auto screen = weak.lock();
                                                   if (!screen) return;

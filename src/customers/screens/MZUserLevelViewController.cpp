@@ -11,7 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -157,8 +157,7 @@ void MZUserLevelViewController::chooseLevel(const MZTeamRuleModel& level) {
       level.membercard_id, {[weak, level](platform::Result<bool> set) {
                               MZViewControllerLoader::dismiss();
                               if (!set || !*set) {
-                                return MZService::showNotificationwithError(set ? std::nullopt : std::optional(set.error()),
-                                                                            std::string("设置失败"));
+                                return MZErrorToast::show(set, std::string("设置失败"));
                               }
                               // After this reply's turn: the profile takes the level and comes to the front.
                               platform::DispatchQueue::main().async([weak, level] {
@@ -210,7 +209,9 @@ void MZUserLevelViewController::submitLevel(const std::string& name, const std::
                                                                    MZViewControllerLoader::dismiss();
                                                                    auto self = weak.lock();
                                                                    if (!self) return;
-                                                                   if (!added) return MZService::showNotificationwithError(added.error(), std::string(kServerError));
+                                                                   if (!added)
+                                                                     return MZErrorToast::show(
+                                                                         added.error(), std::string(kServerError));
                                                                    if (!added->success) return MZServiceEnvironment::showToast("添加失败");
                                                                    // The new level takes its place in the server's order.
                                                                    self->loadLevels();

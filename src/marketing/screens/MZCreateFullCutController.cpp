@@ -15,7 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/BlankAddition.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZColorManager.h"
@@ -194,8 +194,8 @@ void MZCreateFullCutController::loadFullcutDetail() {
                                                               screen->isOnRequest = false;
                                                               MZViewControllerLoader::dismiss();
                                                               if (!activity)
-                                                                return MZService::showNotificationwithError(
-                                                                    activity.error(), "获取数据失败");
+                                                                return MZErrorToast::show(activity.error(),
+                                                                                          "获取数据失败");
                                                               *screen->fullCutInfo = *activity;
                                                               screen->oldFullCut = *activity;
                                                               screen->loaded = true;
@@ -331,7 +331,7 @@ void MZCreateFullCutController::createPromoteAction() {
                       auto screen = weak.lock();
                       if (!screen) return;
                       MZViewControllerLoader::dismiss();
-                      if (!saved) return MZService::showNotificationwithError(saved.error(), "服务器请求错误");
+                      if (!saved) return MZErrorToast::show(saved.error(), "服务器请求错误");
                       if (screen->saveBackBlock) {
                         screen->useStaus = listStateOf(*screen->fullCutInfo, platform::RunLoop::main().now());
                         screen->saveBackBlock(true, screen->useStaus);
@@ -364,8 +364,8 @@ void MZCreateFullCutController::confirmDelete() {
                                                                 screen->isOnRequest = false;
                                                                 MZViewControllerLoader::dismiss();
                                                                 if (!deleted)
-                                                                  return MZService::showNotificationwithError(
-                                                                      deleted.error(), "服务器请求错误");
+                                                                  return MZErrorToast::show(deleted.error(),
+                                                                                            "服务器请求错误");
                                                                 if (!*deleted) return;  // the screen stays as it was
                                                                 if (screen->deleteBlock) screen->deleteBlock(true);
                                                                 screen->close();

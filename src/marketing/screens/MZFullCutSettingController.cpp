@@ -9,8 +9,8 @@
 #include "marketing/screens/MZVoucherFormCells.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServerConfig.h"
-#include "service/MZService.h"
 #include "service/MZTextVerify.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZViewControllerLoader.h"
@@ -84,7 +84,7 @@ void MZFullCutSettingController::loadGifts() {
                                                     if (gifts) {
                                                       screen->isHaveGift = !gifts->empty();
                                                     } else if (gifts.error().serverResponse) {
-                                                      MZService::showNotificationwithError(gifts.error());
+                                                      MZErrorToast::show(gifts.error());
                                                     }
                                                     screen->tableView->reloadData();
                                                   },

@@ -8,7 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -133,8 +133,7 @@ void MZGiftController::loadGifts() {
                                                     if (!screen) return;
                                                     MZViewControllerLoader::dismissInView(screen->view());
                                                     if (!gifts)
-                                                      return MZService::showNotificationwithError(gifts.error(),
-                                                                                                  "获取数据失败");
+                                                      return MZErrorToast::show(gifts.error(), "获取数据失败");
                                                     screen->giftArray = std::move(gifts).value();
                                                     screen->myTableview->reloadData();
                                                   },

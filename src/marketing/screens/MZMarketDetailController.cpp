@@ -9,7 +9,7 @@
 #include "platform/ui/MarkupLabel.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -243,8 +243,8 @@ void MZMarketDetailController::addMarketData() {
          auto screen = weak.lock();
          if (!screen) return;
          screen->showProgress(false);
-         if (!word) return MZService::showNotificationwithError(word.error(), kLoadFailed);
-         if (!*word) return MZService::showNotificationwithError(std::nullopt, kLoadFailed);
+         if (!word) return MZErrorToast::show(word.error(), kLoadFailed);
+         if (!*word) return MZErrorToast::show(std::nullopt, kLoadFailed);
          screen->finish(kAdded, *word);
        },
        "word add"});
@@ -262,8 +262,8 @@ void MZMarketDetailController::updateMarketData() {
          auto screen = weak.lock();
          if (!screen) return;
          screen->showProgress(false);
-         if (!word) return MZService::showNotificationwithError(word.error(), kLoadFailed);
-         if (!*word) return MZService::showNotificationwithError(std::nullopt, kLoadFailed);
+         if (!word) return MZErrorToast::show(word.error(), kLoadFailed);
+         if (!*word) return MZErrorToast::show(std::nullopt, kLoadFailed);
          screen->finish(kChanged, *word);
        },
        "word update"});
@@ -289,7 +289,7 @@ void MZMarketDetailController::deleteMarketData() {
                                        auto screen = weak.lock();
                                        if (!screen) return;
                                        screen->showProgress(false);
-                                       if (!deleted) return MZService::showNotificationwithError(deleted.error(), kLoadFailed);
+                                       if (!deleted) return MZErrorToast::show(deleted.error(), kLoadFailed);
                                        if (!*deleted) return MZNotificationManager::showNotificationwith(kLoadFailed);
                                        screen->finish(kDeleted, screen->wordModel);
                                      },

@@ -15,7 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLCompletionStep.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -293,7 +293,7 @@ void MZMarketProductBaseController::featchTagsFromRemote(TagsBlock block) {
          networkIndicator(false);
          auto screen = weak.lock();
          if (!screen) return;
-         if (!reply) return MZService::showNotificationwithError(reply.error(), kLoadFailed);
+         if (!reply) return MZErrorToast::show(reply.error(), kLoadFailed);
          if (reply.value().tags.empty()) return;
          auto split = MZTagPullDownPages::split(reply.value().tags);
          if (split.latest && split.hidden) {
@@ -311,7 +311,7 @@ void MZMarketProductBaseController::featchAscTagsFromRemote(TagsBlock block, std
       1, false,
       {[block = std::move(block), arranged = std::move(arranged)](platform::Result<MZTagsResponse> reply) mutable {
          networkIndicator(false);
-         if (!reply) return MZService::showNotificationwithError(reply.error(), kLoadFailed);
+         if (!reply) return MZErrorToast::show(reply.error(), kLoadFailed);
          if (reply.value().tags.empty()) return;
          auto split = MZTagPullDownPages::fromOldestFirst(reply.value().tags, arranged);
          // The two system groups lead the list only when both are known.

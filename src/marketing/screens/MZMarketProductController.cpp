@@ -16,7 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -488,7 +488,7 @@ void MZMarketProductController::searchRequest() {
          }
          // A reply for a keyword searched before, or after the search ended, is not this list's.
          if (word != screen->keyWord || !screen->searching()) return;
-         if (!reply) return MZService::showNotificationwithError(reply.error(), "获取数据失败");
+         if (!reply) return MZErrorToast::show(reply.error(), "获取数据失败");
          auto& response = reply.value();
          if (response.items.empty()) {
            if (requested > 1) return MZNotificationManager::showNotificationwith("没有更多内容");

@@ -20,9 +20,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Layer.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -187,7 +187,7 @@ void MZMarketSettingsController::getSettingsData() {
                      if (!screen) return;
                      busy(screen->view(), false);
                      if (!look) {
-                       MZService::showNotificationwithError(look.error(), kLoadFailed);
+                       MZErrorToast::show(look.error(), kLoadFailed);
                        // The last good record stays, so a later save never writes an empty one
                        // over the cached cover.
                        screen->settingsModel = screen->cached_.value_or(MZMarketSettingsModel{});
@@ -264,7 +264,7 @@ void MZMarketSettingsController::showFontSheet() {
                                         auto me = weak.lock();
                                         if (!me) return;
                                         busy(me->view(), false);
-                                        if (!saved) return MZService::showNotificationwithError(saved.error(), kLoadFailed);
+                                        if (!saved) return MZErrorToast::show(saved.error(), kLoadFailed);
                                         if (*saved) me->saveCache();
                                       },
                                       "text colour"});
@@ -335,7 +335,7 @@ void MZMarketSettingsController::uploadCover(const std::shared_ptr<platform::Ima
         // would blank the page's cover on the platform.
         const auto url = reply && reply->is_object() ? reply->find("attachment_full_url") : nlohmann::json::const_iterator{};
         if (!reply || !reply->is_object() || url == reply->end() || !url->is_string() || url->get<std::string>().empty()) {
-          MZService::showNotificationwithError(std::nullopt, "服务器请求错误");
+          MZErrorToast::show(std::nullopt, "服务器请求错误");
           return;
         }
         screen->resourceUrl = url->get<std::string>();
@@ -343,7 +343,7 @@ void MZMarketSettingsController::uploadCover(const std::shared_ptr<platform::Ima
       },
       [weak, overlay](const std::optional<std::vector<nlohmann::json>>&, const std::optional<platform::Error>& error) {
         overlay->removeAllViewFormSuperView();
-        if (error) MZService::showNotificationwithError(error, "服务器请求错误");
+        if (error) MZErrorToast::show(error, "服务器请求错误");
         if (auto screen = weak.lock()) screen->uploadImageTool.reset();
       });
   uploadImageTool->startUpload();
@@ -358,7 +358,7 @@ void MZMarketSettingsController::saveCover() {
                                   auto screen = weak.lock();
                                   if (!screen) return;
                                   busy(screen->view(), false);
-                                  if (!saved) return MZService::showNotificationwithError(saved.error(), kLoadFailed);
+                                  if (!saved) return MZErrorToast::show(saved.error(), kLoadFailed);
                                   if (!*saved) return;
                                   auto& model = screen->settingsModel;
                                   if (model.background_img != screen->resourceUrl) {

@@ -18,7 +18,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 #include "web/MZURLHelper.h"
@@ -86,7 +86,7 @@ void MZMarketToolController::fetchMarket() {
           auto screen = weak.lock();
           if (!screen) return;
           networkIndicator(false);
-          if (!record) return MZService::showNotificationwithError(record.error(), kLoadFailed);
+          if (!record) return MZErrorToast::show(record.error(), kLoadFailed);
           screen->marketModel = *record;
           screen->refillWords();
           screen->tableView->reloadData();
@@ -126,7 +126,7 @@ void MZMarketToolController::setSettings(bool on) {
            screen->saveCache();
            return;
          }
-         if (!done) MZService::showNotificationwithError(done.error(), kLoadFailed);
+         if (!done) MZErrorToast::show(done.error(), kLoadFailed);
          // The switch shows the record's state again.
          screen->tableView->reloadRows({platform::IndexPath{0, 0}});
        },
@@ -146,7 +146,7 @@ void MZMarketToolController::deleteWord(const std::shared_ptr<MZMarketWordModel>
          if (!screen) return;
          MZViewControllerLoader::dismissInView(screen->view());
          networkIndicator(false);
-         if (!done) return MZService::showNotificationwithError(done.error(), kLoadFailed);
+         if (!done) return MZErrorToast::show(done.error(), kLoadFailed);
          if (!*done) return;
          if (screen->marketModel) std::erase(screen->marketModel->words(first), word);
          std::erase(screen->wordArray, word);

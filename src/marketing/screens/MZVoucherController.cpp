@@ -13,10 +13,10 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -324,7 +324,7 @@ void MZVoucherController::postMessage(const std::string& content, const std::str
   application.setNetworkActivityIndicatorVisible(true);
   MZChatService::sendMessageWithPostMessage(message, {[](platform::Result<MZSentMessage> sent) {
                                                        platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-                                                       if (!sent) return MZService::showNotificationwithError(sent.error());
+                                                       if (!sent) return MZErrorToast::show(sent.error());
                                                        if (sent->row) MZMessageDataManager::sharedInstance().messageUpdateContent(*sent->row);
                                                        MZNotificationManager::showNotificationwith("发送成功");
                                                      },

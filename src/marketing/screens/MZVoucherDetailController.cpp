@@ -11,9 +11,9 @@
 #include "marketing/screens/MZVoucherSettingScreen.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -311,7 +311,7 @@ void MZVoucherDetailController::createAction() {
                                      auto self = weak.lock();
                                      if (!self) return;
                                      self->finishSaving();
-                                     if (!created) return MZService::showNotificationwithError(created.error());
+                                     if (!created) return MZErrorToast::show(created.error());
                                      // A reply without the new voucher made nothing: the editor stays.
                                      if (!*created) return self->showCheck("创建失败，请重试");
                                      MZTalkingDataManager::sendEvent(kCreatedEvent);
@@ -322,7 +322,7 @@ void MZVoucherDetailController::createAction() {
 
 void MZVoucherDetailController::handleChange(platform::Result<bool> answer, const std::string& defaultMessage) {
   finishSaving();
-  if (!answer) return MZService::showNotificationwithError(answer.error(), defaultMessage);
+  if (!answer) return MZErrorToast::show(answer.error(), defaultMessage);
   if (!*answer) return showCheck("更新失败，请重试");
   if (voucherBlock) voucherBlock();
 }

@@ -3,7 +3,7 @@
 #include "orders/MZOrderService.h"
 #include "orders/screens/MZOrderActionTool.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZViewControllerLoader.h"
 #include "web/MZURLHelper.h"
 
@@ -75,11 +75,11 @@ void MZOrderDetailWebController::pFetchOrderData() {
                                               self->loading_.reset();
                                               if (!trade) {
                                                 self->pendingPage_.reset();
-                                                return MZService::showNotificationwithError(trade.error());
+                                                return MZErrorToast::show(trade.error());
                                               }
                                               if (trade->tid != asked) {
                                                 self->pendingPage_.reset();
-                                                return MZService::showNotificationwithError(std::nullopt);
+                                                return MZErrorToast::show(std::nullopt);
                                               }
                                               self->orderModel = std::make_shared<MZOrderModel>(std::move(trade).value());
                                               if (auto page = std::exchange(self->pendingPage_, std::nullopt))

@@ -20,7 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shop/MZReturnAddressController.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
@@ -141,7 +141,7 @@ void MZOrderSendController::loadTrade() {
                                               MZViewControllerLoader::dismiss();
                                               auto self = weak.lock();
                                               if (!self) return;
-                                              if (!trade) return MZService::showNotificationwithError(trade.error());
+                                              if (!trade) return MZErrorToast::show(trade.error());
                                               self->orderModel = std::move(trade).value();
                                               platform::Label fit;
                                               fit.setFont(platform::Font::system(14));
@@ -392,7 +392,7 @@ void MZOrderSendController::send(const std::string& company, const std::string& 
          if (!sent) return self->pGoToSetReturnAddressWithError(sent.error());
          if (!*sent) {
            // The platform did not take the delivery: nothing went out, say so.
-           MZService::showNotificationwithError(std::nullopt, std::string(kSendFailed));
+           MZErrorToast::show(std::nullopt, std::string(kSendFailed));
            return;
          }
          if (express) MZTalkingDataManager::sendOrderEventType("send_goods");
@@ -402,7 +402,7 @@ void MZOrderSendController::send(const std::string& company, const std::string& 
 }
 
 void MZOrderSendController::pGoToSetReturnAddressWithError(const platform::Error& error) {
-  if (error.code != kNoReturnAddress) return MZService::showNotificationwithError(error);
+  if (error.code != kNoReturnAddress) return MZErrorToast::show(error);
   std::weak_ptr<MZOrderSendController> weak = std::static_pointer_cast<MZOrderSendController>(shared_from_this());
   PLAlertView::showAlertViewWithTitle(
       "", "您还未填写默认退货地址，请先设置默认退货地址", "暂不设置", {"马上去设置"},

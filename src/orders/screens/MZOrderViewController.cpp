@@ -13,7 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SearchDisplayController.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "ui/UIViewController+Search.h"
@@ -240,7 +240,7 @@ void MZOrderViewController::takeStoredCategories(platform::Result<std::vector<MZ
 void MZOrderViewController::takeServerCategories(platform::Result<std::vector<MZOrderCategory>> answer) {
   serverCategoriesTaken_ = true;
   if (!answer) {
-    MZService::showNotificationwithError(answer.error(), "服务器请求错误");
+    MZErrorToast::show(answer.error(), "服务器请求错误");
   } else if (!answer->empty()) {
     categoryArray = std::move(answer).value();
   }

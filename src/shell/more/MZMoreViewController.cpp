@@ -9,7 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "shell/more/MZShopSettingTableViewCell.h"
 #include "shell/more/MZSystemSettingService.h"
 #include "ui/MZColorManager.h"
@@ -127,8 +127,8 @@ void MZMoreViewController::loadSystemNoticeCount() {
   std::weak_ptr<MZMoreViewController> weak = std::static_pointer_cast<MZMoreViewController>(shared_from_this());
   MZSystemSettingService::noticeCenterDataWithBlock({[weak](platform::Result<MZNoticeResponse> notices) {
                                                        if (!notices) {
-                                                         MZService::showNotificationwithError(notices.error(),
-                                                                                              std::string("服务器请求错误"));
+                                                         MZErrorToast::show(notices.error(),
+                                                                            std::string("服务器请求错误"));
                                                          return;
                                                        }
                                                        auto self = weak.lock();

@@ -7,7 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZSimpleDataManager.h"
 #include "shell/more/MZSystemSettingService.h"
 #include "shell/more/MZVNoticeCell.h"
@@ -152,7 +152,7 @@ void MZNoticeCentreTableViewController::didSelectRow(platform::TableView& table,
     table.reloadData();
     MZSystemSettingService::noticeCenterDataMaskAsReadWithNoticeModel(
         notice, {[](platform::Result<void> marked) {
-                   if (!marked) MZService::showNotificationwithError(marked.error(), std::string(kLoadFailed));
+                   if (!marked) MZErrorToast::show(marked.error(), std::string(kLoadFailed));
                  },
                  "notice read"});
   }
@@ -179,8 +179,8 @@ void MZNoticeCentreTableViewController::deleteNotice(const Notice& notice) {
       std::static_pointer_cast<MZNoticeCentreTableViewController>(shared_from_this());
   MZSystemSettingService::noticeCenterDataDeleteWithNoticeModel(
       notice, {[weak, notice, keptIndex, shownIndex](platform::Result<void> deleted) {
-                 if (deleted) return MZService::showNotificationwithError(std::nullopt, std::string(kDeleted));
-                 MZService::showNotificationwithError(deleted.error(), std::string(kDeleteFailed));
+                 if (deleted) return MZErrorToast::show(std::nullopt, std::string(kDeleted));
+                 MZErrorToast::show(deleted.error(), std::string(kDeleteFailed));
                  // The server still holds the notice: it goes back where it was.
                  auto& kept = MZSimpleDataManager::sharedInstance().notice_list;
                  if (keptIndex && kept && !indexOf(*kept, notice)) {

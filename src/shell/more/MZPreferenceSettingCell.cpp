@@ -7,8 +7,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "service/CoreDataManager.h"
+#include "service/MZErrorToast.h"
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZService.h"
 #include "service/MZServiceEnvironment.h"
 #include "shell/more/MZSystemSettingService.h"
 
@@ -127,7 +127,7 @@ void MZPreferenceSettingCell::switchChanged(platform::Switch& sender) {
       pid, std::string(on ? "1" : "0"),
       {[weak, on, frozenAt, id](platform::Result<void> saved) {
          platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-         if (!saved) MZService::showNotificationwithError(saved.error(), std::string("服务器请求错误"));
+         if (!saved) MZErrorToast::show(saved.error(), std::string("服务器请求错误"));
          if (auto self = weak.lock()) self->answered(static_cast<bool>(saved), on, frozenAt);
          if (!saved) return;
          // What the server accepted holds even when the row is gone by now.

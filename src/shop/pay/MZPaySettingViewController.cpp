@@ -8,7 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableViewCell.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZNotificationManager.h"
@@ -173,7 +173,7 @@ void MZPaySettingViewController::didSelectRow(platform::TableView& table, platfo
                           networkActivity(false);
                           auto self = weak.lock();
                           if (self) self->isInRequest = false;
-                          if (!done) return MZService::showNotificationwithError(done.error(), std::string("服务器请求错误"));
+                          if (!done) return MZErrorToast::show(done.error(), std::string("服务器请求错误"));
                           if (!self || !self->payTypeModel) return;
                           (*self->payTypeModel).*field = state;
                           self->setPaySettingState(*self->payTypeModel);

@@ -8,7 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -173,8 +173,7 @@ void MZChooseGoodInTheGroupViewController::finishChangeBarItemClickedWithCount(s
                                          if (!self) return MZViewControllerLoader::dismiss();
                                          if (!done || !done.value()) {
                                            MZViewControllerLoader::dismiss();
-                                           MZService::showNotificationwithError(
-                                               done ? std::nullopt : std::optional(done.error()), kEditFailed);
+                                           MZErrorToast::show(done, kEditFailed);
                                            return;
                                          }
                                          if (self->changeGoodBlock_) self->changeGoodBlock_();
@@ -197,8 +196,7 @@ void MZChooseGoodInTheGroupViewController::sendRemovals() {
                                           if (!self) return;
                                           if (!done || !done.value()) {
                                             // Stays open with the unticks, as a failed add does.
-                                            MZService::showNotificationwithError(
-                                                done ? std::nullopt : std::optional(done.error()), kEditFailed);
+                                            MZErrorToast::show(done, kEditFailed);
                                             return;
                                           }
                                           if (self->changeGoodBlock_) self->changeGoodBlock_();

@@ -8,7 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -88,7 +88,7 @@ void MZEditGroupInfoViewController::readCount() {
                                           auto self = weak.lock();
                                           if (!self) return;
                                           if (!page) {
-                                            MZService::showNotificationwithError(page.error());
+                                            MZErrorToast::show(page.error());
                                             return;
                                           }
                                           const auto count = page.value().total_results;
@@ -152,7 +152,7 @@ void MZEditGroupInfoViewController::saveBtnClickInMZBaseSettingModifyVC(const st
          if (!self) return;
          if (!done || !done.value()) {
            // The stored name stays: the screen never shows a name the server refused.
-           MZService::showNotificationwithError(done ? std::nullopt : std::optional(done.error()), "更新分组名失败");
+           MZErrorToast::show(done, "更新分组名失败");
            return;
          }
          self->groupName_ = text;
@@ -210,8 +210,7 @@ void MZEditGroupInfoViewController::deleteGroup() {
                                                 auto self = weak.lock();
                                                 if (!self) return;
                                                 if (!done || !done.value()) {
-                                                  MZService::showNotificationwithError(
-                                                      done ? std::nullopt : std::optional(done.error()), "分组删除失败");
+                                                  MZErrorToast::show(done, "分组删除失败");
                                                   return;
                                                 }
                                                 if (self->groupDeleteBlock_) self->groupDeleteBlock_();

@@ -11,7 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -307,7 +307,7 @@ void MZEditGoodsInTheGroupViewController::removeSelectedGoods() {
          auto self = weak.lock();
          if (!self) return;
          if (!done || !done.value()) {
-           MZService::showNotificationwithError(done ? std::nullopt : std::optional(done.error()), "商品删除失败");
+           MZErrorToast::show(done, "商品删除失败");
            return;
          }
          if (self->editing_) self->toggleEditMode();

@@ -11,7 +11,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/PLAlertView.h"
 #include "web/MZWebViewController.h"
@@ -245,7 +245,7 @@ void MZGroupManagementViewController::getGroupList() {
                                               auto self = weak.lock();
                                               if (!self) return;
                                               if (!groups) {
-                                                MZService::showNotificationwithError(groups.error(), "服务器请求错误");
+                                                MZErrorToast::show(groups.error(), "服务器请求错误");
                                                 return;
                                               }
                                               self->groupList_ = json::array();

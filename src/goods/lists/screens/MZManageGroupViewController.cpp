@@ -4,7 +4,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/PLAlertView.h"
@@ -67,7 +67,7 @@ void MZManageGroupViewController::addGroupList() {
                                  if (self->maskView_) self->maskView_->removeFromSuperview();
                                  self->maskView_.reset();
                                  if (!added) {
-                                   MZService::showNotificationwithError(added.error(), "服务器请求错误");
+                                   MZErrorToast::show(added.error(), "服务器请求错误");
                                    return;
                                  }
                                  self->pop();

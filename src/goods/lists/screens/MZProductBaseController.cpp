@@ -11,7 +11,7 @@
 #include "goods/lists/screens/MZProductCell.h"
 #include "goods/lists/screens/OmbrMenuAddition.h"
 #include "platform/ui/Screen.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZColorManager.h"
 #include "ui/PLAlertView.h"
@@ -231,7 +231,7 @@ void MZProductBaseController::shelfProduct() {
                auto self = weak.lock();
                if (!self) return;
                if (!done || !done.value()) {
-                 MZService::showNotificationwithError(done ? std::nullopt : std::optional(done.error()), kServerError);
+                 MZErrorToast::show(done, kServerError);
                  return;
                }
                MZServiceEnvironment::showToast(product.is_listing ? "商品已下架" : "商品已上架");
@@ -254,8 +254,7 @@ void MZProductBaseController::deleteProduct() {
                                 auto self = weak.lock();
                                 if (!self) return;
                                 if (!done || !done.value()) {
-                                  MZService::showNotificationwithError(
-                                      done ? std::nullopt : std::optional(done.error()), kServerError);
+                                  MZErrorToast::show(done, kServerError);
                                   return;
                                 }
                                 MZServiceEnvironment::showToast("删除成功");

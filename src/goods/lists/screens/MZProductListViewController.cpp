@@ -14,8 +14,8 @@
 #include "goods/lists/screens/MZGoodsEditForm.h"
 #include "goods/lists/screens/MZGoodsShareHandBack.h"
 #include "goods/lists/screens/MZGroupGoodsScreens.h"
-#include "goods/lists/screens/MZProductWebController.h"
 #include "goods/lists/screens/MZGroupManagementViewController.h"
+#include "goods/lists/screens/MZProductWebController.h"
 #include "goods/lists/screens/MZTagSettingController.h"
 #include "goods/lists/screens/OmbrMenuAddition.h"
 #include "platform/foundation/RunLoop.h"
@@ -23,7 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -322,17 +322,18 @@ void MZProductListViewController::featchTagsFromRemote(std::function<void(std::v
   MZTagService::getTagsPageDataWithPageNum(
       1, true, {[finish](platform::Result<MZTagsResponse> page) {
          platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-         if (!page) return MZService::showNotificationwithError(page.error(), kFetchFailed);
+         if (!page) return MZErrorToast::show(page.error(), kFetchFailed);
          if (page.value().tags.empty()) return;
          auto split = MZTagPullDownPages::split(page.value().tags);
          if (split.latest && split.hidden) return finish(MZTagPullDownPages::arranged(split));
          MZTagService::getTagsPageDataWithPageNum(
-             1, false, {[finish, custom = split.custom](platform::Result<MZTagsResponse> oldest) {
-               if (!oldest) return MZService::showNotificationwithError(oldest.error(), kFetchFailed);
-               if (oldest.value().tags.empty()) return;
-               finish(MZTagPullDownPages::arranged(MZTagPullDownPages::fromOldestFirst(oldest.value().tags, custom)));
-             },
-             "oldest goods groups"});
+             1, false,
+             {[finish, custom = split.custom](platform::Result<MZTagsResponse> oldest) {
+                if (!oldest) return MZErrorToast::show(oldest.error(), kFetchFailed);
+                if (oldest.value().tags.empty()) return;
+                finish(MZTagPullDownPages::arranged(MZTagPullDownPages::fromOldestFirst(oldest.value().tags, custom)));
+              },
+              "oldest goods groups"});
        },
        "newest goods groups"});
 }
@@ -540,7 +541,7 @@ void MZProductListViewController::batchOperation(bool remove) {
           auto list = weakList.lock();
           if (!self || !list) return;
           if (!answer || !answer.value()) {
-            MZService::showNotificationwithError(answer ? std::nullopt : std::optional(answer.error()), kBatchFailed);
+            MZErrorToast::show(answer, kBatchFailed);
             return;
           }
           MZServiceEnvironment::showToast(done);

@@ -14,7 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
@@ -374,7 +374,7 @@ void MZProductTagController::tryUpdateTag(std::int64_t id, const std::string& na
          if (!self) return;
          self->hideBusy();
          if (!done || !done.value()) {
-           MZService::showNotificationwithError(done ? std::nullopt : std::optional(done.error()), "修改商品标签失败");
+           MZErrorToast::show(done, "修改商品标签失败");
            return;
          }
          self->dialogTagId_.reset();
@@ -400,7 +400,7 @@ void MZProductTagController::tryDeleteTag(std::int64_t id) {
              if (!self) return;
              self->hideBusy();
              if (!done || !done.value()) {
-               MZService::showNotificationwithError(done ? std::nullopt : std::optional(done.error()), "删除商品标签失败");
+               MZErrorToast::show(done, "删除商品标签失败");
                return;
              }
              self->dialogTagId_.reset();
@@ -438,7 +438,7 @@ void MZProductTagController::tryAddTag(const std::string& name) {
                if (!self) return;
                self->hideBusy();
                if (!added) {
-                 MZService::showNotificationwithError(added.error(), "添加商品标签失败");
+                 MZErrorToast::show(added.error(), "添加商品标签失败");
                  return;
                }
                auto& tags = *self->tagArray;

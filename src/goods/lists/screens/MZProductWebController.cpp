@@ -15,7 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/web/WebView.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -191,8 +191,7 @@ void MZProductWebController::shelfAction() {
                                   auto self = weak.lock();
                                   if (!self || !self->productModel_) return;
                                   if (!done || !done.value()) {
-                                    MZService::showNotificationwithError(
-                                        done ? std::nullopt : std::optional(done.error()), kServerError);
+                                    MZErrorToast::show(done, kServerError);
                                     return;
                                   }
                                   self->productModel_->is_listing = listing;
@@ -237,8 +236,7 @@ void MZProductWebController::deleteProductAction() {
                                               auto self = weak.lock();
                                               if (!self) return;
                                               if (!done || !done.value()) {
-                                                MZService::showNotificationwithError(
-                                                    done ? std::nullopt : std::optional(done.error()), kServerError);
+                                                MZErrorToast::show(done, kServerError);
                                                 return;
                                               }
                                               MZServiceEnvironment::showToast("删除成功");

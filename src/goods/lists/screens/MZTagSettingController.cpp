@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "account/MZPermissionList.h"
 #include "goods/MZProductService.h"
 #include "goods/lists/MZTagService.h"
-#include "account/MZPermissionList.h"
 #include "goods/lists/screens/MZEditCheckMark.h"
 #include "goods/lists/screens/MZManageGroupViewController.h"
 #include "platform/foundation/JsonMapper.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZService.h"
+#include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZColorManager.h"
 #include "ui/PLAlertView.h"
@@ -102,7 +102,7 @@ void MZTagSettingController::getGroupList() {
                                               auto self = weak.lock();
                                               if (!self) return;
                                               if (!groups) {
-                                                MZService::showNotificationwithError(groups.error(), kServerError);
+                                                MZErrorToast::show(groups.error(), kServerError);
                                                 return;
                                               }
                                               self->groupList_.clear();
@@ -192,7 +192,7 @@ void MZTagSettingController::confirmAction() {
           auto self = weak.lock();
           if (!self) return;
           if (!done || !done.value()) {
-            MZService::showNotificationwithError(done ? std::nullopt : std::optional(done.error()), kServerError);
+            MZErrorToast::show(done, kServerError);
             return;
           }
           MZServiceEnvironment::showToast("设置成功");
@@ -206,7 +206,7 @@ void MZTagSettingController::confirmAction() {
                                          auto self = weak.lock();
                                          if (!self) return;
                                          if (!done) {
-                                           MZService::showNotificationwithError(done.error(), kServerError);
+                                           MZErrorToast::show(done.error(), kServerError);
                                            return;
                                          }
                                          if (!done.value()) {

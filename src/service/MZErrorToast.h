@@ -15,7 +15,8 @@ struct MZErrorToast {
   // A call's answer: its error, or, for an answer the server gave without saying yes (a refused
   // save), the fallback.
   template <class T>
-  static void show(const platform::Result<T>& answer, const std::string& fallback = PLServiceError::kServerRequestErrorText) {
+  static void show(const platform::Result<T>& answer,
+                   const std::string& fallback = PLServiceError::kServerRequestErrorText) {
     show(answer ? std::nullopt : std::optional<platform::Error>(answer.error()), fallback);
   }
 };
