@@ -132,15 +132,7 @@ void MZMarketProductBaseController::initInfiniteScrolling() {
     auto screen = weak.lock();
     if (!screen) return done(platform::Error(List::kUnchangedDomain, 0, "the screen went"));
     screen->requestPage(static_cast<std::int32_t>(request.page),
-                        PLCompletionStep<MZProductResponse>(std::move(done), "marketing goods page",
-                                                            [](platform::Result<MZProductResponse> reply,
-                                                               const platform::Completion<List::Reply>& page) {
-                                                              if (!reply) return page(reply.error());
-                                                              auto& response = reply.value();
-                                                              if (response.joins)
-                                                                markFullCut(response.items, *response.joins);
-                                                              page(std::move(response.items));
-                                                            }));
+                        PLCompletionStep<MZProductResponse>(std::move(done), "marketing goods page", &takePage));
   };
   source.answered = [weak](const MZListRequest& request, std::span<const MZProductModel> page,
                            const std::optional<platform::Error>& failure) {
@@ -160,6 +152,14 @@ void MZMarketProductBaseController::initInfiniteScrolling() {
                          .hudWhenEmpty()
                          .waitPastCopy()
                          .endMoreOnFailure());
+}
+
+void MZMarketProductBaseController::takePage(platform::Result<MZProductResponse> reply,
+                                             const platform::Completion<List::Reply>& page) {
+  if (!reply) return page(reply.error());
+  auto& response = reply.value();
+  if (response.joins) markFullCut(response.items, *response.joins);
+  page(std::move(response.items));
 }
 
 void MZMarketProductBaseController::showProducts(const std::vector<MZProductModel>& products) {

@@ -85,11 +85,13 @@ class MZMarketProductBaseController : public platform::ViewController,
   void cancelChoise() override;
 
  protected:
+  using List = MZListBinding<MZProductModel>;
   bool listsUnfiltered() const;
   void showEmpty(bool empty);
+  // A goods reply as a page of a list: its goods with their full-cut marks, or its error.
+  static void takePage(platform::Result<MZProductResponse> reply, const platform::Completion<List::Reply>& page);
 
  private:
-  using List = MZListBinding<MZProductModel>;
   void readCache(std::function<void(std::vector<MZProductModel>)> block);
   void writeCache(const std::vector<MZProductModel>& page);
   void requestPage(std::int32_t pageNo, PLResultCompletion<MZProductResponse> done);

@@ -10,13 +10,12 @@
 #include "marketing/screens/MZPreviewProductController.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZErrorToast.h"
+#include "service/PLCompletionStep.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -244,14 +243,7 @@ void MZMarketProductController::viewDidLoad() {
   searchTable->setTableFooterView(std::make_shared<platform::View>());
   searchTable->setBackgroundColor(platform::Color::whiteColor());
   searchTable->setHidden(true);
-  addInfiniteScrollingWithActionHandler(
-      *searchTable,
-      [weak] {
-        auto screen = weak.lock();
-        if (screen && screen->searchItems.size() > kMoreThreshold) screen->searchRequest();
-      },
-      TrelInfiniteScrollingPositionBottom);
-  setSearchLoadMoreEnabled(false);
+  bindSearch();
   view()->addSubview(searchTable);
   view()->addSubview(searchBar);
   setPreviewButtonTitle();
@@ -430,17 +422,57 @@ void MZMarketProductController::didChooseTag(const MZTagModel& tag) {
 
 // --- search
 
-void MZMarketProductController::setSearchLoadMoreEnabled(bool enabled) {
+void MZMarketProductController::bindSearch() {
+  std::weak_ptr<MZMarketProductController> weak = std::static_pointer_cast<MZMarketProductController>(shared_from_this());
+  List::Source found;
+  found.pageSize = kPageSize;
+  found.hasMoreAfter = [](std::size_t, std::size_t count) { return count > kMoreThreshold; };
+  found.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
+    auto screen = weak.lock();
+    if (!screen) return done(List::unchanged());
+    const auto word = screen->keyWord;
+    auto page = PLCompletionStep<MZProductResponse>(
+        std::move(done), "marketing goods search",
+        [weak, word](platform::Result<MZProductResponse> reply, const platform::Completion<List::Reply>& next) {
+          // A reply for a keyword searched before, or after the search ended, is not this list's.
+          auto screen = weak.lock();
+          if (!screen || word != screen->keyWord || !screen->searching()) return next(List::unchanged());
+          takePage(std::move(reply), next);
+        });
+    const auto number = static_cast<std::int64_t>(request.page);
+    // A full-cut activity searches its own goods pages, which mark the goods of other activities.
+    if (screen->productUsedType == kMarketProductFullCut)
+      MZFullCutService::getSearchFullCutProducts(kPageSize, number, screen->currentActivity, word, std::move(page));
+    else
+      MZProductService::getSearchProductsByPageSize(kPageSize, number, word, std::move(page));
+  };
+  searchList_ = List::bind(std::static_pointer_cast<MZMarketProductController>(shared_from_this()), searchTable,
+                           std::move(found), &MZMarketProductController::showFound,
+                           MZListLook()
+                               .empty(kEmptyText, kEmptyPrefix)
+                               .error("获取数据失败")
+                               .noMore("没有更多内容")
+                               .network()
+                               .endMoreOnFailure());
+}
+
+void MZMarketProductController::showFound(const std::vector<MZProductModel>& found) {
+  searchItems = found;
+  checkSearchSelected();
+}
+
+// Rows the screen took away itself are not to come back with a further page.
+void MZMarketProductController::closeSearchMore() {
   if (auto control = infiniteScrollingViewForPosition(*searchTable, TrelInfiniteScrollingPositionBottom)) {
     control->stopAnimating();
-    control->setEnabled(enabled);
+    control->setEnabled(false);
   }
 }
 
 void MZMarketProductController::showSearch() {
   cancelChoiseDirectly();
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-  setSearchLoadMoreEnabled(false);
+  closeSearchMore();
   searchItems.clear();
   searchTable->reloadData();
   view()->bringSubviewToFront(*searchTable);
@@ -456,6 +488,7 @@ void MZMarketProductController::showSearch() {
 
 void MZMarketProductController::searchBarTextDidChange(platform::SearchBar&, const std::string& text) {
   if (!text.empty()) return;
+  closeSearchMore();
   searchItems.clear();
   searchTable->reloadData();
 }
@@ -463,62 +496,16 @@ void MZMarketProductController::searchBarTextDidChange(platform::SearchBar&, con
 void MZMarketProductController::searchBarSearchButtonClicked(platform::SearchBar& bar) {
   keyWord = trimmed(bar.text());
   if (keyWord.empty()) return;
-  searchPage = 1;
-  searchRequest();
-}
-
-void MZMarketProductController::searchRequest() {
-  const auto requested = searchPage;
-  if (requested == 1) {
-    platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-    MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-    MZViewControllerLoader::removeEmptyIndicatorFromView(view());
-    setSearchLoadMoreEnabled(false);
-  }
-  std::weak_ptr<MZMarketProductController> weak = std::static_pointer_cast<MZMarketProductController>(shared_from_this());
-  const auto word = keyWord;
-  std::function<void(platform::Result<MZProductResponse>)> done =
-      [weak, requested, word](platform::Result<MZProductResponse> reply) {
-         auto screen = weak.lock();
-         if (!screen) return;
-         screen->setSearchLoadMoreEnabled(false);
-         if (requested == 1) {
-           platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-           MZViewControllerLoader::dismissInView(screen->view());
-         }
-         // A reply for a keyword searched before, or after the search ended, is not this list's.
-         if (word != screen->keyWord || !screen->searching()) return;
-         if (!reply) return MZErrorToast::show(reply.error(), "获取数据失败");
-         auto& response = reply.value();
-         if (response.items.empty()) {
-           if (requested > 1) return MZNotificationManager::showNotificationwith("没有更多内容");
-           screen->searchItems.clear();
-           screen->searchTable->reloadData();
-           MZViewControllerLoader::addEmptyIndicatorIn(screen->view(), kEmptyText, kEmptyPrefix);
-           return;
-         }
-         const bool more = response.items.size() > kMoreThreshold;
-         if (requested == 1) screen->searchItems.clear();
-         screen->searchItems.insert(screen->searchItems.end(), response.items.begin(), response.items.end());
-         if (response.joins) markFullCut(screen->searchItems, *response.joins);
-         screen->checkSearchSelected();
-         screen->searchTable->reloadData();
-         screen->searchPage = requested + 1;
-         screen->setSearchLoadMoreEnabled(more);
-      };
-  // A full-cut activity searches its own goods pages, which mark the goods of other activities.
-  if (productUsedType == kMarketProductFullCut)
-    MZFullCutService::getSearchFullCutProducts(kPageSize, requested, currentActivity, keyWord,
-                                               {std::move(done), "full-cut goods search"});
-  else
-    MZProductService::getSearchProductsByPageSize(kPageSize, requested, keyWord,
-                                                  {std::move(done), "marketing goods search"});
+  MZViewControllerLoader::removeEmptyIndicatorFromView(view());
+  closeSearchMore();
+  // Page 1 of the keyword the source reads; the rows shown stay until it answers.
+  searchList_->refresh();
 }
 
 void MZMarketProductController::searchBarCancelButtonClicked(platform::SearchBar&) { endSearch(); }
 
 void MZMarketProductController::endSearch() {
-  setSearchLoadMoreEnabled(false);
+  closeSearchMore();
   keyWord.clear();
   searchBar->setText("");
   searchBar->textField()->resignFirstResponder();

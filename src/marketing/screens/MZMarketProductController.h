@@ -43,7 +43,7 @@ class MZMarketProductCell : public platform::TableViewCell {
 };
 
 // Marks the goods a marketing tool applies to: the shop's on-sale goods by group, select-all for the
-// listed goods, a keyword search with its own paging, and the way on to the preview where the
+// listed goods, a keyword search with its own pages, and the way on to the preview where the
 // choice is reviewed and saved. A voucher's goods range may grow but not shrink; a full-cut
 // activity cannot take goods of another activity; a brochure holds at most 50 goods.
 class MZMarketProductController : public MZMarketProductBaseController, public platform::SearchBarDelegate {
@@ -61,8 +61,7 @@ class MZMarketProductController : public MZMarketProductBaseController, public p
   bool isQueryByProductId = false;
   bool isOpenByBrochure = false;
   std::string keyWord;
-  std::int32_t searchPage = 1;
-  std::vector<MZProductModel> searchItems;
+  std::vector<MZProductModel> searchItems;  // the search's rows; the ticks are the screen's
   std::shared_ptr<platform::SearchBar> searchBar;
   std::shared_ptr<platform::TableView> searchTable;
   std::shared_ptr<platform::View> selectAllTabbar;
@@ -77,7 +76,6 @@ class MZMarketProductController : public MZMarketProductBaseController, public p
   void setPreviewButtonTitle();
   void fetchPriorProducts();
   void showSearch();
-  void searchRequest();
   void endSearch();
   bool isPrior(const MZProductModel& product) const;
   bool searching() const { return searchTable && !searchTable->isHidden(); }
@@ -100,6 +98,9 @@ class MZMarketProductController : public MZMarketProductBaseController, public p
   void choose(const MZProductModel& product);
   void unchoose(const MZProductModel& product);
   bool chosen(const MZProductModel& product) const;
-  void setSearchLoadMoreEnabled(bool enabled);
+  void bindSearch();
+  void showFound(const std::vector<MZProductModel>& found);
+  void closeSearchMore();
+  std::shared_ptr<List> searchList_;
   bool readingPrior_ = false;  // a read of the stored goods is under way
 };

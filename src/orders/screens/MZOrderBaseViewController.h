@@ -37,7 +37,6 @@ class MZOrderBaseViewController : public platform::ViewController {
   // The listed trades themselves: the trade screens opened from a row get the same record, so a
   // change they make (the memo) shows in the row when it redraws.
   std::vector<std::shared_ptr<MZOrderModel>> orderlistArray;
-  std::int64_t page = 1;
   bool isFirstLoad = false;
   std::shared_ptr<platform::RefreshControl> refreshControl;
 

@@ -332,7 +332,6 @@ void MZOrderViewController::cancelChoise() {
 
 void MZOrderViewController::loadTradesWithFirstPage() {
   if (!currentCategory || !orderStateBar->getCurrentState()) return refreshControl->endRefreshing();
-  page = 1;
   // A pull keeps the rows under its own spinner; a new state shows nothing of the last one.
   if (refreshControl->isRefreshing()) return list_->loader()->refresh();
   old_offset_y = 0;
@@ -348,7 +347,6 @@ void MZOrderViewController::refreshAction() { loadTradesWithFirstPage(); }
 
 void MZOrderViewController::showTrades(const std::vector<std::shared_ptr<MZOrderModel>>& trades) {
   orderlistArray = trades;
-  page = static_cast<std::int64_t>(list_->loader()->page()) + 1;
   reloadTableview();
 }
 

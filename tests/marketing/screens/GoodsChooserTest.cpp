@@ -8,6 +8,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
 #include "ui/MZProgressHUD.h"
+#include "ui/MZViewControllerLoader.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace markettest {
@@ -366,8 +367,10 @@ TEST_F(GoodsChooser, SearchPagesOnItsOwnAndSharesTheChoice) {
   ASSERT_TRUE(ui::selectRow(*chooser->searchTable, IndexPath::forRow(0, 0)));  // unchecked there
   ASSERT_TRUE(ui::selectRow(*chooser->searchTable, IndexPath::forRow(5, 0)));
   EXPECT_EQ(chosen(), (std::vector<std::int32_t>{6}));
-  chooser->searchRequest();
+  triggerInfiniteScrollingForPosition(*chooser->searchTable, TrelInfiniteScrollingPositionBottom);
   settle();
+  EXPECT_EQ(sentTo(kOnSaleGoods).back().parameters().at("page_no"), "2");
+  EXPECT_EQ(sentTo(kOnSaleGoods).back().parameters().at("q"), "裙");
   const auto shown = toasts();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "没有更多内容"), shown.end());
   EXPECT_EQ(chooser->searchItems.size(), 20u);
@@ -395,6 +398,124 @@ TEST_F(GoodsChooser, AFullCutActivitySearchesItsOwnGoodsPagesWithTheirJoinMarks)
   EXPECT_TRUE(sentTo(kOnSaleGoods).empty());
   ASSERT_EQ(chooser->searchItems.size(), 2u);
   EXPECT_EQ(chooser->searchItems[1].usedInMarket, 2);
+}
+
+// The search typed in and sent as the merchant does.
+class GoodsSearch : public GoodsChooser {
+ protected:
+  void SetUp() override {
+    GoodsChooser::SetUp();
+    cacheGroups();
+    http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(1, 3));
+    open(kMarketProductVoucher);
+    ASSERT_TRUE(ui::tap(*chooser->searchButtonItem));
+  }
+  void search(const std::string& word) {
+    auto field = chooser->searchBar->textField();
+    ui::eraseText(*field);
+    ui::type(*field, word);
+    ui::pressReturn(*field);
+  }
+  void pullMore() { triggerInfiniteScrollingForPosition(*chooser->searchTable, TrelInfiniteScrollingPositionBottom); }
+  bool moreOffered() const {
+    auto footer = infiniteScrollingViewForPosition(*chooser->searchTable, TrelInfiniteScrollingPositionBottom);
+    return footer && footer->enabled();
+  }
+  bool placeholderShown() const {
+    return MZViewControllerLoader::sharedInstance().emptyIndicator()->superview() == chooser->view();
+  }
+};
+
+TEST_F(GoodsSearch, NothingFoundShowsThePlaceholderUntilTheNextSearchFindsGoods) {
+  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(0, 0));
+  search("裙");
+  settle();
+  EXPECT_TRUE(chooser->searchItems.empty());
+  EXPECT_TRUE(placeholderShown());
+  EXPECT_FALSE(moreOffered());
+
+  http->on("POST", gateway(kOnSaleGoods)).once().hold().json(goodsPage(1, 20));
+  search("衣");
+  settle();
+  EXPECT_FALSE(placeholderShown()) << "the placeholder goes as the next search is sent";
+  EXPECT_TRUE(MZProgressHUD::shared()->isVisible());
+  http->releaseHeld();
+  settle();
+  EXPECT_FALSE(MZProgressHUD::shared()->isVisible());
+  EXPECT_EQ(chooser->searchItems.size(), 20u);
+  EXPECT_EQ(chooser->searchTable->numberOfRows(0), 20);
+  EXPECT_TRUE(moreOffered());
+}
+
+TEST_F(GoodsSearch, AFailedPageKeepsTheGoodsFoundAndEndsTheFooter) {
+  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(1, 20));
+  search("裙");
+  settle();
+  toasts();
+  http->on("POST", gateway(kOnSaleGoods)).once().fail(-1004, "no network");
+  pullMore();
+  settle();
+  const auto shown = toasts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "获取数据失败"), shown.end());
+  EXPECT_EQ(chooser->searchItems.size(), 20u);
+  EXPECT_FALSE(moreOffered());
+
+  // A keyword typed further keeps the goods shown until its own page 1 answers.
+  http->on("POST", gateway(kOnSaleGoods)).once().hold().json(goodsPage(100, 2));
+  auto field = chooser->searchBar->textField();
+  ui::type(*field, "衣");
+  ui::pressReturn(*field);
+  settle();
+  EXPECT_EQ(sentTo(kOnSaleGoods).back().parameters().at("q"), "裙衣");
+  EXPECT_EQ(chooser->searchItems.size(), 20u);
+  http->releaseHeld();
+  settle();
+  ASSERT_EQ(chooser->searchItems.size(), 2u);
+  EXPECT_EQ(chooser->searchItems[0].num_iid, 100);
+  EXPECT_EQ(sentTo(kOnSaleGoods).back().parameters().at("page_no"), "1");
+}
+
+TEST_F(GoodsSearch, GoodsTakenAwayDoNotComeBack) {
+  struct Case {
+    const char* name;
+    std::function<void()> takeAway;
+  };
+  const std::vector<Case> cases = {
+      {"the words erased", [this] { ui::eraseText(*chooser->searchBar->textField()); }},
+      {"the search ended and opened again",
+       [this] {
+         ASSERT_TRUE(ui::tap(*chooser->searchBar->cancelButton()));
+         ASSERT_TRUE(ui::tap(*chooser->searchButtonItem));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(1, 20));
+    search("裙");
+    settle();
+    ASSERT_TRUE(moreOffered());
+    const auto asked = sentTo(kOnSaleGoods).size();
+    c.takeAway();
+    EXPECT_TRUE(chooser->searchItems.empty());
+    pullMore();
+    settle();
+    EXPECT_EQ(sentTo(kOnSaleGoods).size(), asked) << "no further page of the goods taken away";
+    EXPECT_TRUE(chooser->searchItems.empty());
+  }
+}
+
+TEST_F(GoodsSearch, AnAnswerAfterTheSearchEndedShowsNothing) {
+  http->on("POST", gateway(kOnSaleGoods)).once().hold().json(goodsPage(0, 0));
+  search("裙");
+  settle();
+  ASSERT_TRUE(ui::tap(*chooser->searchBar->cancelButton()));
+  EXPECT_FALSE(chooser->searching());
+  http->releaseHeld();
+  settle();
+  EXPECT_FALSE(placeholderShown()) << "the goods list has goods";
+  EXPECT_FALSE(MZProgressHUD::shared()->isVisible());
+  EXPECT_EQ(chooser->items.size(), 3u);
+  EXPECT_TRUE(chooser->searchItems.empty());
 }
 
 // --- the preview
