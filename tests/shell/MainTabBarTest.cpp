@@ -2,6 +2,7 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "chat/MZChatStoreSupport.h"
 #include "chat/MZSocketManager.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZCustomerScreensWiring.h"
@@ -40,6 +41,8 @@ class MoreTab : public platform::ViewController, public MZTabbarProtocol {
 
 // The screens the tab bar makes, registered as the program's wiring does: each test stands alone.
 void registerTabScreens() {
+  // The customers tab reads its stored inbox.
+  MZChatStoreSupport::registerEntities();
   MZMainViewController::registerScreens();
   // The overview and customers tabs come with their folders.
   MZStatsWiring::wire();
@@ -98,7 +101,7 @@ struct MainTabBar : ::testing::Test {
 
 TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   auto main = open(0);
-  shelltest::customersTabLoad(*http, false);
+  shelltest::customersTabLoad(*http, true);
   ASSERT_TRUE(main);
   EXPECT_EQ(titles(*main), (std::vector<std::string>{"店铺", "客户", "更多"}));
   EXPECT_EQ(main->navigationItem().title(), "店铺主页") << "customer service sees the shop's own page";
@@ -109,6 +112,8 @@ TEST_F(MainTabBar, AdminLevelZeroHasNoMarketingTabAndMoreMovesUp) {
   EXPECT_EQ(bar(*main), "更多 [设置]") << "the bar shows the chosen tab's title and buttons";
   ASSERT_TRUE(main->tapTab(1));
   EXPECT_EQ(bar(*main), "我的客户 [在线]") << "the customers tab's title and its reception-state button";
+  // The tab asks its inbox on appearing; the answer comes before the test ends.
+  mztest::settle();
 }
 
 TEST_F(MainTabBar, OtherLevelsHaveAllFourTabs) {
