@@ -1,7 +1,7 @@
 // Stored patch entries against arbitrary bytes: reading the Base64 text and decrypting it must never
 // crash, and whatever decrypts must be UTF-8 text that encrypts back to the same bytes. As an entry
 // with its MAC (the text before the first line end is the MAC): checking it must never crash, and
-// whatever passes must be exactly what storing its script gives.
+// whatever passes must be what storing its script gives, up to how its Base64 is spelled.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,7 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         split == std::string::npos ? std::string() : text.substr(0, split)};
   static const std::string macKey(32, 'm');
   if (auto script = PLACryptUtil::openStoredPatch(entry, "com.novra.mzv", macKey, "xsmpch/cache351")) {
-    if (PLACryptUtil::storePatch(*script, "com.novra.mzv", macKey, "xsmpch/cache351") != entry) std::abort();
+    // Base64 with stray bits after its last byte reads as the same bytes: storing again writes the
+    // same MAC over the same bytes, in their one canonical text.
+    const auto again = PLACryptUtil::storePatch(*script, "com.novra.mzv", macKey, "xsmpch/cache351");
+    if (!again || again->mac != entry.mac ||
+        PLACryptUtil::base64Decode(again->cipherText) != PLACryptUtil::base64Decode(entry.cipherText))
+      std::abort();
   }
   return 0;
 }
