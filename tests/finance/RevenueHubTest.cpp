@@ -37,6 +37,13 @@ class RevenueHubTest : public financetest::FinanceScreenTest {
           answer(summary);
         });
   }
+  // The sources are process-wide hooks holding this fixture (and a case's locals): they go with it,
+  // so no later test calls into a fixture that is gone.
+  void TearDown() override {
+    MZShopRevenueController::setFundSummarySource({});
+    MZShopRevenueController::setFundDetailSource({});
+    FinanceScreenTest::TearDown();
+  }
   std::shared_ptr<MZShopRevenueController> open() {
     auto hub = std::make_shared<MZShopRevenueController>();
     push(hub);
