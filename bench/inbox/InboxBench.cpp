@@ -17,6 +17,7 @@
 #include "bench/support/ChatBurst.h"
 #include "chat/MZChatStartup.h"
 #include "chat/MZIMMobFX.h"
+#include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
 #include "chat/MZUserMessageModel.h"
 #include "chat/screens/MZCustomerMessageCell.h"
@@ -214,19 +215,6 @@ class Tab : public platform::TableViewDelegate {
     const auto top = model->messageAtIndexPath({0, 0});
     return top ? top->uid : std::string();
   }
-  // A pushed message's conversation, as the dispatcher hands it on once stored (the row as saved):
-  // the model takes that one row and the table follows the change as the tab's does, then lays
-  // out the rows in view; the top row's uid.
-  std::string pushed(const std::string& uid, std::int64_t time) {
-    auto row = std::make_shared<MZUserMessageModel>();
-    row->uid = uid;
-    row->created_time = static_cast<std::int32_t>(time);
-    row->content = "新消息";
-    model->showChange(*table, model->storedConversationChanged(row));
-    table->layoutIfNeeded();
-    const auto top = model->messageAtIndexPath({0, 0});
-    return top ? top->uid : std::string();
-  }
   std::shared_ptr<MZCustomerViewModel> model;
   std::shared_ptr<platform::TableView> table;
 };
@@ -291,10 +279,23 @@ void InboxOpen(benchmark::State& state) {
   platform::resetAllSingletons();
 }
 
-// A pushed message moved a conversation to the top (stored through the store, untimed): the
-// tab's update of that row and re-draw against one raw UPDATE of that conversation's row (what
-// the store must do for the push at least), both connections warm. The conversation pushed walks
-// the whole inbox, so most pushes move a row from deep in the list.
+// A pushed message's conversation row, as the dispatcher makes it from the line and as it saved it.
+std::shared_ptr<MZUserMessageModel> pushedRow(const std::string& uid, std::int64_t time) {
+  auto row = std::make_shared<MZUserMessageModel>();
+  row->uid = uid;
+  row->created_time = static_cast<std::int32_t>(time);
+  row->content = "新消息";
+  return row;
+}
+
+// A pushed message with the customers tab open, on the main loop, as the dispatcher and the tab
+// take it: the line's conversation moves to the head of the inbox's list (`messageChatReceive`);
+// then, once the store has the change (untimed), the dispatcher hands the saved row on
+// (`conversationStored`, `conversationChanged`), the inbox model takes that one row in the loop's
+// next turn, and the table follows the change as the tab's handler does and lays out the rows in
+// view. Against one raw UPDATE of that conversation's row (what the store must do for the push at
+// least), both connections warm. The conversation pushed walks the whole inbox, so most pushes move
+// a row from deep in the list.
 void PushedToTop(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   platform::setLogSink([](platform::LogLevel, std::string_view) {});
@@ -303,19 +304,32 @@ void PushedToTop(benchmark::State& state) {
   openStore();
   auto tab = makeTab();
   tab->redraw();
+  auto dispatcher = std::make_shared<MZSocketManager>();
+  auto& lists = MZMessageDataManager::sharedInstance();
+  tab->model->becomeTheInbox();
+  long moves = 0;
+  tab->model->listenTo(*dispatcher, [&](const MZCustomerViewModel::ListChange& change) {
+    if (change.from && change.to) ++moves;
+    tab->model->showChange(*tab->table, change);
+    tab->table->layoutIfNeeded();
+  });
   RawInbox raw(filled.reference);
   using Clock = std::chrono::steady_clock;
-  double tabSeconds = 0, referenceSeconds = 0;
+  double tabSeconds = 0, referenceSeconds = 0, arrivalSeconds = 0;
   std::int64_t& now = filled.newest;
   now = std::max(now, kStart + conversations + 1);
   long next = 0;
   std::string last;
   for (auto _ : state) {
-    state.PauseTiming();
     const std::string uid = uidOf(next);
     next = (next + 7919) % conversations;
+    ++now;
+    const auto t0 = Clock::now();
+    lists.messageChatReceive(pushedRow(uid, now));
+    const auto t1 = Clock::now();
+    state.PauseTiming();
     bool stored = false;
-    CoreDataManager::sharedInstance()->updateEntity("UserMessage", {{"created_time", ++now}, {"content", "新消息"}}, {{"uid", uid}},
+    CoreDataManager::sharedInstance()->updateEntity("UserMessage", {{"created_time", now}, {"content", "新消息"}}, {{"uid", uid}},
                                                     [&](platform::Result<void> done) {
                                                       stored = bool(done);
                                                       if (!done) std::fprintf(stderr, "%s\n", done.error().describe().c_str());
@@ -326,27 +340,37 @@ void PushedToTop(benchmark::State& state) {
       settle();
     }
     state.ResumeTiming();
-    const auto t0 = Clock::now();
-    const std::string top = tab->pushed(uid, now);
-    const auto t1 = Clock::now();
-    raw.update(uid, now, "新消息");
     const auto t2 = Clock::now();
-    if (!stored || top != uid || static_cast<long>(tab->model->messagesCount()) != conversations) {
-      std::fprintf(stderr, "stored %d top %s uid %s\n", stored, top.c_str(), uid.c_str());
+    const auto saved = pushedRow(uid, now);
+    lists.conversationStored(saved, saved->message_unread_count);
+    dispatcher->conversationChanged.send({saved, false});
+    platform::RunLoop::main().runPending();
+    const auto t3 = Clock::now();
+    raw.update(uid, now, "新消息");
+    const auto t4 = Clock::now();
+    const auto top = tab->model->messageAtIndexPath({0, 0});
+    if (!stored || !top || top->uid != uid || static_cast<long>(tab->model->messagesCount()) != conversations) {
+      std::fprintf(stderr, "stored %d top %s uid %s\n", stored, top ? top->uid.c_str() : "", uid.c_str());
       state.SkipWithError("the pushed conversation is not on top");
       break;
     }
     last = uid;
-    const double tabTime = std::chrono::duration<double>(t1 - t0).count();
+    const double arrival = std::chrono::duration<double>(t1 - t0).count();
+    const double tabTime = arrival + std::chrono::duration<double>(t3 - t2).count();
+    arrivalSeconds += arrival;
     tabSeconds += tabTime;
-    referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
+    referenceSeconds += std::chrono::duration<double>(t4 - t3).count();
     state.SetIterationTime(tabTime);
   }
   // The raw copy followed every push: it agrees with the tab on the number and the first row.
   if (const auto [rows, rawTop] = raw.read(); rows != conversations || (!last.empty() && rawTop != last))
     state.SkipWithError("the raw copy and the tab differ");
   report(state, tabSeconds, referenceSeconds);
+  state.counters["arrival_ms"] = arrivalSeconds / static_cast<double>(state.iterations()) * 1e3;
+  // Every push after the first is a move the table follows, not a reload.
+  state.counters["moved"] = static_cast<double>(moves) / static_cast<double>(state.iterations());
   tab.reset();
+  dispatcher.reset();
   platform::resetAllSingletons();
 }
 

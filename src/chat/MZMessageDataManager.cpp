@@ -65,24 +65,22 @@ void MZMessageDataManager::messageChatReceive(const Row& row) {
   const auto chat = messages_chat.lock();
   if (!chat) return;
   auto& rows = *chat;
-  const auto it = findUid(rows, row->uid);
+  const std::size_t at = rows.find(row->uid);
+  const bool listed = at < rows.size();
   // Nobody takes them while no inbox listens: past a few, the moves count as lost.
   if (headMoves_.size() < 64) {
-    headMoves_.push_back({row->uid, it != rows.end() ? std::optional<std::size_t>(it - rows.begin()) : std::nullopt});
+    headMoves_.push_back({row->uid, listed ? std::optional<std::size_t>(at) : std::nullopt});
   } else {
     headMovesLost_ = true;
   }
-  if (it != rows.end()) {
-    const auto old = *it;
+  if (listed) {
+    const auto& old = rows[at];
     row->comment = old->comment;
     row->admin_id = old->admin_id;
     row->type = old->type;
     row->message_unread_count = old->message_unread_count;
-    rows.erase(it);
-    rows.insert(rows.begin(), row);
-    return;
   }
-  rows.insert(rows.begin(), row);
+  rows.move(at, 0, row);
 }
 
 std::optional<std::vector<MZMessageDataManager::HeadMove>> MZMessageDataManager::takeHeadMoves() {
@@ -94,7 +92,7 @@ std::optional<std::vector<MZMessageDataManager::HeadMove>> MZMessageDataManager:
 void MZMessageDataManager::conversationStored(const Row& stored, std::int32_t unreadBefore) {
   if (!stored) return;
   if (const auto chat = messages_chat.lock()) {
-    if (auto it = findUid(*chat, stored->uid); it != chat->end()) (*it)->message_unread_count = stored->message_unread_count;
+    if (const auto at = chat->find(stored->uid); at < chat->size()) (*chat)[at]->message_unread_count = stored->message_unread_count;
   }
   const std::int64_t change = std::int64_t{stored->message_unread_count} - unreadBefore;
   if (change != 0) setMessages_unread_chat(std::max<std::int64_t>(0, unreadChat_.value_or(0) + change));
@@ -105,8 +103,9 @@ void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& mess
   if (!chat) return;
   auto row = MZUserMessageModel::instanceFromMessageModel(message);
   auto& rows = *chat;
-  if (auto it = findUid(rows, message.uid); it != rows.end()) {
-    const auto& old = *it;
+  const std::size_t at = rows.find(message.uid);
+  if (at < rows.size()) {
+    const auto& old = rows[at];
     row->type = old->type;
     row->comment = old->comment;
     row->avatar = old->avatar;
@@ -115,19 +114,17 @@ void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& mess
     row->uid = old->uid;
     row->external_id = old->external_id;
     row->fans_id = old->fans_id;
-    rows.erase(it);
   }
-  rows.insert(rows.begin(), row);
+  rows.move(at, 0, row);
 }
 
 void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& opened) {
   const auto chat = messages_chat.lock();
   if (!chat) return;
-  auto& rows = *chat;
-  auto it = findUid(rows, opened.uid);
-  if (it == rows.end()) return;
-  const auto count = (*it)->message_unread_count;
-  (*it)->message_unread_count = 0;
+  const std::size_t at = chat->find(opened.uid);
+  if (at == chat->size()) return;
+  const auto count = (*chat)[at]->message_unread_count;
+  (*chat)[at]->message_unread_count = 0;
   setMessages_unread_chat(unreadChat_.value_or(0) - count);
 }
 

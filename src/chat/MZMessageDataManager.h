@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/MZConversationList.h"
 #include "chat/MZUnreadBadge.h"
 #include "chat/MZUserMessageModel.h"
 
@@ -36,7 +37,7 @@ class MZMessageDataManager {
 
   // The inbox's conversations: the list the inbox model owns and hands here when it is made. Absent
   // until then (and once it is gone); the operations on it do nothing meanwhile.
-  std::weak_ptr<Rows> messages_chat;
+  std::weak_ptr<MZConversationList> messages_chat;
   // Absent until a screen sets it; the operations that insert rows do nothing meanwhile.
   std::optional<Rows> messages_wait;
   const std::optional<std::int64_t>& messages_unread_chat() const { return unreadChat_; }

@@ -34,14 +34,14 @@ class MessageDataManagerTest : public ::testing::Test {
   void SetUp() override {
     manager.setBadge(badge);
     // The inbox's list, as the inbox model hands it over.
-    chat = std::make_shared<MZMessageDataManager::Rows>(MZMessageDataManager::Rows{row("a", 2), row("b", 0)});
+    chat = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{row("a", 2), row("b", 0)});
     manager.messages_chat = chat;
     manager.messages_wait = MZMessageDataManager::Rows{row("w", 2, "wait")};
     manager.setMessages_unread_chat(2);
     manager.setMessages_unread_wait(2);
   }
   MZMessageDataManager& manager = MZMessageDataManager::sharedInstance();
-  std::shared_ptr<MZMessageDataManager::Rows> chat;
+  std::shared_ptr<MZConversationList> chat;
   std::shared_ptr<RecordingBadge> badge = std::make_shared<RecordingBadge>();
 };
 
@@ -67,7 +67,7 @@ TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndTheStoredCountSet
     arrived->comment = "";
     const auto listedBefore = c.uid == "a" ? 2 : 0;
     manager.messageChatReceive(arrived);
-    EXPECT_EQ(uids(*chat), c.order);
+    EXPECT_EQ(uids(chat->rows()), c.order);
     if (c.uid != "c") {
       EXPECT_EQ(arrived->comment, "remark of " + c.uid) << "the listed row's remark is kept";
       EXPECT_EQ(chat->front()->message_unread_count, listedBefore) << "counted once, by the store";
@@ -113,7 +113,7 @@ TEST_F(MessageDataManagerTest, OpeningAndSendingAndTheBadge) {
   sent.uid = "b";
   sent.content = "hello";
   manager.messageUpdateContent(sent);
-  EXPECT_EQ(uids(*chat), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(uids(chat->rows()), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(chat->front()->content, "hello");
   EXPECT_EQ(chat->front()->comment, "remark of b");
 }

@@ -259,7 +259,7 @@ TEST_F(SocketManagerTest, TheInboxRowAndTheUnreadTotalFollowTheStoredCount) {
     auto listedA = std::make_shared<MZUserMessageModel>();
     listedA->uid = prefix + "a";
     listedA->message_unread_count = 2;
-    auto inbox = std::make_shared<MZMessageDataManager::Rows>(MZMessageDataManager::Rows{listedA});
+    auto inbox = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{listedA});
     data.messages_chat = inbox;
     data.setMessages_unread_chat(2);
     const auto uid = prefix + c.uid;
@@ -506,7 +506,7 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
     auto& lists = MZMessageDataManager::sharedInstance();
     lists.clearData();
     // The inbox's list stands in for the inbox, which lives above this library.
-    auto inbox = std::make_shared<MZMessageDataManager::Rows>();
+    auto inbox = std::make_shared<MZConversationList>();
     lists.messages_chat = inbox;
     lists.messages_wait = MZMessageDataManager::Rows();
     lists.setMessages_unread_chat(0);
@@ -540,7 +540,7 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
       }
       return text;
     };
-    out.push_back("chat " + listed(*inbox) + "total " + std::to_string(lists.messages_unread_chat().value_or(-1)));
+    out.push_back("chat " + listed(inbox->rows()) + "total " + std::to_string(lists.messages_unread_chat().value_or(-1)));
     out.push_back("wait " + listed(lists.messages_wait) + "total " + std::to_string(lists.messages_unread_wait().value_or(-1)));
     return out;
   };

@@ -44,10 +44,6 @@ bool anyQuickLinkAllowed() {
   return permission && (permission->membercard_permission || permission->tag_permission || permission->point_permission);
 }
 
-void sortNewestFirst(std::vector<MZCustomerViewModel::Conversation>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a->created_time > b->created_time; });
-}
-
 std::shared_ptr<platform::Image> picture(const std::string& name) {
   auto image = platform::ImageCodec::named(name);
   return image ? *image : platform::Image::withColor(platform::Color::rgb255(200, 200, 200), {40, 40});
@@ -71,7 +67,7 @@ void MZCustomerViewModel::reloadDataFromServer(bool fromServer, bool clean, PLCa
   if (clean) offset_chat = 0;
   if (fromServer) return fetchCustomerMessagesInServiceWithResponse(std::move(response));
   fetchCustomerMessagesInCacheWithResponse(nullptr);
-  response.stored(Page{customerMessages, false});
+  response.stored(Page{customerMessages.rows(), false});
   response.server().abandon();
 }
 
@@ -91,7 +87,7 @@ void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse
       }
     }
   }
-  customerMessages = std::move(list);
+  customerMessages.assign(std::move(list));
   if (response) response(count > 0);
 }
 
@@ -101,7 +97,7 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
   const std::int64_t pageOffset = offset_chat;
   if (pageOffset == 0) {
     fetchCustomerMessagesInCacheWithResponse(nullptr);
-    response.stored(Page{customerMessages, false});
+    response.stored(Page{customerMessages.rows(), false});
   }
   platform::Application::shared().setNetworkActivityIndicatorVisible(true);
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
@@ -120,13 +116,9 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
          for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(entry));
          if (!entries.empty()) {
            if (pageOffset == 0) {
-             self->customerMessages = answer.conversations;
+             self->customerMessages.assign(answer.conversations);
            } else {
-             for (const auto& entry : answer.conversations) {
-               const bool listed = std::any_of(self->customerMessages.begin(), self->customerMessages.end(),
-                                               [&](const Conversation& c) { return c->isEqual(*entry); });
-               if (!listed) self->customerMessages.push_back(entry);
-             }
+             for (const auto& entry : answer.conversations) self->customerMessages.appendIfNew(entry);
            }
            self->offset_chat = pageOffset + kPageSize;
          } else if (pageOffset == 0) {
@@ -135,7 +127,7 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
            self->customerMessages.clear();
            self->offset_chat = 0;
          }
-         sortNewestFirst(self->customerMessages);
+         self->customerMessages.sortNewestFirst();
          self->storeList();
          self->canLoadMore = entries.size() == static_cast<std::size_t>(kPageSize);
          answer.hasMore = self->canLoadMore;
@@ -268,69 +260,31 @@ MZCustomerViewModel::ListChange MZCustomerViewModel::storedConversationsChanged(
   }
   if (fresh.empty()) return {};
   if (fresh.size() == 1) return moveOne(fresh.front());
-  sortNewestFirst(fresh);
-  auto& list = customerMessages;
-  std::erase_if(list, [&](const Conversation& c) { return c && uids.contains(c->uid); });
+  MZConversationList::sortNewestFirst(fresh);
   // Newest first, as the store's read orders them: each before the first older conversation.
-  std::vector<Conversation> merged;
-  merged.reserve(list.size() + fresh.size());
-  std::merge(list.begin(), list.end(), fresh.begin(), fresh.end(), std::back_inserter(merged),
-             [](const Conversation& a, const Conversation& b) { return a && b && a->created_time > b->created_time; });
-  list = std::move(merged);
+  customerMessages.mergeNewestFirst(fresh, [&](const Conversation& c) { return c && uids.contains(c->uid); });
   // As after a whole read: the next page starts after the stored conversations.
-  offset_chat = static_cast<std::int64_t>(list.size());
+  offset_chat = static_cast<std::int64_t>(customerMessages.size());
   return {};
-}
-
-std::size_t MZCustomerViewModel::indexOf(const std::string& uid) {
-  auto& list = customerMessages;
-  // Where the dispatcher puts a pushed conversation as its message comes.
-  if (!list.empty() && list.front() && list.front()->uid == uid) return 0;
-  const auto hint = byUid_.find(uid);
-  if (const auto known = hint != byUid_.end() ? hint->second.lock() : nullptr) {
-    // The list is newest first: the conversation lies among those of its time.
-    const auto time = known->created_time;
-    auto first = std::partition_point(list.begin(), list.end(), [&](const Conversation& c) { return c && c->created_time > time; });
-    for (auto at = first; at != list.end() && *at && (*at)->created_time == time; ++at) {
-      if (*at == known && known->uid == uid) return static_cast<std::size_t>(at - list.begin());
-    }
-  }
-  byUid_.clear();
-  std::size_t found = list.size();
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (!list[i]) continue;
-    byUid_.emplace(list[i]->uid, list[i]);
-    if (found == list.size() && list[i]->uid == uid) found = i;
-  }
-  return found;
 }
 
 MZCustomerViewModel::ListChange MZCustomerViewModel::moveOne(const Conversation& row) {
   auto& list = customerMessages;
-  const std::size_t from = indexOf(row->uid);
+  const std::size_t from = list.find(row->uid);
   const bool listed = from < list.size();
   // Before the first older conversation, as a merge into the list puts it.
-  auto place = [&](auto begin, auto end) {
-    return static_cast<std::size_t>(
-        std::partition_point(begin, end, [&](const Conversation& c) { return !c || c->created_time >= row->created_time; }) -
-        list.begin());
+  auto place = [&](std::size_t begin, std::size_t end) {
+    return list.partitionPoint(begin, end, [&](const Conversation& c) { return !c || c->created_time >= row->created_time; });
   };
   std::size_t to = 0;
   if (!listed) {
-    to = place(list.begin(), list.end());
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(to), row);
+    to = place(0, list.size());
   } else {
-    const auto at = list.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto& at = list[from];
     // Its place among the others, as if it were not listed.
-    to = row->created_time > (*at ? (*at)->created_time : 0) ? place(list.begin(), at) : place(at + 1, list.end()) - 1;
-    if (to < from) {
-      std::rotate(list.begin() + static_cast<std::ptrdiff_t>(to), at, at + 1);
-    } else if (to > from) {
-      std::rotate(at, at + 1, list.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-    }
-    list[to] = row;
+    to = row->created_time > (at ? at->created_time : 0) ? place(0, from) : place(from + 1, list.size()) - 1;
   }
-  byUid_[row->uid] = row;
+  list.move(from, to, row);
   // As after a whole read: the next page starts after the stored conversations.
   offset_chat = static_cast<std::int64_t>(list.size());
   return {false, listed ? std::optional<std::size_t>(from) : std::nullopt, to};
@@ -350,9 +304,9 @@ void MZCustomerViewModel::exitReceiveWithIndex(std::int64_t row, PLResultComplet
 }
 
 void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, PLResultCompletion<void> response) {
-  auto found = std::find_if(customerMessages.begin(), customerMessages.end(), [&](const Conversation& c) { return c->uid == uid; });
-  if (uid.empty() || found == customerMessages.end()) return response(failure(kDefaultError));
-  const auto conversation = *found;
+  const std::size_t found = customerMessages.find(uid);
+  if (uid.empty() || found == customerMessages.size()) return response(failure(kDefaultError));
+  const auto conversation = customerMessages[found];
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
   MZChatInfoService::releaseFansWithUid(
       conversation->uid, conversation->register_type, std::to_string(conversation->m_id),
@@ -361,11 +315,7 @@ void MZCustomerViewModel::exitReceiveWithUid(const std::string& uid, PLResultCom
          CoreDataManager::sharedInstance()->deleteEntities(
              {{{"uid", uid}}}, kEntity, "uid", [weak, uid, response](platform::Result<void> deleted) {
                if (!deleted) platform::logError("delete user message failed: " + deleted.error().describe());
-               if (auto self = weak.lock()) {
-                 auto& list = self->customerMessages;
-                 list.erase(std::remove_if(list.begin(), list.end(), [&](const Conversation& c) { return c->uid == uid; }),
-                            list.end());
-               }
+               if (auto self = weak.lock()) self->customerMessages.erase(uid);
                response(platform::Result<void>());
              });
        },

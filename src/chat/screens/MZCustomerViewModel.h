@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "chat/MZConversationList.h"
 #include "chat/MZUserMessageModel.h"
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "platform/foundation/Observable.h"
@@ -79,12 +80,12 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   void becomeTheInbox();
 
  private:
-  std::shared_ptr<std::vector<Conversation>> conversations_ = std::make_shared<std::vector<Conversation>>();
+  std::shared_ptr<MZConversationList> conversations_ = std::make_shared<MZConversationList>();
 
  public:
   // The conversations, newest first: one list, which the send-to-customer chooser copies and a
   // sent message moves to the head.
-  std::vector<Conversation>& customerMessages = *conversations_;
+  MZConversationList& customerMessages = *conversations_;
   std::int64_t offset_chat = 0;
   bool canLoadMore = false;
   bool isHaveWait = false;
@@ -155,13 +156,8 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   // The changes the dispatcher reported during one turn of the main loop, taken together in the
   // next: a burst of lines makes one merge of its rows and one reload of the table per turn.
   void conversationStored(const Conversation& row, ChangeHandler onChange);
-  // One stored row takes its conversation's place: found through `byUid_`, moved by time.
+  // One stored row takes its conversation's place: found through the list's index, moved by time.
   ListChange moveOne(const Conversation& row);
-  // The index of the conversation `uid` in the list, or the list's size.
-  std::size_t indexOf(const std::string& uid);
-  // The conversation each uid had when last looked up: a hint, checked against the list, so a
-  // push finds its row without a walk; the list changing under it costs one walk and a new index.
-  std::unordered_map<std::string, std::weak_ptr<MZUserMessageModel>> byUid_;
   std::vector<Conversation> changedRows_;
   bool changedAll_ = false;
   bool changeScheduled_ = false;

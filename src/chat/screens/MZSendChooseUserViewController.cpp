@@ -115,7 +115,7 @@ void MZSendChooseUserViewController::viewDidLoad() {
 void MZSendChooseUserViewController::initTableDataSource() {
   const auto inbox = MZMessageDataManager::sharedInstance().messages_chat.lock();
   itemsArrayDataSource = ArrayDataSource<Row>::initWithItems(
-      inbox ? *inbox : std::vector<Row>{}, kCellIdentifier, [](platform::TableViewCell& cell, const Row& row) {
+      inbox ? inbox->rows() : std::vector<Row>{}, kCellIdentifier, [](platform::TableViewCell& cell, const Row& row) {
         if (auto* shown = dynamic_cast<MZMessageCell*>(&cell); shown && row) shown->setViewsByMessageForShort(*row);
       });
   auto table = tableView.lock();

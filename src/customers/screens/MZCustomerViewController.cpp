@@ -365,7 +365,7 @@ void MZCustomerViewController::loadDataFromServer(bool fromServer, bool clean) {
     return list_->loadMore();
   }
   viewModel->fetchCustomerMessagesInCacheWithResponse(nullptr);
-  list_->loader()->setItems(viewModel->customerMessages);
+  list_->loader()->setItems(viewModel->customerMessages.rows());
 }
 
 void MZCustomerViewController::loadMore() { list_->loadMore(); }

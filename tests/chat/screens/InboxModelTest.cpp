@@ -5,6 +5,7 @@
 
 #include <future>
 
+#include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "chat/screens/MZCustomerViewModel.h"
@@ -212,7 +213,9 @@ TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhil
   EXPECT_EQ(operate->uid, "b");
 
   // A push re-sorts the list before "确定": row 1 now holds another conversation.
-  std::rotate(model->customerMessages.begin(), model->customerMessages.begin() + 2, model->customerMessages.end());
+  auto pushed = std::make_shared<MZUserMessageModel>(*model->customerMessages[2]);
+  pushed->created_time = 400;
+  MZMessageDataManager::sharedInstance().messageChatReceive(pushed);
   ASSERT_EQ(model->customerMessages[1]->uid, "a");
   http->on("GET", chatPath("fans/release")).once().json({{"code", 0}, {"msg", ""}, {"data", json::object()}});
   std::optional<Completion> done;

@@ -78,7 +78,7 @@ class SendChooseUser : public inboxtest::InboxTest {
     for (const auto& r : rows) out.push_back(r->uid);
     return out;
   }
-  std::vector<std::string> inboxUids() const { return uids(inbox->customerMessages); }
+  std::vector<std::string> inboxUids() const { return uids(inbox->customerMessages.rows()); }
 
   void tapRow(MZSendChooseUserViewController& screen, long index) {
     ASSERT_TRUE(mztest::ui::selectRow(*screen.tableView.lock(), platform::IndexPath::forRow(index, 0)));
