@@ -69,25 +69,71 @@ MZChatBubbleCell::MZChatBubbleCell(const std::string& identifier)
     : platform::TableViewCell(platform::CellStyle::Default, identifier),
       avatarIV(std::make_shared<platform::ImageView>(platform::Rect(10, 10, 40, 40))),
       bubbleIV(std::make_shared<MZBubbleImageView>(platform::Rect(55, 10, 100, 40))),
-      messageLB(std::make_shared<platform::Label>(platform::Rect(0, 0, 320, 20))),
-      sendingIndicator(std::make_shared<platform::ActivityIndicatorView>()),
-      failedBT(std::make_shared<platform::Button>()),
-      voiceIV(std::make_shared<platform::ImageView>(platform::Rect(0, 0, 20, 20))),
+      messageLB(*this, &makeMessageLabel),
+      sendingIndicator(*this, &makeSendingIndicator),
+      failedBT(*this, &makeFailedButton),
+      voiceIV(*this, &makeVoiceIcon),
       contentCTV(std::make_shared<platform::View>(platform::Rect(65, 15, 100, 30))) {
   setBackgroundColor(platform::Color::clear());
-  messageLB->setTextAlignment(platform::TextAlignment::Center);
-  messageLB->setFont(platform::Font::system(12));
-  messageLB->setTextColor(platform::Color::gray());
   bubbleIV->setUserInteractionEnabled(true);
   bubbleIV->setCapInsets(kBubbleCapInsets);
   avatarIV->setUserInteractionEnabled(true);
-  sendingIndicator->setHidesWhenStopped(true);
-  failedBT->setHidden(true);
-  failedBT->setTitle(std::string("!"));
-  for (const auto& part : std::initializer_list<std::shared_ptr<platform::View>>{avatarIV, bubbleIV, contentCTV, voiceIV,
-                                                                               messageLB, sendingIndicator, failedBT}) {
+  avatarIV->layer().setCornerRadius(4);
+  avatarIV->setClipsToBounds(true);
+  for (const auto& part : std::initializer_list<std::shared_ptr<platform::View>>{avatarIV, bubbleIV, contentCTV}) {
     contentView()->addSubview(part);
   }
+}
+
+void MZChatBubbleCell::placePart(const std::shared_ptr<platform::View>& view, int rank) {
+  const auto box = contentView();
+  const auto& parts = box->subviews();
+  const auto content = std::find(parts.begin(), parts.end(), contentCTV);
+  std::size_t index = content == parts.end() ? parts.size() : static_cast<std::size_t>(content - parts.begin()) + 1;
+  const platform::View* const earlier[] = {voiceIV.made(), messageLB.made(), sendingIndicator.made(), failedBT.made()};
+  for (int r = 0; r < rank; ++r) {
+    if (earlier[r] && earlier[r]->superview() == box) ++index;
+  }
+  box->insertSubview(view, std::min(index, parts.size()));
+  // A part made after the cell was laid out (a send that failed) needs its place.
+  setNeedsLayout();
+}
+
+// The late parts, in their order above the content box: the voice icon, the time or notice label,
+// the sending spinner and the failed button.
+std::shared_ptr<platform::ImageView> MZChatBubbleCell::makeVoiceIcon(MZChatBubbleCell& cell) {
+  auto icon = std::make_shared<platform::ImageView>(platform::Rect(0, 0, 20, 20));
+  icon->setHidden(true);
+  cell.placePart(icon, 0);
+  return icon;
+}
+
+std::shared_ptr<platform::Label> MZChatBubbleCell::makeMessageLabel(MZChatBubbleCell& cell) {
+  auto label = std::make_shared<platform::Label>(platform::Rect(0, 0, 320, 20));
+  label->setTextAlignment(platform::TextAlignment::Center);
+  label->setFont(platform::Font::system(12));
+  label->setTextColor(platform::Color::gray());
+  cell.placePart(label, 1);
+  return label;
+}
+
+std::shared_ptr<platform::ActivityIndicatorView> MZChatBubbleCell::makeSendingIndicator(MZChatBubbleCell& cell) {
+  auto spinner = std::make_shared<platform::ActivityIndicatorView>();
+  spinner->setHidesWhenStopped(true);
+  cell.placePart(spinner, 2);
+  return spinner;
+}
+
+std::shared_ptr<platform::Button> MZChatBubbleCell::makeFailedButton(MZChatBubbleCell& cell) {
+  auto button = std::make_shared<platform::Button>();
+  button->setHidden(true);
+  button->setTitle(std::string("!"));
+  std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(cell.weak_from_this().lock());
+  button->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->resendMessage();
+  });
+  cell.placePart(button, 3);
+  return button;
 }
 
 std::shared_ptr<platform::Image> MZChatBubbleCell::bubblePicture(const char* name) {
@@ -104,6 +150,9 @@ void MZChatBubbleCell::layoutSubviews() {
     messageLB->setFrame(platform::Rect(0, 0, bounds.width(), bounds.height()));
     return;
   }
+  const auto frameOf = [](platform::View* part, platform::Rect frame) {
+    if (part) part->setFrame(frame);
+  };
   constexpr double kMargin = 10, kAvatar = 40, kGap = 5, kIcon = 20;
   // The row is the content's height and 48: 10 above and below the bubble, 14 inside it.
   const double contentHeight = std::max(0.0, bounds.height() - 48);
@@ -118,10 +167,10 @@ void MZChatBubbleCell::layoutSubviews() {
   contentCTV->setFrame(platform::Rect(contentX, kMargin + 14, messageConsW, contentHeight));
   // The voice icon lies in the blanks of the voice label: at its start for the customer, at its end for the shop.
   const double iconX = customer ? contentX : contentX + messageConsW - kIcon;
-  voiceIV->setFrame(platform::Rect(iconX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
+  frameOf(voiceIV.made(), platform::Rect(iconX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
   const double stateX = bubbleX - kGap - kIcon;
-  sendingIndicator->setFrame(platform::Rect(stateX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
-  failedBT->setFrame(platform::Rect(stateX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
+  frameOf(sendingIndicator.made(), platform::Rect(stateX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
+  frameOf(failedBT.made(), platform::Rect(stateX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
 }
 
 bool MZChatBubbleCell::isSent() const { return cellModelData && cellModelData->message && cellModelData->message->m_id >= 1; }
@@ -132,10 +181,12 @@ std::string MZChatBubbleCell::chatImageHost() { return imageHost; }
 void MZChatBubbleCell::setChatImageHost(std::string host) { imageHost = std::move(host); }
 
 void MZChatBubbleCell::clearViewsReferences() {
-  voiceIV->stopAnimating();
-  voiceIV->setImage(nullptr);
-  voiceIV->setAnimationImages({});
-  voiceIV->setHidden(true);
+  if (auto* icon = voiceIV.made()) {
+    icon->stopAnimating();
+    icon->setImage(nullptr);
+    icon->setAnimationImages({});
+    icon->setHidden(true);
+  }
   for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{bubbleIV, avatarIV}) {
     const auto gestures = view->gestureRecognizers();
     for (const auto& gesture : gestures) view->removeGestureRecognizer(*gesture);
@@ -157,25 +208,20 @@ void MZChatBubbleCell::addTap(const std::shared_ptr<platform::View>& view, void 
 
 void MZChatBubbleCell::configCellFromData(const std::shared_ptr<MZBubbleCellModel>& model, int type) {
   clearViewsReferences();
-  if (!failedAction_) {
-    std::weak_ptr<MZChatBubbleCell> weak = std::static_pointer_cast<MZChatBubbleCell>(shared_from_this());
-    failedAction_ = failedBT->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
-      if (auto self = weak.lock()) self->resendMessage();
-    });
-  }
   contentCTV->setUserInteractionEnabled(false);
   cellModelData = model;
   if (!model || !model->message) return;
   auto& message = *model->message;
   const bool bubble = type == MZBubbleCellModel::kCustomer || type == MZBubbleCellModel::kShop ||
                       type == MZBubbleCellModel::kShopNews;
-  messageLB->setHidden(bubble);
+  if (!bubble) {
+    messageLB->setHidden(false);
+  } else if (auto* label = messageLB.made()) {
+    label->setHidden(true);
+  }
   avatarIV->setHidden(!bubble);
   bubbleIV->setHidden(!bubble || type == MZBubbleCellModel::kShopNews);
-  if (!bubble || type == MZBubbleCellModel::kCustomer) {
-    sendingIndicator->stopAnimating();
-    failedBT->setHidden(true);
-  }
+  if (!bubble || type == MZBubbleCellModel::kCustomer) hidePostStatus();
   if (newsController && newsController->view()) newsController->view()->setHidden(type != MZBubbleCellModel::kShopNews);
   if (type == MZBubbleCellModel::kTimeRow) {
     messageLB->setText(MZDateParser::sharedInstance().getRelevantDateString(message.created_time, false));
@@ -185,8 +231,6 @@ void MZChatBubbleCell::configCellFromData(const std::shared_ptr<MZBubbleCellMode
     messageLB->setText(message.content);
     return;
   }
-  avatarIV->layer().setCornerRadius(4);
-  avatarIV->setClipsToBounds(true);
   if (type == MZBubbleCellModel::kCustomer) {
     addTap(avatarIV, &MZChatBubbleCell::goToClientDetail);
     loadCustomerAvatar();
@@ -322,15 +366,19 @@ void MZChatBubbleCell::loadManagerAvatar() {
 void MZChatBubbleCell::updatePostStatus() {
   const auto mId = cellModelData && cellModelData->message ? cellModelData->message->m_id : 1;
   if (mId == 0) {
+    hidePostStatus();
     sendingIndicator->startAnimating();
-    failedBT->setHidden(true);
   } else if (mId == -1) {
-    sendingIndicator->stopAnimating();
+    hidePostStatus();
     failedBT->setHidden(false);
   } else {
-    sendingIndicator->stopAnimating();
-    failedBT->setHidden(true);
+    hidePostStatus();
   }
+}
+
+void MZChatBubbleCell::hidePostStatus() {
+  if (auto* spinner = sendingIndicator.made()) spinner->stopAnimating();
+  if (auto* button = failedBT.made()) button->setHidden(true);
 }
 
 void MZChatBubbleCell::resendMessage() {

@@ -52,12 +52,35 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
 
   explicit MZChatBubbleCell(const std::string& identifier);
 
+  // A part of the cell made on its first use: most rows show a bubble and never the time label,
+  // the send state or the voice icon, and a cell that makes them all costs twice one that does not.
+  template <class T>
+  class Part {
+   public:
+    using Make = std::shared_ptr<T> (*)(MZChatBubbleCell& cell);
+    Part(MZChatBubbleCell& cell, Make make) : cell_(cell), make_(make) {}
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+    T* operator->() const { return get().get(); }
+    const std::shared_ptr<T>& get() const {
+      if (!view_) view_ = make_(cell_);
+      return view_;
+    }
+    // Null while never asked for: layouts and resets leave a part that was never made alone.
+    T* made() const { return view_.get(); }
+
+   private:
+    MZChatBubbleCell& cell_;
+    Make make_;
+    mutable std::shared_ptr<T> view_;
+  };
+
   std::shared_ptr<platform::ImageView> avatarIV;
   std::shared_ptr<MZBubbleImageView> bubbleIV;
-  std::shared_ptr<platform::Label> messageLB;
-  std::shared_ptr<platform::ActivityIndicatorView> sendingIndicator;
-  std::shared_ptr<platform::Button> failedBT;
-  std::shared_ptr<platform::ImageView> voiceIV;
+  Part<platform::Label> messageLB;
+  Part<platform::ActivityIndicatorView> sendingIndicator;
+  Part<platform::Button> failedBT;
+  Part<platform::ImageView> voiceIV;
   std::shared_ptr<platform::View> contentCTV;
   std::weak_ptr<platform::View> imageIV;
   std::weak_ptr<platform::View> messageCTV;
@@ -78,6 +101,8 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   void layoutSubviews() override;
   void clearViewsReferences();
   void updatePostStatus();
+  // No spinner and no failed button (a sent message, a customer's, a row without a bubble).
+  void hidePostStatus();
 
   void resendMessage();
   void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, long index) override;
@@ -115,7 +140,13 @@ class MZChatBubbleCell : public platform::TableViewCell, public platform::Action
   bool isSent() const;
   std::shared_ptr<platform::TableView> enclosingTable() const;
   void showNews();
-  std::uint64_t failedAction_ = 0;
+  // Puts a part made late where it lies among the cell's parts: above the content box, below the
+  // parts after it (`rank` is its place among the late ones).
+  void placePart(const std::shared_ptr<platform::View>& view, int rank);
+  static std::shared_ptr<platform::Label> makeMessageLabel(MZChatBubbleCell& cell);
+  static std::shared_ptr<platform::ActivityIndicatorView> makeSendingIndicator(MZChatBubbleCell& cell);
+  static std::shared_ptr<platform::Button> makeFailedButton(MZChatBubbleCell& cell);
+  static std::shared_ptr<platform::ImageView> makeVoiceIcon(MZChatBubbleCell& cell);
 
   // A message being sent outlives the cell that started it: the table reuses cells while an upload
   // or a post runs. The road posts from the message's own model; whichever cell of the table shows

@@ -318,6 +318,39 @@ TEST_F(ChatInputTest, DeletingAFailedMessageTakesItsDateRowAndKeepsTheTableInSte
   EXPECT_EQ(table->numberOfRows(0), static_cast<long>(chat->items.size()));
 }
 
+TEST_F(ChatInputTest, AFailedMessageShowsItsMarkBesideItsBubbleUnderItsDateRow) {
+  http->on("POST", chatPath("send/message")).once().json({{"code", 30001}, {"msg", "客户已离开"}});
+  http->on("POST", chatPath("send/message")).json({{"code", 0}, {"msg", ""}, {"data", {{"m_id", 78}}}});
+  auto chat = open();
+  chat->postMessage("在吗");
+  settle();
+  mztest::ui::pressAlertButton("好的");
+  auto table = chat->chatTable.lock();
+  table->layoutIfNeeded();
+  ASSERT_EQ(chat->items.size(), 2u) << "a date row, then the failed message";
+  auto date = std::dynamic_pointer_cast<MZChatBubbleCell>(table->cellForRow(platform::IndexPath::forRow(0, 0)));
+  auto failed = std::dynamic_pointer_cast<MZChatBubbleCell>(table->cellForRow(platform::IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(date && failed);
+  EXPECT_FALSE(date->messageLB->isHidden());
+  EXPECT_FALSE(date->messageLB->text().empty());
+  EXPECT_EQ(date->messageLB->frame().width(), date->contentView()->bounds().width()) << "the date spans its row";
+  EXPECT_TRUE(date->failedBT->isHidden());
+  // The mark lies left of the bubble, in the row, above the content box; a tap offers the resend.
+  EXPECT_FALSE(failed->failedBT->isHidden());
+  EXPECT_EQ(failed->failedBT->currentTitle(), "!");
+  EXPECT_LT(failed->failedBT->frame().maxX(), failed->bubbleIV->frame().x());
+  EXPECT_GT(failed->failedBT->frame().width(), 0);
+  const auto& parts = failed->contentView()->subviews();
+  EXPECT_GT(std::find(parts.begin(), parts.end(), failed->failedBT.get()) - parts.begin(),
+            std::find(parts.begin(), parts.end(), failed->contentCTV) - parts.begin());
+  EXPECT_FALSE(failed->sendingIndicator->isAnimating());
+  ASSERT_TRUE(mztest::ui::tapButton("!", table));
+  ASSERT_TRUE(mztest::ui::pressAlertButton("重发"));
+  settle();
+  EXPECT_EQ(chat->items[1]->message->m_id, 78);
+  EXPECT_TRUE(failed->failedBT->isHidden());
+}
+
 TEST_F(ChatInputTest, ResendPostsTheFailedMessageAgain) {
   http->on("POST", chatPath("send/message")).once().json({{"code", 30001}, {"msg", "客户已离开"}});
   http->on("POST", chatPath("send/message")).json({{"code", 0}, {"msg", ""}, {"data", {{"m_id", 77}}}});
