@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -71,6 +72,12 @@ void settle() {
 }
 
 // Runs the loops until `done`, waiting for the store's queues and the scripted replies.
+// Waits as the program's main loop waits: asleep until a task is posted to it, then runs it. The
+// timed parts wait this way, so the polling of `settleUntil` does not count as the screen's work.
+bool runMainLoopUntil(const std::function<bool()>& done) {
+  return platform::RunLoop::main().runUntil(done, std::chrono::seconds(20));
+}
+
 bool settleUntil(const std::function<bool()>& done) {
   for (int i = 0; i < 20000; ++i) {
     settle();
@@ -222,6 +229,17 @@ class StampedTransport : public platform::HttpTransport {
 
 // A signed-in admin of the shop, the back end scripted (its replies held), the chat socket on a
 // loopback chat server, and a navigation stack in the key window.
+// Lets the allocator merge the small blocks let go since its last large request, as that request
+// would: the screen closed at the end of the previous iteration and the reference's table and cells
+// go back to it in small blocks, and the first large block asked for afterwards (always the
+// opening's, which comes first) paid for merging them all. Each timed part starts after this, so
+// neither side pays for what the other, or the previous iteration, let go.
+void settleAllocator() {
+  void* block = std::malloc(64 * 1024);
+  benchmark::DoNotOptimize(block);
+  std::free(block);
+}
+
 struct World {
   mztest::ChatTestServer server;
   std::unique_ptr<mztest::ScriptedHttp> http;
@@ -291,6 +309,7 @@ struct World {
   Opening open() {
     stamped->first.reset();
     Opening o;
+    settleAllocator();
     const double startCpu = processCpu();
     const auto start = Clock::now();
     auto chat = std::make_shared<MZChatViewController>();
@@ -302,14 +321,7 @@ struct World {
     chat->userMessage = row;
     nav->pushViewController(chat, false);
     o.setup = since(start);
-    bool shown = false;
-    for (int i = 0; i < 200000 && !shown; ++i) {
-      platform::DispatchQueue::drainAll();
-      const bool ran = platform::RunLoop::main().runPending() > 0;
-      shown = !chat->items.empty();
-      if (!ran && !shown) usleep(50);
-    }
-    if (!shown) return o;
+    if (!runMainLoopUntil([&] { return !chat->items.empty(); })) return o;
     window->layoutIfNeeded();
     o.drawn = since(start);
     o.drawnCpu = processCpu() - startCpu;
@@ -426,6 +438,7 @@ void OpenNewestPage(benchmark::State& state) {
     const double screen = opening.drawn;
     auto table = chat ? chat->chatTable.lock() : nullptr;
     const platform::Size size = table ? table->bounds().size : platform::Size{};
+    settleAllocator();
     const double c1 = processCpu();
     const auto t1 = Clock::now();
     const int rows = raw.read(messages + 1);
@@ -475,14 +488,16 @@ void ScrollBackOnePage(benchmark::State& state) {
     }
     const std::int64_t below = chat->messageStatus->m_id;
     const auto before = shownMessages(*chat);
+    settleAllocator();
     const double c0 = processCpu();
     const auto t0 = Clock::now();
     chat->loadMoreData();
-    settleUntil([&] { return shownMessages(*chat) > before; });
+    runMainLoopUntil([&] { return shownMessages(*chat) > before; });
     world.window->layoutIfNeeded();
     const double screen = since(t0);
     const double screenCpu = processCpu() - c0;
     const platform::Size size = chat->chatTable.lock()->bounds().size;
+    settleAllocator();
     const double c1 = processCpu();
     const auto t1 = Clock::now();
     const int rows = raw.read(below);

@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Screen.h"
@@ -65,6 +66,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::appearanceChi
 }
 
 void NavigationController::updateNavigationBar() {
+  if (makingTop_) return;
   const auto stack = childViewControllers();
   NavigationItem* top = stack.empty() ? nullptr : &stack.back()->navigationItem();
   NavigationItem* below = stack.size() < 2 ? nullptr : &stack[stack.size() - 2]->navigationItem();
@@ -100,7 +102,9 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& from, 
   if (isViewLoaded()) {
     if (from && from != to && from->isViewLoaded()) from->view()->removeFromSuperview();
     if (to) {
+      const bool making = std::exchange(makingTop_, true);
       auto tv = to->view();
+      makingTop_ = making;
       tv->setFrame(view()->bounds());
       view()->insertSubviewBelow(tv, *navigationBar());
     }

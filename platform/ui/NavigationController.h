@@ -48,6 +48,8 @@ class NavigationController : public ViewController {
 
   std::shared_ptr<NavigationBar> bar_;
   bool barHidden_ = false;
+  // While the top screen's view is made: a title it sets meanwhile waits for the bar's one update after.
+  bool makingTop_ = false;
 };
 
 }  // namespace platform

@@ -122,6 +122,14 @@ void MZPreferenceDataManager::store(const std::string& key, const std::string& v
 }
 
 std::string MZPreferenceDataManager::statusFromUserInfo() {
+  // Read in place: the chat screen asks at every opening.
+  std::optional<std::string> status;
+  platform::UserDefaults::standard().read(kPreferenceKey, [&](const nlohmann::json& stored) {
+    if (!stored.is_object()) return;
+    auto it = stored.find("online");
+    status = it != stored.end() ? valueText(*it) : "1";
+  });
+  if (status) return *status;
   auto prefs = preferencesForReading();
   auto it = prefs.find("online");
   return it == prefs.end() ? "1" : valueText(*it);

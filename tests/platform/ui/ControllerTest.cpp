@@ -270,3 +270,20 @@ TEST_F(ControllerFixture, SeguesPrepareThenShowAndUnknownOnesChangeNothing) {
   registry.unregisterStoryboard("Test");
   EXPECT_FALSE(registry.hasScreen("Test", "list"));
 }
+
+// A screen naming itself as it makes its view (the bar is brought up to date once, after the view is
+// made) shows that name at once, and a later name reaches the bar at once too.
+TEST_F(ControllerFixture, ATitleSetWhileThePushedScreenMakesItsViewShowsInTheBar) {
+  struct NamedOnLoad : ViewController {
+    void viewDidLoad() override { setTitle("聊天"); }
+  };
+  auto nav = NavigationController::make(std::make_shared<Screen>("A"));
+  mztest::ui::showInWindow(nav);
+  auto chat = std::make_shared<NamedOnLoad>();
+  nav->pushViewController(chat, false);
+  EXPECT_EQ(nav->navigationBar()->title(), "聊天");
+  ASSERT_NE(nav->navigationBar()->backButton(), nullptr);
+  EXPECT_EQ(nav->navigationBar()->backButton()->currentTitle(), "A");
+  chat->setTitle("陈小姐");
+  EXPECT_EQ(nav->navigationBar()->title(), "陈小姐");
+}
