@@ -264,7 +264,7 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
 
 TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen) {
   auto main = open(1);
-  shelltest::customersTabLoad(*http, false);
+  shelltest::customersTabLoad(*http);
   ASSERT_TRUE(main);
   auto& push = APNSManager::sharedInstance();
   push.handleUserInfoForActive({{"type", "notice"}, {"sub_type", "new_fans_notice"}, {"fans_id", 3}});
@@ -284,6 +284,8 @@ TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen)
   push.hasSystemNotification = true;
   ASSERT_TRUE(main->tapTab(3));
   EXPECT_FALSE(push.hasSystemNotification);
+  // The customers tab asks its inbox once it has shown; the answer comes before the test ends.
+  mztest::settle();
 }
 
 TEST_F(MainTabBar, ABuyersMessageMarksTheCustomersTabOnlyWhileAnotherTabIsInFront) {
