@@ -1,7 +1,7 @@
 #include "brochures/MZBrochureSharing.h"
 
 #include "account/MZKeyChainController.h"
-#include "platform/foundation/Hook.h"
+#include "chat/screens/MZSendChooseUserViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -11,13 +11,9 @@ namespace MZBrochureSharing {
 
 namespace {
 
-platform::Hook<void(platform::ViewController&, const SendContent&)> sendSetUp("brochure send to customer");
-
 std::string shopName() { return MZKeyChainController::sharedInstance()->teamname.value_or(std::string()); }
 
 }  // namespace
-
-void setSendSetUp(SendSetUp setUp) { sendSetUp.set(std::move(setUp)); }
 
 SendContent sendContent(const MZBrochureModel& brochure, const std::string& link) {
   return {kSendTypeBrochure, std::to_string(brochure.brochureID), "【" + brochure.title + "】" + link};
@@ -56,7 +52,10 @@ void presentSendScreen(platform::ViewController& screen, const char* identifier,
   } else {
     shown = platform::NavigationController::make(first);
   }
-  if (auto setUp = sendSetUp.get(); setUp && first) setUp(*first, sendContent(brochure, link));
+  if (first) {
+    const auto c = sendContent(brochure, link);
+    MZSendChooseUserViewController::fillSendScreenIn(*first, {c.sendType, c.content, c.customerContent, std::nullopt});
+  }
   screen.presentViewController(shown, true);
 }
 

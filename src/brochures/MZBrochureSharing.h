@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,9 +19,6 @@ struct SendContent {
   std::string content;          // the brochure's id
   std::string customerContent;  // "【title】link"
 };
-using SendSetUp = std::function<void(platform::ViewController& firstScreen, const SendContent& content)>;
-// Installed with the chat screens.
-void setSendSetUp(SendSetUp setUp);
 
 SendContent sendContent(const MZBrochureModel& brochure, const std::string& link);
 // The list's title has an ASCII colon; the preview's and the created screen's a full-width one.

@@ -1,13 +1,10 @@
 #include "cards/MZCardsWiring.h"
 
 #include <memory>
-#include <optional>
 
 #include "cards/MZAutoVerifyCardViewController.h"
 #include "cards/MZCustomerMemberController.h"
-#include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardScreens.h"
-#include "chat/screens/MZSendChooseUserViewController.h"
 #include "customers/screens/MZCreateTagController.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZCustomerProfileOpener.h"
@@ -15,9 +12,6 @@
 void MZCardsWiring::wire() {
   MZAutoVerifyCardViewController::registerScreens();
   MZMemberCardScreens::registerScreens();
-  MZMemberCardDetailController::setSendSetUp([](platform::ViewController& first, const MZMemberCardDetailController::SendContent& c) {
-    MZSendChooseUserViewController::fillSendScreenIn(first, {c.sendType, c.content, c.customerContent, std::nullopt});
-  });
   // The card screens open a customer's profile as the customer screens do, with the ids they know.
   MZCustomerMemberController::setProfileMaker([](const MZCardCustomer& customer) -> std::shared_ptr<platform::ViewController> {
     MZUserModel user;

@@ -8,7 +8,7 @@
 #include "cards/MZStepOneController.h"
 #include "cards/MZStepThreeController.h"
 #include "cards/MZStepTwoController.h"
-#include "platform/foundation/Hook.h"
+#include "chat/screens/MZSendChooseUserViewController.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZErrorToast.h"
@@ -20,9 +20,6 @@
 #include "web/share/MZShareController.h"
 
 namespace {
-
-platform::Hook<void(platform::ViewController&, const MZMemberCardDetailController::SendContent&)> sendSetUp(
-    "member card send to customer");
 
 const platform::Color kBlue = platform::Color::rgb255(45, 145, 238);
 constexpr const char* kServerError = "服务器请求错误";
@@ -75,7 +72,6 @@ class DetailRowCell : public platform::TableViewCell {
 
 }  // namespace
 
-void MZMemberCardDetailController::setSendSetUp(SendSetUp setUp) { sendSetUp.set(std::move(setUp)); }
 
 std::shared_ptr<MZMemberCardDetailController> MZMemberCardDetailController::self() {
   return std::static_pointer_cast<MZMemberCardDetailController>(shared_from_this());
@@ -289,7 +285,10 @@ void MZMemberCardDetailController::sendToCustomer(const std::string& link) {
     if (!stack.empty()) first = stack.front();
   }
   const SendContent content{2, std::to_string(memberCard->membercard_id), "【" + memberCard->name + "】" + link};
-  if (auto setUp = sendSetUp.get(); setUp && first) setUp(*first, content);
+  if (first) {
+    MZSendChooseUserViewController::fillSendScreenIn(*first, {content.sendType, content.content, content.customerContent,
+                                                              std::nullopt});
+  }
   presentViewController(*made, true);
 }
 

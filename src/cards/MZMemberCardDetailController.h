@@ -32,9 +32,6 @@ class MZMemberCardDetailController : public platform::ViewController,
     std::string content;          // the card's id
     std::string customerContent;  // "【name】link", for a customer who is no WeChat fan
   };
-  using SendSetUp = std::function<void(platform::ViewController& firstScreen, const SendContent& content)>;
-  // Installed with the send-to-customer screen.
-  static void setSendSetUp(SendSetUp setUp);
 
   // One row of the table.
   struct Row {

@@ -58,7 +58,7 @@ TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
         "screen CreateProduct/editCommentVC", "screen Tabbar/main_nav", "shop-switch reset chat", "shop-switch reset goods",
         "shop-switch reset marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
-        "goods edit form", "cashier screen", "web page action", "More tab profile change", "sharing"}) {
+        "cashier screen", "web page action", "More tab profile change", "sharing"}) {
     EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
   }
 
@@ -128,14 +128,22 @@ TEST(AppStartupTest, TheSourceScanResolvesLiteralsAndNamedConstantsAndSetsComput
         "  registry.instantiate(storyboard, kSteps[index]);\n"
         "  registry.instantiate(MZBar::kMissing, \"x\");\n"
         "}\n"
-        "void MZFooChild::open() { registry.instantiate(kStoryboard, kAlias); }\n");
+        "void MZFooChild::open() { registry.instantiate(kStoryboard, kAlias); }\n"
+        // Local wrappers of the registry, in both forms the sources use, and a wrapper's own body.
+        "template <class S>\nstd::shared_ptr<S> instantiate(const char* storyboard, const char* identifier);\n"
+        "void MZFoo::wrapped() {\n"
+        "  auto typed = instantiate<MZFooChild>(MZFoo::kStoryboard, \"typed\");\n"
+        "  auto any = instantiateAny(MZBar::kStoryboard, kLocal);\n"
+        "  if (a < b && c > d) {}\n"
+        "}\n");
 
   const auto scan = apptest::scanScreenNames(root);
   std::vector<std::string> screens;
   for (const auto& s : scan.screens) screens.push_back(s.storyboard + "/" + s.identifier + " " + s.where);
   EXPECT_EQ(screens, (std::vector<std::string>{"Foo/foo a/MZFoo.cpp:5", "Foo/local a/MZFoo.cpp:6", "Bar/bar a/MZFoo.cpp:7",
-                                               "?MZBar::kMissing/x a/MZFoo.cpp:11", "Foo/Bar a/MZFoo.cpp:13"}));
-  EXPECT_EQ(scan.computed, std::vector<std::string>{"a/MZFoo.cpp:10"});
+                                               "?MZBar::kMissing/x a/MZFoo.cpp:11", "Foo/Bar a/MZFoo.cpp:13",
+                                               "Foo/typed a/MZFoo.cpp:17", "Bar/local a/MZFoo.cpp:18"}));
+  EXPECT_EQ(scan.computed, (std::vector<std::string>{"a/MZFoo.cpp:10", "a/MZFoo.cpp:15"}));
 }
 
 // The check itself: every hook the linked code declares is installed by start-up, unless it waits
@@ -146,7 +154,7 @@ TEST(AppStartupTest, EveryDeclaredHookIsInstalledOrWaitsForANamedScreen) {
   std::vector<std::string> names;
   for (const auto& hook : declared) names.push_back(hook.name);
   // The hooks of the screens the roads below cross are among them, so the list is not empty by accident.
-  for (const char* hook : {"goods edit form", "cashier screen", "web page action", "share sheet closer"})
+  for (const char* hook : {"cashier screen", "web page action", "share sheet closer"})
     EXPECT_TRUE(mentions(names, hook)) << hook;
 
   for (const auto& hook : declared) {

@@ -91,6 +91,33 @@ std::vector<std::string> argumentsAt(const std::string& code, std::size_t open) 
   return args;
 }
 
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Where a call to the registry's `instantiate`, or to a local wrapper of it, starts at `at`: the
+// position of its '('. The wrappers take the forms `instantiate<Screen>(...)` and
+// `instantiateAny(...)`, so a name that begins with "instantiate" and an optional template argument
+// list both count.
+std::optional<std::size_t> instantiateCallAt(const std::string& code, std::size_t at) {
+  static const std::string name = "instantiate";
+  if (code.compare(at, name.size(), name) != 0 || (at > 0 && isWordChar(code[at - 1]))) return std::nullopt;
+  auto i = at + name.size();
+  while (i < code.size() && isWordChar(code[i])) ++i;
+  while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+  if (i < code.size() && code[i] == '<') {
+    int depth = 0;
+    for (; i < code.size(); ++i) {
+      if (code[i] == '<') ++depth;
+      if (code[i] == '>' && --depth == 0) break;
+      if (code[i] == ';' || code[i] == '{') return std::nullopt;  // a comparison, not a template
+    }
+    if (i == code.size()) return std::nullopt;
+    ++i;
+    while (i < code.size() && std::isspace(static_cast<unsigned char>(code[i]))) ++i;
+  }
+  if (i >= code.size() || code[i] != '(') return std::nullopt;
+  return i;
+}
+
 // What the sources define: every constant by its owner ("MZFoo::kName", a literal's text after a
 // quote, or the name of the constant it stands for) and each class's bases.
 struct Definitions {
@@ -162,9 +189,8 @@ SourceFile read(const fs::path& path, Definitions& defs) {
         }
       }
       segment = i + 1;
-    } else if (code.compare(i, 12, "instantiate(") == 0 &&
-               (i == 0 || !(std::isalnum(static_cast<unsigned char>(code[i - 1])) || code[i - 1] == '_'))) {
-      Call call{argumentsAt(code, i + 11), {}, line};
+    } else if (const auto open = instantiateCallAt(code, i)) {
+      Call call{argumentsAt(code, *open), {}, line};
       for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         if (!it->name.empty()) call.classes.push_back(it->name);
       }

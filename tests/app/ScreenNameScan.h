@@ -20,7 +20,8 @@ struct ScreenScan {
   std::vector<std::string> computed;
 };
 
-// Reads every .h and .cpp under `root` and resolves each `instantiate(storyboard, identifier)`
+// Reads every .h and .cpp under `root` and resolves each `instantiate(storyboard, identifier)` (and
+// each call of a local wrapper: `instantiate<Screen>(...)`, `instantiateAny(...)`)
 // argument that is a string literal or a named string constant (`constexpr const char* kName = "..."`),
 // qualified (`MZFoo::kStoryboard`) or not (the constant of the file, of its header, or of the class
 // whose member function makes the call).

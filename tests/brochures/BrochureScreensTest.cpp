@@ -12,6 +12,7 @@
 #include "brochures/MZBrochureSharing.h"
 #include "brochures/MZBrochuresViewConrtoller.h"
 #include "brochures/MZCreateBrochureSuccessViewController.h"
+#include "chat/screens/MZSendChooseUserViewController.h"
 #include "marketing/screens/MZMarketProductController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
@@ -163,16 +164,21 @@ TEST_F(BrochureList, SharingOffersSendingToACustomerFirstAndHandsTheSendScreenTh
   MZShareController::shareInstance().dismissWithAnimation(false);
 
   // The send screen gets type 5, the id and "【title】link".
-  std::optional<MZBrochureSharing::SendContent> handed;
-  MZBrochureSharing::setSendSetUp([&](platform::ViewController&, const MZBrochureSharing::SendContent& c) { handed = c; });
-  platform::ScreenRegistry::shared().registerScreen("Webview", "SendChooseUser",
-                                                    [] { return std::make_shared<platform::ViewController>(); });
+  // The send screen asks for the customers in reception as it opens.
+  http->on("GET", "/mobile/api/chat/fans/list")
+      .json({{"code", 0}, {"msg", ""}, {"data", {{"count", 0}, {"data_list", json::array()}}}});
+  std::shared_ptr<MZSendChooseUserViewController> send;
+  platform::ScreenRegistry::shared().registerScreen("Webview", "SendChooseUser", [&] {
+    send = std::make_shared<MZSendChooseUserViewController>();
+    return send;
+  });
   MZBrochureSharing::presentSendScreen(*list, "SendChooseUser", model(1), "http://t.example/s");
   settle();
-  ASSERT_TRUE(handed);
-  EXPECT_EQ(handed->sendType, 5);
-  EXPECT_EQ(handed->content, "1");
-  EXPECT_EQ(handed->customerContent, "【册1】http://t.example/s");
+  ASSERT_TRUE(send);
+  EXPECT_EQ(send->sendType, 5);
+  EXPECT_EQ(send->content, "1");
+  EXPECT_EQ(send->customerContent, "【册1】http://t.example/s");
+  EXPECT_FALSE(send->contentForPeloraUser);
   EXPECT_TRUE(list->presentedViewController());
 }
 

@@ -9,6 +9,7 @@
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardService.h"
+#include "chat/screens/MZSendChooseUserViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/PhotoAlbum.h"
 #include "tests/cards/CardScreensTestSupport.h"
@@ -180,13 +181,13 @@ TEST_F(CardDetail, ListingAsksNothingDelistingAsksAndWithoutTheListTheScreenChan
 
 TEST_F(CardDetail, IssuingSharesTheTakePageAndSendsTheCardToACustomer) {
   http->on("POST", gateway("mzv.utility.url/1.0.0/toShort")).json({{"response", {{"short_url", "http://t/9"}}}});
-  struct FirstScreen : platform::ViewController {};
-  platform::ScreenRegistry::shared().registerScreen("Webview", "sendproductnv", [] {
-    return platform::NavigationController::make(std::make_shared<FirstScreen>());
-  });
-  std::optional<MZMemberCardDetailController::SendContent> given;
-  MZMemberCardDetailController::setSendSetUp([&](platform::ViewController& first, const auto& content) {
-    if (dynamic_cast<FirstScreen*>(&first)) given = content;
+  // The send screen asks for the customers in reception as it opens.
+  http->on("GET", "/mobile/api/chat/fans/list")
+      .json({{"code", 0}, {"msg", ""}, {"data", {{"count", 0}, {"data_list", json::array()}}}});
+  std::shared_ptr<MZSendChooseUserViewController> given;
+  platform::ScreenRegistry::shared().registerScreen("Webview", "sendproductnv", [&] {
+    given = std::make_shared<MZSendChooseUserViewController>();
+    return platform::NavigationController::make(given);
   });
   open(timedCard(9, {{"name", "金卡"}}), true);
   tapRow("发放会员卡");

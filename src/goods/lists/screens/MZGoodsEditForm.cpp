@@ -1,18 +1,11 @@
 #include "goods/lists/screens/MZGoodsEditForm.h"
 
-#include "platform/foundation/Hook.h"
+#include "goods/MZEditProductViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 
-namespace {
-platform::Hook<void(platform::ViewController&, std::int64_t, const std::string&)> installed("goods edit form");
-}  // namespace
-
 namespace MZGoodsEditForm {
-
-void setSetUp(SetUp setUp) { installed.set(std::move(setUp)); }
-bool hasSetUp() { return installed.installed(); }
 
 bool present(platform::ViewController& from, std::int64_t goodViewType, const std::string& goodId) {
   auto made = platform::ScreenRegistry::shared().instantiate(kStoryboard, kIdentifier);
@@ -26,7 +19,10 @@ bool present(platform::ViewController& from, std::int64_t goodViewType, const st
     const auto stack = navigation->viewControllers();
     if (!stack.empty()) first = stack.front();
   }
-  if (auto setUp = installed.get(); setUp && first) setUp(*first, goodViewType, goodId);
+  if (auto* edit = dynamic_cast<MZEditProductViewController*>(first.get())) {
+    edit->goodViewType = static_cast<int>(goodViewType);
+    edit->goodId = goodId;
+  }
   from.presentViewController(form, true);
   return true;
 }

@@ -1,23 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/ui/ViewController.h"
 
-// The goods edit form, opened by storyboard name and identifier: the lists know nothing of its
-// class. The form's folder says through `setSetUp` how its first screen takes the form's kind
-// (0 new, 1 edit) and the goods id.
+// The goods edit form, opened by storyboard name and identifier in its own navigation; its first
+// screen takes the form's kind (0 new, 1 edit) and the goods id.
 namespace MZGoodsEditForm {
 inline constexpr const char* kStoryboard = "CreateProduct";
 inline constexpr const char* kIdentifier = "createproduct";
 inline constexpr std::int64_t kNewGoods = 0;
 inline constexpr std::int64_t kEditGoods = 1;
 
-using SetUp = std::function<void(platform::ViewController& firstScreen, std::int64_t goodViewType, const std::string& goodId)>;
-void setSetUp(SetUp setUp);
-bool hasSetUp();
 // Presents the form modally over `from`; false when no form is registered.
 bool present(platform::ViewController& from, std::int64_t goodViewType, const std::string& goodId);
 }  // namespace MZGoodsEditForm
