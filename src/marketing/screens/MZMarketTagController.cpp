@@ -1,7 +1,7 @@
 #include "marketing/screens/MZMarketTagController.h"
 
+#include "customers/screens/MZCreateTagController.h"
 #include "marketing/MZVoucherOptionManager.h"
-#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Application.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-platform::Hook<void(platform::ViewController&, std::function<void()>)> editorSetUp("voucher new customer tag");
 
 std::shared_ptr<platform::Image> picture(const char* name) {
   auto loaded = platform::ImageCodec::named(name);
@@ -34,7 +33,6 @@ std::optional<long> asInteger(const std::string& text) {
 
 }  // namespace
 
-void MZMarketTagController::setEditorSetUp(EditorSetUp setUp) { editorSetUp.set(std::move(setUp)); }
 
 void MZMarketTagController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
@@ -67,9 +65,15 @@ void MZMarketTagController::createTag() {
     return;
   }
   std::weak_ptr<MZMarketTagController> weak = std::static_pointer_cast<MZMarketTagController>(shared_from_this());
-  if (auto setUp = editorSetUp.get()) setUp(**made, [weak] {
+  // A new tag: both the editor's save and its delete reload the chooser's list.
+  if (auto* editor = dynamic_cast<MZCreateTagController*>(made->get())) {
+    auto reload = [weak] {
       if (auto screen = weak.lock()) screen->loadTags();
-    });
+    };
+    editor->setCurrTag(nullptr);
+    editor->setBackReloadBlock(reload);
+    editor->setDeleteBlock(reload);
+  }
   navigation->pushViewController(*made, true);
 }
 

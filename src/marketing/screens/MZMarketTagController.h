@@ -26,11 +26,6 @@ class MZMarketTagController : public platform::ViewController,
   static constexpr long kNameTag = 100;
   static constexpr long kMarkTag = 101;
 
-  // Sets up the tag editor made from the registry for a new tag, and makes both its save and its
-  // delete call `reload`; installed by the customer screens.
-  using EditorSetUp = std::function<void(platform::ViewController& editor, std::function<void()> reload)>;
-  static void setEditorSetUp(EditorSetUp setUp);
-
   std::vector<MZVoucherOptionItem> dataSourceArray;
   std::shared_ptr<platform::TableView> tableView;
 

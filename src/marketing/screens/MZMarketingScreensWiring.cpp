@@ -9,10 +9,8 @@
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
-#include "customers/screens/MZCreateTagController.h"
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "marketing/screens/MZMarketScreens.h"
-#include "marketing/screens/MZMarketTagController.h"
 #include "marketing/screens/MZVoucherController.h"
 #include "platform/ui/ScreenRegistry.h"
 
@@ -46,14 +44,5 @@ void MZMarketingScreensWiring::wire() {
   });
   MZVoucherController::setSendSetUp([](platform::ViewController& first, const MZVoucherController::SendContent& c) {
     MZSendChooseUserViewController::fillSendScreenIn(first, {c.sendType, c.content, c.customerContent, std::nullopt});
-  });
-  // The voucher tag chooser creates a tag in the customers' tag editor; its save and its delete
-  // both reload the chooser's list.
-  MZMarketTagController::setEditorSetUp([](platform::ViewController& editor, std::function<void()> reload) {
-    auto* tags = dynamic_cast<MZCreateTagController*>(&editor);
-    if (!tags) return;
-    tags->setCurrTag(nullptr);
-    tags->setBackReloadBlock(reload);
-    tags->setDeleteBlock(reload);
   });
 }

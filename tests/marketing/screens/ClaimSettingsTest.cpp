@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "customers/screens/MZCreateTagController.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "marketing/screens/MZMarketTagController.h"
 #include "marketing/screens/MZMarketTagLayout.h"
@@ -282,20 +283,20 @@ TEST_F(TagChooser, AFailedLoadSaysSoAndKeepsWhatWasHeld) {
 TEST_F(TagChooser, TheAddButtonOpensTheTagEditorWhichReloadsTheList) {
   http->on("POST", gateway(kOptions)).once().json(optionLists(3, json::array()));
   stubOptions(optionLists(3, {{{"text", "新标签"}, {"value", 30}}}));
-  std::function<void()> reload;
-  platform::ScreenRegistry::shared().registerScreen("CustomerTag", "createTag", [] {
-    auto editor = std::make_shared<platform::ViewController>();
+  std::shared_ptr<MZCreateTagController> editor;
+  platform::ScreenRegistry::shared().registerScreen("CustomerTag", "createTag", [&] {
+    editor = std::make_shared<MZCreateTagController>();
     editor->setTitle("新建标签");
     return editor;
   });
-  MZMarketTagController::setEditorSetUp([&](platform::ViewController&, std::function<void()> r) { reload = std::move(r); });
   auto chooser = openChooser();
   EXPECT_TRUE(chooser->dataSourceArray.empty());
   ASSERT_TRUE(ui::tap(*chooser->navigationItem().rightBarButtonItem()));
   settle();
-  EXPECT_EQ(top()->title(), "新建标签");
-  ASSERT_TRUE(reload);
-  reload();
+  ASSERT_TRUE(editor && top() == editor);
+  EXPECT_FALSE(editor->currTag);
+  ASSERT_TRUE(editor->backReloadBlock && editor->deleteBlock);
+  editor->backReloadBlock();
   settle();
   ASSERT_EQ(chooser->dataSourceArray.size(), 1u);
   EXPECT_EQ(chooser->dataSourceArray[0].text, "新标签");
