@@ -241,8 +241,9 @@ void settleAllocator() {
   std::free(block);
 }
 
-// The date texts as a person meets a conversation: none of its times formatted yet. The parser keeps
-// the texts of the formatter it has, so handing it another one (made once, untimed) forgets them.
+// The date texts as a person meets a conversation: none of its times formatted yet. Whatever the
+// parser keeps, it keeps for the formatter it has: handing it another one (made once, untimed)
+// starts it afresh.
 void forgetDateTexts() {
   static const std::shared_ptr<platform::DateFormatter> formatters[] = {
       *platform::DateFormatter::make("yy-MM-dd HH:mm"), *platform::DateFormatter::make("yy-MM-dd HH:mm")};

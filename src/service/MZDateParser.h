@@ -26,6 +26,7 @@ class MZDateParser {
   void datatest() const;
 
   std::shared_ptr<platform::DateFormatter> dfm() const { return dfm_; }
+  // Reads the new formatter's zone at once, so the texts that follow cost no set-up.
   void setDfm(std::shared_ptr<platform::DateFormatter> dfm);
   std::shared_ptr<platform::DateFormatter> dfm_string() const { return dfm_string_; }
   void setDfm_string(std::shared_ptr<platform::DateFormatter> dfm) { dfm_string_ = std::move(dfm); }
