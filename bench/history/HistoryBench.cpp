@@ -1,9 +1,12 @@
 // A conversation's long history on the chat screen. Opening the screen until its newest stored page
-// is drawn, and scrolling back one page (the store's next older page put above the rows and drawn),
-// each beside its reference in the same iteration: what any screen showing that page must do at
-// least, raw SQLite reading the same page (every column), the bubble layout of those rows, and the
-// cells in view made once in a table of plain cells of the same sizes. The layout of one bubble is
-// measured beside them.
+// is drawn and closing it again, and scrolling back one page (the store's next older page put above
+// the rows and drawn), each beside its reference in the same iteration: what any screen showing that
+// page must do at least, raw SQLite reading the same page (every column), the bubble layout of those
+// rows, and the cells in view made once in a table of plain cells of the same sizes, then let go. The
+// layout of one bubble is measured beside them.
+// Each side pays for what it lets go: it ends with the allocator's merge of the blocks it freed,
+// which the program's next large request would make. The date texts start as a person meets a
+// conversation: none of its times formatted before.
 // The back end's replies are held until the timed part is over, so only the store's road is timed.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -42,6 +45,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/Window.h"
 #include "service/CoreDataManager.h"
+#include "service/MZDateParser.h"
 #include "service/MZServerConfig.h"
 #include "tests/support/chat/ChatTestServer.h"
 #include "tests/support/http/ScriptedTransport.h"
@@ -227,18 +231,29 @@ class StampedTransport : public platform::HttpTransport {
   std::shared_ptr<mztest::ScriptedTransport> inner_;
 };
 
-// A signed-in admin of the shop, the back end scripted (its replies held), the chat socket on a
-// loopback chat server, and a navigation stack in the key window.
 // Lets the allocator merge the small blocks let go since its last large request, as that request
-// would: the screen closed at the end of the previous iteration and the reference's table and cells
-// go back to it in small blocks, and the first large block asked for afterwards (always the
-// opening's, which comes first) paid for merging them all. Each timed part starts after this, so
-// neither side pays for what the other, or the previous iteration, let go.
+// would: a closed screen or a let-go table goes back to it in small blocks, and the first large
+// block asked for afterwards pays for merging them all. Each timed side ends with this, so it pays
+// for what it let go itself; each starts after it, so it pays for nothing another part let go.
 void settleAllocator() {
   void* block = std::malloc(64 * 1024);
   benchmark::DoNotOptimize(block);
   std::free(block);
 }
+
+// The date texts as a person meets a conversation: none of its times formatted yet. Whatever the
+// parser keeps, it keeps for the formatter it has: handing it another one (made once, untimed)
+// starts it afresh.
+void forgetDateTexts() {
+  static const std::shared_ptr<platform::DateFormatter> formatters[] = {
+      *platform::DateFormatter::make("yy-MM-dd HH:mm"), *platform::DateFormatter::make("yy-MM-dd HH:mm")};
+  static int turn = 0;
+  turn ^= 1;
+  MZDateParser::sharedInstance().setDfm(formatters[turn]);
+}
+
+// A signed-in admin of the shop, the back end scripted (its replies held), the chat socket on a
+// loopback chat server, and a navigation stack in the key window.
 
 struct World {
   mztest::ChatTestServer server;
@@ -309,6 +324,7 @@ struct World {
   Opening open() {
     stamped->first.reset();
     Opening o;
+    forgetDateTexts();
     settleAllocator();
     const double startCpu = processCpu();
     const auto start = Clock::now();
@@ -330,10 +346,26 @@ struct World {
     o.chat = std::move(chat);
     return o;
   }
-  void close() {
+  // Closes the chat screen as the back button does, until the screen below is laid out again and the
+  // chat screen is gone, with the merge of what it let go. Answers the time, or nothing when the
+  // screen outlived its close.
+  struct Closing {
+    double wall = 0, cpu = 0;
+  };
+  std::optional<Closing> close(std::shared_ptr<MZChatViewController> chat) {
+    const std::weak_ptr<MZChatViewController> gone = chat;
+    chat.reset();
+    settleAllocator();
+    const double startCpu = processCpu();
+    const auto start = Clock::now();
     nav->popToRootViewController(false);
+    window->layoutIfNeeded();
+    settleAllocator();
+    const Closing closing{since(start), processCpu() - startCpu};
     (*http)->releaseHeld();
     settle();
+    if (!gone.expired()) return std::nullopt;
+    return closing;
   }
 };
 
@@ -397,7 +429,7 @@ std::size_t shownMessages(const MZChatViewController& chat) {
 }
 
 struct Times {
-  double screen = 0, reference = 0, bubble = 0, setup = 0, asked = 0, screenCpu = 0, referenceCpu = 0;
+  double screen = 0, reference = 0, bubble = 0, setup = 0, asked = 0, close = 0, screenCpu = 0, referenceCpu = 0;
   void report(benchmark::State& state) const {
     const double n = static_cast<double>(state.iterations());
     state.counters["cpu_ratio"] = referenceCpu > 0 ? screenCpu / referenceCpu : 0;
@@ -406,10 +438,12 @@ struct Times {
     state.counters["ratio"] = reference > 0 ? screen / reference : 0;
     state.counters["one_bubble_us"] = bubble / n * 1e6;
     if (setup > 0) {
-      // Opening apart: the screen's own views, then its page from the read to the drawn rows.
+      // Opening and closing apart: the screen's own views, its page from the read to the drawn rows,
+      // and the close.
       state.counters["setup_ms"] = setup / n * 1e3;
-      state.counters["page_ms"] = (screen - setup) / n * 1e3;
-      state.counters["page_ratio"] = reference > 0 ? (screen - setup) / reference : 0;
+      state.counters["page_ms"] = (screen - close - setup) / n * 1e3;
+      state.counters["close_ms"] = close / n * 1e3;
+      state.counters["open_ratio"] = reference > 0 ? (screen - close) / reference : 0;
       // Until the back end was asked, in the turn after the page was drawn.
       state.counters["asked_ms"] = asked / n * 1e3;
     }
@@ -433,11 +467,12 @@ void OpenNewestPage(benchmark::State& state) {
   RawPage raw(filled.reference);
   Times times;
   for (auto _ : state) {
-    const auto opening = world.open();
-    const auto& chat = opening.chat;
-    const double screen = opening.drawn;
-    auto table = chat ? chat->chatTable.lock() : nullptr;
-    const platform::Size size = table ? table->bounds().size : platform::Size{};
+    auto opening = world.open();
+    const bool drawn = opening.chat != nullptr;
+    const platform::Size size = drawn ? opening.chat->chatTable.lock()->bounds().size : platform::Size{};
+    const auto shown = drawn ? shownMessages(*opening.chat) : 0;
+    const auto items = drawn ? opening.chat->items.size() : 0;
+    const auto visible = drawn ? opening.chat->chatTable.lock()->visibleCells().size() : 0;
     settleAllocator();
     const double c1 = processCpu();
     const auto t1 = Clock::now();
@@ -445,22 +480,28 @@ void OpenNewestPage(benchmark::State& state) {
     auto laid = layOut(messages);
     const std::size_t laidOut = laid.heights.size();
     const std::size_t cells = plainCellsInView(std::move(laid), size);
+    settleAllocator();
     const double reference = since(t1);
     const double referenceCpu = processCpu() - c1;
     times.bubble += oneBubble(messages);
-    if (!chat || shownMessages(*chat) != kPage || rows != kPage || laidOut != chat->items.size() || !table ||
-        table->visibleCells().size() != cells) {
+    if (!drawn || shown != kPage || rows != kPage || laidOut != items || visible != cells) {
       state.SkipWithError("the newest page is not drawn as its reference");
       break;
     }
+    const auto closing = world.close(std::move(opening.chat));
+    if (!closing) {
+      state.SkipWithError("the chat screen outlived its close");
+      break;
+    }
+    const double screen = opening.drawn + closing->wall;
     times.screen += screen;
-    times.screenCpu += opening.drawnCpu;
+    times.screenCpu += opening.drawnCpu + closing->cpu;
+    times.close += closing->wall;
     times.referenceCpu += referenceCpu;
     times.setup += opening.setup;
     times.asked += opening.asked;
     times.reference += reference;
     state.SetIterationTime(screen);
-    world.close();
   }
   times.report(state);
 }
@@ -488,12 +529,14 @@ void ScrollBackOnePage(benchmark::State& state) {
     }
     const std::int64_t below = chat->messageStatus->m_id;
     const auto before = shownMessages(*chat);
+    forgetDateTexts();
     settleAllocator();
     const double c0 = processCpu();
     const auto t0 = Clock::now();
     chat->loadMoreData();
     runMainLoopUntil([&] { return shownMessages(*chat) > before; });
     world.window->layoutIfNeeded();
+    settleAllocator();
     const double screen = since(t0);
     const double screenCpu = processCpu() - c0;
     const platform::Size size = chat->chatTable.lock()->bounds().size;
@@ -502,6 +545,7 @@ void ScrollBackOnePage(benchmark::State& state) {
     const auto t1 = Clock::now();
     const int rows = raw.read(below);
     plainCellsInView(layOut(below - 1), size);
+    settleAllocator();
     const double reference = since(t1);
     const double referenceCpu = processCpu() - c1;
     times.bubble += oneBubble(below - 1);
@@ -514,7 +558,10 @@ void ScrollBackOnePage(benchmark::State& state) {
     times.screenCpu += screenCpu;
     times.referenceCpu += referenceCpu;
     state.SetIterationTime(screen);
-    world.close();
+    if (!world.close(std::move(chat))) {
+      state.SkipWithError("the chat screen outlived its close");
+      break;
+    }
   }
   times.report(state);
 }

@@ -2,10 +2,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/DateFormat.h"
@@ -28,20 +26,26 @@ class MZDateParser {
   void datatest() const;
 
   std::shared_ptr<platform::DateFormatter> dfm() const { return dfm_; }
-  void setDfm(std::shared_ptr<platform::DateFormatter> dfm) { dfm_ = std::move(dfm); }
+  // Reads the new formatter's zone at once, so the texts that follow cost no set-up.
+  void setDfm(std::shared_ptr<platform::DateFormatter> dfm);
   std::shared_ptr<platform::DateFormatter> dfm_string() const { return dfm_string_; }
   void setDfm_string(std::shared_ptr<platform::DateFormatter> dfm) { dfm_string_ = std::move(dfm); }
 
  private:
   platform::TimePoint now() const;
-  // The "yy-MM-dd HH:mm" text of whole seconds, kept per formatter: formatting through ICU was most
-  // of the cost of a chat page's time rows.
-  std::string text(std::int64_t seconds) const;
+  // The date and the time of whole seconds as the formatter writes them ("yy-MM-dd", "HH:mm").
+  struct Parts {
+    std::string date;
+    std::string time;
+  };
+  Parts parts(std::int64_t seconds) const;
 
   std::shared_ptr<platform::Clock> clock_;
   std::shared_ptr<platform::DateFormatter> dfm_;
   std::shared_ptr<platform::DateFormatter> dfm_string_;
-  mutable std::mutex textsMutex_;
-  mutable std::shared_ptr<platform::DateFormatter> textsOf_;
-  mutable std::unordered_map<std::int64_t, std::string> texts_;
+  // The wall clock of the formatter's zone, read from the zone's offsets instead of through the
+  // formatter: formatting through ICU was most of the cost of a chat page's time rows. Null when
+  // the formatter's pattern is not the one it writes.
+  class WallClock;
+  std::shared_ptr<const WallClock> wall_;
 };

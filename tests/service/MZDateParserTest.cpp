@@ -94,6 +94,43 @@ TEST(MZDateParser, UsesTheDeviceZoneAndAnInjectedClock) {
   EXPECT_TRUE(log.contains("unknown time zone"));
 }
 
+// The texts are read from the zone's offsets rather than formatted by ICU: they must be the
+// formatter's own, across daylight saving changes, half- and quarter-hour zones, old local mean
+// times and the ends of the years read so.
+TEST(MZDateParser, TextsAreTheFormattersOwnInEveryZone) {
+  // Now is outside every time below, so each reads as a whole date and time.
+  auto clock = std::make_shared<platform::ManualClock>(platform::TimePoint(std::chrono::seconds(-2300000000LL)));
+  // (0 reads as no time at all.)
+  std::vector<std::int64_t> times = {-2208988801LL, -2208988800LL, -2208960001LL, -1325491200LL, -1, 1,
+                                     951782400LL,   4102415999LL,  4102444799LL,  4102444800LL,  4102531200LL};
+  // Every quarter hour over the days around 2026's changes in Europe and North America, the Lord
+  // Howe half-hour change and Shanghai's summer time of 1986 to 1991.
+  for (const std::int64_t day : {1773014400LL, 1774656000LL, 1791936000LL, 1793577600LL, 1775318400LL, 1791043200LL,
+                                 515030400LL, 526435200LL, 673228800LL, 684892800LL}) {
+    for (std::int64_t t = day - 86400; t < day + 2 * 86400; t += 900) times.push_back(t);
+  }
+  // And times spread over the years read so, at odd seconds.
+  for (std::int64_t t = -2208988800LL; t < 4102444800LL; t += 2111111111LL / 701) times.push_back(t);
+  for (const char* zone : {"Asia/Shanghai", "UTC", "America/New_York", "Europe/London", "Australia/Lord_Howe",
+                           "Asia/Kathmandu", "America/St_Johns", "Pacific/Kiritimati", "America/Sao_Paulo"}) {
+    SCOPED_TRACE(zone);
+    MZDateParser parser(clock);
+    auto formatter = *platform::DateFormatter::make("yy-MM-dd HH:mm", zone);
+    parser.setDfm(formatter);
+    for (const auto t : times) {
+      ASSERT_EQ(parser.getRelevantDateString(t, false), formatter->formatUnixSeconds(static_cast<double>(t))) << t;
+    }
+  }
+  // A locale writing other digits, and another pattern, are written by the formatter.
+  MZDateParser parser(clock);
+  for (auto formatter : {*platform::DateFormatter::make("yy-MM-dd HH:mm", "Asia/Shanghai", "ar_EG"),
+                         *platform::DateFormatter::make("yyyy/MM/dd HH:mm", "Asia/Shanghai")}) {
+    SCOPED_TRACE(formatter->pattern() + " " + formatter->locale());
+    parser.setDfm(formatter);
+    EXPECT_EQ(parser.getRelevantDateString(1773541845LL, false), formatter->formatUnixSeconds(1773541845.0));
+  }
+}
+
 TEST(MZDateParser, HugeTimesFormatInsteadOfOverflowing) {
   setNow("2026-03-15 10:30:00");
   // Milliseconds passed as seconds: a date tens of thousands of years ahead, not a crash.

@@ -74,7 +74,7 @@ class MZChatViewController : public platform::ViewController,
   // The bubble backgrounds of the customer's and of the shop's messages, loaded once on opening.
   std::shared_ptr<platform::Image> leftBubbleImage;
   std::shared_ptr<platform::Image> rightBubbleImage;
-  // The invitation strip: its text and its close button.
+  // The invitation strip: its text and its close button (made only when the strip shows).
   std::weak_ptr<platform::View> hintView;
   std::weak_ptr<platform::Label> hintLabel;
   std::weak_ptr<platform::Button> hintCloseButton;
@@ -139,6 +139,7 @@ class MZChatViewController : public platform::ViewController,
   std::vector<platform::BrowserPhoto> thumbs;
   std::shared_ptr<platform::AudioPlayer> player;
   std::weak_ptr<MZChatBubbleCell> playingCell;
+  // The admins button, made with the first answer of the admins.
   std::shared_ptr<platform::Button> multiChatButton;
   std::shared_ptr<platform::BarButtonItem> multiChatBarItem;
   // "group" or "alone", the button's picture; empty before the first answer.
@@ -158,6 +159,7 @@ class MZChatViewController : public platform::ViewController,
   ProfileOf profileOf() const;
   void goAdminDetail(std::int32_t adminId);
   void toAdminDetail(std::int64_t adminId);
+  // The segue to the chat info that the admins button performs.
   void customNaviRightBarItem();
   void showChatButton();
   void showGroupChatInfo();

@@ -34,20 +34,10 @@ void MZChatViewController::initHintView() {
   label->setAutoresizingMask(platform::View::kFlexibleWidth);
   label->setFont(platform::Font::system(14));
   label->setTextColor(platform::Color::gray());
-  auto close = std::make_shared<platform::Button>();
-  close->setFrame(platform::Rect(strip->frame().width() - kHintHeight, 0, kHintHeight, kHintHeight));
-  close->setAutoresizingMask(platform::View::kFlexibleLeftMargin);
-  if (auto picture = platform::ImageCodec::named(std::string(kHintClosePicture) + ".png")) close->setImage(*picture);
-  std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
-  close->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
-    if (auto self = weak.lock()) self->closeHintAction();
-  });
   strip->addSubview(label);
-  strip->addSubview(close);
   view()->addSubview(strip);
   hintView = strip;
   hintLabel = label;
-  hintCloseButton = close;
 
   // The invitations of this conversation that came before it was opened leave the dispatcher's list.
   chatAlertArray.clear();
@@ -61,6 +51,17 @@ void MZChatViewController::initHintView() {
     strip->setHidden(true);
     return;
   }
+  // The close button only on a strip that shows: most conversations open without an invitation.
+  auto close = std::make_shared<platform::Button>();
+  close->setFrame(platform::Rect(strip->frame().width() - kHintHeight, 0, kHintHeight, kHintHeight));
+  close->setAutoresizingMask(platform::View::kFlexibleLeftMargin);
+  if (auto picture = platform::ImageCodec::named(std::string(kHintClosePicture) + ".png")) close->setImage(*picture);
+  std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
+  close->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->closeHintAction();
+  });
+  strip->addSubview(close);
+  hintCloseButton = close;
   const auto& first = chatAlertArray.front();
   label->setText(first.contains("content") && first["content"].is_string() ? first["content"].get<std::string>() : std::string());
   strip->setHidden(false);

@@ -317,13 +317,6 @@ void MZChatViewController::toAdminDetail(std::int64_t adminId) {
 }
 
 void MZChatViewController::customNaviRightBarItem() {
-  multiChatButton = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, 24, 18));
-  multiChatButton->setContentHorizontalAlignment(platform::HorizontalAlignment::Right);
-  std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
-  multiChatButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
-    if (auto self = weak.lock()) self->showGroupChatInfo();
-  });
-  multiChatBarItem = std::make_shared<platform::BarButtonItem>(multiChatButton);
   if (!hasSegue(kChatInfoSegue)) {
     addSegue(kChatInfoSegue, platform::SegueKind::Push, []() -> std::shared_ptr<platform::ViewController> {
       auto made = platform::ScreenRegistry::shared().instantiate(kChatInfoStoryboard, kChatInfoIdentifier);
@@ -339,7 +332,7 @@ void MZChatViewController::showChatButton() {
       uid, register_type,
       {[weak, conversation](platform::Result<std::vector<MZChatAdmin>> admins) {
          auto self = weak.lock();
-         if (!self || !self->multiChatButton) return;
+         if (!self) return;
          // An error still puts the button up, as for a conversation of several admins.
          std::string picture = "group";
          if (admins) {
@@ -347,6 +340,16 @@ void MZChatViewController::showChatButton() {
            if (admins->size() <= 1) picture = "alone";
          }
          self->multiChatPicture = picture;
+         // The button is made with its first answer: nothing shows it before, and the opening draws
+         // the stored page sooner without it.
+         if (!self->multiChatButton) {
+           self->multiChatButton = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, 24, 18));
+           self->multiChatButton->setContentHorizontalAlignment(platform::HorizontalAlignment::Right);
+           self->multiChatButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
+             if (auto screen = weak.lock()) screen->showGroupChatInfo();
+           });
+           self->multiChatBarItem = std::make_shared<platform::BarButtonItem>(self->multiChatButton);
+         }
          self->multiChatButton->setImage(platform::ImageCodec::named(picture + ".png").valueOr(nullptr));
          self->navigationItem().setRightBarButtonItem(self->multiChatBarItem);
        },
