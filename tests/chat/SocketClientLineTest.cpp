@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "chat/MZChatLine.h"
 #include "chat/MZIMMobFX.h"
 #include "tests/chat/ChatTestSupport.h"
@@ -141,6 +143,58 @@ TEST_F(SocketClientLines, UnknownAndBrokenLinesChangeNothing) {
   EXPECT_TRUE(delegate->bodies.empty());
   EXPECT_TRUE(delegate->results.empty());
   EXPECT_TRUE(log.contains("skipped a line"));
+}
+
+// A line can come twice: a heartbeat reply may name ids whose pushes are still on their way, so the
+// client asks for them and then gets each pushed and re-sent. Each line is handed on once, whatever
+// the order; lines without an id are always handed on, and closing the connection for good forgets
+// the ids (another shop's lines have ids of their own).
+TEST_F(SocketClientLines, ALineThatArrivesTwiceIsHandedOnOnce) {
+  struct Case {
+    const char* name;
+    std::string arrivals;  // P<id> pushed, R<id> re-sent, N pushed without an id, X closed for good
+    std::vector<std::int64_t> handedOn;  // by the body's "n"; 0 for a line without an id
+  };
+  const std::vector<Case> cases = {
+      {"pushed, then re-sent", "P1 P2 R1 R2", {1, 2}},
+      {"re-sent, then pushed", "R1 R2 P1 P2", {1, 2}},
+      {"interleaved", "P2 R1 R2 P1", {2, 1}},
+      {"the same push twice", "P1 P1", {1}},
+      {"re-sent for two requests", "R1 R1 P2", {1, 2}},
+      {"gaps filled from both sides", "P1 P5 R3 R2 R4 P3 P4 P2 P6", {1, 5, 3, 2, 4, 6}},
+      {"older than every other", "P10 R9 P9 R8 P10", {10, 9, 8}},
+      {"a genuinely missed line re-sent late", "P1 P3 R2", {1, 3, 2}},
+      {"lines without an id", "N N P1", {0, 0, 1}},
+      {"closed for good in between", "P1 X P1 R1", {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client = std::make_shared<MZIMMobFX>();
+    client->delegate = delegate;
+    delegate->bodies.clear();
+    std::istringstream words(c.arrivals);
+    for (std::string w; words >> w;) {
+      const std::int64_t id = w.size() > 1 ? std::stoll(w.substr(1)) : 0;
+      if (w[0] == 'P') feed(line::push(id, {{"n", id}}));
+      if (w[0] == 'R') feed(line::resend("r", id, {{"n", id}}));
+      if (w[0] == 'N') feed(line::line({{"reqType", 5}, {"status", 0}, {"body", json({{"n", 0}}).dump()}}));
+      if (w[0] == 'X') client->disconnectSocket();
+    }
+    std::vector<std::int64_t> got;
+    for (const auto& b : delegate->bodies) got.push_back(b["n"]);
+    EXPECT_EQ(got, c.handedOn);
+  }
+}
+
+// Scattered ids keep at most kMaxRanges ranges: the oldest are forgotten, the newer still known.
+TEST(DeliveredIds, ScatteredIdsForgetTheOldestRangesOnly) {
+  MZIMMobFX::DeliveredIds ids;
+  const auto ranges = static_cast<std::int64_t>(MZIMMobFX::DeliveredIds::kMaxRanges);
+  for (std::int64_t n = 0; n <= ranges; ++n) ASSERT_TRUE(ids.take(2 * n));
+  EXPECT_EQ(ids.rangeCount(), MZIMMobFX::DeliveredIds::kMaxRanges);
+  EXPECT_FALSE(ids.take(2)) << "the second oldest is still known";
+  EXPECT_FALSE(ids.take(2 * ranges));
+  EXPECT_TRUE(ids.take(0)) << "the oldest was forgotten";
 }
 
 }  // namespace
