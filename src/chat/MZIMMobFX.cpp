@@ -18,6 +18,13 @@ constexpr const char* kTextConnected = "建连成功";
 constexpr const char* kTextMaintenance = "服务端维护更新，重启，友好关闭";
 constexpr const char* kTextResendFailed = "接收消息失败";
 
+// A chat message (not a notice): its user_mid is its own id. Notices carry the newest message's id.
+bool isMessageBody(const nlohmann::json& body) {
+  const auto type = body.find("info_type");
+  return type != body.end() && type->is_string() &&
+         (type->get_ref<const std::string&>() == "message" || type->get_ref<const std::string&>() == "fenxiao_message");
+}
+
 std::shared_ptr<MZIMMobFX>& instanceSlot() {
   static std::shared_ptr<MZIMMobFX> instance;
   return instance;
@@ -217,8 +224,8 @@ void MZIMMobFX::handleLine(const std::string& bytes) {
       if (line.status == 1) return socketResultMsg(kTextTimedOut);
       if (line.userMid) {
         msg_id = *line.userMid;
-        // Re-sent already: handed on once.
-        if (!delivered.take(*line.userMid)) {
+        // A message re-sent already is handed on once.
+        if ((line.message || (line.body && isMessageBody(*line.body))) && !delivered.take(*line.userMid)) {
           readData();
           return;
         }
@@ -255,8 +262,8 @@ void MZIMMobFX::handleLine(const std::string& bytes) {
         auto it = line.body->find("user_mid");
         const auto id = it == line.body->end() ? std::nullopt : MZChatLine::messageIdOf(*it);
         if (id) checkLostMsgWithUser_mid(*id);
-        // Pushed already (or re-sent for two requests): handed on once.
-        if (!id || delivered.take(*id)) receiveMessage(*line.body);
+        // A message pushed already (or re-sent for two requests) is handed on once.
+        if (!id || !isMessageBody(*line.body) || delivered.take(*id)) receiveMessage(*line.body);
       } else {
         platform::logWarning("chat socket: dropped a re-sent line whose body is not a JSON object");
       }

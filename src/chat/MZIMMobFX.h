@@ -33,10 +33,11 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
   // Every write queues a read; beyond this many waiting reads another one adds nothing but memory.
   static constexpr std::size_t kMaxQueuedReads = 16;
 
-  // The ids of the lines handed on. A line may come twice: a heartbeat reply can name an id whose
-  // push is still on its way, so the client asks for it and then receives it pushed and re-sent.
-  // Kept as ranges of consecutive ids (a burst is one range); past kMaxRanges the oldest go, and a
-  // line that old would be handed on again.
+  // The ids of the chat messages handed on. A message may come twice: a heartbeat reply can name an
+  // id whose push is still on its way, so the client asks for it and then receives it pushed and
+  // re-sent. Notices are not kept: they carry the newest message's id, not one of their own. Kept
+  // as ranges of consecutive ids (a burst is one range); past kMaxRanges the oldest go, and a
+  // message that old would be handed on again.
   class DeliveredIds {
    public:
     static constexpr std::size_t kMaxRanges = 4096;

@@ -145,15 +145,18 @@ TEST_F(SocketClientLines, UnknownAndBrokenLinesChangeNothing) {
   EXPECT_TRUE(log.contains("skipped a line"));
 }
 
-// A line can come twice: a heartbeat reply may name ids whose pushes are still on their way, so the
-// client asks for them and then gets each pushed and re-sent. Each line is handed on once, whatever
-// the order; lines without an id are always handed on, and closing the connection for good forgets
-// the ids (another shop's lines have ids of their own).
-TEST_F(SocketClientLines, ALineThatArrivesTwiceIsHandedOnOnce) {
+// A message can come twice: a heartbeat reply may name ids whose pushes are still on their way, so
+// the client asks for them and then gets each pushed and re-sent. Each message is handed on once,
+// whatever the order; notices (which carry the newest message's id) and messages without an id are
+// always handed on, and closing the connection for good forgets the ids (another shop's lines have
+// ids of their own).
+TEST_F(SocketClientLines, AMessageThatArrivesTwiceIsHandedOnOnce) {
   struct Case {
     const char* name;
-    std::string arrivals;  // P<id> pushed, R<id> re-sent, N pushed without an id, X closed for good
-    std::vector<std::int64_t> handedOn;  // by the body's "n"; 0 for a line without an id
+    // P<id> pushed, R<id> re-sent, N<id> a notice pushed with that id, U a message pushed without
+    // an id (m_id 99), X closed for good
+    std::string arrivals;
+    std::vector<std::int64_t> handedOn;  // the messages' m_id; 0 for a notice
   };
   const std::vector<Case> cases = {
       {"pushed, then re-sent", "P1 P2 R1 R2", {1, 2}},
@@ -163,8 +166,9 @@ TEST_F(SocketClientLines, ALineThatArrivesTwiceIsHandedOnOnce) {
       {"re-sent for two requests", "R1 R1 P2", {1, 2}},
       {"gaps filled from both sides", "P1 P5 R3 R2 R4 P3 P4 P2 P6", {1, 5, 3, 2, 4, 6}},
       {"older than every other", "P10 R9 P9 R8 P10", {10, 9, 8}},
-      {"a genuinely missed line re-sent late", "P1 P3 R2", {1, 3, 2}},
-      {"lines without an id", "N N P1", {0, 0, 1}},
+      {"a genuinely missed message re-sent late", "P1 P3 R2", {1, 3, 2}},
+      {"notices carry the newest message's id", "P1 N1 N1 P2 N2", {1, 0, 0, 2, 0}},
+      {"messages without an id", "U U P1", {99, 99, 1}},
       {"closed for good in between", "P1 X P1 R1", {1, 1}},
   };
   for (const auto& c : cases) {
@@ -175,13 +179,16 @@ TEST_F(SocketClientLines, ALineThatArrivesTwiceIsHandedOnOnce) {
     std::istringstream words(c.arrivals);
     for (std::string w; words >> w;) {
       const std::int64_t id = w.size() > 1 ? std::stoll(w.substr(1)) : 0;
-      if (w[0] == 'P') feed(line::push(id, {{"n", id}}));
-      if (w[0] == 'R') feed(line::resend("r", id, {{"n", id}}));
-      if (w[0] == 'N') feed(line::line({{"reqType", 5}, {"status", 0}, {"body", json({{"n", 0}}).dump()}}));
+      if (w[0] == 'P') feed(line::push(id, chattest::messageBody("u", id)));
+      if (w[0] == 'R') feed(line::resend("r", id, chattest::messageBody("u", id)));
+      if (w[0] == 'N') feed(line::push(id, {{"info_type", "web_login"}, {"use_for", "mobile"}, {"content", "web login"}}));
+      if (w[0] == 'U') {
+        feed(line::line({{"reqType", 5}, {"status", 0}, {"body", chattest::messageBody("u", 99).dump()}}));
+      }
       if (w[0] == 'X') client->disconnectSocket();
     }
     std::vector<std::int64_t> got;
-    for (const auto& b : delegate->bodies) got.push_back(b["n"]);
+    for (const auto& b : delegate->bodies) got.push_back(b.value("m_id", std::int64_t{0}));
     EXPECT_EQ(got, c.handedOn);
   }
 }
