@@ -14,7 +14,19 @@
 #include <string>
 #include <vector>
 
+#include <httplib.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "account/APNSManager.h"
+#include "account/MZKeyChainController.h"
 #include "bench/support/ChatBurst.h"
+#include "chat/MZChatWiring.h"
+#include "local-platform/LoopbackHttpServer.h"
+#include "service/MZServerConfig.h"
+#include "shell/MZMainViewController.h"
+#include "tests/support/chat/ChatTestServer.h"
 #include "chat/MZChatStartup.h"
 #include "chat/MZIMMobFX.h"
 #include "chat/MZMessageDataManager.h"
@@ -27,6 +39,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -153,8 +166,20 @@ class RawInbox {
     check(sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), db_);
     check(sqlite3_prepare_v2(db_, "SELECT * FROM UserMessage ORDER BY created_time DESC", -1, &read_, nullptr), db_);
     check(sqlite3_prepare_v2(db_, "UPDATE UserMessage SET created_time = ?, content = ? WHERE uid = ?", -1, &update_, nullptr), db_);
+    check(sqlite3_prepare_v2(db_,
+                             "INSERT INTO MZChat (m_id, uid, team_id, created_time, content, message_type, transmit, coherence) "
+                             "VALUES (?, ?, 0, ?, ?, 'text', 'in', 0)",
+                             -1, &insertMessage_, nullptr),
+          db_);
+    check(sqlite3_prepare_v2(db_,
+                             "UPDATE UserMessage SET m_id = ?, created_time = ?, content = ?, "
+                             "message_unread_count = message_unread_count + 1 WHERE uid = ?",
+                             -1, &updateConversation_, nullptr),
+          db_);
   }
   ~RawInbox() {
+    sqlite3_finalize(insertMessage_);
+    sqlite3_finalize(updateConversation_);
     sqlite3_finalize(update_);
     sqlite3_finalize(read_);
     sqlite3_close(db_);
@@ -166,6 +191,24 @@ class RawInbox {
     sqlite3_bind_text(update_, 3, uid.c_str(), -1, SQLITE_TRANSIENT);
     check(sqlite3_step(update_), db_);
     sqlite3_reset(update_);
+  }
+  // The store's floor for one pushed message: the message's insert and its conversation's update in
+  // one transaction, through prepared statements kept from one message to the next.
+  void storeMessage(const std::string& uid, std::int64_t id, std::int64_t time, const std::string& content) {
+    check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
+    sqlite3_bind_int64(insertMessage_, 1, id);
+    sqlite3_bind_text(insertMessage_, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insertMessage_, 3, time);
+    sqlite3_bind_text(insertMessage_, 4, content.c_str(), -1, SQLITE_TRANSIENT);
+    check(sqlite3_step(insertMessage_), db_);
+    sqlite3_reset(insertMessage_);
+    sqlite3_bind_int64(updateConversation_, 1, id);
+    sqlite3_bind_int64(updateConversation_, 2, time);
+    sqlite3_bind_text(updateConversation_, 3, content.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(updateConversation_, 4, uid.c_str(), -1, SQLITE_TRANSIENT);
+    check(sqlite3_step(updateConversation_), db_);
+    sqlite3_reset(updateConversation_);
+    check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
   }
   // The rows read and the first row's uid.
   std::pair<long, std::string> read() {
@@ -189,6 +232,8 @@ class RawInbox {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* read_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
+  sqlite3_stmt* insertMessage_ = nullptr;
+  sqlite3_stmt* updateConversation_ = nullptr;
 };
 
 // The tab's table as its screen sets it up: the inbox model is its data source, heights from it.
@@ -374,6 +419,85 @@ void PushedToTop(benchmark::State& state) {
   platform::resetAllSingletons();
 }
 
+// The whole road of one pushed message with the customers tab open, as the program wires it: the
+// line handed to the socket client (its parse and routing, `MZIMMobFX::handleLine`,
+// `MZSocketManager::handleReceiveMessage`), the dispatcher's store batch and save on its queue, the
+// hand-overs between the main loop and the store's thread, the unread total reported to the
+// program's badge (`MZChatWiring`: the push manager's flag, its stored copy, "UnreadNotification"),
+// until the open tab has moved the row and laid out the table; the main loop waits between turns as
+// the program's does. Against the store's floor for one message: the message's insert and the
+// conversation's update in one transaction through prepared statements kept warm, in the same
+// iteration. The conversation pushed walks the whole inbox, as in PushedToTop.
+void PushRoad(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  platform::setLogSink([](platform::LogLevel, std::string_view) {});
+  const long conversations = state.range(0);
+  auto& filled = home(conversations, state.range(1));
+  platform::resetAllSingletons();
+  MZChatWiring::wire();
+  CoreDataManager::sharedInstance()->managedObjectContext();
+  auto tab = makeTab();
+  tab->redraw();
+  auto client = std::make_shared<MZIMMobFX>();
+  auto dispatcher = std::make_shared<MZSocketManager>();
+  client->delegate = dispatcher;
+  // The customers tab in front: the dispatcher is at the chat screen.
+  dispatcher->isAtChatScreen = true;
+  tab->model->becomeTheInbox();
+  std::string awaited;
+  bool shown = false;
+  tab->model->listenTo(*dispatcher, [&](const MZCustomerViewModel::ListChange& change) {
+    tab->model->showChange(*tab->table, change);
+    tab->table->layoutIfNeeded();
+    const auto top = tab->model->messageAtIndexPath({0, 0});
+    shown = shown || (top && top->uid == awaited && top->created_time == static_cast<std::int32_t>(filled.newest));
+  });
+  RawInbox raw(filled.reference);
+  using Clock = std::chrono::steady_clock;
+  double roadSeconds = 0, floorSeconds = 0;
+  std::int64_t& now = filled.newest;
+  now = std::max(now, kStart + conversations + 1);
+  static std::int64_t messageId = 10'000'000;
+  long next = 0;
+  for (auto _ : state) {
+    const std::string uid = uidOf(next);
+    next = (next + 7919) % conversations;
+    ++now;
+    ++messageId;
+    const nlohmann::json body = {{"info_type", "message"}, {"m_id", messageId}, {"mp_id", 1}, {"fans_id", 1}, {"uid", uid},
+                                 {"external_id", 0}, {"register_type", "weixin"}, {"admin_id", 0}, {"is_autoreply", 0},
+                                 {"is_star", 0}, {"created_time", now}, {"nickname", "客户"}, {"content", "新消息"},
+                                 {"message_type", "text"}, {"resource_url", ""}, {"memo", ""}, {"transmit", "in"},
+                                 {"manager_id", 0}};
+    const std::string line = nlohmann::json{{"reqType", 5}, {"status", 0}, {"user_mid", messageId}, {"body", body.dump()}}.dump();
+    awaited = uid;
+    shown = false;
+    const auto t0 = Clock::now();
+    client->handleLine(line);
+    const bool done = platform::RunLoop::main().runUntil([&] { return shown; }, std::chrono::seconds(10));
+    const auto t1 = Clock::now();
+    raw.storeMessage(uid, messageId, now, "新消息");
+    const auto t2 = Clock::now();
+    if (!done || static_cast<long>(tab->model->messagesCount()) != conversations) {
+      state.SkipWithError("the pushed conversation is not on top");
+      break;
+    }
+    const double road = std::chrono::duration<double>(t1 - t0).count();
+    roadSeconds += road;
+    floorSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(road);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["road_ms"] = roadSeconds / n * 1e3;
+  state.counters["floor_ms"] = floorSeconds / n * 1e3;
+  state.counters["ratio"] = floorSeconds > 0 ? roadSeconds / floorSeconds : 0;
+  settle();
+  tab.reset();
+  dispatcher.reset();
+  client.reset();
+  platform::resetAllSingletons();
+}
+
 // How the open tab hears of the dispatcher's saves.
 enum Listening { kTabClosed = 0, kEveryLine = 1, kInbox = 2 };
 
@@ -447,8 +571,159 @@ void BurstWithTabOpen(benchmark::State& state) {
   state.counters["reloads"] = static_cast<double>(reloads);
 }
 
+// The process's resident memory (`VmRSS:`) or its peak since the last reset (`VmHWM:`), in MB.
+void resetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+double memoryMB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024.0;
+  }
+  return 0;
+}
+
+// BurstWithTabOpen's burst as the program meets it: the lines written by the chat server on
+// loopback and read by the program's socket, stored by the dispatcher, followed by the open
+// customers tab, with the program's badge wired (`MZChatWiring`: the push manager's flags, their
+// stored copy, "UnreadNotification") and the shell's tab bar hearing it and asking the gateway
+// (HTTP on loopback) for its marks. Wall time from the first byte written until every line is
+// stored and counted in the unread total and the tab shows every conversation. The reference in
+// the same iteration is BurstWithTabOpen's road (the same lines handed to the socket client, the
+// same tab open), and the raw SQLite figure beside both.
+void BurstThroughTheProgram(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  platform::setLogSink([](platform::LogLevel, std::string_view) {});
+  const int customers = static_cast<int>(state.range(0));
+  const auto lines = chatburst::pushedLines(customers);
+  using Clock = std::chrono::steady_clock;
+  double programSeconds = 0, roadSeconds = 0, peak = 0, before = 0, reference = 0;
+  long stampAnswers = 0;
+  const auto path = std::filesystem::temp_directory_path() / ("mz-program-burst-" + std::to_string(::getpid()));
+  auto freshHome = [&] {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    platform::AppPaths::setHome(path);
+    platform::resetAllSingletons();
+    MZChatWiring::wire();
+    CoreDataManager::sharedInstance()->managedObjectContext();
+  };
+  auto openInbox = [](MZSocketManager& manager) {
+    auto tab = makeTab();
+    tab->redraw();
+    tab->model->becomeTheInbox();
+    tab->model->listenTo(manager, [weak = std::weak_ptr<Tab>(tab)](const MZCustomerViewModel::ListChange& change) {
+      auto open = weak.lock();
+      if (!open) return;
+      open->model->showChange(*open->table, change);
+      open->table->layoutIfNeeded();
+    });
+    return tab;
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The program: servers on loopback, a signed-in session with a shop, the tab bar and the tab.
+    freshHome();
+    std::atomic<long> answered{0};
+    const std::string stamps = nlohmann::json{{"response",
+                                               {{"shop_stamp", false}, {"shop_num", 0}, {"fans_stamp", true}, {"fans_unread_num", 0},
+                                                {"fans_wait_num", 0}, {"market_stamp", false}, {"market_num", 0},
+                                                {"more_stamp", false}, {"more_num", 0}}}}
+                                   .dump();
+    localplatform::LoopbackHttpServer gateway([&](const httplib::Request&, httplib::Response& response) {
+      ++answered;
+      response.set_content(stamps, "application/json");
+    });
+    auto chat = std::make_unique<mztest::ChatTestServer>();
+    auto config = MZServerConfig::current();
+    config.gatewayBase = gateway.baseUrl();
+    config.openApiBase = gateway.baseUrl();
+    config.chatApiBase = gateway.baseUrl();
+    config.chatSocketHost = chat->host();
+    config.chatSocketPort = chat->port();
+    MZServerConfig::set(config);
+    MZKeyChainController::sharedInstance()->setToken("0123456789abcdef0123456789abcdef01234567");
+    MZKeyChainController::putTeamWithName("店铺", 7, 1);
+    // Another admin than the lines' writers (admin 0): every line is unread.
+    MZKeyChainController::sharedInstance()->admin_id = 9;
+    platform::UserDefaults::standard().set("UserLevel", 0);
+    auto main = std::make_shared<MZMainViewController>();
+    main->view();
+    auto manager = MZSocketManager::sharedInstance();
+    manager->isAtChatScreen = true;
+    auto tab = openInbox(*manager);
+    if (!platform::RunLoop::main().runUntil([&] { return MZIMMobFX::sharedInstance()->status == 1 && chat->requests(7).size() == 1; },
+                                            std::chrono::seconds(10))) {
+      state.SkipWithError("the program's chat socket did not connect");
+      break;
+    }
+    platform::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(200));
+    const long answersBefore = answered;
+    auto& lists = MZMessageDataManager::sharedInstance();
+    resetPeakMemory();
+    before = memoryMB("VmRSS:");
+    const auto start = Clock::now();
+    state.ResumeTiming();
+    std::string chunk;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      chunk += lines[i];
+      chunk += "\r\n";
+      if (chunk.size() > (1 << 16) || i + 1 == lines.size()) chat->send(std::exchange(chunk, std::string()));
+    }
+    const bool done = platform::RunLoop::main().runUntil(
+        [&] {
+          return lists.messages_unread_chat().value_or(0) == chatburst::kLines &&
+                 static_cast<int>(tab->model->messagesCount()) == customers;
+        },
+        std::chrono::seconds(120));
+    state.PauseTiming();
+    programSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    peak = std::max(peak, memoryMB("VmHWM:"));
+    stampAnswers = answered - answersBefore;
+    if (!done || !APNSManager::sharedInstance().hasMessageNotification) {
+      state.SkipWithError("the burst was not stored, counted and shown");
+      break;
+    }
+    manager->disconnectSocket();
+    tab.reset();
+    main.reset();
+    manager.reset();
+    chat.reset();
+    gateway.stop();
+
+    // BurstWithTabOpen's road: the same lines handed to the socket client, the same tab open.
+    freshHome();
+    {
+      auto client = std::make_shared<MZIMMobFX>();
+      auto direct = std::make_shared<MZSocketManager>();
+      client->delegate = direct;
+      direct->isAtChatScreen = true;
+      auto open = openInbox(*direct);
+      const auto t0 = Clock::now();
+      chatburst::handOver(*client, lines);
+      settle();
+      roadSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+      if (static_cast<int>(open->model->messagesCount()) != customers) {
+        state.SkipWithError("the tab does not show every conversation");
+        break;
+      }
+    }
+    reference = chatburst::referenceAfter(customers, path);
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["program_s"] = programSeconds / n;
+  state.counters["road_s"] = roadSeconds / n;
+  state.counters["ratio"] = roadSeconds > 0 ? programSeconds / roadSeconds : 0;
+  state.counters["raw_lines_per_s"] = reference;
+  // The process at its peak and before the first line: the lines themselves (about 45 MB) and the
+  // chat server's copy of them live in this process too.
+  state.counters["peak_mb"] = peak;
+  state.counters["start_mb"] = before;
+  state.counters["stamp_requests"] = static_cast<double>(stampAnswers);
+}
+
 }  // namespace
 
+BENCHMARK(BurstThroughTheProgram)->ArgName("customers")->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BurstWithTabOpen)
     ->ArgNames({"customers", "tab"})
     ->Args({1000, kTabClosed})
@@ -464,6 +739,14 @@ BENCHMARK(InboxOpen)
     ->Args({1000, 100000, 1})
     ->Args({10000, 100000, 1})
     ->Args({100000, 100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PushRoad)
+    ->ArgNames({"conversations", "messages"})
+    ->Args({1000, 10000})
+    ->Args({1000, 100000})
+    ->Args({10000, 100000})
+    ->Args({100000, 100000})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PushedToTop)

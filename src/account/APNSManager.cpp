@@ -77,12 +77,16 @@ void APNSManager::setHasMessageNotification(bool hasMessage) {
 }
 
 void APNSManager::saveNorifyToDefaults() const {
-  // The whole dictionary is rewritten each time; the suite is not synchronised here.
-  platform::UserDefaults::suite(platform::UserDefaults::appGroupName())
-      .set(kUnreadNotifyKey, {{"system", hasSystemNotification},
-                              {"order", hasOrderNotification},
-                              {"fan", hasFansNotification},
-                              {"message", hasMessageNotification}});
+  // The whole dictionary is written, and only when it differs from the stored one: each write
+  // replaces the suite's file, which a burst of chat lines would otherwise do for every line.
+  const nlohmann::json flags = {{"system", hasSystemNotification},
+                                {"order", hasOrderNotification},
+                                {"fan", hasFansNotification},
+                                {"message", hasMessageNotification}};
+  auto& suite = platform::UserDefaults::suite(platform::UserDefaults::appGroupName());
+  bool same = false;
+  suite.read(kUnreadNotifyKey, [&](const nlohmann::json& stored) { same = stored == flags; });
+  if (!same) suite.set(kUnreadNotifyKey, flags);
 }
 
 void APNSManager::notifyUnreadChanges() {

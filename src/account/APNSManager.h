@@ -46,7 +46,7 @@ class APNSManager {
   bool hasOrderNotification = false;
   bool hasFansNotification = false;
   bool hasMessageNotification = false;
-  // Sets the flag, then writes the stored copy.
+  // Sets the flag, then writes the stored copy (only a copy that differs is written).
   void setHasMessageNotification(bool hasMessage);
   void saveNorifyToDefaults() const;
   // Posts "UnreadNotification" with the manager as its sender.

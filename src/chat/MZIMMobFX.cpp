@@ -18,6 +18,13 @@ constexpr const char* kTextConnected = "建连成功";
 constexpr const char* kTextMaintenance = "服务端维护更新，重启，友好关闭";
 constexpr const char* kTextResendFailed = "接收消息失败";
 
+// A chat message (not a notice): its user_mid is its own id. Notices carry the newest message's id.
+bool isMessageBody(const nlohmann::json& body) {
+  const auto type = body.find("info_type");
+  return type != body.end() && type->is_string() &&
+         (type->get_ref<const std::string&>() == "message" || type->get_ref<const std::string&>() == "fenxiao_message");
+}
+
 std::shared_ptr<MZIMMobFX>& instanceSlot() {
   static std::shared_ptr<MZIMMobFX> instance;
   return instance;
@@ -61,7 +68,34 @@ void MZIMMobFX::initSocketWithToken(const std::string& token, const std::string&
   socketRequest(MZChatLine::accessLine(getReqId(), channel, token));
 }
 
+bool MZIMMobFX::DeliveredIds::take(std::int64_t id) {
+  // The range starting after `id`, and the one before it (which may hold it).
+  auto next = ranges_.upper_bound(id);
+  if (next != ranges_.begin()) {
+    auto before = std::prev(next);
+    if (id <= before->second) return false;
+    if (before->second == id - 1) {
+      before->second = id;
+      if (next != ranges_.end() && next->first == id + 1) {
+        before->second = next->second;
+        ranges_.erase(next);
+      }
+      return true;
+    }
+  }
+  if (next != ranges_.end() && next->first == id + 1) {
+    const auto last = next->second;
+    ranges_.erase(next);
+    ranges_.emplace(id, last);
+    return true;
+  }
+  ranges_.emplace(id, id);
+  if (ranges_.size() > kMaxRanges) ranges_.erase(ranges_.begin());
+  return true;
+}
+
 void MZIMMobFX::disconnectSocket() {
+  delivered.clear();
   reconnection_time = -1;
   // A pending attempt would reopen the line that is being closed for good.
   timer.invalidate();
@@ -190,6 +224,11 @@ void MZIMMobFX::handleLine(const std::string& bytes) {
       if (line.status == 1) return socketResultMsg(kTextTimedOut);
       if (line.userMid) {
         msg_id = *line.userMid;
+        // A message re-sent already is handed on once.
+        if ((line.message || (line.body && isMessageBody(*line.body))) && !delivered.take(*line.userMid)) {
+          readData();
+          return;
+        }
       } else {
         platform::logWarning("chat socket: a pushed line without user_mid leaves the newest id at " + std::to_string(msg_id));
       }
@@ -221,8 +260,10 @@ void MZIMMobFX::handleLine(const std::string& bytes) {
       closePendingRequest(line.reqId.value_or(std::string()));
       if (line.body) {
         auto it = line.body->find("user_mid");
-        if (auto id = it == line.body->end() ? std::nullopt : MZChatLine::messageIdOf(*it)) checkLostMsgWithUser_mid(*id);
-        receiveMessage(*line.body);
+        const auto id = it == line.body->end() ? std::nullopt : MZChatLine::messageIdOf(*it);
+        if (id) checkLostMsgWithUser_mid(*id);
+        // A message pushed already (or re-sent for two requests) is handed on once.
+        if (!id || !isMessageBody(*line.body) || delivered.take(*id)) receiveMessage(*line.body);
       } else {
         platform::logWarning("chat socket: dropped a re-sent line whose body is not a JSON object");
       }

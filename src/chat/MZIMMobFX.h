@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,23 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
   // Every write queues a read; beyond this many waiting reads another one adds nothing but memory.
   static constexpr std::size_t kMaxQueuedReads = 16;
 
+  // The ids of the chat messages handed on. A message may come twice: a heartbeat reply can name an
+  // id whose push is still on its way, so the client asks for it and then receives it pushed and
+  // re-sent. Notices are not kept: they carry the newest message's id, not one of their own. Kept
+  // as ranges of consecutive ids (a burst is one range); past kMaxRanges the oldest go, and a
+  // message that old would be handed on again.
+  class DeliveredIds {
+   public:
+    static constexpr std::size_t kMaxRanges = 4096;
+    // Records `id`; false when it was recorded already.
+    bool take(std::int64_t id);
+    void clear() { ranges_.clear(); }
+    std::size_t rangeCount() const { return ranges_.size(); }
+
+   private:
+    std::map<std::int64_t, std::int64_t> ranges_;  // first id -> last id, both included
+  };
+
   struct PendingRequest {
     std::string reqId;
     std::vector<std::int64_t> missing_msgs;
@@ -58,6 +76,9 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
   std::vector<PendingRequest> reqArray;
   std::vector<std::string> reqIdArray;
   std::string reqChannel;
+  // Forgotten when the connection is closed for good (a shop switch, a logout): another shop's
+  // lines count from ids of their own.
+  DeliveredIds delivered;
 
   void initSocketWithToken(const std::string& token, const std::string& channel);
   void disconnectSocket();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
@@ -309,37 +310,50 @@ void MZMainViewController::handleApns(const std::shared_ptr<platform::Navigation
 
 void MZMainViewController::refreshBadge(bool first) {
   if (!MZKeyChainController::checkValidState()) return;
+  // One request out at a time: changes while it is out are asked for once, after its answer.
+  if (stampRequestOut_) {
+    stampAgain_ = true;
+    stampAgainFirst_ = stampAgainFirst_ || first;
+    return;
+  }
+  stampRequestOut_ = true;
   std::weak_ptr<platform::ViewController> weak = shared_from_this();
   MZTabbarService::getMenuStampModelWithBlock(
       {[weak, first](platform::Result<std::optional<MZMenuStampModel>> stamps) {
          auto self = std::static_pointer_cast<MZMainViewController>(weak.lock());
-         if (!self || !stamps) return;
-         if (first) {
-           if (auto guide = MZHomeGuideView::sharedInstance()) guide->show();
-         }
-         self->menuStamp_ = *stamps;
-         if (!self->menuStamp_) return;
-         const auto& stamp = *self->menuStamp_;
-         const auto tabs = self->viewControllers();
-         const std::size_t moreIndex = self->buttonPosition(3);
-         for (std::size_t n = 0; n < tabs.size(); ++n) {
-           const std::string title = tabs[n]->title();
-           bool wanted = false;
-           if (title == kTitles[0]) wanted = stamp.shop_stamp;
-           if (title == kTitles[1]) wanted = stamp.fans_stamp;
-           if (title == kTitles[2]) wanted = stamp.market_stamp;
-           if (title == kTitles[3]) {
-             wanted = stamp.more_stamp;
-             if (wanted && self->selectedIndex() == moreIndex) {
-               if (auto more = std::dynamic_pointer_cast<MZTabbarProtocol>(tabs[n])) more->fetchNewData();
-             }
-           }
-           // Later refreshes leave the customers dot to the chat and push flags.
-           if (first || n != 1) self->setDot(n, wanted);
-           if (n == self->selectedIndex()) self->setDot(n, false);
-         }
+         if (!self) return;
+         self->stampRequestOut_ = false;
+         if (stamps) self->showMenuStamps(first, *stamps);
+         if (std::exchange(self->stampAgain_, false)) self->refreshBadge(std::exchange(self->stampAgainFirst_, false));
        },
        "menu stamps"});
+}
+
+void MZMainViewController::showMenuStamps(bool first, const std::optional<MZMenuStampModel>& stamps) {
+  if (first) {
+    if (auto guide = MZHomeGuideView::sharedInstance()) guide->show();
+  }
+  menuStamp_ = stamps;
+  if (!menuStamp_) return;
+  const auto& stamp = *menuStamp_;
+  const auto tabs = viewControllers();
+  const std::size_t moreIndex = buttonPosition(3);
+  for (std::size_t n = 0; n < tabs.size(); ++n) {
+    const std::string title = tabs[n]->title();
+    bool wanted = false;
+    if (title == kTitles[0]) wanted = stamp.shop_stamp;
+    if (title == kTitles[1]) wanted = stamp.fans_stamp;
+    if (title == kTitles[2]) wanted = stamp.market_stamp;
+    if (title == kTitles[3]) {
+      wanted = stamp.more_stamp;
+      if (wanted && selectedIndex() == moreIndex) {
+        if (auto more = std::dynamic_pointer_cast<MZTabbarProtocol>(tabs[n])) more->fetchNewData();
+      }
+    }
+    // Later refreshes leave the customers dot to the chat and push flags.
+    if (first || n != 1) setDot(n, wanted);
+    if (n == selectedIndex()) setDot(n, false);
+  }
 }
 
 void MZMainViewController::becomeActiveAction() {

@@ -59,7 +59,8 @@ class MZMainViewController : public platform::TabBarController,
   static std::shared_ptr<platform::ViewController> getCurrentVC();
 
   // Dots from the server's menu stamps; the first refresh after loading also sets the customers
-  // dot and shows the home feature guide.
+  // dot and shows the home feature guide. At most one request is out: refreshes asked for while it
+  // is out send one more once it has answered.
   void refreshBadge(bool first);
   void becomeActiveAction();
   // At most every 48 hours: the forced prompt for a version no longer valid, else the optional one.
@@ -78,9 +79,13 @@ class MZMainViewController : public platform::TabBarController,
   std::size_t buttonPosition(std::size_t index) const;
   void setDot(std::size_t position, bool wanted);
   bool adminLevelZero() const;
+  void showMenuStamps(bool first, const std::optional<MZMenuStampModel>& stamps);
 
   platform::ObserverToken unreadObserver_;
   platform::ObserverToken messageObserver_;
   platform::ObserverToken activeObserver_;
   std::optional<MZMenuStampModel> menuStamp_;
+  bool stampRequestOut_ = false;
+  bool stampAgain_ = false;
+  bool stampAgainFirst_ = false;
 };

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "account/APNSManager.h"
+#include "chat/MZChatWiring.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketMessageModel.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -133,6 +141,59 @@ TEST_F(MessageDataManagerTest, ClearingForgetsTheShopAndTellsTheBadgeNothingIsUn
   EXPECT_FALSE(manager.messages_chat.lock()) << "no list while there is no inbox";
   manager.messageChatReceive(row("w", 1, "wait"));
   EXPECT_EQ(manager.messages_unread_wait(), 1) << "totals start again from 0";
+}
+
+// The program's badge: a burst changes the unread total with every stored line, yet the push
+// manager hears at most one change a main-loop turn (the first at once, the rest of the turn
+// together at the next), and its stored flags are written only when they differ.
+TEST(ProgramBadge, FollowsTheUnreadTotalOnceATurnAndWritesTheStoredFlagsOnlyWhenTheyChange) {
+  MZChatWiring::wire();
+  auto& data = MZMessageDataManager::sharedInstance();
+  auto& push = APNSManager::sharedInstance();
+  int posts = 0;
+  auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+      APNSManager::kUnreadNotification, [&](const platform::Notification& n) { posts += n.sender == &push; });
+  auto& suite = platform::UserDefaults::suite(platform::UserDefaults::appGroupName());
+  // The suite's file gets a mark: a write replaces it.
+  const auto file = suite.file();
+  auto markFile = [&] { std::ofstream(file, std::ios::trunc) << "mark"; };
+  auto written = [&] {
+    std::stringstream bytes;
+    bytes << std::ifstream(file).rdbuf();
+    return bytes.str() != "mark";
+  };
+  struct Turn {
+    const char* name;
+    std::vector<std::int64_t> totals;  // set one after another within the turn
+    int postsAtOnce;                   // after the turn's changes
+    bool flagAtOnce;
+    bool writtenAtOnce;
+    int postsNextTurn;  // after the next turn
+    bool flagNextTurn;
+    bool writtenNextTurn;
+  };
+  const std::vector<Turn> turns = {
+      {"a burst of arrivals", {1, 2, 3, 4}, 1, true, true, 2, true, false},
+      {"more arrivals, the flag unchanged", {5, 6}, 3, true, false, 4, true, false},
+      {"read: nothing unread", {0}, 5, false, true, 5, false, false},
+      {"up and down within the turn", {2, 0}, 6, true, true, 7, false, true},
+  };
+  for (const auto& t : turns) {
+    SCOPED_TRACE(t.name);
+    markFile();
+    for (const auto total : t.totals) data.setMessages_unread_chat(total);
+    EXPECT_EQ(posts, t.postsAtOnce);
+    EXPECT_EQ(push.hasMessageNotification, t.flagAtOnce);
+    EXPECT_EQ(written(), t.writtenAtOnce);
+    markFile();
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(posts, t.postsNextTurn);
+    EXPECT_EQ(push.hasMessageNotification, t.flagNextTurn);
+    EXPECT_EQ(written(), t.writtenNextTurn);
+    platform::RunLoop::main().runPending();
+    EXPECT_EQ(posts, t.postsNextTurn) << "a quiet turn tells nothing";
+  }
+  EXPECT_EQ(suite.object(APNSManager::kUnreadNotifyKey)["message"], false);
 }
 
 }  // namespace

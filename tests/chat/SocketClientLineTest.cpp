@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "chat/MZChatLine.h"
 #include "chat/MZIMMobFX.h"
 #include "tests/chat/ChatTestSupport.h"
@@ -141,6 +143,65 @@ TEST_F(SocketClientLines, UnknownAndBrokenLinesChangeNothing) {
   EXPECT_TRUE(delegate->bodies.empty());
   EXPECT_TRUE(delegate->results.empty());
   EXPECT_TRUE(log.contains("skipped a line"));
+}
+
+// A message can come twice: a heartbeat reply may name ids whose pushes are still on their way, so
+// the client asks for them and then gets each pushed and re-sent. Each message is handed on once,
+// whatever the order; notices (which carry the newest message's id) and messages without an id are
+// always handed on, and closing the connection for good forgets the ids (another shop's lines have
+// ids of their own).
+TEST_F(SocketClientLines, AMessageThatArrivesTwiceIsHandedOnOnce) {
+  struct Case {
+    const char* name;
+    // P<id> pushed, R<id> re-sent, N<id> a notice pushed with that id, U a message pushed without
+    // an id (m_id 99), X closed for good
+    std::string arrivals;
+    std::vector<std::int64_t> handedOn;  // the messages' m_id; 0 for a notice
+  };
+  const std::vector<Case> cases = {
+      {"pushed, then re-sent", "P1 P2 R1 R2", {1, 2}},
+      {"re-sent, then pushed", "R1 R2 P1 P2", {1, 2}},
+      {"interleaved", "P2 R1 R2 P1", {2, 1}},
+      {"the same push twice", "P1 P1", {1}},
+      {"re-sent for two requests", "R1 R1 P2", {1, 2}},
+      {"gaps filled from both sides", "P1 P5 R3 R2 R4 P3 P4 P2 P6", {1, 5, 3, 2, 4, 6}},
+      {"older than every other", "P10 R9 P9 R8 P10", {10, 9, 8}},
+      {"a genuinely missed message re-sent late", "P1 P3 R2", {1, 3, 2}},
+      {"notices carry the newest message's id", "P1 N1 N1 P2 N2", {1, 0, 0, 2, 0}},
+      {"messages without an id", "U U P1", {99, 99, 1}},
+      {"closed for good in between", "P1 X P1 R1", {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client = std::make_shared<MZIMMobFX>();
+    client->delegate = delegate;
+    delegate->bodies.clear();
+    std::istringstream words(c.arrivals);
+    for (std::string w; words >> w;) {
+      const std::int64_t id = w.size() > 1 ? std::stoll(w.substr(1)) : 0;
+      if (w[0] == 'P') feed(line::push(id, chattest::messageBody("u", id)));
+      if (w[0] == 'R') feed(line::resend("r", id, chattest::messageBody("u", id)));
+      if (w[0] == 'N') feed(line::push(id, {{"info_type", "web_login"}, {"use_for", "mobile"}, {"content", "web login"}}));
+      if (w[0] == 'U') {
+        feed(line::line({{"reqType", 5}, {"status", 0}, {"body", chattest::messageBody("u", 99).dump()}}));
+      }
+      if (w[0] == 'X') client->disconnectSocket();
+    }
+    std::vector<std::int64_t> got;
+    for (const auto& b : delegate->bodies) got.push_back(b.value("m_id", std::int64_t{0}));
+    EXPECT_EQ(got, c.handedOn);
+  }
+}
+
+// Scattered ids keep at most kMaxRanges ranges: the oldest are forgotten, the newer still known.
+TEST(DeliveredIds, ScatteredIdsForgetTheOldestRangesOnly) {
+  MZIMMobFX::DeliveredIds ids;
+  const auto ranges = static_cast<std::int64_t>(MZIMMobFX::DeliveredIds::kMaxRanges);
+  for (std::int64_t n = 0; n <= ranges; ++n) ASSERT_TRUE(ids.take(2 * n));
+  EXPECT_EQ(ids.rangeCount(), MZIMMobFX::DeliveredIds::kMaxRanges);
+  EXPECT_FALSE(ids.take(2)) << "the second oldest is still known";
+  EXPECT_FALSE(ids.take(2 * ranges));
+  EXPECT_TRUE(ids.take(0)) << "the oldest was forgotten";
 }
 
 }  // namespace

@@ -180,6 +180,37 @@ TEST_F(SocketManagerTest, MissedMessagesAreAskedForAndCountedLikePushedOnes) {
   EXPECT_EQ(stored("u1")->unread, 3);
 }
 
+// The heartbeat reply names the newest id before its pushes arrive: the client asks for the ones it
+// believes missing and gets them pushed and re-sent. Each message is stored and counted once.
+TEST_F(SocketManagerTest, AMessageThatArrivesPushedAndReSentCountsOnce) {
+  push({messageBody("u1", 1)});
+  auto& data = MZMessageDataManager::sharedInstance();
+  auto inbox = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{});
+  data.messages_chat = inbox;
+  data.setMessages_unread_chat(1);
+  std::vector<std::string> pushes;
+  for (std::int64_t n = 1; n <= 3; ++n) {
+    const auto body = messageBody("u1", 1 + n);
+    server.storeMessage(pushedId + n, body);
+    pushes.push_back(line::push(pushedId + n, body));
+  }
+  const auto newest = pushedId + 3;
+  server.once(1, [pushes, newest](const json&) {
+    std::vector<std::string> out{line::heartbeatReply(0, newest)};
+    out.insert(out.end(), pushes.begin(), pushes.end());
+    return out;
+  });
+  rowsToScreens.clear();
+  mztest::TestEnvironment::advance(5s);
+  ASSERT_TRUE(waitFor([&] { return server.requests(5).size() == 1 && MZIMMobFX::sharedInstance()->reqArray.empty(); }));
+  mztest::settle();
+  EXPECT_EQ(line::bodyOf(server.requests(5)[0]), json({{"missing_msgs", {pushedId + 1, pushedId + 2}}}));
+  EXPECT_EQ(stored("u1")->unread, 4);
+  EXPECT_EQ(data.messages_unread_chat(), 4);
+  EXPECT_EQ(rowsToScreens.size(), 3u) << "the screens hear of each message once";
+  data.messages_chat.reset();
+}
+
 TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
   struct Case {
     const char* name;

@@ -190,6 +190,46 @@ TEST_F(MainTabBar, UnreadFlagsAndRoutedPushesAskTheServerForTheOtherTabsMarks) {
   EXPECT_EQ(stampRequests(), 3u);
 }
 
+// A burst of unread changes asks the server for the marks with one request at a time: the changes
+// made while it is out are asked for once, after its answer.
+TEST_F(MainTabBar, OneMenuStampRequestIsOutAtATime) {
+  http->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
+  http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false)).once();
+  http->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, true)).hold();
+  http->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
+  http->on("GET", shelltest::kShopPath).json(shelltest::shopRecord("http://127.0.0.1/logo.png"));
+  shelltest::overviewLoad(*http);
+  auto main = open(1, false);
+  ASSERT_TRUE(main);
+  mztest::settle();
+  auto stampRequests = [&] {
+    std::size_t n = 0;
+    for (const auto& r : http->requests()) n += r.path == shelltest::kMenuStampPath;
+    return n;
+  };
+  ASSERT_EQ(stampRequests(), 1u);
+
+  for (int n = 0; n < 5; ++n) APNSManager::sharedInstance().notifyUnreadChanges();
+  mztest::settle();
+  EXPECT_EQ(stampRequests(), 2u);
+  EXPECT_EQ(http->heldCount(), 1u);
+
+  http->releaseHeld();
+  mztest::settle();
+  EXPECT_TRUE(main->hasDot(3)) << "the answer's marks are shown";
+  EXPECT_EQ(stampRequests(), 3u) << "the changes made meanwhile are asked for once";
+  http->releaseHeld();
+  mztest::settle();
+  EXPECT_EQ(stampRequests(), 3u);
+  EXPECT_EQ(http->heldCount(), 0u);
+
+  APNSManager::sharedInstance().notifyUnreadChanges();
+  mztest::settle();
+  EXPECT_EQ(stampRequests(), 4u) << "with none out, a change asks at once";
+  http->releaseHeld();
+  mztest::settle();
+}
+
 TEST_F(MainTabBar, TheTabBarHasItsLookAndEachTabItsPictures) {
   auto main = open(1);
   ASSERT_TRUE(main);
