@@ -352,16 +352,6 @@ void addTradingMethods(GatewayMethods& methods) {
         record[list].push_back(word);
         return gatewayResponse(word);
       };
-      methods[method + "update"] = [tool, list](GatewayCall& call) {
-        const auto id = call.number("id").value_or(0);
-        for (auto& word : tradingOf(call, tool)[list]) {
-          if (word.value("id", std::int64_t{0}) != id) continue;
-          word["text"] = call.param("text");
-          word["nickname"] = call.param("nickname");
-          return gatewayResponse(word);
-        }
-        return gatewayError(kBadParameter, "没有这条话术");
-      };
       methods[method + "delete"] = [tool, list](GatewayCall& call) {
         const auto id = call.number("id").value_or(0);
         auto& words = tradingOf(call, tool)[list];
@@ -370,6 +360,24 @@ void addTradingMethods(GatewayMethods& methods) {
                                    [&](const json& word) { return word.value("id", std::int64_t{0}) == id; }),
                     words.end());
         return gatewayResponse({{"is_success", words.size() != before}});
+      };
+      // The gift has one word-update method, the giverword one: it changes a word of either list by
+      // its id (the ids run across both lists), and there is no receiverword update.
+      if (tool == "gift" && object == "receiverword") continue;
+      const std::vector<std::string> updated = tool == "gift"
+                                                   ? std::vector<std::string>{listsOf(tool).first, listsOf(tool).second}
+                                                   : std::vector<std::string>{list};
+      methods[method + "update"] = [tool, updated](GatewayCall& call) {
+        const auto id = call.number("id").value_or(0);
+        for (const auto& name : updated) {
+          for (auto& word : tradingOf(call, tool)[name]) {
+            if (word.value("id", std::int64_t{0}) != id) continue;
+            word["text"] = call.param("text");
+            word["nickname"] = call.param("nickname");
+            return gatewayResponse(word);
+          }
+        }
+        return gatewayError(kBadParameter, "没有这条话术");
       };
     }
   }

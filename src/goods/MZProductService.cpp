@@ -87,10 +87,36 @@ platform::Result<MZProductModel> MZProductService::listItemFromReply(const nlohm
   return PLServiceReply::model<MZProductModel>(PLServiceReply::at(reply, {"response", "item"}), "goods list item");
 }
 
+platform::Result<MZProductModel> MZProductService::rowOfFullItem(const nlohmann::json& item) {
+  if (!item.is_object()) return PLServiceReply::model<MZProductModel>(item, "goods list row of a saved item");
+  // The full field set holds every field of a row but the main picture's addresses, and the main
+  // picture is the item's first one: the row takes them from it where the reply does not name them.
+  // Entries that are no picture are skipped, as the item skips them.
+  nlohmann::json row = item;
+  const nlohmann::json* main = nullptr;
+  if (auto pictures = item.find("item_imgs"); pictures != item.end() && pictures->is_array()) {
+    auto kept = nlohmann::json::array();
+    for (const auto& picture : *pictures) {
+      if (!picture.is_object()) continue;
+      kept.push_back(picture);
+      if (!main && picture.contains("url") && picture["url"].is_string()) main = &picture;
+    }
+    row["item_imgs"] = std::move(kept);
+  }
+  const auto text = [main](const char* key) {
+    if (!main) return std::string();
+    const auto found = main->find(key);
+    return found != main->end() && found->is_string() ? found->get<std::string>() : std::string();
+  };
+  if (!row.contains("pic_url")) row["pic_url"] = text("url");
+  if (!row.contains("pic_thumb_url")) row["pic_thumb_url"] = text("thumbnail");
+  return PLServiceReply::model<MZProductModel>(row, "goods list row of a saved item");
+}
+
 platform::Result<MZProductService::Saved> MZProductService::savedFromReply(const nlohmann::json& reply) {
   MZ_TRY(auto item, productFromReply(reply));
   Saved saved{std::move(item), std::nullopt};
-  if (auto listed = listItemFromReply(reply)) {
+  if (auto listed = rowOfFullItem(PLServiceReply::at(reply, {"response", "item"}))) {
     saved.listed = std::move(listed).value();
   } else {
     // The save stands; the lists then read their first page again.

@@ -97,6 +97,8 @@ class MZProductService : public MZOauthEntryService {
   static platform::Result<Item> editableProductFromReply(const nlohmann::json& reply);
   static platform::Result<MZProductModel> listItemFromReply(const nlohmann::json& reply);
   // The item of an add or update reply, with its list row when the reply makes one.
+  // A saved item's reply (the full field set) as a goods list row.
+  static platform::Result<MZProductModel> rowOfFullItem(const nlohmann::json& item);
   static platform::Result<Saved> savedFromReply(const nlohmann::json& reply);
   static platform::Result<MZGroupTotalModel> groupPageFromReply(const nlohmann::json& reply);
   static platform::Result<MZProductResponse> pageFromReply(const nlohmann::json& reply);

@@ -60,8 +60,10 @@ std::string MZMarketService::switchMethod(std::int32_t type, bool status) {
 }
 
 std::string MZMarketService::wordMethod(std::int32_t type, bool isOwner, const std::string& verb) {
-  // A receiver word is updated by its own list's method, as it is added and deleted.
-  return "mzv.trading." + toolName(type) + ".setting." + wordObject(type, isOwner) + "/1.0.0/" + verb;
+  // The gift has one word-update method, the giver list's: it addresses a word of either list by
+  // its id. Adding and deleting go by the word's own list.
+  const bool list = isOwner || (type == kMarketGift && verb == "update");
+  return "mzv.trading." + toolName(type) + ".setting." + wordObject(type, list) + "/1.0.0/" + verb;
 }
 
 std::string MZMarketService::showMethod(std::int32_t type, const std::string& verb) {

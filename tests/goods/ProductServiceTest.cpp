@@ -284,6 +284,51 @@ TEST_F(GoodsTest, AnItemLoadedWithoutMessagesCanBeSavedAgain) {
   EXPECT_EQ(http->requests().at(1).parameters().at("messages"), "[]");
 }
 
+// The add and update replies hold the full field set, which names no main picture: the row the
+// lists take is the item with its first picture as the main one, and nothing is logged.
+TEST_F(GoodsTest, ASavedItemsFullReplyMakesItsListRowWithTheFirstPictureAsTheMainOne) {
+  const json first = {{"id", 501}, {"url", "http://127.0.0.1/p/501.jpg"}, {"thumbnail", "http://127.0.0.1/p/501_t.jpg"}};
+  const json second = {{"id", 502}, {"url", "http://127.0.0.1/p/502.jpg"}};
+  struct Row {
+    const char* name;
+    json changes;  // over the full reply of the fixture
+    std::string pic, thumb;
+  };
+  const std::vector<Row> rows = {
+      {"the full field set as the server sends it", json::object(), "http://127.0.0.1/p/501.jpg",
+       "http://127.0.0.1/p/501_t.jpg"},
+      {"a first entry that is no picture", {{"item_imgs", json::array({"x", json{{"id", 9}}, second})}},
+       "http://127.0.0.1/p/502.jpg", ""},
+      {"no picture", {{"item_imgs", json::array()}}, "", ""},
+      {"main picture named by the reply", {{"pic_url", "http://c/m.jpg"}, {"pic_thumb_url", "http://c/m_t.jpg"}},
+       "http://c/m.jpg", "http://c/m_t.jpg"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto reply = fixture("item-full.json");
+    reply["response"]["item"]["num"] = 12;  // a number, as in the list pages
+    ASSERT_FALSE(reply["response"]["item"].contains("pic_url"));
+    ASSERT_EQ(reply["response"]["item"]["item_imgs"][0], first);
+    for (const auto& [key, value] : r.changes.items()) reply["response"]["item"][key] = value;
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", gateway(std::string(MZProductService::kUpdate.path))).json(reply);
+    mztest::LogCapture log;
+    auto item = newItem();
+    item->produce_id = "3021";
+    std::optional<platform::Result<MZProductService::Saved>> saved;
+    MZProductService::updateProduct(item, {[&](auto got) { saved = std::move(got); }, "save"});
+    mztest::settle();
+    ASSERT_TRUE(saved && *saved);
+    ASSERT_TRUE((*saved)->listed) << "the reply makes a row" << (log.lines().empty() ? "" : log.lines().back());
+    const auto& row = *(*saved)->listed;
+    EXPECT_EQ(row.num_iid, 3021);
+    EXPECT_EQ(row.title, "棉麻衬衫");
+    EXPECT_EQ(row.pic_url, r.pic);
+    EXPECT_EQ(row.pic_thumb_url, r.thumb);
+    EXPECT_FALSE(log.contains("without a list row"));
+  }
+}
+
 TEST(ProductParametersTest, FixedAndConditionalKeysOfAnItem) {
   auto item = newItem();
   item->produce_id = "77";

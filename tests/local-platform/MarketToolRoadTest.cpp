@@ -26,8 +26,18 @@ TEST_F(LocalPlatformTest, MarketToolsSwitchWordsAndPageLook) {
   auto changed = await<std::shared_ptr<MZMarketWordModel>>([&](auto done) {
     MZMarketService::updateMarketWordModel((*added)->id, false, kMarketGift, "多谢了", "", std::move(done));
   });
-  ASSERT_TRUE(changed && *changed);
+  ASSERT_TRUE(changed && *changed) << (changed ? "no word" : changed.error().describe());
   EXPECT_EQ((*changed)->text, "多谢了");
+  // A receiver word is changed through the gift's one update method; there is no receiverword update.
+  int updates = 0;
+  for (const auto& line : journal()) updates += line.value("gateway_method", "") == "mzv.trading.gift.setting.giverword/1.0.0/update";
+  EXPECT_EQ(updates, 1);
+  auto unnamed = client("MZ_GATEWAY_URL").Post("/gw/oauthentry/mzv.trading.gift.setting.receiverword/1.0.0/update",
+                                                "access_token=" + MZKeyChainController::sharedInstance()->token() +
+                                                    "&id=" + std::to_string((*added)->id) + "&text=x",
+                                                "application/x-www-form-urlencoded");
+  ASSERT_TRUE(unnamed);
+  EXPECT_EQ(nlohmann::json::parse(unnamed->body).value("/error_response/code"_json_pointer, 0), 40004) << unnamed->body;
   auto again = await<std::shared_ptr<MZGiftMarketModel>>([](auto done) { MZMarketService::getGiftWithBlock(std::move(done)); });
   ASSERT_TRUE(again && *again);
   EXPECT_FALSE((*again)->is_enable);

@@ -93,21 +93,25 @@ TEST_F(MarketToolServiceTest, WordMethodsByKindAndList) {
     std::int32_t type;
     bool owner;
     const char* prefix;
+    const char* update = nullptr;  // the update's method when it is not the list's own
   };
+  // The gift has one word-update method for both lists: a receiver word is changed by the giver
+  // list's method, addressed by its id.
   const std::vector<Case> cases = {
       {1, true, "mzv.trading.wish.setting.wisherword/1.0.0/"},
       {1, false, "mzv.trading.wish.setting.payerword/1.0.0/"},
       {2, true, "mzv.trading.peerpay.setting.buyerword/1.0.0/"},
       {2, false, "mzv.trading.peerpay.setting.payerword/1.0.0/"},
       {3, true, "mzv.trading.gift.setting.giverword/1.0.0/"},
-      {3, false, "mzv.trading.gift.setting.receiverword/1.0.0/"},
+      {3, false, "mzv.trading.gift.setting.receiverword/1.0.0/", "mzv.trading.gift.setting.giverword/1.0.0/update"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.prefix);
     const std::string prefix = c.prefix;
-    http->on("POST", pathOf(prefix + "add")).json(json{{"response", word(9, "新")}});
-    http->on("POST", pathOf(prefix + "update")).json(json{{"response", word(9, "改")}});
-    http->on("POST", pathOf(prefix + "delete")).json(json{{"response", {{"is_success", true}}}});
+    http->on("POST", pathOf(prefix + "add")).once().json(json{{"response", word(9, "新")}});
+    const std::string update = c.update ? c.update : prefix + "update";
+    http->on("POST", pathOf(update)).once().json(json{{"response", word(9, "改")}});
+    http->on("POST", pathOf(prefix + "delete")).once().json(json{{"response", {{"is_success", true}}}});
     std::vector<std::string> texts;
     std::optional<bool> deleted;
     const auto before = http->requests().size();

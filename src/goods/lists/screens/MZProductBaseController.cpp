@@ -49,8 +49,11 @@ void MZProductBaseController::viewDidLoad() {
   list_ = List::bind(self, tableView_, makeSource(), &MZProductBaseController::showProducts, listLook());
 }
 
-// The table reads its rows from the list's own items; the binding reloads it.
-void MZProductBaseController::showProducts(const std::vector<MZProductModel>&) {}
+// The table reads its rows from the list's own items; the binding reloads it. A row's menu goes
+// with the rows: the reload gives its cell to another item.
+void MZProductBaseController::showProducts(const std::vector<MZProductModel>&) {
+  if (tableView_) OmbrMenuAddition::dismissMenuIn(*tableView_);
+}
 
 const std::vector<MZProductModel>& MZProductBaseController::items() const {
   static const std::vector<MZProductModel> none;

@@ -289,6 +289,8 @@ void MZProductListViewController::automaticLoadTags() {
 }
 
 void MZProductListViewController::mannullyLoadTags() {
+  // A row's menu belongs to its row: the chosen group's goods reuse the rows' cells.
+  OmbrMenuAddition::dismissMenu();
   std::weak_ptr<MZProductListViewController> weak = std::static_pointer_cast<MZProductListViewController>(shared_from_this());
   CoreDataManagerTag::readProductTagFromCacheWithBlock(
       {[weak](platform::Result<std::vector<MZTagModel>> cached) {

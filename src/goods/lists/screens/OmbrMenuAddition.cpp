@@ -191,6 +191,13 @@ void OmbrMenuAddition::showMenuInView(const std::shared_ptr<platform::View>& vie
 }
 
 void OmbrMenuAddition::dismissMenu() { sharedMenu().dismiss(); }
+
+void OmbrMenuAddition::dismissMenuIn(const platform::View& container) {
+  const auto& menu = sharedMenu().menuView_;
+  for (auto view = menu ? menu->superview() : nullptr; view; view = view->superview()) {
+    if (view.get() == &container) return dismissMenu();
+  }
+}
 std::optional<Color> OmbrMenuAddition::tintColor() { return look().tint; }
 void OmbrMenuAddition::setTintColor(std::optional<Color> color) { look().tint = color; }
 std::optional<platform::Font> OmbrMenuAddition::titleFont() { return look().titleFont; }

@@ -88,6 +88,8 @@ class OmbrMenuAddition {
                              std::vector<OmbrMenuItem> items,
                              std::shared_ptr<platform::ImageView> outImageView = nullptr);
   static void dismissMenu();
+  // Closes the open menu when it lies inside `container` (a list whose rows are shown again).
+  static void dismissMenuIn(const platform::View& container);
   static std::optional<platform::Color> tintColor();
   static void setTintColor(std::optional<platform::Color> color);
   static std::optional<platform::Font> titleFont();
