@@ -94,6 +94,9 @@ HttpAnswer PlatformCore::gatewayLocked(const ServerRequest& request, json& entry
   } else if (request.path == "/api/oauthentry" || request.path == "/api/oauthentry/") {
     kind = WithToken;
     method = request.param("method");
+  } else if (request.path == "/api/entry" || request.path == "/api/entry/") {
+    kind = Signed;
+    method = request.param("method");
   } else {
     entry["code"] = 404;
     return {404, "text/plain", "no such entry on the gateway: " + request.path};
