@@ -426,9 +426,8 @@ void addDashboardPages(WebPages& pages) {
     if (alias == "pg14code") return page("提升销量", "<p>学习如何提升销量</p>");
     return page("页面不存在", "");
   };
-  for (const char* colour : {"ff6a50", "4a90e2", "7ed321", "f5a623"}) {
-    pages[std::string("/pictures/") + colour + ".png"] = picture;
-  }
+  // Every colour the data names: a page ending in "/" serves its whole folder.
+  pages["/pictures/"] = picture;
 }
 
 }  // namespace localplatform
