@@ -19,7 +19,8 @@ inline constexpr std::chrono::milliseconds kLookEvery{40};
 // A screen that never rests (an animation without end) is left after this long.
 inline constexpr std::chrono::seconds kSettleLimit{5};
 
-// `look` answers what the screen shows now.
+// `look` answers what the screen shows now. At rest: unchanged for kQuietTime with no HTTP exchange
+// on its way, and not empty (at launch the splash covers everything until the guide's buttons come).
 void settle(const std::function<std::string()>& look);
 void wait(platform::Duration duration);
 // Waits until `done` answers true, at most `bound`; answers `done()`.
