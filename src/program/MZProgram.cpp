@@ -100,7 +100,8 @@ std::string MZProgram::usage() {
          "  Runs the merchant client in a terminal: each screen is printed as text, every element a person\n"
          "  can act on with a number; commands are read from standard input, or from FILE with --script\n"
          "  (the first failing command ends the run with exit code 1). Before each command the screen comes\n"
-         "  to rest (no change for 0.4 s, no request on its way, at most 5 s); `wait until` waits for more.\n"
+         "  to rest (no change for 0.4 s, no request on its way for up to 1 s, at most 5 s); `wait until`\n"
+         "  waits for more.\n"
          "  --png-dir writes every screen shown as a picture. Data lives under MZ_HOME (default\n"
          "  ~/.local/share/merchant-client); servers come from MZ_GATEWAY_URL and the other MZ_* variables\n"
          "  (loopback defaults).\n\n" +
