@@ -103,6 +103,20 @@ bool enough(const json& dashboard) { return dashboard.value("balance_enough", tr
 
 bool isInterval(const std::string& interval) { return interval == "week" || interval == "month" || interval == "quarter"; }
 
+// A text that is no number counts as nothing paid, as the client reads it.
+double payOf(const json& point) { return std::strtod(point["pay"].get<std::string>().c_str(), nullptr); }
+
+// The days a period's revenue covers: the last 7, 30 or 90 of the shop's daily revenue
+// ("fund_days"); a shop without them has only the week's points (its chart points of a longer
+// period are samples of its days, not all of them).
+json periodDays(const json& shop, const std::string& interval) {
+  const json& days = shop.value("fund_days", json::array());
+  if (days.empty()) return shop.value("fund_points", json::array());
+  const std::size_t count = interval == "quarter" ? 90 : interval == "month" ? 30 : 7;
+  const std::size_t first = days.size() > count ? days.size() - count : 0;
+  return json(days.begin() + static_cast<std::ptrdiff_t>(first), days.end());
+}
+
 // A list of row objects whose values are texts or numbers, as the rankings and pies read them.
 platform::Result<void> checkRows(const json& rows, const std::string& what) {
   if (!rows.is_array()) return problem(what + " is not a list");
@@ -196,11 +210,13 @@ platform::Result<void> checkDashboards(const json& dashboards) {
     if (!shop.value("dashboard", json()).is_object()) return problem(where + " has no \"dashboard\" object");
     if (!shop.value("notice", json()).is_object()) return problem(where + " has no \"notice\" object");
     if (!shop.value("balance_enough", json()).is_boolean()) return problem(where + "'s \"balance_enough\" is not true or false");
-    const auto& points = shop.value("fund_points", json());
-    if (!points.is_array()) return problem(where + "'s \"fund_points\" is not a list");
-    for (const auto& point : points) {
-      if (!point.is_object() || !point.value("date", json()).is_string() || !point.value("pay", json()).is_string())
-        return problem(where + " has a fund point without the texts \"date\" and \"pay\"");
+    for (const char* list : {"fund_points", "fund_days"}) {
+      const auto& points = shop.value(list, std::string(list) == "fund_days" ? json::array() : json());
+      if (!points.is_array()) return problem(where + "'s \"" + list + "\" is not a list");
+      for (const auto& point : points) {
+        if (!point.is_object() || !point.value("date", json()).is_string() || !point.value("pay", json()).is_string())
+          return problem(where + " has a fund point without the texts \"date\" and \"pay\"");
+      }
     }
     const auto& ads = shop["dashboard"].value("homepage_ads", json());
     if (!ads.is_array()) return problem(where + "'s \"homepage_ads\" is not a list");
@@ -242,28 +258,26 @@ void addDashboardMethods(GatewayMethods& methods) {
     // The week's points, or the longer period's own when the shop has them.
     const json& periods = shop->value("charts", json::object()).value("fund", json::object());
     const json points = periods.contains(interval) ? periods[interval] : (*shop)["fund_points"];
+    const json days = periodDays(*shop, interval);
     double total = 0, most = 0;
-    for (const auto& p : points) {
-      // A text that is no number counts as nothing paid, as the client reads it.
-      const double pay = std::strtod(p["pay"].get<std::string>().c_str(), nullptr);
+    for (const auto& p : days) {
+      const double pay = payOf(p);
       total += pay;
       most = std::max(most, pay);
     }
     char text[3][32];
-    std::snprintf(text[0], sizeof text[0], "%.2f", points.empty() ? 0.0 : total / static_cast<double>(points.size()));
+    std::snprintf(text[0], sizeof text[0], "%.2f", days.empty() ? 0.0 : total / static_cast<double>(days.size()));
     std::snprintf(text[1], sizeof text[1], "%.2f", most);
     std::snprintf(text[2], sizeof text[2], "%.2f", total);
     return gatewayResponse({{"avg_pay", text[0]}, {"max_pay", text[1]}, {"pay_amount", text[2]}, {"point_list", points.dump()}});
   };
-  // The statistics menu's figures: seven days' revenue of the week's points, the rest from the
+  // The statistics menu's figures: the last seven days' revenue, the rest from the
   // shop's overview and charts.
   methods["mzv.dashboard/1.0.0/common"] = [](GatewayCall& call) {
     json* shop = dashboardOf(call);
     if (!shop) return gatewayError(41001, "没有这个店铺");
-    const json& periods = shop->value("charts", json::object()).value("fund", json::object());
-    const json points = periods.contains("week") ? periods["week"] : (*shop)["fund_points"];
     double total = 0;
-    for (const auto& p : points) total += std::strtod(p["pay"].get<std::string>().c_str(), nullptr);
+    for (const auto& p : periodDays(*shop, "week")) total += payOf(p);
     char income[32];
     std::snprintf(income, sizeof income, "%.2f", total);
     const json& dashboard = (*shop)["dashboard"];
@@ -426,9 +440,8 @@ void addDashboardPages(WebPages& pages) {
     if (alias == "pg14code") return page("提升销量", "<p>学习如何提升销量</p>");
     return page("页面不存在", "");
   };
-  for (const char* colour : {"ff6a50", "4a90e2", "7ed321", "f5a623"}) {
-    pages[std::string("/pictures/") + colour + ".png"] = picture;
-  }
+  // Every colour the data names: a page ending in "/" serves its whole folder.
+  pages["/pictures/"] = picture;
 }
 
 }  // namespace localplatform

@@ -63,6 +63,13 @@ GatewayMethods allGatewayMethods() {
   addCustomerLevelMethods(methods);
   addCustomerTagMethods(methods);
   addShopDecorMethods(methods);
+  // The hot-patch question of the open API: the signed address of this version's script on the
+  // patch store, as the platform hands it back; the store here holds no script, so the client
+  // finds no patch there.
+  methods["mzv.utility.patch.get"] = [](GatewayCall& call) {
+    if (call.param("url").empty()) return gatewayError(40002, "url 不能为空");
+    return gatewayResponse({{"url", call.param("url")}});
+  };
   return methods;
 }
 

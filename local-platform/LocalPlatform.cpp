@@ -87,7 +87,8 @@ std::vector<std::pair<std::string, std::string>> LocalPlatform::environment() co
           {"MZ_FORUM_URL", web},
           {"MZ_JOBS_URL", web},
           {"MZ_COMPANY_WEB_URL", web},
-          {"MZ_PATCH_FILE_URL", web},
+          // The patch store is the cloud store, which holds no patch for any version.
+          {"MZ_PATCH_FILE_URL", staticFiles_->baseUrl()},
           {"MZ_APP_ID", core_.appValue("app_id")},
           {"MZ_APP_SECRET", core_.appValue("app_secret")},
           {"MZ_CLIENT_ID", core_.appValue("client_id")},

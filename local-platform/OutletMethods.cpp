@@ -128,6 +128,18 @@ std::string percentEncoded(const std::string& text) {
   return out;
 }
 
+// The data names its pictures by path on the static-file host; an outlet saved by a client keeps
+// the addresses it sent.
+json answered(const GatewayCall& call, json outlet) {
+  for (const char* key : {"image", "image_thumb"}) {
+    if (!outlet.value(key, json()).is_array()) continue;
+    for (auto& address : outlet[key]) {
+      if (address.is_string()) address = absolute(call.staticBase, address.get<std::string>());
+    }
+  }
+  return outlet;
+}
+
 }  // namespace
 
 void addOutletMethods(GatewayMethods& methods) {
@@ -150,14 +162,14 @@ void addOutletMethods(GatewayMethods& methods) {
     json page = json::array();
     const auto first = static_cast<std::size_t>((*pageNo - 1) * *pageSize);
     for (std::size_t i = first; i < matched.size() && i < first + static_cast<std::size_t>(*pageSize); ++i) {
-      page.push_back(matched[i]);
+      page.push_back(answered(call, matched[i]));
     }
     return gatewayResponse({{"list", page}, {"total_results", matched.size()}});
   };
   methods["mzv.offline/1.0.0/get"] = [](GatewayCall& call) {
     const json* outlet = outletOf(call, call.param("id"));
     if (!outlet) return gatewayError(kNoOutlet, "网点不存在");
-    return gatewayResponse(*outlet);
+    return gatewayResponse(answered(call, *outlet));
   };
   methods["mzv.offline/1.0.0/add"] = [](GatewayCall& call) {
     auto made = outletFrom(call);

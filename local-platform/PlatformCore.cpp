@@ -94,6 +94,9 @@ HttpAnswer PlatformCore::gatewayLocked(const ServerRequest& request, json& entry
   } else if (request.path == "/api/oauthentry" || request.path == "/api/oauthentry/") {
     kind = WithToken;
     method = request.param("method");
+  } else if (request.path == "/api/entry" || request.path == "/api/entry/") {
+    kind = Signed;
+    method = request.param("method");
   } else {
     entry["code"] = 404;
     return {404, "text/plain", "no such entry on the gateway: " + request.path};
@@ -282,7 +285,9 @@ HttpAnswer PlatformCore::staticFile(const ServerRequest& request) {
 
 HttpAnswer PlatformCore::mobileWeb(const ServerRequest& request) {
   journal_->add(Journal::entry("web", request, ""));
-  if (auto page = webPages_.find(request.path); page != webPages_.end()) {
+  auto page = webPages_.find(request.path);
+  if (page == webPages_.end()) page = webPages_.find(request.path.substr(0, request.path.rfind('/') + 1));
+  if (page != webPages_.end()) {
     std::lock_guard lock(mutex_);
     GatewayCall call{request.path, request, data_, chosenShop_, staticBase_, webBase_};
     auto answer = page->second(call);

@@ -120,7 +120,7 @@ platform::Result<SampleData> SampleData::load(const std::filesystem::path& folde
     texts[name] = std::move(text).value();
   }
   MZ_TRY(auto data, fromTexts(texts));
-  // The goods' sample pictures under /goods/<name>; the recordings of the conversations under
+  // The goods' sample pictures under /goods/<name>, the outlets' under /outlets/<name>; the recordings of the conversations under
   // /chat/<name> without ".amr", as the cloud store names a recording (the client asks for its
   // "!12k.amr" rendition).
   struct Media {
@@ -131,6 +131,7 @@ platform::Result<SampleData> SampleData::load(const std::filesystem::path& folde
     bool keepsExtension;
   };
   for (const Media& media : {Media{"pictures", ".png", "image/png", "/goods/", true},
+                             Media{"pictures/outlets", ".png", "image/png", "/outlets/", true},
                              Media{"recordings", ".amr", "audio/amr", "/chat/", false}}) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder / media.folder, ec)) {

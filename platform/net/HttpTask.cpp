@@ -1,13 +1,22 @@
 #include "platform/net/HttpTask.h"
 
+#include <atomic>
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UrlEncoding.h"
+#include "platform/net/HttpActivity.h"
 
 namespace platform {
 namespace {
 
 std::atomic<std::uint64_t> gNextIdentifier{1};
+
+// Counted from resume (or a cancel before it) to the delivery on the main loop.
+std::atomic<std::size_t>& unfinished() {
+  static std::atomic<std::size_t> count{0};
+  return count;
+}
 
 Error cancelledError() { return Error(Error::kURLDomain, Error::kCancelled, "cancelled"); }
 
@@ -31,6 +40,8 @@ bool moveFile(const std::filesystem::path& from, const std::filesystem::path& to
 }
 
 }  // namespace
+
+std::size_t unfinishedHttpTasks() { return unfinished().load(); }
 
 std::int64_t maximumBodySizeFor(const HttpRequest& request, HttpTaskKind kind) {
   if (request.maximumBodySize > 0) return request.maximumBodySize;
@@ -71,6 +82,7 @@ void HttpTask::resume() {
     if (state_ != State::Suspended) return;
     state_ = State::Running;
   }
+  ++unfinished();
   transport_->start(shared_from_this());
 }
 
@@ -84,6 +96,7 @@ void HttpTask::cancel() {
   if (was == State::Running) {
     transport_->cancel(shared_from_this(), false);
   } else if (was == State::Suspended) {
+    ++unfinished();
     TransportResult result;
     result.error = cancelledError();
     transportFinished(std::move(result));
@@ -103,6 +116,7 @@ void HttpTask::cancelByProducingResumeData(std::function<void(const std::string&
   } else if (was == State::Running) {
     transport_->cancel(shared_from_this(), false);
   } else if (was == State::Suspended) {
+    ++unfinished();
     TransportResult result;
     result.error = cancelledError();
     transportFinished(std::move(result));
@@ -143,6 +157,7 @@ void HttpTask::deliver(TransportResult result, std::optional<Result<nlohmann::js
     state_ = State::Completed;
     resumeHandler = std::move(resumeDataHandler_);
   }
+  --unfinished();
   if (!completion_) {
     // Abandoned: nobody waits for this exchange, so it touches nothing but its own temporary file.
     if (result.downloadedFile && result.resumeData.empty()) {

@@ -2,6 +2,7 @@
 
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpActivity.h"
 
 namespace MZIdleLoop {
 namespace {
@@ -22,7 +23,10 @@ void settle(const std::function<std::string()>& look) {
   while (std::chrono::steady_clock::now() - start < kSettleLimit) {
     loop().runUntil([] { return false; }, kLookEvery);
     auto now = look();
-    if (now != seen) {
+    // Not at rest yet: a screen that shows nothing at all (the launch picture still covers it), or
+    // a request on its way (a screen's first load), which is a change to come, for kRequestWait.
+    const bool awaited = std::chrono::steady_clock::now() - start < kRequestWait && platform::unfinishedHttpTasks() > 0;
+    if (now != seen || now.empty() || awaited) {
       seen = std::move(now);
       stillSince = std::chrono::steady_clock::now();
     } else if (std::chrono::steady_clock::now() - stillSince >= kQuietTime) {

@@ -16,10 +16,16 @@ namespace MZIdleLoop {
 // on without changing the screen (a heartbeat, a repeating timer) does not keep it from resting.
 inline constexpr std::chrono::milliseconds kQuietTime{400};
 inline constexpr std::chrono::milliseconds kLookEvery{40};
+// A request on its way keeps the screen from resting this long at most: a loopback reply comes well
+// within it; a reply held longer (a slow platform) is what a person waits for, with `wait until`,
+// and acts on the screen meanwhile.
+inline constexpr std::chrono::seconds kRequestWait{1};
 // A screen that never rests (an animation without end) is left after this long.
 inline constexpr std::chrono::seconds kSettleLimit{5};
 
-// `look` answers what the screen shows now.
+// `look` answers what the screen shows now. At rest: unchanged for kQuietTime with no HTTP exchange
+// on its way (for kRequestWait), and not empty (at launch the splash covers the guide until its
+// buttons come).
 void settle(const std::function<std::string()>& look);
 void wait(platform::Duration duration);
 // Waits until `done` answers true, at most `bound`; answers `done()`.

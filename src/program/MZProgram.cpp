@@ -99,9 +99,12 @@ std::string MZProgram::usage() {
   return "usage: merchant-client [--script FILE] [--png-dir DIR] [--help]\n"
          "  Runs the merchant client in a terminal: each screen is printed as text, every element a person\n"
          "  can act on with a number; commands are read from standard input, or from FILE with --script\n"
-         "  (the first failing command ends the run with exit code 1). --png-dir writes every screen shown\n"
-         "  as a picture. Data lives under MZ_HOME (default ~/.local/share/merchant-client); servers come\n"
-         "  from MZ_GATEWAY_URL and the other MZ_* variables (loopback defaults).\n\n" +
+         "  (the first failing command ends the run with exit code 1). Before each command the screen comes\n"
+         "  to rest (no change for 0.4 s, no request on its way for up to 1 s, at most 5 s); `wait until`\n"
+         "  waits for more.\n"
+         "  --png-dir writes every screen shown as a picture. Data lives under MZ_HOME (default\n"
+         "  ~/.local/share/merchant-client); servers come from MZ_GATEWAY_URL and the other MZ_* variables\n"
+         "  (loopback defaults).\n\n" +
          MZCommandInterpreter::help();
 }
 

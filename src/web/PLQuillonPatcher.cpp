@@ -69,8 +69,9 @@ Download downloadNow(const std::string& address) {
       request, [file](const platform::HttpResponse&) { return std::optional<std::filesystem::path>(file); },
       [&out](const std::shared_ptr<platform::HttpTask>&, const platform::HttpTaskResult& result) {
         out.done = true;
-        if (result.error) platform::logWarning("patch download: " + result.error->describe());
         if (result.response) out.status = result.response->statusCode;
+        // 404 is the store's "no patch for this version": the usual answer, no fault.
+        if (result.error && out.status != 404) platform::logWarning("patch download: " + result.error->describe());
         out.transportFailed = !result.response;
         if (result.location) {
           if (auto text = platform::readFile(*result.location)) out.body = std::move(*text);

@@ -110,6 +110,30 @@ TEST_F(LocalPlatformTest, TheRechargePageSettlesTheShopInArrearsAndReportsItThro
   EXPECT_EQ(again->body.find("立即充值"), std::string::npos) << "nothing left to pay";
 }
 
+// A period's revenue covers its own days (the sample shop's last 7, 30 and 90 days), so a longer
+// period never totals less than a shorter one; its chart keeps seven points.
+TEST_F(LocalPlatformTest, EachRevenuePeriodTotalsItsOwnDays) {
+  signIn();
+  choose(11);
+  struct Case {
+    const char* interval;
+    const char* total;
+    const char* average;
+    const char* highest;
+  };
+  for (const auto& c : {Case{"week", "8650.50", "1235.79", "1530.00"}, Case{"month", "34522.50", "1150.75", "1530.00"},
+                        Case{"quarter", "92385.00", "1026.50", "1530.00"}}) {
+    SCOPED_TRACE(c.interval);
+    auto fund = await<MZFundDetailModel>(
+        [&](auto done) { MZStatisticService::getFundDetailByInterval(c.interval, true, std::move(done)); });
+    ASSERT_TRUE(fund) << fund.error();
+    EXPECT_EQ(fund->pay_amount, c.total);
+    EXPECT_EQ(fund->avg_pay, c.average);
+    EXPECT_EQ(fund->max_pay, c.highest);
+    EXPECT_EQ(fund->points_list.value_or(std::vector<MZFundPointModel>{}).size(), 7u);
+  }
+}
+
 TEST_F(LocalPlatformTest, TheFundDetailRefusesAnUnknownInterval) {
   signIn();
   choose(11);

@@ -1,8 +1,15 @@
-// The sample data files: damaged ones are refused naming the file and the fault; uploads are kept
-// and served back.
+// The sample data files: damaged ones are refused naming the file and the fault; every picture they
+// name is served; uploads are kept and served back.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <set>
+
 #include "media/MZQiniuService.h"
 #include "media/MZQiniuTokenService.h"
 #include "platform/foundation/Files.h"
+#include "platform/graphics/ImageCodec.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
 
 namespace lptest {
@@ -66,6 +73,38 @@ TEST(SampleDataFiles, DamagedFilesAreRefusedWithTheFileAndTheFault) {
     EXPECT_EQ(loaded.error().message.rfind(std::string(c.file) + ".json", 0), 0u) << loaded.error().message;
   }
   EXPECT_FALSE(localplatform::SampleData::load(mztest::TestEnvironment::home() / "no-data"));
+}
+
+// Every picture address of the sample data (a text naming a PNG or JPEG file, or a cloud-store
+// rendition of one) is a path that the static-file or the web host answers with a real picture: an
+// outside host, or a path answered with a page or nothing, is a picture the client fails to load.
+TEST_F(LocalPlatformTest, EveryPictureTheSampleDataNamesIsServedAsAPicture) {
+  std::set<std::string> addresses;
+  std::function<void(const json&)> walk = [&](const json& value) {
+    if (value.is_structured()) {
+      for (const auto& item : value) walk(item);
+      return;
+    }
+    if (!value.is_string()) return;
+    const auto& text = value.get_ref<const std::string&>();
+    std::string file = text.substr(0, text.find('!'));
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* extension : {".png", ".jpg", ".jpeg"}) {
+      if (file.size() > std::strlen(extension) && file.ends_with(extension)) addresses.insert(text);
+    }
+  };
+  for (const auto& [name, text] : sampleTexts()) walk(json::parse(text));
+  ASSERT_GT(addresses.size(), 20u);
+  auto servedAsPicture = [&](const char* host, const std::string& path) {
+    auto reply = client(host).Get(path);
+    return reply && reply->status == 200 && static_cast<bool>(platform::ImageCodec::decode(reply->body));
+  };
+  for (const auto& address : addresses) {
+    EXPECT_TRUE(address.starts_with("/")) << address << " is on an outside host";
+    if (!address.starts_with("/")) continue;
+    EXPECT_TRUE(servedAsPicture("MZ_STATIC_FILE_URL", address) || servedAsPicture("MZ_MOBILE_WEB_URL", address))
+        << address << " is not served as a picture";
+  }
 }
 
 TEST_F(LocalPlatformTest, AnUploadIsKeptAndServedByTheStaticFileHost) {

@@ -104,8 +104,8 @@ TEST_F(OutletRoad, AMerchantListsAddsThroughTheMapPageEditsAndDeletesAnOutlet) {
   ASSERT_TRUE(waitFor([&] { return top() == list; }));
   const auto kept = lastParams("mzv.offline/1.0.0/update");
   EXPECT_EQ(kept["business_hours"], "每天 10:00-20:00，节假日照常营业");
-  EXPECT_EQ(kept["image"], "https://img.example.invalid/outlets/3a.jpg,https://img.example.invalid/outlets/3b.jpg,"
-                           "https://img.example.invalid/outlets/3c.jpg");
+  const std::string store = config.staticFileBase + "/outlets/";
+  EXPECT_EQ(kept["image"], store + "3a.png," + store + "3b.png," + store + "3c.png");
 
   // Delete the new one.
   ASSERT_TRUE(ui::selectRow(*list->tableView, {0, 0}));
@@ -125,7 +125,7 @@ TEST_F(OutletRoad, TheOutletCallsAreAnsweredAndRefusalsCarryTheirReason) {
   });
   ASSERT_TRUE(page) << page.error();
   ASSERT_EQ(page->models.size(), 1u);
-  EXPECT_EQ(page->models[0]->image_thumb.front(), "https://img.example.invalid/outlets/3a.jpg!240x240+2x.jpg");
+  EXPECT_EQ(page->models[0]->image_thumb.front(), config.staticFileBase + "/outlets/3a.png!240x240+2x.jpg");
   auto shop = page->models[0];
   shop->image = {shop->image_thumb.front()};
   shop->business_hours_advanced = std::vector<json>{};

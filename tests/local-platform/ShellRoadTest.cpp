@@ -5,6 +5,7 @@
 #include "shell/more/MZSystemSettingService.h"
 #include "shop/MZShopService.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
+#include "web/PLQuillonPatcher.h"
 
 namespace lptest {
 
@@ -41,6 +42,34 @@ TEST_F(LocalPlatformTest, TabBarAndMoreTabStartUpCallsMapTheSampleReplies) {
   ASSERT_TRUE(*shop) << shop->error();
   EXPECT_EQ((*shop)->shop.team_name, "林记果园");
   EXPECT_EQ((*shop)->shopId(), 12);
+}
+
+// The start-up's patch question with the start-up's own keys: the open API hands back the signed
+// address on the patch store, which has no script for this version (404). Nothing runs and
+// nothing is logged: no patch is the usual case.
+TEST_F(LocalPlatformTest, TheHotPatchQuestionIsAnsweredWithNoPatchAndLogsNothing) {
+  std::vector<std::string> logged;
+  auto previous = platform::setLogSink([&](platform::LogLevel level, std::string_view line) {
+    if (level >= platform::LogLevel::Info) logged.emplace_back(line);
+  });
+  PLQuillonPatcher patcher;
+  const bool ran = patcher.setupWithRemoteFileName("xsmpch", "Qx7tRb2KvN9sLw4EjYc6Hf1UzPa3Dm8G", env("MZ_APP_ID"),
+                                                   env("MZ_APP_SECRET"));
+  platform::setLogSink(std::move(previous));
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(patcher.scriptLog().empty());
+  EXPECT_TRUE(logged.empty()) << testing::PrintToString(logged);
+
+  std::vector<std::string> seen;
+  for (const auto& entry : journal()) {
+    if (entry.value("gateway_method", "") == "mzv.utility.patch.get" || entry.value("server", "") == "static") {
+      seen.push_back(entry.value("server", "") + " " + entry.value("path", "") + " " + entry["code"].dump());
+    }
+  }
+  ASSERT_EQ(seen.size(), 2u) << testing::PrintToString(seen);
+  EXPECT_EQ(seen[0], "gateway /api/entry 0");
+  EXPECT_EQ(seen[1].rfind("static /xsmpch", 0), 0u) << seen[1];
+  EXPECT_NE(seen[1].find(".js 404"), std::string::npos) << seen[1];
 }
 
 }  // namespace lptest

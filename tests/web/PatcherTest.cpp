@@ -136,12 +136,22 @@ TEST_F(PatchLoader, WithoutADownloadAddressTheCachedScriptOfThisVersionRuns) {
 TEST_F(PatchLoader, AFailedDownloadRunsTheCacheAndAWithdrawnPatchRunsNothingFromThenOn) {
   serve("log('v1')");
   ASSERT_TRUE(launch());
+  // A store that fails is worth a warning; one that has no patch for this version (404) is the
+  // usual answer and is none.
+  std::vector<std::string> warnings;
+  auto previous = platform::setLogSink([&](platform::LogLevel level, std::string_view line) {
+    if (level >= platform::LogLevel::Warning) warnings.emplace_back(line);
+  });
   server.replyRaw("/dl/xsmpch.js", 503, "text/plain", "busy");
   EXPECT_TRUE(launch());
   EXPECT_EQ(logged(), std::vector<std::string>{"v1"});
+  EXPECT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+  warnings.clear();
   server.replyRaw("/dl/xsmpch.js", 404, "text/plain", "gone");
   EXPECT_FALSE(launch());
   EXPECT_TRUE(logged().empty());
+  EXPECT_TRUE(warnings.empty()) << testing::PrintToString(warnings);
+  platform::setLogSink(std::move(previous));
   offline();
   EXPECT_FALSE(launch());  // the withdrawal is cached too
   EXPECT_TRUE(logged().empty());

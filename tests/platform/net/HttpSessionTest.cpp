@@ -4,6 +4,7 @@
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/FormRequestBuilder.h"
+#include "platform/net/HttpActivity.h"
 #include "platform/net/HttpSession.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
@@ -253,5 +254,31 @@ TEST_F(HttpSessionTest, ARepliesTreeGoesBackToItsTransportOnlyWhenTheCompletionL
     mztest::settle();
     ASSERT_EQ(transport->released.size(), c.released);
     EXPECT_EQ(c.takesTheReply ? kept : transport->released[0], (nlohmann::json{{"n", 1}}));
+  }
+}
+
+// The exchanges under way are counted from resume, or a cancel before it, to the delivery of the
+// completion: the program waits on the count, so a task that left it counted would hold every wait.
+TEST_F(HttpSessionTest, AnExchangeCountsAsUnderWayUntilItsCompletionRan) {
+  http->on("POST", "/a").json({{"response", {{"id", 1}}}});
+  const auto before = unfinishedHttpTasks();
+  struct Case {
+    const char* name;
+    void (*start)(HttpTask&);
+  } cases[] = {
+      {"answered", [](HttpTask& t) { t.resume(); }},
+      {"cancelled before it started", [](HttpTask& t) { t.cancel(); }},
+      {"cancelled under way", [](HttpTask& t) { t.resume(); t.cancel(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome out;
+    auto task = session.dataTaskWithRequest(post("/a"), recordInto(out));
+    EXPECT_EQ(unfinishedHttpTasks(), before) << "a task not started is not under way";
+    c.start(*task);
+    EXPECT_EQ(unfinishedHttpTasks(), before + 1);
+    mztest::settle();
+    EXPECT_EQ(out.calls, 1);
+    EXPECT_EQ(unfinishedHttpTasks(), before);
   }
 }
