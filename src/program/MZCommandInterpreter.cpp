@@ -223,6 +223,11 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::strin
 
 Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::string& target) const {
   if (const auto* e = screen_.find(target)) return e;
+  if (const auto rows = screen_.rowsNamed(target); rows.size() > 1) {
+    std::vector<std::string> named;
+    for (const auto* r : rows) named.push_back(std::to_string(r->number) + " " + r->label);
+    return failure("\"" + target + "\" is ambiguous: rows " + display::quotedList(named) + " all start so; tap one by its number");
+  }
   return failure("nothing on screen is \"" + target + "\"; " + screen_.summary());
 }
 
@@ -278,8 +283,11 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              return done(field->pressReturn() ? platform::success() : Result<void>(self.failure("the field refused the return key")));
            }},
           {"back", {"back"}, [](Self& self, const Words&, const std::string&) { return done(self.back()); }},
-          {"refresh | more", {"refresh", "more"},
-           [](Self& self, const Words& words, const std::string&) { return done(self.drag(words.front() == "refresh")); }},
+          {"refresh", {"refresh"}, [](Self& self, const Words&, const std::string&) { return done(self.drag(true)); }},
+      },
+      {
+          {"more [<list>] [up|down|left|right]", {"more"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.scroll(words)); }},
       },
       {
           {"swipe <row> [<action>]", {"swipe"}, [](Self& self, const Words& words, const std::string&) { return done(self.swipe(words)); }},
@@ -537,8 +545,37 @@ Result<void> MZCommandInterpreter::swipe(const std::vector<std::string>& words) 
   return display::pressSwipeAction(*row, rest(words, 2));
 }
 
-Result<void> MZCommandInterpreter::drag(bool toTop) {
-  auto list = screen_.list.lock();
+Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words) {
+  static const std::vector<std::string> directions = {"up", "down", "left", "right"};
+  std::string direction;
+  std::size_t end = words.size();
+  if (end > 1 && std::find(directions.begin(), directions.end(), words.back()) != directions.end()) direction = words[--end];
+  if (end == 1 && direction.empty()) return drag(false);
+  std::shared_ptr<platform::ScrollView> list;
+  if (end > 1) {
+    const auto target = rest(std::vector<std::string>(words.begin(), words.begin() + static_cast<long>(end)), 1);
+    list = screen_.listHolding(target);
+    if (!list) return failure("no list on screen holds \"" + target + "\"; " + screen_.summary());
+  } else {
+    list = screen_.list.lock();
+  }
+  if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
+  const auto size = list->bounds().size;
+  const auto content = list->contentSize();
+  // A strip that only scrolls sideways goes on to the right.
+  if (direction.empty()) direction = content.height <= size.height + 1 && content.width > size.width + 1 ? "right" : "down";
+  if (direction == "down" && end > 1 && words.size() == end) return drag(false, list);
+  auto to = list->contentOffset();
+  if (direction == "down") to.y += size.height;
+  if (direction == "up") to.y -= size.height;
+  if (direction == "right") to.x += size.width;
+  if (direction == "left") to.x -= size.width;
+  list->drag(to);
+  return platform::success();
+}
+
+Result<void> MZCommandInterpreter::drag(bool toTop, std::shared_ptr<platform::ScrollView> list) {
+  if (!list) list = screen_.list.lock();
   if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
   const auto inset = list->contentInset();
   const auto size = list->bounds().size;
