@@ -124,6 +124,12 @@ class Writer {
 
   std::string element(Kind kind, std::string label, const std::shared_ptr<View>& view, IndexPath ip = {}, long index = 0) {
     label = oneLine(label);
+    // Lists inside a view that is one element (a banner's carousel in a tapped area) still scroll.
+    if (view && (kind == Kind::Tappable || kind == Kind::Button)) {
+      for (const auto& list : findViews<ScrollView>(view)) {
+        if (list->isVisibleInTree() && scrollsBeyond(*list) && !std::dynamic_pointer_cast<TextView>(list)) listed(list);
+      }
+    }
     ScreenElement e;
     e.number = static_cast<int>(out_.elements.size()) + 1;
     e.kind = kind;
@@ -559,6 +565,7 @@ class Writer {
       texts.push_back({"", v->convertRect(v->bounds(), &cell), v});
       return;
     }
+    if (auto list = std::dynamic_pointer_cast<ScrollView>(v); list && scrollsBeyond(*list)) listed(list);
     if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell), nullptr});
     if (isAnimatingPicture(*v)) texts.push_back({kAnimating, v->convertRect(v->bounds(), &cell), nullptr});
     for (const auto& s : v->subviews()) collectRow(s, cell, texts, controls);
@@ -692,7 +699,8 @@ class ReachCheck {
     // Content beyond a strip's edge, or rows not yet made, are reached by scrolling the list.
     if (auto list = std::dynamic_pointer_cast<ScrollView>(view); list && !std::dynamic_pointer_cast<TextView>(view) &&
                                                                   scrollsBeyond(*list) && !lists_.count(list.get())) {
-      warnings.push_back("unreachable: " + className(*view) + " content beyond its edge, no list to scroll, in " + where_);
+      warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") +
+                         "\" content beyond its edge, no list to scroll, in " + where_);
     }
     // A button's, a field's and a picker's insides are theirs.
     if (std::dynamic_pointer_cast<Button>(view) || std::dynamic_pointer_cast<TextField>(view) ||

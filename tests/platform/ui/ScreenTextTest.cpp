@@ -778,13 +778,13 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
        "unreachable: row \"中国工商银行(4321) 编辑\" (swipe actions) in 更换提现账户"},
       {"content beyond a strip's edge",
        [&strip](ScreenText& s) { std::erase_if(s.lists, [&strip](const auto& l) { return l.lock() == strip; }); },
-       "unreachable: ScrollView content beyond its edge, no list to scroll, in 更换提现账户"},
+       "unreachable: ScrollView \"\" content beyond its edge, no list to scroll, in 更换提现账户"},
       {"rows not yet made of a list",
        [&accounts](ScreenText& s) {
          std::erase_if(s.lists, [&accounts](const auto& l) { return l.lock() == accounts->table; });
          accounts->table->setContentSize({320, 4000});
        },
-       "unreachable: TableView content beyond its edge, no list to scroll, in 更换提现账户"},
+       "unreachable: TableView \""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -792,7 +792,12 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
     EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << shown.text();
     c.leaveOut(shown);
     const auto warnings = shown.unreached();
-    EXPECT_NE(std::find(warnings.begin(), warnings.end(), c.warning), warnings.end()) << ::testing::PrintToString(warnings);
+    // A list's warning quotes every text in it; the case names its start.
+    const bool named = std::any_of(warnings.begin(), warnings.end(), [&c](const std::string& w) {
+      const std::string end = "content beyond its edge, no list to scroll, in 更换提现账户";
+      return w == c.warning || (w.rfind(c.warning, 0) == 0 && w.size() > end.size() && w.compare(w.size() - end.size(), end.size(), end) == 0);
+    });
+    EXPECT_TRUE(named) << c.warning << "\n" << ::testing::PrintToString(warnings);
   }
 }
 
