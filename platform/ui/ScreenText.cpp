@@ -13,6 +13,7 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
@@ -51,6 +52,20 @@ bool rowActsBesideAreas(TableView& table, const std::shared_ptr<TableViewCell>& 
   }
   const Rect b = cell->bounds();
   return covered < b.width() * b.height() / 2;
+}
+
+// A ticked row: a tick of its own, not one inside a tap area of the row (the chosen picture of a
+// strip, in sight or scrolled away), which ticks that area.
+bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
+  if (!isTicked(cell)) return false;
+  if (cell->accessoryType() == CellAccessory::Checkmark) return true;
+  for (const auto& picture : findViews<ImageView>(cell)) {
+    if (!picture->isVisibleInTree() || !picture->image() || !tickPictureNames().count(picture->image()->name())) continue;
+    bool inArea = false;
+    for (auto v = std::static_pointer_cast<View>(picture); v && v != cell; v = v->superview()) inArea = inArea || hasOwnTap(*v);
+    if (!inArea) return true;
+  }
+  return false;
 }
 
 // A row drawn as the chosen one: a view of its own shows its selected state (the chosen
@@ -510,7 +525,7 @@ class Writer {
     std::vector<std::shared_ptr<View>> controls;
     collectRow(cell, *cell, pieces, controls);
     const bool areas = std::any_of(pieces.begin(), pieces.end(), [](const RowText& p) { return p.area != nullptr; });
-    std::string rowMarks = isTicked(cell) ? kTicked : "";
+    std::string rowMarks = rowTicked(cell) ? kTicked : "";
     const std::string after = (rowChosen(cell) ? kChosen : "") + std::string(dimmedInTree(cell) ? kDimmed : "");
     std::string text;
     std::vector<std::string> texts;
@@ -531,7 +546,7 @@ class Writer {
       std::string label = joinTexts(texts, " | ");
       if (label.empty()) label = "(row)";
       text = "- " + element(Kind::Row, rowMarks + label + after, table, ip);
-      for (const auto& a : inside) text += " " + element(Kind::Tappable, labelOf(a, "view") + marks(a), a);
+      for (const auto& a : inside) text += " " + areaElement(a);
     } else {
       text = "- " + rowMarks;
       std::string run;
@@ -542,7 +557,7 @@ class Writer {
         }
         if (!run.empty()) text += run + " ";
         run.clear();
-        text += element(Kind::Tappable, labelOf(p.area, "view") + marks(p.area), p.area) + " ";
+        text += areaElement(p.area) + " ";
       }
       text += run + after;
     }
@@ -550,6 +565,10 @@ class Writer {
       if (auto piece = inline_(c); !piece.empty()) text += (text.back() == ' ' ? "" : " ") + piece;
     }
     line(text, depth);
+  }
+
+  std::string areaElement(const std::shared_ptr<View>& area) {
+    return element(Kind::Tappable, (isTicked(area) ? kTicked : "") + labelOf(area, "view") + marks(area), area);
   }
 
   void collectRow(const std::shared_ptr<View>& v, const View& cell, std::vector<RowText>& texts,
