@@ -39,14 +39,31 @@ namespace {
 using namespace reading;
 
 // A row that holds tap areas of its own is still touched itself where it has swipe actions, or
-// where its table selects rows and the areas leave most of it free (an edit link beside an
-// account that a tap makes the default); areas filling it (two halves) take every tap.
+// where its table selects rows, its cell draws the selection and the areas leave most of it free
+// (an edit link beside an account that a tap makes the default); areas filling it (two halves)
+// take every tap.
+// The tap areas of a row's own, outside the controls and lists inside it (which number their own).
+void rowAreas(const std::shared_ptr<View>& v, const View& cell, std::vector<std::shared_ptr<View>>& areas) {
+  if (!v->isVisibleInTree()) return;
+  if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) || std::dynamic_pointer_cast<PickerView>(v) ||
+      std::dynamic_pointer_cast<CollectionView>(v) || std::dynamic_pointer_cast<TableView>(v)) {
+    return;
+  }
+  if (v.get() != &cell && hasOwnTap(*v)) {
+    areas.push_back(v);
+    return;
+  }
+  for (const auto& s : v->subviews()) rowAreas(s, cell, areas);
+}
+
 bool rowActsBesideAreas(TableView& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip) {
   if (!table.swipeActions(ip).empty()) return true;
-  if (!table.allowsSelection() || !table.delegate()) return false;
+  // A cell that draws no selection (a ranking's row) is touched only on its areas.
+  if (!table.allowsSelection() || !table.delegate() || cell->selectionStyle() == CellSelectionStyle::None) return false;
+  std::vector<std::shared_ptr<View>> areas;
+  rowAreas(cell, *cell, areas);
   double covered = 0;
-  for (const auto& v : findViews<View>(cell)) {
-    if (v == cell || !v->isVisibleInTree() || !hasOwnTap(*v)) continue;
+  for (const auto& v : areas) {
     const Rect r = v->convertRect(v->bounds(), cell.get());
     covered += r.width() * r.height();
   }
@@ -559,6 +576,7 @@ class Writer {
         run.clear();
         text += areaElement(p.area) + " ";
       }
+      if (run.empty() && !text.empty() && text.back() == ' ') text.pop_back();
       text += run + after;
     }
     for (const auto& c : controls) {
@@ -759,9 +777,9 @@ class ReachCheck {
       auto ip = table->indexPathForCell(*cell);
       if (!ip || !cell->isVisibleInTree() || !inSight(*cell, sight_) || rowNumbered(*cell)) continue;
       const bool swiped = !table->swipeActions(*ip).empty();
-      bool areas = false;
-      for (const auto& v : findViews<View>(cell)) areas = areas || (v != cell && v->isVisibleInTree() && hasOwnTap(*v));
-      if (!swiped && !(areas && rowActsBesideAreas(*table, cell, *ip))) continue;
+      std::vector<std::shared_ptr<View>> areas;
+      rowAreas(cell, *cell, areas);
+      if (!swiped && !(!areas.empty() && rowActsBesideAreas(*table, cell, *ip))) continue;
       warnings.push_back("unreachable: row \"" + joinTexts(textsInSight(cell, sight_), " ") + "\"" + (swiped ? " (swipe actions)" : "") +
                          " in " + where_);
     }

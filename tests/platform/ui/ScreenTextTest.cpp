@@ -670,12 +670,14 @@ class AccountRows : public TableViewDataSource, public TableViewDelegate {
   std::vector<std::string> names{"中国建设银行(5678)", "中国工商银行(4321)"};
   long chosen = 0;
   bool selects = true;
+  CellSelectionStyle style = CellSelectionStyle::Default;
   std::vector<std::string> acts;
 
   long numberOfRows(TableView&, long) override { return static_cast<long>(names.size()); }
   std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
     auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "Account");
     cell->setFrame(Rect(0, 0, 320, 60));
+    cell->setSelectionStyle(style);
     auto mark = std::make_shared<View>(Rect(15, 22, 16, 16));
     mark->setBackgroundColor(Color::rgb255(255, 80, 80));
     mark->setHidden(ip.row != chosen);
@@ -718,21 +720,38 @@ class AccountScreen : public ViewController {
 TEST_F(ScreenTextTest, ARowThatIsSelectedOrSwipedBesideAnAreaInItIsAnElementToo) {
   struct Case {
     const char* name;
-    bool selects;     // the table selects rows; else it only swipes them
-    const char* act;  // what a tap on the row, else a swipe, did
+    bool selects;               // the table selects rows; else it only swipes them
+    CellSelectionStyle style;   // None: the row draws no selection, a tap on it shows nothing
+    const char* rows;           // as printed
+    const char* act;            // what a tap on the row, else a swipe, did; null: the row is none
   };
-  for (const auto& c : std::vector<Case>{{"selected", true, "choose1"}, {"swiped", false, "delete1"}}) {
+  const std::vector<Case> cases = {
+      {"selected", true, CellSelectionStyle::Default,
+       "- [2 中国建设银行(5678) *] [3 编辑]\n- [4 中国工商银行(4321)] [5 编辑]\n", "choose1"},
+      {"swiped", false, CellSelectionStyle::Default, "- [2 中国建设银行(5678) *] [3 编辑]\n- [4 中国工商银行(4321)] [5 编辑]\n",
+       "delete1"},
+      {"drawing no selection", true, CellSelectionStyle::None, "- 中国建设银行(5678) [2 编辑] *\n- 中国工商银行(4321) [3 编辑]\n",
+       nullptr},
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto screen = std::make_shared<AccountScreen>();
     screen->rows->selects = c.selects;
+    screen->rows->style = c.style;
     shops->navigationController()->pushViewController(screen, false);
     mztest::ui::advance(1);
     if (!c.selects) screen->table->setAllowsSelection(false);
 
     const auto shown = ScreenText::capture();
     const auto text = shown.text();
-    EXPECT_NE(text.find("- [2 中国建设银行(5678) *] [3 编辑]\n- [4 中国工商银行(4321)] [5 编辑]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.rows), std::string::npos) << text;
     EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+    if (!c.act) {
+      EXPECT_FALSE(shown.find("中国工商银行(4321)")) << text;
+      shops->navigationController()->popViewController(false);
+      mztest::ui::advance(1);
+      continue;
+    }
     const auto* row = shown.find("中国工商银行(4321)");
     ASSERT_TRUE(row) << text;
     if (c.selects) {
