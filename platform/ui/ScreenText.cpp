@@ -15,6 +15,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageContent.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenReading.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
@@ -143,6 +145,18 @@ bool wordsOfAButton(const std::shared_ptr<View>& label) {
   return false;
 }
 
+// A press-and-hold or a stroke a view takes of its own (`longpress`, `swipe <target> <direction>`):
+// "long press", "swipe", or nothing.
+std::string ownGesture(const View& view) {
+  if (!view.isUserInteractionEnabled()) return {};
+  for (const auto& g : view.gestureRecognizers()) {
+    if (!g->isEnabled()) continue;
+    if (std::dynamic_pointer_cast<LongPressGestureRecognizer>(g)) return "long press";
+    if (std::dynamic_pointer_cast<SwipeGestureRecognizer>(g)) return "swipe";
+  }
+  return {};
+}
+
 // A strip or page whose content lies beyond its edges, where only scrolling brings it in view.
 bool scrollsBeyond(const ScrollView& list) {
   const Size content = list.contentSize();
@@ -233,7 +247,7 @@ class Writer {
     }
     // A tap gesture makes the view one element only where nothing inside it is one: a gesture on
     // a whole screen (ending editing, closing a menu) must not swallow the fields and rows in it.
-    if (hasOwnTap(*view) && !holdsElements(view)) {
+    if ((hasOwnTap(*view) || !ownGesture(*view).empty()) && !holdsElements(view)) {
       // A tick picture laid on it (the chosen background's) ticks it as it ticks a row.
       return line(element(Kind::Tappable, (isTicked(view) ? kTicked : "") + labelOf(view, "view") + marks(view), view), depth);
     }
@@ -498,6 +512,8 @@ class Writer {
     }
     const long hidden = table->numberOfRowsInAllSections() - shownRows;
     if (hidden > 0) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
+    // An empty list that takes a stroke of its own (to the next state) is stroked as a whole.
+    if (shownRows == 0 && !ownGesture(*table).empty()) line(element(Kind::Tappable, "(list)", table), depth);
     if (auto footer = table->tableFooterView()) walk(footer, depth);
     if (auto background = table->backgroundView()) walk(background, depth);
     // What a screen laid on the table beside its rows (an empty list's notice).
@@ -729,10 +745,16 @@ class ReachCheck {
 
   void check(const std::shared_ptr<View>& view, std::vector<std::string>& warnings) {
     if (!view || !view->isVisibleInTree() || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
-    if (takesTouch(view) && !reached(*view)) {
+    const bool untouched = takesTouch(view) && !reached(*view);
+    if (untouched) {
       warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" in " + where_);
     }
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) rows(table, warnings);
+    // A press or stroke is made on an element, inside one or around one (`longpress`, `hold`, `swipe`).
+    if (const auto gesture = ownGesture(*view); !untouched && !gesture.empty() && !reachedAround(view) && !inNumberedRow(*view)) {
+      warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" (" + gesture +
+                         ") in " + where_);
+    }
     // Content beyond a strip's edge, or rows not yet made, are reached by scrolling the list.
     if (auto list = std::dynamic_pointer_cast<ScrollView>(view); list && !std::dynamic_pointer_cast<TextView>(view) &&
                                                                   scrollsBeyond(*list) && !lists_.count(list.get())) {
@@ -806,6 +828,16 @@ class ReachCheck {
   }
 
   bool reached(const View& view) const { return numbered_.count(&view) > 0; }
+
+  bool reachedAround(const std::shared_ptr<View>& view) const {
+    for (auto v = view; v; v = v->superview()) {
+      if (reached(*v)) return true;
+    }
+    for (const auto& v : findViews<View>(view)) {
+      if (reached(*v)) return true;
+    }
+    return false;
+  }
 
   const ScreenText& screen_;
   Sight sight_;

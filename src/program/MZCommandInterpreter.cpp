@@ -31,6 +31,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/TouchTracking.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "program/MZIdleLoop.h"
@@ -290,7 +291,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            [](Self& self, const Words& words, const std::string&) { return done(self.scroll(words)); }},
       },
       {
-          {"swipe <row> [<action>]", {"swipe"}, [](Self& self, const Words& words, const std::string&) { return done(self.swipe(words)); }},
+          {"swipe <row> [<action>|<direction>]", {"swipe"}, [](Self& self, const Words& words, const std::string&) { return done(self.swipe(words)); }},
           {"press <alert button>", {"press"},
            [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "press <alert button>"));
@@ -535,8 +536,26 @@ Result<void> MZCommandInterpreter::wait(const std::vector<std::string>& words) {
 }
 
 Result<void> MZCommandInterpreter::swipe(const std::vector<std::string>& words) {
-  if (words.size() < 2) return failure("usage: swipe <row> [<action>]");
+  if (words.size() < 2) return failure("usage: swipe <row> [<action>] | swipe <target> left|right|up|down");
   MZ_TRY(auto row, element(words[1]));
+  // A stroke on a view that takes one of its own, on the element or around it (a list that turns
+  // to the next state), as a finger makes it.
+  using Direction = platform::SwipeGestureRecognizer::Direction;
+  static const std::vector<std::pair<std::string, Direction>> strokes = {
+      {"left", Direction::Left}, {"right", Direction::Right}, {"up", Direction::Up}, {"down", Direction::Down}};
+  for (const auto& [name, direction] : strokes) {
+    if (words.size() != 3 || words[2] != name) continue;
+    auto view = row->view.lock();
+    for (auto v = view; v; v = v->superview()) {
+      for (const auto& g : v->gestureRecognizers()) {
+        auto stroke = std::dynamic_pointer_cast<platform::SwipeGestureRecognizer>(g);
+        if (!stroke || !stroke->isEnabled() || stroke->direction() != direction || !v->takesTouchesInTree()) continue;
+        const auto b = v->bounds();
+        if (stroke->perform({b.midX(), b.midY()}, view)) return platform::success();
+      }
+    }
+    return failure("[" + std::to_string(row->number) + " " + row->label + "] takes no stroke " + name + "; " + screen_.summary());
+  }
   if (words.size() == 2) {
     MZ_TRY(auto titles, display::swipeActions(*row));
     out_ << "actions: " << display::quotedList(titles) << "\n";

@@ -14,7 +14,9 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScreenElement.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -783,6 +785,20 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
     strip->addSubview(thumb);
   }
   accounts->view()->addSubview(strip);
+  // A view held to record and one stroked sideways, each a gesture of its own and nothing else.
+  auto gestured = [&accounts](const char* text, double y, std::shared_ptr<GestureRecognizer> g) {
+    auto v = std::make_shared<Label>(Rect(10, y, 150, 30));
+    v->setText(text);
+    v->setUserInteractionEnabled(true);
+    v->addGestureRecognizer(std::move(g));
+    accounts->view()->addSubview(v);
+    return std::shared_ptr<View>(v);
+  };
+  auto hold = gestured("按住说话", 430, std::make_shared<LongPressGestureRecognizer>());
+  auto stroke = gestured("滑动切换", 470, std::make_shared<SwipeGestureRecognizer>(SwipeGestureRecognizer::Direction::Left));
+  auto dropElementOf = [](const std::shared_ptr<View>& v) {
+    return [v](ScreenText& s) { std::erase_if(s.elements, [&v](const auto& e) { return e.view.lock() == v; }); };
+  };
 
   struct Case {
     const char* kind;
@@ -798,6 +814,8 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
       {"content beyond a strip's edge",
        [&strip](ScreenText& s) { std::erase_if(s.lists, [&strip](const auto& l) { return l.lock() == strip; }); },
        "unreachable: ScrollView \"\" content beyond its edge, no list to scroll, in 更换提现账户"},
+      {"a long press of its own", dropElementOf(hold), "unreachable: Label \"按住说话\" (long press) in 更换提现账户"},
+      {"a stroke of its own", dropElementOf(stroke), "unreachable: Label \"滑动切换\" (swipe) in 更换提现账户"},
       {"rows not yet made of a list",
        [&accounts](ScreenText& s) {
          std::erase_if(s.lists, [&accounts](const auto& l) { return l.lock() == accounts->table; });
