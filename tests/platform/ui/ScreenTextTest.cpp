@@ -10,6 +10,8 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScreenElement.h"
@@ -932,6 +934,33 @@ TEST_F(ScreenTextTest, AClearButtonOverWordsGoesByThemOnceAndCarriesTheirChosenS
   shown = ScreenText::capture();
   EXPECT_TRUE(shown.contains("[6 已完成 *]")) << shown.text();
   EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+}
+
+// Templates laid as pictures only: an item goes by its picture's name, one whose picture has no
+// name stays "(item)".
+TEST_F(ScreenTextTest, AnItemThatIsOnlyAPictureGoesByItsPicture) {
+  struct Pictures : CollectionViewDataSource {
+    long numberOfItems(CollectionView&, long) override { return 2; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& c, IndexPath ip) override {
+      auto cell = c.dequeueReusableCell("P", ip);
+      for (const auto& old : cell->contentView()->subviews()) old->removeFromSuperview();
+      auto picture = std::make_shared<ImageView>(Rect(0, 0, 100, 80));
+      picture->setImage(Image::withColor(Color::rgb255(200, 180, 120), {100, 80}));
+      if (ip.row == 0) picture->image()->setName("template_double");
+      cell->contentView()->addSubview(picture);
+      return cell;
+    }
+  };
+  auto source = std::make_shared<Pictures>();
+  CollectionViewFlowLayout layout;
+  layout.itemSize = {100, 80};
+  auto grid = std::make_shared<CollectionView>(Rect(0, 420, 320, 90), layout);
+  grid->registerCell("P", [](const std::string& id) { return std::make_shared<CollectionViewCell>(id); });
+  grid->setDataSource(source);
+  grid->reloadData();
+  shops->view()->addSubview(grid);
+  const auto text = ScreenText::capture().text();
+  EXPECT_NE(text.find("- [6 (item template_double)]\n- [7 (item)]\n"), std::string::npos) << text;
 }
 
 // A picture playing its frames (a recording's sound waves) reads so, on the screen and in a row;
