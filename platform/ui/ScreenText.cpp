@@ -308,7 +308,12 @@ class Writer {
 
   void actionSheet(const ActionSheet& sheet, int depth) {
     line("action sheet: " + sheet.title(), depth);
-    wheelsIn(std::const_pointer_cast<View>(sheet.shared_from_this()), depth + 1);
+    auto content = std::const_pointer_cast<View>(sheet.shared_from_this());
+    wheelsIn(content, depth + 1);
+    // What else a screen laid in the sheet (a choice of its own) is read and numbered like any view.
+    for (const auto& s : content->subviews()) {
+      if (findViews<PickerView>(s).empty() && findViews<DatePicker>(s).empty()) walk(s, depth + 1);
+    }
     alertButtons(sheet.buttonTitles(), depth + 1);
   }
 

@@ -798,6 +798,14 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
   };
   auto hold = gestured("按住说话", 430, std::make_shared<LongPressGestureRecognizer>());
   auto stroke = gestured("滑动切换", 470, std::make_shared<SwipeGestureRecognizer>(SwipeGestureRecognizer::Direction::Left));
+  // An action sheet carrying a choice of its own beside its buttons.
+  auto sheet = std::make_shared<ActionSheet>("选择范围", std::string("取消"), std::nullopt, std::vector<std::string>{"确定"});
+  sheet->setFrame(Rect(0, 300, 320, 180));
+  auto everything = std::make_shared<Button>(ButtonType::Custom, Rect(10, 10, 100, 30));
+  everything->setTitle(std::string("全部商品"));
+  everything->addAction(kTouchUpInside, [](Control&) {});
+  sheet->addSubview(everything);
+  sheet->showInView(accounts->view());
   auto dropElementOf = [](const std::shared_ptr<View>& v) {
     return [v](ScreenText& s) { std::erase_if(s.elements, [&v](const auto& e) { return e.view.lock() == v; }); };
   };
@@ -816,6 +824,7 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
       {"content beyond a strip's edge",
        [&strip](ScreenText& s) { std::erase_if(s.lists, [&strip](const auto& l) { return l.lock() == strip; }); },
        "unreachable: ScrollView \"\" content beyond its edge, no list to scroll, in 更换提现账户"},
+      {"an action sheet's content", dropElementOf(everything), "unreachable: Button \"全部商品\" in 更换提现账户"},
       {"a long press of its own", dropElementOf(hold), "unreachable: Label \"按住说话\" (long press) in 更换提现账户"},
       {"a stroke of its own", dropElementOf(stroke), "unreachable: Label \"滑动切换\" (swipe) in 更换提现账户"},
       {"rows not yet made of a list",
