@@ -1018,6 +1018,14 @@ std::shared_ptr<ScrollView> ScreenText::listHolding(const std::string& target) c
   return nullptr;
 }
 
+std::optional<std::string> ScreenText::ambiguity(const std::string& name) const {
+  const auto rows = rowsNamed(name);
+  if (rows.size() < 2) return std::nullopt;
+  std::vector<std::string> named;
+  for (const auto* r : rows) named.push_back(std::to_string(r->number) + " " + r->label);
+  return "\"" + name + "\" is ambiguous: rows " + quotedList(named) + " all start so; name one by its number";
+}
+
 bool ScreenText::contains(const std::string& needle) const {
   for (const auto& l : lines) {
     if (l.find(needle) != std::string::npos) return true;

@@ -38,6 +38,8 @@ struct ScreenText {
   // The rows a name starts: their first field, after any count or rank, is the name or the name
   // with a note in brackets. More than one: the name says no row.
   std::vector<const ScreenElement*> rowsNamed(const std::string& name) const;
+  // Why a name that two rows start with finds none, naming them; nothing when it is not so.
+  std::optional<std::string> ambiguity(const std::string& name) const;
   // The reach check run again over what is shown now against these elements.
   std::vector<std::string> unreached() const;
   // The list holding an element (by number or label) or a text shown in it, the innermost where

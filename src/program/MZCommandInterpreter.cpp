@@ -224,11 +224,7 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::strin
 
 Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::string& target) const {
   if (const auto* e = screen_.find(target)) return e;
-  if (const auto rows = screen_.rowsNamed(target); rows.size() > 1) {
-    std::vector<std::string> named;
-    for (const auto* r : rows) named.push_back(std::to_string(r->number) + " " + r->label);
-    return failure("\"" + target + "\" is ambiguous: rows " + display::quotedList(named) + " all start so; tap one by its number");
-  }
+  if (auto ambiguous = screen_.ambiguity(target)) return failure(*ambiguous);
   return failure("nothing on screen is \"" + target + "\"; " + screen_.summary());
 }
 

@@ -1243,7 +1243,10 @@ TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
     if (c.rows.size() != 1) {
       EXPECT_EQ(e, nullptr);
     }
+    EXPECT_EQ(shown.ambiguity(c.name).has_value(), c.rows.size() > 1);
   }
+  EXPECT_EQ(shown.ambiguity("王先生"),
+            "\"王先生\" is ambiguous: rows \"2 2 | 王先生 | ￥120.00\", \"3 3 | 王先生 | ￥80.00\" all start so; name one by its number");
 }
 
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
