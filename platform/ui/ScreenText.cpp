@@ -13,7 +13,9 @@
 #include "platform/ui/DatePicker.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageContent.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenReading.h"
 #include "platform/ui/SegmentedControl.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TableView.h"
@@ -37,11 +40,142 @@ namespace {
 
 using namespace reading;
 
+// A row that holds tap areas of its own is still touched itself where it has swipe actions, or
+// where its table selects rows, its cell draws the selection and the areas leave most of it free
+// (an edit link beside an account that a tap makes the default); areas filling it (two halves)
+// take every tap.
+// The tap areas of a row's own, outside the controls and lists inside it (which number their own).
+void rowAreas(const std::shared_ptr<View>& v, const View& cell, std::vector<std::shared_ptr<View>>& areas) {
+  if (!v->isVisibleInTree()) return;
+  if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) || std::dynamic_pointer_cast<PickerView>(v) ||
+      std::dynamic_pointer_cast<CollectionView>(v) || std::dynamic_pointer_cast<TableView>(v)) {
+    return;
+  }
+  if (v.get() != &cell && hasOwnTap(*v)) {
+    areas.push_back(v);
+    return;
+  }
+  for (const auto& s : v->subviews()) rowAreas(s, cell, areas);
+}
+
+bool rowActsBesideAreas(TableView& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip) {
+  if (!table.swipeActions(ip).empty()) return true;
+  // A cell that draws no selection (a ranking's row) is touched only on its areas.
+  if (!table.allowsSelection() || !table.delegate() || cell->selectionStyle() == CellSelectionStyle::None) return false;
+  std::vector<std::shared_ptr<View>> areas;
+  rowAreas(cell, *cell, areas);
+  double covered = 0;
+  for (const auto& v : areas) {
+    const Rect r = v->convertRect(v->bounds(), cell.get());
+    covered += r.width() * r.height();
+  }
+  const Rect b = cell->bounds();
+  return covered < b.width() * b.height() / 2;
+}
+
+// A ticked row: a tick of its own, not one inside a tap area of the row (the chosen picture of a
+// strip, in sight or scrolled away), which ticks that area.
+bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
+  if (!isTicked(cell)) return false;
+  if (cell->accessoryType() == CellAccessory::Checkmark) return true;
+  for (const auto& picture : findViews<ImageView>(cell)) {
+    if (!picture->isVisibleInTree() || !picture->image() || !tickPictureNames().count(picture->image()->name())) continue;
+    bool inArea = false;
+    for (auto v = std::static_pointer_cast<View>(picture); v && v != cell; v = v->superview()) inArea = inArea || hasOwnTap(*v);
+    if (!inArea) return true;
+  }
+  return false;
+}
+
+// A row drawn as the chosen one: a view of its own shows its selected state (the chosen
+// account's mark); a list inside the row marks its own items.
+bool rowChosen(const std::shared_ptr<View>& v) {
+  if (!v->isVisibleInTree()) return false;
+  if (v->isAccessibilitySelected()) return true;
+  for (const auto& s : v->subviews()) {
+    if (!std::dynamic_pointer_cast<ScrollView>(s) && rowChosen(s)) return true;
+  }
+  return false;
+}
+
+// A text set on lines of its own (a prompt in two lines inside a pie) reads on one: each printed
+// line is one piece of the screen.
+std::string oneLine(std::string text) {
+  for (std::size_t at = 0; (at = text.find_first_of("\r\n", at)) != std::string::npos;) {
+    const auto end = text.find_first_not_of(" \t\r\n", at);
+    text.replace(at, (end == std::string::npos ? text.size() : end) - at, " ");
+    ++at;
+  }
+  return text;
+}
+
+// The views a clear button without words or picture lies over, which it goes by (a state bar's
+// "更多状态" slot, whose label says what the button does).
+std::vector<std::shared_ptr<View>> wordsUnder(const std::shared_ptr<View>& view) {
+  std::vector<std::shared_ptr<View>> under;
+  auto button = std::dynamic_pointer_cast<Button>(view);
+  auto parent = view->superview();
+  if (!button || !parent || !trimmed(button->currentTitle()).empty() || button->currentImage() || button->currentBackgroundImage()) {
+    return under;
+  }
+  for (const auto& s : parent->subviews()) {
+    if (s == view) break;
+    const Rect f = s->frame();
+    if (s->isVisibleInTree() && view->frame().contains({f.midX(), f.midY()}) && !trimmed(s->displayedText()).empty()) under.push_back(s);
+  }
+  return under;
+}
+
+// A label a clear button lies over is read as that button's name, not once more beside it.
+bool wordsOfAButton(const std::shared_ptr<View>& label) {
+  auto parent = label->superview();
+  if (!parent) return false;
+  bool after = false;
+  for (const auto& s : parent->subviews()) {
+    if (s == label) {
+      after = true;
+      continue;
+    }
+    if (!after || !s->isVisibleInTree() || !s->isUserInteractionEnabled()) continue;
+    auto button = std::dynamic_pointer_cast<Button>(s);
+    if (!button || !button->isEnabled() || button->actionCount(kAllEvents) == 0 || !visibleTexts(button).empty()) continue;
+    const auto under = wordsUnder(s);
+    if (std::find(under.begin(), under.end(), label) != under.end()) return true;
+  }
+  return false;
+}
+
+// A press-and-hold or a stroke a view takes of its own (`longpress`, `swipe <target> <direction>`):
+// "long press", "swipe", or nothing.
+std::string ownGesture(const View& view) {
+  if (!view.isUserInteractionEnabled()) return {};
+  for (const auto& g : view.gestureRecognizers()) {
+    if (!g->isEnabled()) continue;
+    if (std::dynamic_pointer_cast<LongPressGestureRecognizer>(g)) return "long press";
+    if (std::dynamic_pointer_cast<SwipeGestureRecognizer>(g)) return "swipe";
+  }
+  return {};
+}
+
+// A strip or page whose content lies beyond its edges, where only scrolling brings it in view.
+bool scrollsBeyond(const ScrollView& list) {
+  const Size content = list.contentSize();
+  const Size shown = list.bounds().size;
+  return list.isScrollEnabled() && (content.width > shown.width + 1 || content.height > shown.height + 1);
+}
+
 class Writer {
  public:
   Writer(ScreenText& out, Sight sight) : out_(out), sight_(sight) {}
 
   std::string element(Kind kind, std::string label, const std::shared_ptr<View>& view, IndexPath ip = {}, long index = 0) {
+    label = oneLine(label);
+    // Lists inside a view that is one element (a banner's carousel in a tapped area) still scroll.
+    if (view && (kind == Kind::Tappable || kind == Kind::Button)) {
+      for (const auto& list : findViews<ScrollView>(view)) {
+        if (list->isVisibleInTree() && scrollsBeyond(*list) && !std::dynamic_pointer_cast<TextView>(list)) listed(list);
+      }
+    }
     ScreenElement e;
     e.number = static_cast<int>(out_.elements.size()) + 1;
     e.kind = kind;
@@ -52,8 +186,15 @@ class Writer {
     out_.elements.push_back(e);
     return "[" + std::to_string(e.number) + " " + label + "]";
   }
+  // A list `more` can scroll, in reading order.
+  void listed(const std::shared_ptr<ScrollView>& list) {
+    for (const auto& l : out_.lists) {
+      if (l.lock() == list) return;
+    }
+    out_.lists.push_back(list);
+  }
   void line(const std::string& raw, int depth) {
-    const auto text = trimmed(raw);
+    const auto text = oneLine(trimmed(raw));
     if (text.empty()) return;
     out_.lines.push_back(std::string(static_cast<std::size_t>(depth) * 2, ' ') + text);
   }
@@ -63,6 +204,11 @@ class Writer {
     if (!view || !view->isVisibleInTree() || !inSight(*view, sight_)) return;
     if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return navigationBar(*bar, depth);
     if (auto tabs = std::dynamic_pointer_cast<TabBar>(view)) return tabBar(*tabs, depth);
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && !std::dynamic_pointer_cast<TextView>(view)) {
+      if (scrollsBeyond(*scroll) || std::dynamic_pointer_cast<TableView>(view) || std::dynamic_pointer_cast<CollectionView>(view)) {
+        listed(scroll);
+      }
+    }
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) return tableView(table, depth);
     if (auto collection = std::dynamic_pointer_cast<CollectionView>(view)) return collectionView(collection, depth);
     if (auto picker = std::dynamic_pointer_cast<PickerView>(view)) return pickerView(picker, depth);
@@ -101,10 +247,11 @@ class Writer {
     }
     // A tap gesture makes the view one element only where nothing inside it is one: a gesture on
     // a whole screen (ending editing, closing a menu) must not swallow the fields and rows in it.
-    if (hasOwnTap(*view) && !holdsElements(view)) {
-      return line(element(Kind::Tappable, labelOf(view, "view") + marks(view), view), depth);
+    if ((hasOwnTap(*view) || !ownGesture(*view).empty()) && !holdsElements(view)) {
+      // A tick picture laid on it (the chosen background's) ticks it as it ticks a row.
+      return line(element(Kind::Tappable, (isTicked(view) ? kTicked : "") + labelOf(view, "view") + marks(view), view), depth);
     }
-    if (auto label = std::dynamic_pointer_cast<Label>(view)) line(label->text(), depth);
+    if (auto label = std::dynamic_pointer_cast<Label>(view); label && !wordsOfAButton(view)) line(label->text(), depth);
     for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
   }
 
@@ -161,7 +308,12 @@ class Writer {
 
   void actionSheet(const ActionSheet& sheet, int depth) {
     line("action sheet: " + sheet.title(), depth);
-    wheelsIn(std::const_pointer_cast<View>(sheet.shared_from_this()), depth + 1);
+    auto content = std::const_pointer_cast<View>(sheet.shared_from_this());
+    wheelsIn(content, depth + 1);
+    // What else a screen laid in the sheet (a choice of its own) is read and numbered like any view.
+    for (const auto& s : content->subviews()) {
+      if (findViews<PickerView>(s).empty() && findViews<DatePicker>(s).empty()) walk(s, depth + 1);
+    }
     alertButtons(sheet.buttonTitles(), depth + 1);
   }
 
@@ -233,7 +385,12 @@ class Writer {
       if (unnamed && button->actionCount(kAllEvents) == 0 && !hasOwnTap(*button)) return trimmed(kMark);
     }
     if (!button->isEnabled()) return "[" + title + " (disabled)]";
-    return element(Kind::Button, (tickedBeside(button) ? kTicked : "") + title + marks(button), button);
+    // Words it goes by that are drawn as the chosen state (a state chosen from the more menu) mark it.
+    const auto under = wordsUnder(button);
+    const bool chosenUnder = std::any_of(under.begin(), under.end(), [](const auto& v) { return v->isAccessibilitySelected(); });
+    auto mark = marks(button);
+    if (chosenUnder && mark.find(kChosen) == std::string::npos) mark = kChosen + mark;
+    return element(Kind::Button, (tickedBeside(button) ? kTicked : "") + title + mark, button);
   }
 
   void alertButtons(const std::vector<std::string>& titles, int depth) {
@@ -360,6 +517,8 @@ class Writer {
     }
     const long hidden = table->numberOfRowsInAllSections() - shownRows;
     if (hidden > 0) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
+    // An empty list that takes a stroke of its own (to the next state) is stroked as a whole.
+    if (shownRows == 0 && !ownGesture(*table).empty()) line(element(Kind::Tappable, "(list)", table), depth);
     if (auto footer = table->tableFooterView()) walk(footer, depth);
     if (auto background = table->backgroundView()) walk(background, depth);
     // What a screen laid on the table beside its rows (an empty list's notice).
@@ -396,30 +555,36 @@ class Writer {
   };
 
   // A row is one element labelled by its texts; controls inside it get numbers of their own. A
-  // view with a tap of its own inside it (each half of a row of two figures) is an element, and
-  // then the row is none: a tap lands on one of its areas.
+  // view with a tap of its own inside it (each half of a row of two figures) is an element; the
+  // row is one too where a person still touches the row itself (it has swipe actions, or its
+  // table selects rows and the areas leave most of it free), its areas numbered beside it.
   void row(const std::shared_ptr<TableView>& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip, int depth) {
     std::vector<RowText> pieces;
     std::vector<std::shared_ptr<View>> controls;
     collectRow(cell, *cell, pieces, controls);
     const bool areas = std::any_of(pieces.begin(), pieces.end(), [](const RowText& p) { return p.area != nullptr; });
-    std::string rowMarks = isTicked(cell) ? kTicked : "";
-    const std::string after = dimmedInTree(cell) ? kDimmed : "";
+    std::string rowMarks = rowTicked(cell) ? kTicked : "";
+    const std::string after = (rowChosen(cell) ? kChosen : "") + std::string(dimmedInTree(cell) ? kDimmed : "");
     std::string text;
     std::vector<std::string> texts;
     for (const auto& p : pieces) {
       if (!p.area) texts.push_back(p.text);
     }
     const bool controlsAct = std::any_of(controls.begin(), controls.end(), [this](const auto& c) { return holdsElements(c, true); });
-    if (!areas && controlsAct && joinTexts(texts, "").empty()) {
+    if (!areas && controlsAct && joinTexts(texts, "").empty() && table->swipeActions(ip).empty()) {
       // A row that only holds controls (a grid of shortcuts) is tapped on them, never between.
       text = "- " + rowMarks;
-    } else if (!areas) {
+    } else if (!areas || rowActsBesideAreas(*table, cell, ip)) {
       texts.clear();
-      for (auto& p : inReadingOrder(std::move(pieces))) texts.push_back(std::move(p.text));
+      std::vector<std::shared_ptr<View>> inside;
+      for (auto& p : inReadingOrder(std::move(pieces))) {
+        if (p.area) inside.push_back(std::move(p.area));
+        else texts.push_back(std::move(p.text));
+      }
       std::string label = joinTexts(texts, " | ");
       if (label.empty()) label = "(row)";
       text = "- " + element(Kind::Row, rowMarks + label + after, table, ip);
+      for (const auto& a : inside) text += " " + areaElement(a);
     } else {
       text = "- " + rowMarks;
       std::string run;
@@ -430,14 +595,19 @@ class Writer {
         }
         if (!run.empty()) text += run + " ";
         run.clear();
-        text += element(Kind::Tappable, labelOf(p.area, "view") + marks(p.area), p.area) + " ";
+        text += areaElement(p.area) + " ";
       }
+      if (run.empty() && !text.empty() && text.back() == ' ') text.pop_back();
       text += run + after;
     }
     for (const auto& c : controls) {
       if (auto piece = inline_(c); !piece.empty()) text += (text.back() == ' ' ? "" : " ") + piece;
     }
     line(text, depth);
+  }
+
+  std::string areaElement(const std::shared_ptr<View>& area) {
+    return element(Kind::Tappable, (isTicked(area) ? kTicked : "") + labelOf(area, "view") + marks(area), area);
   }
 
   void collectRow(const std::shared_ptr<View>& v, const View& cell, std::vector<RowText>& texts,
@@ -453,6 +623,7 @@ class Writer {
       texts.push_back({"", v->convertRect(v->bounds(), &cell), v});
       return;
     }
+    if (auto list = std::dynamic_pointer_cast<ScrollView>(v); list && scrollsBeyond(*list)) listed(list);
     if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell), nullptr});
     if (isAnimatingPicture(*v)) texts.push_back({kAnimating, v->convertRect(v->bounds(), &cell), nullptr});
     for (const auto& s : v->subviews()) collectRow(s, cell, texts, controls);
@@ -491,7 +662,9 @@ class Writer {
       std::vector<std::string> texts;
       for (auto& p : pieces) texts.push_back(std::move(p.text));
       auto label = joinTexts(texts, " ");
-      if (label.empty()) label = "(item)";
+      // An item that is only a picture (a template, a background) goes by its picture's name.
+      if (label.empty()) label = nameWithoutWords(cell, "item");
+      if (label == "(picture)") label = "(item)";
       if (isTicked(cell)) label = kTicked + label;
       std::string text = "- " + element(Kind::Item, label, collection, *ip);
       for (const auto& c : controls) {
@@ -570,12 +743,28 @@ class ReachCheck {
     for (const auto& e : screen.elements) {
       if (auto v = e.view.lock()) numbered_.insert(v.get());
     }
+    for (const auto& l : screen.lists) {
+      if (auto v = l.lock()) lists_.insert(v.get());
+    }
   }
 
   void check(const std::shared_ptr<View>& view, std::vector<std::string>& warnings) {
     if (!view || !view->isVisibleInTree() || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
-    if (takesTouch(view) && !reached(*view)) {
+    const bool untouched = takesTouch(view) && !reached(*view);
+    if (untouched) {
       warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" in " + where_);
+    }
+    if (auto table = std::dynamic_pointer_cast<TableView>(view)) rows(table, warnings);
+    // A press or stroke is made on an element, inside one or around one (`longpress`, `hold`, `swipe`).
+    if (const auto gesture = ownGesture(*view); !untouched && !gesture.empty() && !reachedAround(view) && !inNumberedRow(*view)) {
+      warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" (" + gesture +
+                         ") in " + where_);
+    }
+    // Content beyond a strip's edge, or rows not yet made, are reached by scrolling the list.
+    if (auto list = std::dynamic_pointer_cast<ScrollView>(view); list && !std::dynamic_pointer_cast<TextView>(view) &&
+                                                                  scrollsBeyond(*list) && !lists_.count(list.get())) {
+      warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") +
+                         "\" content beyond its edge, no list to scroll, in " + where_);
     }
     // A button's, a field's and a picker's insides are theirs.
     if (std::dynamic_pointer_cast<Button>(view) || std::dynamic_pointer_cast<TextField>(view) ||
@@ -608,6 +797,21 @@ class ReachCheck {
     return !std::dynamic_pointer_cast<TableViewCell>(view) || !rowNumbered(*std::static_pointer_cast<TableViewCell>(view));
   }
 
+  // A row touched itself (selected, swiped) beside what is numbered inside it.
+  void rows(const std::shared_ptr<TableView>& table, std::vector<std::string>& warnings) const {
+    if (!table->takesTouchesInTree()) return;
+    for (const auto& cell : table->visibleCells()) {
+      auto ip = table->indexPathForCell(*cell);
+      if (!ip || !cell->isVisibleInTree() || !inSight(*cell, sight_) || rowNumbered(*cell)) continue;
+      const bool swiped = !table->swipeActions(*ip).empty();
+      std::vector<std::shared_ptr<View>> areas;
+      rowAreas(cell, *cell, areas);
+      if (!swiped && !(!areas.empty() && rowActsBesideAreas(*table, cell, *ip))) continue;
+      warnings.push_back("unreachable: row \"" + joinTexts(textsInSight(cell, sight_), " ") + "\"" + (swiped ? " (swipe actions)" : "") +
+                         " in " + where_);
+    }
+  }
+
   bool inNumberedRow(const View& view) const {
     for (auto s = view.superview(); s; s = s->superview()) {
       if (auto cell = std::dynamic_pointer_cast<TableViewCell>(s)) return rowNumbered(*cell);
@@ -630,11 +834,74 @@ class ReachCheck {
 
   bool reached(const View& view) const { return numbered_.count(&view) > 0; }
 
+  bool reachedAround(const std::shared_ptr<View>& view) const {
+    for (auto v = view; v; v = v->superview()) {
+      if (reached(*v)) return true;
+    }
+    for (const auto& v : findViews<View>(view)) {
+      if (reached(*v)) return true;
+    }
+    return false;
+  }
+
   const ScreenText& screen_;
   Sight sight_;
   std::string where_;
   std::set<const View*> numbered_;
+  std::set<const View*> lists_;
 };
+
+}  // namespace
+
+namespace {
+
+// What a capture reads: the front screen's view, the alert in front of it, and the views laid
+// over the window.
+struct Shown {
+  Rect window;
+  std::shared_ptr<ViewController> screen;
+  std::shared_ptr<AlertController> alert;
+  std::shared_ptr<View> screenView;
+};
+
+Shown shownNow(const Window& window) {
+  Shown shown;
+  shown.window = window.bounds();
+  auto front = frontPresentedController();
+  shown.alert = std::dynamic_pointer_cast<AlertController>(front);
+  // An alert covers the screen that presented it; both are read.
+  shown.screen = front;
+  while (std::dynamic_pointer_cast<AlertController>(shown.screen) && shown.screen->presentingViewController()) {
+    shown.screen = shown.screen->presentingViewController();
+  }
+  if (shown.screen && shown.screen != shown.alert && shown.screen->isViewLoaded()) shown.screenView = shown.screen->view();
+  return shown;
+}
+
+// Every view over the screen a person reads: overlays other than alerts and sheets (read by
+// kind), and alert views.
+std::vector<std::shared_ptr<View>> viewsOver() {
+  std::vector<std::shared_ptr<View>> over;
+  for (const auto& overlay : windowOverlays()) {
+    if (std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay)) continue;
+    over.push_back(overlay);
+  }
+  for (const auto& alert : AlertView::visibleAlertViews()) over.push_back(alert);
+  return over;
+}
+
+std::vector<std::string> reachWarnings(const ScreenText& screen, const Shown& shown) {
+  std::vector<std::string> warnings;
+  if (shown.alert) {
+    for (const auto& v : alertContent(*shown.alert)) ReachCheck(screen, Sight{nullptr, shown.window}, screen.title).check(v, warnings);
+  }
+  if (shown.screenView) ReachCheck(screen, Sight{shown.screenView.get(), shown.window}, screen.title).check(shown.screenView, warnings);
+  for (const auto& v : viewsOver()) ReachCheck(screen, Sight{v.get(), shown.window}, screen.title).check(v, warnings);
+  for (const auto& sheet : ActionSheet::visibleActionSheets()) {
+    ReachCheck(screen, Sight{sheet.get(), shown.window}, screen.title).check(sheet, warnings);
+  }
+  return warnings;
+}
 
 }  // namespace
 
@@ -645,43 +912,30 @@ ScreenText ScreenText::capture() {
     out.lines.push_back("(no screen)");
     return out;
   }
-  const Rect windowBounds = window->bounds();
-  auto front = frontPresentedController();
-  auto alertController = std::dynamic_pointer_cast<AlertController>(front);
-  // An alert covers the screen that presented it; both are read.
-  auto screenController = front;
-  while (std::dynamic_pointer_cast<AlertController>(screenController) && screenController->presentingViewController()) {
-    screenController = screenController->presentingViewController();
-  }
-  std::shared_ptr<View> screenView;
-  if (screenController && screenController != alertController && screenController->isViewLoaded()) {
-    screenView = screenController->view();
-    Writer(out, Sight{screenView.get(), windowBounds}).walk(screenView, 0);
-  }
+  const auto shown = shownNow(*window);
+  const Rect windowBounds = shown.window;
+  if (shown.screenView) Writer(out, Sight{shown.screenView.get(), windowBounds}).walk(shown.screenView, 0);
   // Under an alert, the screen named is the one it covers: the shown screen inside its containers.
   auto named = topViewController();
-  if (std::dynamic_pointer_cast<AlertController>(named) && screenController) named = shownScreen(screenController);
+  if (std::dynamic_pointer_cast<AlertController>(named) && shown.screen) named = shownScreen(shown.screen);
   if (named && out.title.empty()) out.title = named->title();
   if (named && out.title.empty()) out.title = screenName(*named);
   // The views over the screen, each seen up to itself.
-  std::vector<std::shared_ptr<View>> over;
   for (const auto& overlay : windowOverlays()) {
     if (std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay)) continue;
     Writer(out, Sight{overlay.get(), windowBounds}).overlay(overlay, 0);
-    over.push_back(overlay);
   }
   for (const auto& sheet : ActionSheet::visibleActionSheets()) Writer(out, Sight{sheet.get(), windowBounds}).actionSheet(*sheet, 0);
-  for (const auto& alert : AlertView::visibleAlertViews()) {
-    Writer(out, Sight{alert.get(), windowBounds}).alertView(*alert, 0);
-    over.push_back(alert);
-  }
-  if (alertController) {
-    Writer(out, Sight{nullptr, windowBounds}).alert(*alertController, 0);
-    for (const auto& v : alertContent(*alertController)) ReachCheck(out, Sight{nullptr, windowBounds}, out.title).check(v, out.warnings);
-  }
-  if (screenView) ReachCheck(out, Sight{screenView.get(), windowBounds}, out.title).check(screenView, out.warnings);
-  for (const auto& v : over) ReachCheck(out, Sight{v.get(), windowBounds}, out.title).check(v, out.warnings);
+  for (const auto& alert : AlertView::visibleAlertViews()) Writer(out, Sight{alert.get(), windowBounds}).alertView(*alert, 0);
+  if (shown.alert) Writer(out, Sight{nullptr, windowBounds}).alert(*shown.alert, 0);
+  out.warnings = reachWarnings(out, shown);
   return out;
+}
+
+std::vector<std::string> ScreenText::unreached() const {
+  auto window = keyWindow();
+  if (!window) return {};
+  return reachWarnings(*this, shownNow(*window));
 }
 
 void ScreenText::setTickPictures(std::vector<std::string> names) {
@@ -712,15 +966,64 @@ const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
     }
   }
   // A row by its title, its first field, when no other row starts so.
-  const ScreenElement* titled = nullptr;
+  const auto rows = rowsNamed(numberOrLabel);
+  return rows.size() == 1 ? rows.front() : nullptr;
+}
+
+std::vector<const ScreenElement*> ScreenText::rowsNamed(const std::string& name) const {
+  std::vector<const ScreenElement*> out;
+  if (name.empty()) return out;
   for (const auto& e : elements) {
     if (e.kind != Kind::Row) continue;
+    // The first field that is not a count or a rank (a row may start "1 | 陈小姐 (龙井常客) | ...");
+    // a name stands alone or before a note of its own in brackets.
     const auto label = withoutMarks(e.label);
-    if (label.compare(0, numberOrLabel.size(), numberOrLabel) != 0 || label.compare(numberOrLabel.size(), 3, " | ") != 0) continue;
-    if (titled) return nullptr;
-    titled = &e;
+    std::size_t start = 0;
+    while (true) {
+      auto end = label.find(" | ", start);
+      const auto field = label.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      const bool count = !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (count && end != std::string::npos && field != name) {
+        start = end + 3;
+        continue;
+      }
+      if (field == name || field.compare(0, name.size() + 2, name + " (") == 0) out.push_back(&e);
+      break;
+    }
   }
-  return titled;
+  return out;
+}
+
+std::shared_ptr<ScrollView> ScreenText::listHolding(const std::string& target) const {
+  std::set<const View*> known;
+  for (const auto& l : lists) {
+    if (auto v = l.lock()) known.insert(v.get());
+  }
+  auto listAround = [&](std::shared_ptr<View> v) -> std::shared_ptr<ScrollView> {
+    for (; v; v = v->superview()) {
+      if (known.count(v.get())) return std::static_pointer_cast<ScrollView>(v);
+    }
+    return nullptr;
+  };
+  if (const auto* e = find(target)) {
+    if (auto list = listAround(e->view.lock())) return list;
+  }
+  for (const auto& l : lists) {
+    auto list = l.lock();
+    if (!list) continue;
+    for (const auto& v : findViews<View>(list)) {
+      if (v->isVisibleInTree() && trimmed(v->displayedText()) == target) return listAround(v);
+    }
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ScreenText::ambiguity(const std::string& name) const {
+  const auto rows = rowsNamed(name);
+  if (rows.size() < 2) return std::nullopt;
+  std::vector<std::string> named;
+  for (const auto* r : rows) named.push_back(std::to_string(r->number) + " " + r->label);
+  return "\"" + name + "\" is ambiguous: rows " + quotedList(named) + " all start so; name one by its number";
 }
 
 bool ScreenText::contains(const std::string& needle) const {

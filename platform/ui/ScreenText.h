@@ -22,6 +22,9 @@ struct ScreenText {
   std::vector<std::string> warnings;
   // The front screen's first visible table (or other scrolling list), for refresh and load more.
   std::weak_ptr<ScrollView> list;
+  // Every list in sight a person scrolls (tables, grids, strips and pages whose content lies
+  // beyond their edges), in reading order.
+  std::vector<std::weak_ptr<ScrollView>> lists;
 
   static ScreenText capture();
   // The bundle pictures that tick a row or item when shown in it (a chosen delivery company's
@@ -32,6 +35,16 @@ struct ScreenText {
   // By number ("3") or by the exact label (the first of equal labels); a row also by its first
   // field when it is the only row starting so.
   const ScreenElement* find(const std::string& numberOrLabel) const;
+  // The rows a name starts: their first field, after any count or rank, is the name or the name
+  // with a note in brackets. More than one: the name says no row.
+  std::vector<const ScreenElement*> rowsNamed(const std::string& name) const;
+  // Why a name that two rows start with finds none, naming them; nothing when it is not so.
+  std::optional<std::string> ambiguity(const std::string& name) const;
+  // The reach check run again over what is shown now against these elements.
+  std::vector<std::string> unreached() const;
+  // The list holding an element (by number or label) or a text shown in it, the innermost where
+  // lists nest.
+  std::shared_ptr<ScrollView> listHolding(const std::string& target) const;
   bool contains(const std::string& needle) const;
   // One line naming the screen and what can be acted on, for error messages.
   std::string summary() const;

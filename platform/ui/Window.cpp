@@ -1,7 +1,9 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TransitionView.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
@@ -42,6 +44,20 @@ bool Window::isKeyWindow() const { return Application::shared().keyWindow().get(
 
 void Window::layoutSubviews() {
   if (root_ && root_->isViewLoaded()) root_->view()->setFrame(bounds());
+}
+
+void Window::didAddSubview(View& subview) {
+  // The root's view and presented screens are laid out as they appear.
+  if ((root_ && root_->isViewLoaded() && root_->view().get() == &subview) || dynamic_cast<TransitionView*>(&subview)) return;
+  std::weak_ptr<View> added = subview.weak_from_this();
+  std::weak_ptr<View> self = weak_from_this();
+  DispatchQueue::main().async([added, self] {
+    auto view = added.lock();
+    if (!view || view->superview() != self.lock()) return;
+    // A controller's view is laid out through its controller, which hears of the layout.
+    if (auto controller = view->viewController()) controller->layoutViewIfNeeded();
+    else view->layoutIfNeeded();
+  });
 }
 
 }  // namespace platform

@@ -30,6 +30,9 @@ class Window : public View {
   void setWindowLevel(double level) { level_ = level; }
 
   void layoutSubviews() override;
+  // A view laid straight in the window over the screens (a legend, a guide, a toast) is laid out
+  // at the end of the turn it was added in, as the root's view is.
+  void didAddSubview(View& subview) override;
 
  private:
   std::shared_ptr<ViewController> root_;

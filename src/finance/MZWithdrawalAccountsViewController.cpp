@@ -60,6 +60,8 @@ void MZWithdrawAccountCell::setAccountModel(const MZWithdrawAccountModel& accoun
 void MZWithdrawAccountCell::setChoosed(bool choosed) {
   choosed_ = choosed;
   selectionIconView->setHidden(!choosed);
+  // The red mark says which account is the default, to a reader as to the eye.
+  selectionIconView->setAccessibilitySelected(choosed);
 }
 
 void MZWithdrawAccountCell::showDetail() {

@@ -251,6 +251,8 @@ void MZAddDoorShopViewController::scrollViewWillBeginDragging(platform::ScrollVi
 
 void MZAddDoorShopViewController::styleTypeButton(platform::Button& button, bool selected) {
   button.setSelected(selected);
+  // Each type is on or off by itself; the red frame says which are on, to a reader as to the eye.
+  button.setAccessibilitySelected(selected);
   const auto color = selected ? platform::Color::rgb(1.0, 0.314, 0.314) : platform::Color::rgb(0.6, 0.6, 0.6, 0.8);
   button.layer().setCornerRadius(3);
   button.layer().setBorderWidth(1.4);

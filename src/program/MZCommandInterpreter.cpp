@@ -31,6 +31,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/TouchTracking.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/Window.h"
 #include "program/MZIdleLoop.h"
@@ -223,6 +224,7 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::strin
 
 Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::string& target) const {
   if (const auto* e = screen_.find(target)) return e;
+  if (auto ambiguous = screen_.ambiguity(target)) return failure(*ambiguous);
   return failure("nothing on screen is \"" + target + "\"; " + screen_.summary());
 }
 
@@ -278,11 +280,14 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              return done(field->pressReturn() ? platform::success() : Result<void>(self.failure("the field refused the return key")));
            }},
           {"back", {"back"}, [](Self& self, const Words&, const std::string&) { return done(self.back()); }},
-          {"refresh | more", {"refresh", "more"},
-           [](Self& self, const Words& words, const std::string&) { return done(self.drag(words.front() == "refresh")); }},
+          {"refresh", {"refresh"}, [](Self& self, const Words&, const std::string&) { return done(self.drag(true)); }},
       },
       {
-          {"swipe <row> [<action>]", {"swipe"}, [](Self& self, const Words& words, const std::string&) { return done(self.swipe(words)); }},
+          {"more [<list>] [up|down|left|right]", {"more"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.scroll(words)); }},
+      },
+      {
+          {"swipe <row> [<action>|<direction>]", {"swipe"}, [](Self& self, const Words& words, const std::string&) { return done(self.swipe(words)); }},
           {"press <alert button>", {"press"},
            [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "press <alert button>"));
@@ -527,8 +532,26 @@ Result<void> MZCommandInterpreter::wait(const std::vector<std::string>& words) {
 }
 
 Result<void> MZCommandInterpreter::swipe(const std::vector<std::string>& words) {
-  if (words.size() < 2) return failure("usage: swipe <row> [<action>]");
+  if (words.size() < 2) return failure("usage: swipe <row> [<action>] | swipe <target> left|right|up|down");
   MZ_TRY(auto row, element(words[1]));
+  // A stroke on a view that takes one of its own, on the element or around it (a list that turns
+  // to the next state), as a finger makes it.
+  using Direction = platform::SwipeGestureRecognizer::Direction;
+  static const std::vector<std::pair<std::string, Direction>> strokes = {
+      {"left", Direction::Left}, {"right", Direction::Right}, {"up", Direction::Up}, {"down", Direction::Down}};
+  for (const auto& [name, direction] : strokes) {
+    if (words.size() != 3 || words[2] != name) continue;
+    auto view = row->view.lock();
+    for (auto v = view; v; v = v->superview()) {
+      for (const auto& g : v->gestureRecognizers()) {
+        auto stroke = std::dynamic_pointer_cast<platform::SwipeGestureRecognizer>(g);
+        if (!stroke || !stroke->isEnabled() || stroke->direction() != direction || !v->takesTouchesInTree()) continue;
+        const auto b = v->bounds();
+        if (stroke->perform({b.midX(), b.midY()}, view)) return platform::success();
+      }
+    }
+    return failure("[" + std::to_string(row->number) + " " + row->label + "] takes no stroke " + name + "; " + screen_.summary());
+  }
   if (words.size() == 2) {
     MZ_TRY(auto titles, display::swipeActions(*row));
     out_ << "actions: " << display::quotedList(titles) << "\n";
@@ -537,8 +560,37 @@ Result<void> MZCommandInterpreter::swipe(const std::vector<std::string>& words) 
   return display::pressSwipeAction(*row, rest(words, 2));
 }
 
-Result<void> MZCommandInterpreter::drag(bool toTop) {
-  auto list = screen_.list.lock();
+Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words) {
+  static const std::vector<std::string> directions = {"up", "down", "left", "right"};
+  std::string direction;
+  std::size_t end = words.size();
+  if (end > 1 && std::find(directions.begin(), directions.end(), words.back()) != directions.end()) direction = words[--end];
+  if (end == 1 && direction.empty()) return drag(false);
+  std::shared_ptr<platform::ScrollView> list;
+  if (end > 1) {
+    const auto target = rest(std::vector<std::string>(words.begin(), words.begin() + static_cast<long>(end)), 1);
+    list = screen_.listHolding(target);
+    if (!list) return failure("no list on screen holds \"" + target + "\"; " + screen_.summary());
+  } else {
+    list = screen_.list.lock();
+  }
+  if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
+  const auto size = list->bounds().size;
+  const auto content = list->contentSize();
+  // A strip that only scrolls sideways goes on to the right.
+  if (direction.empty()) direction = content.height <= size.height + 1 && content.width > size.width + 1 ? "right" : "down";
+  if (direction == "down" && end > 1 && words.size() == end) return drag(false, list);
+  auto to = list->contentOffset();
+  if (direction == "down") to.y += size.height;
+  if (direction == "up") to.y -= size.height;
+  if (direction == "right") to.x += size.width;
+  if (direction == "left") to.x -= size.width;
+  list->drag(to);
+  return platform::success();
+}
+
+Result<void> MZCommandInterpreter::drag(bool toTop, std::shared_ptr<platform::ScrollView> list) {
+  if (!list) list = screen_.list.lock();
   if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
   const auto inset = list->contentInset();
   const auto size = list->bounds().size;

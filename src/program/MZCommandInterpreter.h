@@ -62,7 +62,10 @@ class MZCommandInterpreter {
   platform::Result<void> sendBuyerMessage(const std::string& buyer, const std::string& text);
   // POSTs the body to the local platform's control entry; `what` names the request in errors.
   platform::Result<void> postToPlatform(const std::string& path, const std::string& body, const std::string& what);
-  platform::Result<void> drag(bool toTop);
+  // Pulls the list (the screen's first without one) down past its top, or drags it past its end.
+  platform::Result<void> drag(bool toTop, std::shared_ptr<platform::ScrollView> list = nullptr);
+  // `more [<list>] [up|down|left|right]`: scrolls a list a page that way, or past its end.
+  platform::Result<void> scroll(const std::vector<std::string>& words);
   // A finger on a control: touchdown presses and holds it, dragoff and dragback move the held
   // finger off and back onto it, release lifts it (inside or outside, as it lies).
   platform::Result<void> finger(const std::string& command, const std::vector<std::string>& words);

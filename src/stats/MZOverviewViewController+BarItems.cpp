@@ -5,6 +5,7 @@
 #include "account/MZTalkingDataManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -49,6 +50,8 @@ void MZOverviewViewController::loadLogo() {
     leftBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, 30, 30));
     leftBtn->layer().setCornerRadius(15);
     leftBtn->setClipsToBounds(true);
+    // The shop's logo opens the shop's home page, whatever picture it shows or lacks.
+    platform::accessibility::setLabel(*leftBtn, "店铺主页");
     std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
     leftBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
       if (auto self = weak.lock()) self->gotoShop();

@@ -49,7 +49,10 @@ void MZRevenueController::initialize() {
         platform::ButtonType::Custom, platform::Rect(third * i, height - 111, third, kPeriodRowHeight));
     button->setTag(i);
     button->setTitle(titles[i]);
-    button->setTitleColor(i == 0 ? platform::Color::whiteColor() : kDimmedTitle);
+    // The chosen period is the selected button, drawn white among the dimmed others.
+    button->setTitleColor(kDimmedTitle);
+    button->setTitleColor(platform::Color::whiteColor(), platform::kStateSelected);
+    button->setSelected(i == 0);
     button->addAction(platform::kTouchUpInside, [weak](platform::Control& sender) {
       auto self = std::static_pointer_cast<MZRevenueController>(weak.lock());
       if (self) self->daysChangeAction(static_cast<platform::Button&>(sender));
@@ -194,9 +197,9 @@ void MZRevenueController::reloadChart() {
 }
 
 void MZRevenueController::daysChangeAction(platform::Button& sender) {
-  if (selectedBtn) selectedBtn->setTitleColor(kDimmedTitle);
+  if (selectedBtn) selectedBtn->setSelected(false);
   selectedBtn = std::static_pointer_cast<platform::Button>(sender.shared_from_this());
-  selectedBtn->setTitleColor(platform::Color::whiteColor());
+  selectedBtn->setSelected(true);
   switch (sender.tag()) {
     case 0:
       incomeDayslb->setText("7天收入");

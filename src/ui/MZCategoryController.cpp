@@ -89,6 +89,8 @@ std::shared_ptr<TableViewCell> MZCategoryController::cellForRow(TableView& table
   if (label) {
     label->setText(title);
     label->setTextColor(title == selectedCategory_ ? Color::rgb255(255, 80, 80) : Color::rgb255(102, 102, 102));
+    // The red title is the current entry, to a reader as to the eye.
+    label->setAccessibilitySelected(title == selectedCategory_);
   }
   return cell;
 }

@@ -145,6 +145,8 @@ TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
       {"swipe 1", "is not a row"},
       {"pick 1 一月", "is not a picker"},
       {"more", "there is no list on screen"},
+      {"more right", "there is no list on screen"},
+      {"more 注册新店 left", "no list on screen holds \"注册新店\"; screen \"登录\""},
       {"push [1]", "usage: push <JSON object>"},
       {"push {\"uri\":", "usage: push <JSON object>"},
       {"type 1 \"open", "a quote is not closed"},

@@ -10,6 +10,7 @@
 #include "marketing/screens/MZPreviewProductController.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/NavigationController.h"
@@ -114,6 +115,8 @@ void MZMarketProductCell::showCheck(const char* name) {
   }
   checkPicture_ = name;
   checkImageView->setImage(picture(name));
+  // The grey tick of goods chosen before or taken by another activity is fixed: drawn as spent.
+  platform::accessibility::setDimmed(*checkImageView, std::string(name) == "list_edit_deselected");
 }
 
 void MZMarketProductCell::setChecked(bool flag) {

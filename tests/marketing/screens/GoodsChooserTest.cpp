@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "account/MZPermissionList.h"
 #include "goods/lists/CoreDataManagerTag.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "marketing/screens/MZMarketProductController.h"
 #include "marketing/screens/MZPreviewProductController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
 #include "ui/MZProgressHUD.h"
 #include "ui/MZViewControllerLoader.h"
@@ -292,6 +295,15 @@ TEST_F(GoodsChooser, AFullCutActivityRefusesGoodsOfAnotherActivity) {
   open(kMarketProductFullCut, [](MZMarketProductController& c) { c.currentActivity = 88; });
   EXPECT_EQ(sentTo(kFullCutGoods).at(0).parameters().at("current_activity_id"), "88");
   EXPECT_EQ(markOf(1), "list_edit_deselected");
+  // Read as a person sees it: ticked, and greyed as a choice that cannot change.
+  platform::screen::ScreenText::setTickPictures({"list_edit_selected", "list_edit_deselected"});
+  const auto shown = platform::screen::ScreenText::capture();
+  platform::screen::ScreenText::setTickPictures({});
+  const auto taken = std::find_if(shown.elements.begin(), shown.elements.end(),
+                                  [](const auto& e) { return e.label.find("(dimmed)") != std::string::npos; });
+  ASSERT_NE(taken, shown.elements.end()) << shown.text();
+  EXPECT_EQ(taken->label.rfind("\u2713 ", 0), 0u) << taken->label;
+  EXPECT_EQ(taken->indexPath.row, 1) << shown.text();
   ASSERT_TRUE(tapRow(1));
   EXPECT_EQ(alertMessage(), "该商品已参加其他满减活动");
   ASSERT_TRUE(ui::pressAlertButton("知道了"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Accessibility.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/NavigationController.h"
@@ -8,11 +10,15 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScreenElement.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -661,6 +667,311 @@ TEST_F(ScreenTextTest, AreasInRowsAndControlsInSectionViewsAreElementsOfTheirOwn
   EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
 }
 
+// Withdrawal accounts: a tap on a row makes it the default, a swipe deletes it, and a small edit
+// link inside it opens its details. The default one carries a mark drawn in its selected state.
+class AccountRows : public TableViewDataSource, public TableViewDelegate {
+ public:
+  std::vector<std::string> names{"中国建设银行(5678)", "中国工商银行(4321)"};
+  long chosen = 0;
+  bool selects = true;
+  CellSelectionStyle style = CellSelectionStyle::Default;
+  std::vector<std::string> acts;
+
+  long numberOfRows(TableView&, long) override { return static_cast<long>(names.size()); }
+  std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath ip) override {
+    auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "Account");
+    cell->setFrame(Rect(0, 0, 320, 60));
+    cell->setSelectionStyle(style);
+    auto mark = std::make_shared<View>(Rect(15, 22, 16, 16));
+    mark->setBackgroundColor(Color::rgb255(255, 80, 80));
+    mark->setHidden(ip.row != chosen);
+    mark->setAccessibilitySelected(ip.row == chosen);
+    auto bank = std::make_shared<Label>(Rect(40, 8, 160, 22));
+    bank->setText(names[static_cast<std::size_t>(ip.row)]);
+    auto edit = std::make_shared<Label>(Rect(250, 20, 60, 20));
+    edit->setText("编辑");
+    edit->setUserInteractionEnabled(true);
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addAction([this, ip](GestureRecognizer&) { acts.push_back("edit" + std::to_string(ip.row)); });
+    edit->addGestureRecognizer(tap);
+    for (const auto& v : std::vector<std::shared_ptr<View>>{mark, bank, edit}) cell->contentView()->addSubview(v);
+    return cell;
+  }
+  std::optional<double> heightForRow(TableView&, IndexPath) override { return 60; }
+  void didSelectRow(TableView&, IndexPath ip) override { acts.push_back("choose" + std::to_string(ip.row)); }
+  bool canEditRow(TableView&, IndexPath) override { return !selects; }
+  std::optional<std::string> titleForDeleteConfirmation(TableView&, IndexPath) override { return "删除"; }
+  void commitEditingStyle(TableView&, CellEditingStyle, IndexPath ip) override { acts.push_back("delete" + std::to_string(ip.row)); }
+};
+
+class AccountScreen : public ViewController {
+ public:
+  std::shared_ptr<AccountRows> rows = std::make_shared<AccountRows>();
+  std::shared_ptr<TableView> table;
+
+  void viewDidLoad() override {
+    setTitle("更换提现账户");
+    table = std::make_shared<TableView>(Rect(0, 64, 320, 400), TableViewStyle::Plain);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    view()->addSubview(table);
+    table->reloadData();
+  }
+};
+
+// A row touched itself beside a small tap area inside it (a table that selects or swipes its rows)
+// is an element, its area numbered after it; the row drawn chosen carries the chosen mark.
+TEST_F(ScreenTextTest, ARowThatIsSelectedOrSwipedBesideAnAreaInItIsAnElementToo) {
+  struct Case {
+    const char* name;
+    bool selects;               // the table selects rows; else it only swipes them
+    CellSelectionStyle style;   // None: the row draws no selection, a tap on it shows nothing
+    const char* rows;           // as printed
+    const char* act;            // what a tap on the row, else a swipe, did; null: the row is none
+  };
+  const std::vector<Case> cases = {
+      {"selected", true, CellSelectionStyle::Default,
+       "- [2 中国建设银行(5678) *] [3 编辑]\n- [4 中国工商银行(4321)] [5 编辑]\n", "choose1"},
+      {"swiped", false, CellSelectionStyle::Default, "- [2 中国建设银行(5678) *] [3 编辑]\n- [4 中国工商银行(4321)] [5 编辑]\n",
+       "delete1"},
+      {"drawing no selection", true, CellSelectionStyle::None, "- 中国建设银行(5678) [2 编辑] *\n- 中国工商银行(4321) [3 编辑]\n",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<AccountScreen>();
+    screen->rows->selects = c.selects;
+    screen->rows->style = c.style;
+    shops->navigationController()->pushViewController(screen, false);
+    mztest::ui::advance(1);
+    if (!c.selects) screen->table->setAllowsSelection(false);
+
+    const auto shown = ScreenText::capture();
+    const auto text = shown.text();
+    EXPECT_NE(text.find(c.rows), std::string::npos) << text;
+    EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+    if (!c.act) {
+      EXPECT_FALSE(shown.find("中国工商银行(4321)")) << text;
+      shops->navigationController()->popViewController(false);
+      mztest::ui::advance(1);
+      continue;
+    }
+    const auto* row = shown.find("中国工商银行(4321)");
+    ASSERT_TRUE(row) << text;
+    if (c.selects) {
+      EXPECT_TRUE(screen::tap(*row));
+    } else {
+      EXPECT_EQ(*screen::swipeActions(*row), std::vector<std::string>{"删除"});
+      EXPECT_TRUE(screen::pressSwipeAction(*row, "删除"));
+    }
+    EXPECT_TRUE(screen::tap(*shown.find("5")));
+    EXPECT_EQ(screen->rows->acts, (std::vector<std::string>{c.act, "edit1"}));
+    shops->navigationController()->popViewController(false);
+    mztest::ui::advance(1);
+  }
+}
+
+// The reach check sees each kind of thing a person touches or scrolls to: where the display gives
+// it no number (or no list to scroll), the check names it.
+TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
+  auto accounts = std::make_shared<AccountScreen>();
+  accounts->rows->selects = false;
+  shops->navigationController()->pushViewController(accounts, false);
+  mztest::ui::advance(1);
+  auto strip = std::make_shared<ScrollView>(Rect(0, 300, 320, 120));
+  strip->setContentSize({4 * 120, 120});
+  for (int i = 0; i < 4; ++i) {
+    auto thumb = std::make_shared<ImageView>(Rect(15 + 120.0 * i, 0, 100, 120));
+    thumb->setUserInteractionEnabled(true);
+    thumb->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+    strip->addSubview(thumb);
+  }
+  accounts->view()->addSubview(strip);
+  // A view held to record and one stroked sideways, each a gesture of its own and nothing else.
+  auto gestured = [&accounts](const char* text, double y, std::shared_ptr<GestureRecognizer> g) {
+    auto v = std::make_shared<Label>(Rect(10, y, 150, 30));
+    v->setText(text);
+    v->setUserInteractionEnabled(true);
+    v->addGestureRecognizer(std::move(g));
+    accounts->view()->addSubview(v);
+    return std::shared_ptr<View>(v);
+  };
+  auto hold = gestured("按住说话", 430, std::make_shared<LongPressGestureRecognizer>());
+  auto stroke = gestured("滑动切换", 470, std::make_shared<SwipeGestureRecognizer>(SwipeGestureRecognizer::Direction::Left));
+  // An action sheet carrying a choice of its own beside its buttons.
+  auto sheet = std::make_shared<ActionSheet>("选择范围", std::string("取消"), std::nullopt, std::vector<std::string>{"确定"});
+  sheet->setFrame(Rect(0, 300, 320, 180));
+  auto everything = std::make_shared<Button>(ButtonType::Custom, Rect(10, 10, 100, 30));
+  everything->setTitle(std::string("全部商品"));
+  everything->addAction(kTouchUpInside, [](Control&) {});
+  sheet->addSubview(everything);
+  sheet->showInView(accounts->view());
+  auto dropElementOf = [](const std::shared_ptr<View>& v) {
+    return [v](ScreenText& s) { std::erase_if(s.elements, [&v](const auto& e) { return e.view.lock() == v; }); };
+  };
+
+  struct Case {
+    const char* kind;
+    std::function<void(ScreenText&)> leaveOut;
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      {"a row's own swipe actions",
+       [](ScreenText& s) {
+         std::erase_if(s.elements, [](const auto& e) { return e.kind == screen::ScreenElement::Kind::Row && e.indexPath.row == 1; });
+       },
+       "unreachable: row \"中国工商银行(4321) 编辑\" (swipe actions) in 更换提现账户"},
+      {"content beyond a strip's edge",
+       [&strip](ScreenText& s) { std::erase_if(s.lists, [&strip](const auto& l) { return l.lock() == strip; }); },
+       "unreachable: ScrollView \"\" content beyond its edge, no list to scroll, in 更换提现账户"},
+      {"an action sheet's content", dropElementOf(everything), "unreachable: Button \"全部商品\" in 更换提现账户"},
+      {"a long press of its own", dropElementOf(hold), "unreachable: Label \"按住说话\" (long press) in 更换提现账户"},
+      {"a stroke of its own", dropElementOf(stroke), "unreachable: Label \"滑动切换\" (swipe) in 更换提现账户"},
+      {"rows not yet made of a list",
+       [&accounts](ScreenText& s) {
+         std::erase_if(s.lists, [&accounts](const auto& l) { return l.lock() == accounts->table; });
+         accounts->table->setContentSize({320, 4000});
+       },
+       "unreachable: TableView \""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    auto shown = ScreenText::capture();
+    EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << shown.text();
+    c.leaveOut(shown);
+    const auto warnings = shown.unreached();
+    // A list's warning quotes every text in it; the case names its start.
+    const bool named = std::any_of(warnings.begin(), warnings.end(), [&c](const std::string& w) {
+      const std::string end = "content beyond its edge, no list to scroll, in 更换提现账户";
+      return w == c.warning || (w.rfind(c.warning, 0) == 0 && w.size() > end.size() && w.compare(w.size() - end.size(), end.size(), end) == 0);
+    });
+    EXPECT_TRUE(named) << c.warning << "\n" << ::testing::PrintToString(warnings);
+  }
+}
+
+// `more` names a list by an element in it or a text it shows; the strip's fourth picture comes in
+// sight, and a number, once it is scrolled sideways.
+TEST_F(ScreenTextTest, AListIsNamedByAnElementOrATextInItAndScrolledSidewaysShowsWhatLayBeyond) {
+  auto screen = std::make_shared<ViewController>();
+  screen->setTitle("宣传册背景");
+  shops->navigationController()->pushViewController(screen, false);
+  mztest::ui::advance(1);
+  auto strip = std::make_shared<ScrollView>(Rect(0, 100, 320, 130));
+  strip->setContentSize({4 * 120 + 30, 130});
+  const char* styles[] = {"商务蓝", "清新绿", "典雅灰", "喜庆中国风"};
+  for (int i = 0; i < 4; ++i) {
+    auto thumb = std::make_shared<View>(Rect(15 + 120.0 * i, 0, 100, 120));
+    auto name = std::make_shared<Label>(Rect(0, 100, 100, 20));
+    name->setText(styles[i]);
+    thumb->addSubview(name);
+    thumb->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+    strip->addSubview(thumb);
+  }
+  auto caption = std::make_shared<Label>(Rect(10, 70, 200, 20));
+  caption->setText("选择背景");
+  screen->view()->addSubview(caption);
+  screen->view()->addSubview(strip);
+
+  auto shown = ScreenText::capture();
+  EXPECT_FALSE(shown.find("喜庆中国风")) << shown.text();
+  ASSERT_TRUE(shown.find("商务蓝")) << shown.text();
+  EXPECT_EQ(shown.listHolding(std::to_string(shown.find("商务蓝")->number)), strip) << shown.text();
+  EXPECT_EQ(shown.listHolding("清新绿"), strip);
+  EXPECT_EQ(shown.listHolding("选择背景"), nullptr) << "a text outside every list names none";
+  strip->drag({strip->contentOffset().x + 320, 0});
+  shown = ScreenText::capture();
+  EXPECT_TRUE(shown.find("喜庆中国风")) << shown.text();
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+}
+
+// A view laid straight in the window (a pie's legend) is laid out as the screens are: its list
+// reads its rows.
+TEST_F(ScreenTextTest, AListInAViewLaidInTheWindowReadsItsRows) {
+  auto legend = std::make_shared<ViewController>();
+  auto table = std::make_shared<TableView>(Rect(30, 100, 260, 300), TableViewStyle::Plain);
+  table->registerCell("Cell", CellStyle::Value1);
+  table->setDataSource(shops->rows);
+  legend->view()->setBackgroundColor(Color{0, 0, 0, 0.5});
+  legend->view()->addSubview(table);
+  mztest::ui::keyWindow()->addSubview(legend->view());
+  mztest::ui::advance(0.1);
+  const auto text = ScreenText::capture().text();
+  EXPECT_NE(text.find("sheet:\n  # 公司1\n  - [8 店铺11 | 管理员]\n"), std::string::npos) << text;
+}
+
+// A text set on two lines (a prompt inside a pie) prints on one line, as one piece, and a control
+// so titled is found by it.
+TEST_F(ScreenTextTest, ATextOnTwoLinesPrintsOnOne) {
+  auto prompt = std::make_shared<Label>(Rect(100, 420, 80, 40));
+  prompt->setText("点击色块\n查看数据");
+  shops->view()->addSubview(prompt);
+  auto button = std::make_shared<Button>(ButtonType::Custom, Rect(200, 420, 80, 40));
+  button->setTitle(std::string("查看\n 全部"));
+  button->addAction(kTouchUpInside, [](Control&) {});
+  shops->view()->addSubview(button);
+  const auto shown = ScreenText::capture();
+  EXPECT_TRUE(shown.contains("点击色块 查看数据")) << shown.text();
+  EXPECT_TRUE(shown.find("查看 全部")) << shown.text();
+  for (const auto& l : shown.lines) EXPECT_EQ(l.find('\n'), std::string::npos) << l;
+}
+
+// A clear button over a state bar's last slot goes by the slot's words, printed once; a state
+// chosen from its menu and drawn in the slot as the chosen one marks it.
+TEST_F(ScreenTextTest, AClearButtonOverWordsGoesByThemOnceAndCarriesTheirChosenState) {
+  auto bar = std::make_shared<View>(Rect(0, 420, 320, 36));
+  std::shared_ptr<Label> slot;
+  for (int i = 0; i < 3; ++i) {
+    slot = std::make_shared<Label>(Rect(100.0 * i, 0, 100, 34));
+    slot->setText(i == 0 ? "待付款" : i == 1 ? "待发货" : "更多状态");
+    bar->addSubview(slot);
+  }
+  auto more = std::make_shared<Button>(ButtonType::Custom, Rect(200, 0, 100, 34));
+  int opened = 0;
+  more->addAction(kTouchUpInside, [&opened](Control&) { ++opened; });
+  bar->addSubview(more);
+  shops->view()->addSubview(bar);
+  auto shown = ScreenText::capture();
+  const auto text = shown.text();
+  EXPECT_NE(text.find("[6 更多状态]"), std::string::npos) << text;
+  EXPECT_EQ(text.find("更多状态"), text.rfind("更多状态")) << "printed once\n" << text;
+  ASSERT_TRUE(shown.find("更多状态"));
+  EXPECT_TRUE(screen::tap(*shown.find("更多状态")));
+  EXPECT_EQ(opened, 1);
+
+  slot->setText("已完成");
+  slot->setAccessibilitySelected(true);
+  shown = ScreenText::capture();
+  EXPECT_TRUE(shown.contains("[6 已完成 *]")) << shown.text();
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+}
+
+// Templates laid as pictures only: an item goes by its picture's name, one whose picture has no
+// name stays "(item)".
+TEST_F(ScreenTextTest, AnItemThatIsOnlyAPictureGoesByItsPicture) {
+  struct Pictures : CollectionViewDataSource {
+    long numberOfItems(CollectionView&, long) override { return 2; }
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& c, IndexPath ip) override {
+      auto cell = c.dequeueReusableCell("P", ip);
+      for (const auto& old : cell->contentView()->subviews()) old->removeFromSuperview();
+      auto picture = std::make_shared<ImageView>(Rect(0, 0, 100, 80));
+      picture->setImage(Image::withColor(Color::rgb255(200, 180, 120), {100, 80}));
+      if (ip.row == 0) picture->image()->setName("template_double");
+      cell->contentView()->addSubview(picture);
+      return cell;
+    }
+  };
+  auto source = std::make_shared<Pictures>();
+  CollectionViewFlowLayout layout;
+  layout.itemSize = {100, 80};
+  auto grid = std::make_shared<CollectionView>(Rect(0, 420, 320, 90), layout);
+  grid->registerCell("P", [](const std::string& id) { return std::make_shared<CollectionViewCell>(id); });
+  grid->setDataSource(source);
+  grid->reloadData();
+  shops->view()->addSubview(grid);
+  const auto text = ScreenText::capture().text();
+  EXPECT_NE(text.find("- [6 (item template_double)]\n- [7 (item)]\n"), std::string::npos) << text;
+}
+
 // A picture playing its frames (a recording's sound waves) reads so, on the screen and in a row;
 // one at rest, or animating without frames, reads nothing.
 TEST_F(ScreenTextTest, APicturePlayingItsFramesReadsAsAnimatingWhereItLies) {
@@ -805,7 +1116,8 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   const auto shown = ScreenText::capture();
   ScreenText::setTickPictures({});
   EXPECT_NE(shown.text().find("[1 (button back)]  << 颜色 >>"), std::string::npos) << shown.text();
-  EXPECT_NE(shown.text().find("\n•\n更多状态\n[5 更多状态]\n[6 \u2713 在线接待]\n"), std::string::npos) << shown.text();
+  EXPECT_NE(shown.text().find("\n•\n[5 更多状态]\n[6 \u2713 在线接待]\n"), std::string::npos) << "the words under the clear control name it, printed once\n"
+                                                                                    << shown.text();
   for (const char* target : {"(button #11ad62)", "(button 菜单)", "分享", "更多状态", "在线接待"}) {
     const auto* e = shown.find(target);
     ASSERT_TRUE(e) << target << "\n" << shown.text();
@@ -889,6 +1201,52 @@ TEST_F(ScreenTextTest, AViewThatTakesATouchButGotNoNumberIsReported) {
   EXPECT_EQ(shown.warnings.front(), "unreachable: Control \"签到\" in 店铺");
   strange->setUserInteractionEnabled(false);
   EXPECT_TRUE(ScreenText::capture().warnings.empty()) << "a control that takes no touches is no gap";
+}
+
+// A row goes by its first field after any count or rank it starts with, alone or before a note
+// of its own in brackets; a name two rows start with names neither.
+TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
+  ScreenText shown;
+  for (const char* label : {"1 | 陈小姐 (龙井常客) | ￥300.00", "2 | 王先生 | ￥120.00", "3 | 王先生 | ￥80.00", "12 | 5 | 李女士",
+                            "西湖龙井 | 12"}) {
+    screen::ScreenElement e;
+    e.number = static_cast<int>(shown.elements.size()) + 1;
+    e.kind = screen::ScreenElement::Kind::Row;
+    e.label = label;
+    shown.elements.push_back(e);
+  }
+  struct Case {
+    const char* name;
+    std::vector<int> rows;
+  };
+  const std::vector<Case> cases = {
+      {"陈小姐", {1}},
+      {"陈小姐 (龙井常客)", {1}},
+      {"陈", {}},          // a part of a field is no field
+      {"龙井常客", {}},    // nor is the note
+      {"王先生", {2, 3}},  // two rows: ambiguous
+      {"李女士", {4}},     // after two counts
+      {"5", {4}},          // a count named is that field
+      {"西湖龙井", {5}},
+      {"12", {4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> found;
+    for (const auto* e : shown.rowsNamed(c.name)) found.push_back(e->number);
+    EXPECT_EQ(found, c.rows);
+    const auto* e = shown.find(c.name);
+    if (c.rows.size() == 1 && std::string(c.name) != "5" && std::string(c.name) != "12") {
+      ASSERT_TRUE(e);
+      EXPECT_EQ(e->number, c.rows.front());
+    }
+    if (c.rows.size() != 1) {
+      EXPECT_EQ(e, nullptr);
+    }
+    EXPECT_EQ(shown.ambiguity(c.name).has_value(), c.rows.size() > 1);
+  }
+  EXPECT_EQ(shown.ambiguity("王先生"),
+            "\"王先生\" is ambiguous: rows \"2 2 | 王先生 | ￥120.00\", \"3 3 | 王先生 | ￥80.00\" all start so; name one by its number");
 }
 
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
