@@ -118,7 +118,10 @@ Result<std::vector<StoredItem>> parseItems(const std::string& bytes) {
     StoredItem stored{{*itemClass, *account, *service, *description, std::string()}, std::nullopt, std::string()};
     if (sealedHex) {
       stored.sealed = std::move(*bytesOfValue);
-      stored.associated = associatedData(attributesOf(*itemClass, *account, *service, *description));
+      // From the item just filled rather than the optionals it was filled from: an optimising
+      // compiler could not see that those were checked and warned of a read before setting.
+      const auto& item = stored.item;
+      stored.associated = associatedData(attributesOf(item.itemClass, item.account, item.service, item.description));
     } else {
       stored.item.value = std::move(*bytesOfValue);
     }

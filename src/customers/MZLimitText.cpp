@@ -74,4 +74,22 @@ std::int32_t leadingInt(std::string_view text) {
   return static_cast<std::int32_t>(std::min<std::int64_t>(value, std::numeric_limits<std::int32_t>::max()));
 }
 
+bool fitsWholeYuan(std::string_view text) {
+  const auto point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  return whole.size() <= kWholeYuanDigits && std::all_of(whole.begin(), whole.end(), isDigit) &&
+         std::all_of(fraction.begin(), fraction.end(), isDigit);
+}
+
+std::optional<std::int32_t> wholeYuan(std::string_view text) {
+  if (!fitsWholeYuan(text)) return std::nullopt;
+  const auto point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  if (whole.empty()) return std::nullopt;
+  if (point != std::string_view::npos && text.find_first_not_of('0', point + 1) != std::string_view::npos) return std::nullopt;
+  // Nine digits at most: the value fits whatever they are.
+  return leadingInt(whole);
+}
+
 }  // namespace MZLimitText

@@ -1,6 +1,7 @@
 #include "finance/MZCashierModels.h"
 
 #include "service/PLServiceError.h"
+#include "service/PLServiceReply.h"
 
 const platform::JsonModel<MZCashierActivityModel>& MZCashierActivityModel::jsonModel() {
   static const auto model = platform::JsonModel<MZCashierActivityModel>("MZCashierActivityModel")
@@ -28,18 +29,6 @@ const platform::JsonModel<MZCashierNoticeModel>& MZCashierNoticeModel::jsonModel
 
 namespace {
 
-// A member of the reply's `response`; null when either is missing.
-const nlohmann::json& responseMember(const nlohmann::json& reply, const char* key) {
-  static const nlohmann::json none;
-  if (!reply.is_object()) return none;
-  auto response = reply.find("response");
-  if (response == reply.end()) return none;
-  if (!key) return *response;
-  if (!response->is_object()) return none;
-  auto member = response->find(key);
-  return member == response->end() ? none : *member;
-}
-
 // A code reply without its text: the screens show the server's wording for it.
 platform::Error missingCodeText() {
   return *PLServiceError::errorWithCode(PLServiceError::kDownloadWithoutFile, PLServiceError::kServerRequestErrorText, true);
@@ -47,7 +36,7 @@ platform::Error missingCodeText() {
 
 // The code's text; an empty one encodes nothing and counts as missing.
 std::optional<std::string> codeTextOf(const nlohmann::json& reply) {
-  const auto& text = responseMember(reply, "qr_url");
+  const auto& text = PLServiceReply::at(reply, {"response", "qr_url"});
   if (!text.is_string() || text.get_ref<const std::string&>().empty()) return std::nullopt;
   return text.get<std::string>();
 }
@@ -55,9 +44,7 @@ std::optional<std::string> codeTextOf(const nlohmann::json& reply) {
 }  // namespace
 
 platform::Result<MZCashierDiscountModel> MZCashierReplies::discount(const nlohmann::json& reply) {
-  auto model = platform::fromJson<MZCashierDiscountModel>(responseMember(reply, nullptr));
-  if (!model) return platform::Error(model.error()).addContext("cashier discount");
-  return model;
+  return PLServiceReply::model<MZCashierDiscountModel>(PLServiceReply::at(reply, {"response"}), "cashier discount");
 }
 
 platform::Result<std::string> MZCashierReplies::selfServiceCode(const nlohmann::json& reply) {
@@ -71,13 +58,11 @@ platform::Result<MZCashierFixedCode> MZCashierReplies::fixedCode(const nlohmann:
   if (!text) return missingCodeText();
   MZCashierFixedCode code;
   code.url = std::move(*text);
-  code.id = PLServiceError::integerValue(responseMember(reply, "qr_id")).value_or(0);
+  code.id = PLServiceError::integerValue(PLServiceReply::at(reply, {"response", "qr_id"})).value_or(0);
   return code;
 }
 
 platform::Result<MZCashierNoticeModel> MZCashierReplies::notice(const nlohmann::json& reply) {
-  auto model = platform::fromJson<MZCashierNoticeModel>(responseMember(reply, nullptr));
-  if (!model) return platform::Error(model.error()).addContext("cashier notice");
-  return model;
+  return PLServiceReply::model<MZCashierNoticeModel>(PLServiceReply::at(reply, {"response"}), "cashier notice");
 }
 

@@ -172,7 +172,7 @@ void MZWithdrawalApplyController::getAmountInfo() {
 
 void MZWithdrawalApplyController::getCardList() {
   if (!shouldReloadData && !accountList.empty()) return;
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  MZViewControllerLoader::showBaseLoadingWithSuperView(loadingHost());
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
   MZWithdrawVarloService::getCardListWithBlock({[weak](platform::Result<std::vector<MZWithdrawAccountModel>> accounts) {
@@ -266,7 +266,7 @@ void MZWithdrawalApplyController::showWithdrawalAlert() {
   const auto cents = MZMoney::centsFromYuanText(typed);
   if (!cents || *cents < 100) return plainAlert("提现金额需不小于1元");
   applying.set(true);
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  MZViewControllerLoader::showBaseLoadingWithSuperView(loadingHost());
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
   const std::int64_t wanted = *cents;
@@ -326,7 +326,7 @@ void MZWithdrawalApplyController::confirm(std::int64_t cents) {
 }
 
 void MZWithdrawalApplyController::apply(std::int64_t cents, const MZWithdrawAccountModel& account) {
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
+  MZViewControllerLoader::showBaseLoadingWithSuperView(loadingHost());
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
   MZWithdrawVarloService::withdrawMoney(
@@ -342,17 +342,21 @@ void MZWithdrawalApplyController::apply(std::int64_t cents, const MZWithdrawAcco
                ->show();
            return;
          }
-         if (self) self->afterWithdrawal();
+         MZNotificationManager::showNotificationwith("提现成功");
+         if (self && self->view()->window()) return self->afterWithdrawal();
+         // The form went meanwhile: the balance screen under it shows what is left.
+         if (self) self->applying.set(false);
+         MZViewControllerLoader::dismiss();
+         platform::NotificationCenter::defaultCenter().post(MZAccountBalanceController::kReloadNotification);
        },
        "withdrawal application"});
 }
 
 void MZWithdrawalApplyController::afterWithdrawal() {
-  // The withdrawal went through: say so and empty the field before anything else can fail, so a
-  // failed balance read never invites the same withdrawal again.
+  // The withdrawal went through (and was said so): empty the field before anything else can fail,
+  // so a failed balance read never invites the same withdrawal again.
   amountTF->setText("");
   applying.set(false);
-  MZNotificationManager::showNotificationwith("提现成功");
   view()->endEditing(true);
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
@@ -364,6 +368,11 @@ void MZWithdrawalApplyController::afterWithdrawal() {
                                            self->amount.set(MZMoney::yuanText(*available));
                                          },
                                          "balance after withdrawal"});
+}
+
+std::shared_ptr<platform::View> MZWithdrawalApplyController::loadingHost() {
+  auto nav = navigationController();
+  return nav ? nav->view() : view();
 }
 
 void MZWithdrawalApplyController::backToLastVC() {

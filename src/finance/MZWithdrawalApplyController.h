@@ -74,6 +74,9 @@ class MZWithdrawalApplyController : public platform::ViewController, public plat
   // Sends the application to the account the merchant confirmed, whatever the list says since.
   void apply(std::int64_t cents, const MZWithdrawAccountModel& account);
   void afterWithdrawal();
+  // Where the loading HUD goes: over the form's navigation, bar and all, so that nothing closes
+  // the form while a request of it is on its way.
+  std::shared_ptr<platform::View> loadingHost();
   std::shared_ptr<PLSTableViewModel> model_ = std::make_shared<PLSTableViewModel>();
   std::vector<platform::Observable<std::string>::Disposable> bindings_;
 };

@@ -20,8 +20,9 @@ MZVerifierService& MZVerifierService::klass() {
 platform::Result<MZVerifierService::Submission> MZVerifierService::submission(const MZVerifierUpdateModel& model,
                                                                               bool manual) {
   const auto account = MZKeyChainController::sharedInstance();
-  const std::optional<std::int64_t> adminId = account ? account->admin_id : std::nullopt;
-  if (!model.type || !model.teamId || !adminId) return PLServiceError::argumentError();
+  if (!model.type || !model.teamId || !account || !account->admin_id) return PLServiceError::argumentError();
+  // Read once, here: an optimising compiler lost track of an optional checked this far above its use.
+  const std::int64_t adminId = *account->admin_id;
   Submission out{kPost, json::object()};
   json& p = out.parameters;
   p["type"] = *model.type;
@@ -42,7 +43,7 @@ platform::Result<MZVerifierService::Submission> MZVerifierService::submission(co
     p["mobile"] = model.teamModel->mobile;
     p["qq"] = model.teamModel->qq;
   }
-  p["admin_id"] = *adminId;
+  p["admin_id"] = adminId;
   if (manual) {
     if (lacks(model.personalHoldUrl) || lacks(model.personalFrontUrl) || lacks(model.verifyerName) ||
         lacks(model.verifyerId) || !model.idType) {

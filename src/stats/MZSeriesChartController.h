@@ -70,11 +70,11 @@ class MZSeriesChartController : public MZStatisticBaseController,
     std::vector<const char*> hints;
     std::vector<const char*> tipFormats;  // one "%s" for the mark, one "%d" for the value
     // The points' fill colours; none: blue, red, green.
-    std::vector<platform::Color> fills;
+    std::vector<platform::Color> fills{};
     // The legend's divider lines' border width.
     double legendLineWidth = 0.5;
     // The line along the legend's top; none: the dividers' colour.
-    std::optional<platform::Color> legendTopLine;
+    std::optional<platform::Color> legendTopLine{};
   };
   virtual Look look() const = 0;
   // Builds the rows under the legend into the header below `top`; answers the header's height.

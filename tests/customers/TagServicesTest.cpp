@@ -289,4 +289,32 @@ TEST(LimitText, AmountsAreReadAndWrittenExactly) {
   for (const auto& [text, expected] : integers) EXPECT_EQ(MZLimitText::leadingInt(text), expected) << text;
 }
 
+TEST(LimitText, AWholeYuanAmountIsTakenAsTypedOrNotAtAll) {
+  struct Case {
+    const char* text;
+    bool fits;                          // may stand in the field
+    std::optional<std::int32_t> yuan;   // what saving reads
+  };
+  const std::vector<Case> cases = {
+      {"199", true, 199},
+      {"199.00", true, 199},
+      {"199.", true, 199},
+      {"199.5", true, std::nullopt},  // a fraction stays as typed, and is refused, never 1995
+      {"0.5", true, std::nullopt},
+      {".5", true, std::nullopt},
+      {"", true, std::nullopt},
+      {"0", true, 0},
+      {"999999999", true, 999999999},
+      {"9999999999", false, std::nullopt},  // a tenth digit would not fit the wire's 2147483647
+      {"2147483648", false, std::nullopt},
+      {"12a", false, std::nullopt},
+      {"1.2.3", false, std::nullopt},
+      {"-5", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(MZLimitText::fitsWholeYuan(c.text), c.fits) << c.text;
+    EXPECT_EQ(MZLimitText::wholeYuan(c.text), c.yuan) << c.text;
+  }
+}
+
 }  // namespace

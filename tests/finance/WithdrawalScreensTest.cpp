@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "shop/MZCertificateService.h"
 #include "shop/MZShopService.h"
+#include "ui/MZProgressHUD.h"
 #include "tests/finance/FinanceScreensSupport.h"
 
 namespace {
@@ -159,6 +160,47 @@ TEST_F(BalanceScreenTest, AShopWithoutAnAccountAddsOneFirst) {
   ASSERT_TRUE(form);
   EXPECT_TRUE(form->haveAccount.value());
   EXPECT_EQ(form->cashCardLb->text(), "中国建设银行(5678)");
+}
+
+TEST_F(BalanceScreenTest, NothingClosesTheFormWhileItsApplicationGoesAndALateAnswerStillReachesTheMerchant) {
+  auto balance = open();
+  http->on("POST", gateway(MZCertificateService::kGet)).json(certification(0, 2)).once();
+  http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", {card("901", true)}}})).once();
+  formReads();
+  ASSERT_TRUE(mztest::ui::tap(*balance->withdrawalBtn));
+  settle();
+  auto form = presentedForm();
+  ASSERT_TRUE(form);
+  std::weak_ptr<platform::NavigationController> navi = form->navigationController();
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 10000}})).once();
+  http->on("POST", gateway(Gate::kApply)).json(response({{"is_success", true}})).hold().once();
+  ASSERT_TRUE(mztest::ui::type(*form->amountTF, "100"));
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  settle();
+  ASSERT_TRUE(pressAlertButton("确认提现"));
+  settle();
+
+  // On its way: a finger on the bar (its "取消") meets the HUD, not the button.
+  auto hud = MZProgressHUD::shared();
+  ASSERT_TRUE(hud->isVisible());
+  auto root = navi.lock()->view();
+  auto bar = navi.lock()->navigationBar();
+  const platform::Point onBar = bar->convertPoint({bar->bounds().midX(), bar->bounds().midY()}, root.get());
+  auto touched = root->hitTest(onBar);
+  ASSERT_TRUE(touched);
+  EXPECT_TRUE(touched == hud || touched->isDescendantOf(*hud)) << "the bar takes touches while the application goes";
+
+  // The form goes anyway (closed from elsewhere): the answer still says so, and the balance screen
+  // reads what is left.
+  nav->dismissViewController(false);
+  settle();
+  form.reset();
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 2500}})).once();
+  http->releaseHeld();
+  settle();
+  EXPECT_EQ(toasts(), std::vector<std::string>{"提现成功"});
+  EXPECT_FALSE(hud->isVisible());
+  EXPECT_EQ(balance->balance->text(), "25.00");
 }
 
 TEST_F(BalanceScreenTest, TheBarOpensTheWithdrawalRecords) {

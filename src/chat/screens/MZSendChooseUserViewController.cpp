@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "chat/CoreDataManagerUser.h"
+#include "chat/MZContentToCustomer.h"
 #include "chat/MZChatService.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/screens/MZChatScreens.h"
@@ -186,34 +186,22 @@ void MZSendChooseUserViewController::postMessage(const std::string& text, const 
   if (isSendToPeloraUser && !contentForPeloraUser) contentForPeloraUser = std::string();
   const auto message = messageFor(sendType, text, uid, fansType, isSendToPeloraUser, contentForPeloraUser);
   // A customer new to the store gets a row with the name and picture the list showed.
-  Row customer;
+  std::optional<MZContentToCustomer::Shown> shown;
   for (const auto& row : customers()) {
-    if (row && row->uid == uid) customer = row;
+    if (row && row->uid == uid) shown = MZContentToCustomer::Shown{row->nickname, row->avatar, row->fans_id, row->type};
   }
   std::weak_ptr<platform::ViewController> weak = shared_from_this();
-  MZChatService::sendMessageWithPostMessage(
-      message, {[weak, customer](platform::Result<MZSentMessage> sent) {
-                  setNetworkActivity(false);
-                  // A message that went out belongs in the inbox, and in its stored row, whether or not
-                  // the screen is still there.
-                  if (sent && sent->row) {
-                    MZMessageDataManager::sharedInstance().messageUpdateContent(*sent->row);
-                    auto conversation = CoreDataManagerUser::sentConversation(*sent->row);
-                    if (customer) {
-                      conversation.nickname = customer->nickname;
-                      conversation.avatar = customer->avatar;
-                      conversation.fans_id = customer->fans_id;
-                      conversation.type = customer->type;
-                    }
-                    CoreDataManagerUser::recordSentMessage(conversation, {});
-                  }
-                  auto self = lockScreen(weak);
-                  if (!self) return;
-                  self->isSending = false;
-                  if (!sent) return MZErrorToast::show(sent.error(), std::string(kServerError));
-                  self->dismissViewController(true, [] { MZNotificationManager::showNotificationwith(kSent); });
-                },
-                "send-to-customer message"});
+  MZContentToCustomer::send(
+      message, std::move(shown),
+      {[weak](platform::Result<MZSentMessage> sent) {
+         setNetworkActivity(false);
+         auto self = lockScreen(weak);
+         if (!self) return;
+         self->isSending = false;
+         if (!sent) return MZErrorToast::show(sent.error(), std::string(kServerError));
+         self->dismissViewController(true, [] { MZNotificationManager::showNotificationwith(kSent); });
+       },
+       "send-to-customer message"});
 }
 
 void MZSendChooseUserViewController::handLinkToPeloraUser(const Row& user) {

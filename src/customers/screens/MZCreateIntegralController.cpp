@@ -5,6 +5,7 @@
 #include "account/MZKeyChainController.h"
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZLimitText.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -213,12 +214,11 @@ void MZCreateIntegralController::scrollViewDidEndDragging(platform::ScrollView&,
 
 bool MZCreateIntegralController::textFieldShouldChangeCharacters(platform::TextField& field, platform::TextRange range,
                                                                  const std::string& replacement) {
-  // The amount is sent in whole yuan, so the field refuses anything else rather than let a
-  // fraction be dropped on the way.
-  if (&field == valueTF.get() && condition == Condition::Amount) {
-    const bool digits = std::all_of(replacement.begin(), replacement.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits) return false;
-    return MZTextVerify::shouldChangeCharactersWithTextField(field, {range.location, range.length}, replacement, 0);
+  // The amount is sent in whole yuan: the field keeps a fraction as typed (saving refuses it with
+  // a word, never dropping its point) and takes no more digits than the wire carries.
+  if (&field == valueTF.get() && condition == Condition::Amount &&
+      !MZLimitText::fitsWholeYuan(platform::utf16Replace(field.text(), {range.location, range.length}, replacement))) {
+    return false;
   }
   return MZTextVerify::shouldChangeCharactersWithTextField(field, {range.location, range.length}, replacement, 2);
 }
@@ -254,9 +254,12 @@ std::optional<std::string> MZCreateIntegralController::validationMessage() const
     case Condition::Trades:
       if (MZLimitText::leadingInt(valueTF->text()) <= 0) return std::string("奖励笔数必须大于0");
       return std::nullopt;
-    case Condition::Amount:
-      if (MZLimitText::leadingInt(valueTF->text()) <= 0) return std::string("奖励金额必须大于0");
-      return std::nullopt;
+    case Condition::Amount: {
+      const auto yuan = MZLimitText::wholeYuan(valueTF->text());
+      if (yuan && *yuan > 0) return std::nullopt;
+      if (!yuan && MZLimitText::isPositiveAmount(valueTF->text())) return std::string(kWholeYuanOnly);
+      return std::string("奖励金额必须大于0");
+    }
   }
   return std::nullopt;
 }

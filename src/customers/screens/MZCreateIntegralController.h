@@ -28,6 +28,8 @@ class MZCreateIntegralController : public platform::ViewController,
   static constexpr const char* kIdentifier = "createIntegral";
   static constexpr const char* kNoticeFooter = "仅在8点至22点发送积分变动通知";
   static constexpr const char* kUnsaved = "您的修改还未保存，返回后将会丢失";
+  // A fraction of a yuan is refused as typed: the rule's amount travels in whole yuan.
+  static constexpr const char* kWholeYuanOnly = "奖励金额须为整数元";
 
   enum class Condition { Unset, Follow, Trades, Amount };
   // The condition row's text for each condition.

@@ -8,6 +8,13 @@
 namespace {
 using Self = MZCustomerFilterTagViewController;
 const platform::Color kAccent = platform::Color::rgb255(255, 80, 80);
+
+// A run of the cell's own font and colour.
+platform::TextRun plainRun(std::string text) {
+  platform::TextRun run;
+  run.text = std::move(text);
+  return run;
+}
 }  // namespace
 
 MZCustomerFilterTagTableViewCell::MZCustomerFilterTagTableViewCell(std::string reuseIdentifier)
@@ -18,7 +25,7 @@ MZCustomerFilterTagTableViewCell::MZCustomerFilterTagTableViewCell(std::string r
 }
 
 platform::AttributedText MZCustomerFilterTagTableViewCell::markedName(const std::string& name, const std::string& searchText) {
-  if (searchText.empty()) return {platform::TextRun{name}};
+  if (searchText.empty()) return {plainRun(name)};
   const auto whole = icu::UnicodeString::fromUTF8(name);
   const auto wanted = icu::UnicodeString::fromUTF8(searchText);
   const auto n = wanted.length();
@@ -31,12 +38,12 @@ platform::AttributedText MZCustomerFilterTagTableViewCell::markedName(const std:
     whole.tempSubString(at, n).toUTF8String(match);
     whole.tempSubString(at + n).toUTF8String(after);
     platform::AttributedText runs;
-    if (!before.empty()) runs.push_back(platform::TextRun{before});
+    if (!before.empty()) runs.push_back(plainRun(before));
     runs.push_back(platform::TextRun{match, std::nullopt, kAccent});
-    if (!after.empty()) runs.push_back(platform::TextRun{after});
+    if (!after.empty()) runs.push_back(plainRun(after));
     return runs;
   }
-  return {platform::TextRun{name}};
+  return {plainRun(name)};
 }
 
 void MZCustomerFilterTagTableViewCell::setContentWithTagName(const std::string& name, const std::string& searchText) {

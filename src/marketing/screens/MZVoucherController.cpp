@@ -1,8 +1,7 @@
 #include "marketing/screens/MZVoucherController.h"
 
 #include "account/MZKeyChainController.h"
-#include "chat/MZChatService.h"
-#include "chat/MZMessageDataManager.h"
+#include "chat/MZContentToCustomer.h"
 #include "chat/MZPostMessage.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "marketing/MZVoucherService.h"
@@ -320,15 +319,18 @@ void MZVoucherController::postMessage(const std::string& content, const std::str
   // The voucher group's "news" message, built as the send-to-customer screen builds it for a WeChat fan.
   const MZPostMessage message =
       MZSendChooseUserViewController::messageFor(kSendVoucherGroup, content, toUid, fansType, false, std::nullopt);
+  // The customer as the list was opened for them: a conversation new to the store shows them.
+  std::optional<MZContentToCustomer::Shown> shown;
+  if (user) shown = MZContentToCustomer::Shown{user->nickname, user->avatar, user->fans_id, user->type};
   auto& application = platform::Application::shared();
   application.setNetworkActivityIndicatorVisible(true);
-  MZChatService::sendMessageWithPostMessage(message, {[](platform::Result<MZSentMessage> sent) {
-                                                       platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-                                                       if (!sent) return MZErrorToast::show(sent.error());
-                                                       if (sent->row) MZMessageDataManager::sharedInstance().messageUpdateContent(*sent->row);
-                                                       MZNotificationManager::showNotificationwith("发送成功");
-                                                     },
-                                                     "voucher chat message"});
+  MZContentToCustomer::send(message, std::move(shown),
+                            {[](platform::Result<MZSentMessage> sent) {
+                               platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+                               if (!sent) return MZErrorToast::show(sent.error());
+                               MZNotificationManager::showNotificationwith("发送成功");
+                             },
+                             "voucher chat message"});
 }
 
 void MZVoucherController::sendToPeloraUser(const MZVoucherModel& voucher, const std::string& description,

@@ -121,6 +121,9 @@ TEST_F(IntegralScreens, TheChecksComeInTheirOrder) {
       {"7", "以成交笔数", "", "奖励笔数必须大于0"},
       {"7", "以购买金额", "0", "奖励金额必须大于0"},
       {"7", "以购买金额", "1", nullptr},
+      {"7", "以购买金额", "199.5", "奖励金额须为整数元"},
+      {"7", "以购买金额", "0.5", "奖励金额须为整数元"},
+      {"7", "以购买金额", "199.00", nullptr},
       {"7", "关注我的微信", "", nullptr},
   };
   for (const auto& c : cases) {
@@ -158,11 +161,22 @@ TEST_F(IntegralScreens, AFollowRuleBecomesAnAmountRuleInWholeYuan) {
   EXPECT_EQ(screen->condition, Condition::Follow) << "cancel changes nothing";
   choose(*screen, "以购买金额");
   EXPECT_EQ(rowText(*screen->tableView, platform::IndexPath::forRow(1, 1)), "金额");
-  ASSERT_TRUE(ui::type(*screen->valueTF, "12"));
-  EXPECT_FALSE(ui::type(*screen->valueTF, ".")) << "whole yuan only: no fraction to drop on the way";
+  // A fraction stays as typed and saving refuses it with a word: never ten times the amount.
+  ASSERT_TRUE(ui::type(*screen->valueTF, "12.5"));
+  EXPECT_EQ(screen->valueTF->text(), "12.5");
+  ASSERT_TRUE(ui::tap(*screen->saveBtn));
+  settle();
+  ASSERT_TRUE(ui::visibleAlert());
+  EXPECT_EQ(ui::visibleAlert()->message, MZCreateIntegralController::kWholeYuanOnly);
+  ASSERT_TRUE(ui::pressAlertButton("好的"));
+  EXPECT_TRUE(sentTo(S::kRuleUpdate).empty());
+  // No more digits than the wire carries: the tenth is refused, nothing is cut later.
+  screen->valueTF->setText("");
+  EXPECT_FALSE(ui::type(*screen->valueTF, "1234567890"));
+  EXPECT_EQ(screen->valueTF->text(), "123456789");
   EXPECT_FALSE(ui::type(*screen->valueTF, "a"));
-  ASSERT_TRUE(ui::type(*screen->valueTF, "5"));
-  EXPECT_EQ(screen->valueTF->text(), "125");
+  screen->valueTF->setText("");
+  ASSERT_TRUE(ui::type(*screen->valueTF, "125"));
   http->on("POST", gateway(S::kRuleUpdate)).json(ok());
   http->on("GET", gateway(S::kRules)).once().json(rulesReply({rule(4, "满125元送积分", 10, {{"amount_limit", "125.00"}})}));
   ASSERT_TRUE(ui::tap(*screen->saveBtn));

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "chat/CoreDataManagerUser.h"
+#include "chat/MZChatStoreSupport.h"
+#include "chat/UserMessage.h"
 #include "marketing/screens/MZVoucherCell.h"
 #include "marketing/screens/MZVoucherController.h"
 #include "marketing/screens/MZVoucherDetailController.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/TabBarController.h"
+#include "service/CoreDataManager.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/share/MZShareController.h"
@@ -280,12 +284,38 @@ TEST_F(VoucherList, SharingHandsTheVoucherToTheSheetAndTheSendScreen) {
   MZShareController::shareInstance().dismissWithAnimation(false);
 }
 
+// The stored conversations as the customers tab reads them when it shows again, newest first.
+std::vector<std::shared_ptr<MZUserMessageModel>> storedConversations() {
+  mztest::settle();
+  std::vector<std::shared_ptr<MZUserMessageModel>> out;
+  auto rows = CoreDataManager::sharedInstance()->fetchAllInfoWithEntity(
+      UserMessage::kEntityName, platform::SortDescriptor{"created_time", false}, CoreDataManager::ContextPtr());
+  if (!rows) return out;
+  for (const auto& row : *rows) {
+    if (auto model = UserMessage::convertMZUserMessageModel(*row)) out.push_back(*model);
+  }
+  return out;
+}
+
 TEST_F(VoucherList, AWeChatCustomerGetsAChatMessage) {
   http->on("POST", kUnstarted).json(voucherPage("promocards", 1, 1));
   http->on("POST", "/mobile/api/send/message").json({{"code", 0}, {"msg", ""}, {"data", {{"m_id", 9}}}});
+  // The conversations' store, as start-up declares it; another customer's conversation is the
+  // newest until the voucher goes.
+  MZChatStoreSupport::registerEntities();
+  MZUserMessageModel older;
+  older.uid = "u-0";
+  older.register_type = "weixin";
+  older.content = "你好";
+  older.created_time = 100;
+  CoreDataManagerUser::recordSentMessage(older, {});
   open(2, [](MZVoucherController& l) {
     l.uid = "u-1";
     l.register_type = "weixin";
+    l.user = std::make_shared<MZUserModel>();
+    l.user->uid = "u-1";
+    l.user->nickname = "陈小姐";
+    l.user->fans_id = 501;
   });
   ASSERT_TRUE(mztest::ui::tap(*cell(0)->shareButton));
   mztest::settle();
@@ -297,6 +327,13 @@ TEST_F(VoucherList, AWeChatCustomerGetsAChatMessage) {
   EXPECT_EQ(message["response_type"], "news");
   EXPECT_EQ(message["uid"], "u-1");
   EXPECT_EQ(toasts().back(), "发送成功");
+  // The customers tab, read again from the store, shows this customer first, by name.
+  const auto stored = storedConversations();
+  ASSERT_EQ(stored.size(), 2u);
+  EXPECT_EQ(stored[0]->uid, "u-1");
+  EXPECT_EQ(stored[0]->nickname, "陈小姐");
+  EXPECT_EQ(stored[0]->fans_id, 501);
+  EXPECT_EQ(stored[1]->uid, "u-0");
 }
 
 TEST_F(VoucherList, AWebCustomerIsOfferedTheTextAndTakenToTheCustomersTab) {

@@ -70,7 +70,7 @@ std::shared_ptr<MZProductTabbar> MZProductTabbar::make(bool onSale, std::weak_pt
                         {kShelves, shelvesTitle(onSale), shelvesPicture(onSale)},
                         {kDelete, "删除", "toolbar_delete.png"}};
   for (const auto& spec : specs) {
-    auto button = createButton(spec.title, spec.picture, Rect(unit * spec.tag, 0, unit, kBar),
+    auto button = createButton(spec.title, spec.picture, Rect(unit * static_cast<double>(spec.tag), 0, unit, kBar),
                                platform::Font::named("Helvetica", 9));
     button->setTag(spec.tag);
     stack(*button, unit);
