@@ -60,7 +60,8 @@ class Writer {
 
   // Everything under `view` a person sees, depth first.
   void walk(const std::shared_ptr<View>& view, int depth) {
-    if (!view || !view->isVisibleInTree() || !inSight(*view, sight_)) return;
+    if (!view) return;
+    if (!inSight(*view, sight_)) return noteCovered(view);
     if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return navigationBar(*bar, depth);
     if (auto tabs = std::dynamic_pointer_cast<TabBar>(view)) return tabBar(*tabs, depth);
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) return tableView(table, depth);
@@ -166,7 +167,7 @@ class Writer {
   }
 
   void overlay(const std::shared_ptr<View>& view, int depth) {
-    if (!view->isVisibleInTree()) return;
+    if (!sight_.visible(*view)) return;
     if (holdsElements(view, true)) {
       line("sheet:", depth);
       walk(view, depth + 1);
@@ -180,6 +181,13 @@ class Writer {
   }
 
  private:
+  // What a person sees but cannot touch for what lies over it is not read; its texts are kept so a
+  // command naming it can say why it does not act.
+  void noteCovered(const std::shared_ptr<View>& view) {
+    if (!sight_.coveredBy(*view)) return;
+    for (auto& t : textsShown(view, sight_)) out_.covered.push_back(std::move(t));
+  }
+
   // A navigation bar is read first and a tab bar last, wherever a container put them.
   static std::vector<std::shared_ptr<View>> readingOrder(const std::vector<std::shared_ptr<View>>& views) {
     auto rank = [](const std::shared_ptr<View>& v) {
@@ -262,7 +270,7 @@ class Writer {
     std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
     std::string text;
     for (const auto& s : parts) {
-      if (!s->isVisibleInTree()) continue;
+      if (!sight_.visible(*s)) continue;
       std::string part;
       if (s == bar.titleLabel()) {
         if (!bar.title().empty()) part = "<< " + bar.title() + " >>";
@@ -281,7 +289,7 @@ class Writer {
   void tabBar(const TabBar& bar, int depth) {
     std::string text;
     for (const auto& b : bar.buttons()) {
-      if (!b->isVisibleInTree()) continue;
+      if (!sight_.visible(*b)) continue;
       // A badge lies on the tab's button beside its title.
       auto title = b->currentTitle();
       for (const auto& t : visibleTexts(b)) {
@@ -334,9 +342,9 @@ class Writer {
     std::vector<long> sections(titled.begin(), std::lower_bound(titled.begin(), titledAfter, firstInView));
     for (long s = firstInView; s < lastInView; ++s) sections.push_back(s);
     sections.insert(sections.end(), titledAfter, titled.end());
-    long shownRows = 0;
+    long shownRows = 0, covered = 0;
     for (const long s : sections) {
-      if (auto h = table->headerViewForSection(s); h && h->isVisibleInTree() && inSight(*h, sight_) && !sectionViewIsBlank(h)) {
+      if (auto h = table->headerViewForSection(s); h && inSight(*h, sight_) && !sectionViewIsBlank(h)) {
         sectionView(h, "# ", depth);
       } else if (source) {
         if (auto title = source->titleForHeader(*table, s); title && !trimmed(*title).empty()) line("# " + *title, depth);
@@ -348,17 +356,22 @@ class Writer {
         if (next->row < 0 || next->row >= rows) continue;
         auto cell = table->cellForRow(*next);
         if (!cell) continue;
+        if (!inSight(*cell, sight_)) {
+          noteCovered(cell);
+          ++covered;
+          continue;
+        }
         ++shown;
         row(table, cell, *next, depth);
       }
       shownRows += shown;
-      if (auto f = footerView(*table, s); f && f->isVisibleInTree()) {
+      if (auto f = footerView(*table, s); f && sight_.visible(*f)) {
         sectionView(f, "", depth);
       } else if (source) {
         if (auto footer = source->titleForFooter(*table, s); footer && !footer->empty()) line(*footer, depth);
       }
     }
-    const long hidden = table->numberOfRowsInAllSections() - shownRows;
+    const long hidden = table->numberOfRowsInAllSections() - shownRows - covered;
     if (hidden > 0) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
     if (auto footer = table->tableFooterView()) walk(footer, depth);
     if (auto background = table->backgroundView()) walk(background, depth);
@@ -485,6 +498,10 @@ class Writer {
     for (const auto& cell : collection->visibleCells()) {
       auto ip = collection->indexPathForCell(*cell);
       if (!ip) continue;
+      if (!inSight(*cell, sight_)) {
+        noteCovered(cell);
+        continue;
+      }
       std::vector<RowText> pieces;
       std::vector<std::shared_ptr<View>> controls;
       collectItem(cell, pieces, controls);
@@ -508,7 +525,7 @@ class Writer {
 
   void collectItem(const std::shared_ptr<View>& v, std::vector<RowText>& texts, std::vector<std::shared_ptr<View>>& controls,
                    bool cell = true) {
-    if (!v->isVisibleInTree() || !inSight(*v, sight_)) return;
+    if (!inSight(*v, sight_)) return;
     if ((std::dynamic_pointer_cast<Control>(v) && isPlainControlOrButton(*v)) || (!cell && hasOwnTap(*v) && !holdsElements(v))) {
       controls.push_back(v);
       return;
@@ -552,7 +569,7 @@ class Writer {
   // person turns before pressing its buttons.
   void wheelsIn(const std::shared_ptr<View>& content, int depth) {
     for (const auto& v : findViews<View>(content)) {
-      if (!v->isVisibleInTree()) continue;
+      if (!sight_.visible(*v)) continue;
       if (auto picker = std::dynamic_pointer_cast<PickerView>(v)) pickerView(picker, depth);
       else if (auto wheel = std::dynamic_pointer_cast<DatePicker>(v)) datePicker(wheel, depth);
     }
@@ -573,9 +590,16 @@ class ReachCheck {
   }
 
   void check(const std::shared_ptr<View>& view, std::vector<std::string>& warnings) {
-    if (!view || !view->isVisibleInTree() || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
+    if (!view || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
     if (takesTouch(view) && !reached(*view)) {
       warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" in " + where_);
+    }
+    // Rows its data source holds that the table never laid out (a list in a view no layout pass
+    // reached) are rows no one can see or tap.
+    if (auto table = std::dynamic_pointer_cast<TableView>(view); table && table->numberOfRowsInAllSections() == 0) {
+      if (const long rows = rowsInSource(*table); rows > 0) {
+        warnings.push_back("unreachable: " + className(*view) + " \"" + std::to_string(rows) + " rows, none laid out\" in " + where_);
+      }
     }
     // A button's, a field's and a picker's insides are theirs.
     if (std::dynamic_pointer_cast<Button>(view) || std::dynamic_pointer_cast<TextField>(view) ||
@@ -587,6 +611,14 @@ class ReachCheck {
   }
 
  private:
+  static long rowsInSource(TableView& table) {
+    auto source = table.dataSource();
+    if (!source) return 0;
+    long rows = 0;
+    for (long s = 0, n = source->numberOfSections(table); s < n; ++s) rows += std::max(0L, source->numberOfRows(table, s));
+    return rows;
+  }
+
   bool takesTouch(const std::shared_ptr<View>& view) const {
     if (auto control = std::dynamic_pointer_cast<Control>(view)) {
       if (!control->isEnabled() || std::dynamic_pointer_cast<RefreshControl>(view)) return false;
@@ -601,9 +633,10 @@ class ReachCheck {
       return chartTakesTouches(view) && !inNumberedRow(*view);
     }
     if (!hasOwnTap(*view)) return false;
-    // A tap on a whole panel around numbered things (ending editing) is theirs.
+    // A tap on a whole panel around numbered things (ending editing) is theirs, and so is one
+    // around things a drop-down or a sheet now covers.
     for (const auto& v : findViews<View>(view)) {
-      if (v != view && numbered_.count(v.get())) return false;
+      if (v != view && (numbered_.count(v.get()) || sight_.coveredBy(*v))) return false;
     }
     return !std::dynamic_pointer_cast<TableViewCell>(view) || !rowNumbered(*std::static_pointer_cast<TableViewCell>(view));
   }
@@ -638,14 +671,13 @@ class ReachCheck {
 
 }  // namespace
 
-ScreenText ScreenText::capture() {
+ScreenText ScreenText::capture(Checks checks) {
   ScreenText out;
   auto window = keyWindow();
   if (!window) {
     out.lines.push_back("(no screen)");
     return out;
   }
-  const Rect windowBounds = window->bounds();
   auto front = frontPresentedController();
   auto alertController = std::dynamic_pointer_cast<AlertController>(front);
   // An alert covers the screen that presented it; both are read.
@@ -654,33 +686,42 @@ ScreenText ScreenText::capture() {
     screenController = screenController->presentingViewController();
   }
   std::shared_ptr<View> screenView;
-  if (screenController && screenController != alertController && screenController->isViewLoaded()) {
-    screenView = screenController->view();
-    Writer(out, Sight{screenView.get(), windowBounds}).walk(screenView, 0);
+  if (screenController && screenController != alertController && screenController->isViewLoaded()) screenView = screenController->view();
+  // Alerts, action sheets, toasts and HUDs lie over the screen without hiding it: it is read with
+  // them, as it always was. A sheet over the screen (what's new) and a shade do hide what is under.
+  std::vector<std::shared_ptr<View>> over;
+  std::vector<const View*> aside;
+  for (const auto& overlay : windowOverlays()) {
+    const bool alertLike = std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay);
+    if (alertLike || !actsInTree(overlay)) aside.push_back(overlay.get());
+    if (!alertLike) over.push_back(overlay);
   }
+  const auto sheets = ActionSheet::visibleActionSheets();
+  const auto alerts = AlertView::visibleAlertViews();
+  for (const auto& sheet : sheets) aside.push_back(sheet.get());
+  for (const auto& alert : alerts) aside.push_back(alert.get());
+  if (alertController && alertController->isViewLoaded()) aside.push_back(alertController->view().get());
+  const Sight sight(*window, screenView.get(), aside, checks == Checks::On);
+
+  if (screenView) Writer(out, sight).walk(screenView, 0);
   // Under an alert, the screen named is the one it covers: the shown screen inside its containers.
   auto named = topViewController();
   if (std::dynamic_pointer_cast<AlertController>(named) && screenController) named = shownScreen(screenController);
   if (named && out.title.empty()) out.title = named->title();
   if (named && out.title.empty()) out.title = screenName(*named);
-  // The views over the screen, each seen up to itself.
-  std::vector<std::shared_ptr<View>> over;
-  for (const auto& overlay : windowOverlays()) {
-    if (std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay)) continue;
-    Writer(out, Sight{overlay.get(), windowBounds}).overlay(overlay, 0);
-    over.push_back(overlay);
-  }
-  for (const auto& sheet : ActionSheet::visibleActionSheets()) Writer(out, Sight{sheet.get(), windowBounds}).actionSheet(*sheet, 0);
-  for (const auto& alert : AlertView::visibleAlertViews()) {
-    Writer(out, Sight{alert.get(), windowBounds}).alertView(*alert, 0);
+  for (const auto& overlay : over) Writer(out, sight).overlay(overlay, 0);
+  for (const auto& sheet : sheets) Writer(out, sight).actionSheet(*sheet, 0);
+  for (const auto& alert : alerts) {
+    Writer(out, sight).alertView(*alert, 0);
     over.push_back(alert);
   }
+  if (alertController) Writer(out, sight).alert(*alertController, 0);
+  if (checks == Checks::Off) return out;
   if (alertController) {
-    Writer(out, Sight{nullptr, windowBounds}).alert(*alertController, 0);
-    for (const auto& v : alertContent(*alertController)) ReachCheck(out, Sight{nullptr, windowBounds}, out.title).check(v, out.warnings);
+    for (const auto& v : alertContent(*alertController)) ReachCheck(out, sight, out.title).check(v, out.warnings);
   }
-  if (screenView) ReachCheck(out, Sight{screenView.get(), windowBounds}, out.title).check(screenView, out.warnings);
-  for (const auto& v : over) ReachCheck(out, Sight{v.get(), windowBounds}, out.title).check(v, out.warnings);
+  if (screenView) ReachCheck(out, sight, out.title).check(screenView, out.warnings);
+  for (const auto& v : over) ReachCheck(out, sight, out.title).check(v, out.warnings);
   return out;
 }
 
@@ -721,6 +762,10 @@ const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
     titled = &e;
   }
   return titled;
+}
+
+bool ScreenText::isCovered(const std::string& label) const {
+  return std::find(covered.begin(), covered.end(), label) != covered.end();
 }
 
 bool ScreenText::contains(const std::string& needle) const {
