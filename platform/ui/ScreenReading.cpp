@@ -181,6 +181,7 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
     double clipMinX, clipMaxX;
     bool clips, clippedAway, visible, touches, inScroll, scrolls;
     std::uint32_t tree;
+    std::uint32_t parent, top;
   };
   struct Pass {
     Data& data;
@@ -195,6 +196,8 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
       seen.view = &v;
       seen.visible = down.visible && !v.isHidden() && v.alpha() > 0.01;
       seen.tree = down.tree;
+      seen.parent = down.parent;
+      seen.top = down.parent == kNone ? at : down.top;
       if (std::find(aside.begin(), aside.end(), &v) != aside.end()) seen.tree = at + 1;
       const Rect f = v.frame();
       const Rect r(down.toWindow.x + f.x(), down.toWindow.y + f.y(), f.width(), f.height());
@@ -202,6 +205,8 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
       Down inner = down;
       inner.visible = seen.visible;
       inner.tree = seen.tree;
+      inner.parent = at;
+      inner.top = seen.top;
       if (data.checked) {
         bool out = down.clippedAway;
         if (!everywhere) {
@@ -247,7 +252,7 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
   } pass{*data, w, everywhere, aside};
   // The window keeps its own coordinates.
   Down top{{-window.bounds().x(), -window.bounds().y()}, {}, {}, 0, 0, false, false, !window.isHidden() && window.alpha() > 0.01,
-           window.isUserInteractionEnabled(), false, false, 0};
+           window.isUserInteractionEnabled(), false, false, 0, kNone, 0};
   const View* first = from;
   while (first && first->superview().get() != &window) first = first->superview().get();
   bool reached = first == nullptr;
@@ -274,14 +279,18 @@ const View* Sight::coveredBy(const View& view) const {
   if (!seen || !data_->checked || !seen->visible) return nullptr;
   if (seen->covered < 0) {
     seen->covered = 0;
+    const auto at = static_cast<std::uint32_t>(seen - data_->seen.data());
     const Point middle{seen->judged.midX(), seen->judged.midY()};
     for (auto it = data_->covers.rbegin(); it != data_->covers.rend() && it->index >= seen->end; ++it) {
       const auto& front = data_->seen[it->index];
       if (front.tree != 0 && front.tree != seen->tree) continue;
-      // A shade covers what lies wholly under it; an opaque view a view without subviews whose
-      // middle it hides, and a view holding others only when it hides the whole of it (the rest
-      // of a screen beside a small panel is still seen, and judged view by view).
-      const bool whole = (it->shade || !seen->leaf) && !seen->judged.isEmpty();
+      // A shade covers what lies wholly under it. An opaque view covers a view whose middle it
+      // hides where it lies beside it in the same screen (a later sibling of it or of a view around
+      // it: search results over a list); nested deeper, or laid over the screen from outside, it
+      // covers a view holding others only when it hides the whole of it (the rest of a screen
+      // beside a small panel is still seen, and judged view by view).
+      const bool beside = front.top == seen->top && (front.parent == kNone || front.parent < at);
+      const bool whole = (it->shade || (!seen->leaf && !beside)) && !seen->judged.isEmpty();
       const bool over = whole ? wholly(it->area, seen->judged) : it->area.contains(middle);
       if (!over) continue;
       seen->covered = 1;

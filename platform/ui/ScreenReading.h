@@ -65,12 +65,15 @@ class Sight {
     Rect judged;            // the part judged for covering
     std::uint32_t end;      // one past its subtree
     std::uint32_t tree;     // the tree aside it lies in, 0: none
+    std::uint32_t parent;   // its superview's index; the window's views: kNone
+    std::uint32_t top;      // the index of the window's view it lies in
     bool visible;
     bool out;               // beside the window or clipped away
     bool leaf;              // shows no views of its own
     mutable signed char covered = -1;  // -1: not asked yet
     mutable const View* coverer = nullptr;
   };
+  static constexpr std::uint32_t kNone = 0xffffffffu;
   struct Cover {
     std::uint32_t index;
     Rect area;
