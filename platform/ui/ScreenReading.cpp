@@ -8,20 +8,26 @@
 #include <set>
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 
 namespace platform::screen::reading {
 
@@ -32,13 +38,6 @@ bool drawnOpaque(const View& v) {
   if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) return false;
   const auto c = v.backgroundColor();
   return v.alpha() >= 0.99 && c && c->alpha >= 0.99 && v.bounds().width() > 0 && v.bounds().height() > 0;
-}
-
-bool insideScrollView(const View& v) {
-  for (auto s = v.superview(); s; s = s->superview()) {
-    if (dynamic_cast<const ScrollView*>(s.get())) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -129,53 +128,192 @@ std::vector<std::shared_ptr<View>> alertContent(AlertController& alert) {
   return out;
 }
 
-// Pages side by side (a paging list's other tabs) lie beside the window and are not seen; content
-// below the window is, where a list scrolls it into view. A view is covered when an opaque view
-// in front of it lies over the middle of what of it is in the window (search results over a list).
-bool inSight(const View& view, const Sight& sight) {
-  const Rect& w = sight.window;
-  if (w.width() <= 0) return true;
-  const Rect r = view.convertRect(view.bounds(), nullptr);
-  if (r.width() > 0 && (r.maxX() <= w.minX() || r.minX() >= w.maxX())) return false;
-  if (r.height() > 0 && (r.maxY() <= w.minY() || r.minY() >= w.maxY()) && !insideScrollView(view)) return false;
-  // A view that clips to no area shows nothing (a notice strip folded to no height).
-  if (view.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) return false;
-  // What of it shows: in the window and inside every view around it that clips.
-  Rect shown = r.intersection(w);
-  for (auto clip = view.superview(); clip; clip = clip->superview()) {
-    if (!clip->clipsToBounds()) continue;
-    const Rect c = clip->convertRect(clip->bounds(), nullptr);
-    if (c.width() <= 0 || c.height() <= 0) return false;
-    if (r.width() > 0 && (r.maxX() <= c.minX() || r.minX() >= c.maxX())) return false;
-    shown = shown.intersection(c);
-  }
-  // Covered where its shown part has its middle (a row half under a tool bar is judged by its
-  // half in view); a view with no shown area (content a list scrolls into view) by its own middle.
-  const Rect judged = shown.width() > 0 && shown.height() > 0 ? shown : r;
-  const Point middle{judged.midX(), judged.midY()};
-  const View* v = &view;
-  while (v && v != sight.root) {
-    auto parent = v->superview();
-    if (!parent) break;
-    const auto& subs = parent->subviews();
-    auto it = std::find_if(subs.begin(), subs.end(), [v](const auto& s) { return s.get() == v; });
-    if (it != subs.end()) {
-      for (++it; it != subs.end(); ++it) {
-        const auto& front = *it;
-        if (!front->isVisibleInTree() || !drawnOpaque(*front)) continue;
-        if (front->convertRect(front->bounds(), nullptr).contains(middle)) return false;
-      }
-    }
-    v = parent.get();
+namespace {
+
+// A view that takes the touches meant for what lies wholly under it while letting it show: a
+// translucent view (a dimmed sheet over the screen, a menu's panel) or a clear one that acts on a
+// touch and shows nothing (the cover that closes a menu).
+bool isShade(const View& v) {
+  if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) return false;
+  if (const auto c = v.backgroundColor(); c && c->alpha * v.alpha() >= 0.05) return true;
+  auto* button = dynamic_cast<const Button*>(&v);
+  const bool acts = hasOwnTap(v) || isPlainControl(v) || (button && button->actionCount(kAllEvents) > 0);
+  if (!acts || !v.displayedText().empty()) return false;
+  if (button && (!trimmed(button->currentTitle()).empty() || button->currentImage() || button->currentBackgroundImage())) return false;
+  for (const auto& s : v.subviews()) {
+    if (s->isHidden() || s->alpha() <= 0.01) continue;
+    // A button's own title label and picture, empty, show nothing.
+    if (auto* label = dynamic_cast<const Label*>(s.get()); button && label && label->displayedText().empty()) continue;
+    if (auto* picture = dynamic_cast<const ImageView*>(s.get()); button && picture && !picture->image()) continue;
+    return false;
   }
   return true;
+}
+
+// A busy indicator over the screen (a HUD, dimmed or not) stops touches only for a moment: what is
+// under it is read as before.
+bool holdsSpinner(const View& v) {
+  if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&v); spinner && spinner->isAnimating()) return true;
+  for (const auto& s : v.subviews()) {
+    if (holdsSpinner(*s)) return true;
+  }
+  return false;
+}
+
+bool wholly(const Rect& area, const Rect& r) {
+  constexpr double slack = 0.5;
+  return area.minX() <= r.minX() + slack && area.maxX() >= r.maxX() - slack && area.minY() <= r.minY() + slack &&
+         area.maxY() >= r.maxY() - slack;
+}
+
+}  // namespace
+
+Sight::Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked) {
+  auto data = std::make_shared<Data>();
+  data->checked = checked;
+  const Rect w = window.bounds();
+  const bool everywhere = w.width() <= 0;
+  // What the views around a view hand down to it.
+  struct Down {
+    Point toWindow;  // added to a point of the superview's coordinates, puts it in the window's
+    Rect clip;       // the views around that clip, intersected
+    Rect drawn;      // the same with the scroll views around, which draw only inside themselves
+    double clipMinX, clipMaxX;
+    bool clips, clippedAway, visible, touches, inScroll, scrolls;
+    std::uint32_t tree;
+    std::uint32_t parent, top;
+  };
+  struct Pass {
+    Data& data;
+    const Rect& w;
+    bool everywhere;
+    const std::vector<const View*>& aside;
+
+    void visit(const View& v, const Down& down) {
+      const auto at = static_cast<std::uint32_t>(data.seen.size());
+      data.index.emplace(&v, at);
+      Seen seen{};
+      seen.view = &v;
+      seen.visible = down.visible && !v.isHidden() && v.alpha() > 0.01;
+      seen.tree = down.tree;
+      seen.parent = down.parent;
+      seen.top = down.parent == kNone ? at : down.top;
+      if (std::find(aside.begin(), aside.end(), &v) != aside.end()) seen.tree = at + 1;
+      const Rect f = v.frame();
+      const Rect r(down.toWindow.x + f.x(), down.toWindow.y + f.y(), f.width(), f.height());
+      seen.frame = r;
+      Down inner = down;
+      inner.visible = seen.visible;
+      inner.tree = seen.tree;
+      inner.parent = at;
+      inner.top = seen.top;
+      if (data.checked) {
+        bool out = down.clippedAway;
+        if (!everywhere) {
+          if (r.width() > 0 && (r.maxX() <= w.minX() || r.minX() >= w.maxX())) out = true;
+          // Content below the window is read where a list scrolls it into view.
+          if (r.height() > 0 && (r.maxY() <= w.minY() || r.minY() >= w.maxY()) && !down.inScroll) out = true;
+          // A view that clips to no area shows nothing (a notice strip folded to no height).
+          if (v.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) out = true;
+          if (down.clips && r.width() > 0 && (r.maxX() <= down.clipMinX || r.minX() >= down.clipMaxX)) out = true;
+        } else {
+          out = false;
+        }
+        seen.out = out;
+        seen.clipped = down.scrolls ? r.intersection(down.drawn) : r;
+        seen.leaf = std::none_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
+        // Covered where its shown part has its middle (a row half under a tool bar is judged by its
+        // half in view); a view with no shown area (content a list scrolls into view) by its own.
+        const Rect shown = (down.clips ? r.intersection(down.clip) : r).intersection(w);
+        seen.judged = shown.width() > 0 && shown.height() > 0 ? shown : r;
+        inner.touches = down.touches && v.isUserInteractionEnabled();
+        inner.inScroll = down.inScroll || dynamic_cast<const ScrollView*>(&v) != nullptr;
+        if (v.clipsToBounds() || dynamic_cast<const ScrollView*>(&v)) {
+          inner.drawn = down.scrolls ? down.drawn.intersection(r) : r;
+          inner.scrolls = true;
+        }
+        if (v.clipsToBounds()) {
+          inner.clip = down.clips ? down.clip.intersection(r) : r;
+          inner.clipMinX = down.clips ? std::max(down.clipMinX, r.minX()) : r.minX();
+          inner.clipMaxX = down.clips ? std::min(down.clipMaxX, r.maxX()) : r.maxX();
+          inner.clippedAway = down.clippedAway || r.width() <= 0 || r.height() <= 0;
+          inner.clips = true;
+        }
+        if (seen.visible && !seen.clipped.isEmpty()) {
+          if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, false});
+          else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, true});
+        }
+      }
+      inner.toWindow = {r.x() - v.bounds().x(), r.y() - v.bounds().y()};
+      data.seen.push_back(seen);
+      for (const auto& s : v.subviews()) visit(*s, inner);
+      data.seen[at].end = static_cast<std::uint32_t>(data.seen.size());
+    }
+  } pass{*data, w, everywhere, aside};
+  // The window keeps its own coordinates.
+  Down top{{-window.bounds().x(), -window.bounds().y()}, {}, {}, 0, 0, false, false, !window.isHidden() && window.alpha() > 0.01,
+           window.isUserInteractionEnabled(), false, false, 0, kNone, 0};
+  const View* first = from;
+  while (first && first->superview().get() != &window) first = first->superview().get();
+  bool reached = first == nullptr;
+  for (const auto& s : window.subviews()) {
+    reached = reached || s.get() == first;
+    if (reached) pass.visit(*s, top);
+  }
+  data_ = std::move(data);
+}
+
+const Sight::Seen* Sight::find(const View& view) const {
+  if (!data_) return nullptr;
+  auto it = data_->index.find(&view);
+  return it == data_->index.end() ? nullptr : &data_->seen[it->second];
+}
+
+bool Sight::visible(const View& view) const {
+  const auto* seen = find(view);
+  return seen ? seen->visible : view.isVisibleInTree();
+}
+
+const View* Sight::coveredBy(const View& view) const {
+  const auto* seen = find(view);
+  if (!seen || !data_->checked || !seen->visible) return nullptr;
+  if (seen->covered < 0) {
+    seen->covered = 0;
+    const auto at = static_cast<std::uint32_t>(seen - data_->seen.data());
+    const Point middle{seen->judged.midX(), seen->judged.midY()};
+    for (auto it = data_->covers.rbegin(); it != data_->covers.rend() && it->index >= seen->end; ++it) {
+      const auto& front = data_->seen[it->index];
+      if (front.tree != 0 && front.tree != seen->tree) continue;
+      // A shade covers what lies wholly under it. An opaque view covers a view whose middle it
+      // hides where it lies beside it in the same screen (a later sibling of it or of a view around
+      // it: search results over a list); nested deeper, or laid over the screen from outside, it
+      // covers a view holding others only when it hides the whole of it (the rest of a screen
+      // beside a small panel is still seen, and judged view by view).
+      const bool beside = front.top == seen->top && (front.parent == kNone || front.parent < at);
+      const bool whole = (it->shade || (!seen->leaf && !beside)) && !seen->judged.isEmpty();
+      const bool over = whole ? wholly(it->area, seen->judged) : it->area.contains(middle);
+      if (!over) continue;
+      seen->covered = 1;
+      seen->coverer = front.view;
+      break;
+    }
+  }
+  return seen->coverer;
+}
+
+bool Sight::shows(const View& view) const {
+  const auto* seen = find(view);
+  if (!seen) return view.isVisibleInTree();
+  if (!seen->visible) return false;
+  if (!data_->checked) return true;
+  return !seen->out && !coveredBy(view);
 }
 
 // Texts of the views in sight, depth first.
 std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight) {
   std::vector<std::string> out;
   std::function<void(const std::shared_ptr<View>&)> read = [&](const std::shared_ptr<View>& v) {
-    if (!v->isVisibleInTree() || !inSight(*v, sight)) return;
+    if (!sight.shows(*v)) return;
     if (auto t = v->displayedText(); !t.empty()) out.push_back(std::move(t));
     // A button's title is its text; its title label says it again.
     std::shared_ptr<View> title;
@@ -183,6 +321,17 @@ std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const S
     for (const auto& s : v->subviews()) {
       if (s != title) read(s);
     }
+  };
+  read(root);
+  return out;
+}
+
+std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sight& sight) {
+  std::vector<std::string> out;
+  std::function<void(const std::shared_ptr<View>&)> read = [&](const std::shared_ptr<View>& v) {
+    if (!sight.visible(*v)) return;
+    if (auto t = trimmed(v->displayedText()); !t.empty()) out.push_back(std::move(t));
+    for (const auto& s : v->subviews()) read(s);
   };
   read(root);
   return out;
@@ -205,6 +354,18 @@ bool isPlainControl(const View& view) {
   return control->actionCount(kAllEvents) > 0;
 }
 
+bool actsInTree(const std::shared_ptr<View>& root) {
+  for (const auto& v : findViews<View>(root)) {
+    if (!v->isUserInteractionEnabled()) continue;
+    if (hasOwnTap(*v) || isPlainControl(*v) || std::dynamic_pointer_cast<TextField>(v) || std::dynamic_pointer_cast<TableView>(v) ||
+        std::dynamic_pointer_cast<CollectionView>(v)) {
+      return true;
+    }
+    if (auto b = std::dynamic_pointer_cast<Button>(v); b && b->actionCount(kAllEvents) > 0) return true;
+  }
+  return false;
+}
+
 // The name of a view that shows no words: what it says it is, else the picture it shows.
 std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role) {
   if (!trimmed(accessibility::label(*view)).empty()) return "(" + std::string(role) + " " + trimmed(accessibility::label(*view)) + ")";
@@ -221,13 +382,15 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
     if (!std::dynamic_pointer_cast<Control>(view) && v->isVisibleInTree()) return "(picture)";
   }
   if (std::dynamic_pointer_cast<ImageView>(view)) return "(picture)";
-  // A clear control laid over words (a state bar's "更多状态") goes by the words under it.
+  // A clear control laid over words (a state bar's "更多状态") goes by the words under it; one laid
+  // over things that act (the cover that closes a menu over the screen) is a shade.
   if (auto parent = view->superview(); parent && std::dynamic_pointer_cast<Control>(view)) {
     std::vector<std::string> under;
     for (const auto& s : parent->subviews()) {
       if (s == view) break;
       const Rect f = s->frame();
       if (!s->isVisibleInTree() || !view->frame().contains({f.midX(), f.midY()})) continue;
+      if (actsInTree(s)) return "(shade)";
       for (auto& t : visibleTexts(s)) under.push_back(std::move(t));
     }
     if (auto words = joinTexts(under, " "); !words.empty()) return words;

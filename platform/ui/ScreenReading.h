@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -31,10 +33,60 @@ constexpr const char* kDimmed = " (dimmed)";
 // What a still picture is not: one playing its frames.
 constexpr const char* kAnimating = "(animating)";
 
-// What a person can see: what lies in the window and no opaque view in front of it covers.
-struct Sight {
-  const View* root = nullptr;  // views in front are looked for up to this one
-  Rect window;                 // empty: everything is in sight
+// What a person can see and touch of the window, worked out in one pass down its tree: where each
+// view lies, what of it shows inside the window and the views around it that clip, and what lies
+// over it. A view is covered when, later in the tree and outside its own subtree, an opaque view
+// lies over its middle, or a shade takes the touches meant for the whole of it: a translucent view
+// that takes touches (a dimmed sheet) or a clear one that acts on a touch and shows nothing (a
+// cover that closes a menu). What is covered is not read and does not act.
+class Sight {
+ public:
+  // Everything shown is in sight and nothing is covered (a tree read on its own).
+  Sight() = default;
+  // The window's views from its subview holding `from` on (what lies behind the screen read is
+  // never looked at; null: all of them). A view inside one of the trees `aside` (an alert, a
+  // toast) covers only views of the same tree. `checked` false: only hidden and transparent views
+  // are left out, as the print did before it judged sight and reach.
+  Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked = true);
+
+  // Not hidden, not transparent, and the same for every view around it.
+  bool visible(const View& view) const;
+  // Visible, in the window and the clips around it, and not covered.
+  bool shows(const View& view) const;
+  // What lies over a view that would otherwise show; null when nothing does.
+  const View* coveredBy(const View& view) const;
+  bool checked() const { return data_ && data_->checked; }
+
+ private:
+  struct Seen {
+    const View* view;
+    Rect frame;             // in the window
+    Rect clipped;           // what of it is drawn: inside the views around that clip or scroll
+    Rect judged;            // the part judged for covering
+    std::uint32_t end;      // one past its subtree
+    std::uint32_t tree;     // the tree aside it lies in, 0: none
+    std::uint32_t parent;   // its superview's index; the window's views: kNone
+    std::uint32_t top;      // the index of the window's view it lies in
+    bool visible;
+    bool out;               // beside the window or clipped away
+    bool leaf;              // shows no views of its own
+    mutable signed char covered = -1;  // -1: not asked yet
+    mutable const View* coverer = nullptr;
+  };
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  struct Cover {
+    std::uint32_t index;
+    Rect area;
+    bool shade;  // covers only what lies wholly under it
+  };
+  struct Data {
+    std::unordered_map<const View*, std::uint32_t> index;
+    std::vector<Seen> seen;
+    std::vector<Cover> covers;  // in tree order
+    bool checked = true;
+  };
+  const Seen* find(const View& view) const;
+  std::shared_ptr<const Data> data_;
 };
 
 // An object's class as its source names it, without the namespaces.
@@ -69,16 +121,19 @@ std::shared_ptr<ViewController> shownScreen(std::shared_ptr<ViewController> c);
 // The views a screen laid in an alert beside the box the alert draws itself.
 std::vector<std::shared_ptr<View>> alertContent(AlertController& alert);
 // Pages side by side (a paging list's other tabs) lie beside the window and are not seen; content
-// below the window is, where a list scrolls it into view. A view is covered when an opaque view
-// in front of it lies over the middle of what of it is in the window (search results over a list).
-bool inSight(const View& view, const Sight& sight);
+// below the window is, where a list scrolls it into view. A covered view is not in sight.
+inline bool inSight(const View& view, const Sight& sight) { return sight.shows(view); }
 // Texts of the views in sight, depth first.
 std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight);
+// Texts of the views shown, covered or not, depth first (what a covered view would have read).
+std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sight& sight);
 // A view out of reach of touches (user interaction off) is no element whatever gestures it holds.
 bool hasOwnTap(const View& view);
 // A plain control that acts on a touch (a grid item of a picture and a caption). Buttons, fields,
 // switches and segments are read by kind; the pull-to-refresh control answers `refresh`.
 bool isPlainControl(const View& view);
+// Whether anything in the tree would act on a touch (a control, a tap, a field, a list).
+bool actsInTree(const std::shared_ptr<View>& root);
 // The name of a view that shows no words: what it says it is, else the picture it shows.
 std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role);
 // The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the

@@ -201,7 +201,8 @@ class Writer {
 
   // Everything under `view` a person sees, depth first.
   void walk(const std::shared_ptr<View>& view, int depth) {
-    if (!view || !view->isVisibleInTree() || !inSight(*view, sight_)) return;
+    if (!view) return;
+    if (!inSight(*view, sight_)) return noteCovered(view);
     if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return navigationBar(*bar, depth);
     if (auto tabs = std::dynamic_pointer_cast<TabBar>(view)) return tabBar(*tabs, depth);
     if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && !std::dynamic_pointer_cast<TextView>(view)) {
@@ -318,7 +319,7 @@ class Writer {
   }
 
   void overlay(const std::shared_ptr<View>& view, int depth) {
-    if (!view->isVisibleInTree()) return;
+    if (!sight_.visible(*view)) return;
     if (holdsElements(view, true)) {
       line("sheet:", depth);
       walk(view, depth + 1);
@@ -332,6 +333,13 @@ class Writer {
   }
 
  private:
+  // What a person sees but cannot touch for what lies over it is not read; its texts are kept so a
+  // command naming it can say why it does not act.
+  void noteCovered(const std::shared_ptr<View>& view) {
+    if (!sight_.coveredBy(*view)) return;
+    for (auto& t : textsShown(view, sight_)) out_.covered.push_back(std::move(t));
+  }
+
   // A navigation bar is read first and a tab bar last, wherever a container put them.
   static std::vector<std::shared_ptr<View>> readingOrder(const std::vector<std::shared_ptr<View>>& views) {
     auto rank = [](const std::shared_ptr<View>& v) {
@@ -419,7 +427,7 @@ class Writer {
     std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a->frame().x() < b->frame().x(); });
     std::string text;
     for (const auto& s : parts) {
-      if (!s->isVisibleInTree()) continue;
+      if (!sight_.visible(*s)) continue;
       std::string part;
       if (s == bar.titleLabel()) {
         if (!bar.title().empty()) part = "<< " + bar.title() + " >>";
@@ -438,7 +446,7 @@ class Writer {
   void tabBar(const TabBar& bar, int depth) {
     std::string text;
     for (const auto& b : bar.buttons()) {
-      if (!b->isVisibleInTree()) continue;
+      if (!sight_.visible(*b)) continue;
       // A badge lies on the tab's button beside its title.
       auto title = b->currentTitle();
       for (const auto& t : visibleTexts(b)) {
@@ -491,9 +499,9 @@ class Writer {
     std::vector<long> sections(titled.begin(), std::lower_bound(titled.begin(), titledAfter, firstInView));
     for (long s = firstInView; s < lastInView; ++s) sections.push_back(s);
     sections.insert(sections.end(), titledAfter, titled.end());
-    long shownRows = 0;
+    long shownRows = 0, covered = 0;
     for (const long s : sections) {
-      if (auto h = table->headerViewForSection(s); h && h->isVisibleInTree() && inSight(*h, sight_) && !sectionViewIsBlank(h)) {
+      if (auto h = table->headerViewForSection(s); h && inSight(*h, sight_) && !sectionViewIsBlank(h)) {
         sectionView(h, "# ", depth);
       } else if (source) {
         if (auto title = source->titleForHeader(*table, s); title && !trimmed(*title).empty()) line("# " + *title, depth);
@@ -505,17 +513,22 @@ class Writer {
         if (next->row < 0 || next->row >= rows) continue;
         auto cell = table->cellForRow(*next);
         if (!cell) continue;
+        if (!inSight(*cell, sight_)) {
+          noteCovered(cell);
+          ++covered;
+          continue;
+        }
         ++shown;
         row(table, cell, *next, depth);
       }
       shownRows += shown;
-      if (auto f = footerView(*table, s); f && f->isVisibleInTree()) {
+      if (auto f = footerView(*table, s); f && sight_.visible(*f)) {
         sectionView(f, "", depth);
       } else if (source) {
         if (auto footer = source->titleForFooter(*table, s); footer && !footer->empty()) line(*footer, depth);
       }
     }
-    const long hidden = table->numberOfRowsInAllSections() - shownRows;
+    const long hidden = table->numberOfRowsInAllSections() - shownRows - covered;
     if (hidden > 0) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
     // An empty list that takes a stroke of its own (to the next state) is stroked as a whole.
     if (shownRows == 0 && !ownGesture(*table).empty()) line(element(Kind::Tappable, "(list)", table), depth);
@@ -656,6 +669,10 @@ class Writer {
     for (const auto& cell : collection->visibleCells()) {
       auto ip = collection->indexPathForCell(*cell);
       if (!ip) continue;
+      if (!inSight(*cell, sight_)) {
+        noteCovered(cell);
+        continue;
+      }
       std::vector<RowText> pieces;
       std::vector<std::shared_ptr<View>> controls;
       collectItem(cell, pieces, controls);
@@ -681,7 +698,7 @@ class Writer {
 
   void collectItem(const std::shared_ptr<View>& v, std::vector<RowText>& texts, std::vector<std::shared_ptr<View>>& controls,
                    bool cell = true) {
-    if (!v->isVisibleInTree() || !inSight(*v, sight_)) return;
+    if (!inSight(*v, sight_)) return;
     if ((std::dynamic_pointer_cast<Control>(v) && isPlainControlOrButton(*v)) || (!cell && hasOwnTap(*v) && !holdsElements(v))) {
       controls.push_back(v);
       return;
@@ -725,7 +742,7 @@ class Writer {
   // person turns before pressing its buttons.
   void wheelsIn(const std::shared_ptr<View>& content, int depth) {
     for (const auto& v : findViews<View>(content)) {
-      if (!v->isVisibleInTree()) continue;
+      if (!sight_.visible(*v)) continue;
       if (auto picker = std::dynamic_pointer_cast<PickerView>(v)) pickerView(picker, depth);
       else if (auto wheel = std::dynamic_pointer_cast<DatePicker>(v)) datePicker(wheel, depth);
     }
@@ -749,12 +766,19 @@ class ReachCheck {
   }
 
   void check(const std::shared_ptr<View>& view, std::vector<std::string>& warnings) {
-    if (!view || !view->isVisibleInTree() || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
+    if (!view || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
     const bool untouched = takesTouch(view) && !reached(*view);
     if (untouched) {
       warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" in " + where_);
     }
     if (auto table = std::dynamic_pointer_cast<TableView>(view)) rows(table, warnings);
+    // Rows its data source holds that the table never laid out (a list in a view no layout pass
+    // reached) are rows no one can see or tap.
+    if (auto table = std::dynamic_pointer_cast<TableView>(view); table && table->numberOfRowsInAllSections() == 0) {
+      if (const long rows = rowsInSource(*table); rows > 0) {
+        warnings.push_back("unreachable: " + className(*view) + " \"" + std::to_string(rows) + " rows, none laid out\" in " + where_);
+      }
+    }
     // A press or stroke is made on an element, inside one or around one (`longpress`, `hold`, `swipe`).
     if (const auto gesture = ownGesture(*view); !untouched && !gesture.empty() && !reachedAround(view) && !inNumberedRow(*view)) {
       warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" (" + gesture +
@@ -776,6 +800,14 @@ class ReachCheck {
   }
 
  private:
+  static long rowsInSource(TableView& table) {
+    auto source = table.dataSource();
+    if (!source) return 0;
+    long rows = 0;
+    for (long s = 0, n = source->numberOfSections(table); s < n; ++s) rows += std::max(0L, source->numberOfRows(table, s));
+    return rows;
+  }
+
   bool takesTouch(const std::shared_ptr<View>& view) const {
     if (auto control = std::dynamic_pointer_cast<Control>(view)) {
       if (!control->isEnabled() || std::dynamic_pointer_cast<RefreshControl>(view)) return false;
@@ -790,9 +822,10 @@ class ReachCheck {
       return chartTakesTouches(view) && !inNumberedRow(*view);
     }
     if (!hasOwnTap(*view)) return false;
-    // A tap on a whole panel around numbered things (ending editing) is theirs.
+    // A tap on a whole panel around numbered things (ending editing) is theirs, and so is one
+    // around things a drop-down or a sheet now covers.
     for (const auto& v : findViews<View>(view)) {
-      if (v != view && numbered_.count(v.get())) return false;
+      if (v != view && (numbered_.count(v.get()) || sight_.coveredBy(*v))) return false;
     }
     return !std::dynamic_pointer_cast<TableViewCell>(view) || !rowNumbered(*std::static_pointer_cast<TableViewCell>(view));
   }
@@ -855,18 +888,23 @@ class ReachCheck {
 
 namespace {
 
-// What a capture reads: the front screen's view, the alert in front of it, and the views laid
-// over the window.
+// What the window shows now: the screen read (under an alert, the one it covers), the alert, and
+// the views over the screen.
 struct Shown {
-  Rect window;
   std::shared_ptr<ViewController> screen;
   std::shared_ptr<AlertController> alert;
   std::shared_ptr<View> screenView;
+  // Overlays other than alerts and action sheets (read by kind), then alert views.
+  std::vector<std::shared_ptr<View>> over;
+  std::vector<std::shared_ptr<ActionSheet>> sheets;
+  std::vector<std::shared_ptr<AlertView>> alerts;
+  // Alerts, action sheets, toasts and HUDs lie over the screen without hiding it: it is read with
+  // them, as it always was. A sheet over the screen (what's new) and a shade do hide what is under.
+  std::vector<const View*> aside;
 };
 
-Shown shownNow(const Window& window) {
+Shown shownNow() {
   Shown shown;
-  shown.window = window.bounds();
   auto front = frontPresentedController();
   shown.alert = std::dynamic_pointer_cast<AlertController>(front);
   // An alert covers the screen that presented it; both are read.
@@ -875,67 +913,61 @@ Shown shownNow(const Window& window) {
     shown.screen = shown.screen->presentingViewController();
   }
   if (shown.screen && shown.screen != shown.alert && shown.screen->isViewLoaded()) shown.screenView = shown.screen->view();
+  for (const auto& overlay : windowOverlays()) {
+    const bool alertLike = std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay);
+    if (alertLike || !actsInTree(overlay)) shown.aside.push_back(overlay.get());
+    if (!alertLike) shown.over.push_back(overlay);
+  }
+  shown.sheets = ActionSheet::visibleActionSheets();
+  shown.alerts = AlertView::visibleAlertViews();
+  for (const auto& sheet : shown.sheets) shown.aside.push_back(sheet.get());
+  for (const auto& alert : shown.alerts) shown.aside.push_back(alert.get());
+  if (shown.alert && shown.alert->isViewLoaded()) shown.aside.push_back(shown.alert->view().get());
   return shown;
 }
 
-// Every view over the screen a person reads: overlays other than alerts and sheets (read by
-// kind), and alert views.
-std::vector<std::shared_ptr<View>> viewsOver() {
-  std::vector<std::shared_ptr<View>> over;
-  for (const auto& overlay : windowOverlays()) {
-    if (std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay)) continue;
-    over.push_back(overlay);
-  }
-  for (const auto& alert : AlertView::visibleAlertViews()) over.push_back(alert);
-  return over;
-}
-
-std::vector<std::string> reachWarnings(const ScreenText& screen, const Shown& shown) {
+std::vector<std::string> reachWarnings(const ScreenText& screen, const Shown& shown, const Sight& sight) {
   std::vector<std::string> warnings;
   if (shown.alert) {
-    for (const auto& v : alertContent(*shown.alert)) ReachCheck(screen, Sight{nullptr, shown.window}, screen.title).check(v, warnings);
+    for (const auto& v : alertContent(*shown.alert)) ReachCheck(screen, sight, screen.title).check(v, warnings);
   }
-  if (shown.screenView) ReachCheck(screen, Sight{shown.screenView.get(), shown.window}, screen.title).check(shown.screenView, warnings);
-  for (const auto& v : viewsOver()) ReachCheck(screen, Sight{v.get(), shown.window}, screen.title).check(v, warnings);
-  for (const auto& sheet : ActionSheet::visibleActionSheets()) {
-    ReachCheck(screen, Sight{sheet.get(), shown.window}, screen.title).check(sheet, warnings);
-  }
+  if (shown.screenView) ReachCheck(screen, sight, screen.title).check(shown.screenView, warnings);
+  for (const auto& v : shown.over) ReachCheck(screen, sight, screen.title).check(v, warnings);
+  for (const auto& alert : shown.alerts) ReachCheck(screen, sight, screen.title).check(alert, warnings);
+  for (const auto& sheet : shown.sheets) ReachCheck(screen, sight, screen.title).check(sheet, warnings);
   return warnings;
 }
 
 }  // namespace
 
-ScreenText ScreenText::capture() {
+ScreenText ScreenText::capture(Checks checks) {
   ScreenText out;
   auto window = keyWindow();
   if (!window) {
     out.lines.push_back("(no screen)");
     return out;
   }
-  const auto shown = shownNow(*window);
-  const Rect windowBounds = shown.window;
-  if (shown.screenView) Writer(out, Sight{shown.screenView.get(), windowBounds}).walk(shown.screenView, 0);
+  const auto shown = shownNow();
+  const Sight sight(*window, shown.screenView.get(), shown.aside, checks == Checks::On);
+  if (shown.screenView) Writer(out, sight).walk(shown.screenView, 0);
   // Under an alert, the screen named is the one it covers: the shown screen inside its containers.
   auto named = topViewController();
   if (std::dynamic_pointer_cast<AlertController>(named) && shown.screen) named = shownScreen(shown.screen);
   if (named && out.title.empty()) out.title = named->title();
   if (named && out.title.empty()) out.title = screenName(*named);
-  // The views over the screen, each seen up to itself.
-  for (const auto& overlay : windowOverlays()) {
-    if (std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay)) continue;
-    Writer(out, Sight{overlay.get(), windowBounds}).overlay(overlay, 0);
-  }
-  for (const auto& sheet : ActionSheet::visibleActionSheets()) Writer(out, Sight{sheet.get(), windowBounds}).actionSheet(*sheet, 0);
-  for (const auto& alert : AlertView::visibleAlertViews()) Writer(out, Sight{alert.get(), windowBounds}).alertView(*alert, 0);
-  if (shown.alert) Writer(out, Sight{nullptr, windowBounds}).alert(*shown.alert, 0);
-  out.warnings = reachWarnings(out, shown);
+  for (const auto& overlay : shown.over) Writer(out, sight).overlay(overlay, 0);
+  for (const auto& sheet : shown.sheets) Writer(out, sight).actionSheet(*sheet, 0);
+  for (const auto& alert : shown.alerts) Writer(out, sight).alertView(*alert, 0);
+  if (shown.alert) Writer(out, sight).alert(*shown.alert, 0);
+  if (checks == Checks::On) out.warnings = reachWarnings(out, shown, sight);
   return out;
 }
 
 std::vector<std::string> ScreenText::unreached() const {
   auto window = keyWindow();
   if (!window) return {};
-  return reachWarnings(*this, shownNow(*window));
+  const auto shown = shownNow();
+  return reachWarnings(*this, shown, Sight(*window, shown.screenView.get(), shown.aside));
 }
 
 void ScreenText::setTickPictures(std::vector<std::string> names) {
@@ -1024,6 +1056,10 @@ std::optional<std::string> ScreenText::ambiguity(const std::string& name) const 
   std::vector<std::string> named;
   for (const auto* r : rows) named.push_back(std::to_string(r->number) + " " + r->label);
   return "\"" + name + "\" is ambiguous: rows " + quotedList(named) + " all start so; name one by its number";
+}
+
+bool ScreenText::isCovered(const std::string& label) const {
+  return std::find(covered.begin(), covered.end(), label) != covered.end();
 }
 
 bool ScreenText::contains(const std::string& needle) const {

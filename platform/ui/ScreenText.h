@@ -20,13 +20,19 @@ struct ScreenText {
   // Views in sight that take a touch but were given no number ("unreachable: <class> \"<text>\"
   // in <screen>"): each is a control a person could touch and a command could not.
   std::vector<std::string> warnings;
+  // Texts of the views a person sees but cannot touch for what lies over them (a chart under an
+  // open drop-down, the screen under a dimmed sheet): they are not read and do not act.
+  std::vector<std::string> covered;
   // The front screen's first visible table (or other scrolling list), for refresh and load more.
   std::weak_ptr<ScrollView> list;
   // Every list in sight a person scrolls (tables, grids, strips and pages whose content lies
   // beyond their edges), in reading order.
   std::vector<std::weak_ptr<ScrollView>> lists;
 
-  static ScreenText capture();
+  // Checks off: the screen read without judging what is in sight and what covers what, and
+  // without the reach check (the reference the print is measured against).
+  enum class Checks { On, Off };
+  static ScreenText capture(Checks checks = Checks::On);
   // The bundle pictures that tick a row or item when shown in it (a chosen delivery company's
   // tick): such a row reads "- [n ✓ texts]", as one with a check mark does.
   static void setTickPictures(std::vector<std::string> names);
@@ -46,6 +52,8 @@ struct ScreenText {
   // lists nest.
   std::shared_ptr<ScrollView> listHolding(const std::string& target) const;
   bool contains(const std::string& needle) const;
+  // Whether the label names something covered (see `covered`).
+  bool isCovered(const std::string& label) const;
   // One line naming the screen and what can be acted on, for error messages.
   std::string summary() const;
 };

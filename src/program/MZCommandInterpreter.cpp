@@ -225,6 +225,8 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::strin
 Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::string& target) const {
   if (const auto* e = screen_.find(target)) return e;
   if (auto ambiguous = screen_.ambiguity(target)) return failure(*ambiguous);
+  // Seen but under something that takes the touch (an open drop-down, a dimmed sheet).
+  if (screen_.isCovered(target)) return failure("\"" + target + "\" is covered by what lies over it and does not act; " + screen_.summary());
   return failure("nothing on screen is \"" + target + "\"; " + screen_.summary());
 }
 
@@ -314,6 +316,15 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              const auto text = rest(words, 1);
              if (self.screen_.contains(text)) return Outcome::Continue;
              return self.failure("\"" + text + "\" is not on screen; " + self.screen_.summary());
+           }},
+          {"refused <command>", {"refused"},
+           [](Self& self, const Words& words, const std::string& line) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "refused <command>"));
+             // The command must fail; its reason is printed and the script goes on.
+             auto outcome = self.dispatch(Words(words.begin() + 1, words.end()), afterFirstWord(line));
+             if (outcome) return self.failure("\"" + afterFirstWord(line) + "\" was not refused");
+             self.out_ << "refused: " << outcome.error().message << "\n" << std::flush;
+             return Outcome::Continue;
            }},
           {"png <file>", {"png"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {

@@ -128,6 +128,24 @@ TEST_F(CommandInterpreterTest, AControlNoCommandCanReachIsNamedAfterTheScreen) {
       << out.str();
 }
 
+// A control under a shade is seen but does not act: a command naming it says so, and `refused`
+// lets a script show it, failing when the command goes through after all.
+TEST_F(CommandInterpreterTest, ACoveredControlIsRefusedWithTheReason) {
+  auto top = platform::screen::topViewController();
+  ASSERT_TRUE(top);
+  auto shade = std::make_shared<platform::View>(top->view()->bounds());
+  shade->setBackgroundColor(platform::Color::black().withAlpha(0.4));
+  top->view()->addSubview(shade);
+  EXPECT_NE(failureOf("tap 登录").find("\"登录\" is covered by what lies over it and does not act"), std::string::npos)
+      << failureOf("tap 登录");
+  run({"refused tap 登录"});
+  EXPECT_NE(out.str().find("refused: \"登录\" is covered by what lies over it and does not act"), std::string::npos) << out.str();
+  EXPECT_NE(failureOf("refused").find("usage: refused <command>"), std::string::npos);
+
+  shade->removeFromSuperview();
+  EXPECT_NE(failureOf("refused expect 登录").find("\"expect 登录\" was not refused"), std::string::npos);
+}
+
 TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
   struct Case {
     const char* line;

@@ -1249,6 +1249,142 @@ TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
             "\"王先生\" is ambiguous: rows \"2 2 | 王先生 | ￥120.00\", \"3 3 | 王先生 | ￥80.00\" all start so; name one by its number");
 }
 
+// What lies over a control decides whether it acts: an opaque panel, even inside a clear container,
+// a shade (a dimmed view that takes touches, or a clear cover that closes a menu) and a sheet laid in
+// the window over the screen each take the touch, so the control is not read, is no gap for the
+// check, and a command naming it is told it is covered. What takes no touch or shows nothing
+// covers nothing.
+TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
+  int signIns = 0;
+  auto signIn = std::make_shared<Button>(ButtonType::Custom, Rect(110, 70, 100, 30));
+  signIn->setTitle(std::string("签到"));
+  signIn->addAction(kTouchUpInside, [&signIns](Control&) { ++signIns; });
+  shops->view()->addSubview(signIn);
+  auto window = mztest::ui::keyWindow();
+  const Rect whole = shops->view()->bounds();
+
+  struct Case {
+    const char* name;
+    bool covers;
+    // Lays the covering view(s) and returns what to take away afterwards.
+    std::function<std::shared_ptr<View>()> lay;
+    const char* alsoRead;  // a line the covering adds to the print, if any
+  };
+  const std::vector<Case> cases = {
+      {"an opaque panel inside a clear container", true,
+       [&] {
+         auto container = std::make_shared<View>(whole);
+         auto panel = std::make_shared<View>(Rect(0, 60, 320, 100));
+         panel->setBackgroundColor(Color::white(1));
+         container->addSubview(panel);
+         shops->view()->addSubview(container);
+         return container;
+       },
+       nullptr},
+      {"a dimmed view that takes touches", true,
+       [&] {
+         auto shade = std::make_shared<View>(whole);
+         shade->setBackgroundColor(Color::black().withAlpha(0.3));
+         shops->view()->addSubview(shade);
+         return shade;
+       },
+       nullptr},
+      {"a clear cover that closes a menu", true,
+       [&] {
+         auto cover = std::make_shared<Button>(ButtonType::Custom, whole);
+         cover->addAction(kTouchUpInside, [](Control&) {});
+         shops->view()->addSubview(cover);
+         return std::static_pointer_cast<View>(cover);
+       },
+       "(shade)"},
+      {"a dimmed sheet laid in the window", true,
+       [&] {
+         auto sheet = std::make_shared<View>(window->bounds());
+         sheet->setBackgroundColor(Color::black().withAlpha(0.6));
+         auto close = std::make_shared<Button>(ButtonType::Custom, Rect(140, 400, 40, 40));
+         close->setTitle(std::string("知道了"));
+         close->addAction(kTouchUpInside, [](Control&) {});
+         sheet->addSubview(close);
+         window->addSubview(sheet);
+         return sheet;
+       },
+       "知道了"},
+      {"a dimmed view that takes no touches", false,
+       [&] {
+         auto tint = std::make_shared<View>(whole);
+         tint->setBackgroundColor(Color::black().withAlpha(0.3));
+         tint->setUserInteractionEnabled(false);
+         shops->view()->addSubview(tint);
+         return tint;
+       },
+       nullptr},
+      {"a clear container", false,
+       [&] {
+         auto container = std::make_shared<View>(whole);
+         shops->view()->addSubview(container);
+         return container;
+       },
+       nullptr},
+      {"a toast in the window", false,
+       [&] {
+         auto toast = std::make_shared<View>(Rect(60, 60, 200, 60));
+         toast->setBackgroundColor(Color::black().withAlpha(0.7));
+         auto message = std::make_shared<Label>(Rect(0, 0, 200, 60));
+         message->setText("保存成功");
+         toast->addSubview(message);
+         window->addSubview(toast);
+         return toast;
+       },
+       "toast: 保存成功"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ScreenText::capture().find("签到"));
+    auto laid = c.lay();
+    const auto shown = ScreenText::capture();
+    if (c.alsoRead) {
+      EXPECT_TRUE(shown.contains(c.alsoRead)) << shown.text();
+    }
+    EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+    if (c.covers) {
+      EXPECT_FALSE(shown.find("签到")) << shown.text();
+      EXPECT_FALSE(shown.contains("签到")) << shown.text();
+      EXPECT_TRUE(shown.isCovered("签到")) << shown.text();
+    } else {
+      const auto* e = shown.find("签到");
+      ASSERT_TRUE(e) << shown.text();
+      EXPECT_FALSE(shown.isCovered("签到"));
+      EXPECT_TRUE(screen::tap(*e));
+    }
+    laid->removeFromSuperview();
+  }
+  EXPECT_EQ(signIns, 3);
+}
+
+// The check sees a list whose data source holds rows the table never laid out: nothing of it can
+// be seen or tapped. Once laid out, its rows are numbered and the check is quiet.
+TEST_F(ScreenTextTest, AListWithRowsInItsSourceButNoneLaidOutIsReported) {
+  auto late = std::make_shared<ShopRows>();
+  late->sections = {};
+  auto table = std::make_shared<TableView>(Rect(0, 300, 320, 150));
+  table->registerCell("Cell", CellStyle::Value1);
+  table->setDataSource(late);
+  shops->view()->addSubview(table);
+  table->reloadData();
+  EXPECT_TRUE(ScreenText::capture().warnings.empty());
+
+  late->sections = {{"分店1", "分店2"}};
+  table->layoutIfNeeded();
+  auto shown = ScreenText::capture();
+  ASSERT_EQ(shown.warnings.size(), 1u) << shown.text();
+  EXPECT_EQ(shown.warnings.front(), "unreachable: TableView \"2 rows, none laid out\" in 店铺");
+
+  table->reloadData();
+  shown = ScreenText::capture();
+  EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+  EXPECT_TRUE(shown.find("分店2")) << shown.text();
+}
+
 TEST(ScreenTextNoWindow, NothingShownReadsAsNoScreen) {
   EXPECT_EQ(ScreenText::capture().text(), "(no screen)\n");
   EXPECT_TRUE(ScreenText::capture().elements.empty());
