@@ -138,19 +138,19 @@ TEST_F(GoodsManagement, OpensWithTheCachedPageThenTheServersAndPagesWhileAPageHe
   EXPECT_EQ(http->requests().back().parameters().count("tag_id"), 0u);  // asked before the groups were read
   EXPECT_EQ(http->requests().back().parameters().at("page_size"), "20");
   EXPECT_EQ(cachedOnSale().size(), 19u);
-  EXPECT_TRUE(list()->canLoadMore());
+  EXPECT_TRUE(goodstest::footerOpen(*list()->tableView()));
 
   triggerInfiniteScrollingForPosition(*list()->tableView(), TrelInfiniteScrollingPositionBottom);
   mztest::settle();
   EXPECT_EQ(http->requests().back().parameters().at("page_no"), "2");
   EXPECT_EQ(list()->items().size(), 37u);
-  EXPECT_FALSE(list()->canLoadMore());  // 18 ends the list
+  EXPECT_FALSE(goodstest::footerOpen(*list()->tableView()));  // 18 ends the list
   EXPECT_EQ(cachedOnSale().size(), 19u);  // only the first page is kept
 
   list()->refresh();
   mztest::settle();
   EXPECT_EQ(list()->items().size(), 18u);
-  EXPECT_FALSE(list()->canLoadMore());
+  EXPECT_FALSE(goodstest::footerOpen(*list()->tableView()));
   EXPECT_EQ(http->requests().size(), 3u);  // the other lists wait until they are shown
 }
 
@@ -439,7 +439,7 @@ TEST_F(GoodsManagement, ALateReplyOfAnEarlierSearchIsDropped) {
   EXPECT_EQ(results->items().front().num_iid, 200);
   EXPECT_EQ(results->items().size(), 20u);
 
-  ASSERT_TRUE(results->canLoadMore());
+  ASSERT_TRUE(goodstest::footerOpen(*results->tableView()));
   results->tryLoadMoreData();  // page 2 of "cup", held
   screen->searchBar()->setText("pot");
   screen->searchBarSearchButtonClicked(*screen->searchBar());
@@ -447,7 +447,7 @@ TEST_F(GoodsManagement, ALateReplyOfAnEarlierSearchIsDropped) {
   http->releaseHeld();
   mztest::settle();
   EXPECT_EQ(ids(results->items()), (std::vector<std::int32_t>{400, 401}));
-  EXPECT_FALSE(results->canLoadMore());
+  EXPECT_FALSE(goodstest::footerOpen(*results->tableView()));
 
   screen->searchBar()->setText("   ");
   const auto sent = http->requests().size();
