@@ -30,8 +30,9 @@ void MZProductDataManager::itemChanged(ItemChange change) {
   if (change.item) {
     const auto& item = *change.item;
     const auto home = bannerOf(item);
+    const bool removed = change.kind == ItemChange::Kind::Removed;
     for (const auto banner : {kOnSale, kSoldOut, kWriteOff}) {
-      if (banner == home) {
+      if (banner == home && !removed) {
         // A new item is the newest, so it belongs in the first page; an edited one only where it was.
         CoreDataManagerShop::putShopItem(item, banner, change.kind == ItemChange::Kind::Created);
       } else {

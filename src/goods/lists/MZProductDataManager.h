@@ -52,16 +52,16 @@ class MZProductDataManager {
   // else sold out.
   static Banner bannerOf(const MZProductModel& item);
 
-  // A goods item saved elsewhere (the edit form, the preview page's groups): edited or created, as
-  // the lists show it. Without an item (a reply that made no list row) the lists read their first
-  // page again when they are next shown.
+  // A goods item changed elsewhere (the edit form, the preview page's actions): edited (its groups
+  // or listing too), created or removed, as the lists show it. Without an item (a reply that made
+  // no list row) the shown list reads its first page again.
   struct ItemChange {
-    enum class Kind { Edited, Created };
+    enum class Kind { Edited, Created, Removed };
     Kind kind = Kind::Edited;
     std::optional<MZProductModel> item;
   };
   // Puts the item into the cached page of its list (an edited one only where it is cached already)
-  // and takes it out of the others, then tells `goodsItemChanged`.
+  // and takes it out of the others (a removed item out of all), then tells `goodsItemChanged`.
   void itemChanged(ItemChange change);
   platform::Signal<ItemChange> goodsItemChanged;
 

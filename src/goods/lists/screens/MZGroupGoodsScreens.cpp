@@ -14,7 +14,6 @@
 #include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/MZWebViewController.h"
 
 namespace {
@@ -203,11 +202,6 @@ void MZEditGoodsInTheGroupViewController::viewDidLoad() {
     });
   }
   loadFirstPage();
-}
-
-bool MZEditGoodsInTheGroupViewController::canLoadMore() const {
-  auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom);
-  return control && control->enabled();
 }
 
 void MZEditGoodsInTheGroupViewController::loadFirstPage() { list_->refresh(); }

@@ -77,7 +77,6 @@ class MZEditGoodsInTheGroupViewController : public platform::ViewController,
 
   void loadFirstPage();
   void loadMore();
-  bool canLoadMore() const;
   bool isEditingGoods() const { return editing_; }
   // The edit item's tap: enters or leaves the edit mode.
   void toggleEditMode();

@@ -147,11 +147,16 @@ void MZProductListViewController::initView() {
 }
 
 void MZProductListViewController::goodsItemChanged(const MZProductDataManager::ItemChange& change) {
-  if (!change.item) {
-    reloadOnAppear_ = true;
+  using Kind = MZProductDataManager::ItemChange::Kind;
+  if (!change.item || change.kind == Kind::Removed) {
+    // A removed item leaves every list; the shown one reads its first page again to fill the gap.
+    // A reply that made no row names nothing to place: the shown list reads it from the server.
+    if (change.item)
+      for (const auto& list : lists_) list->cellRemoveObjectInlist(*change.item);
+    shownList()->reloadDataFromRemote();
     return;
   }
-  const bool created = change.kind == MZProductDataManager::ItemChange::Kind::Created;
+  const bool created = change.kind == Kind::Created;
   for (const auto& list : lists_) list->takeSavedItem(*change.item, created);
   if (searchController_) searchController_->showSavedItem(*change.item);
 }
@@ -211,17 +216,6 @@ void MZProductListViewController::initSearchBar() {
 
 void MZProductListViewController::viewWillAppear(bool) {
   automaticLoadTags();
-  if (changedProduct_) {
-    shownList()->cellRemoveObjectInlist(*changedProduct_);
-    changedProduct_.reset();
-    return;
-  }
-  if (std::exchange(reloadOnAppear_, false)) {
-    scrollToProductPage();
-    const double width = platform::Screen::main().bounds().width();
-    productScrollView_->setContentOffset(platform::Point{static_cast<double>(productTypeIndex) * width, 0}, false);
-    shownList()->reloadDataFromRemote();
-  }
 }
 
 void MZProductListViewController::viewWillDisappear(bool) { dismissMoreMenu(); }
@@ -616,16 +610,6 @@ void MZProductListViewController::viewProductDetail(const MZProductModel& produc
   auto page = MZProductWebController::webViewWithUrl(MZGoodsPreviewAddress(product.detail_url));
   if (!page || !navigation) return;
   page->setProductModel(product);
-  std::weak_ptr<MZProductListViewController> weak = std::static_pointer_cast<MZProductListViewController>(shared_from_this());
-  page->setProductOperationBlock([weak](const std::optional<MZProductModel>& changed) {
-    auto self = weak.lock();
-    if (!self) return;
-    if (changed) {
-      self->changedProduct_ = changed;
-      return;
-    }
-    self->reloadOnAppear_ = true;
-  });
   navigation->pushViewController(page, true);
 }
 

@@ -53,7 +53,6 @@ class MZProductListViewController : public platform::ViewController,
   const std::optional<MZTagModel>& selectedTag() const { return selectedTag_; }
   const std::optional<MZTagModel>& defaultTag() const { return defaultTag_; }
   bool isEditing() const { return isEditing_; }
-  const std::optional<MZProductModel>& changedProduct() const { return changedProduct_; }
   const std::shared_ptr<MZProductToolView>& toolView() const { return toolView_; }
   const std::shared_ptr<MZProductTabbar>& customTabbar() const { return customTabbar_; }
   const std::shared_ptr<MZSearchProductController>& searchController() const { return searchController_; }
@@ -140,13 +139,12 @@ class MZProductListViewController : public platform::ViewController,
   void batchOperation(bool remove);
   std::optional<MZProductModel> sharedItem() const;
   void shareSingleProduct(const MZProductModel& product, const std::optional<std::vector<std::string>>& imgUrls);
-  // A goods item saved elsewhere: every list and the search results follow it.
+  // A goods item changed elsewhere: every list and the search results follow it.
   void goodsItemChanged(const MZProductDataManager::ItemChange& change);
 
   std::vector<std::shared_ptr<MZProductTableController>> lists_;
   std::optional<MZTagModel> selectedTag_;
   std::optional<MZTagModel> defaultTag_;
-  std::optional<MZProductModel> changedProduct_;
   bool isEditing_ = false;
   std::string keyWord_;
   double topSpace_ = 0;
@@ -167,6 +165,4 @@ class MZProductListViewController : public platform::ViewController,
   std::vector<std::string> menuItems_{"分组管理", "批量管理"};
   platform::ObserverToken groupsObserver_;
   platform::Subscriptions subscriptions_;
-  // The preview page reported a deletion: the shown list reads its first page when it is shown.
-  bool reloadOnAppear_ = false;
 };

@@ -125,11 +125,6 @@ void MZProductTableController::setLoadMoreEnabled(bool enabled) {
     control->setEnabled(enabled);
 }
 
-bool MZProductTableController::canLoadMore() const {
-  auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom);
-  return control && control->enabled();
-}
-
 std::pair<std::string, std::string> MZProductTableController::emptyText() const {
   if (productTypeIndex == 0) return {"", "点击下方“添加商品”哦~"};
   return {"没有任何", "商品哦～"};

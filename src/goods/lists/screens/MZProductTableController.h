@@ -35,7 +35,6 @@ class MZProductTableController : public MZProductBaseController {
   // Pull to refresh.
   void refresh();
   void tryLoadMoreData();
-  bool canLoadMore() const;
   void editTable();
   void cancelEditTable();
   // An item that left this list elsewhere.

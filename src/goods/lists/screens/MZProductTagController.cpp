@@ -17,7 +17,6 @@
 #include "service/MZErrorToast.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -545,9 +544,4 @@ void MZProductTagController::resetTableHeight() {
   if (frame.height() == height) return;
   frame.size.height = height;
   tagsTableView->setFrame(frame);
-}
-
-bool MZProductTagController::canLoadMore() const {
-  auto control = infiniteScrollingViewForPosition(*tagsTableView, TrelInfiniteScrollingPositionBottom);
-  return control && control->enabled();
 }

@@ -87,7 +87,6 @@ class MZProductTagController : public platform::ViewController,
   double getTableViewHeight() const;
   std::shared_ptr<platform::TableView> tagsTableView;
   std::shared_ptr<platform::View> bgView;
-  bool canLoadMore() const;
 
   void tryLoadFirstPageTags();
   void tryLoadMoreTags();

@@ -1,7 +1,5 @@
 #include "goods/lists/screens/MZProductWebController.h"
 
-#include <algorithm>
-
 #include "account/MZKeyChainController.h"
 #include "account/MZPermissionList.h"
 #include "goods/MZProductService.h"
@@ -93,7 +91,6 @@ void MZProductWebController::viewDidLoad() {
           if (auto held = weak.lock()) held->cancelButtonPress();
         }));
   }
-  wasListing_ = productModel_ && productModel_->is_listing;
   subscriptions_.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
       [weak](const MZProductDataManager::ItemChange& change) {
         if (auto held = weak.lock()) held->itemChanged(change);
@@ -156,19 +153,10 @@ void MZProductWebController::itemChanged(const MZProductDataManager::ItemChange&
   refreshShelfButton();
 }
 
-bool MZProductWebController::isLeaving() const {
-  // A popped page has left its navigation stack before it disappears; one covered by a pushed
-  // screen is still on it.
-  auto navigation = navigationController();
-  if (!navigation) return true;
-  const auto stack = navigation->viewControllers();
-  return std::find_if(stack.begin(), stack.end(), [this](const auto& screen) { return screen.get() == this; }) == stack.end();
-}
-
-void MZProductWebController::viewWillDisappear(bool animated) {
-  MZWebViewController::viewWillDisappear(animated);
-  if (!productModel_ || !isLeaving()) return;
-  if (productModel_->is_listing != wasListing_ && productOperationBlock_) productOperationBlock_(productModel_);
+void MZProductWebController::tell(MZProductDataManager::ItemChange::Kind kind) {
+  telling_ = true;
+  MZProductDataManager::sharedInstance().itemChanged({kind, productModel_});
+  telling_ = false;
 }
 
 bool MZProductWebController::checkSupplierProduct() const {
@@ -195,6 +183,8 @@ void MZProductWebController::shelfAction() {
                                     return;
                                   }
                                   self->productModel_->is_listing = listing;
+                                  // The lists move the item to the list it now belongs in.
+                                  self->tell(MZProductDataManager::ItemChange::Kind::Edited);
                                   MZServiceEnvironment::showToast(listing ? "商品已上架" : "商品已下架");
                                   self->refreshShelfButton();
                                   self->reload();
@@ -219,9 +209,7 @@ void MZProductWebController::groupProductAction() {
     if (!self || !self->productModel_) return;
     self->productModel_->item_tags = chosen;
     // The lists show the item's new groups (and a list filtered by a group it left drops it).
-    self->telling_ = true;
-    MZProductDataManager::sharedInstance().itemChanged({MZProductDataManager::ItemChange::Kind::Edited, self->productModel_});
-    self->telling_ = false;
+    self->tell(MZProductDataManager::ItemChange::Kind::Edited);
   };
   presentViewController(made.value(), true);
 }
@@ -240,8 +228,7 @@ void MZProductWebController::deleteProductAction() {
                                                 return;
                                               }
                                               MZServiceEnvironment::showToast("删除成功");
-                                              if (self->productOperationBlock_) self->productOperationBlock_(std::nullopt);
-                                              // Deleted: no leave callback about its listing.
+                                              if (self->productModel_) self->tell(MZProductDataManager::ItemChange::Kind::Removed);
                                               self->productModel_.reset();
                                               if (auto navigation = self->navigationController())
                                                 navigation->popViewController(true);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,9 +15,8 @@
 #include "web/share/PLShareSDKInterface.h"
 
 // The goods item's public page with a toolbar to act on it: edit, list or delist, set its groups,
-// delete; and "推广" to share it. Tells its opener, through the operation block, that the item's
-// listing changed (with the item) or that it was deleted (with nothing). An edit saved for its item
-// reaches it, and the lists, as the goods item changed event.
+// delete; and "推广" to share it. Its list or delist, groups and delete reach the lists as the goods
+// item changed event, and so does an edit saved for its item, which the page follows too.
 class MZProductWebController : public MZWebViewController,
                                public MZGoodsPage,
                                public PLShareSDKShareViewDelegate {
@@ -26,7 +24,6 @@ class MZProductWebController : public MZWebViewController,
   static constexpr const char* kStoryboard = MZGoodsPage::kStoryboard;
   static constexpr const char* kIdentifier = MZGoodsPage::kIdentifier;
   static constexpr double kToolBarHeight = 49;
-  using OperationBlock = std::function<void(const std::optional<MZProductModel>& changed)>;
 
   static void registerScreens();
   // Null for a missing or empty address.
@@ -36,7 +33,6 @@ class MZProductWebController : public MZWebViewController,
   const std::optional<MZProductModel>& productModel() const { return productModel_; }
   // An edit of the item was saved: the page loads itself again when it is shown.
   bool needRefresh() const { return needRefresh_; }
-  void setProductOperationBlock(OperationBlock block) { productOperationBlock_ = std::move(block); }
   const std::string& toShareShortUrl() const { return toShareShortUrl_; }
 
   const std::shared_ptr<platform::View>& toolBarV() const { return toolBarV_; }
@@ -59,7 +55,6 @@ class MZProductWebController : public MZWebViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-  void viewWillDisappear(bool animated) override;
   void webViewDidFinishLoad(platform::WebView& webView) override;
 
  private:
@@ -69,7 +64,8 @@ class MZProductWebController : public MZWebViewController,
   void refreshShelfButton();
   void setShareItem(bool shown);
   void shareSingle(const std::optional<std::vector<std::string>>& imgUrls);
-  bool isLeaving() const;
+  // Tells the lists a change of its own item, which the page does not follow as one made elsewhere.
+  void tell(MZProductDataManager::ItemChange::Kind kind);
   void itemChanged(const MZProductDataManager::ItemChange& change);
 
   std::optional<MZProductModel> productModel_;
@@ -77,9 +73,7 @@ class MZProductWebController : public MZWebViewController,
   // The page tells a change of its own; it does not follow it as a change made elsewhere.
   bool telling_ = false;
   platform::Subscriptions subscriptions_;
-  bool wasListing_ = false;
   std::string toShareShortUrl_;
-  OperationBlock productOperationBlock_;
   std::shared_ptr<platform::View> toolBarV_;
   std::shared_ptr<platform::Label> shelfLb_;
   std::shared_ptr<platform::ImageView> shelfImageView_;

@@ -4,7 +4,6 @@
 #include "service/MZService.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 std::shared_ptr<MZSearchProductController> MZSearchProductController::make(std::weak_ptr<ProductDetailProtocol> parent) {
   auto list = std::make_shared<MZSearchProductController>();
@@ -41,11 +40,6 @@ MZProductBaseController::Loader::Source MZSearchProductController::makeSource() 
 void MZSearchProductController::viewDidLoad() {
   MZProductBaseController::viewDidLoad();
   isSearchMode = true;
-}
-
-bool MZSearchProductController::canLoadMore() const {
-  auto control = infiniteScrollingViewForPosition(*tableView_, TrelInfiniteScrollingPositionBottom);
-  return control && control->enabled();
 }
 
 void MZSearchProductController::loadSearchProductsWithKeyword(const std::string& keyWord) {

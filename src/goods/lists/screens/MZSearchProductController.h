@@ -17,7 +17,6 @@ class MZSearchProductController : public MZProductBaseController {
   const std::string& keyWord() const { return keyWord_; }
   void loadSearchProductsWithKeyword(const std::string& keyWord);
   void tryLoadMoreData();
-  bool canLoadMore() const;
   bool showsEmptyText() const { return emptyShown_; }
 
   void viewDidLoad() override;

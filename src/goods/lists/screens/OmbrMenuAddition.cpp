@@ -8,6 +8,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
 namespace {
@@ -71,9 +72,19 @@ void OmbrMenuViewAddition::mkContentView() {
 }
 
 OmbrMenuViewAddition::Placement OmbrMenuViewAddition::placement(platform::Size content, Rect anchor, double hostHeight) {
+  return placement(content, anchor, hostHeight, 0, hostHeight);
+}
+
+OmbrMenuViewAddition::Placement OmbrMenuViewAddition::placement(platform::Size content, Rect anchor, double hostHeight,
+                                                                double shownTop, double shownBottom) {
+  // A row that shows too little of itself to hold the menu keeps it within the whole row.
+  if (shownBottom - shownTop < content.height + 2 * kEdgeGap) {
+    shownTop = 0;
+    shownBottom = hostHeight;
+  }
   const double centreY = anchor.origin.y + anchor.size.height / 2;
-  double top = std::max(centreY - content.height / 2, kEdgeGap);
-  if (top + content.height + kEdgeGap > hostHeight) top = hostHeight - content.height - kEdgeGap;
+  double top = std::max(centreY - content.height / 2, shownTop + kEdgeGap);
+  if (top + content.height + kEdgeGap > shownBottom) top = shownBottom - content.height - kEdgeGap;
   return {Rect(anchor.origin.x - (content.width + kArrowSize), top, content.width + kArrowSize, content.height),
           centreY - top};
 }
@@ -81,7 +92,17 @@ OmbrMenuViewAddition::Placement OmbrMenuViewAddition::placement(platform::Size c
 void OmbrMenuViewAddition::setupFrameInView(const platform::View& view, Rect rect) {
   arrowDirection_ = kArrowRight;
   const platform::Size content = contentView_ ? contentView_->frame().size : platform::Size{};
-  const auto placed = placement(content, rect, view.bounds().height());
+  // The part of the host that every scrolling list around it shows: a row half under a bar below
+  // its list would otherwise put the menu's titles under the bar.
+  double shownTop = 0;
+  double shownBottom = view.bounds().height();
+  for (auto around = view.superview(); around; around = around->superview()) {
+    if (!std::dynamic_pointer_cast<platform::ScrollView>(around)) continue;
+    const Rect shown = around->convertRect(around->bounds(), &view);
+    shownTop = std::max(shownTop, shown.minY());
+    shownBottom = std::min(shownBottom, shown.maxY());
+  }
+  const auto placed = placement(content, rect, view.bounds().height(), shownTop, shownBottom);
   arrowPosition_ = placed.arrowPosition;
   if (contentView_) contentView_->setFrame(Rect(Point{}, content));
   setFrame(placed.frame);

@@ -45,6 +45,10 @@ class OmbrMenuViewAddition : public platform::View {
     double arrowPosition = 0;
   };
   static Placement placement(platform::Size contentSize, platform::Rect anchor, double hostHeight);
+  // The same within the part of the host from `shownTop` to `shownBottom` (host coordinates) that
+  // the lists around it show, when the menu fits there; else within the whole host.
+  static Placement placement(platform::Size contentSize, platform::Rect anchor, double hostHeight, double shownTop,
+                             double shownBottom);
 
   platform::Point arrowPoint() const;
   int arrowDirection() const { return arrowDirection_; }

@@ -138,19 +138,19 @@ TEST_F(GoodsManagement, OpensWithTheCachedPageThenTheServersAndPagesWhileAPageHe
   EXPECT_EQ(http->requests().back().parameters().count("tag_id"), 0u);  // asked before the groups were read
   EXPECT_EQ(http->requests().back().parameters().at("page_size"), "20");
   EXPECT_EQ(cachedOnSale().size(), 19u);
-  EXPECT_TRUE(list()->canLoadMore());
+  EXPECT_TRUE(goodstest::footerOpen(*list()->tableView()));
 
   triggerInfiniteScrollingForPosition(*list()->tableView(), TrelInfiniteScrollingPositionBottom);
   mztest::settle();
   EXPECT_EQ(http->requests().back().parameters().at("page_no"), "2");
   EXPECT_EQ(list()->items().size(), 37u);
-  EXPECT_FALSE(list()->canLoadMore());  // 18 ends the list
+  EXPECT_FALSE(goodstest::footerOpen(*list()->tableView()));  // 18 ends the list
   EXPECT_EQ(cachedOnSale().size(), 19u);  // only the first page is kept
 
   list()->refresh();
   mztest::settle();
   EXPECT_EQ(list()->items().size(), 18u);
-  EXPECT_FALSE(list()->canLoadMore());
+  EXPECT_FALSE(goodstest::footerOpen(*list()->tableView()));
   EXPECT_EQ(http->requests().size(), 3u);  // the other lists wait until they are shown
 }
 
@@ -439,7 +439,7 @@ TEST_F(GoodsManagement, ALateReplyOfAnEarlierSearchIsDropped) {
   EXPECT_EQ(results->items().front().num_iid, 200);
   EXPECT_EQ(results->items().size(), 20u);
 
-  ASSERT_TRUE(results->canLoadMore());
+  ASSERT_TRUE(goodstest::footerOpen(*results->tableView()));
   results->tryLoadMoreData();  // page 2 of "cup", held
   screen->searchBar()->setText("pot");
   screen->searchBarSearchButtonClicked(*screen->searchBar());
@@ -447,7 +447,7 @@ TEST_F(GoodsManagement, ALateReplyOfAnEarlierSearchIsDropped) {
   http->releaseHeld();
   mztest::settle();
   EXPECT_EQ(ids(results->items()), (std::vector<std::int32_t>{400, 401}));
-  EXPECT_FALSE(results->canLoadMore());
+  EXPECT_FALSE(goodstest::footerOpen(*results->tableView()));
 
   screen->searchBar()->setText("   ");
   const auto sent = http->requests().size();
@@ -586,6 +586,57 @@ TEST_F(GoodsManagement, ItemsDeletedOnThePreviewMakeTheShownListReload) {
   };
   EXPECT_EQ(onSaleAsked(), 2);  // the shown list asked its first page again
 }
+
+// The preview's list, delist and delete reach the lists and their cached pages as the one goods
+// item changed event, at once: the list shown under the page follows before the page is left.
+struct PreviewAction {
+  const char* name;
+  const char* button;
+  const char* confirm;  // the alert button that confirms, if the action asks
+  const char* method;
+  MZProductDataManager::ItemChange::Kind kind;
+  std::vector<std::int32_t> onSale;  // the on-sale rows and cache right after the action
+  bool pageStays;  // a deletion leaves the page; the shown list reads its first page again
+};
+void PrintTo(const PreviewAction& action, std::ostream* out) { *out << action.name; }
+
+class GoodsManagementPreviewAction : public GoodsManagement, public ::testing::WithParamInterface<PreviewAction> {};
+
+TEST_P(GoodsManagementPreviewAction, ReachesTheListsAsTheGoodsItemChangedEvent) {
+  const auto& c = GetParam();
+  const auto listed = [](json& item) { item["is_listing"] = true; };
+  http->on("POST", onSale()).once().json(goodsPage(1, 2, listed));
+  if (!c.pageStays) http->on("POST", onSale()).once().json(goodsPage(2, 1, listed));
+  http->on("GET", "/d/1").reply(200, "text/html", "<html></html>");
+  http->on("POST", path(c.method)).json(success());
+  std::vector<MZProductDataManager::ItemChange> told;
+  platform::Subscriptions listening;
+  listening.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+      [&](const MZProductDataManager::ItemChange& change) { told.push_back(change); }));
+  open();
+  ASSERT_TRUE(tapRow(0));
+  mztest::settle();
+  auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(ui::tap(*page->toolButton(c.button)));
+  if (c.confirm) ASSERT_TRUE(ui::pressAlertButton(c.confirm));
+  mztest::settle();
+
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].kind, c.kind);
+  ASSERT_TRUE(told[0].item);
+  EXPECT_EQ(told[0].item->num_iid, 1);
+  EXPECT_EQ(ids(list()->items()), c.onSale);
+  EXPECT_EQ(cachedOnSale(), c.onSale);
+  EXPECT_EQ(navigation->topViewController() == page, c.pageStays);
+  if (c.pageStays) EXPECT_FALSE(page->needRefresh()) << "its own change: the page does not follow it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, GoodsManagementPreviewAction,
+    ::testing::Values(PreviewAction{"delist", "下架", nullptr, "mzv.item.update/1.0.0/delisting", MZProductDataManager::ItemChange::Kind::Edited, {2}, true},
+                      PreviewAction{"delete", "删除", "确定", "mzv.item/1.0.0/delete", MZProductDataManager::ItemChange::Kind::Removed, {2}, false}),
+    [](const ::testing::TestParamInfo<PreviewAction>& info) { return std::string(info.param.name); });
 
 TEST_F(GoodsManagement, GroupsSetOnThePreviewReachTheListRowWithoutAskingAgain) {
   http->on("POST", onSale()).json(goodsPage(1, 2));

@@ -4,6 +4,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 #include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
@@ -52,6 +53,25 @@ TEST(OmbrMenuPlacement, ClampsToTheHostAndPointsAtTheAnchor) {
     SCOPED_TRACE(c.anchorY);
     const Rect anchor(276, c.anchorY, 44, 44);
     const auto placed = Menu::placement({220, 55}, anchor, 500);
+    EXPECT_EQ(placed.frame, Rect(50, c.top, 226, 55));
+    EXPECT_DOUBLE_EQ(placed.frame.origin.y + placed.arrowPosition, anchor.midY());
+  }
+}
+
+TEST(OmbrMenuPlacement, StaysInThePartOfItsRowTheListShows) {
+  // A row 110 high, the anchor's centre at 72: the menu's top goes 5 points inside what shows.
+  struct Case {
+    const char* name;
+    double shownTop, shownBottom;
+    double top;
+  };
+  for (const auto& c : std::vector<Case>{{"whole row", 0, 110, 44.5},
+                                         {"bottom under a bar", 0, 91, 31},
+                                         {"top scrolled away", 40, 110, 45},
+                                         {"too little shows: the whole row", 0, 50, 44.5}}) {
+    SCOPED_TRACE(c.name);
+    const Rect anchor(276, 50, 44, 44);
+    const auto placed = Menu::placement({220, 55}, anchor, 110, c.shownTop, c.shownBottom);
     EXPECT_EQ(placed.frame, Rect(50, c.top, 226, 55));
     EXPECT_DOUBLE_EQ(placed.frame.origin.y + placed.arrowPosition, anchor.midY());
   }
@@ -127,6 +147,29 @@ TEST_F(GoodsMenu, DrawsAGradientBodyAndAnArrow) {
   EXPECT_GT(image.pixel(56, tipRow).alpha, 0.6);
   EXPECT_EQ(image.pixel(56, tipRow - 8).alpha, 0);
   EXPECT_EQ(image.pixel(0, 0).alpha, 0);  // rounded corner
+}
+
+// A row the list shows only in part (its bottom under a bar below the list) keeps its menu in the
+// part that shows, so the titles are not under the bar; scrolled into view, the row places it as usual.
+TEST_F(GoodsMenu, ARowPartlyOutOfItsListKeepsTheMenuInSight) {
+  struct Case {
+    double offset;
+    double top;
+  };
+  for (const auto& c : std::vector<Case>{{0, 20}, {30, 44.5}}) {
+    SCOPED_TRACE(c.offset);
+    auto list = std::make_shared<platform::ScrollView>(Rect(0, 0, 320, 200));
+    list->setContentSize({320, 400});
+    host->addSubview(list);
+    auto row = std::make_shared<platform::View>(Rect(0, 120, 320, 110));
+    list->addSubview(row);
+    list->setContentOffset({0, c.offset});
+    OmbrMenuAddition::showMenuInView(row, Rect(266, 50, 44, 44), items(ran));
+    ui::advance(Menu::kAnimation);
+    EXPECT_EQ(OmbrMenuAddition::sharedMenu().menuView()->frame(), Rect(40, c.top, 226, 55));
+    OmbrMenuAddition::dismissMenu();
+    list->removeFromSuperview();
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "goods/lists/CoreDataManagerTag.h"
 #include "goods/lists/MZTagModel.h"
 #include "platform/foundation/JsonMapper.h"
+#include "platform/ui/TableView.h"
 #include "service/MZServiceEnvironment.h"
+#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "tests/goods/lists/GoodsListsTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -24,6 +26,12 @@ inline MZTagModel group(std::int64_t id, std::string name, std::int32_t type = 0
   tag.tag_url = "https://shop.example/t/" + std::to_string(id);
   tag.type = type;
   return tag;
+}
+
+// Whether the footer the list binding keeps on the table takes a pull for more.
+inline bool footerOpen(platform::TableView& table) {
+  auto control = infiniteScrollingViewForPosition(table, TrelInfiniteScrollingPositionBottom);
+  return control && control->enabled();
 }
 
 inline std::vector<std::int64_t> tagIds(const std::vector<MZTagModel>& tags) {

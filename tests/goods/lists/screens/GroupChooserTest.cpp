@@ -63,10 +63,7 @@ class GroupChooser : public goodstest::GoodsScreenTest {
     for (const auto& r : http->requests()) out.push_back(r.path);
     return out;
   }
-  bool canLoadMore() const {
-    auto control = infiniteScrollingViewForPosition(*chooser->normalTableView(), TrelInfiniteScrollingPositionBottom);
-    return control && control->enabled();
-  }
+  bool canLoadMore() const { return goodstest::footerOpen(*chooser->normalTableView()); }
   void loadMore() {
     triggerInfiniteScrollingForPosition(*chooser->normalTableView(), TrelInfiniteScrollingPositionBottom);
     mztest::settle();

@@ -70,13 +70,13 @@ TEST_F(GroupGoods, PagesUntilTheTotalIsLoaded) {
   http->on("POST", items()).once().json(goodsPage(41, 5, 45));
   open();
   for (int page = 2; page <= 3; ++page) {
-    ASSERT_TRUE(screen->canLoadMore());
+    ASSERT_TRUE(goodstest::footerOpen(*screen->tableView()));
     triggerInfiniteScrollingForPosition(*screen->tableView(), TrelInfiniteScrollingPositionBottom);
     mztest::settle();
     EXPECT_EQ(http->requests().back().parameters().at("page_no"), std::to_string(page));
   }
   EXPECT_EQ(screen->items().size(), 45u);
-  EXPECT_FALSE(screen->canLoadMore());
+  EXPECT_FALSE(goodstest::footerOpen(*screen->tableView()));
   EXPECT_EQ(screen->navigationItem().rightBarButtonItem() != nullptr, true);
 }
 

@@ -99,7 +99,7 @@ TEST_F(GroupPullDown, FirstPageOrdersTheGroupsAndFillsTheCache) {
   EXPECT_EQ(pullDown->selectedTag->id, 1);
   EXPECT_EQ(tagIds(cachedTags()), (std::vector<std::int64_t>{1, 2, 100, 101}));
   EXPECT_EQ(pullDown->tagsPage(), 2);
-  EXPECT_FALSE(pullDown->canLoadMore());
+  EXPECT_FALSE(goodstest::footerOpen(*pullDown->tagsTableView));
   EXPECT_EQ(pullDown->tagsTableView->frame().height(), 44 * 4 + 16);
 }
 
@@ -121,13 +121,13 @@ TEST_F(GroupPullDown, SameFirstPageKeepsTheListAndMorePagesSkipRepeats) {
   stubPage({group(216, "g16"), group(300, "new")});
   open(shown, true);
   EXPECT_TRUE(cachedTags().empty());  // nothing written: the same list
-  ASSERT_TRUE(pullDown->canLoadMore());  // 19 groups
+  ASSERT_TRUE(goodstest::footerOpen(*pullDown->tagsTableView));  // 19 groups
   triggerInfiniteScrollingForPosition(*pullDown->tagsTableView, TrelInfiniteScrollingPositionBottom);
   mztest::settle();
   EXPECT_EQ(http->requests().back().parameters().at("page_no"), "2");
   EXPECT_EQ(pullDown->tagArray->size(), 20u);
   EXPECT_EQ(pullDown->tagArray->back().id, 300);
-  EXPECT_FALSE(pullDown->canLoadMore());
+  EXPECT_FALSE(goodstest::footerOpen(*pullDown->tagsTableView));
 }
 
 TEST_F(GroupPullDown, RenameChecksTheNameAndKeepsTheGroup) {
@@ -245,7 +245,7 @@ TEST_F(GroupPullDown, FailedLoadsToastAndKeepTheList) {
   open({kLatest, kA}, true);
   EXPECT_EQ(toasts, std::vector<std::string>{"获取数据失败"});
   EXPECT_EQ(tagIds(*pullDown->tagArray), (std::vector<std::int64_t>{1, 100}));
-  EXPECT_FALSE(pullDown->canLoadMore());
+  EXPECT_FALSE(goodstest::footerOpen(*pullDown->tagsTableView));
 }
 
 }  // namespace
