@@ -211,6 +211,19 @@ void Canvas::drawImage(const Image& image, const Rect& rect) {
   };
   const double s = target_.scale();
   const auto span = pixelSpan(rect);
+  const EdgeInsets caps = image.capInsets();
+  // The source pixel a point `offset` into the drawn length samples: proportional, or with caps
+  // that keep their size at either end and a middle that stretches (when the caps fit both).
+  auto sample = [&image](double offset, double length, int pixels, double startCap, double endCap) {
+    const double picture = pixels / image.scale();
+    const bool capped = (startCap > 0 || endCap > 0) && startCap + endCap < length && startCap + endCap < picture;
+    if (!capped) return std::clamp(static_cast<int>(offset / length * pixels), 0, pixels - 1);
+    double at = 0;
+    if (offset < startCap) at = offset;
+    else if (offset >= length - endCap) at = picture - (length - offset);
+    else at = startCap + (offset - startCap) / (length - startCap - endCap) * (picture - startCap - endCap);
+    return std::clamp(static_cast<int>(at * image.scale()), 0, pixels - 1);
+  };
   // Nearest source column and row of each target pixel, sampled at its centre; the pixels inside
   // the rectangle form one block.
   std::vector<int> columns;
@@ -220,7 +233,7 @@ void Canvas::drawImage(const Image& image, const Rect& rect) {
     const double x = (px + 0.5) / s - state_.tx;
     if (!(x >= rect.minX() && x < rect.maxX())) continue;
     if (x0 == span.x1) x0 = px;
-    columns.push_back(std::clamp(static_cast<int>((x - rect.x()) / rect.width() * image.pixelWidth()), 0, image.pixelWidth() - 1));
+    columns.push_back(sample(x - rect.x(), rect.width(), image.pixelWidth(), caps.left, caps.right));
   }
   const int x1 = x0 + static_cast<int>(columns.size());
   if (columns.empty()) return;
@@ -232,7 +245,7 @@ void Canvas::drawImage(const Image& image, const Rect& rect) {
   for (int py = span.y0; py < span.y1; ++py) {
     const double y = (py + 0.5) / s - state_.ty;
     if (!(y >= rect.minY() && y < rect.maxY())) continue;
-    const int sy = std::clamp(static_cast<int>((y - rect.y()) / rect.height() * image.pixelHeight()), 0, image.pixelHeight() - 1);
+    const int sy = sample(y - rect.y(), rect.height(), image.pixelHeight(), caps.top, caps.bottom);
     std::uint8_t* row = target_.pixelBytes(x0, py);
     // A row made only of copies is the same again for the next row that samples the same source row.
     if (sy == previousRow && previousCopied) {

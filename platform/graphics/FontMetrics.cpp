@@ -50,6 +50,37 @@ FontMetrics::CharClass FontMetrics::classify(char32_t c) {
 }
 
 double FontMetrics::advance(char32_t c, const Font& font) {
+  // Punctuation whose glyphs are wider than the class's share: each gets the room its glyph
+  // needs, so it never reaches into its neighbours.
+  switch (c) {
+    case U'%':
+    case U'@':
+    case U'&':
+    case U'#':
+    case U'\u203B':  // ※
+      return kWideSymbol * font.pointSize;
+    case U'$':
+    case U'*':
+    case U'+':
+    case U'<':
+    case U'=':
+    case U'>':
+    case U'?':
+    case U'/':
+    case U'\\':
+    case U'^':
+    case U'_':
+    case U'~':
+    case U'\u00D7':  // ×
+    case U'\u00F7':  // ÷
+    case U'\u2013':  // –
+      return kDigit * font.pointSize;
+    case U'\u2014':  // —
+    case U'\u2026':  // …
+      return kCJK * font.pointSize;
+    default:
+      break;
+  }
   switch (classify(c)) {
     case CharClass::CJK: return kCJK * font.pointSize;
     case CharClass::Latin: return kLatin * font.pointSize;

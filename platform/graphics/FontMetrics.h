@@ -17,6 +17,10 @@ namespace platform {
 //     decimal digits                                                       9/16
 //     space                                                                1/4
 //     ASCII and general punctuation and symbols                            5/16
+//       but the symbols the Chinese font draws wider than that:
+//       % @ & # ※                                                          13/16
+//       $ * + < = > ? / \ ^ _ ~ × ÷ –                                      9/16 (a digit)
+//       the dash — and the ellipsis …                                      1
 //     anything else (emoji, other scripts)                                 1
 //   line height = 5/4 x point size; a text of n lines is n line heights high.
 // The factors are binary fractions so sums of advances are exact in double precision.
@@ -31,6 +35,7 @@ class FontMetrics {
   static constexpr double kSpace = 0.25;
   static constexpr double kPunctuation = 0.3125;
   static constexpr double kOther = 1.0;
+  static constexpr double kWideSymbol = 0.8125;
   static constexpr double kLineHeight = 1.25;
 
   static CharClass classify(char32_t c);

@@ -20,7 +20,7 @@ Image::Image(int pixelWidth, int pixelHeight, double scale, Color fill)
 
 Image::Image(const Image& other)
     : width_(other.width_), height_(other.height_), scale_(other.scale_), pixels_(PixelPool::shared().take(other.pixels_.size())),
-      name_(other.name_) {
+      name_(other.name_), capInsets_(other.capInsets_) {
   pixels_.assign(other.pixels_.begin(), other.pixels_.end());
 }
 
@@ -37,10 +37,17 @@ Image& Image::operator=(Image&& other) noexcept {
   scale_ = other.scale_;
   pixels_ = std::move(other.pixels_);
   name_ = std::move(other.name_);
+  capInsets_ = other.capInsets_;
   return *this;
 }
 
 Image::~Image() { PixelPool::shared().give(std::move(pixels_)); }
+
+std::shared_ptr<Image> Image::resizable(EdgeInsets capInsets) const {
+  auto copy = std::make_shared<Image>(*this);
+  copy->setCapInsets(capInsets);
+  return copy;
+}
 
 int Image::pixelsFor(double points, double scale) {
   const double px = std::ceil(points * (scale > 0 ? scale : 1));

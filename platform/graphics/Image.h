@@ -44,6 +44,13 @@ class Image {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
 
+  // The parts along the edges (in points) that keep their size when the image is drawn larger or
+  // smaller: only the middle stretches, so a bubble's pointer and corners keep their shape.
+  const EdgeInsets& capInsets() const { return capInsets_; }
+  void setCapInsets(EdgeInsets insets) { capInsets_ = insets; }
+  // A copy that stretches only between the caps.
+  std::shared_ptr<Image> resizable(EdgeInsets capInsets) const;
+
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   std::vector<std::uint8_t>& pixels() { return pixels_; }
   Color pixel(int x, int y) const;
@@ -69,6 +76,7 @@ class Image {
   double scale_ = 1;
   std::vector<std::uint8_t> pixels_;
   std::string name_;
+  EdgeInsets capInsets_;
 };
 
 }  // namespace platform

@@ -20,9 +20,10 @@ constexpr std::size_t kMaxPictures = 4096;
 
 struct FreeTypeGlyphs::Face {
   FT_Library library = nullptr;
-  FT_Face face = nullptr;
+  // The Chinese font first, then the fonts that fill in what it lacks.
+  std::vector<FT_Face> faces;
   ~Face() {
-    if (face) FT_Done_Face(face);
+    for (auto face : faces) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
   }
 };
@@ -32,6 +33,10 @@ FreeTypeGlyphs::~FreeTypeGlyphs() = default;
 std::vector<std::filesystem::path> FreeTypeGlyphs::fontCandidates() {
   return {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
           "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", "/usr/share/fonts/truetype/arphic/uming.ttc"};
+}
+
+std::vector<std::filesystem::path> FreeTypeGlyphs::fallbackCandidates() {
+  return {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf", "/usr/share/fonts/truetype/ancient-scripts/Symbola.ttf"};
 }
 
 std::optional<std::filesystem::path> FreeTypeGlyphs::installedFont() {
@@ -45,11 +50,25 @@ std::optional<std::filesystem::path> FreeTypeGlyphs::installedFont() {
 Result<std::shared_ptr<FreeTypeGlyphs>> FreeTypeGlyphs::open(const std::filesystem::path& fontFile) {
   auto face = std::make_unique<Face>();
   if (FT_Init_FreeType(&face->library) != 0) return Error(kDomain, 1, "the font library did not start");
-  if (FT_New_Face(face->library, fontFile.c_str(), 0, &face->face) != 0) {
-    return Error(kDomain, 2, "no font could be read from " + fontFile.string());
+  // A face that opens and maps Unicode joins the list; otherwise the error code says what failed.
+  auto add = [&face](const std::filesystem::path& file) -> std::optional<int> {
+    FT_Face opened = nullptr;
+    if (FT_New_Face(face->library, file.c_str(), 0, &opened) != 0) return 2;
+    if (FT_Select_Charmap(opened, FT_ENCODING_UNICODE) != 0) {
+      FT_Done_Face(opened);
+      return 3;
+    }
+    face->faces.push_back(opened);
+    return std::nullopt;
+  };
+  if (const auto failed = add(fontFile)) {
+    return Error(kDomain, *failed,
+                 *failed == 2 ? "no font could be read from " + fontFile.string() : fontFile.string() + " has no Unicode character map");
   }
-  if (FT_Select_Charmap(face->face, FT_ENCODING_UNICODE) != 0) {
-    return Error(kDomain, 3, fontFile.string() + " has no Unicode character map");
+  // The first installed fallback draws the symbols and emoji the Chinese font lacks.
+  for (const auto& fallback : fallbackCandidates()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(fallback, ec) && !add(fallback)) break;
   }
   auto glyphs = std::shared_ptr<FreeTypeGlyphs>(new FreeTypeGlyphs());
   glyphs->face_ = std::move(face);
@@ -61,8 +80,15 @@ const FreeTypeGlyphs::Glyph* FreeTypeGlyphs::glyph(char32_t c, int pixelSize, bo
   const auto key = std::make_tuple(c, pixelSize, bold);
   if (auto it = cache_.find(key); it != cache_.end()) return &it->second;
   Glyph out;
-  FT_Face face = face_->face;
-  const FT_UInt index = FT_Get_Char_Index(face, c);
+  FT_Face face = face_->faces.front();
+  FT_UInt index = 0;
+  for (auto candidate : face_->faces) {
+    index = FT_Get_Char_Index(candidate, c);
+    if (index != 0) {
+      face = candidate;
+      break;
+    }
+  }
   if (index != 0 && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0 &&
       FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
     if (bold) FT_GlyphSlot_Embolden(face->glyph);

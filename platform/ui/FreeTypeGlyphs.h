@@ -22,6 +22,9 @@ class FreeTypeGlyphs : public GlyphPainter {
   static std::vector<std::filesystem::path> fontCandidates();
   // The first candidate that is installed; nullopt when none is.
   static std::optional<std::filesystem::path> installedFont();
+  // Fonts for what the Chinese font lacks (symbols, emoji, drawn in one colour); `open` adds the
+  // first one installed.
+  static std::vector<std::filesystem::path> fallbackCandidates();
   static Result<std::shared_ptr<FreeTypeGlyphs>> open(const std::filesystem::path& fontFile);
 
   ~FreeTypeGlyphs() override;

@@ -188,12 +188,16 @@ std::vector<LineChartView::AxisLabel> LineChartView::xLabelFrames() const {
   if (!showsLabels_) return out;
   const Rect plot = plotRect();
   const double column = plot.width() / static_cast<double>(std::max<std::size_t>(1, std::max(pointCount(), xLabels_.size())));
+  // One size for the whole axis: the widest label decides it.
+  Font font = Font::system(kLabelFontSize);
+  double widest = 0;
+  for (const auto& text : xLabels_) widest = std::max(widest, FontMetrics::width(text, font));
+  const double room = std::max(0.0, column - kXLabelGap);
+  if (widest > room && widest > 0) {
+    // Rounded down to a hundredth of a point, so the measured text never passes its room.
+    font = Font::system(std::floor(kLabelFontSize * std::max(0.5, room / widest) * 100) / 100);
+  }
   for (std::size_t i = 0; i < xLabels_.size(); ++i) {
-    Font font = Font::system(kLabelFontSize);
-    if (const double wide = FontMetrics::width(xLabels_[i], font); wide > column && wide > 0) {
-      // Rounded down to a hundredth of a point, so the measured text never passes its column.
-      font = Font::system(std::floor(kLabelFontSize * std::max(0.5, column / wide) * 100) / 100);
-    }
     out.push_back({xLabels_[i], Rect(xOfPoint(i) - column * 0.5, plot.maxY() + 2, column, kXLabelHeight - 2), font});
   }
   return out;

@@ -47,12 +47,14 @@ class LineChartView : public View {
   static constexpr double kYLabelWidth = 36;
   static constexpr double kXLabelHeight = 18;
   static constexpr double kLabelFontSize = 10;
+  // The least room between the texts of two neighbouring x labels.
+  static constexpr double kXLabelGap = 2;
 
   struct AxisLabel {
     std::string text;
     Rect frame;
-    // What draws it: an x label wider than its column is drawn smaller (down to half size), as
-    // measured with this font, so it shows whole.
+    // What draws it: when an x label would not fit its column with the gap to its neighbours,
+    // every x label is drawn smaller (down to half size) by one font, measured with it.
     Font font = Font::system(kLabelFontSize);
   };
 

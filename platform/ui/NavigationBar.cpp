@@ -3,8 +3,27 @@
 
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/Screen.h"
 
 namespace platform {
+
+namespace {
+
+// The back button: a chevron before its title, drawn in the title's colour, so it shows even when
+// the title is empty.
+class BackButton : public Button {
+ public:
+  BackButton() : Button(ButtonType::System) { setContentEdgeInsets({0, NavigationBar::kBackChevronRoom, 0, 0}); }
+
+  void draw(Canvas& canvas) const override {
+    Button::draw(canvas);
+    const double mid = bounds().midY();
+    const double tip = 2, end = NavigationBar::kBackChevronRoom - 6;
+    canvas.strokePolyline({{end, mid - 10}, {tip, mid}, {end, mid + 10}}, 2.5, currentTitleColor());
+  }
+};
+
+}  // namespace
 
 std::shared_ptr<View> NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item) {
   if (auto custom = item->customView()) return custom;
@@ -39,12 +58,14 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
     std::string title = Bundle::localizedString(kDefaultBackTitle);
     if (below->backBarButtonItem()) title = below->backBarButtonItem()->title();
     else if (below->title()) title = *below->title();
-    backButton_ = std::make_shared<Button>(ButtonType::System);
+    backButton_ = std::make_shared<BackButton>();
     backButton_->setTitle(title);
     backButton_->addAction(kTouchUpInside, [onBack = std::move(onBack)](Control&) {
       if (onBack) onBack();
     });
     backButton_->sizeToFit();
+    // As tall as the bar, so the chevron fits whatever the title.
+    backButton_->setFrame(Rect(0, 0, backButton_->frame().width(), Screen::kNavigationBarHeight));
     addSubview(backButton_);
   }
   for (const auto& item : top->leftBarButtonItems()) left_.push_back(viewForItem(item));
@@ -93,9 +114,17 @@ void NavigationBar::layoutSubviews() {
   }
 }
 
+Rect NavigationBar::backgroundRect() const {
+  // A bar placed just below the status bar reaches up behind it, so what scrolls under the bar
+  // never shows through the strip above it.
+  const double above = frame().y() > 0 && frame().y() <= Screen::kStatusBarHeight ? frame().y() : 0;
+  const Rect b = bounds();
+  return Rect(b.x(), b.y() - above, b.width(), b.height() + above);
+}
+
 void NavigationBar::draw(Canvas& canvas) const {
-  if (background_) canvas.drawImage(*background_, bounds());
-  else canvas.fillRect(bounds(), barTint_.value_or(Color::white(0.97)));
+  if (background_) canvas.drawImage(*background_, backgroundRect());
+  else canvas.fillRect(backgroundRect(), barTint_.value_or(Color::white(0.97)));
 }
 
 }  // namespace platform

@@ -20,6 +20,8 @@ namespace platform {
 class NavigationBar : public View {
  public:
   static constexpr const char* kDefaultBackTitle = "Back";  // in the bundle's words
+  // The room the back button's chevron takes before its title.
+  static constexpr double kBackChevronRoom = 18;
 
   using View::View;
 
@@ -48,6 +50,9 @@ class NavigationBar : public View {
 
   void layoutSubviews() override;
   void draw(Canvas& canvas) const override;
+  // Where the bar's background is drawn, in its own coordinates: its bounds and, below the
+  // status bar, the strip above it.
+  Rect backgroundRect() const;
 
  private:
   std::shared_ptr<View> viewForItem(const std::shared_ptr<BarButtonItem>& item);

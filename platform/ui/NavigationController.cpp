@@ -28,7 +28,7 @@ void NavigationController::loadView() {
   setView(v);
   if (auto top = topViewController()) {
     auto tv = top->view();
-    tv->setFrame(v->bounds());
+    tv->setFrame(frameForTop(*top));
     v->addSubview(tv);
   }
   auto bar = navigationBar();
@@ -91,9 +91,18 @@ void NavigationController::updateNavigationBar() {
   });
 }
 
+Rect NavigationController::frameForTop(const ViewController& top) {
+  const Rect all = view()->bounds();
+  const auto bar = navigationBar();
+  if (barHidden_ || (top.extendsUnderTopBars() && bar->isTranslucent())) return all;
+  const double below = std::clamp(bar->frame().maxY() - all.y(), 0.0, all.height());
+  return Rect(all.x(), all.y() + below, all.width(), all.height() - below);
+}
+
 void NavigationController::setNavigationBarHidden(bool hidden, bool) {
   barHidden_ = hidden;
   navigationBar()->setHidden(hidden);
+  if (auto top = topViewController(); top && isViewLoaded() && top->isViewLoaded()) top->view()->setFrame(frameForTop(*top));
   updateScrollViewInsets();
 }
 
@@ -105,7 +114,7 @@ void NavigationController::showTop(const std::shared_ptr<ViewController>& from, 
       const bool making = std::exchange(makingTop_, true);
       auto tv = to->view();
       makingTop_ = making;
-      tv->setFrame(view()->bounds());
+      tv->setFrame(frameForTop(*to));
       view()->insertSubviewBelow(tv, *navigationBar());
     }
   }

@@ -9,7 +9,8 @@
 namespace platform {
 
 // A stack of screens under a navigation bar. The stack is the controller's children in order;
-// the top one's view fills the navigation controller's view, under the bar.
+// the top one's view fills the navigation controller's view, under the bar, or below a shown
+// bar when the screen does not extend under it or the bar is opaque.
 class NavigationController : public ViewController {
  public:
   static std::shared_ptr<NavigationController> make(std::shared_ptr<ViewController> root);
@@ -44,6 +45,7 @@ class NavigationController : public ViewController {
 
  private:
   void showTop(const std::shared_ptr<ViewController>& from, bool animated);
+  Rect frameForTop(const ViewController& top);
   std::vector<std::shared_ptr<ViewController>> popTo(std::size_t index, bool animated);
 
   std::shared_ptr<NavigationBar> bar_;

@@ -318,6 +318,9 @@ void TableView::updateVisible() {
     cell->setSelected(selected_ == ip);
     insertSubview(cell, backgroundView_ ? 1 : 0);
     visible_[ip] = cell;
+    // A cell coming into view is laid out afresh, as any view added to a window is: a screen that
+    // hands back the same cell after changing its texts sees them placed by their new sizes.
+    cell->setNeedsLayout();
     cell->layoutIfNeeded();
     if (auto dg = delegate()) dg->willDisplayCell(*this, *cell, ip);
   }

@@ -84,6 +84,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   // first subview) by what of the bars lies over it, as the phone does; a screen may opt out.
   bool automaticallyAdjustsScrollViewInsets() const { return adjustsScrollViewInsets_; }
   void setAutomaticallyAdjustsScrollViewInsets(bool a) { adjustsScrollViewInsets_ = a; }
+  // A screen that does not extend under the top bars is laid out below the navigation bar.
+  bool extendsUnderTopBars() const { return extendsUnderTopBars_; }
+  void setExtendsUnderTopBars(bool e) { extendsUnderTopBars_ = e; }
   const BarOverlap& barOverlap() const { return barOverlap_; }
   // Set by the container that lays the view out; applies it at once.
   void setBarOverlap(BarOverlap overlap);
@@ -170,6 +173,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
   TabBarItem tabBarItem_;
   bool hidesBottomBar_ = false;
   bool adjustsScrollViewInsets_ = true;
+  bool extendsUnderTopBars_ = true;
   BarOverlap barOverlap_;
   std::weak_ptr<ViewController> parent_;
   std::vector<std::shared_ptr<ViewController>> children_;

@@ -267,7 +267,8 @@ void MZShopRevenueController::showToolTip(std::size_t index, double x) {
   const bool left = x + width > view()->bounds().width();
   tipView->setFrame(platform::Rect(left ? x - width - 1 : x + 1, 37, width, 58));
   tipBubble = left ? "angleRight" : "angleLeft";
-  view()->addSubview(tipView);
+  // In the list, beside the chart it points at: the list starts below the navigation bar.
+  tableView->addSubview(tipView);
 }
 
 void MZShopRevenueController::dismissToolTip() {

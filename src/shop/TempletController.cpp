@@ -194,6 +194,8 @@ std::optional<platform::Size> TempletController::sizeForItem(platform::Collectio
 }
 
 void TempletController::viewDidLoad() {
+  // The heading and the grid start below the navigation bar.
+  setExtendsUnderTopBars(false);
   const double width = screenWidth();
   view()->setBackgroundColor(platform::Color::whiteColor());
   headview = std::make_shared<platform::View>(platform::Rect(0, 0, width, kHeaderHeight));
@@ -248,6 +250,7 @@ void TempletController::viewDidLoad() {
   const auto bounds = view()->bounds();
   collectionV->setFrame(platform::Rect(0, kHeaderHeight + topConstraint, bounds.width(),
                                        std::max(0.0, bounds.height() - kHeaderHeight - topConstraint)));
+  collectionV->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   if (isSolutionMode()) loadData();
 }
 

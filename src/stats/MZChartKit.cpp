@@ -168,8 +168,9 @@ void MZChartTipView::placeAt(double x, double top, double limit) {
     backgroundImageName = "angleLeft";
     backgroundCapInsets = {13, 6, 2, 2};
   }
+  // Stretched between its caps: the pointer and the corners keep their shape at any size.
   auto picture = platform::ImageCodec::named(backgroundImageName);
-  backgroundImageView->setImage(picture ? *picture : nullptr);
+  backgroundImageView->setImage(picture && *picture ? (*picture)->resizable(backgroundCapInsets) : nullptr);
   setFrame(platform::Rect(left, top, width, frame().height()));
 }
 

@@ -248,6 +248,9 @@ TEST_F(RevenueHubTest, TheMonthChartTakesTheStoreFirstAndSevenPointsWithTheToolt
       EXPECT_EQ(hub->tipBubble, "angleRight") << "the seventh point's bubble opens to the left";
       const auto texts = mztest::ui::visibleTexts(hub->tipView);
       EXPECT_EQ(texts, (std::vector<std::string>{"2015/3/7", "营收(日均)", "￥ 70"}));
+      // The tip lies on the chart, below the navigation bar.
+      EXPECT_GE(mztest::ui::windowTop(*hub->tipView), mztest::ui::windowBottom(*nav->navigationBar()));
+      EXPECT_LE(mztest::ui::windowBottom(*hub->tipView), mztest::ui::windowBottom(*hub->lineChart));
       hub->lineChartTouchedPoint({0, 0}, 0, 30);
       EXPECT_EQ(hub->tipBubble, "angleLeft");
       EXPECT_EQ(mztest::ui::visibleTexts(hub->tipView).front(), "2015/3/1-3/2");

@@ -219,6 +219,27 @@ TEST_F(DecorChooserTest, TemplateModeReloadsOnEachAppearanceAndShowsThePCSection
   EXPECT_EQ(sent("mzv.shop.template/1.0.0/get").size(), 2u);
 }
 
+// The heading (solution mode) or the grid (template mode) starts where the navigation bar ends.
+TEST_F(DecorChooserTest, TheHeadingAndTheGridStartBelowTheBar) {
+  http->on("POST", shoptest::gateway("mzv.shop.template/1.0.0/get"))
+      .json({{"response", {{"templates", {templateObject(1, "通用模板", true)}}, {"cur_type", -1}}}});
+  http->on("POST", shoptest::gateway("mzv.shop.solution/1.0.0/get"))
+      .json({{"response", {{"solutions", {solutionObject(7, "通用模板", true)}}}}});
+  for (const bool solutionMode : {true, false}) {
+    SCOPED_TRACE(solutionMode ? "solutions" : "templates");
+    auto chooser = open(solutionMode);
+    const double bar = mztest::ui::windowBottom(*nav->navigationBar());
+    if (solutionMode) {
+      EXPECT_EQ(mztest::ui::windowTop(*chooser->headview), bar);
+    }
+    const double gridTop = mztest::ui::windowTop(*chooser->collectionV) + chooser->collectionV->contentInset().top;
+    EXPECT_EQ(gridTop, solutionMode ? mztest::ui::windowBottom(*chooser->headview) : bar);
+    EXPECT_EQ(mztest::ui::windowBottom(*chooser->collectionV), mztest::ui::windowBottom(*nav->view()));
+    nav->popToViewController(list, false);
+    settle();
+  }
+}
+
 TEST_F(DecorChooserTest, AFailedListKeepsTheGridAndToasts) {
   http->on("POST", shoptest::gateway("mzv.shop.template/1.0.0/get")).json(shoptest::gatewayError(50001, "店铺不存在"));
   auto chooser = open(false);

@@ -96,18 +96,13 @@ class ContentBelowTheBarTest : public accounttest::AccountTest, public mztest::u
     return container;
   }
 
-  double barBottom() const {
-    auto bar = nav->navigationBar();
-    return bar->convertRect(bar->bounds(), nullptr).maxY();
-  }
+  double barBottom() const { return mztest::ui::windowBottom(*nav->navigationBar()); }
 
   std::shared_ptr<mztest::FakeImageLoader> images;
 };
 
 // Where the table's content begins in the window: the top of its first heading or row.
 double contentTop(const platform::TableView& table) { return table.convertRect({0, 0, 0, 0}, nullptr).minY(); }
-
-double windowY(const platform::View& view) { return view.convertRect(view.bounds(), nullptr).minY(); }
 
 }  // namespace
 
@@ -176,7 +171,7 @@ TEST_F(ContentBelowTheBarTest, TheOverviewAndEveryChartStartBelowTheNavigationBa
     const auto shown = c.open();
     ASSERT_TRUE(shown.table);
     EXPECT_EQ(contentTop(*shown.table), barBottom());
-    if (shown.chart) EXPECT_GE(windowY(*shown.chart), barBottom());
+    if (shown.chart) EXPECT_GE(mztest::ui::windowTop(*shown.chart), barBottom());
     // The text display reads the first row still: it lies in view, below the bar.
     const auto rows = shown.table->indexPathsForVisibleRows();
     if (shown.table->numberOfRowsInAllSections() > 0) {

@@ -58,6 +58,8 @@ std::size_t MZVoucherController::pageIndex() const { return list_ ? list_->loade
 
 void MZVoucherController::viewDidLoad() {
   MZMarketBaseController::viewDidLoad();
+  // The state tabs start below the navigation bar.
+  setExtendsUnderTopBars(false);
   promocardsArray.clear();
   std::weak_ptr<MZVoucherController> weak = std::static_pointer_cast<MZVoucherController>(shared_from_this());
 

@@ -74,10 +74,13 @@ std::shared_ptr<MZOrderViewController> MZOrderViewController::self() {
 }
 
 void MZOrderViewController::viewDidLoad() {
+  // The search and state bars start below the navigation bar.
+  setExtendsUnderTopBars(false);
   const auto bounds = view()->bounds();
   const double top = kSearchBarHeight + MZOrderStateBar::kHeight;
   tableView = std::make_shared<platform::TableView>(
       platform::Rect(0, top, bounds.width(), bounds.height() - top), platform::TableViewStyle::Grouped);
+  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(tableView);
   MZOrderBaseViewController::viewDidLoad();
   setTitle(kTitle);

@@ -166,6 +166,27 @@ TEST_F(VoucherList, SegmentsAndSwipesAskTheirStateAndDropRepliesLeftBehind) {
   EXPECT_EQ(*list->heightForRow(*list->tableView, IndexPath::forRow(0, 0)), 182);
 }
 
+// The state tabs lie below the navigation bar, the first voucher below them, in every view type.
+TEST_F(VoucherList, TheStateTabsAndTheFirstVoucherStartBelowTheBar) {
+  http->on("POST", kUnstarted).json(voucherPage("promocards", 1, 2));
+  http->on("POST", kUnfinished).json(voucherPage("coupons", 1, 2));
+  for (const int viewType : {0, 1, 2}) {
+    SCOPED_TRACE(viewType);
+    open(viewType);
+    const double bar = mztest::ui::windowBottom(*nav->navigationBar());
+    const bool tabs = viewType != 1;
+    EXPECT_EQ(static_cast<bool>(list->headView->superview()), tabs);
+    if (tabs) {
+      EXPECT_EQ(mztest::ui::windowTop(*list->headView), bar);
+    }
+    auto first = cell(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(mztest::ui::windowTop(*first), tabs ? mztest::ui::windowBottom(*list->headView) : bar);
+    mztest::ui::tapBack(*nav);
+    settle();
+  }
+}
+
 // A reader of the screen is told which state is shown and which voucher is drawn grey.
 TEST_F(VoucherList, TheShownStateAndAnInvalidatedVoucherAreMarkedForAReader) {
   http->on("POST", kUnstarted).json(voucherPage("promocards", 1, 1));

@@ -509,6 +509,25 @@ TEST_F(TradeListTest, TheSearchBarSlidesAwayWhileScrollingDown) {
   }
 }
 
+// The search bar, the state bar under it and the first trade lie below the navigation bar, and
+// the menu of further states opens under the state bar.
+TEST_F(TradeListTest, TheSearchAndStateBarsStartBelowTheBar) {
+  categoriesAnswer(categories());
+  trades(page(1, 8, true));
+  open();
+  const double bar = ui::windowBottom(*nav->navigationBar());
+  EXPECT_EQ(ui::windowTop(*screen->searchBar), bar);
+  ASSERT_FALSE(screen->statusHostView->isHidden());
+  EXPECT_EQ(ui::windowTop(*screen->statusHostView), ui::windowBottom(*screen->searchBar));
+  auto first = screen->tableView->cellForRow({0, 0});
+  ASSERT_TRUE(first);
+  EXPECT_GE(ui::windowTop(*first), ui::windowBottom(*screen->statusHostView));
+  EXPECT_EQ(ui::windowBottom(*screen->tableView), ui::windowBottom(*nav->view())) << "the list ends with the screen";
+  ASSERT_TRUE(ui::tap(*screen->orderStateBar->moreButton));
+  ASSERT_TRUE(screen->menuPopover);
+  EXPECT_EQ(ui::windowTop(*screen->menuPopover), ui::windowBottom(*screen->statusHostView));
+}
+
 TEST_F(TradeListTest, ATradesButtonOpensItsScreen) {
   categoriesAnswer(categories());
   auto first = page(1, 1, false);

@@ -289,3 +289,37 @@ TEST(CanvasTest, AnImagePixelBlendsByTheGroupAlphaAndModeWhateverWasDrawnBefore)
     for (std::size_t j = i + 1; j < cases.size(); ++j) EXPECT_NE(forward[i], forward[j]) << i << " and " << j;
   }
 }
+
+// A bubble picture drawn larger: its caps (a pointer, the corners) keep their size and only the
+// middle stretches; caps that do not fit the drawn size leave the whole picture to stretch.
+TEST(CanvasTest, AnImageWithCapsStretchesOnlyItsMiddle) {
+  // Six pixels across at scale 2 (3 points): a red and a blue pixel at each end, green between.
+  Image picture(6, 1, 2);
+  const std::array<Color, 6> columns = {Color::redColor(), Color{0, 0, 1, 1}, Color{0, 1, 0, 1},
+                                        Color{0, 1, 0, 1}, Color{0, 0, 1, 1}, Color::redColor()};
+  for (int x = 0; x < 6; ++x) picture.setPixel(x, 0, columns[static_cast<std::size_t>(x)]);
+  struct Case {
+    const char* name;
+    platform::EdgeInsets caps;
+    double width;                // points drawn, at scale 2
+    std::string expected;        // one letter a target pixel
+  };
+  const std::vector<Case> cases = {
+      {"no caps: all stretches", {}, 6, "RRBBGGGGBBRR"},
+      {"one-point caps keep two pixels each", {0, 1, 0, 1}, 6, "RBGGGGGGGGBR"},
+      {"only a left cap", {0, 1, 0, 0}, 5, "RBGGGGBBRR"},
+      {"drawn smaller than its caps: stretched as a whole", {0, 1, 0, 1}, 1.5, "BGR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image target(Image::pixelsFor(c.width, 2), 2, 2);
+    Canvas canvas(target);
+    canvas.drawImage(*picture.resizable(c.caps), Rect(0, 0, c.width, 1));
+    std::string seen;
+    for (int x = 0; x < target.pixelWidth(); ++x) {
+      const Color p = target.pixel(x, 1);
+      seen += p.red > 0.5 ? 'R' : p.green > 0.5 ? 'G' : p.blue > 0.5 ? 'B' : '.';
+    }
+    EXPECT_EQ(seen, c.expected);
+  }
+}

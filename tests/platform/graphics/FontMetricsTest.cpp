@@ -18,6 +18,12 @@ TEST(FontMetricsTest, WidthsFollowTheCharacterClasses) {
       {"，。", 16, 32},           // full-width punctuation counts as CJK
       {" ", 16, 4},               // space 1/4
       {",.!", 16, 15},            // ASCII punctuation 5/16
+      // Symbols whose glyphs are wider than that: as wide as they are drawn.
+      {"8%", 16, 9 + 13},         // the percent sign of a rate
+      {"@&#", 16, 3 * 13},
+      {"+=<>~*$/?", 16, 9 * 9},   // as wide as a digit
+      {"-:(", 16, 15},            // the narrow ones stay
+      {"\xE2\x80\xA6", 16, 16},  // the ellipsis of a cut text is full width in the Chinese font
       {"é", 10, 5},               // accented Latin
       {"a1中 ,", 16, 8 + 9 + 16 + 4 + 5},
       {"\xF0\x9F\x98\x80", 10, 10},  // emoji: other, 1
@@ -52,7 +58,8 @@ TEST(FontMetricsTest, WrapsAtSpacesBetweenCJKAndInsideOverlongWords) {
       {"中文中文", 25, 0, {"中文", "中文"}},
       {"abcdefgh", 20, 0, {"abcd", "efgh"}},
       {"ab cdefghij", 20, 0, {"ab", "cdef", "ghij"}},
-      {"中文中文中文", 25, 1, {"中文\xE2\x80\xA6"}},
+      {"中文中文中文", 30, 1, {"中文\xE2\x80\xA6"}},
+      {"中文中文中文", 29, 1, {"中\xE2\x80\xA6"}},
       {"中文中文中文", 22, 1, {"中\xE2\x80\xA6"}},
       {"one\ntwo", 0, 0, {"one", "two"}},
   };

@@ -189,3 +189,51 @@ TEST(BarInsetsTest, ScrollingARowIntoViewPlacesItInThePartTheBarsLeaveFree) {
     EXPECT_EQ(table.contentOffset().y, c.offset);
   }
 }
+
+TEST(BarInsetsTest, AScreenThatDoesNotExtendUnderTheBarsIsLaidBelowAShownBar) {
+  const Rect screen = Screen::main().bounds();
+  const Rect below(0, kBarsBottom, screen.width(), screen.height() - kBarsBottom);
+  struct Case {
+    const char* name;
+    bool extends;
+    bool opaqueBar;
+    bool barHidden;
+    Rect frame;
+    double inset;
+  };
+  const std::vector<Case> cases = {
+      {"extends, translucent bar", true, false, false, screen, kBarsBottom},
+      {"does not extend", false, false, false, below, 0},
+      {"extends, but the bar is opaque", true, true, false, below, 0},
+      {"does not extend, bar hidden", false, false, true, screen, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = std::make_shared<ListScreen>();
+    list->setExtendsUnderTopBars(c.extends);
+    auto nav = NavigationController::make(std::make_shared<ViewController>());
+    nav->setNavigationBarHidden(c.barHidden);
+    nav->navigationBar()->setTranslucent(!c.opaqueBar);
+    mztest::ui::showInWindow(nav);
+    nav->pushViewController(list, false);
+    EXPECT_EQ(list->view()->convertRect(list->view()->bounds(), nullptr), c.frame);
+    EXPECT_EQ(list->table->contentInset().top, c.inset);
+    EXPECT_EQ(firstCellWindowY(*list->table), c.barHidden ? 0 : kBarsBottom) << "the first row is never under the bar";
+  }
+}
+
+TEST(BarInsetsTest, HidingAndShowingTheBarMovesAScreenLaidBelowIt) {
+  auto list = std::make_shared<ListScreen>();
+  list->setExtendsUnderTopBars(false);
+  // Also as the stack's first screen, whose view is made with the stack's.
+  auto nav = NavigationController::make(list);
+  mztest::ui::showInWindow(nav);
+  const double height = Screen::main().bounds().height();
+  EXPECT_EQ(list->view()->frame(), Rect(0, kBarsBottom, Screen::main().bounds().width(), height - kBarsBottom));
+  nav->setNavigationBarHidden(true);
+  EXPECT_EQ(list->view()->frame().y(), 0);
+  EXPECT_EQ(list->view()->frame().height(), height);
+  nav->setNavigationBarHidden(false);
+  EXPECT_EQ(list->view()->frame().y(), kBarsBottom);
+  EXPECT_EQ(list->table->contentInset().top, 0);
+}

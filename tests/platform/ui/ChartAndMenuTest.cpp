@@ -188,25 +188,44 @@ TEST(LineChartView, ATouchReportsTheNearestPointAndMovesTheIndicator) {
   EXPECT_TRUE(chart->touchIndicator()->frame().isEmpty());
 }
 
-// A week of "11月13日" labels under a chart of the phone's width: each label is measured with the
-// font that draws it, smaller where its column is narrow, so it shows whole; a short one keeps
-// the labels' size.
-TEST(LineChartView, XLabelsWiderThanTheirColumnAreDrawnSmallerAndWhole) {
-  auto chart = std::make_shared<LineChartView>(Rect(0, 0, 320, 200));
-  chart->setChartMargin(20);
-  chart->setXLabels({"11月13日", "11月18日", "11月23日", "11月28日", "12月3日", "12月8日", "9日"});
-  chart->setChartData({series({1, 2, 3, 4, 5, 6, 7})});
-  const auto labels = chart->xLabelFrames();
-  ASSERT_EQ(labels.size(), 7u);
-  for (const auto& label : labels) {
-    SCOPED_TRACE(label.text);
-    const auto layout = FontMetrics::layout(label.text, label.font, label.frame.width(), 1);
-    ASSERT_EQ(layout.lines.size(), 1u);
-    EXPECT_EQ(layout.lines[0], label.text) << "not cut";
-    EXPECT_GE(label.font.pointSize, LineChartView::kLabelFontSize / 2);
+// Labels under a chart of the phone's width: when one is wider than its column, every label is
+// drawn by one smaller font, so each shows whole, with room between neighbours; labels that fit
+// keep the labels' size.
+TEST(LineChartView, XLabelsShareOneSizeThatLeavesRoomBetweenNeighbours) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> labels;
+    bool smaller;
+  };
+  const std::vector<Case> cases = {
+      {"a month of dates", {"11月13日", "11月18日", "11月23日", "11月28日", "12月3日", "12月8日", "9日"}, true},
+      {"a week of days", {"3日", "4日", "5日", "6日", "7日", "8日", "9日"}, false},
+      {"one label too wide", {"1", "2", "2026年12月13日", "4"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto chart = std::make_shared<LineChartView>(Rect(0, 0, 320, 200));
+    chart->setChartMargin(20);
+    chart->setXLabels(c.labels);
+    chart->setChartData({series(std::vector<double>(c.labels.size(), 1))});
+    const auto labels = chart->xLabelFrames();
+    ASSERT_EQ(labels.size(), c.labels.size());
+    double lastRight = -1e9;
+    for (const auto& label : labels) {
+      SCOPED_TRACE(label.text);
+      EXPECT_EQ(label.font.pointSize, labels[0].font.pointSize) << "one size";
+      const auto layout = FontMetrics::layout(label.text, label.font, label.frame.width(), 1);
+      ASSERT_EQ(layout.lines.size(), 1u);
+      EXPECT_EQ(layout.lines[0], label.text) << "not cut";
+      // Centred text: where it starts and ends.
+      const double width = layout.widths[0];
+      const double left = label.frame.midX() - width / 2;
+      EXPECT_GE(left - lastRight, LineChartView::kXLabelGap);
+      lastRight = left + width;
+    }
+    EXPECT_GE(labels[0].font.pointSize, LineChartView::kLabelFontSize / 2);
+    EXPECT_EQ(labels[0].font.pointSize < LineChartView::kLabelFontSize, c.smaller);
   }
-  EXPECT_LT(labels[0].font.pointSize, LineChartView::kLabelFontSize);
-  EXPECT_EQ(labels[6].font.pointSize, LineChartView::kLabelFontSize);
 }
 
 TEST(LineChartView, TheTextDisplayListsTheLabelsAndEveryShownLine) {

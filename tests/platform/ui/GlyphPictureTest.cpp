@@ -101,3 +101,30 @@ TEST_F(GlyphPictureTest, ALabelOnAScreenShowsTheGlyphsOfItsTextDrawnAloneInsideI
 }
 
 }  // namespace
+
+// Each character's ink fits the advance the model gives it, so a glyph never reaches into its
+// neighbour's place: a rate's "%" beside its digit, the ellipsis that ends a cut text.
+TEST_F(GlyphPictureTest, EveryGlyphsInkFitsTheAdvanceTheModelGivesIt) {
+  const int pixels = 34;  // 17 points at the pictures' scale
+  const Font font = Font::system(17);
+  for (const char32_t c : std::u32string(U"0123456789%@&#※$*+<=>?/\\^_~×÷–—…-.,:;()[]!'中营￥abc")) {
+    SCOPED_TRACE(FontMetrics::encode(c));
+    const auto* glyph = glyphs->glyph(c, pixels, false);
+    ASSERT_TRUE(glyph);
+    EXPECT_LE(glyph->width, FontMetrics::advance(c, font) * 2 + 1) << "one pixel of rounding aside";
+  }
+}
+
+// What the Chinese font lacks (emoji, symbols) comes from the fallback font, drawn in the text's
+// colour, instead of a solid box.
+TEST_F(GlyphPictureTest, EmojiAndSymbolsTheChineseFontLacksDrawFromTheFallback) {
+  for (const std::string text : {"\xF0\x9F\x98\x80", "\xF0\x9F\x91\x8D", "\xE2\x9D\xA4"}) {  // 😀 👍 ❤
+    SCOPED_TRACE(text);
+    Canvas::setGlyphPainter(nullptr);
+    const Image box = alone(text);
+    Canvas::setGlyphPainter(glyphs);
+    const Image drawn = alone(text);
+    EXPECT_NE(drawn, box) << "a glyph, not the solid box: scripts/setup installs the fallback font";
+    EXPECT_GT(ink(drawn, 0, 0, drawn.pixelWidth(), drawn.pixelHeight()), 20) << "the glyph leaves ink";
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TableView.h"
 #include "tests/support/TestEnvironment.h"
@@ -454,4 +455,29 @@ TEST(ExtensionTest, EveryLabelAndCellReachesTheInstalledExtensions) {
   EXPECT_EQ(cell->layoutMargins(), (EdgeInsets{0, 10, 0, 0}));
   cell->setTag(2);
   EXPECT_EQ(cell->layoutMargins(), (EdgeInsets{8, 8, 8, 8}));
+}
+
+// A screen that keeps its own cell and changes its detail text after it was shown reloads the
+// table: the cell comes back laid out by the new text, not cut to the old one's width.
+TEST(TableViewCellTest, AKeptCellShownAgainIsLaidOutByItsNewTexts) {
+  struct One : TableViewDataSource {
+    std::shared_ptr<TableViewCell> cell = std::make_shared<TableViewCell>(CellStyle::Value1, "kept");
+    long numberOfSections(TableView&) override { return 1; }
+    long numberOfRows(TableView&, long) override { return 1; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView&, IndexPath) override { return cell; }
+  };
+  auto rows = std::make_shared<One>();
+  rows->cell->textLabel()->setText("可提现余额");
+  rows->cell->detailTextLabel()->setText("...");
+  auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440));
+  table->setDataSource(rows);
+  table->reloadData();
+  const auto detail = rows->cell->detailTextLabel();
+  for (const std::string text : {"2000.00", "8.5", "123456.78"}) {
+    SCOPED_TRACE(text);
+    detail->setText(text);
+    table->reloadData();
+    EXPECT_DOUBLE_EQ(detail->frame().width(), FontMetrics::width(text, detail->font()));
+    EXPECT_DOUBLE_EQ(detail->frame().maxX(), 305);
+  }
 }

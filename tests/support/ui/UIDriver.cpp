@@ -19,6 +19,10 @@ std::shared_ptr<platform::Window> showInWindow(std::shared_ptr<platform::ViewCon
 
 std::shared_ptr<platform::Window> keyWindow() { return screen::keyWindow(); }
 
+double windowTop(const platform::View& view) { return view.convertRect(view.bounds(), nullptr).minY(); }
+
+double windowBottom(const platform::View& view) { return view.convertRect(view.bounds(), nullptr).maxY(); }
+
 bool type(platform::TextField& field, const std::string& text) { return screen::type(field, text); }
 
 bool type(platform::TextView& view, const std::string& text) { return screen::type(view, text); }

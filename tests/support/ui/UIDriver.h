@@ -26,6 +26,10 @@ namespace mztest::ui {
 // Makes a screen-sized window with `root`, the application's main and key window.
 std::shared_ptr<platform::Window> showInWindow(std::shared_ptr<platform::ViewController> root);
 std::shared_ptr<platform::Window> keyWindow();
+// Where a view's top and bottom lie in the window: what a screen shows starts at or below its
+// navigation bar's bottom.
+double windowTop(const platform::View& view);
+double windowBottom(const platform::View& view);
 
 // --- acting
 // Puts the keyboard on the field, then types the text one character at a time.

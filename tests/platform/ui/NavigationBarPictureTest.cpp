@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr double kBarsBottom = Screen::kStatusBarHeight + Screen::kNavigationBarHeight;
+const Color kBlue{0, 0, 1, 1};
+
+// A red screen under a blue bar, in the window.
+std::shared_ptr<NavigationController> redUnderBlue(std::shared_ptr<ViewController> top = nullptr) {
+  auto red = std::make_shared<ViewController>();
+  red->view()->setBackgroundColor(Color::redColor());
+  auto nav = NavigationController::make(red);
+  nav->navigationBar()->setBarTintColor(kBlue);
+  mztest::ui::showInWindow(nav);
+  if (top) {
+    top->view()->setBackgroundColor(Color::redColor());
+    nav->pushViewController(top, false);
+  }
+  return nav;
+}
+
+}  // namespace
+
+TEST(NavigationBarPictureTest, TheBarsBackgroundReachesUpBehindTheStatusBar) {
+  auto nav = redUnderBlue();
+  const auto picture = nav->view()->renderImage(1);
+  // Nothing of the screen under the bar shows above it, where the status bar is.
+  for (const int y : {0, 10, 19, 20, 63}) {
+    SCOPED_TRACE(y);
+    EXPECT_EQ(picture->pixel(5, y), kBlue);
+  }
+  EXPECT_EQ(picture->pixel(5, 64), Color::redColor());
+  // A bar placed lower down draws only its own bounds.
+  const auto bar = nav->navigationBar();
+  EXPECT_EQ(bar->backgroundRect(), Rect(0, -Screen::kStatusBarHeight, bar->bounds().width(), kBarsBottom));
+  bar->setFrame(bar->frame().offsetBy(0, 100));
+  EXPECT_EQ(bar->backgroundRect(), bar->bounds());
+}
+
+// The back button shows its chevron before the title, and alone when the title is empty.
+TEST(NavigationBarPictureTest, TheBackButtonDrawsAChevronWhateverItsTitle) {
+  for (const std::string title : {"", "返回"}) {
+    SCOPED_TRACE(title);
+    auto below = std::make_shared<ViewController>();
+    auto top = std::make_shared<ViewController>();
+    auto nav = redUnderBlue(below);
+    below->navigationItem().setBackBarButtonItem(std::make_shared<BarButtonItem>(title, BarButtonItem::Style::Plain, nullptr));
+    nav->pushViewController(top, false);
+    const auto back = nav->navigationBar()->backButton();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->titleForState(kStateNormal).value_or("?"), title);
+    const Rect frame = back->convertRect(back->bounds(), nullptr);
+    EXPECT_GE(frame.width(), NavigationBar::kBackChevronRoom);
+    EXPECT_GE(frame.minY(), Screen::kStatusBarHeight);
+    EXPECT_LE(frame.maxY(), kBarsBottom);
+    // The chevron's ink in the room before the title: all else there is the bar's blue.
+    const auto picture = nav->view()->renderImage(1);
+    int ink = 0;
+    for (int y = static_cast<int>(frame.minY()); y < static_cast<int>(frame.maxY()); ++y) {
+      for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.minX() + NavigationBar::kBackChevronRoom); ++x) {
+        ink += picture->pixel(x, y) == kBlue ? 0 : 1;
+      }
+    }
+    EXPECT_GT(ink, 20);
+  }
+}
