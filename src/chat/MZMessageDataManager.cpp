@@ -12,7 +12,8 @@ MZMessageDataManager::Rows::iterator findUid(MZMessageDataManager::Rows& rows, c
   return std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r && r->uid == uid; });
 }
 
-// The default badge only posts for the chat screens; the shell's raises the push flags and the tab stamp.
+// The start-up check: the chat wiring's badge is installed. The default only posts "UnreadNotification"
+// and keeps the flag to itself, so the push manager's flags would never change.
 const platform::HookDeclaration badgeHook("badge", [] {
   return !std::dynamic_pointer_cast<MZDefaultUnreadBadge>(MZMessageDataManager::sharedInstance().badge());
 });
