@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -48,6 +49,8 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   // customer, whose row is not stored. `moved`: where the row went in the inbox's list, which took
   // it before this was sent (none without an inbox or a row).
   struct ConversationChange {
+    ConversationChange(Row row = nullptr, bool waiting = false, std::optional<MZConversationList::Move> moved = std::nullopt)
+        : row(std::move(row)), waiting(waiting), moved(moved) {}
     Row row;
     bool waiting = false;
     std::optional<MZConversationList::Move> moved;

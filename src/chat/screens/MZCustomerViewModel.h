@@ -22,7 +22,6 @@
 #include "service/PLCachedCompletion.h"
 #include "service/PLResultCompletion.h"
 
-
 // The model behind the customers tab: the conversations (the chat store's first, then pages of 20
 // from the chat back end by `limit` and `offset`), the three fixed rows above them (the desktop
 // client's notice, the quick links, the waiting customers), the hook into the chat dispatcher and
