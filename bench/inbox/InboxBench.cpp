@@ -334,11 +334,11 @@ std::shared_ptr<MZUserMessageModel> pushedRow(const std::string& uid, std::int64
 }
 
 // A pushed message with the customers tab open, on the main loop, as the dispatcher and the tab
-// take it: the line's conversation moves to the head of the inbox's list (`messageChatReceive`);
-// then, once the store has the change (untimed), the dispatcher hands the saved row on
-// (`conversationStored`, `conversationChanged`), the inbox model takes that one row in the loop's
-// next turn, and the table follows the change as the tab's handler does and lays out the rows in
-// view. Against one raw UPDATE of that conversation's row (what the store must do for the push at
+// take it: the line's row takes what the inbox lists for its conversation (`messageChatReceive`);
+// then, once the store has the change (untimed), the saved row takes its place in the inbox's list
+// and the dispatcher tells of it (`conversationStored`, `conversationChanged`), the inbox model
+// hands that one move to the table in the loop's next turn, and the table follows it as the tab's
+// handler does and lays out the rows in view. Against one raw UPDATE of that conversation's row (what the store must do for the push at
 // least), both connections warm. The conversation pushed walks the whole inbox, so most pushes move
 // a row from deep in the list.
 void PushedToTop(benchmark::State& state) {
@@ -387,8 +387,8 @@ void PushedToTop(benchmark::State& state) {
     state.ResumeTiming();
     const auto t2 = Clock::now();
     const auto saved = pushedRow(uid, now);
-    lists.conversationStored(saved, saved->message_unread_count);
-    dispatcher->conversationChanged.send({saved, false});
+    const auto moved = lists.conversationStored(saved, saved->message_unread_count);
+    dispatcher->conversationChanged.send({saved, false, moved});
     platform::RunLoop::main().runPending();
     const auto t3 = Clock::now();
     raw.update(uid, now, "新消息");
@@ -441,8 +441,8 @@ void PushRoad(benchmark::State& state) {
   auto client = std::make_shared<MZIMMobFX>();
   auto dispatcher = std::make_shared<MZSocketManager>();
   client->delegate = dispatcher;
-  // The customers tab in front: the dispatcher is at the chat screen.
-  dispatcher->isAtChatScreen = true;
+  // The customers tab in front: the inbox is shown.
+  tab->listening.add(dispatcher->showScreen(std::nullopt));
   tab->model->becomeTheInbox();
   std::string awaited;
   bool shown = false;
@@ -529,7 +529,7 @@ void BurstWithTabOpen(benchmark::State& state) {
     if (listening != kTabClosed) {
       tab = makeTab();
       tab->redraw();
-      manager->isAtChatScreen = true;
+      tab->listening.add(manager->showScreen(std::nullopt));
       // What the tab's handler does: the table follows the change, then lays out the rows in view.
       auto reload = [weak = std::weak_ptr<Tab>(tab), &reloads](const MZCustomerViewModel::ListChange& change) {
         auto open = weak.lock();
@@ -648,8 +648,8 @@ void BurstThroughTheProgram(benchmark::State& state) {
     auto main = std::make_shared<MZMainViewController>();
     main->view();
     auto manager = MZSocketManager::sharedInstance();
-    manager->isAtChatScreen = true;
     auto tab = openInbox(*manager);
+    tab->listening.add(manager->showScreen(std::nullopt));
     if (!platform::RunLoop::main().runUntil([&] { return MZIMMobFX::sharedInstance()->status == 1 && chat->requests(7).size() == 1; },
                                             std::chrono::seconds(10))) {
       state.SkipWithError("the program's chat socket did not connect");
@@ -695,8 +695,8 @@ void BurstThroughTheProgram(benchmark::State& state) {
       auto client = std::make_shared<MZIMMobFX>();
       auto direct = std::make_shared<MZSocketManager>();
       client->delegate = direct;
-      direct->isAtChatScreen = true;
       auto open = openInbox(*direct);
+      open->listening.add(direct->showScreen(std::nullopt));
       const auto t0 = Clock::now();
       chatburst::handOver(*client, lines);
       settle();

@@ -166,6 +166,24 @@ void MZConversationList::move(std::size_t from, std::size_t to, const Row& row) 
   if (row && !row->uid.empty()) index_[row->uid] = row;
 }
 
+MZConversationList::Move MZConversationList::place(const Row& row) {
+  const std::size_t from = find(row->uid);
+  const bool listed = from < size_;
+  auto before = [&](std::size_t begin, std::size_t end) {
+    return partitionPoint(begin, end, [&](const Row& c) { return !c || c->created_time >= row->created_time; });
+  };
+  std::size_t to = 0;
+  if (!listed) {
+    to = before(0, size_);
+  } else {
+    const auto& at = (*this)[from];
+    // Its place among the others, as if it were not listed.
+    to = row->created_time > (at ? at->created_time : 0) ? before(0, from) : before(from + 1, size_) - 1;
+  }
+  move(from, to, row);
+  return {listed ? std::optional<std::size_t>(from) : std::nullopt, to};
+}
+
 void MZConversationList::erase(const std::string& uid) {
   if (index_.erase(uid) == 0) return;
   auto all = rows();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -84,6 +85,15 @@ class MZConversationList {
   // The row at `from` (none when `from` is `size()`) leaves its place and `row` (the same
   // conversation as it stands now) takes place `to`, counted without the row at `from`.
   void move(std::size_t from, std::size_t to, const Row& row);
+  // Where a row went: its place before (none: it was not listed) and after.
+  struct Move {
+    std::optional<std::size_t> from;
+    std::size_t to = 0;
+  };
+  // `row` (a conversation as it now stands) takes its conversation's place by time, before the first
+  // older conversation as a merge puts it: found through the index and a search by time, so it costs
+  // the same whatever the number of conversations.
+  Move place(const Row& row);
   // Removes every row of that uid.
   void erase(const std::string& uid);
   // Removes the rows `drop` picks, then merges `fresh` (newest first) in by time.

@@ -12,7 +12,8 @@ MZMessageDataManager::Rows::iterator findUid(MZMessageDataManager::Rows& rows, c
   return std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r && r->uid == uid; });
 }
 
-// The default badge only posts for the chat screens; the shell's raises the push flags and the tab stamp.
+// The start-up check: the chat wiring's badge is installed. The default only posts "UnreadNotification"
+// and keeps the flag to itself, so the push manager's flags would never change.
 const platform::HookDeclaration badgeHook("badge", [] {
   return !std::dynamic_pointer_cast<MZDefaultUnreadBadge>(MZMessageDataManager::sharedInstance().badge());
 });
@@ -62,40 +63,25 @@ void MZMessageDataManager::messageChatReceive(const Row& row) {
     setMessages_unread_wait(unreadWait_.value_or(0) + 1);
     return;
   }
+  // The inbox's row moves once, when the store has the message (`conversationStored`).
   const auto chat = messages_chat.lock();
   if (!chat) return;
-  auto& rows = *chat;
-  const std::size_t at = rows.find(row->uid);
-  const bool listed = at < rows.size();
-  // Nobody takes them while no inbox listens: past a few, the moves count as lost.
-  if (headMoves_.size() < 64) {
-    headMoves_.push_back({row->uid, listed ? std::optional<std::size_t>(at) : std::nullopt});
-  } else {
-    headMovesLost_ = true;
-  }
-  if (listed) {
-    const auto& old = rows[at];
-    row->comment = old->comment;
-    row->admin_id = old->admin_id;
-    row->type = old->type;
-    row->message_unread_count = old->message_unread_count;
-  }
-  rows.move(at, 0, row);
+  const std::size_t at = chat->find(row->uid);
+  if (at == chat->size()) return;
+  const auto& old = (*chat)[at];
+  row->comment = old->comment;
+  row->admin_id = old->admin_id;
+  row->type = old->type;
+  row->message_unread_count = old->message_unread_count;
 }
 
-std::optional<std::vector<MZMessageDataManager::HeadMove>> MZMessageDataManager::takeHeadMoves() {
-  auto moves = std::exchange(headMoves_, {});
-  if (std::exchange(headMovesLost_, false)) return std::nullopt;
-  return moves;
-}
-
-void MZMessageDataManager::conversationStored(const Row& stored, std::int32_t unreadBefore) {
-  if (!stored) return;
-  if (const auto chat = messages_chat.lock()) {
-    if (const auto at = chat->find(stored->uid); at < chat->size()) (*chat)[at]->message_unread_count = stored->message_unread_count;
-  }
+std::optional<MZConversationList::Move> MZMessageDataManager::conversationStored(const Row& stored, std::int32_t unreadBefore) {
+  if (!stored) return std::nullopt;
+  std::optional<MZConversationList::Move> moved;
+  if (const auto chat = messages_chat.lock(); chat && !stored->uid.empty()) moved = chat->place(stored);
   const std::int64_t change = std::int64_t{stored->message_unread_count} - unreadBefore;
   if (change != 0) setMessages_unread_chat(std::max<std::int64_t>(0, unreadChat_.value_or(0) + change));
+  return moved;
 }
 
 void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& message) {

@@ -22,12 +22,13 @@ class MZMessageDataManager {
   static MZMessageDataManager& sharedInstance();
 
   // A pushed message: a waiting customer's row is counted here (it is not stored); a conversation
-  // in the inbox moves up showing the message, and keeps its remark, admin, kind and unread count
-  // until the dispatcher has stored it (`conversationStored`).
+  // the inbox lists brings its remark, admin, kind and unread count into `row`, which the
+  // dispatcher then stores.
   void messageChatReceive(const Row& row);
-  // The dispatcher saved conversation `stored`, whose unread count was `unreadBefore`: its inbox
-  // row and the unread total take the stored count, so the count is kept once, by the store.
-  void conversationStored(const Row& stored, std::int32_t unreadBefore);
+  // The dispatcher saved conversation `stored`, whose unread count was `unreadBefore`: the stored row
+  // takes its place by time in the inbox's list and the unread total takes the stored count, so a
+  // push changes the inbox once, by the store's commit. Where the row went; none without an inbox.
+  std::optional<MZConversationList::Move> conversationStored(const Row& stored, std::int32_t unreadBefore);
   void messageUpdateContent(const MZSocketMessageModel& message);
   void messageAddEmptyFromUser(const MZUserMessageModel& row);
   void deleteWaitFans(bool all, const std::string& uid);
@@ -45,23 +46,12 @@ class MZMessageDataManager {
   void setMessages_unread_chat(std::optional<std::int64_t> total);
   void setMessages_unread_wait(std::optional<std::int64_t> total);
 
-  // Where pushed messages found their conversations in `messages_chat` before moving them to the
-  // head (none: new there), oldest first, since the last call; none when too many went untaken.
-  // The inbox's table shows the list as it was and follows these moves.
-  struct HeadMove {
-    std::string uid;
-    std::optional<std::size_t> from;
-  };
-  std::optional<std::vector<HeadMove>> takeHeadMoves();
-
   void setBadge(std::shared_ptr<MZUnreadBadge> badge) { badge_ = std::move(badge); }
   const std::shared_ptr<MZUnreadBadge>& badge() const { return badge_; }
 
  private:
   void reportTotals();
 
-  std::vector<HeadMove> headMoves_;
-  bool headMovesLost_ = false;
   std::optional<std::int64_t> unreadChat_;
   std::optional<std::int64_t> unreadWait_;
   std::shared_ptr<MZUnreadBadge> badge_ = std::make_shared<MZDefaultUnreadBadge>();

@@ -201,9 +201,28 @@ void MZSocketManager::receiveChatMessage(const std::shared_ptr<MZSKMessageReceiv
   handleReceiveMessage(message);
 }
 
+std::function<void()> MZSocketManager::showScreen(std::optional<std::string> uid) {
+  const auto id = ++shown_->next;
+  shown_->screens.emplace_back(id, std::move(uid));
+  return [weak = std::weak_ptr<ShownScreens>(shown_), id] {
+    if (auto shown = weak.lock()) std::erase_if(shown->screens, [id](const auto& screen) { return screen.first == id; });
+  };
+}
+
+std::string MZSocketManager::openConversation() const {
+  const auto& screens = shown_->screens;
+  const auto last = std::find_if(screens.rbegin(), screens.rend(), [](const auto& screen) { return screen.second.has_value(); });
+  return last == screens.rend() ? std::string() : *last->second;
+}
+
+bool MZSocketManager::inboxShown() const {
+  return std::any_of(shown_->screens.begin(), shown_->screens.end(), [](const auto& screen) { return !screen.second; });
+}
+
 void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message) {
   MZTalkingDataManager::sendEvent(kNewMessageEvent);
-  const bool isOpen = message->uid == message_uid;
+  const auto open = openConversation();
+  const bool isOpen = message->uid == open;
   if (isOpen) {
     MZChatService::markReadMessageWithUid(message->uid, message->register_type, {[](platform::Result<void> marked) {
       if (!marked && !PLServiceError::isServerResponseError(marked.error())) {
@@ -219,12 +238,11 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
       const auto text = message->transmit == "in"
                             ? message->nickname + " 发来了一条新消息"
                             : message->manager_nickname.value_or("") + " 给 " + message->nickname + " 发了一条新消息";
-      if (!message_uid.empty()) MZServiceEnvironment::showToast(text);
+      if (!open.empty()) MZServiceEnvironment::showToast(text);
     }
-    if (isAtChatScreen) {
+    if (inboxShown()) {
       messageReceived.send(message);
-    } else if (message_uid.empty()) {
-      hasNewMessage = true;
+    } else if (open.empty()) {
       platform::NotificationCenter::defaultCenter().post(kUnreadMessage, this);
     }
   }
@@ -291,8 +309,8 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
       [weak, saved, unreadBefore] {
         auto self = weak.lock();
         if (!self) return;
-        MZMessageDataManager::sharedInstance().conversationStored(*saved, *unreadBefore);
-        self->conversationChanged.send({*saved, false});
+        const auto moved = MZMessageDataManager::sharedInstance().conversationStored(*saved, *unreadBefore);
+        self->conversationChanged.send({*saved, false, moved});
       });
 }
 
@@ -424,7 +442,7 @@ void MZSocketManager::handleReleaseNotice(const json& body) {
   const bool own = operated == 0 && released == myId;
   const auto text = contentText(body, own ? "own" : "other");
   const auto uid = textIn(body, "uid");
-  if (!message_uid.empty() && message_uid == uid) MZServiceEnvironment::showToast(text);
+  if (!uid.empty() && openConversation() == uid) MZServiceEnvironment::showToast(text);
 
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
@@ -445,7 +463,7 @@ void MZSocketManager::handleReleaseNotice(const json& body) {
         auto self = weak.lock();
         if (!self) return;
         self->conversationChanged.send({nullptr, false});
-        if (uid == self->message_uid) {
+        if (uid == self->openConversation()) {
           self->messageReceived.send(
               json{{"uid", uid}, {"release_admin_id", released}, {"content", text}, {"info_type", "release_own_fans_notice"}});
         }
@@ -536,11 +554,12 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
         auto self = weak.lock();
         if (!self) return;
         if (*inserted) {
-          MZMessageDataManager::sharedInstance().messageChatReceive(fresh);
-          self->conversationChanged.send({fresh, false});
+          // New to the store: nothing was counted for it, so the total stays.
+          const auto moved = MZMessageDataManager::sharedInstance().conversationStored(fresh, fresh->message_unread_count);
+          self->conversationChanged.send({fresh, false, moved});
           return;
         }
         self->conversationChanged.send({nullptr, false});
-        if (uid == self->message_uid) self->messageReceived.send(json{{"uid", uid}, {"content", text}});
+        if (uid == self->openConversation()) self->messageReceived.send(json{{"uid", uid}, {"content", text}});
       });
 }

@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "chat/MZChatAlertSound.h"
+#include "chat/MZConversationList.h"
 #include "chat/MZIMMobFXDelegate.h"
 #include "chat/MZSKMessageReceiveModel.h"
 #include "chat/MZUserMessageModel.h"
@@ -43,10 +46,14 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
 
   // The conversation rows changed: `row` is the conversation as stored, with its uid, unread count
   // and last message (null when several may have changed); `waiting` is set for a waiting
-  // customer, whose row is not stored.
+  // customer, whose row is not stored. `moved`: where the row went in the inbox's list, which took
+  // it before this was sent (none without an inbox or a row).
   struct ConversationChange {
+    ConversationChange(Row row = nullptr, bool waiting = false, std::optional<MZConversationList::Move> moved = std::nullopt)
+        : row(std::move(row)), waiting(waiting), moved(moved) {}
     Row row;
     bool waiting = false;
+    std::optional<MZConversationList::Move> moved;
   };
   // A reception notice about a waiting customer: the text to show (empty for none) and its uid.
   struct WaitNotice {
@@ -62,11 +69,16 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   platform::Signal<bool> webOnline;
   // The reception state the admin chose elsewhere.
   platform::Signal<nlohmann::json> onlineNotice;
-  // The uid of the open conversation; empty when none.
-  std::string message_uid;
-  bool isAtChatScreen = false;
+  // A chat screen tells the dispatcher it is shown, the conversation of `uid` or the inbox (none),
+  // for as long as it holds what this returns (in a platform::Subscriptions) and ends it on leaving.
+  // Several may be held at once; each ends only its own.
+  [[nodiscard]] std::function<void()> showScreen(std::optional<std::string> uid);
+  // The conversation shown, the one shown last while several are; empty when none: its messages
+  // are marked read and handed to it, and the others make a banner.
+  std::string openConversation() const;
+  // The inbox is shown: the other conversations' messages raise no mark on its tab.
+  bool inboxShown() const;
   bool isAlwaysOnline = false;
-  bool hasNewMessage = false;
   // Hand-over notices addressed to this admin: {uid, content}.
   std::vector<nlohmann::json> chatAlertArr;
 
@@ -113,6 +125,12 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   void storeWork(std::string uid, StoreTask work, std::function<void()> done);
   std::int64_t me() const;
 
+  struct ShownScreens {
+    std::uint64_t next = 0;
+    // In the order they were shown: an id and the conversation's uid (none: the inbox).
+    std::vector<std::pair<std::uint64_t, std::optional<std::string>>> screens;
+  };
+  std::shared_ptr<ShownScreens> shown_ = std::make_shared<ShownScreens>();
   std::shared_ptr<StoreBacklog> backlog_;
   std::unique_ptr<platform::DispatchQueue> queue_;
   std::shared_ptr<MZChatAlertSound> sound_;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-// Where the unread totals of chat go: the push and badge manager of the app shell, which marks the
-// tab and keeps the unread flags. The shell installs its own; the default only posts
-// "UnreadNotification" and remembers the flag.
+// Where the unread totals of chat go. The chat wiring (`MZChatWiring`) installs the program's, which
+// hands them to the push manager (its unread flags, which mark the customers tab) at most once a
+// main-loop turn; the default only posts "UnreadNotification" and remembers the flag.
 class MZUnreadBadge {
  public:
   static constexpr const char* kUnreadNotification = "UnreadNotification";

@@ -75,16 +75,22 @@ TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndTheStoredCountSet
     arrived->comment = "";
     const auto listedBefore = c.uid == "a" ? 2 : 0;
     manager.messageChatReceive(arrived);
-    EXPECT_EQ(uids(chat->rows()), c.order);
+    EXPECT_EQ(uids(chat->rows()), (std::vector<std::string>{"a", "b"})) << "the inbox changes once, when the store has it";
     if (c.uid != "c") {
       EXPECT_EQ(arrived->comment, "remark of " + c.uid) << "the listed row's remark is kept";
-      EXPECT_EQ(chat->front()->message_unread_count, listedBefore) << "counted once, by the store";
+      EXPECT_EQ(arrived->message_unread_count, listedBefore) << "counted once, by the store";
     }
     EXPECT_EQ(manager.messages_unread_chat(), 2);
 
     auto stored = row(c.uid, c.stored);
-    manager.conversationStored(stored, c.before);
-    EXPECT_EQ(chat->front()->message_unread_count, c.stored);
+    stored->created_time = 10;  // the message is newer than every listed conversation
+    const auto from = chat->find(c.uid);
+    const auto moved = manager.conversationStored(stored, c.before);
+    EXPECT_EQ(uids(chat->rows()), c.order);
+    EXPECT_EQ(chat->front(), stored) << "the row is the stored one";
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->from, from < 2 ? std::optional<std::size_t>(from) : std::nullopt);
+    EXPECT_EQ(moved->to, 0u);
     EXPECT_EQ(manager.messages_unread_chat(), c.total);
   }
 }

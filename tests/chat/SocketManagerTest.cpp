@@ -17,6 +17,9 @@
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/store/FetchRequest.h"
 #include "service/MZPreferenceDataManager.h"
+#include <map>
+#include <optional>
+
 #include "tests/chat/ChatTestSupport.h"
 
 // The dispatcher end to end: lines from the test chat server through the socket client into the
@@ -96,6 +99,9 @@ class SocketManagerTest : public chattest::ChatTest {
   std::vector<std::pair<std::string, bool>> rowsToScreens;
   std::vector<MZSocketManager::ReceivedObject> received;
   platform::Subscriptions listening;
+  // The chat screens shown to the dispatcher.
+  platform::Subscriptions shown;
+  void show(std::optional<std::string> uid) { shown.add(manager->showScreen(std::move(uid))); }
   int unreadPosts = 0;
   platform::ObserverToken unreadObserver;
   std::int64_t pushedId = 100;
@@ -109,7 +115,6 @@ TEST_F(SocketManagerTest, QuickMessagesOfOneCustomerAllCount) {
   EXPECT_EQ(row->mId, 3);
   EXPECT_EQ(rowsToScreens, (std::vector<std::pair<std::string, bool>>(3, {"u1", false})));
   EXPECT_EQ(unreadPosts, 3);
-  EXPECT_TRUE(manager->hasNewMessage);
   EXPECT_TRUE(toasts.empty()) << "no banner while no conversation is open";
   EXPECT_EQ(sound->played(), (std::vector<int>{4095, 1016, 4095, 1016, 4095, 1016}));
   const auto events = platform::AnalyticsKit::shared()->events();
@@ -243,8 +248,9 @@ TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
     if (c.storedUnread >= 0) storeConversation(uid, 2);
     mztest::ScriptedHttp scripted;
     if (c.markedRead) scripted->on("GET", "/mobile/api/read/message").json({{"code", 0}, {"msg", ""}});
-    manager->message_uid = c.openUid == "u" ? uid : c.openUid;
-    manager->isAtChatScreen = c.atChatScreen;
+    shown.clear();
+    if (!c.openUid.empty()) show(c.openUid == "u" ? uid : c.openUid);
+    if (c.atChatScreen) show(std::nullopt);
     push({messageBody(uid, pushedId + 1, c.overrides)});
     EXPECT_EQ(!received.empty(), c.blockCalled);
     EXPECT_EQ(unreadPosts, c.unreadPostsExpected ? 1 : 0);
@@ -262,6 +268,60 @@ TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
       EXPECT_EQ(scripted->requests().at(0).parameters().at("uid"), uid);
     }
   }
+}
+
+// Each chat screen holds its own place with the dispatcher while shown: the conversation shown last
+// is the open one, the inbox counts while any of its screens is shown, and leaving ends only the
+// leaving screen's place.
+TEST_F(SocketManagerTest, EachShownScreenEndsOnlyItsOwnPlace) {
+  struct Step {
+    char op;             // '+' shows the screen, '-' it leaves
+    std::string screen;  // "inbox", or a conversation's uid and a mark of which of its screens
+    std::string open;    // the open conversation afterwards
+    bool inbox;          // the inbox shown afterwards
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"one conversation opened and left", {{'+', "a", "a", false}, {'-', "a", "", false}}},
+      {"a second over the first, then back", {{'+', "a", "a", false}, {'+', "b", "b", false}, {'-', "b", "a", false}, {'-', "a", "", false}}},
+      {"the first leaves while the second is shown", {{'+', "a", "a", false}, {'+', "b", "b", false}, {'-', "a", "b", false}, {'-', "b", "", false}}},
+      {"two screens of one customer", {{'+', "a1", "a", false}, {'+', "a2", "a", false}, {'-', "a2", "a", false}, {'-', "a1", "", false}}},
+      {"the inbox under a conversation", {{'+', "inbox", "", true}, {'+', "a", "a", true}, {'-', "inbox", "a", false}, {'-', "a", "", false}}},
+      {"a screen that leaves twice", {{'+', "a", "a", false}, {'+', "b", "b", false}, {'-', "b", "a", false}, {'-', "b", "a", false}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, platform::Subscriptions> screens;
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE(std::string(1, step.op) + step.screen);
+      if (step.op == '+') {
+        screens[step.screen].add(manager->showScreen(step.screen == "inbox" ? std::nullopt : std::optional(step.screen.substr(0, 1))));
+      } else {
+        screens[step.screen].clear();
+      }
+      EXPECT_EQ(manager->openConversation(), step.open);
+      EXPECT_EQ(manager->inboxShown(), step.inbox);
+    }
+  }
+  EXPECT_EQ(manager->openConversation(), "") << "screens that are gone hold nothing";
+}
+
+// A message of the conversation shown under one that left is handed to its screen, not bannered.
+TEST_F(SocketManagerTest, AfterTheScreenAboveLeavesTheOneBelowGetsItsMessages) {
+  storeConversation("u", 0);
+  mztest::ScriptedHttp scripted;
+  scripted->on("GET", "/mobile/api/read/message").json({{"code", 0}, {"msg", ""}});
+  show("u");
+  platform::Subscriptions above;
+  above.add(manager->showScreen("v"));
+  above.clear();
+  push({messageBody("u", pushedId + 1)});
+  EXPECT_EQ(received.size(), 1u);
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_EQ(stored("u")->unread, 0) << "read while shown";
 }
 
 // The unread count is kept once, by the store: the inbox row and the unread total follow what the
@@ -296,7 +356,8 @@ TEST_F(SocketManagerTest, TheInboxRowAndTheUnreadTotalFollowTheStoredCount) {
     const auto uid = prefix + c.uid;
     mztest::ScriptedHttp scripted;
     if (c.open) scripted->on("GET", "/mobile/api/read/message").json({{"code", 0}, {"msg", ""}});
-    manager->message_uid = c.open ? uid : std::string();
+    shown.clear();
+    if (c.open) show(uid);
     push({messageBody(uid, pushedId + 1, c.overrides)});
     ASSERT_EQ(inbox->front()->uid, uid) << "the conversation comes first";
     EXPECT_EQ(inbox->front()->message_unread_count, c.rowUnread);
@@ -316,7 +377,7 @@ TEST_F(SocketManagerTest, AFailedMarkAsReadShowsOnlyErrorsTheServerDidNotExplain
       {"transport failure", true, {"服务器请求错误"}},
       {"server refusal", false, {}},
   };
-  manager->message_uid = "u";
+  show("u");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     toasts.clear();
@@ -382,7 +443,7 @@ TEST_F(SocketManagerTest, BadMessagesAreDroppedWithoutHarm) {
 TEST_F(SocketManagerTest, ReleaseNoticeRewritesTheStoredConversation) {
   storeConversation("u", 4, true);
   const json texts = {{"own", "您释放了客户"}, {"other", "客户被释放"}};
-  manager->message_uid = "u";
+  show("u");
   push({json{{"info_type", "release_own_fans_notice"}, {"uid", "u"}, {"operated_admin_id", 0}, {"release_admin_id", kMe},
              {"content", texts}}});
   auto own = stored("u");

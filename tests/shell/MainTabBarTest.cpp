@@ -343,21 +343,19 @@ TEST_F(MainTabBar, ABuyersMessageMarksTheCustomersTabOnlyWhileAnotherTabIsInFron
   ui::advance(0.5);
   auto chat = MZSocketManager::existingInstance();
   ASSERT_TRUE(chat) << "the customers tab opens the chat connection";
-  EXPECT_TRUE(chat->isAtChatScreen);
+  EXPECT_TRUE(chat->inboxShown());
   chat->receiveMessage(message("buyer-1", 1));
   EXPECT_FALSE(main->hasDot(1));
 
   ASSERT_TRUE(main->tapTab(0));
   ui::advance(0.5);
-  EXPECT_FALSE(chat->isAtChatScreen);
+  EXPECT_FALSE(chat->inboxShown());
   chat->receiveMessage(message("buyer-1", 2));
   EXPECT_TRUE(main->hasDot(1));
-  EXPECT_TRUE(chat->hasNewMessage);
 
   ASSERT_TRUE(main->tapTab(1));
   ui::advance(0.5);
   EXPECT_FALSE(main->hasDot(1));
-  EXPECT_FALSE(chat->hasNewMessage);
 }
 
 TEST_F(MainTabBar, OpenedPushesAreRoutedOrKeptForTheNextTabBar) {

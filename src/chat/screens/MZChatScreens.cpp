@@ -126,11 +126,7 @@ void MZChatViewController::viewWillDisappear(bool animated) {
 void MZChatViewController::willMoveToParentViewController(platform::ViewController* parent) {
   platform::ViewController::willMoveToParentViewController(parent);
   // Leaving the stack: the dispatcher stops handing this conversation to the screen.
-  if (!parent) {
-    if (auto dispatcher = MZSocketManager::existingInstance(); dispatcher && dispatcher->message_uid == uid) {
-      dispatcher->message_uid.clear();
-    }
-  }
+  if (!parent) shown_.clear();
 }
 
 void MZChatViewController::setLoadMoreEnabled(bool enabled) {
@@ -425,7 +421,8 @@ void MZChatViewController::keepReadingPosition(std::size_t before) {
 
 void MZChatViewController::initReceiveBlock() {
   auto dispatcher = MZSocketManager::sharedInstance();
-  dispatcher->message_uid = uid;
+  shown_.clear();
+  shown_.add(dispatcher->showScreen(uid));
   std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
   // Only this conversation's messages: another chat screen may be alive below this one.
   receiving_.clear();

@@ -234,6 +234,8 @@ class MZChatViewController : public platform::ViewController,
   // Plays a recording's AMR file, making its WAV file first (off the main loop) when it is missing.
   void playVoiceFile(const std::filesystem::path& amr, const std::shared_ptr<MZChatBubbleCell>& cell);
   platform::Subscriptions receiving_;
+  // This conversation shown to the dispatcher, from loading until the screen leaves the stack.
+  platform::Subscriptions shown_;
   // A WAV file made for a tap: the cell's label reads its length and the row takes its width.
   void showVoiceLength(const std::filesystem::path& wav, MZChatBubbleCell& cell);
   void playWav(const std::filesystem::path& wav, const std::shared_ptr<MZChatBubbleCell>& cell);

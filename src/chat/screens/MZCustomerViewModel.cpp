@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <unordered_set>
 #include <utility>
 
 #include "account/MZKeyChainController.h"
@@ -185,7 +184,6 @@ void MZCustomerViewModel::fetchWebOnlineStatue() {
 
 void MZCustomerViewModel::startSocketAndAPNS(ChangeHandler onChange) {
   auto socket = MZSocketManager::sharedInstance();
-  socket->isAtChatScreen = true;
   socket->initSocket();
   listenTo(*socket, std::move(onChange));
 }
@@ -199,17 +197,17 @@ void MZCustomerViewModel::listenTo(MZSocketManager& socket, ChangeHandler onChan
   socketSubscriptions_.add(socket.conversationChanged.subscribe([weak, onChange](const MZSocketManager::ConversationChange& change) {
     auto self = weak.lock();
     if (!self) return;
-    if (!change.waiting) return self->conversationStored(change.row, onChange);
+    if (!change.waiting) return self->conversationStored(change, onChange);
     self->isHaveWait = true;
     if (onChange) onChange(ListChange{true, std::nullopt, std::nullopt});
   }));
 }
 
-void MZCustomerViewModel::conversationStored(const Conversation& row, ChangeHandler onChange) {
-  if (!row || row->uid.empty()) {
+void MZCustomerViewModel::conversationStored(const MZSocketManager::ConversationChange& stored, ChangeHandler onChange) {
+  if (!stored.row || stored.row->uid.empty()) {
     changedAll_ = true;
   } else {
-    changedRows_.push_back(row);
+    turnMoves_.push_back(stored.moved);
   }
   if (std::exchange(changeScheduled_, true)) return;
   // The saves of a batch reach the loop together: the rest of them run before this.
@@ -218,26 +216,15 @@ void MZCustomerViewModel::conversationStored(const Conversation& row, ChangeHand
     auto self = weak.lock();
     if (!self) return;
     self->changeScheduled_ = false;
-    auto rows = std::exchange(self->changedRows_, {});
-    // The dispatcher moved pushed conversations to the head of the list as the messages came; the
-    // table still shows where they were.
-    const auto moves = MZMessageDataManager::sharedInstance().takeHeadMoves();
+    const auto moves = std::exchange(self->turnMoves_, {});
     ListChange change;
     if (std::exchange(self->changedAll_, false)) {
       self->fetchCustomerMessagesInCacheWithResponse(nullptr);
-    } else {
-      change = self->storedConversationsChanged(std::move(rows));
-    }
-    if (change.to && moves && !moves->empty()) {
-      // One move the table can follow only when it was this conversation's alone.
-      const auto& moved = self->customerMessages[*change.to];
-      if (moves->size() == 1 && moved && moves->front().uid == moved->uid) {
-        change.from = moves->front().from;
-      } else {
-        change = {};
-      }
-    } else if (!moves) {
-      change = {};
+    } else if (!moves.empty()) {
+      // As after a whole read: the next page starts after the stored conversations.
+      self->offset_chat = static_cast<std::int64_t>(self->customerMessages.size());
+      // The table follows a turn's one move; after several it shows the list again.
+      if (moves.size() == 1 && moves.front()) change = {false, moves.front()->from, moves.front()->to};
     }
     if (onChange) onChange(change);
   });
@@ -248,46 +235,10 @@ MZCustomerViewModel::ListChange MZCustomerViewModel::storedConversationChanged(c
     fetchCustomerMessagesInCacheWithResponse(nullptr);
     return {};
   }
-  return storedConversationsChanged({changed});
-}
-
-MZCustomerViewModel::ListChange MZCustomerViewModel::storedConversationsChanged(std::vector<Conversation> rows) {
-  // The last row of a uid is the one the store holds now.
-  std::unordered_set<std::string> uids;
-  std::vector<Conversation> fresh;
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-    if (*row && !(*row)->uid.empty() && uids.insert((*row)->uid).second) fresh.push_back(*row);
-  }
-  if (fresh.empty()) return {};
-  if (fresh.size() == 1) return moveOne(fresh.front());
-  MZConversationList::sortNewestFirst(fresh);
-  // Newest first, as the store's read orders them: each before the first older conversation.
-  customerMessages.mergeNewestFirst(fresh, [&](const Conversation& c) { return c && uids.contains(c->uid); });
+  const auto moved = customerMessages.place(changed);
   // As after a whole read: the next page starts after the stored conversations.
   offset_chat = static_cast<std::int64_t>(customerMessages.size());
-  return {};
-}
-
-MZCustomerViewModel::ListChange MZCustomerViewModel::moveOne(const Conversation& row) {
-  auto& list = customerMessages;
-  const std::size_t from = list.find(row->uid);
-  const bool listed = from < list.size();
-  // Before the first older conversation, as a merge into the list puts it.
-  auto place = [&](std::size_t begin, std::size_t end) {
-    return list.partitionPoint(begin, end, [&](const Conversation& c) { return !c || c->created_time >= row->created_time; });
-  };
-  std::size_t to = 0;
-  if (!listed) {
-    to = place(0, list.size());
-  } else {
-    const auto& at = list[from];
-    // Its place among the others, as if it were not listed.
-    to = row->created_time > (at ? at->created_time : 0) ? place(0, from) : place(from + 1, list.size()) - 1;
-  }
-  list.move(from, to, row);
-  // As after a whole read: the next page starts after the stored conversations.
-  offset_chat = static_cast<std::int64_t>(list.size());
-  return {false, listed ? std::optional<std::size_t>(from) : std::nullopt, to};
+  return {false, moved.from, moved.to};
 }
 
 void MZCustomerViewModel::showChange(platform::TableView& table, const ListChange& change) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chat/MZConversationList.h"
+#include "chat/MZSocketManager.h"
 #include "chat/MZUserMessageModel.h"
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "platform/foundation/Observable.h"
@@ -20,8 +21,6 @@
 #include "platform/ui/TableViewRowAction.h"
 #include "service/PLCachedCompletion.h"
 #include "service/PLResultCompletion.h"
-
-class MZSocketManager;
 
 // The model behind the customers tab: the conversations (the chat store's first, then pages of 20
 // from the chat back end by `limit` and `offset`), the three fixed rows above them (the desktop
@@ -114,13 +113,10 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   void startSocketAndAPNS(ChangeHandler onChange);
   // The same hooks on a given dispatcher, without connecting it; they replace the ones made before.
   void listenTo(MZSocketManager& socket, ChangeHandler onChange);
-  // The dispatcher stored a change of conversation `row` (none: of several or of a removed one).
-  // The row, as the store now holds it, takes that conversation's place by time, so a push costs
-  // the same whatever the number of conversations and nothing is read back; without a row the
-  // whole list is read again.
+  // Conversation `row`, as the store now holds it, takes its place by time in this model's list (a
+  // list that is not the inbox's; none: the whole list is read again). For a listener of its own;
+  // the inbox's list follows the dispatcher's commits by itself.
   ListChange storedConversationChanged(const Conversation& row);
-  // The same for several stored rows (the last of a uid counts; none: nothing changes).
-  ListChange storedConversationsChanged(std::vector<Conversation> rows);
   // The table follows a change: the one row moved or inserted, else everything again.
   void showChange(platform::TableView& table, const ListChange& change) const;
   // Releases the conversation of that uid and removes that very entry.
@@ -154,11 +150,10 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   long fixedRowsBefore() const;
   void storeList();
   // The changes the dispatcher reported during one turn of the main loop, taken together in the
-  // next: a burst of lines makes one merge of its rows and one reload of the table per turn.
-  void conversationStored(const Conversation& row, ChangeHandler onChange);
-  // One stored row takes its conversation's place: found through the list's index, moved by time.
-  ListChange moveOne(const Conversation& row);
-  std::vector<Conversation> changedRows_;
+  // next: the inbox's list has moved each row already, and the table follows a turn's one move or
+  // shows the list again.
+  void conversationStored(const MZSocketManager::ConversationChange& stored, ChangeHandler onChange);
+  std::vector<std::optional<MZConversationList::Move>> turnMoves_;
   bool changedAll_ = false;
   bool changeScheduled_ = false;
   platform::Observable<bool> webOnline_{false};

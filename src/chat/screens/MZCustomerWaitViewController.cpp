@@ -131,13 +131,11 @@ void MZCustomerWaitViewController::viewWillAppear(bool animated) {
   initData();
   initSocketAndApns();
   initReceiveBlock();
-  MZSocketManager::sharedInstance()->hasNewMessage = false;
 }
 
 void MZCustomerWaitViewController::viewWillDisappear(bool animated) {
   platform::ViewController::viewWillDisappear(animated);
   foreground_.reset();
-  if (auto socket = MZSocketManager::existingInstance()) socket->isAtChatScreen = false;
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
   MZViewControllerLoader::dismiss();
 }
@@ -146,7 +144,6 @@ void MZCustomerWaitViewController::initSocketAndApns() { MZSocketManager::shared
 
 void MZCustomerWaitViewController::initReceiveBlock() {
   auto socket = MZSocketManager::sharedInstance();
-  socket->isAtChatScreen = false;
   std::weak_ptr<MZCustomerWaitViewController> weak = self();
   // The dispatcher sends both on the main loop; the screen hears them for as long as it lives.
   socketSubscriptions_.clear();
@@ -275,7 +272,6 @@ void MZCustomerWaitViewController::socketMessage(const Row& row, bool isWait) {
     list->loader()->setItems(rows);
     setLoadMoreEnabled(rows.size() == static_cast<std::size_t>(kPageSize));
   }
-  MZSocketManager::sharedInstance()->hasNewMessage = false;
 }
 
 void MZCustomerWaitViewController::receptionNotice(const std::string& text, const std::string& uid) {

@@ -262,7 +262,6 @@ void MZCustomerViewController::viewWillAppear(bool animated) {
   observers_.push_back(center.addObserver(kReloadBarItem, [weak](const platform::Notification&) {
     if (auto self = weak.lock()) self->reloadRightBarItem();
   }));
-  MZSocketManager::sharedInstance()->hasNewMessage = false;
   fetchReceiverState();
   viewModel->fetchWaitCustomerWithResponse([weak](bool) {
     auto self = weak.lock();
@@ -284,6 +283,9 @@ void MZCustomerViewController::viewWillAppear(bool animated) {
 void MZCustomerViewController::viewDidAppear(bool animated) {
   platform::ViewController::viewDidAppear(animated);
   std::weak_ptr<MZCustomerViewController> weak = self();
+  // In front: the dispatcher's pushes of other conversations raise no mark on this tab.
+  shown_.clear();
+  shown_.add(MZSocketManager::sharedInstance()->showScreen(std::nullopt));
   viewModel->startSocketAndAPNS([weak](const Model::ListChange& change) {
     auto self = weak.lock();
     if (!self) return;
@@ -297,7 +299,7 @@ void MZCustomerViewController::viewWillDisappear(bool animated) {
   platform::ViewController::viewWillDisappear(animated);
   if (searchDisplay) searchDisplay->setActive(false, false);
   observers_.clear();
-  MZSocketManager::sharedInstance()->isAtChatScreen = false;
+  shown_.clear();
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
   MZViewControllerLoader::dismiss();
 }

@@ -126,4 +126,6 @@ class MZCustomerViewController : public platform::ViewController,
   std::vector<platform::ObserverToken> observers_;
   // The model's and the dispatcher's signals the tab hears, for as long as it lives.
   platform::Subscriptions subscriptions_;
+  // The inbox shown to the dispatcher, while the tab is in front.
+  platform::Subscriptions shown_;
 };

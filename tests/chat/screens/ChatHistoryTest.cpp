@@ -263,11 +263,11 @@ TEST_F(ChatHistoryTest, LeavingHandsTheConversationBack) {
   auto conversation = inbox->customerMessages.front();
   auto chat = open(conversation);
   ASSERT_TRUE(waitFor([&] { return shownIds(*chat).size() == 1; }));
-  EXPECT_EQ(MZSocketManager::sharedInstance()->message_uid, "buyer-1");
+  EXPECT_EQ(MZSocketManager::sharedInstance()->openConversation(), "buyer-1");
   chat->receive(arrival(11, 1010));
   nav->popToRootViewController(false);
     settle();
-  EXPECT_EQ(MZSocketManager::sharedInstance()->message_uid, "");
+  EXPECT_EQ(MZSocketManager::sharedInstance()->openConversation(), "");
   const auto& rows = inbox->customerMessages;
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows.front()->content, "在吗");

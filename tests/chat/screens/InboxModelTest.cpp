@@ -215,7 +215,7 @@ TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhil
   // A push re-sorts the list before "确定": row 1 now holds another conversation.
   auto pushed = std::make_shared<MZUserMessageModel>(*model->customerMessages[2]);
   pushed->created_time = 400;
-  MZMessageDataManager::sharedInstance().messageChatReceive(pushed);
+  MZMessageDataManager::sharedInstance().conversationStored(pushed, pushed->message_unread_count);
   ASSERT_EQ(model->customerMessages[1]->uid, "a");
   http->on("GET", chatPath("fans/release")).once().json({{"code", 0}, {"msg", ""}, {"data", json::object()}});
   std::optional<Completion> done;
@@ -251,7 +251,6 @@ TEST_F(InboxModel, DispatcherEventsMarkTheWaitingRowRereadTheStoreAndFollowTheDe
   std::vector<bool> values;
   model->startSocketAndAPNS([&](const Model::ListChange& change) { values.push_back(change.waiting); });
   auto socket = MZSocketManager::sharedInstance();
-  EXPECT_TRUE(socket->isAtChatScreen);
   std::vector<bool> online;
   auto subscription = model->webOnlineSignal().subscribe([&](const bool& v) { online.push_back(v); });
 
@@ -275,19 +274,22 @@ TEST_F(InboxModel, APushedConversationChangesOnlyItsRowAndTheListIsWhatAFullRead
       .once()
       .json(page({conversation("a", 1767225900), conversation("b", 1767225800), conversation("c", 1767225700)}));
   reload(true, true);
-  model->startSocketAndAPNS(nullptr);
+  std::vector<Model::ListChange> heard;
+  model->startSocketAndAPNS([&](const Model::ListChange& change) { heard.push_back(change); });
   auto socket = MZSocketManager::sharedInstance();
   struct Push {
     const char* what;
     std::string uid;
     std::int32_t time;
     json changes;
+    std::optional<std::size_t> from;  // the table's one move
+    std::size_t to;
   };
   const std::vector<Push> pushes = {
-      {"a listed customer writes: to the top", "c", 1767226000, json::object()},
-      {"a customer new to the inbox", "d", 1767226100, json::object()},
-      {"an older message: its place by time", "a", 1767225750, json::object()},
-      {"my own answer: no unread", "b", 1767226200, {{"admin_id", chattest::kMe}, {"transmit", "out"}}},
+      {"a listed customer writes: to the top", "c", 1767226000, json::object(), 2, 0},
+      {"a customer new to the inbox", "d", 1767226100, json::object(), std::nullopt, 0},
+      {"an older message: its place by time", "a", 1767225750, json::object(), 2, 3},
+      {"my own answer: no unread", "b", 1767226200, {{"admin_id", chattest::kMe}, {"transmit", "out"}}, 2, 0},
   };
   std::int64_t id = 900;
   for (const auto& p : pushes) {
@@ -295,9 +297,14 @@ TEST_F(InboxModel, APushedConversationChangesOnlyItsRowAndTheListIsWhatAFullRead
     json changes = p.changes;
     changes["created_time"] = p.time;
     changes["content"] = std::string("第") + std::to_string(id) + "条";
+    heard.clear();
     socket->receiveMessage(chattest::messageBody(p.uid, ++id, changes));
     mztest::settle();
     expectTheListAWholeReadGives();
+    ASSERT_EQ(heard.size(), 1u) << "the inbox changes once";
+    EXPECT_FALSE(heard[0].waiting);
+    EXPECT_EQ(heard[0].from, p.from);
+    EXPECT_EQ(heard[0].to, p.to);
   }
   EXPECT_EQ(listed(), (std::vector<std::string>{"b", "d", "c", "a"}));
 }

@@ -239,7 +239,6 @@ TEST_F(WaitCustomers, APushedWaitingCustomerShowsTheSharedList) {
   open();
   more();
   ASSERT_EQ(screen->dataArray.size(), 25u);
-  MZSocketManager::sharedInstance()->hasNewMessage = true;
 
   pushWaiting("p1-3");
   EXPECT_EQ(uids(), sharedUids()) << "the further rows leave the screen until it pages again";
@@ -248,7 +247,6 @@ TEST_F(WaitCustomers, APushedWaitingCustomerShowsTheSharedList) {
   EXPECT_EQ(screen->dataArray.front()->message_unread_count, 2) << "the row's count plus one";
   EXPECT_EQ(screen->title(), "待接待(20)");
   EXPECT_TRUE(screen->isLoadMoreEnabled()) << "exactly 20 rows";
-  EXPECT_FALSE(MZSocketManager::sharedInstance()->hasNewMessage);
   EXPECT_EQ(screen->offset_wait, 40) << "a push does not page";
 
   pushWaiting("fresh");
@@ -339,9 +337,7 @@ TEST_F(WaitCustomers, ATapTakesTheCustomerIntoTheChatAndLateEventsFindNoScreen) 
   auto socket = MZSocketManager::sharedInstance();
   EXPECT_EQ(socket->waitReceived.subscriberCount(), 0u);
   socket->waitReceived.send({"王五接待了该客户", "a"});
-  socket->hasNewMessage = true;
   socket->conversationChanged.send({std::make_shared<MZUserMessageModel>(), true});
-  EXPECT_TRUE(socket->hasNewMessage);
 }
 
 }  // namespace

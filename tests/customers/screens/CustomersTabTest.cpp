@@ -109,11 +109,11 @@ TEST_F(CustomersTab, TheFirstAppearanceLoadsFromTheServerAndLaterOnesFromTheStor
   EXPECT_EQ(tab->titleForTabbarNav(), "我的客户");
   EXPECT_EQ(rowTexts(), (std::vector<std::string>{"[wait]", "a", "b"}));
   EXPECT_EQ(pagesAsked(), 1u);
-  EXPECT_TRUE(MZSocketManager::sharedInstance()->isAtChatScreen);
+  EXPECT_TRUE(MZSocketManager::sharedInstance()->inboxShown());
 
   auto other = std::make_shared<platform::ViewController>();
   push(other);
-  EXPECT_FALSE(MZSocketManager::sharedInstance()->isAtChatScreen);
+  EXPECT_FALSE(MZSocketManager::sharedInstance()->inboxShown());
   ui::tapBack(*nav);
   settle();
   EXPECT_EQ(pagesAsked(), 1u) << "the connection stayed up: the store is read";
