@@ -90,6 +90,12 @@ struct MainTabBar : ::testing::Test {
     for (const auto& button : platform::findViews<platform::Button>(shown)) text += " [" + button->currentTitle() + "]";
     return text;
   }
+  // The requests for the menu stamps sent so far.
+  std::size_t stampRequests() {
+    std::size_t n = 0;
+    for (const auto& r : http->requests()) n += r.path == shelltest::kMenuStampPath;
+    return n;
+  }
   static std::vector<std::string> titles(const MZMainViewController& main) {
     std::vector<std::string> all;
     for (const auto& tab : main.viewControllers()) all.push_back(tab->title());
@@ -169,11 +175,6 @@ TEST_F(MainTabBar, UnreadFlagsAndRoutedPushesAskTheServerForTheOtherTabsMarks) {
   shelltest::customersTabLoad(*http);
   ASSERT_TRUE(main);
   mztest::settle();
-  auto stampRequests = [&] {
-    std::size_t n = 0;
-    for (const auto& r : http->requests()) n += r.path == shelltest::kMenuStampPath;
-    return n;
-  };
   ASSERT_EQ(stampRequests(), 1u);
   EXPECT_FALSE(main->hasDot(3));
 
@@ -202,11 +203,6 @@ TEST_F(MainTabBar, OneMenuStampRequestIsOutAtATime) {
   auto main = open(1, false);
   ASSERT_TRUE(main);
   mztest::settle();
-  auto stampRequests = [&] {
-    std::size_t n = 0;
-    for (const auto& r : http->requests()) n += r.path == shelltest::kMenuStampPath;
-    return n;
-  };
   ASSERT_EQ(stampRequests(), 1u);
 
   for (int n = 0; n < 5; ++n) APNSManager::sharedInstance().notifyUnreadChanges();
