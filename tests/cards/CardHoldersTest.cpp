@@ -4,6 +4,7 @@
 
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardService.h"
+#include "customers/screens/MZContactInfoController.h"
 #include "tests/cards/CardScreensTestSupport.h"
 
 namespace cardstest {
@@ -133,23 +134,17 @@ TEST_F(CardHolders, TheSearchAsksFiftyByNicknameAndSaysWhatWentWrong) {
 }
 
 TEST_F(CardHolders, ARowOpensTheProfileOfAFan) {
-  std::optional<MZCardCustomer> asked;
-  MZCustomerMemberController::setProfileMaker([&](const MZCardCustomer& customer) {
-    asked = customer;
-    auto profile = std::make_shared<platform::ViewController>();
-    profile->setTitle("资料");
-    return profile;
-  });
   answerOnce(users(41, 2));
+  stubProfileLoads(0, 1);
   open(0);
   ASSERT_TRUE(ui::selectRow(*screen->tableView, platform::IndexPath::forRow(1, 0)));
   settle();
-  ASSERT_TRUE(asked);
-  EXPECT_EQ(asked->fans_id, 42);
-  EXPECT_EQ(asked->fans_type, 1);
-  EXPECT_EQ(asked->name, "会员42");
-  EXPECT_EQ(asked->avatar, "http://a/42");
-  EXPECT_EQ(top()->title(), "资料");
+  auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->fans_id, 42);
+  EXPECT_EQ(profile->fans_type, 1);
+  EXPECT_EQ(profile->fans_name, "会员42");
+  EXPECT_EQ(profile->fans_avatar, "http://a/42");
 }
 
 }  // namespace
