@@ -16,8 +16,6 @@
 #include "shell/MZMainViewController.h"
 #include "shell/PLLifeCycle.h"
 #include "ui/MZBlockAlertView.h"
-#include "ui/MZQRBaseViewController.h"
-#include "ui/MZQRCodeViewController.h"
 
 namespace {
 
@@ -62,8 +60,6 @@ void MZShellWiring::wire() {
       [] { return statusOf(platform::CameraSource::shared()->authorization()); },
       [](const std::string& message, const std::string& button) { showAlert(message, button, nullptr); },
   });
-  MZQRCodeViewController::setShopLogoSource([] { return MZKeyChainController::sharedInstance()->fetchTeamLogo(); });
-  MZQRBaseViewController::setPhotoPermissionCheck([] { return MZKeyChainController::checkPhotoPermission(); });
   auto& push = APNSManager::sharedInstance();
   push.setAlertPresenter(showAlert);
   push.setRootScreen({[] { return firstWindowRoot() != nullptr; },
