@@ -8,7 +8,6 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
-#include "account/screens/MZAccountService.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
@@ -66,12 +65,4 @@ void MZShellWiring::wire() {
                       [] {
                         if (auto root = firstWindowRoot()) root->dismissViewController(true);
                       }});
-  MZMainViewController::setAvatarFetch([](const std::optional<std::string>& adminId,
-                                          platform::Completion<platform::Result<std::string>> avatar) {
-    MZAccountService::getAccountById(adminId, {[avatar](platform::Result<MZAccountModel> account) {
-                                                 if (!account) return avatar(account.error());
-                                                 avatar(account->avatar.value_or(std::string()));
-                                               },
-                                               "user avatar"});
-  });
 }
