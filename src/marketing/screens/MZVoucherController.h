@@ -27,6 +27,7 @@ class MZVoucherController : public MZMarketBaseController {
   static constexpr long kFirstSegmentTag = 100;
   static constexpr const char* kSendTitle = "发送给客户";
   using List = MZListBinding<std::shared_ptr<MZVoucherModel>>;
+  const std::shared_ptr<List>& list() const { return list_; }
 
   // Set by the opener before the screen loads.
   int voucherViewType = 0;
