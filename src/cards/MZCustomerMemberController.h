@@ -80,6 +80,7 @@ class MZCustomerMemberController : public platform::ViewController,
   std::shared_ptr<ArrayDataSource<nlohmann::json>> contactsArrayDataSource;
   // The page the next load asks for.
   std::size_t pageIndex() const { return list_ ? list_->loader()->page() + 1 : 1; }
+  const std::shared_ptr<List>& list() const { return list_; }
   const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
 
  private:

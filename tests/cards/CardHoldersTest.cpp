@@ -69,15 +69,15 @@ TEST_F(CardHolders, PagesAppendWithoutRepeatsAndFailuresKeepTheRowsForARetry) {
   json next = users(20, 7);  // repeats user 20
   answerOnce(next);
   open(0);
-  EXPECT_TRUE(loadMoreEnabled(*screen->tableView));
+  EXPECT_TRUE(screen->list()->offersMore());
   loadMore(*screen->tableView);
   EXPECT_EQ(toasts(), std::vector<std::string>{"粉丝服务繁忙"});
   EXPECT_EQ(shownRows(), 20);
-  EXPECT_TRUE(loadMoreEnabled(*screen->tableView));
+  EXPECT_TRUE(screen->list()->offersMore());
   loadMore(*screen->tableView);  // the same page again
   EXPECT_EQ(shownRows(), 26);
   EXPECT_EQ(nicks().back(), "会员26");
-  EXPECT_FALSE(loadMoreEnabled(*screen->tableView));
+  EXPECT_FALSE(screen->list()->offersMore());
   std::vector<std::string> pages;
   for (const auto& r : sentTo(S::kFansSearch.path)) pages.push_back(sent(r).at("page_no"));
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "2"}));
@@ -89,10 +89,10 @@ TEST_F(CardHolders, AFailedFirstPageIsNoEmptyListAndCanBeAskedAgain) {
   open(0);
   EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
   EXPECT_EQ(ui::findByText(screen->view(), "没有任何会员"), nullptr);
-  EXPECT_TRUE(loadMoreEnabled(*screen->tableView));
+  EXPECT_TRUE(screen->list()->offersMore());
   loadMore(*screen->tableView);
   EXPECT_NE(ui::findByText(screen->view(), "没有任何会员"), nullptr);
-  EXPECT_FALSE(loadMoreEnabled(*screen->tableView));
+  EXPECT_FALSE(screen->list()->offersMore());
   EXPECT_EQ(sent(sentTo(S::kFansSearch.path).back()).at("page_no"), "1");
 }
 

@@ -57,7 +57,7 @@ TEST_F(CardRecords, TabsPageTheirOwnLogsAndOnlyTheLatestReplyLands) {
   http->on("POST", gateway(S::kBuyLogs.path)).once().json(page("buy_logs", logs(buyLog, 1, 20)));
   open();
   EXPECT_EQ(records->recordsArray.size(), 20u);
-  EXPECT_TRUE(loadMoreEnabled(*records->tableView));
+  EXPECT_TRUE(records->list()->offersMore());
 
   // A load-more still running when the tab changes, and back: its late page is not taken.
   http->on("POST", gateway(S::kBuyLogs.path)).once().hold().json(page("buy_logs", logs(buyLog, 21, 20)));
@@ -77,7 +77,7 @@ TEST_F(CardRecords, TabsPageTheirOwnLogsAndOnlyTheLatestReplyLands) {
   http->on("POST", gateway(S::kBuyLogs.path)).once().json(page("buy_logs", logs(buyLog, 21, 19)));
   loadMore(*records->tableView);
   EXPECT_EQ(records->recordsArray.size(), 39u);
-  EXPECT_FALSE(loadMoreEnabled(*records->tableView));
+  EXPECT_FALSE(records->list()->offersMore());
   std::vector<std::string> pages;
   for (const auto& r : sentTo(S::kBuyLogs.path)) pages.push_back(sent(r).at("page_no"));
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "1", "2"}));
@@ -99,7 +99,7 @@ TEST_F(CardRecords, AnEmptyTabShowsThePlaceholderAndAFailureKeepsTheLogs) {
   loadMore(*records->tableView);
   EXPECT_EQ(toasts(), std::vector<std::string>{"记录服务繁忙"});
   EXPECT_EQ(records->recordsArray.size(), 20u);
-  EXPECT_FALSE(loadMoreEnabled(*records->tableView));
+  EXPECT_FALSE(records->list()->offersMore());
   records->selectTab(1);
   settle();
   EXPECT_TRUE(records->recordsArray.empty());

@@ -63,10 +63,6 @@ class CardScreenTest : public accounttest::AccountTest, protected mztest::ui::Na
     }
     return out;
   }
-  static bool loadMoreEnabled(platform::TableView& table) {
-    auto control = infiniteScrollingViewForPosition(table, TrelInfiniteScrollingPositionBottom);
-    return control && control->enabled();
-  }
   void loadMore(platform::TableView& table) {
     triggerInfiniteScrollingForPosition(table, TrelInfiniteScrollingPositionBottom);
     settle();
