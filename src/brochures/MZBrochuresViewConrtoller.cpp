@@ -12,7 +12,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/web/HtmlDocument.h"
 #include "ui/MZColorManager.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 
 namespace {
 
@@ -54,7 +53,6 @@ void MZBrochuresViewConrtoller::viewDidLoad() {
   tableview->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
   tableview->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableview);
-  page = 1;
 
   addBrochureBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(10, bounds.height() - 50, bounds.width() - 20, 40));
   addBrochureBtn->setTitle(std::string("新建宣传册"));
@@ -93,7 +91,6 @@ void MZBrochuresViewConrtoller::viewDidLoad() {
                            const std::optional<platform::Error>& failure) {
     auto self = weak.lock();
     if (!self || failure) return;
-    self->page = static_cast<std::int64_t>(request.page) + 1;
     if (request.page <= 1) self->checkEmpty();
   };
   // The list's own empty text stands in for the placeholder; a later empty page says nothing.
@@ -104,11 +101,6 @@ void MZBrochuresViewConrtoller::viewDidLoad() {
 void MZBrochuresViewConrtoller::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   loadBrochuresData();
-}
-
-bool MZBrochuresViewConrtoller::loadMoreEnabled() const {
-  auto control = infiniteScrollingViewForPosition(*tableview, TrelInfiniteScrollingPositionBottom);
-  return control && control->enabled();
 }
 
 void MZBrochuresViewConrtoller::loadBrochuresData() {

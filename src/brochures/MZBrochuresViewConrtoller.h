@@ -43,8 +43,6 @@ class MZBrochuresViewConrtoller : public platform::ViewController,
   void gotoPreviewWithBrochure(const Brochure& brochure);
   void shareBrochureWithBrochure(const Brochure& brochure);
 
-  bool loadMoreEnabled() const;
-  std::int64_t page = 1;  // the next page to ask for
   // The brochures loaded so far (the list's items); the table shows `shown`, emptied on each appearance.
   const std::vector<Brochure>& brochureList() const { return list->items(); }
   std::vector<Brochure> shown;

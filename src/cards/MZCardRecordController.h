@@ -43,6 +43,7 @@ class MZCardRecordController : public platform::ViewController,
   std::vector<Record> recordsArray;
   // The page the next load asks for.
   std::size_t pageIndex() const { return list_ ? list_->loader()->page() + 1 : 1; }
+  const std::shared_ptr<List>& list() const { return list_; }
   long selectedTab() const { return titleSegControl ? titleSegControl->selectedSegmentIndex() : 0; }
 
  private:

@@ -2,7 +2,8 @@
 
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
-#include "platform/foundation/Hook.h"
+#include "customers/screens/MZContactInfoController.h"
+#include "customers/screens/MZCustomerProfileOpener.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -14,8 +15,6 @@
 #include "ui/UITableView+Background.h"
 
 namespace {
-
-platform::Hook<std::shared_ptr<platform::ViewController>(const MZCardCustomer&)> profileMaker("card customer profile");
 
 std::string textAt(const nlohmann::json& user, const char* key) {
   const auto it = user.find(key);
@@ -57,11 +56,19 @@ class CustomerCell : public platform::TableViewCell {
 
 }  // namespace
 
-void MZCustomerMemberController::setProfileMaker(ProfileMaker maker) { profileMaker.set(std::move(maker)); }
-
 std::shared_ptr<platform::ViewController> MZCustomerMemberController::profileFor(const MZCardCustomer& customer) {
-  auto maker = profileMaker.get();
-  return maker ? maker(customer) : nullptr;
+  // The customer screens' profile, with the ids the card screens know.
+  MZUserModel user;
+  user.fans_id = customer.fans_id.value_or(0);
+  user.buyer_id = customer.buyer_id.value_or(0);
+  user.fans_type = customer.fans_type;
+  user.avatar = customer.avatar;
+  user.nickname = customer.name;
+  auto profile = MZCustomerProfileOpener::profileFor(user);
+  if (customer.fans_id) profile->setFans_id(*customer.fans_id);
+  if (customer.buyer_id) profile->setBuyer_id(*customer.buyer_id);
+  profile->setFans_type(customer.fans_type);
+  return profile;
 }
 
 std::shared_ptr<MZCustomerMemberController> MZCustomerMemberController::carryingTag(std::int32_t tagId,

@@ -41,10 +41,7 @@ class MZCustomerMemberController : public platform::ViewController,
   using Users = std::vector<nlohmann::json>;
   using List = MZListBinding<nlohmann::json>;
   using Loader = List::Loader;
-  // Makes the profile screen of a customer; installed with the customer screens.
-  using ProfileMaker = std::function<std::shared_ptr<platform::ViewController>(const MZCardCustomer& customer)>;
-  static void setProfileMaker(ProfileMaker maker);
-  // The profile of `customer`, or nothing while no maker is installed.
+  // The customer screens' profile of `customer`, made and filled, not pushed.
   static std::shared_ptr<platform::ViewController> profileFor(const MZCardCustomer& customer);
 
   // The customers carrying the tag `tagId`, titled with its name; null while the screen is not registered.
@@ -83,6 +80,7 @@ class MZCustomerMemberController : public platform::ViewController,
   std::shared_ptr<ArrayDataSource<nlohmann::json>> contactsArrayDataSource;
   // The page the next load asks for.
   std::size_t pageIndex() const { return list_ ? list_->loader()->page() + 1 : 1; }
+  const std::shared_ptr<List>& list() const { return list_; }
   const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
 
  private:

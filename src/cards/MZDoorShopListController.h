@@ -75,9 +75,10 @@ class MZDoorShopListController : public platform::ViewController,
   std::vector<MZMemberCardDoorShopModel> searchItems;
   std::vector<MZMemberCardDoorShopModel> selectedArray;
   bool searching = false;
+  using List = MZListBinding<MZMemberCardDoorShopModel>;
+  const std::shared_ptr<List>& list() const { return list_; }
 
  private:
-  using List = MZListBinding<MZMemberCardDoorShopModel>;
   std::shared_ptr<MZDoorShopListController> self();
   std::vector<MZMemberCardDoorShopModel>& shown() { return searching ? searchItems : items; }
   void bindList();

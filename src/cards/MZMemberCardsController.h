@@ -47,6 +47,7 @@ class MZMemberCardsController : public platform::ViewController,
   std::vector<Card> cardsArray;
   // The page the next load asks for.
   std::size_t pageIndex() const { return list_ ? list_->loader()->page() + 1 : 1; }
+  const std::shared_ptr<List>& list() const { return list_; }
   Card selectedCard;
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<platform::Button> addCardButton;

@@ -1,13 +1,12 @@
 #include "shell/MZMainViewController.h"
 
-#include "platform/foundation/Hook.h"
-
 #include <algorithm>
 #include <array>
 #include <utility>
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/screens/MZAccountService.h"
 #include "chat/MZSocketManager.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "marketing/screens/MZMarketCollectionController.h"
@@ -48,14 +47,6 @@ constexpr std::array<std::pair<const char*, const char*>, 4> kTabImages = {{
     {"tab_more_normal", "tab_more_selected"},
 }};
 
-MZMainViewController::AvatarFetch& avatarFetch() {
-  static MZMainViewController::AvatarFetch fetch = [] {
-    platform::registerResetHook([] { avatarFetch() = nullptr; });
-    return MZMainViewController::AvatarFetch();
-  }();
-  return fetch;
-}
-
 // A missing tab picture leaves the tab with its title only.
 std::shared_ptr<platform::Image> tabImage(const char* name) {
   auto loaded = platform::ImageCodec::named(name);
@@ -88,13 +79,6 @@ std::string MZMainViewController::titleAt(std::size_t position) {
 }
 
 MZMainViewController::~MZMainViewController() = default;
-
-// The start-up installs the avatar's road; the hook check asks for it by this name.
-const platform::HookDeclaration kAvatarFetchHook("tab bar avatar", [] { return MZMainViewController::hasAvatarFetch(); });
-
-void MZMainViewController::setAvatarFetch(AvatarFetch fetch) { avatarFetch() = std::move(fetch); }
-
-bool MZMainViewController::hasAvatarFetch() { return static_cast<bool>(avatarFetch()); }
 
 bool MZMainViewController::adminLevelZero() const { return MZKeyChainController::sharedInstance()->level() == 0; }
 
@@ -399,16 +383,14 @@ void MZMainViewController::confirmBtnClick(platform::Control&) {
 }
 
 void MZMainViewController::getUserAvatar() {
-  auto& fetch = avatarFetch();
-  if (!fetch) return;
   const auto adminId = MZKeyChainController::sharedInstance()->admin_id;
-  fetch(adminId ? std::optional<std::string>(std::to_string(*adminId)) : std::nullopt,
-        {[](platform::Result<std::string> avatar) {
-           if (!avatar) return MZErrorToast::show(avatar.error(), "服务器请求错误");
-           // The session keeps the address with the thumbnail suffix, as it keeps the logo.
-           MZKeyChainController::sharedInstance()->saveUserAvatar(*avatar);
-         },
-         "user avatar"});
+  MZAccountService::getAccountById(adminId ? std::optional<std::string>(std::to_string(*adminId)) : std::nullopt,
+                                   {[](platform::Result<MZAccountModel> account) {
+                                      if (!account) return MZErrorToast::show(account.error(), "服务器请求错误");
+                                      // The session keeps the address with the thumbnail suffix, as it keeps the logo.
+                                      MZKeyChainController::sharedInstance()->saveUserAvatar(account->avatar.value_or(std::string()));
+                                    },
+                                    "user avatar"});
 }
 
 void MZMainViewController::getTeamLogo() {

@@ -28,12 +28,6 @@ class MZMainViewController : public platform::TabBarController,
   static constexpr const char* kStoryboard = "Tabbar";
   static constexpr const char* kIdentifier = "main_nav";
   static constexpr long kDotTag = 100099;
-  // Reads the merchant's account by admin id and answers its avatar address. The shell's wiring
-  // installs it (`MZShellWiring`, through the account service); until then no avatar is fetched.
-  using AvatarFetch = std::function<void(const std::optional<std::string>& adminId,
-                                         platform::Completion<platform::Result<std::string>> avatar)>;
-  static void setAvatarFetch(AvatarFetch fetch);
-  static bool hasAvatarFetch();
   // Registers the navigation controller holding the tab bar; each tab's folder registers its screen.
   static void registerScreens();
 

@@ -8,7 +8,6 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
-#include "account/screens/MZAccountService.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
@@ -16,8 +15,6 @@
 #include "shell/MZMainViewController.h"
 #include "shell/PLLifeCycle.h"
 #include "ui/MZBlockAlertView.h"
-#include "ui/MZQRBaseViewController.h"
-#include "ui/MZQRCodeViewController.h"
 
 namespace {
 
@@ -62,20 +59,10 @@ void MZShellWiring::wire() {
       [] { return statusOf(platform::CameraSource::shared()->authorization()); },
       [](const std::string& message, const std::string& button) { showAlert(message, button, nullptr); },
   });
-  MZQRCodeViewController::setShopLogoSource([] { return MZKeyChainController::sharedInstance()->fetchTeamLogo(); });
-  MZQRBaseViewController::setPhotoPermissionCheck([] { return MZKeyChainController::checkPhotoPermission(); });
   auto& push = APNSManager::sharedInstance();
   push.setAlertPresenter(showAlert);
   push.setRootScreen({[] { return firstWindowRoot() != nullptr; },
                       [] {
                         if (auto root = firstWindowRoot()) root->dismissViewController(true);
                       }});
-  MZMainViewController::setAvatarFetch([](const std::optional<std::string>& adminId,
-                                          platform::Completion<platform::Result<std::string>> avatar) {
-    MZAccountService::getAccountById(adminId, {[avatar](platform::Result<MZAccountModel> account) {
-                                                 if (!account) return avatar(account.error());
-                                                 avatar(account->avatar.value_or(std::string()));
-                                               },
-                                               "user avatar"});
-  });
 }

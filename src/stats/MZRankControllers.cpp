@@ -9,7 +9,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "stats/MZHelperWebController.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
 
@@ -351,7 +350,6 @@ std::shared_ptr<platform::TableViewCell> MZRankRegionController::cellForRow(plat
 
 void MZRankFlowController::viewDidLoad() {
   MZRankTableController::viewDidLoad();
-  page = 1;
   setUp(kTitle, 36);
   const double width = headView->frame().width();
   headView->addSubview(legend(platform::Rect(30, 9, width / 2 - 30, 18), "浏览量PV", MZRankCell::kBarColor));
@@ -383,12 +381,6 @@ void MZRankFlowController::viewDidLoad() {
          },
          "daily traffic stored"});
   };
-  source.answered = [weak](const MZListRequest& request, std::span<const Row> got,
-                           const std::optional<platform::Error>& failure) {
-    auto self = std::dynamic_pointer_cast<MZRankFlowController>(weak.lock());
-    if (!self || failure || got.empty()) return;
-    self->page = request.page + 1;
-  };
   // The loading indicator is the server's alone: a stored page shows without it. There is no
   // placeholder, and a page with no days ends the list quietly.
   list_ = List::bind(std::static_pointer_cast<MZRankFlowController>(shared_from_this()), tableView, std::move(source),
@@ -400,11 +392,6 @@ void MZRankFlowController::viewDidLoad() {
 void MZRankFlowController::loadRank() {
   if (list_->loader()->page() == 0) return list_->refresh();  // the first page failed: asked again
   list_->loadMore();
-}
-
-bool MZRankFlowController::loadMoreEnabled() const {
-  auto more = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  return more && more->enabled();
 }
 
 void MZRankFlowController::showDays(const std::vector<Row>& days) {

@@ -213,13 +213,11 @@ class MZRankFlowController : public MZRankTableController {
   using Loader = List::Loader;
 
   std::vector<Row> dataArray;
-  // The next page to load: grows by one for each page that brought days.
-  std::uint64_t page = 1;
 
   void viewDidLoad() override;
   void loadRank();
   void getflowRank();
-  bool loadMoreEnabled() const;
+  const std::shared_ptr<List>& list() const { return list_; }
   const std::shared_ptr<Loader>& loader() const { return list_->loader(); }
 
   long numberOfRows(platform::TableView&, long) override { return static_cast<long>(dataArray.size()); }

@@ -99,6 +99,12 @@ void MZListBindingBase::shown(bool empty, bool hasMore) {
   if (auto footer = infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom)) footer->setEnabled(hasMore);
 }
 
+bool MZListBindingBase::offersMore() const {
+  auto table = table_.lock();
+  auto footer = footer_ && table ? infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom) : nullptr;
+  return footer && footer->enabled();
+}
+
 void MZListBindingBase::showEmpty() {
   auto screen = screen_.lock();
   auto table = table_.lock();

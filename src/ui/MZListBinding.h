@@ -118,6 +118,10 @@ class MZListBindingBase {
   // The failure a source answers for a reply that carried no list and no error.
   static constexpr const char* kUnchangedDomain = "list.unchanged";
 
+  // Whether the footer is on: a pull at the bottom asks a page (the next one, or a failed one
+  // again where the look retries by the footer). False for an unpaged list.
+  bool offersMore() const;
+
  protected:
   MZListBindingBase(const std::shared_ptr<platform::ViewController>& screen, const std::shared_ptr<platform::TableView>& table,
                     MZListLook look);

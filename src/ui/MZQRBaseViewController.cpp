@@ -1,6 +1,6 @@
 #include "ui/MZQRBaseViewController.h"
 
-#include "platform/foundation/Hook.h"
+#include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/media/PhotoAlbum.h"
@@ -14,15 +14,11 @@ using namespace platform;
 
 namespace {
 
-platform::Hook<bool()> permissionCheck("photo permission check");
-
 const Color kChosen = Color::rgb255(255, 80, 80);
 const Color kOther = Color::rgb255(102, 102, 102);
 
 }  // namespace
 
-void MZQRBaseViewController::setPhotoPermissionCheck(PhotoPermissionCheck check) { permissionCheck.set(std::move(check)); }
-bool MZQRBaseViewController::hasPhotoPermissionCheck() { return permissionCheck.installed(); }
 
 void MZQRBaseViewController::setOutlets(std::weak_ptr<ScrollView> scrollview, std::weak_ptr<Label> complexLB,
                                         std::weak_ptr<Label> simpleLB, std::weak_ptr<Button> saveBtn,
@@ -109,9 +105,8 @@ std::shared_ptr<Image> MZQRBaseViewController::convertToImage(const View& view) 
 
 void MZQRBaseViewController::saveToPhotoAlbum() {
   auto album = PhotoAlbum::shared();
-  const auto check = permissionCheck.get();
-  const bool allowed = check ? check() : album->isAuthorized();
-  if (!allowed) return;
+  // The session's check tells the user why when the photos are denied.
+  if (!MZKeyChainController::checkPhotoPermission()) return;
   albumSaveWillStart();
   auto source = getToAlbumView();
   auto picture = source ? convertToImage(*source) : nullptr;

@@ -22,15 +22,9 @@ class MZQRBaseViewController : public platform::ViewController {
   struct Constraint {
     double constant = 0;
   };
-  // Asked before saving; answers false after telling the user why (the application installs the
-  // session's photo permission check). Without one, the album's own authorisation is asked.
-  using PhotoPermissionCheck = std::function<bool()>;
   static constexpr const char* kSavedToast = "保存成功";
   static constexpr const char* kSaveFailedToast = "保存失败";
   static constexpr double kSwitchDuration = 0.2;
-
-  static void setPhotoPermissionCheck(PhotoPermissionCheck check);
-  static bool hasPhotoPermissionCheck();
 
   // --- hooks; the base answers nothing
   virtual std::optional<std::string> getSimpleQRCodeUrl() { return std::nullopt; }

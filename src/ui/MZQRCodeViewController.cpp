@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "account/MZKeyChainController.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/graphics/Canvas.h"
@@ -23,8 +23,6 @@
 using namespace platform;
 
 namespace {
-
-platform::Hook<std::optional<std::string>()> logoSource("QR logo source");
 
 int pixelsFor(double points, double scale) { return static_cast<int>(std::ceil(points * scale - 1e-9)); }
 
@@ -114,8 +112,6 @@ bool drawable(double widthPoints, double heightPoints, double scale) {
 
 std::shared_ptr<MZQRCodeViewController> MZQRCodeViewController::shareInstance() { return instanceSlot(); }
 
-void MZQRCodeViewController::setShopLogoSource(LogoSource source) { logoSource.set(std::move(source)); }
-bool MZQRCodeViewController::hasShopLogoSource() { return logoSource.installed(); }
 
 bool MZQRCodeViewController::p_contain(std::string_view text, std::string_view character) {
   return !character.empty() && text.find(character) != std::string_view::npos;
@@ -243,8 +239,8 @@ void MZQRCodeViewController::createQRCodeImageWithQRCodeImageUrl(const std::stri
     hand(qr);
     return;
   }
-  const auto source = logoSource.get();
-  const auto url = source ? source() : std::nullopt;
+  // The session's stored "team_logo"; without one no logo is drawn.
+  const auto url = MZKeyChainController::sharedInstance()->fetchTeamLogo();
   if (!url || url->empty()) {
     hand(qr);
     return;

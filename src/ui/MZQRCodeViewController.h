@@ -17,9 +17,6 @@
 class MZQRCodeViewController : public platform::ViewController {
  public:
   using ImageBlock = std::function<void(std::shared_ptr<platform::Image>)>;
-  // Where the shop's logo URL comes from (the session's stored "team_logo"); the application
-  // installs it at start-up. Without one no logo is drawn.
-  using LogoSource = std::function<std::optional<std::string>()>;
 
   static constexpr const char* kErrorDomain = "ui.qrcode";
   // Light modules kept around the symbol on every side: the four the QR standard asks for, so
@@ -32,8 +29,6 @@ class MZQRCodeViewController : public platform::ViewController {
   MZQRCodeViewController();
 
   static std::shared_ptr<MZQRCodeViewController> shareInstance();
-  static void setShopLogoSource(LogoSource source);
-  static bool hasShopLogoSource();
 
   std::shared_ptr<platform::ImageView> shopLogoImageView() const { return shopLogoImageView_; }
 

@@ -59,14 +59,14 @@ TEST_F(BrochureList, LoadMoreFollowsOnlyAFullPageAndEveryAppearanceStartsAgainFr
   open();
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1/20"}));
   EXPECT_EQ(list->tableview->numberOfSections(), 20);
-  EXPECT_TRUE(list->loadMoreEnabled());
-  EXPECT_EQ(list->page, 2);
+  EXPECT_TRUE(list->list->offersMore());
+  EXPECT_EQ(list->list->loader()->page(), 1u);
   answers(listReply(21, 19));
   loadMore();
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"2/20"}));
   EXPECT_EQ(list->tableview->numberOfSections(), 39);
-  EXPECT_FALSE(list->loadMoreEnabled());
-  EXPECT_EQ(list->page, 3);
+  EXPECT_FALSE(list->list->offersMore());
+  EXPECT_EQ(list->list->loader()->page(), 2u);
 
   // Coming back (from the editor here) reads page 1 alone again; load more then asks page 2.
   answers(listReply(1, 20));
@@ -96,7 +96,7 @@ TEST_F(BrochureList, TheEmptyTextShowsInsteadOfAnEmptyListAndAFailureKeepsThePag
   settle();
   EXPECT_TRUE(list->emptyView->isHidden());
   EXPECT_FALSE(list->tableview->isHidden());
-  EXPECT_FALSE(list->loadMoreEnabled());
+  EXPECT_FALSE(list->list->offersMore());
 
   // A failed first page: a toast, an empty table, the rest as it was.
   http->on("POST", gateway(S::kList.path)).once().json({{"error_response", {{"code", 50000}, {"msg", "服务忙"}}}});
@@ -105,7 +105,7 @@ TEST_F(BrochureList, TheEmptyTextShowsInsteadOfAnEmptyListAndAFailureKeepsThePag
   EXPECT_EQ(toasts(), (std::vector<std::string>{"服务忙"}));
   EXPECT_EQ(list->tableview->numberOfSections(), 0);
   EXPECT_TRUE(list->emptyView->isHidden());
-  EXPECT_EQ(list->page, 2);
+  EXPECT_EQ(list->list->loader()->page(), 1u);
 }
 
 TEST_F(BrochureList, RowsShowTheirBrochureAndReusedCellsActForTheirNewRowOnly) {

@@ -4,6 +4,7 @@
 
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardService.h"
+#include "customers/screens/MZContactInfoController.h"
 #include "tests/cards/CardScreensTestSupport.h"
 
 namespace cardstest {
@@ -68,15 +69,15 @@ TEST_F(CardHolders, PagesAppendWithoutRepeatsAndFailuresKeepTheRowsForARetry) {
   json next = users(20, 7);  // repeats user 20
   answerOnce(next);
   open(0);
-  EXPECT_TRUE(loadMoreEnabled(*screen->tableView));
+  EXPECT_TRUE(screen->list()->offersMore());
   loadMore(*screen->tableView);
   EXPECT_EQ(toasts(), std::vector<std::string>{"粉丝服务繁忙"});
   EXPECT_EQ(shownRows(), 20);
-  EXPECT_TRUE(loadMoreEnabled(*screen->tableView));
+  EXPECT_TRUE(screen->list()->offersMore());
   loadMore(*screen->tableView);  // the same page again
   EXPECT_EQ(shownRows(), 26);
   EXPECT_EQ(nicks().back(), "会员26");
-  EXPECT_FALSE(loadMoreEnabled(*screen->tableView));
+  EXPECT_FALSE(screen->list()->offersMore());
   std::vector<std::string> pages;
   for (const auto& r : sentTo(S::kFansSearch.path)) pages.push_back(sent(r).at("page_no"));
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "2"}));
@@ -88,10 +89,10 @@ TEST_F(CardHolders, AFailedFirstPageIsNoEmptyListAndCanBeAskedAgain) {
   open(0);
   EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
   EXPECT_EQ(ui::findByText(screen->view(), "没有任何会员"), nullptr);
-  EXPECT_TRUE(loadMoreEnabled(*screen->tableView));
+  EXPECT_TRUE(screen->list()->offersMore());
   loadMore(*screen->tableView);
   EXPECT_NE(ui::findByText(screen->view(), "没有任何会员"), nullptr);
-  EXPECT_FALSE(loadMoreEnabled(*screen->tableView));
+  EXPECT_FALSE(screen->list()->offersMore());
   EXPECT_EQ(sent(sentTo(S::kFansSearch.path).back()).at("page_no"), "1");
 }
 
@@ -133,23 +134,17 @@ TEST_F(CardHolders, TheSearchAsksFiftyByNicknameAndSaysWhatWentWrong) {
 }
 
 TEST_F(CardHolders, ARowOpensTheProfileOfAFan) {
-  std::optional<MZCardCustomer> asked;
-  MZCustomerMemberController::setProfileMaker([&](const MZCardCustomer& customer) {
-    asked = customer;
-    auto profile = std::make_shared<platform::ViewController>();
-    profile->setTitle("资料");
-    return profile;
-  });
   answerOnce(users(41, 2));
+  stubProfileLoads(0, 1);
   open(0);
   ASSERT_TRUE(ui::selectRow(*screen->tableView, platform::IndexPath::forRow(1, 0)));
   settle();
-  ASSERT_TRUE(asked);
-  EXPECT_EQ(asked->fans_id, 42);
-  EXPECT_EQ(asked->fans_type, 1);
-  EXPECT_EQ(asked->name, "会员42");
-  EXPECT_EQ(asked->avatar, "http://a/42");
-  EXPECT_EQ(top()->title(), "资料");
+  auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());
+  ASSERT_TRUE(profile);
+  EXPECT_EQ(profile->fans_id, 42);
+  EXPECT_EQ(profile->fans_type, 1);
+  EXPECT_EQ(profile->fans_name, "会员42");
+  EXPECT_EQ(profile->fans_avatar, "http://a/42");
 }
 
 }  // namespace

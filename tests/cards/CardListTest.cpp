@@ -44,10 +44,10 @@ TEST_F(CardList, PagesOfTwentyFollowTheStoredFirstPage) {
   open();
   EXPECT_EQ(list->title(), "会员卡管理");
   EXPECT_EQ(list->cardsArray.size(), 20u);
-  EXPECT_TRUE(loadMoreEnabled(*list->tableView));
+  EXPECT_TRUE(list->list()->offersMore());
   loadMore(*list->tableView);
   EXPECT_EQ(list->cardsArray.size(), 39u);
-  EXPECT_FALSE(loadMoreEnabled(*list->tableView));
+  EXPECT_FALSE(list->list()->offersMore());
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
 
   // A new list shows the stored first page while the server is asked, still at page 1.
@@ -63,7 +63,7 @@ TEST_F(CardList, PagesOfTwentyFollowTheStoredFirstPage) {
   pageOnce(page("membercards", cards(121, 20)));
   loadMore(*list->tableView);
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
-  EXPECT_TRUE(loadMoreEnabled(*list->tableView));
+  EXPECT_TRUE(list->list()->offersMore());
 }
 
 TEST_F(CardList, OnlyAPageOfExactlyTwentyOffersMore) {
@@ -72,7 +72,7 @@ TEST_F(CardList, OnlyAPageOfExactlyTwentyOffersMore) {
     pageOnce(page("membercards", cards(1, count)));
     open();
     EXPECT_EQ(list->cardsArray.size(), static_cast<std::size_t>(count));
-    EXPECT_EQ(loadMoreEnabled(*list->tableView), count == 20);
+    EXPECT_EQ(list->list()->offersMore(), count == 20);
     nav->popToRootViewController(false);
     settle();
   }
@@ -92,7 +92,7 @@ TEST_F(CardList, AnEmptyShopShowsThePlaceholderAndFailuresKeepTheRows) {
   loadMore(*list->tableView);
   EXPECT_EQ(toasts(), std::vector<std::string>{"会员卡服务繁忙"});
   EXPECT_EQ(list->cardsArray.size(), 20u);
-  EXPECT_FALSE(loadMoreEnabled(*list->tableView));
+  EXPECT_FALSE(list->list()->offersMore());
   // A reply without its list is a failure too, said in the general words.
   list->initDataFromServer();
   settle();

@@ -9,6 +9,7 @@
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardService.h"
 #include "cards/MZQuitCardDetailController.h"
+#include "customers/screens/MZContactInfoController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenText.h"
@@ -56,7 +57,7 @@ TEST_F(CardRecords, TabsPageTheirOwnLogsAndOnlyTheLatestReplyLands) {
   http->on("POST", gateway(S::kBuyLogs.path)).once().json(page("buy_logs", logs(buyLog, 1, 20)));
   open();
   EXPECT_EQ(records->recordsArray.size(), 20u);
-  EXPECT_TRUE(loadMoreEnabled(*records->tableView));
+  EXPECT_TRUE(records->list()->offersMore());
 
   // A load-more still running when the tab changes, and back: its late page is not taken.
   http->on("POST", gateway(S::kBuyLogs.path)).once().hold().json(page("buy_logs", logs(buyLog, 21, 20)));
@@ -76,7 +77,7 @@ TEST_F(CardRecords, TabsPageTheirOwnLogsAndOnlyTheLatestReplyLands) {
   http->on("POST", gateway(S::kBuyLogs.path)).once().json(page("buy_logs", logs(buyLog, 21, 19)));
   loadMore(*records->tableView);
   EXPECT_EQ(records->recordsArray.size(), 39u);
-  EXPECT_FALSE(loadMoreEnabled(*records->tableView));
+  EXPECT_FALSE(records->list()->offersMore());
   std::vector<std::string> pages;
   for (const auto& r : sentTo(S::kBuyLogs.path)) pages.push_back(sent(r).at("page_no"));
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2", "1", "2"}));
@@ -98,7 +99,7 @@ TEST_F(CardRecords, AnEmptyTabShowsThePlaceholderAndAFailureKeepsTheLogs) {
   loadMore(*records->tableView);
   EXPECT_EQ(toasts(), std::vector<std::string>{"记录服务繁忙"});
   EXPECT_EQ(records->recordsArray.size(), 20u);
-  EXPECT_FALSE(loadMoreEnabled(*records->tableView));
+  EXPECT_FALSE(records->list()->offersMore());
   records->selectTab(1);
   settle();
   EXPECT_TRUE(records->recordsArray.empty());
@@ -139,13 +140,6 @@ TEST_F(CardRecords, RowsShowTheirStateAndCover) {
 
 class TakeDetail : public CardRecords {
  protected:
-  void SetUp() override {
-    CardRecords::SetUp();
-    MZCustomerMemberController::setProfileMaker([this](const MZCardCustomer& customer) {
-      profiles.push_back(customer);
-      return std::make_shared<platform::ViewController>();
-    });
-  }
   void TearDown() override {
     platform::Application::shared().setSystemVersion("8.0");
     CardRecords::TearDown();
@@ -174,7 +168,6 @@ class TakeDetail : public CardRecords {
     settle();
   }
   std::shared_ptr<MZGetCardDetailController> detail;
-  std::vector<MZCardCustomer> profiles;
 };
 
 TEST_F(TakeDetail, AnOpenTakeOffersTheRefundAClosedOneDoesNot) {
@@ -206,15 +199,16 @@ TEST_F(TakeDetail, TheCustomerIsAskedByFanOrBuyerAndOpensTheProfile) {
                                          {9, "fans_id", "-3", -3, std::nullopt},
                                          {2, "buyer_id", "77", std::nullopt, -77}}) {
     http->forgetRequests();
-    profiles.clear();
     ASSERT_TRUE(openTake(buyLog(3, {{"fans_type", c.type}, {"buyer_id", "-77"}}), fansInfo({{"name", ""}})));
     EXPECT_EQ(sent(sentTo(kBase).at(0)).at(c.key), c.value) << c.type;
+    stubProfileLoads(c.buyer.value_or(0), static_cast<std::int32_t>(c.type));
     tapRow(0, 0);
-    ASSERT_EQ(profiles.size(), 1u);
-    EXPECT_EQ(profiles[0].fans_id, c.fan);
-    EXPECT_EQ(profiles[0].buyer_id, c.buyer);
-    EXPECT_EQ(profiles[0].fans_type, c.type);
-    EXPECT_EQ(profiles[0].name, "客3");  // no name came: the take's nickname
+    auto profile = std::dynamic_pointer_cast<MZContactInfoController>(top());
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->fans_id.value_or(0), c.fan.value_or(0));
+    EXPECT_EQ(profile->buyer_id.value_or(0), c.buyer.value_or(0));
+    EXPECT_EQ(profile->fans_type, c.type);
+    EXPECT_EQ(profile->fans_name, "客3");  // no name came: the take's nickname
     nav->popToRootViewController(false);
   }
 }

@@ -63,10 +63,6 @@ class CardScreenTest : public accounttest::AccountTest, protected mztest::ui::Na
     }
     return out;
   }
-  static bool loadMoreEnabled(platform::TableView& table) {
-    auto control = infiniteScrollingViewForPosition(table, TrelInfiniteScrollingPositionBottom);
-    return control && control->enabled();
-  }
   void loadMore(platform::TableView& table) {
     triggerInfiniteScrollingForPosition(table, TrelInfiniteScrollingPositionBottom);
     settle();
@@ -84,6 +80,14 @@ class CardScreenTest : public accounttest::AccountTest, protected mztest::ui::Na
         .json({{"response",
                 {{"downgrade_cards", {{{"value", "0"}, {"text", "无"}}, {{"value", "5"}, {"text", "普通会员"}}, {{"value", "9"}, {"text", "银卡"}}}},
                  {"colors", {{{"value", "Color010"}, {"text", "#55bd47"}}, {{"value", "Color020"}, {"text", "#ff5050"}}}}}}});
+  }
+  // The customers' profile a row opens loads its customer at once; each load is refused, so the
+  // profile keeps the ids the card screens gave it.
+  void stubProfileLoads(std::int32_t buyerId, std::int32_t fansType) {
+    const nlohmann::json refused = {{"error_response", {{"code", 50000}, {"msg", "客户资料暂不可用"}}}};
+    http->on("GET", gateway("mzv.crm.user.info/1.0.0/summary")).once().json(refused);
+    if (buyerId == 0 && fansType == 1) http->on("POST", gateway("mzv.shop.weixin.setting/1.0.0/get")).once().json(refused);
+    http->on("GET", "/mobile/api/get/fans/uid").once().json({{"code", 50000}, {"msg", "客户资料暂不可用"}});
   }
   static std::vector<nlohmann::json> cards(int from, int count) {
     std::vector<nlohmann::json> out;

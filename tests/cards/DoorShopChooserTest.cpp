@@ -71,10 +71,10 @@ TEST_F(DoorShopChooserTest, TicksHoldAcrossPagesAndSearchAndComeBackInTickingOrd
   open({shop("22"), shop("003")});
   EXPECT_EQ(chooser->items.size(), 20u);
   EXPECT_TRUE(chooser->isTicked(chooser->items[2]));  // "3" is the chosen "003"
-  EXPECT_TRUE(loadMoreEnabled(*chooser->tableView));
+  EXPECT_TRUE(chooser->list()->offersMore());
   loadMore(*chooser->tableView);
   EXPECT_EQ(chooser->items.size(), 25u);
-  EXPECT_FALSE(loadMoreEnabled(*chooser->tableView));
+  EXPECT_FALSE(chooser->list()->offersMore());
   EXPECT_TRUE(chooser->isTicked(chooser->items[21]));
   tick(0);   // store 1 ticked
   tick(20);  // store 21 ticked
@@ -110,7 +110,7 @@ TEST_F(DoorShopChooserTest, AFailedPageIsAskedAgain) {
   EXPECT_EQ(chooser->items.size(), 20u);
   loadMore(*chooser->tableView);
   EXPECT_EQ(chooser->items.size(), 40u);
-  EXPECT_TRUE(loadMoreEnabled(*chooser->tableView));
+  EXPECT_TRUE(chooser->list()->offersMore());
   loadMore(*chooser->tableView);
   EXPECT_EQ(chooser->items.size(), 43u);
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2", "2", "3"}));
@@ -123,7 +123,7 @@ TEST_F(DoorShopChooserTest, AFirstPageOfFewerThanTwentyLoadsNoMoreAndAnEmptySear
   http->on("POST", gateway(S::kStores.path)).once().json(stores(1, 19));
   http->on("POST", gateway(S::kStores.path)).once().json(stores(1, 0));
   open({});
-  EXPECT_FALSE(loadMoreEnabled(*chooser->tableView));
+  EXPECT_FALSE(chooser->list()->offersMore());
   chooser->showSearchBar();
   chooser->searchStringForResult("无此店");
   settle();

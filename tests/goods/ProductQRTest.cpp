@@ -29,7 +29,6 @@ class ProductQRTest : public goodstest::GoodsScreenTest {
     GoodsScreenTest::SetUp();
     images = mztest::FakeImageLoader::install();
     PhotoAlbum::setShared(nullptr);
-    MZQRBaseViewController::setPhotoPermissionCheck([] { return true; });
   }
   void TearDown() override {
     platform::ImageLoader::setShared(nullptr);

@@ -53,10 +53,6 @@ class DoorShopList : public OutletTest {
     for (long i = 0; i < count; ++i) names.push_back((*screen->itemArraySource->itemAtIndexPath({0, i}))->name);
     return names;
   }
-  bool loadMoreEnabled() const {
-    auto control = infiniteScrollingViewForPosition(*screen->tableView, TrelInfiniteScrollingPositionBottom);
-    return control && control->enabled();
-  }
   void swipe(bool left) {
     for (const auto& g : screen->tableView->gestureRecognizers()) {
       auto s = std::dynamic_pointer_cast<platform::SwipeGestureRecognizer>(g);
@@ -107,18 +103,18 @@ TEST_F(DoorShopList, RefreshAsksEveryPageShownAndLoadMoreGoesBackOnFailureOrAnEm
   listOnce(listReply(46, 0));
   listOnce(listReply(1, 45));
   open();
-  EXPECT_TRUE(loadMoreEnabled());
+  EXPECT_TRUE(screen->list->offersMore());
   loadMore();
   loadMore();
   EXPECT_EQ(rows().size(), 45u);
-  EXPECT_TRUE(loadMoreEnabled());
+  EXPECT_TRUE(screen->list->offersMore());
   loadMore();  // refused by the server
   EXPECT_EQ(toasts(), (std::vector<std::string>{"网点服务繁忙"}));
   loadMore();  // an empty page
-  EXPECT_FALSE(loadMoreEnabled());
+  EXPECT_FALSE(screen->list->offersMore());
   refreshControlPull();
   EXPECT_EQ(rows().size(), 45u);
-  EXPECT_TRUE(loadMoreEnabled());
+  EXPECT_TRUE(screen->list->offersMore());
   std::vector<std::string> pages;
   for (const auto& p : asked()) pages.push_back(p.at("page_no") + "/" + (p.count("page_size") ? p.at("page_size") : "-"));
   EXPECT_EQ(pages, (std::vector<std::string>{"1/20", "2/-", "3/-", "4/-", "4/-", "1/60"}));

@@ -30,6 +30,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kAccountPath = "/gw/oauthentry/mzv.account/1.0.0/get";
+
 // What the tab bar finds under the More tab's name; the real screen builds after the shell.
 class MoreTab : public platform::ViewController, public MZTabbarProtocol {
  public:
@@ -263,14 +265,17 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> asked, toasts;
     MZServiceEnvironment::setToast([&](const std::string& t) { toasts.push_back(t); });
-    MZMainViewController::setAvatarFetch(
-        [&](const std::optional<std::string>& adminId, platform::Completion<platform::Result<std::string>> avatar) {
-          asked.push_back(adminId.value_or("(none)"));
-          if (c.failure) return avatar(*c.failure);
-          avatar(std::string("http://127.0.0.1/a.png"));
-        });
     auto session = MZKeyChainController::sharedInstance();
     mztest::ScriptedHttp scripted;
+    // The merchant's account, read by admin id.
+    if (!c.asked.empty()) {
+      scripted->on("POST", kAccountPath)
+          .json(c.failure ? json{{"error_response", {{"code", c.failure->code}, {"msg", c.failure->message}}}}
+                          : json{{"response",
+                                  {{"account",
+                                    {{"account", "9001"}, {"admin_id", "42"}, {"avatar", "http://127.0.0.1/a.png"}, {"gender", 1},
+                                     {"mobile", "13800000000"}, {"nick_name", "小明"}, {"qq", ""}, {"weixin_id", ""}, {"words", ""}}}}}});
+    }
     scripted->on("POST", shelltest::kPermissionPath).json(shelltest::permissions());
     scripted->on("POST", shelltest::kMenuStampPath).json(shelltest::stamps(false, false, false, false));
     scripted->on("POST", shelltest::kVersionPath).json(shelltest::upgrade(true, false));
@@ -290,6 +295,9 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
     platform::UserDefaults::standard().set("UserLevel", 1);
     main->view();
     mztest::settle();
+    for (const auto& request : scripted->requests()) {
+      if (request.path == kAccountPath) asked.push_back(request.parameters().at("account_id"));
+    }
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(session->fetchUserAvatar(), c.avatar);
     EXPECT_EQ(toasts, c.toasts);

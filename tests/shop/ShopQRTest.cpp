@@ -35,7 +35,6 @@ class ShopQRTest : public shoptest::ShopScreenTest {
     ShopScreenTest::SetUp();
     images = mztest::FakeImageLoader::install();
     PhotoAlbum::setShared(nullptr);
-    MZQRBaseViewController::setPhotoPermissionCheck([] { return true; });
     session()->saveTeamLogo(kLogo);
   }
   void TearDown() override {

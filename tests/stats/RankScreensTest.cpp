@@ -252,8 +252,8 @@ TEST_F(RankScreensTest, TheDailyListPagesToItsEndFromTheStoreThenTheServer) {
   auto screen = open<MZRankFlowController>("flowRank");
   EXPECT_EQ(screen->title(), "每日流量统计");
   EXPECT_EQ(screen->dataArray.size(), 20u);
-  EXPECT_EQ(screen->page, 2u);
-  EXPECT_TRUE(screen->loadMoreEnabled());
+  EXPECT_EQ(screen->loader()->page(), 1u);
+  EXPECT_TRUE(screen->list()->offersMore());
   EXPECT_DOUBLE_EQ(screen->maxRank1, 100);
   EXPECT_DOUBLE_EQ(screen->maxRank2, 12);
   auto busiest = std::dynamic_pointer_cast<MZDoubleRankCell>(screen->cellForRow(*screen->tableView, {0, 5}));
@@ -267,14 +267,14 @@ TEST_F(RankScreensTest, TheDailyListPagesToItsEndFromTheStoreThenTheServer) {
   more->triggerRefresh();
   settle();
   EXPECT_EQ(screen->dataArray.size(), 40u);
-  EXPECT_EQ(screen->page, 3u);
+  EXPECT_EQ(screen->loader()->page(), 2u);
   // A page with no days adds nothing, keeps the page and ends the list.
   http->on("POST", kDaily).json(days(0)).once();
   more->triggerRefresh();
   settle();
   EXPECT_EQ(screen->dataArray.size(), 40u);
-  EXPECT_EQ(screen->page, 3u);
-  EXPECT_FALSE(screen->loadMoreEnabled());
+  EXPECT_EQ(screen->loader()->page(), 2u);
+  EXPECT_FALSE(screen->list()->offersMore());
   auto sent = http->requests();
   ASSERT_EQ(sent.size(), 3u);
   EXPECT_EQ(sent[1].parameters()["page_no"], "2");
@@ -295,7 +295,7 @@ TEST_F(RankScreensTest, AShortOrFailedDailyPageEndsOrKeepsTheList) {
   http->on("POST", kDaily).json(days(7)).once();
   auto screen = open<MZRankFlowController>("flowRank");
   EXPECT_EQ(screen->tableView->numberOfRows(0), 7);
-  EXPECT_FALSE(screen->loadMoreEnabled());
+  EXPECT_FALSE(screen->list()->offersMore());
 
   // The show-more link: the day's page with the chart help, the token as a query item.
   const std::string link = MZURLHelper::mobileWebBase() + "/v2/dashboard/day?d=1";
@@ -319,14 +319,14 @@ TEST_F(RankScreensTest, AShortOrFailedDailyPageEndsOrKeepsTheList) {
   nav->popViewController(false);
   settle();
   auto full = open<MZRankFlowController>("flowRank");
-  EXPECT_TRUE(full->loadMoreEnabled());
+  EXPECT_TRUE(full->list()->offersMore());
   http->on("POST", kDaily).json({{"error_response", {{"code", 50000}, {"msg", "稍后再试"}}}}).once();
   infiniteScrollingViewForPosition(*full->tableView, TrelInfiniteScrollingPositionBottom)->triggerRefresh();
   settle();
   EXPECT_EQ(toastTexts, (std::vector<std::string>{"稍后再试"}));
   EXPECT_EQ(full->dataArray.size(), 20u);
-  EXPECT_EQ(full->page, 2u);
-  EXPECT_TRUE(full->loadMoreEnabled());
+  EXPECT_EQ(full->loader()->page(), 1u);
+  EXPECT_TRUE(full->list()->offersMore());
   // An empty first page: an empty list, no placeholder.
   mztest::TestEnvironment::advance(std::chrono::hours(1));
   http->on("POST", kDaily).json(days(0)).once();
@@ -335,5 +335,5 @@ TEST_F(RankScreensTest, AShortOrFailedDailyPageEndsOrKeepsTheList) {
   auto empty = open<MZRankFlowController>("flowRank");
   EXPECT_EQ(empty->tableView->numberOfRows(0), 0);
   EXPECT_FALSE(placeholderIn(*empty));
-  EXPECT_FALSE(empty->loadMoreEnabled());
+  EXPECT_FALSE(empty->list()->offersMore());
 }

@@ -278,6 +278,7 @@ TEST_F(ListBindingTest, AnUnpagedListHasNoFooterAndCanRunTheNetworkIndicator) {
   EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
   EXPECT_EQ(screen->table->numberOfRows(0), 7);
   EXPECT_EQ(footer(*screen), nullptr);
+  EXPECT_FALSE(screen->list->offersMore());
 }
 
 TEST_F(ListBindingTest, AReplyWithoutAListChangesNothingOnScreen) {
@@ -377,6 +378,7 @@ TEST_F(ListBindingTest, TheLookDecidesWhatAFailureDoesToTheFooter) {
       mztest::settle();
     }
     EXPECT_EQ(footer(*screen)->enabled(), c.footerOn);
+    EXPECT_EQ(screen->list->offersMore(), c.footerOn) << "the binding says what the footer shows";
     if (footer(*screen)->enabled()) screen->list->loadMore();  // a pull reaches only an open footer
     EXPECT_EQ(server.pagesAsked, c.pagesAfterAPull);
     while (!server.pending.empty()) server.answer(0);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "account/MZKeyChainController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Screen.h"
@@ -112,7 +113,11 @@ TEST_F(QRScreenFixture, SavingWritesThePictureOfTheCardAndSaysHowItWent) {
     SCOPED_TRACE(c.name);
     PhotoAlbum::setShared(nullptr);
     PhotoAlbum::shared()->setAnswer(c.answer);
-    MZQRBaseViewController::setPhotoPermissionCheck([&c] { return c.allowed; });
+    std::vector<std::string> told;
+    using Status = MZKeyChainController::AuthorizationStatus;
+    MZKeyChainController::setDeviceAccess(
+        {[&c] { return c.allowed ? Status::Authorized : Status::Denied; }, nullptr,
+         [&told](const std::string& message, const std::string&) { told.push_back(message); }});
     screen->giveCard = c.giveCard;
     EXPECT_TRUE(mztest::ui::tapButton("保存到相册"));
     RunLoop::main().runPending();
@@ -124,16 +129,19 @@ TEST_F(QRScreenFixture, SavingWritesThePictureOfTheCardAndSaysHowItWent) {
       EXPECT_EQ(calls[0].pixelHeight, static_cast<std::size_t>(400 * scale));
     }
     EXPECT_EQ(toasts(), c.toasts);
+    EXPECT_EQ(told.size(), c.allowed ? 0u : 1u);
     mztest::ui::advance(2);
   }
 }
 
-TEST_F(QRScreenFixture, WithoutAPermissionCheckTheAlbumsOwnAnswerDecides) {
+// Before the session knows how access stands, the album is asked and its refusal is reported.
+TEST_F(QRScreenFixture, WhileAccessIsUnknownTheAlbumsOwnAnswerDecides) {
   PhotoAlbum::shared()->setAnswer(PhotoAlbum::Answer::Denied);
+  screen->giveCard = true;
   screen->saveToPhotoAlbum();
   RunLoop::main().runPending();
-  EXPECT_TRUE(PhotoAlbum::shared()->calls().empty());
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_EQ(PhotoAlbum::shared()->calls().size(), 1u);
+  EXPECT_EQ(toasts(), std::vector<std::string>{"保存失败"});
 }
 
 TEST(MZQRBaseViewControllerTest, TheBaseHooksAnswerNothing) {

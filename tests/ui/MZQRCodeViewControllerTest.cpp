@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "account/MZKeyChainController.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/graphics/Canvas.h"
 #include "platform/ui/Screen.h"
@@ -124,7 +125,7 @@ TEST_F(QRCodeFixture, TextsThatCannotBeEncodedHandOneNullImage) {
 }
 
 TEST_F(QRCodeFixture, WithoutALogoToDrawThePlainCodeIsHandedAtOnce) {
-  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  MZKeyChainController::sharedInstance()->saveTeamLogo(kLogoUrl);
   struct Case {
     const char* name;
     bool flag;
@@ -145,7 +146,7 @@ TEST_F(QRCodeFixture, WithoutALogoToDrawThePlainCodeIsHandedAtOnce) {
   }
   EXPECT_TRUE(loader->requests().empty());
 
-  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(); });
+  MZKeyChainController::sharedInstance()->saveTeamLogo(std::nullopt);
   Handed noUrl;
   generator->createQRCodeImageWithQRCodeImageUrl(kUrl, true, noUrl.block());
   ASSERT_EQ(noUrl.calls, 1);
@@ -154,7 +155,7 @@ TEST_F(QRCodeFixture, WithoutALogoToDrawThePlainCodeIsHandedAtOnce) {
 }
 
 TEST_F(QRCodeFixture, TheLogoSitsFramedAtTheCentreAndTheCodeStillReads) {
-  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  MZKeyChainController::sharedInstance()->saveTeamLogo(kLogoUrl);
   Handed got;
   generator->createQRCodeImageWithQRCodeImageUrl(kUrl, true, got.block());
   EXPECT_EQ(got.calls, 0) << "waits for the logo";
@@ -188,7 +189,7 @@ TEST_F(QRCodeFixture, TheLogoSitsFramedAtTheCentreAndTheCodeStillReads) {
 }
 
 TEST_F(QRCodeFixture, AFailedLogoGivesThePlainCodeAndOverlappingCallsEachGetOneImage) {
-  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  MZKeyChainController::sharedInstance()->saveTeamLogo(kLogoUrl);
   Handed first, second;
   generator->createQRCodeImageWithQRCodeImageUrl(kUrl, true, 150, 30, first.block());
   generator->createQRCodeImageWithQRCodeImageUrl("second", true, 200, 40, second.block());
@@ -239,7 +240,7 @@ TEST_F(QRCodeFixture, TheSheetIsTheTemplateSizeWithTheCodeInItsSquareAndTheInfoA
 }
 
 TEST_F(QRCodeFixture, ASheetWithTheLogoWaitsForItAndASheetOfNoCodeIsNull) {
-  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  MZKeyChainController::sharedInstance()->saveTeamLogo(kLogoUrl);
   Handed got;
   generator->createQRCodePrintWithQRCodeImageUrl(kUrl, true, "小明的店", 750, got.block());
   EXPECT_EQ(got.calls, 0);
@@ -309,7 +310,7 @@ TEST_F(QRCodeFixture, TheSheetKeepsEveryPixel) {
       {"wider than the artwork: tiles", 1, 1000, true, "\xC2\xA5 128.00", true, 0x822262ffff1b3c27ull},
       {"no artwork", 2, 750, true, "\xC2\xA5 128.00", false, 0x82a09b38fffa16d0ull},
   };
-  MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>(kLogoUrl); });
+  MZKeyChainController::sharedInstance()->saveTeamLogo(kLogoUrl);
   const auto bundle = Bundle::main();
   const auto empty = mztest::TestEnvironment::home() / "no-resources";
   for (const auto& c : cases) {

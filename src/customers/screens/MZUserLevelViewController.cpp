@@ -143,7 +143,6 @@ void MZUserLevelViewController::loadMoreLevels() { list_->loadMore(); }
 
 void MZUserLevelViewController::showLevels(const UserLevelViewModel::Levels& levels) {
   viewModel->levels = levels;
-  page = static_cast<std::int32_t>(list_->loader()->page()) + 1;
 }
 
 void MZUserLevelViewController::chooseLevel(const MZTeamRuleModel& level) {

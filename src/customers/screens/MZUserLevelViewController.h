@@ -32,11 +32,11 @@ class MZUserLevelViewController : public platform::ViewController {
   std::string level_name;
   std::function<void(std::int64_t levelId, const std::string& name)> completeBlock;
 
-  // The next page to load; a stored first page does not move it on.
-  std::int32_t page = 1;
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<platform::BarButtonItem> addButton;
   std::shared_ptr<UserLevelViewModel> viewModel = std::make_shared<UserLevelViewModel>();
+  using List = MZListBinding<MZTeamRuleModel>;
+  const std::shared_ptr<List>& list() const { return list_; }
 
   void viewDidLoad() override;
   void loadLevels();
@@ -52,7 +52,6 @@ class MZUserLevelViewController : public platform::ViewController {
   static nlohmann::json levelDictionary(const MZTeamRuleModel& level);
 
  private:
-  using List = MZListBinding<MZTeamRuleModel>;
   void showLevels(const UserLevelViewModel::Levels& levels);
   void submitLevel(const std::string& name, const std::string& valueText);
   std::shared_ptr<List> list_;

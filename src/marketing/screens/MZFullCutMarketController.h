@@ -33,6 +33,7 @@ class MZFullCutMarketController : public MZMarketBaseController {
   void loadData();
   void tryLoadMoreData();
   void createActivity();
+  const std::shared_ptr<List>& list() const { return list_; }
   // The number of the last page the server gave.
   std::int64_t page() const { return list_ ? static_cast<std::int64_t>(list_->loader()->page()) : 0; }
 

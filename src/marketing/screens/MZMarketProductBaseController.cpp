@@ -18,7 +18,6 @@
 #include "service/MZErrorToast.h"
 #include "service/PLCompletionStep.h"
 #include "ui/MZViewControllerLoader.h"
-#include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "ui/UITableView+Background.h"
 
 namespace {
@@ -164,13 +163,7 @@ void MZMarketProductBaseController::takePage(platform::Result<MZProductResponse>
 
 void MZMarketProductBaseController::showProducts(const std::vector<MZProductModel>& products) {
   items = products;
-  page = items.empty() ? 1 : static_cast<std::int32_t>(list_->loader()->page()) + 1;
   checkSelected();
-}
-
-bool MZMarketProductBaseController::loadMoreEnabled() const {
-  auto control = infiniteScrollingViewForPosition(*tableView, TrelInfiniteScrollingPositionBottom);
-  return control && control->enabled();
 }
 
 void MZMarketProductBaseController::showEmpty(bool empty) {

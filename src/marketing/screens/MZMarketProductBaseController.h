@@ -43,7 +43,6 @@ class MZMarketProductBaseController : public platform::ViewController,
 
   int productUsedType = kMarketProductVoucher;
   std::int64_t currentActivity = 0;
-  std::int32_t page = 1;  // the page the footer asks next
   std::optional<MZTagModel> selectedTag;
   std::optional<MZTagModel> defaultTag;
   std::shared_ptr<MZProductTagController> tagController;
@@ -77,7 +76,8 @@ class MZMarketProductBaseController : public platform::ViewController,
   double getTagBtnLength() const;
   // The first latest-goods group of a list, if any.
   static std::optional<MZTagModel> latestGroupIn(const std::vector<MZTagModel>& tags);
-  bool loadMoreEnabled() const;
+  using List = MZListBinding<MZProductModel>;
+  const std::shared_ptr<List>& list() const { return list_; }
 
   void didChooseTag(const MZTagModel& tag) override;
   void didEditTag(const MZTagModel& tag) override;
@@ -85,7 +85,6 @@ class MZMarketProductBaseController : public platform::ViewController,
   void cancelChoise() override;
 
  protected:
-  using List = MZListBinding<MZProductModel>;
   bool listsUnfiltered() const;
   void showEmpty(bool empty);
   // A goods reply as a page of a list: its goods with their full-cut marks, or its error.

@@ -220,7 +220,6 @@ void MZMarketProductController::viewDidLoad() {
   view()->addSubview(selectAllTabbar);
 
   initInfiniteScrolling();
-  page = 1;
   tableView->setEditing(true);
   initData();
 

@@ -2,12 +2,9 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "account/MZShopStateResets.h"
-#include "chat/screens/MZChatScreens.h"
-#include "chat/screens/MZSendChooseUserViewController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "marketing/screens/MZMarketScreens.h"
@@ -33,16 +30,4 @@ void MZMarketingScreensWiring::wire() {
         list->uid = uid;
         return list;
       });
-  MZVoucherController::setChatSetUp([](platform::ViewController& chat, const MZVoucherController::ChatContent& content) {
-    auto* screen = dynamic_cast<MZChatViewController*>(&chat);
-    if (!screen) return;
-    screen->copiedString = content.copiedString;
-    if (content.user) screen->user = *content.user;
-    screen->uid = content.uid;
-    screen->register_type = content.register_type;
-    screen->is_read = true;
-  });
-  MZVoucherController::setSendSetUp([](platform::ViewController& first, const MZVoucherController::SendContent& c) {
-    MZSendChooseUserViewController::fillSendScreenIn(first, {c.sendType, c.content, c.customerContent, std::nullopt});
-  });
 }

@@ -3,12 +3,12 @@
 #include "account/MZKeyChainController.h"
 #include "chat/MZContentToCustomer.h"
 #include "chat/MZPostMessage.h"
+#include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
 #include "marketing/MZVoucherService.h"
 #include "marketing/MZVoucherTexts.h"
 #include "marketing/screens/MZVoucherCell.h"
 #include "marketing/screens/MZVoucherDetailController.h"
-#include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
@@ -25,11 +25,6 @@
 
 namespace {
 
-platform::Hook<void(platform::ViewController&, const MZVoucherController::SendContent&)> sendSetUp(
-    "voucher send to customer");
-platform::Hook<void(platform::ViewController&, const MZVoucherController::ChatContent&)> chatSetUp(
-    "voucher chat with customer");
-
 const platform::Color kAccent = platform::Color::rgb255(255, 80, 80);
 const platform::Color kSegmentText = platform::Color::rgb255(85, 85, 85);
 constexpr const char* kSegmentTitles[] = {"未开始", "进行中", "已结束"};
@@ -37,9 +32,6 @@ constexpr const char* kSegmentTitles[] = {"未开始", "进行中", "已结束"}
 constexpr std::int32_t kSendVoucherGroup = 1;
 
 }  // namespace
-
-void MZVoucherController::setSendSetUp(SendSetUp setUp) { sendSetUp.set(std::move(setUp)); }
-void MZVoucherController::setChatSetUp(ChatSetUp setUp) { chatSetUp.set(std::move(setUp)); }
 
 double MZVoucherController::rowHeight(double applicationWidth, bool withShareBar) {
   return (applicationWidth == 414 ? 220.928 : 182) + (withShareBar ? 44 : 0);
@@ -312,8 +304,10 @@ void MZVoucherController::presentSendScreen(const MZVoucherModel& voucher, const
     const auto stack = navigation->viewControllers();
     if (!stack.empty()) first = stack.front();
   }
-  SendContent content{kSendVoucherGroup, MZVoucherTexts::customerText(voucher, url), std::to_string(voucher.groupId)};
-  if (auto setUp = sendSetUp.get(); setUp && first) setUp(*first, content);
+  if (first) {
+    MZSendChooseUserViewController::fillSendScreenIn(
+        *first, {kSendVoucherGroup, std::to_string(voucher.groupId), MZVoucherTexts::customerText(voucher, url), std::nullopt});
+  }
   presentViewController(*made, true);
 }
 
@@ -374,6 +368,12 @@ void MZVoucherController::sendToCustomerInNavi(const std::shared_ptr<platform::N
     platform::logError("no chat screen: " + made.error().message);
     return;
   }
-  if (auto setUp = chatSetUp.get()) setUp(**made, ChatContent{content, user, toUid, register_type});
+  if (auto* chat = dynamic_cast<MZChatViewController*>(made->get())) {
+    chat->copiedString = content;
+    if (user) chat->user = *user;
+    chat->uid = toUid;
+    chat->register_type = register_type;
+    chat->is_read = true;
+  }
   navigation->pushViewController(*made, false);
 }

@@ -27,25 +27,7 @@ class MZVoucherController : public MZMarketBaseController {
   static constexpr long kFirstSegmentTag = 100;
   static constexpr const char* kSendTitle = "发送给客户";
   using List = MZListBinding<std::shared_ptr<MZVoucherModel>>;
-
-  // What the send-to-customer screen is given for a voucher group.
-  struct SendContent {
-    int sendType = 1;
-    std::string customerContent;
-    std::string content;  // the group id
-  };
-  // How the send-to-customer screen's first screen takes the content, and how the chat screen
-  // takes its customer and text; both installed with the chat screens.
-  using SendSetUp = std::function<void(platform::ViewController& firstScreen, const SendContent& content)>;
-  struct ChatContent {
-    std::string copiedString;
-    std::shared_ptr<MZUserModel> user;
-    std::string uid;
-    std::string register_type;
-  };
-  using ChatSetUp = std::function<void(platform::ViewController& chat, const ChatContent& content)>;
-  static void setSendSetUp(SendSetUp setUp);
-  static void setChatSetUp(ChatSetUp setUp);
+  const std::shared_ptr<List>& list() const { return list_; }
 
   // Set by the opener before the screen loads.
   int voucherViewType = 0;

@@ -1,7 +1,6 @@
 #include "shell/more/MZPreferenceSettingViewController.h"
 
-#include "platform/foundation/Hook.h"
-#include "platform/foundation/Singletons.h"
+#include "platform/kits/PushKit.h"
 #include "shell/more/MZPreferenceSettingCell.h"
 
 namespace {
@@ -9,23 +8,8 @@ namespace {
 constexpr double kFakeRowHeight = 44;
 constexpr double kFakeRowTop = 15;
 
-std::function<bool()>& notificationsAllowed() {
-  static std::function<bool()> allowed = [] {
-    platform::registerResetHook([] { notificationsAllowed() = nullptr; });
-    return std::function<bool()>();
-  }();
-  return allowed;
-}
-const platform::HookDeclaration notificationsAllowedHook("notification permission",
-                                                          [] { return static_cast<bool>(notificationsAllowed()); });
 
 }  // namespace
-
-void MZPreferenceSettingViewController::setNotificationsAllowed(std::function<bool()> allowed) {
-  notificationsAllowed() = std::move(allowed);
-}
-
-bool MZPreferenceSettingViewController::hasNotificationsAllowed() { return static_cast<bool>(notificationsAllowed()); }
 
 void MZPreferenceSettingViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
@@ -75,7 +59,7 @@ void MZPreferenceSettingViewController::viewDidLoad() {
       std::static_pointer_cast<MZPreferenceSettingViewController>(shared_from_this())));
 
   // Read once: a change in the system's settings shows the next time the screen is opened.
-  notifiStateLb->setText(std::string(notificationsAllowed() && notificationsAllowed()() ? kOn : kOff));
+  notifiStateLb->setText(std::string(platform::PushKit::shared()->notificationsAllowed() ? kOn : kOff));
 
   // Only the row's top and bottom lines show.
   auto border = std::make_shared<platform::Layer>(

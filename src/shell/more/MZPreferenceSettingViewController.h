@@ -30,11 +30,6 @@ class MZPreferenceSettingViewController : public platform::ViewController, publi
 
   void viewDidLoad() override;
 
-  // Whether the system lets the application show any kind of notification; the push set-up
-  // answers it. Until one is set nothing is allowed.
-  static void setNotificationsAllowed(std::function<bool()> allowed);
-  static bool hasNotificationsAllowed();
-
   // --- platform::TableViewDelegate
   std::optional<double> heightForFooter(platform::TableView& table, long section) override;
   std::shared_ptr<platform::View> viewForFooter(platform::TableView& table, long section) override;

@@ -549,10 +549,6 @@ class CustomersBySource : public CustomersTab {
     }
     return list;
   }
-  static bool loadMoreEnabled(MZCustomerAllViewController& list) {
-    auto control = infiniteScrollingViewForPosition(*list.tableView, TrelInfiniteScrollingPositionBottom);
-    return control && control->enabled();
-  }
 };
 
 TEST_F(CustomersBySource, PagesGoOnAfterEveryNonEmptyPageAndTrimOnlyTheRows) {
@@ -564,14 +560,14 @@ TEST_F(CustomersBySource, PagesGoOnAfterEveryNonEmptyPageAndTrimOnlyTheRows) {
   EXPECT_EQ(list->title(), "所有微信粉丝");
   EXPECT_EQ(list->dataArray.size(), 17u) << "three without picture or name are left out";
   EXPECT_EQ(list->offset, 20);
-  EXPECT_TRUE(loadMoreEnabled(*list));
+  EXPECT_TRUE(list->list->offersMore());
   triggerInfiniteScrollingForPosition(*list->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
   EXPECT_EQ(list->dataArray.size(), 22u);
-  EXPECT_TRUE(loadMoreEnabled(*list)) << "a short page still asks for more";
+  EXPECT_TRUE(list->list->offersMore()) << "a short page still asks for more";
   triggerInfiniteScrollingForPosition(*list->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
-  EXPECT_FALSE(loadMoreEnabled(*list));
+  EXPECT_FALSE(list->list->offersMore());
   std::vector<std::string> offsets;
   for (const auto& p : asked("fans/search")) {
     offsets.push_back(p.at("offset"));
@@ -587,7 +583,7 @@ TEST_F(CustomersBySource, AFailedFirstPageSaysSoAndShowsThePlaceholder) {
   auto list = openList(10);
   EXPECT_EQ(toasts(), (std::vector<std::string>{"搜索服务繁忙"}));
   EXPECT_TRUE(ui::findByText(list->view(), "没有任何客户哦～"));
-  EXPECT_FALSE(loadMoreEnabled(*list));
+  EXPECT_FALSE(list->list->offersMore());
 }
 
 TEST_F(CustomersBySource, AFailureStopsLoadingAndAPlatformUserOpensItsProfileByBuyerId) {
@@ -598,7 +594,7 @@ TEST_F(CustomersBySource, AFailureStopsLoadingAndAPlatformUserOpensItsProfileByB
   EXPECT_EQ(list->title(), "所有手机粉丝");
   triggerInfiniteScrollingForPosition(*list->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
-  EXPECT_FALSE(loadMoreEnabled(*list));
+  EXPECT_FALSE(list->list->offersMore());
   EXPECT_EQ(list->dataArray.size(), 2u);
   EXPECT_EQ(toasts(), (std::vector<std::string>{"搜索服务繁忙"}));
   http->on("GET", "/gw/oauthentry/mzv.crm.user.info/1.0.0/summary").once().json({{"response", {{"coupon_num", 0}}}});

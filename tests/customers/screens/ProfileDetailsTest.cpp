@@ -106,10 +106,6 @@ class ProfileDetails : public InboxTest {
     settle();
     return std::dynamic_pointer_cast<MZModifyContactInfoController>(top());
   }
-  static bool loadMoreEnabled(platform::TableView& table) {
-    auto control = infiniteScrollingViewForPosition(table, TrelInfiniteScrollingPositionBottom);
-    return control && control->enabled();
-  }
 };
 
 TEST_F(ProfileDetails, GeneralInformationShowsFiveGroupsFromACopyOfTheRecord) {
@@ -330,12 +326,12 @@ TEST_F(ProfileDetails, HeldVouchersPageWhileAPageHeldMoreThanEighteen) {
   auto first = http->requests().back().parameters();
   EXPECT_EQ(first.at("page_no"), "1");
   EXPECT_EQ(first.at("buyer_id"), "8504");
-  EXPECT_TRUE(loadMoreEnabled(*screen->voucherLstTableView)) << "19 is more than 18";
+  EXPECT_TRUE(screen->list->offersMore()) << "19 is more than 18";
   triggerInfiniteScrollingForPosition(*screen->voucherLstTableView, TrelInfiniteScrollingPositionBottom);
   settle();
   EXPECT_EQ(http->requests().back().parameters().at("page_no"), "2");
   EXPECT_EQ(screen->voucherList().size(), 25u);
-  EXPECT_FALSE(loadMoreEnabled(*screen->voucherLstTableView));
+  EXPECT_FALSE(screen->list->offersMore());
   EXPECT_EQ(screen->quantityLabel->text(), "共有25张优惠券") << "later pages leave the total";
 
   screen->shareVouchersAction();
@@ -353,7 +349,7 @@ TEST_F(ProfileDetails, NoVouchersShowThePlaceholderAndTheUseLogOpensTrades) {
   settle();
   EXPECT_TRUE(screen->quantityLabel->isHidden());
   EXPECT_TRUE(ui::findByText(screen->view(), "没有任何优惠哦～"));
-  EXPECT_FALSE(loadMoreEnabled(*screen->voucherLstTableView));
+  EXPECT_FALSE(screen->list->offersMore());
 
   std::vector<std::string> opened;
   MZVoucherRecordController::setTradePage([&](const std::string& tid) {
@@ -367,7 +363,7 @@ TEST_F(ProfileDetails, NoVouchersShowThePlaceholderAndTheUseLogOpensTrades) {
   ASSERT_TRUE(log);
   EXPECT_EQ(log->title(), "使用记录");
   EXPECT_EQ(http->requests().back().parameters().at("fans_id"), "501");
-  EXPECT_FALSE(loadMoreEnabled(*log->usedLogTableView)) << "18 is not more than 18";
+  EXPECT_FALSE(log->list->offersMore()) << "18 is not more than 18";
   ASSERT_TRUE(ui::selectRow(*log->usedLogTableView, {0, 1}));
   settle();
   EXPECT_TRUE(opened.empty()) << "a use without a trade opens nothing";
@@ -383,12 +379,12 @@ TEST_F(ProfileDetails, AFailedUsePageTurnsLoadingMoreOff) {
   log->buyer_id = 9;
   push(log);
   settle();
-  ASSERT_TRUE(loadMoreEnabled(*log->usedLogTableView));
+  ASSERT_TRUE(log->list->offersMore());
   triggerInfiniteScrollingForPosition(*log->usedLogTableView, TrelInfiniteScrollingPositionBottom);
   settle();
   EXPECT_EQ(ChatTest::toasts.back(), "服务器请求错误");
   EXPECT_EQ(log->usedLogList().size(), 20u) << "the uses loaded before stay";
-  EXPECT_FALSE(loadMoreEnabled(*log->usedLogTableView)) << "no more pages are offered after a failed one";
+  EXPECT_FALSE(log->list->offersMore()) << "no more pages are offered after a failed one";
   std::vector<std::string> pages;
   for (const auto& r : http->requests()) pages.push_back(r.parameters().at("page_no"));
   EXPECT_EQ(pages, (std::vector<std::string>{"1", "2"}));

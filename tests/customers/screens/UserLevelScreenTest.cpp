@@ -62,10 +62,7 @@ class UserLevelScreen : public InboxTest {
     }
     return out;
   }
-  static bool loadMoreEnabled(Levels& screen) {
-    auto control = infiniteScrollingViewForPosition(*screen.tableView, TrelInfiniteScrollingPositionBottom);
-    return control && control->enabled();
-  }
+  static bool loadMoreEnabled(Levels& screen) { return screen.list()->offersMore(); }
   static bool placeholderShown(Levels& screen) {
     auto indicator = MZViewControllerLoader::sharedInstance().emptyIndicator();
     return indicator && indicator->superview() == screen.tableView;
@@ -125,14 +122,14 @@ TEST_F(UserLevelScreen, LevelsComePageByPageWithTheStoredFirstPageFirst) {
   EXPECT_EQ(shown[1], "✓等级2=2") << "the customer's level is ticked";
   EXPECT_EQ(shown[10], "等级11=10") << "level number 110 shows as 10";
   EXPECT_TRUE(loadMoreEnabled(*screen)) << "a page of 20";
-  EXPECT_EQ(screen->page, 2);
+  EXPECT_EQ(screen->list()->loader()->page(), 1u);
 
   http->on("GET", kLevels).once().json(levels(21, 19));
   screen->loadMoreLevels();
   settle();
   EXPECT_EQ(rows(*screen).size(), 39u);
   EXPECT_FALSE(loadMoreEnabled(*screen)) << "a page of 19";
-  EXPECT_EQ(screen->page, 3);
+  EXPECT_EQ(screen->list()->loader()->page(), 2u);
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "2"}));
 
   // Opened again: the stored first page shows at once, without moving the page on; the server's
@@ -142,7 +139,7 @@ TEST_F(UserLevelScreen, LevelsComePageByPageWithTheStoredFirstPageFirst) {
   http->on("GET", kLevels).once().hold().json(levels(1, 3));
   auto again = open(501, "weixin", "等级2");
   EXPECT_EQ(rows(*again).size(), 20u) << "the stored page";
-  EXPECT_EQ(again->page, 1);
+  EXPECT_EQ(again->list()->loader()->page(), 0u);
   EXPECT_TRUE(loadMoreEnabled(*again));
   again->loadMoreLevels();
   settle();
@@ -150,7 +147,7 @@ TEST_F(UserLevelScreen, LevelsComePageByPageWithTheStoredFirstPageFirst) {
   http->releaseHeld();
   settle();
   EXPECT_EQ(rows(*again), (std::vector<std::string>{"等级1=1", "✓等级2=2", "等级3=3"}));
-  EXPECT_EQ(again->page, 2);
+  EXPECT_EQ(again->list()->loader()->page(), 1u);
   EXPECT_FALSE(loadMoreEnabled(*again));
 }
 
@@ -171,7 +168,7 @@ TEST_F(UserLevelScreen, AnEmptyListShowsThePlaceholderAndAFailureAToast) {
   screen->loadMoreLevels();
   settle();
   EXPECT_EQ(ChatTest::toasts, (std::vector<std::string>{"会员卡服务不可用"}));
-  EXPECT_EQ(screen->page, 2) << "a failed page is asked again";
+  EXPECT_EQ(screen->list()->loader()->page(), 1u) << "a failed page is asked again";
   EXPECT_EQ(rows(*screen).size(), 20u);
   http->on("GET", kLevels).once().json(levels(21, 1));
   screen->loadMoreLevels();
@@ -188,7 +185,7 @@ TEST_F(UserLevelScreen, APageWithoutItsListOfCardsChangesNothing) {
   screen->loadMoreLevels();
   settle();
   EXPECT_EQ(rows(*screen).size(), 20u) << "the rows stay";
-  EXPECT_EQ(screen->page, 2) << "the page is not taken";
+  EXPECT_EQ(screen->list()->loader()->page(), 1u) << "the page is not taken";
   EXPECT_TRUE(ChatTest::toasts.empty()) << "no list and no error";
   EXPECT_FALSE(placeholderShown(*screen));
 }
@@ -221,7 +218,7 @@ TEST_F(UserLevelScreen, AddingALevelChecksTheDialogThenReloadsFromPageOne) {
   EXPECT_EQ(sent.at("level_num"), "30");
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"1", "1"}));
   EXPECT_EQ(rows(*screen).size(), 3u);
-  EXPECT_EQ(screen->page, 2);
+  EXPECT_EQ(screen->list()->loader()->page(), 1u);
 
   // Refused without an error, then failed with the server's text: a toast each, the list kept.
   http->on("POST", kAdd).once().json({{"response", {{"is_success", false}}}});

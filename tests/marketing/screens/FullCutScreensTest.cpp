@@ -82,10 +82,7 @@ class FullCutScreens : public MarketingScreensTest {
     for (const auto& a : list->fullCut_list) out.push_back(a.activity_id);
     return out;
   }
-  bool loadMoreEnabled() {
-    auto more = infiniteScrollingViewForPosition(*list->tableView, TrelInfiniteScrollingPositionBottom);
-    return more && more->enabled();
-  }
+  bool loadMoreEnabled() { return list->list()->offersMore(); }
   std::shared_ptr<MZCreateFullCutController> editor() {
     return std::dynamic_pointer_cast<MZCreateFullCutController>(top());
   }

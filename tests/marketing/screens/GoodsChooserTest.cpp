@@ -88,8 +88,8 @@ TEST_F(GoodsChooser, MorePagesAreOfferedAfterAPageOfMoreThanEighteen) {
     http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(1, count));
     open(kMarketProductVoucher);
     EXPECT_EQ(chooser->items.size(), static_cast<std::size_t>(count));
-    EXPECT_EQ(chooser->loadMoreEnabled(), count > 18);
-    EXPECT_EQ(chooser->page, 2);
+    EXPECT_EQ(chooser->list()->offersMore(), count > 18);
+    EXPECT_EQ(chooser->list()->loader()->page(), 1u);
     nav->popToViewController(root, false);
     settle();
   }
@@ -108,13 +108,13 @@ TEST_F(GoodsChooser, FurtherPagesAppendWithTheirJoinMarks) {
   EXPECT_EQ(chooser->items[20].usedInMarket, 2);  // the first entry of a goods item counts
   EXPECT_FALSE(chooser->items[21].usedInMarket);
   EXPECT_EQ(sentTo(kFullCutGoods).back().parameters().at("page_no"), "2");
-  ASSERT_TRUE(chooser->loadMoreEnabled());
+  ASSERT_TRUE(chooser->list()->offersMore());
   triggerInfiniteScrollingForPosition(*chooser->tableView, TrelInfiniteScrollingPositionBottom);
   settle();
   const auto shown = toasts();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "没有更多内容"), shown.end());
   EXPECT_EQ(chooser->items.size(), 39u);
-  EXPECT_FALSE(chooser->loadMoreEnabled());
+  EXPECT_FALSE(chooser->list()->offersMore());
 }
 
 TEST_F(GoodsChooser, OnlyTheUnfilteredFirstPageIsCached) {
@@ -248,7 +248,7 @@ TEST_F(GoodsChooser, RenamingTheShownGroupRetitlesItAndDeletingItReturnsToTheDef
   settle();
   EXPECT_EQ(chooser->selectedTag->id, 1);
   EXPECT_EQ(button->currentTitle(), "最新商品");
-  EXPECT_EQ(chooser->page, 2);
+  EXPECT_EQ(chooser->list()->loader()->page(), 1u);
   EXPECT_EQ(idsOf(chooser->items), (std::vector<std::int32_t>{1, 2, 3}));
 }
 

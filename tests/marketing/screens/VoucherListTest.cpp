@@ -45,10 +45,7 @@ class VoucherList : public MarketingScreensTest {
   std::shared_ptr<MZVoucherCell> cell(long row) {
     return std::dynamic_pointer_cast<MZVoucherCell>(list->tableView->cellForRow(IndexPath::forRow(row, 0)));
   }
-  bool loadMoreEnabled() {
-    auto more = infiniteScrollingViewForPosition(*list->tableView, TrelInfiniteScrollingPositionBottom);
-    return more && more->enabled();
-  }
+  bool loadMoreEnabled() { return list->list()->offersMore(); }
   std::shared_ptr<MZVoucherController> list;
 };
 

@@ -2,6 +2,7 @@
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZSocketManager.h"
 #include "service/CoreDataManager.h"
+#include "platform/kits/PushKit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "shell/more/MZPreferenceSettingCell.h"
@@ -60,7 +61,8 @@ class PreferenceSettingTest : public moretest::MoreTest {
 };
 
 TEST_F(PreferenceSettingTest, TheScreenShowsItsFourRowsAndWhetherTheSystemNotifies) {
-  MZPreferenceSettingViewController::setNotificationsAllowed([] { return true; });
+  // The person allowed every kind when the application asked.
+  platform::PushKit::shared()->registerUserNotificationSettings(platform::PushKit::kBadge | platform::PushKit::kAlert);
   store().setUserInfoWithItem("9", false);
   store().setUserInfoWithItem("1", true);
   auto screen = open();
@@ -87,7 +89,10 @@ TEST_F(PreferenceSettingTest, TheScreenShowsItsFourRowsAndWhetherTheSystemNotifi
   auto texts = ui::visibleTexts(screen->view());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "客服下班后将不再接收客服消息提醒"), texts.end());
 
-  MZPreferenceSettingViewController::setNotificationsAllowed([] { return false; });
+  // The person allows nothing when asked again.
+  platform::PushKit::setShared(nullptr);
+  platform::PushKit::shared()->personAllows = 0;
+  platform::PushKit::shared()->registerUserNotificationSettings(platform::PushKit::kBadge | platform::PushKit::kAlert);
   EXPECT_EQ(open()->notifiStateLb->text(), "已关闭");
 }
 
