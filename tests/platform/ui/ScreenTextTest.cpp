@@ -896,7 +896,8 @@ TEST_F(ScreenTextTest, AListInAViewLaidInTheWindowReadsItsRows) {
   mztest::ui::keyWindow()->addSubview(legend->view());
   mztest::ui::advance(0.1);
   const auto text = ScreenText::capture().text();
-  EXPECT_NE(text.find("sheet:\n  # 公司1\n  - [8 店铺11 | 管理员]\n"), std::string::npos) << text;
+  // The dimmed sheet covers the screen under it: its rows are the only elements.
+  EXPECT_NE(text.find("sheet:\n  # 公司1\n  - [1 店铺11 | 管理员]\n"), std::string::npos) << text;
 }
 
 // A text set on two lines (a prompt inside a pie) prints on one line, as one piece, and a control
