@@ -1,9 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/Canvas.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Control.h"
 
 namespace platform {
@@ -55,6 +58,32 @@ class SegmentedControl : public Control {
     return true;
   }
   std::string displayedText() const override { return titleForSegment(selected_); }
+
+  // The phone's bordered strip in the tint colour: the selected segment filled, its title in white.
+  void draw(Canvas& canvas) const override {
+    const Rect b = bounds();
+    const long n = numberOfSegments();
+    if (n == 0 || b.width() <= 1 || b.height() <= 1) return;
+    const Color tint = tintColor().value_or(Color::systemBlue());
+    const double radius = std::min(4.0, b.height() * 0.5);
+    const double w = b.width() / static_cast<double>(n);
+    auto segment = [&](long i) { return Rect(b.x() + w * static_cast<double>(i), b.y(), w, b.height()); };
+    canvas.save();
+    canvas.clip(b, radius);
+    if (valid(selected_)) canvas.fillRect(segment(selected_), tint);
+    for (long i = 1; i < n; ++i) canvas.fillRect(Rect(std::floor(segment(i).x()), b.y(), 1, b.height()), tint);
+    canvas.restore();
+    canvas.strokeRoundedRect(Rect(b.x() + 0.5, b.y() + 0.5, b.width() - 1, b.height() - 1), radius, 1, tint);
+    const Font font = Font::system(13);
+    for (long i = 0; i < n; ++i) {
+      const auto& title = titles_[static_cast<std::size_t>(i)];
+      if (title.empty()) continue;
+      const Rect place = segment(i);
+      const double h = FontMetrics::layout(title, font, place.width(), 1).size.height;
+      const Color ink = i == selected_ ? Color::whiteColor() : isEnabledForSegment(i) ? tint : tint.withAlpha(0.4);
+      canvas.drawText(title, Rect(place.x(), place.midY() - h * 0.5, place.width(), h), font, ink, TextAlignment::Center, 1);
+    }
+  }
 
  private:
   bool valid(long i) const { return i >= 0 && i < numberOfSegments(); }

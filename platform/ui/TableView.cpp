@@ -250,7 +250,16 @@ void TableView::placeHeaderFooters() {
   auto ds = dataSource();
   auto dg = delegate();
   const double top = contentOffset().y, bottom = top + bounds().height();
+  // A plain list keeps a section's heading at its top while the section's rows scroll under it;
+  // the section's end pushes it up and away. A grouped list's headings scroll with their rows.
+  const double pinLine = top + contentInset().top;
+  auto pinned = [&](long s, Rect r) {
+    if (style_ != TableViewStyle::Plain || r.height() <= 0 || r.y() >= pinLine) return r;
+    const double y = std::min(pinLine, rectForSection(s).maxY() - r.height());
+    return Rect(r.x(), std::max(r.y(), y), r.width(), r.height());
+  };
   auto place = [&](std::map<long, std::shared_ptr<View>>& slot, long s, Rect r, bool header) {
+    if (header) r = pinned(s, r);
     const bool show = r.height() > 0 && r.y() < bottom && r.maxY() > top;
     auto it = slot.find(s);
     if (!show) {

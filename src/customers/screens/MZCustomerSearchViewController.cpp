@@ -67,6 +67,9 @@ void MZCustomerSearchViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   const auto screen = platform::Screen::main().bounds();
   table_ = std::make_shared<platform::TableView>(platform::Rect(0, 64, screen.width(), screen.height() - 64));
+  // Opaque over the whole tab below the search field: the inbox under it is covered, not only
+  // where rows lie.
+  table_->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   table_->registerCell(MZSearchCell::kIdentifier, [](const std::string& id) { return std::make_shared<MZSearchCell>(id); });
   table_->registerCell(kSearchCell, [](const std::string& id) { return std::make_shared<MZCustomerMessageCell>(id); });
   tableViewModel = std::make_shared<PLSTableViewModel>();
@@ -74,6 +77,12 @@ void MZCustomerSearchViewController::viewDidLoad() {
   table_->setDelegate(tableViewModel);
   table_->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(table_);
+}
+
+void MZCustomerSearchViewController::placeOver(platform::View& container, double top) {
+  auto table = defaultTableview();
+  const auto bounds = container.bounds();
+  table->setFrame(platform::Rect(0, top, bounds.width(), std::max(0.0, bounds.height() - top)));
 }
 
 void MZCustomerSearchViewController::reloadDefaultTableSource() {

@@ -39,6 +39,8 @@ class MZCustomerSearchViewController : public platform::ViewController {
   void reloadSearchTableSource();
   std::shared_ptr<platform::TableView> defaultTableview();
   std::shared_ptr<platform::TableView> searchTableview() { return defaultTableview(); }
+  // Lays the search view over the container from `top` (below the search field) to its bottom.
+  void placeOver(platform::View& container, double top);
   // The section title of a result group, by its first record's register type.
   static std::string groupTitle(const std::vector<MZUserModel>& group);
   bool isShowingResults() const { return showingResults_; }

@@ -514,6 +514,12 @@ bool MZCustomerViewController::searchBarShouldBeginEditing(platform::SearchBar&)
 void MZCustomerViewController::searchDisplayControllerDidBeginSearch(platform::SearchDisplayController& controller) {
   if (auto tabs = tabBarController()) tabs->tabBar()->setHidden(true);
   controller.searchResultsTableView()->setHidden(true);
+  // As the phone lays an active search: the field just below the status bar, the search view
+  // over the rest of the tab. The inbox keeps only its field in view while the search lasts.
+  const auto bounds = view()->bounds();
+  tableview->setContentOffset({0, 0});
+  tableview->setFrame(platform::Rect(0, kStatusBarHeight, bounds.width(), kSearchBarHeight));
+  searchViewController->placeOver(*view(), kStatusBarHeight + kSearchBarHeight);
   view()->addSubview(searchViewController->defaultTableview());
   searchViewController->reloadDefaultTableSource();
   addEmptyTopView();

@@ -49,6 +49,7 @@ class MZCustomerViewController : public platform::ViewController,
   static constexpr const char* kUpgradeGuide = "查看升级教程";
   static constexpr const char* kUpgradeLater = "暂不升级";
   static constexpr double kSearchBarHeight = 44;
+  static constexpr double kStatusBarHeight = 20;
   static void registerScreens();
 
   std::shared_ptr<platform::TableView> tableview;

@@ -303,6 +303,46 @@ TEST(TextViewTest, TypingAsksTheDelegateAndReportsChanges) {
   EXPECT_DOUBLE_EQ(view->contentOffset().y, 0);
 }
 
+// A segmented control draws its strip: a switch of measures printed but left undrawn reads as nothing
+// on the phone's picture.
+TEST(SmallControlsTest, SegmentsDrawTheirStripWithTheChosenOneFilled) {
+  auto seg = std::make_shared<SegmentedControl>(std::vector<std::string>{"曝光", "浏览", "销量"});
+  seg->setFrame(Rect(0, 0, 120, 26));
+  const Color tint = Color::rgb255(230, 60, 60);
+  seg->setTintColor(tint);
+  struct Case {
+    long selected;
+    int x, y;
+    bool inked;  // tint ink at the point, else nothing drawn there
+  };
+  const std::vector<Case> cases = {
+      {0, 20, 3, true},    // the chosen segment is filled
+      {0, 60, 3, false},   // the others are left clear
+      {0, 60, 0, true},    // the border runs round all of them
+      {0, 40, 13, true},   // a divider between the first two
+      {2, 100, 3, true},   // the last one chosen
+      {2, 20, 3, false},
+  };
+  for (const auto& c : cases) {
+    seg->setSelectedSegmentIndex(c.selected);
+    auto picture = seg->renderImage(1);
+    const Color at = picture->pixel(c.x, c.y);
+    if (c.inked) {
+      EXPECT_EQ(at, tint) << "segment " << c.selected << " at " << c.x << "," << c.y;
+    } else {
+      EXPECT_EQ(at.alpha8(), 0) << "segment " << c.selected << " at " << c.x << "," << c.y;
+    }
+  }
+  // The chosen title is written in white over the fill.
+  seg->setSelectedSegmentIndex(0);
+  auto picture = seg->renderImage(1);
+  int white = 0;
+  for (int x = 0; x < 40; ++x) {
+    for (int y = 6; y < 20; ++y) white += picture->pixel(x, y) == Color::whiteColor() ? 1 : 0;
+  }
+  EXPECT_GT(white, 0);
+}
+
 TEST(SmallControlsTest, SwitchSegmentsPagesSpinnerPickerAndDates) {
   auto window = std::make_shared<Window>();
   auto sw = std::make_shared<Switch>();

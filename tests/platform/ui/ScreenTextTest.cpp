@@ -309,18 +309,32 @@ TEST_F(ScreenTextTest, ATableShowsEveryHeadingTheRowsInViewInOrderAndCountsTheRe
     if (line.rfind("# ", 0) == 0 || line.find(" r") != std::string::npos || line.find("out of view") != std::string::npos) read.push_back(line);
   }
   std::vector<std::string> expected{"# 段0", "# 段1"};
-  std::size_t printed = 0;
+  std::size_t printed = 0, covered = 0;
+  // The second section's heading stays at the list's top; the part of a row in view under it is
+  // covered, as on the phone, and neither printed nor counted out of view.
+  auto underHeading = [&](IndexPath ip) {
+    auto heading = table->headerViewForSection(ip.section);
+    if (!heading) return false;
+    const Rect r = table->rectForRow(ip);
+    return std::max(r.y(), table->contentOffset().y) >= heading->frame().y() && r.maxY() <= heading->frame().maxY();
+  };
+  ASSERT_TRUE(underHeading(IndexPath{1, 38}));
   for (long s = 1; s <= 3; ++s) {
     if (s > 1) expected.push_back("# 段" + std::to_string(s));
     for (const auto& ip : visible) {
       if (ip.section != s) continue;
+      if (underHeading(ip)) {
+        EXPECT_FALSE(shown.find("s" + std::to_string(s) + " r" + std::to_string(ip.row))) << shown.text();
+        ++covered;
+        continue;
+      }
       const auto* row = shown.find("s" + std::to_string(s) + " r" + std::to_string(ip.row));
       ASSERT_TRUE(row) << shown.text();
       expected.push_back("- [" + std::to_string(row->number) + " s" + std::to_string(s) + " r" + std::to_string(ip.row) + "]");
       ++printed;
     }
   }
-  expected.push_back("(" + std::to_string(5070 - printed) + " more rows out of view)");
+  expected.push_back("(" + std::to_string(5070 - printed - covered) + " more rows out of view)");
   EXPECT_EQ(read, expected) << shown.text();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Application.h"
@@ -479,5 +481,45 @@ TEST(TableViewCellTest, AKeptCellShownAgainIsLaidOutByItsNewTexts) {
     table->reloadData();
     EXPECT_DOUBLE_EQ(detail->frame().width(), FontMetrics::width(text, detail->font()));
     EXPECT_DOUBLE_EQ(detail->frame().maxX(), 305);
+  }
+}
+
+// A plain list's heading stays at its top while its section's rows scroll under it (drawn over
+// them), and the section's end pushes it away; a grouped list's headings scroll with their rows.
+TEST(TableHeadingTest, APlainListPinsTheHeadingOfTheSectionAtItsTop) {
+  struct Case {
+    TableViewStyle style;
+    double offset;
+    std::optional<double> first, second;  // the headings' y, none: not shown
+  };
+  const std::vector<Case> cases = {
+      {TableViewStyle::Plain, 0, 0, std::nullopt},
+      {TableViewStyle::Plain, 100, 100, std::nullopt},
+      {TableViewStyle::Plain, 890, 880, 902},  // the next section pushes the first heading up
+      {TableViewStyle::Plain, 910, std::nullopt, 910},
+      {TableViewStyle::Grouped, 100, std::nullopt, std::nullopt},
+      {TableViewStyle::Grouped, 890, std::nullopt, 902},
+  };
+  for (const auto& c : cases) {
+    auto rows = std::make_shared<Rows>();
+    rows->counts = {20, 20};
+    rows->titles = {{0, "A"}, {1, "B"}};
+    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440), c.style);
+    table->registerCell("Cell", CellStyle::Default);
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    table->reloadData();
+    table->setContentOffset({0, c.offset});
+    const std::string where = "offset " + std::to_string(c.offset);
+    for (const auto& [section, expected] : {std::pair{0L, c.first}, std::pair{1L, c.second}}) {
+      auto heading = table->headerViewForSection(section);
+      ASSERT_EQ(heading != nullptr, expected.has_value()) << where << ", section " << section;
+      if (!heading) continue;
+      EXPECT_EQ(heading->frame().y(), *expected) << where << ", section " << section;
+      // Drawn over the rows under it.
+      const auto& views = table->subviews();
+      const auto at = std::find(views.begin(), views.end(), heading);
+      for (const auto& cell : table->visibleCells()) EXPECT_LT(std::find(views.begin(), views.end(), cell), at) << where;
+    }
   }
 }
