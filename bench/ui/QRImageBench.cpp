@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "account/MZKeyChainController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -35,7 +36,7 @@ struct World {
     platform::AppPaths::setHome(home);
     platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
     platform::ImageLoader::setShared(std::make_shared<WarmLoader>());
-    MZQRCodeViewController::setShopLogoSource([] { return std::optional<std::string>("https://img.example.com/logo.png"); });
+    MZKeyChainController::sharedInstance()->saveTeamLogo("https://img.example.com/logo.png");
     platform::setLogSink([](platform::LogLevel, std::string_view) {});
   }
   ~World() {
