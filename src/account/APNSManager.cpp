@@ -7,6 +7,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZServiceEnvironment.h"
 #include "service/MZSimpleDataManager.h"
@@ -26,8 +29,6 @@ std::string textAt(const nlohmann::json& object, const char* key) {
 
 const platform::HookDeclaration presenterHook("forced-logout presenter",
                                               [] { return APNSManager::sharedInstance().hasAlertPresenter(); });
-const platform::HookDeclaration rootScreenHook("forced-logout root screen",
-                                               [] { return APNSManager::sharedInstance().hasRootScreen(); });
 const platform::HookDeclaration shareSheetHook("share sheet closer",
                                                [] { return APNSManager::sharedInstance().hasShareSheetCloser(); });
 const platform::HookDeclaration chatCloserHook("chat closer", [] { return APNSManager::sharedInstance().hasChatCloser(); });
@@ -67,7 +68,6 @@ void APNSManager::reset() {
 }
 
 void APNSManager::setAlertPresenter(AlertPresenter presenter) { presenter_ = std::move(presenter); }
-void APNSManager::setRootScreen(RootScreen root) { root_ = std::move(root); }
 void APNSManager::setShareSheetCloser(std::function<void()> closer) { shareSheetCloser_ = std::move(closer); }
 void APNSManager::setChatCloser(std::function<void()> closer) { chatCloser_ = std::move(closer); }
 
@@ -217,12 +217,16 @@ void APNSManager::handlePNNoticeForLogout() {
 
 void APNSManager::alertButtonTapped() {
   isAlertShow = false;
-  if (!root_.exists || !root_.exists()) return;
+  // The application's first window holds the root screen; before it has one there is no session
+  // screen to go back to, and the answer leaves the session alone.
+  const auto windows = platform::Application::shared().windows();
+  auto root = windows.empty() || !windows.front() ? nullptr : windows.front()->rootViewController();
+  if (!root) return;
   MZSimpleDataManager::sharedInstance().teams.reset();
   // A chat connection left open would keep beating and routing the revoked account's pushes with
   // nobody signed in.
   if (chatCloser_) chatCloser_();
   MZKeyChainController::clearCredentialForLogout();
   MZKeyChainController::resetTokenError();
-  if (root_.dismissPresented) root_.dismissPresented();
+  root->dismissViewController(true);
 }

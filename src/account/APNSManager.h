@@ -11,31 +11,23 @@
 // Receives every push payload: while the application is in front it toasts the kinds that matter
 // and raises the unread flags; a push the merchant opened is handed on through `apnsInfo` for
 // routing. It also owns the one forced-logout alert. The app shell owns the screens, so it
-// installs how the alert is shown and how the root screen is reached; until it does, the alert is
-// only logged and no root screen exists.
+// installs how the alert is shown; until it does, the alert is only logged. The alert's answer
+// takes the application's first window back to its root screen.
 class APNSManager {
  public:
   // Shows an alert with an empty title, the message and one button; `onTap` runs when it is pressed.
   using AlertPresenter =
       std::function<void(const std::string& message, const std::string& buttonTitle, std::function<void()> onTap)>;
-  struct RootScreen {
-    // Whether the application's first window has a root screen.
-    std::function<bool()> exists;
-    // Lets the root screen dismiss everything it presents, animated.
-    std::function<void()> dismissPresented;
-  };
 
   static APNSManager& sharedInstance();
 
   void setAlertPresenter(AlertPresenter presenter);
-  void setRootScreen(RootScreen root);
   // Closes an open share sheet before the alert comes up.
   void setShareSheetCloser(std::function<void()> closer);
   // Takes the chat dispatcher offline and closes the chat socket when the alert's answer ends the
   // session: the chat library installs it, since this library is built before it.
   void setChatCloser(std::function<void()> closer);
   bool hasAlertPresenter() const { return static_cast<bool>(presenter_); }
-  bool hasRootScreen() const { return root_.exists && root_.dismissPresented; }
   bool hasShareSheetCloser() const { return static_cast<bool>(shareSheetCloser_); }
   bool hasChatCloser() const { return static_cast<bool>(chatCloser_); }
 
@@ -88,7 +80,6 @@ class APNSManager {
   platform::Observable<nlohmann::json> apnsInfo_{nlohmann::json::object()};
 
   AlertPresenter presenter_;
-  RootScreen root_;
   std::function<void()> shareSheetCloser_;
   std::function<void()> chatCloser_;
   std::function<void()> apnsDisposable_;

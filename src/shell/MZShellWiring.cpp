@@ -10,8 +10,6 @@
 #include "account/MZKeyChainController.h"
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Window.h"
 #include "shell/MZMainViewController.h"
 #include "shell/PLLifeCycle.h"
 #include "ui/MZBlockAlertView.h"
@@ -44,11 +42,6 @@ void showAlert(const std::string& message, const std::string& button, std::funct
   alert->show();
 }
 
-std::shared_ptr<platform::ViewController> firstWindowRoot() {
-  auto windows = platform::Application::shared().windows();
-  return windows.empty() || !windows.front() ? nullptr : windows.front()->rootViewController();
-}
-
 }  // namespace
 
 void MZShellWiring::wire() {
@@ -61,8 +54,4 @@ void MZShellWiring::wire() {
   });
   auto& push = APNSManager::sharedInstance();
   push.setAlertPresenter(showAlert);
-  push.setRootScreen({[] { return firstWindowRoot() != nullptr; },
-                      [] {
-                        if (auto root = firstWindowRoot()) root->dismissViewController(true);
-                      }});
 }

@@ -11,6 +11,8 @@
 #include "account/MZKeyChainController.h"
 #include "account/PLBaseAccountService.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "service/MZServerConfig.h"
 #include "service/MZServiceEnvironment.h"
 #include "tests/support/TestEnvironment.h"
@@ -68,23 +70,33 @@ class AccountTest : public ::testing::Test {
   mztest::ScriptedHttp http;
 };
 
-// Records the forced-logout alerts and can press their button.
+// Records the forced-logout alerts and can press their button. With `rootExists`, the application's
+// first window shows a root screen presenting another, as the signed-in program's window does.
 struct AlertRecorder {
   struct Shown {
     std::string message, button;
     std::function<void()> tap;
   };
   std::vector<Shown> shown;
-  int dismissals = 0;
   bool rootExists = true;
+  std::shared_ptr<platform::Window> window;
+  std::shared_ptr<platform::ViewController> root;
 
   void install() {
     auto& manager = APNSManager::sharedInstance();
     manager.setAlertPresenter([this](const std::string& message, const std::string& button, std::function<void()> tap) {
       shown.push_back({message, button, std::move(tap)});
     });
-    manager.setRootScreen({[this] { return rootExists; }, [this] { ++dismissals; }});
+    if (!rootExists) return;
+    root = std::make_shared<platform::ViewController>();
+    window = std::make_shared<platform::Window>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->presentViewController(std::make_shared<platform::ViewController>(), false);
   }
+
+  // Whether the window's root screen still presents the screen it was given.
+  bool rootPresents() const { return root && root->presentedViewController() != nullptr; }
 };
 
 }  // namespace accounttest

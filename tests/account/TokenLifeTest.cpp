@@ -138,8 +138,10 @@ TEST_F(AccountTest, ManyTokenErrorsRaiseOneAlertWhoseButtonSignsOut) {
   EXPECT_EQ(alerts.shown[0].button, "知道了");
   EXPECT_FALSE(MZKeyChainController::checkValidState());
 
+  ASSERT_TRUE(alerts.rootPresents());
   alerts.shown[0].tap();
-  EXPECT_EQ(alerts.dismissals, 1);
+  mztest::settle();
+  EXPECT_FALSE(alerts.rootPresents()) << "the answer takes the window back to its root screen";
   EXPECT_FALSE(MZKeyChainController::tokenErrorFlag());
   EXPECT_FALSE(MZSimpleDataManager::sharedInstance().teams);
   EXPECT_FALSE(session()->checkTeamIfValid());
@@ -179,7 +181,6 @@ TEST_F(AccountTest, WithoutARootScreenTheAnswerLeavesTheSessionAlone) {
   alerts.shown[0].tap();
   EXPECT_TRUE(MZKeyChainController::tokenErrorFlag());
   EXPECT_TRUE(session()->checkTeamIfValid());
-  EXPECT_EQ(alerts.dismissals, 0);
 }
 
 TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {

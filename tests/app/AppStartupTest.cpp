@@ -54,7 +54,7 @@ TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
   const auto before = MZAppStartup::missingHooks();
   for (const char* hook :
        {"session", "toast", "badge", "device access",
-        "forced-logout presenter", "forced-logout root screen", "screen Signin/MZSigninViewController",
+        "forced-logout presenter", "screen Signin/MZSigninViewController",
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
         "screen CreateProduct/editCommentVC", "screen Tabbar/main_nav", "shop-switch reset chat", "shop-switch reset goods",
         "shop-switch reset marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",

@@ -33,13 +33,12 @@ class ForcedLogoutTest : public SigninScreenTest {
     MZServerConfig::set(config);
     // The real chat socket, not the recorders of the other screen tests.
     MZChatSocketSwitch::setHooks({});
-    // As the app shell installs them: a system alert, and the guide as the window's root.
-    auto& push = APNSManager::sharedInstance();
-    push.setAlertPresenter([](const std::string& message, const std::string& button, std::function<void()> tap) {
-      MZSigninFlow::showAlert("", message, button, std::nullopt, [tap](bool) { tap(); });
-    });
-    push.setRootScreen({[] { return mztest::ui::keyWindow() && mztest::ui::keyWindow()->rootViewController(); },
-                        [this] { guide->dismissViewController(true); }});
+    // As the app shell installs it: a system alert. The guide is the window's root, which the
+    // alert's answer goes back to.
+    APNSManager::sharedInstance().setAlertPresenter(
+        [](const std::string& message, const std::string& button, std::function<void()> tap) {
+          MZSigninFlow::showAlert("", message, button, std::nullopt, [tap](bool) { tap(); });
+        });
 
     http->on("POST", kTokenPath).json({{"access_token", "new-token"}, {"refresh_token", "r"}, {"expires_in", 604800}});
     http->on("POST", kPushDeletePath).json(success());
