@@ -352,7 +352,7 @@ Result<void> ManagedObjectContext::save() {
   }
   for (const auto& [id, o] : deleted_) changes.deleted.push_back(id);
 
-  MZ_TRY(auto permanent, coordinator_->write(changes));
+  MZ_TRY(auto permanent, coordinator_->write(changes, &savedGeneration_));
 
   auto remapLinks = [&](ManagedObject& o) {
     for (auto& [name, link] : o.links_) {

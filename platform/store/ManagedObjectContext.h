@@ -75,6 +75,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   // Writes every change in one transaction and posts the did-save notification. On failure the
   // changes stay pending and nothing is written.
   Result<void> save();
+  // The store's change count (PersistentStoreCoordinator::generation) that this context's last
+  // write left, landed or not; 0 before its first. Whoever keeps this context's objects between
+  // uses tells by it whether another write came between.
+  std::uint64_t savedGeneration() const { return savedGeneration_; }
   // Drops every unsaved change.
   void rollback();
   // Takes in another context's save: known objects get the saved values, deleted ones go.
@@ -99,6 +103,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   // The identity map: one object per row per context. Unchanged objects are held weakly.
   std::map<std::string, std::unordered_map<std::int64_t, std::weak_ptr<ManagedObject>>> registered_;
   std::uint64_t registrations_ = 0;
+  std::uint64_t savedGeneration_ = 0;
   std::map<std::string, std::vector<std::shared_ptr<ManagedObject>>> inserted_;
   std::map<ObjectID, std::shared_ptr<ManagedObject>> updated_;
   std::map<ObjectID, std::shared_ptr<ManagedObject>> deleted_;

@@ -122,6 +122,43 @@ TEST_F(ContextTest, WithoutAStoreFetchesAndSavesFail) {
   EXPECT_FALSE(store.main->save());
 }
 
+// Rows kept between reads are true while the change count is where their reader last saw it: every
+// write moves it by one, whoever writes, and so does every change of the file under the store;
+// reads and saves with nothing to write do not.
+TEST_F(ContextTest, TheChangeCountMovesWithEveryWriteAndEveryChangeOfTheFile) {
+  auto& coordinator = *store.coordinator;
+  auto mine = freshMain(store);
+  auto other = freshMain(store);
+  const auto start = coordinator.generation();
+  EXPECT_EQ(store.main->savedGeneration(), start) << "the fixture's save was the last write";
+
+  auto a = fetch(*mine, "Message", Predicate::equal("uid", text("a")))[0];
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(coordinator.generation(), start) << "a read and a save with nothing to write";
+
+  ASSERT_TRUE(a->setValue("seq", num(10)));
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(mine->savedGeneration(), start + 1);
+  EXPECT_EQ(coordinator.generation(), start + 1) << "my write was the only one";
+
+  ASSERT_TRUE(fetch(*other, "Message", Predicate::equal("uid", text("b")))[0]->setValue("seq", num(20)));
+  ASSERT_TRUE(other->save());
+  ASSERT_TRUE(a->setValue("seq", num(11)));
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(mine->savedGeneration(), start + 3) << "another write came between mine";
+
+  auto thread = mine->insertNewObject("Thread");  // its title is required: refused before writing
+  ASSERT_TRUE(thread);
+  EXPECT_FALSE(mine->save());
+  EXPECT_EQ(coordinator.generation(), start + 3);
+  mine->rollback();
+
+  coordinator.removePersistentStore();
+  EXPECT_EQ(coordinator.generation(), start + 4) << "the store closed";
+  ASSERT_TRUE(coordinator.addPersistentStore(mztest::TestEnvironment::home() / "test.sqlite"));
+  EXPECT_EQ(coordinator.generation(), start + 5) << "the store opened";
+}
+
 TEST_F(ContextTest, RollbackDropsEveryUnsavedChange) {
   auto a = fetch(*store.main, "Message", Predicate::equal("uid", text("a")))[0];
   ASSERT_TRUE(a->setValue("seq", num(99)));
