@@ -292,13 +292,8 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
         }
         // As a keyed update: values the row does not have leave the stored ones alone, and values it
         // already holds are not written again (the update then writes only what changed).
-        auto values = UserMessage::presentValuesOf(*row);
-        if (stored) {
-          std::erase_if(values, [&](const auto& v) {
-            const auto& was = stored->valueAt(v.first);
-            return was.index() == v.second.index() && platform::storeValuesEqual(was, v.second);
-          });
-        }
+        const auto& record = UserMessage::record();
+        auto values = stored ? record.changedValues(*row, *stored) : record.presentValues(*row);
         if (!stored) {
           auto inserted = conversations.insert(row->uid);
           if (!inserted) {
@@ -308,9 +303,14 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           stored = *inserted;
         }
         if (!setAll(*stored, values)) return StoreStep::Failed;
-        // The whole conversation as it is now stored, so nobody reads it back.
-        auto now = UserMessage::convertMZUserMessageModel(*stored);
-        *saved = now ? std::move(*now) : std::make_shared<MZUserMessageModel>(*row);
+        // The whole conversation as it is now stored, so nobody reads it back: the event's values,
+        // and the stored ones where it brought none.
+        auto now = std::make_shared<MZUserMessageModel>(*row);
+        if (record.readAbsent(*stored, *now)) {
+          *saved = std::move(now);
+        } else {
+          *saved = std::make_shared<MZUserMessageModel>(*row);
+        }
         return StoreStep::Changed;
       },
       [weak, saved, unreadBefore] {

@@ -175,6 +175,42 @@ TEST_F(SocketManagerTest, KeptConversationRowsNeverHideAnotherWrite) {
        },
        1},
   };
+  MZSocketManager::Row heard;
+  platform::Subscriptions hearing;
+  hearing.add(manager->conversationChanged.subscribe([&](const MZSocketManager::ConversationChange& change) { heard = change.row; }));
+  auto storedValues = [&](const std::string& uid) {
+    platform::StoreDictionary values;
+    auto context = MZChatStoreSupport::newContext();
+    context->performAndWait([&] {
+      auto rows = MZChatStoreSupport::fetch(*context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, 1});
+      if (rows.empty()) return;
+      auto model = UserMessage::convertMZUserMessageModel(*rows.front());
+      ASSERT_TRUE(model) << model.error();
+      values = UserMessage::valuesOf(**model);
+    });
+    return values;
+  };
+  // The screens hear the conversation as stored, with what the message did not bring (a remark, a
+  // customer marked new, an avatar) as the row had it.
+  {
+    const auto uid = std::to_string(pushedId) + "-heard";
+    storeConversation(uid, 4, true);
+    auto context = MZChatStoreSupport::newContext();
+    context->performAndWait([&] {
+      auto rows = MZChatStoreSupport::fetch(*context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, 1});
+      ASSERT_EQ(rows.size(), 1u);
+      ASSERT_TRUE(rows.front()->setValues({{"avatar", std::string("http://a/1.png")}, {"weixin", std::string("wx")}}));
+      ASSERT_TRUE(context->save());
+    });
+    for (int i = 0; i < 2; ++i) {
+      push({messageBody(uid, pushedId + 1)});
+      ASSERT_TRUE(heard);
+      const auto values = storedValues(uid);
+      EXPECT_EQ(values.at("comment"), platform::StoreValue(std::string("vip")));
+      EXPECT_EQ(values.at("avatar"), platform::StoreValue(std::string("http://a/1.png")));
+      EXPECT_EQ(UserMessage::valuesOf(*heard), values);
+    }
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto uid = std::to_string(pushedId) + "-kept";
