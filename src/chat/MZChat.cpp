@@ -93,6 +93,8 @@ platform::Result<std::shared_ptr<MZSocketMessageModel>> MZChat::convertMZChat(
     platform::ManagedObjectContext& context, const std::shared_ptr<platform::ManagedObject>& object) {
   MZ_TRY(auto read, record().fromRow(*object));
   auto model = std::make_shared<MZSocketMessageModel>(std::move(read));
+  // Only a news message has items (insert adds them to no other), so no other asks the store.
+  if (model->message_type != "news") return model;
   auto items = context.relatedObjects(object, "newslist");
   if (!items) return platform::Error(items.error()).addContext("news items of a stored message");
   std::vector<std::pair<std::int64_t, nlohmann::json>> news;
