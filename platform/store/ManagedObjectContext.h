@@ -65,6 +65,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   Result<std::shared_ptr<ManagedObject>> insertNewObject(const std::string& entityName, const StoreDictionary& values);
   // Stored rows merged with this context's unsaved inserts, changes and deletions.
   Result<std::vector<std::shared_ptr<ManagedObject>>> execute(const FetchRequest& request);
+  // The stored rows' values alone, no object made or kept: for a read that turns them into models
+  // and lets them go. While the context holds unsaved changes of the entity (which the rows would
+  // leave out), and the request includes them, it is refused.
+  Result<std::vector<PersistentStoreCoordinator::Row>> executeValues(const FetchRequest& request);
   Result<std::shared_ptr<ManagedObject>> existingObject(const ObjectID& id);
   // The objects whose to-one inverse points at `object`.
   Result<std::vector<std::shared_ptr<ManagedObject>>> relatedObjects(const std::shared_ptr<ManagedObject>& object,
@@ -88,6 +92,17 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   friend class ManagedObject;
   ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator);
   const EntityDescription* entityNamed(const std::string& name) const;
+  // A request checked against the model: its entity, its predicate resolved, and whether this
+  // context's unsaved changes of the entity take part.
+  struct PreparedFetch {
+    const EntityDescription* entity;
+    Predicate resolved;
+    bool pending;
+  };
+  Result<PreparedFetch> prepareFetch(const FetchRequest& request) const;
+  // The first change of the entity in the map, or its end.
+  static std::map<ObjectID, std::shared_ptr<ManagedObject>>::const_iterator changedOf(
+      const std::map<ObjectID, std::shared_ptr<ManagedObject>>& m, const std::string& entity);
   std::shared_ptr<ManagedObject> registerRow(const EntityDescription& entity, PersistentStoreCoordinator::Row row);
   // `attribute` is the changed attribute's place, or npos for a link.
   void objectChanged(ManagedObject& object, std::size_t attribute, const StoreValue& before);

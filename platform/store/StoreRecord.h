@@ -275,23 +275,15 @@ class StoreRecord {
     return model;
   }
   Result<M> fromRow(const ManagedObject& row) const {
-    const auto& stored = row.entity();
-    if (stored.name != entity_.name) {
-      return Error(kStoreErrorDomain, 5, "a \"" + stored.name + "\" row is not a \"" + entity_.name + "\"");
-    }
     M model{};
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const auto& a = entity_.attributes[i];
-      if (!fields_[i].read) continue;
-      // The row's entity is normally this declaration, attribute for attribute: its value is read
-      // in place, without a look-up by name or a copy of the value.
-      if (i < stored.attributes.size() && stored.attributes[i].name == a.name) {
-        MZ_TRY_VOID(fields_[i].read(row.valueAt(i), !a.optional, model));
-      } else {
-        MZ_TRY(StoreValue value, row.valueForKey(a.name));
-        MZ_TRY_VOID(fields_[i].read(value, !a.optional, model));
-      }
-    }
+    MZ_TRY_VOID(readInto(row.entity(), [&](std::size_t at) { return &row.valueAt(at); }, model, false));
+    return model;
+  }
+  // A model from a row's stored values, one per attribute of `stored` in its order (as a fetch of
+  // values gives them, without objects).
+  Result<M> fromStoredValues(const EntityDescription& stored, const std::vector<StoreValue>& values) const {
+    M model{};
+    MZ_TRY_VOID(readInto(stored, [&](std::size_t at) { return at < values.size() ? &values[at] : nullptr; }, model, false));
     return model;
   }
   // Every attribute the model holds, null for an empty optional.
@@ -330,21 +322,7 @@ class StoreRecord {
   // Reads into the model, from the row, the attributes it holds no value of (its empty optionals):
   // after a keyed update with the model's present values, the model is then the row as stored.
   Result<void> readAbsent(const ManagedObject& row, M& model) const {
-    const auto& stored = row.entity();
-    if (stored.name != entity_.name) {
-      return Error(kStoreErrorDomain, 5, "a \"" + stored.name + "\" row is not a \"" + entity_.name + "\"");
-    }
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const auto& a = entity_.attributes[i];
-      if (!fields_[i].read || fields_[i].present(model)) continue;
-      if (i < stored.attributes.size() && stored.attributes[i].name == a.name) {
-        MZ_TRY_VOID(fields_[i].read(row.valueAt(i), !a.optional, model));
-      } else {
-        MZ_TRY(StoreValue value, row.valueForKey(a.name));
-        MZ_TRY_VOID(fields_[i].read(value, !a.optional, model));
-      }
-    }
-    return success();
+    return readInto(row.entity(), [&](std::size_t at) { return &row.valueAt(at); }, model, true);
   }
   // Writes the model into a row of this entity; a value the attribute cannot take changes nothing.
   Result<void> write(const M& model, ManagedObject& row) const {
@@ -353,6 +331,26 @@ class StoreRecord {
   }
 
  private:
+  // Reads the stored values into the model: every attribute it holds, or with `absentOnly` those
+  // it holds no value of.
+  template <class ValueAt>
+  Result<void> readInto(const EntityDescription& stored, ValueAt valueAt, M& model, bool absentOnly) const {
+    if (stored.name != entity_.name) {
+      return Error(kStoreErrorDomain, 5, "a \"" + stored.name + "\" row is not a \"" + entity_.name + "\"");
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const auto& a = entity_.attributes[i];
+      if (!fields_[i].read || (absentOnly && fields_[i].present(model))) continue;
+      // The row's entity is normally this declaration, attribute for attribute: its value is read
+      // in place, without a look-up by name or a copy of the value.
+      const auto at = i < stored.attributes.size() && stored.attributes[i].name == a.name ? i : stored.attributeIndex(a.name);
+      const StoreValue* value = at == EntityDescription::npos ? nullptr : valueAt(at);
+      if (!value) return Error(kStoreErrorDomain, 5, "\"" + a.name + "\" is not an attribute of \"" + stored.name + "\"");
+      MZ_TRY_VOID(fields_[i].read(*value, !a.optional, model));
+    }
+    return success();
+  }
+
   struct Accessor {
     std::function<Result<void>(const StoreValue&, bool required, M&)> read;
     std::function<StoreValue(const M&)> write;

@@ -5,6 +5,7 @@
 
 #include "chat/CoreDataManagerChatAdmin.h"
 #include "chat/CoreDataManagerMessage.h"
+#include "service/CoreDataManager.h"
 #include "chat/CoreDataManagerUser.h"
 #include "chat/MZChat.h"
 #include "chat/MZChatStoreSupport.h"
@@ -190,6 +191,49 @@ TEST_F(ChatStoreTest, SingleMessagesNewsItemsAndShops) {
   EXPECT_EQ(byOffset(0, 10, "u").ids, Ids{50});
   signIn("tok", chattest::kShop);
   EXPECT_EQ(byOffset(0, 10, "u").ids, Ids{50}) << "the same id and uid under two shops are two messages";
+}
+
+// Pages are read as values, without the store's objects: a news message among them still brings
+// its items, and a read without the store answers the store's error, never an empty page.
+TEST_F(ChatStoreTest, PagesReadAsValuesKeepNewsItemsAndAnswerTheStoresError) {
+  auto rows = page("v", {12, 11, 10});
+  rows[1].message_type = "news";
+  rows[1].news_list = {json{{"id", 2}, {"title", "b"}}, json{{"id", 1}, {"title", "a"}}};
+  save(rows);
+  for (const bool byId : {false, true}) {
+    SCOPED_TRACE(byId ? "by message id" : "by offset");
+    platform::Result<CoreDataManagerMessage::Page> read = platform::Error("test", 1, "not answered");
+    auto done = platform::Completion<platform::Result<CoreDataManagerMessage::Page>>(
+        [&](platform::Result<CoreDataManagerMessage::Page> p) { read = std::move(p); }, "read");
+    if (byId) {
+      CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(13, 10, "v", std::move(done));
+    } else {
+      CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(0, 10, "v", std::move(done));
+    }
+    mztest::settle();
+    ASSERT_TRUE(read) << read.error();
+    ASSERT_EQ(read->data.size(), 3u);
+    EXPECT_EQ(read->coherence, 2u) << "the oldest is the run's boundary";
+    EXPECT_EQ(read->data[1]->news_list, (std::vector<json>{json{{"id", 1}, {"title", "a"}}, json{{"id", 2}, {"title", "b"}}}));
+    EXPECT_TRUE(read->data[0]->news_list.empty());
+  }
+
+  CoreDataManager::sharedInstance()->persistentStoreCoordinator()->removePersistentStore();
+  for (const bool byId : {false, true}) {
+    SCOPED_TRACE(byId ? "by message id, no store" : "by offset, no store");
+    std::optional<platform::Result<CoreDataManagerMessage::Page>> read;
+    auto done = platform::Completion<platform::Result<CoreDataManagerMessage::Page>>(
+        [&](platform::Result<CoreDataManagerMessage::Page> p) { read = std::move(p); }, "read");
+    if (byId) {
+      CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(13, 10, "v", std::move(done));
+    } else {
+      CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(0, 10, "v", std::move(done));
+    }
+    mztest::settle();
+    ASSERT_TRUE(read);
+    ASSERT_FALSE(*read);
+    EXPECT_NE(read->error().describe().find("the store is not open"), std::string::npos) << read->error();
+  }
 }
 
 MZUserMessageModel conversation(const std::string& uid, std::int64_t mId) {

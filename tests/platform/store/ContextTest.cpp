@@ -159,6 +159,34 @@ TEST_F(ContextTest, TheChangeCountMovesWithEveryWriteAndEveryChangeOfTheFile) {
   EXPECT_EQ(coordinator.generation(), start + 5) << "the store opened";
 }
 
+// A read of values alone gives the rows a fetch of objects gives, makes no object, and is refused
+// while the context's own unsaved changes of the entity would be left out.
+TEST_F(ContextTest, ValuesAloneAreTheStoredRowsAndAreRefusedBesideUnsavedChanges) {
+  auto reader = freshMain(store);
+  const platform::FetchRequest request{"Message", Predicate::compare("seq", Op::Greater, num(1)), {{"seq", false}}, 1};
+  auto values = reader->executeValues(request);
+  ASSERT_TRUE(values) << values.error();
+  auto objects = fetch(*reader, "Message", Predicate::compare("seq", Op::Greater, num(1)), {{"seq", false}});
+  ASSERT_EQ(values->size(), 1u) << "the limit holds";
+  EXPECT_EQ(values->front().pk, objects.front()->objectID().pk);
+  EXPECT_EQ(values->front().values[reader->persistentStoreCoordinator()->managedObjectModel().entity("Message")->attributeIndex("uid")],
+            text("c"));
+
+  ASSERT_TRUE(objects.front()->setValue("seq", num(0)));
+  auto refused = reader->executeValues(request);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find("unsaved changes"), std::string::npos) << refused.error();
+  auto asStored = request;
+  asStored.includesPendingChanges = false;
+  EXPECT_TRUE(reader->executeValues(asStored)) << "the stored rows alone, when asked for";
+  reader->rollback();
+
+  store.coordinator->removePersistentStore();
+  auto closed = reader->executeValues(request);
+  ASSERT_FALSE(closed);
+  EXPECT_NE(closed.error().message.find("not open"), std::string::npos) << closed.error();
+}
+
 TEST_F(ContextTest, RollbackDropsEveryUnsavedChange) {
   auto a = fetch(*store.main, "Message", Predicate::equal("uid", text("a")))[0];
   ASSERT_TRUE(a->setValue("seq", num(99)));
