@@ -200,39 +200,36 @@ TEST_F(ChatStoreTest, PagesReadAsValuesKeepNewsItemsAndAnswerTheStoresError) {
   rows[1].message_type = "news";
   rows[1].news_list = {json{{"id", 2}, {"title", "b"}}, json{{"id", 1}, {"title", "a"}}};
   save(rows);
-  for (const bool byId : {false, true}) {
-    SCOPED_TRACE(byId ? "by message id" : "by offset");
-    platform::Result<CoreDataManagerMessage::Page> read = platform::Error("test", 1, "not answered");
+  auto read = [](bool byId) {
+    std::optional<platform::Result<CoreDataManagerMessage::Page>> answer;
     auto done = platform::Completion<platform::Result<CoreDataManagerMessage::Page>>(
-        [&](platform::Result<CoreDataManagerMessage::Page> p) { read = std::move(p); }, "read");
+        [&](platform::Result<CoreDataManagerMessage::Page> p) { answer = std::move(p); }, "read");
     if (byId) {
       CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(13, 10, "v", std::move(done));
     } else {
       CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(0, 10, "v", std::move(done));
     }
     mztest::settle();
-    ASSERT_TRUE(read) << read.error();
-    ASSERT_EQ(read->data.size(), 3u);
-    EXPECT_EQ(read->coherence, 2u) << "the oldest is the run's boundary";
-    EXPECT_EQ(read->data[1]->news_list, (std::vector<json>{json{{"id", 1}, {"title", "a"}}, json{{"id", 2}, {"title", "b"}}}));
-    EXPECT_TRUE(read->data[0]->news_list.empty());
+    return answer;
+  };
+  for (const bool byId : {false, true}) {
+    SCOPED_TRACE(byId ? "by message id" : "by offset");
+    const auto answer = read(byId);
+    ASSERT_TRUE(answer && *answer) << (answer ? answer->error().describe() : "not answered");
+    const auto& page = **answer;
+    ASSERT_EQ(page.data.size(), 3u);
+    EXPECT_EQ(page.coherence, 2u) << "the oldest is the run's boundary";
+    EXPECT_EQ(page.data[1]->news_list, (std::vector<json>{json{{"id", 1}, {"title", "a"}}, json{{"id", 2}, {"title", "b"}}}));
+    EXPECT_TRUE(page.data[0]->news_list.empty());
   }
 
   CoreDataManager::sharedInstance()->persistentStoreCoordinator()->removePersistentStore();
   for (const bool byId : {false, true}) {
     SCOPED_TRACE(byId ? "by message id, no store" : "by offset, no store");
-    std::optional<platform::Result<CoreDataManagerMessage::Page>> read;
-    auto done = platform::Completion<platform::Result<CoreDataManagerMessage::Page>>(
-        [&](platform::Result<CoreDataManagerMessage::Page> p) { read = std::move(p); }, "read");
-    if (byId) {
-      CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(13, 10, "v", std::move(done));
-    } else {
-      CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(0, 10, "v", std::move(done));
-    }
-    mztest::settle();
-    ASSERT_TRUE(read);
-    ASSERT_FALSE(*read);
-    EXPECT_NE(read->error().describe().find("the store is not open"), std::string::npos) << read->error();
+    const auto answer = read(byId);
+    ASSERT_TRUE(answer);
+    ASSERT_FALSE(*answer);
+    EXPECT_NE(answer->error().describe().find("the store is not open"), std::string::npos) << answer->error();
   }
 }
 
