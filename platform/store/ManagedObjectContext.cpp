@@ -155,22 +155,31 @@ std::vector<ManagedObject*> ManagedObjectContext::insertedCandidates(const std::
   return out;
 }
 
-Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execute(const FetchRequest& request) {
+Result<ManagedObjectContext::PreparedFetch> ManagedObjectContext::prepareFetch(const FetchRequest& request) const {
   const auto* entity = entityNamed(request.entityName);
   if (!entity) return Error(kStoreErrorDomain, 7, "no entity \"" + request.entityName + "\" in the model");
   MZ_TRY(Predicate resolved, request.predicate.value_or(Predicate()).resolve(*entity));
   for (const auto& s : request.sortDescriptors) {
     if (!entity->attribute(s.key)) return Error(kStoreErrorDomain, 4, "cannot sort by \"" + s.key + "\": not an attribute of \"" + entity->name + "\"");
   }
-  const ObjectID first{entity->name, INT64_MIN};
-  auto changedOf = [&](const std::map<ObjectID, std::shared_ptr<ManagedObject>>& m) {
-    auto it = m.lower_bound(first);
-    return it != m.end() && it->first.entity == entity->name ? it : m.end();
-  };
   const auto insertedList = inserted_.find(entity->name);
   const bool pending = request.includesPendingChanges &&
-                       ((insertedList != inserted_.end() && !insertedList->second.empty()) || changedOf(updated_) != updated_.end() ||
-                        changedOf(deleted_) != deleted_.end());
+                       ((insertedList != inserted_.end() && !insertedList->second.empty()) || changedOf(updated_, entity->name) != updated_.end() ||
+                        changedOf(deleted_, entity->name) != deleted_.end());
+  return PreparedFetch{entity, std::move(resolved), pending};
+}
+
+std::map<ObjectID, std::shared_ptr<ManagedObject>>::const_iterator ManagedObjectContext::changedOf(
+    const std::map<ObjectID, std::shared_ptr<ManagedObject>>& m, const std::string& entity) {
+  auto it = m.lower_bound(ObjectID{entity, INT64_MIN});
+  return it != m.end() && it->first.entity == entity ? it : m.end();
+}
+
+Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execute(const FetchRequest& request) {
+  MZ_TRY(auto prepared, prepareFetch(request));
+  const auto* entity = prepared.entity;
+  const auto& resolved = prepared.resolved;
+  const bool pending = prepared.pending;
 
   MZ_TRY(auto rows, coordinator_->fetchRows(*entity, resolved, request.sortDescriptors, pending ? std::nullopt : request.fetchLimit));
   std::vector<std::shared_ptr<ManagedObject>> out;
@@ -195,7 +204,7 @@ Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execut
     if (equalityAt != EntityDescription::npos && !storeValuesEqual(o.values_[equalityAt], *equality->second)) return false;
     return resolved.evaluate([&](const std::string& k) { return o.value(k); });
   };
-  for (auto it = changedOf(updated_); it != updated_.end() && it->first.entity == entity->name; ++it) {
+  for (auto it = changedOf(updated_, entity->name); it != updated_.end() && it->first.entity == entity->name; ++it) {
     if (test(*it->second)) out.push_back(it->second);
   }
   for (auto* o : insertedCandidates(entity->name, resolved)) {
@@ -212,6 +221,14 @@ Result<std::vector<std::shared_ptr<ManagedObject>>> ManagedObjectContext::execut
   }
   if (request.fetchLimit && out.size() > *request.fetchLimit) out.resize(*request.fetchLimit);
   return out;
+}
+
+Result<std::vector<PersistentStoreCoordinator::Row>> ManagedObjectContext::executeValues(const FetchRequest& request) {
+  MZ_TRY(auto prepared, prepareFetch(request));
+  if (prepared.pending) {
+    return Error(kStoreErrorDomain, 9, "the context holds unsaved changes of \"" + prepared.entity->name + "\": fetch its objects");
+  }
+  return coordinator_->fetchRows(*prepared.entity, prepared.resolved, request.sortDescriptors, request.fetchLimit);
 }
 
 Result<std::shared_ptr<ManagedObject>> ManagedObjectContext::existingObject(const ObjectID& id) {
@@ -352,7 +369,7 @@ Result<void> ManagedObjectContext::save() {
   }
   for (const auto& [id, o] : deleted_) changes.deleted.push_back(id);
 
-  MZ_TRY(auto permanent, coordinator_->write(changes));
+  MZ_TRY(auto permanent, coordinator_->write(changes, &savedGeneration_));
 
   auto remapLinks = [&](ManagedObject& o) {
     for (auto& [name, link] : o.links_) {

@@ -65,6 +65,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   Result<std::shared_ptr<ManagedObject>> insertNewObject(const std::string& entityName, const StoreDictionary& values);
   // Stored rows merged with this context's unsaved inserts, changes and deletions.
   Result<std::vector<std::shared_ptr<ManagedObject>>> execute(const FetchRequest& request);
+  // The stored rows' values alone, no object made or kept: for a read that turns them into models
+  // and lets them go. While the context holds unsaved changes of the entity (which the rows would
+  // leave out), and the request includes them, it is refused.
+  Result<std::vector<PersistentStoreCoordinator::Row>> executeValues(const FetchRequest& request);
   Result<std::shared_ptr<ManagedObject>> existingObject(const ObjectID& id);
   // The objects whose to-one inverse points at `object`.
   Result<std::vector<std::shared_ptr<ManagedObject>>> relatedObjects(const std::shared_ptr<ManagedObject>& object,
@@ -75,6 +79,10 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   // Writes every change in one transaction and posts the did-save notification. On failure the
   // changes stay pending and nothing is written.
   Result<void> save();
+  // The store's change count (PersistentStoreCoordinator::generation) that this context's last
+  // write left, landed or not; 0 before its first. Whoever keeps this context's objects between
+  // uses tells by it whether another write came between.
+  std::uint64_t savedGeneration() const { return savedGeneration_; }
   // Drops every unsaved change.
   void rollback();
   // Takes in another context's save: known objects get the saved values, deleted ones go.
@@ -84,6 +92,17 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   friend class ManagedObject;
   ManagedObjectContext(ConcurrencyType type, std::shared_ptr<PersistentStoreCoordinator> coordinator);
   const EntityDescription* entityNamed(const std::string& name) const;
+  // A request checked against the model: its entity, its predicate resolved, and whether this
+  // context's unsaved changes of the entity take part.
+  struct PreparedFetch {
+    const EntityDescription* entity;
+    Predicate resolved;
+    bool pending;
+  };
+  Result<PreparedFetch> prepareFetch(const FetchRequest& request) const;
+  // The first change of the entity in the map, or its end.
+  static std::map<ObjectID, std::shared_ptr<ManagedObject>>::const_iterator changedOf(
+      const std::map<ObjectID, std::shared_ptr<ManagedObject>>& m, const std::string& entity);
   std::shared_ptr<ManagedObject> registerRow(const EntityDescription& entity, PersistentStoreCoordinator::Row row);
   // `attribute` is the changed attribute's place, or npos for a link.
   void objectChanged(ManagedObject& object, std::size_t attribute, const StoreValue& before);
@@ -99,6 +118,7 @@ class ManagedObjectContext : public std::enable_shared_from_this<ManagedObjectCo
   // The identity map: one object per row per context. Unchanged objects are held weakly.
   std::map<std::string, std::unordered_map<std::int64_t, std::weak_ptr<ManagedObject>>> registered_;
   std::uint64_t registrations_ = 0;
+  std::uint64_t savedGeneration_ = 0;
   std::map<std::string, std::vector<std::shared_ptr<ManagedObject>>> inserted_;
   std::map<ObjectID, std::shared_ptr<ManagedObject>> updated_;
   std::map<ObjectID, std::shared_ptr<ManagedObject>> deleted_;

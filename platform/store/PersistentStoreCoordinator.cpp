@@ -68,8 +68,14 @@ std::filesystem::path PersistentStoreCoordinator::storePath() const {
   return path_;
 }
 
+std::uint64_t PersistentStoreCoordinator::generation() const {
+  std::lock_guard lock(mutex_);
+  return generation_;
+}
+
 void PersistentStoreCoordinator::removePersistentStore() {
   std::lock_guard lock(mutex_);
+  ++generation_;
   forgetStatements();
   db_.reset();
   transactionOpen_ = false;
@@ -108,6 +114,7 @@ Result<void> PersistentStoreCoordinator::addPersistentStore(const std::filesyste
     return e;
   }
   std::lock_guard lock(mutex_);
+  ++generation_;
   forgetStatements();
   db_ = std::move(db);
   transactionOpen_ = false;
@@ -171,6 +178,7 @@ Result<T> PersistentStoreCoordinator::watched(Result<T> r) {
 
 void PersistentStoreCoordinator::recoverFromDamageLocked(const Error& error) {
   if (!db_) return;
+  ++generation_;
   forgetStatements();
   db_.reset();
   transactionOpen_ = false;
@@ -437,9 +445,14 @@ Result<std::vector<std::int64_t>> PersistentStoreCoordinator::fetchLinkedKeysLoc
   return out;
 }
 
-Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::write(const ChangeSet& changes) {
+Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::write(const ChangeSet& changes,
+                                                                                  std::uint64_t* generation) {
   std::lock_guard lock(mutex_);
-  return watched(writeLocked(changes));
+  // Counted whether or not it lands: a failed write may have gone part of the way.
+  ++generation_;
+  auto written = watched(writeLocked(changes));
+  if (generation) *generation = generation_;
+  return written;
 }
 
 Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::writeLocked(const ChangeSet& changes) {

@@ -45,6 +45,10 @@ class PersistentStoreCoordinator {
   std::filesystem::path storePath() const;
   // Closes the store (e.g. before its file is removed).
   void removePersistentStore();
+  // Counts the changes under every reader: each write, and each time the file under the store
+  // changes (opened, closed, set aside after damage). Rows a reader keeps between reads are still
+  // what the store holds while the count is where the reader last saw it.
+  std::uint64_t generation() const;
 
   // Row access for contexts.
   struct Row {
@@ -74,9 +78,10 @@ class PersistentStoreCoordinator {
     std::vector<std::map<std::string, std::optional<ObjectID>>> updatedLinks;  // owns what updated[i].links points at
     std::vector<ObjectID> deleted;
   };
-  // Writes everything in one transaction; answers each temporary key's permanent one.
+  // Writes everything in one transaction; answers each temporary key's permanent one. A write
+  // moves the count by one; `generation`, when given, gets the count it left.
   using PermanentKeys = std::unordered_map<std::int64_t, std::int64_t>;
-  Result<PermanentKeys> write(const ChangeSet& changes);
+  Result<PermanentKeys> write(const ChangeSet& changes, std::uint64_t* generation = nullptr);
 
  private:
   explicit PersistentStoreCoordinator(ManagedObjectModel model) : model_(std::move(model)) {}
@@ -132,6 +137,7 @@ class PersistentStoreCoordinator {
   std::optional<Database> db_;
   bool transactionOpen_ = false;
   std::filesystem::path path_;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace platform

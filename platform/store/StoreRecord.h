@@ -138,6 +138,22 @@ struct Field<Blob> {
   static StoreValue write(const Blob& v) { return v; }
 };
 
+// Whether a stored value is the one Field<T>::write makes of `x`, of the same kind, without making it.
+template <class T>
+bool holdsWritten(const StoreValue& v, const T& x) {
+  if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool> || std::is_same_v<T, TimePoint> ||
+                std::is_same_v<T, Blob>) {
+    const auto* held = std::get_if<T>(&v);
+    return held && *held == x;
+  } else if constexpr (std::is_integral_v<T>) {
+    const auto* held = std::get_if<std::int64_t>(&v);
+    return held && *held == static_cast<std::int64_t>(x);
+  } else {
+    const auto* held = std::get_if<double>(&v);
+    return held && *held == static_cast<double>(x);
+  }
+}
+
 template <class T>
 struct Member {
   using Value = T;
@@ -190,6 +206,21 @@ class StoreRecord {
           } else {
             return F::write(model.*member);
           }
+        },
+        [member](const M& model) {
+          if constexpr (Traits::optional) {
+            return (model.*member).has_value();
+          } else {
+            return true;
+          }
+        },
+        [member](const M& model, const StoreValue& stored) {
+          if constexpr (Traits::optional) {
+            const auto& held = model.*member;
+            return held && store_record_detail::holdsWritten(stored, *held);
+          } else {
+            return store_record_detail::holdsWritten(stored, model.*member);
+          }
         }});
     return *this;
   }
@@ -202,7 +233,7 @@ class StoreRecord {
     description.type = type;
     description.optional = true;
     entity_.attributes.push_back(std::move(description));
-    fields_.push_back(Accessor{nullptr, nullptr});
+    fields_.push_back(Accessor{nullptr, nullptr, nullptr, nullptr});
     return *this;
   }
 
@@ -244,23 +275,15 @@ class StoreRecord {
     return model;
   }
   Result<M> fromRow(const ManagedObject& row) const {
-    const auto& stored = row.entity();
-    if (stored.name != entity_.name) {
-      return Error(kStoreErrorDomain, 5, "a \"" + stored.name + "\" row is not a \"" + entity_.name + "\"");
-    }
     M model{};
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      const auto& a = entity_.attributes[i];
-      if (!fields_[i].read) continue;
-      // The row's entity is normally this declaration, attribute for attribute: its value is read
-      // in place, without a look-up by name or a copy of the value.
-      if (i < stored.attributes.size() && stored.attributes[i].name == a.name) {
-        MZ_TRY_VOID(fields_[i].read(row.valueAt(i), !a.optional, model));
-      } else {
-        MZ_TRY(StoreValue value, row.valueForKey(a.name));
-        MZ_TRY_VOID(fields_[i].read(value, !a.optional, model));
-      }
-    }
+    MZ_TRY_VOID(readInto(row.entity(), [&](std::size_t at) { return &row.valueAt(at); }, model, false));
+    return model;
+  }
+  // A model from a row's stored values, one per attribute of `stored` in its order (as a fetch of
+  // values gives them, without objects).
+  Result<M> fromStoredValues(const EntityDescription& stored, const std::vector<StoreValue>& values) const {
+    M model{};
+    MZ_TRY_VOID(readInto(stored, [&](std::size_t at) { return at < values.size() ? &values[at] : nullptr; }, model, false));
     return model;
   }
   // Every attribute the model holds, null for an empty optional.
@@ -283,6 +306,24 @@ class StoreRecord {
     }
     return row;
   }
+  // The present values (as presentValues) that the row does not hold already, value for value of
+  // the same kind: a keyed update of the row then writes only what changed.
+  ManagedObject::PlacedValues changedValues(const M& model, const ManagedObject& row) const {
+    ManagedObject::PlacedValues changed;
+    // Attributes are matched by place, as setValuesAt writes them.
+    const bool sameEntity = row.entity().name == entity_.name;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (!fields_[i].write || !fields_[i].present(model)) continue;
+      if (sameEntity && i < row.entity().attributes.size() && fields_[i].same(model, row.valueAt(i))) continue;
+      changed.emplace_back(i, fields_[i].write(model));
+    }
+    return changed;
+  }
+  // Reads into the model, from the row, the attributes it holds no value of (its empty optionals):
+  // after a keyed update with the model's present values, the model is then the row as stored.
+  Result<void> readAbsent(const ManagedObject& row, M& model) const {
+    return readInto(row.entity(), [&](std::size_t at) { return &row.valueAt(at); }, model, true);
+  }
   // Writes the model into a row of this entity; a value the attribute cannot take changes nothing.
   Result<void> write(const M& model, ManagedObject& row) const {
     if (auto set = row.setValues(toRow(model)); !set) return Error(set.error()).addContext("save " + entity_.name);
@@ -290,9 +331,33 @@ class StoreRecord {
   }
 
  private:
+  // Reads the stored values into the model: every attribute it holds, or with `absentOnly` those
+  // it holds no value of.
+  template <class ValueAt>
+  Result<void> readInto(const EntityDescription& stored, ValueAt valueAt, M& model, bool absentOnly) const {
+    if (stored.name != entity_.name) {
+      return Error(kStoreErrorDomain, 5, "a \"" + stored.name + "\" row is not a \"" + entity_.name + "\"");
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      const auto& a = entity_.attributes[i];
+      if (!fields_[i].read || (absentOnly && fields_[i].present(model))) continue;
+      // The row's entity is normally this declaration, attribute for attribute: its value is read
+      // in place, without a look-up by name or a copy of the value.
+      const auto at = i < stored.attributes.size() && stored.attributes[i].name == a.name ? i : stored.attributeIndex(a.name);
+      const StoreValue* value = at == EntityDescription::npos ? nullptr : valueAt(at);
+      if (!value) return Error(kStoreErrorDomain, 5, "\"" + a.name + "\" is not an attribute of \"" + stored.name + "\"");
+      MZ_TRY_VOID(fields_[i].read(*value, !a.optional, model));
+    }
+    return success();
+  }
+
   struct Accessor {
     std::function<Result<void>(const StoreValue&, bool required, M&)> read;
     std::function<StoreValue(const M&)> write;
+    // Whether the model holds a value (an empty optional holds none).
+    std::function<bool(const M&)> present;
+    // Whether a stored value is the one `write` would make.
+    std::function<bool(const M&, const StoreValue&)> same;
   };
   EntityDescription entity_;
   std::vector<Accessor> fields_;

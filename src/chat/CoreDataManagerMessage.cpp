@@ -33,19 +33,35 @@ const std::vector<platform::SortDescriptor>& newestFirst() {
 }
 
 // Rows up to and including the first boundary, with the coherence the walk ends with.
-platform::Result<CoreDataManagerMessage::Page> walkToBoundary(platform::ManagedObjectContext& context,
-                                                              const Objects& rows, std::size_t skip) {
+template <class Row, class Convert, class Coherence>
+platform::Result<CoreDataManagerMessage::Page> walkToBoundary(const std::vector<Row>& rows, std::size_t skip, Convert convert,
+                                                              Coherence coherence) {
   CoreDataManagerMessage::Page page;
   page.coherence = MZMessageStatus::kMoreStored;
   for (std::size_t i = skip; i < rows.size(); ++i) {
-    MZ_TRY(auto model, MZChat::convertMZChat(context, rows[i]));
+    MZ_TRY(auto model, convert(rows[i]));
     page.data.push_back(std::move(model));
-    if (integerOf(*rows[i], "coherence") >= MZMessageStatus::kBoundary) {
+    if (coherence(rows[i]) >= MZMessageStatus::kBoundary) {
       page.coherence = MZMessageStatus::kBoundary;
       break;
     }
   }
   return page;
+}
+
+// A page read on a background context: the rows' values alone, made into models without objects.
+platform::Result<CoreDataManagerMessage::Page> readPage(platform::ManagedObjectContext& context, platform::FetchRequest request,
+                                                        std::size_t skip, std::size_t* read) {
+  auto rows = context.executeValues(request);
+  if (!rows) return platform::Error(rows.error()).addContext("fetch " + request.entityName);
+  if (read) *read = rows->size();
+  const auto* entity = context.persistentStoreCoordinator()->managedObjectModel().entity(MZChat::kEntityName);
+  const auto coherenceAt = entity ? entity->attributeIndex("coherence") : platform::EntityDescription::npos;
+  return walkToBoundary(
+      *rows, skip, [&](const platform::PersistentStoreCoordinator::Row& row) { return MZChat::convertStored(context, row); },
+      [&](const platform::PersistentStoreCoordinator::Row& row) {
+        return coherenceAt < row.values.size() ? integerOf(row.values[coherenceAt]) : std::int64_t{0};
+      });
 }
 
 void setValueOrLog(platform::ManagedObject& object, const std::string& key, const platform::StoreValue& value) {
@@ -145,14 +161,11 @@ void CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(std::int32
     const auto skip = static_cast<std::size_t>(std::max(offset, 0));
     std::optional<std::size_t> fetchLimit;
     if (limit > 0) fetchLimit = skip + static_cast<std::size_t>(limit);
-    auto read = [&]() -> platform::Result<Page> {
-      MZ_TRY(auto rows,
-             fetchRows(*context, {MZChat::kEntityName,
-                                  Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("uid", uid)}),
-                                  newestFirst(), fetchLimit}));
-      return walkToBoundary(*context, rows, skip);
-    };
-    answerOnMain(completedBlock, read());
+    answerOnMain(completedBlock,
+                 readPage(*context,
+                          {MZChat::kEntityName, Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("uid", uid)}),
+                           newestFirst(), fetchLimit},
+                          skip, nullptr));
   });
 }
 
@@ -165,13 +178,14 @@ void CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(std::in
     std::optional<std::size_t> fetchLimit;
     if (limit > 0) fetchLimit = static_cast<std::size_t>(limit);
     auto read = [&]() -> platform::Result<Page> {
-      MZ_TRY(auto rows,
-             fetchRows(*context, {MZChat::kEntityName,
+      std::size_t rows = 0;
+      MZ_TRY(auto page, readPage(*context,
+                                 {MZChat::kEntityName,
                                   Predicate::allOf({Predicate::equal("team_id", team), Predicate::equal("uid", uid),
                                                     Predicate::compare("m_id", Predicate::Op::Less, messageId)}),
-                                  newestFirst(), fetchLimit}));
-      MZ_TRY(auto page, walkToBoundary(*context, rows, 0));
-      if (page.coherence != MZMessageStatus::kBoundary && fetchLimit && rows.size() < *fetchLimit) {
+                                  newestFirst(), fetchLimit},
+                                 0, &rows));
+      if (page.coherence != MZMessageStatus::kBoundary && fetchLimit && rows < *fetchLimit) {
         page.coherence = MZMessageStatus::kNothingOlder;
       }
       return page;
@@ -190,5 +204,7 @@ platform::Result<CoreDataManagerMessage::Page> CoreDataManagerMessage::readHisto
                                         Predicate::equal("team_id", currentTeamId()),
                                         {{"m_id", false}, {"created_time", false}, {"uid", false}},
                                         fetchLimit}));
-  return walkToBoundary(context, rows, skip);
+  return walkToBoundary(
+      rows, skip, [&](const std::shared_ptr<platform::ManagedObject>& row) { return MZChat::convertMZChat(context, row); },
+      [](const std::shared_ptr<platform::ManagedObject>& row) { return integerOf(*row, "coherence"); });
 }

@@ -89,10 +89,11 @@ platform::Result<std::shared_ptr<platform::ManagedObject>> MZChat::insert(platfo
   return object;
 }
 
-platform::Result<std::shared_ptr<MZSocketMessageModel>> MZChat::convertMZChat(
-    platform::ManagedObjectContext& context, const std::shared_ptr<platform::ManagedObject>& object) {
-  MZ_TRY(auto read, record().fromRow(*object));
-  auto model = std::make_shared<MZSocketMessageModel>(std::move(read));
+namespace {
+
+// A news message's items, sorted by id, into its model.
+platform::Result<void> readNewsItems(platform::ManagedObjectContext& context, const std::shared_ptr<platform::ManagedObject>& object,
+                                     MZSocketMessageModel& model) {
   auto items = context.relatedObjects(object, "newslist");
   if (!items) return platform::Error(items.error()).addContext("news items of a stored message");
   std::vector<std::pair<std::int64_t, nlohmann::json>> news;
@@ -107,6 +108,30 @@ platform::Result<std::shared_ptr<MZSocketMessageModel>> MZChat::convertMZChat(
     news.emplace_back(integerOf(*item, "id"), std::move(entry));
   }
   std::stable_sort(news.begin(), news.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [id, entry] : news) model->news_list.push_back(std::move(entry));
+  for (auto& [id, entry] : news) model.news_list.push_back(std::move(entry));
+  return platform::success();
+}
+
+}  // namespace
+
+platform::Result<std::shared_ptr<MZSocketMessageModel>> MZChat::convertMZChat(
+    platform::ManagedObjectContext& context, const std::shared_ptr<platform::ManagedObject>& object) {
+  MZ_TRY(auto read, record().fromRow(*object));
+  auto model = std::make_shared<MZSocketMessageModel>(std::move(read));
+  // Only a news message has items (insert adds them to no other), so no other asks the store.
+  if (model->message_type == "news") MZ_TRY_VOID(readNewsItems(context, object, *model));
+  return model;
+}
+
+platform::Result<std::shared_ptr<MZSocketMessageModel>> MZChat::convertStored(platform::ManagedObjectContext& context,
+                                                                               const platform::PersistentStoreCoordinator::Row& row) {
+  const auto* entity = context.persistentStoreCoordinator()->managedObjectModel().entity(kEntityName);
+  if (!entity) return platform::Error(platform::kStoreErrorDomain, 7, std::string("no entity \"") + kEntityName + "\" in the model");
+  MZ_TRY(auto read, record().fromStoredValues(*entity, row.values));
+  auto model = std::make_shared<MZSocketMessageModel>(std::move(read));
+  if (model->message_type == "news") {
+    MZ_TRY(auto object, context.existingObject({kEntityName, row.pk}));
+    MZ_TRY_VOID(readNewsItems(context, object, *model));
+  }
   return model;
 }

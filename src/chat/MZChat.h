@@ -20,6 +20,10 @@ class MZChat {
   // The chat row of a stored message, news items sorted by id.
   static platform::Result<std::shared_ptr<MZSocketMessageModel>> convertMZChat(
       platform::ManagedObjectContext& context, const std::shared_ptr<platform::ManagedObject>& row);
+  // The same from a row's stored values alone (a fetch of values); a news message's items are read
+  // through its object.
+  static platform::Result<std::shared_ptr<MZSocketMessageModel>> convertStored(platform::ManagedObjectContext& context,
+                                                                               const platform::PersistentStoreCoordinator::Row& row);
   // Inserts a message of the shop from a chat row, with its news items, and the given coherence.
   static platform::Result<std::shared_ptr<platform::ManagedObject>> insert(platform::ManagedObjectContext& context,
                                                                            const MZSocketMessageModel& row, std::int64_t teamId,

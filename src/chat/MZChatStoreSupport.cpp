@@ -35,8 +35,9 @@ void registerEntities() {
 
 std::int64_t currentTeamId() { return MZKeyChainController::sharedInstance()->team_id.value_or(0); }
 
-std::int64_t integerOf(const platform::ManagedObject& row, const std::string& key) {
-  const auto value = row.value(key);
+std::int64_t integerOf(const platform::ManagedObject& row, const std::string& key) { return integerOf(row.value(key)); }
+
+std::int64_t integerOf(const platform::StoreValue& value) {
   if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
   if (const auto* b = std::get_if<bool>(&value)) return *b ? 1 : 0;
   if (const auto* d = std::get_if<double>(&value)) return static_cast<std::int64_t>(std::llround(*d));

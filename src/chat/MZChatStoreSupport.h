@@ -26,6 +26,7 @@ void registerEntities();
 std::int64_t currentTeamId();
 
 std::int64_t integerOf(const platform::ManagedObject& row, const std::string& key);
+std::int64_t integerOf(const platform::StoreValue& value);
 std::int32_t int32Of(const platform::ManagedObject& row, const std::string& key);
 std::string textOf(const platform::ManagedObject& row, const std::string& key);
 std::optional<std::string> optionalTextOf(const platform::ManagedObject& row, const std::string& key);

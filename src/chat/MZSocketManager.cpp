@@ -80,12 +80,17 @@ bool setAll(platform::ManagedObject& row, const platform::ManagedObject::PlacedV
 // The conversation rows a batch of events works on, read with one fetch for all of them before the
 // first event runs instead of one fetch per event. Every event of a batch finds its row by uid or
 // inserts it, and none deletes one, so the rows read up front and those the batch inserts are all
-// the rows any of its events can find.
+// the rows any of its events can find. Rows kept from the batches before (`kept`) are taken as
+// they are and only the others are read.
 class MZSocketManager::Conversations {
  public:
-  Conversations(platform::ManagedObjectContext& context, std::vector<std::string> uids) : context_(context) {
+  using Rows = std::unordered_map<std::string, std::shared_ptr<platform::ManagedObject>>;
+  Conversations(platform::ManagedObjectContext& context, std::vector<std::string> uids, Rows& kept)
+      : context_(context), rows_(kept) {
     std::sort(uids.begin(), uids.end());
     uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
+    std::erase_if(uids, [&](const std::string& uid) { return rows_.count(uid) != 0; });
+    if (uids.empty()) return;
     // One IN over the uid index: a look-up per uid, in one statement.
     std::vector<platform::StoreValue> values(std::make_move_iterator(uids.begin()), std::make_move_iterator(uids.end()));
     auto predicate = platform::Predicate::in("uid", std::move(values));
@@ -112,10 +117,12 @@ class MZSocketManager::Conversations {
     rows_[uid] = object;
     return object;
   }
+  // Whether the rows are all there were to find (none read one by one), so they may be kept.
+  bool complete() const { return !readEach_; }
 
  private:
   platform::ManagedObjectContext& context_;
-  std::unordered_map<std::string, std::shared_ptr<platform::ManagedObject>> rows_;
+  Rows& rows_;
   bool readEach_ = false;
 };
 
@@ -285,13 +292,8 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
         }
         // As a keyed update: values the row does not have leave the stored ones alone, and values it
         // already holds are not written again (the update then writes only what changed).
-        auto values = UserMessage::presentValuesOf(*row);
-        if (stored) {
-          std::erase_if(values, [&](const auto& v) {
-            const auto& was = stored->valueAt(v.first);
-            return was.index() == v.second.index() && platform::storeValuesEqual(was, v.second);
-          });
-        }
+        const auto& record = UserMessage::record();
+        auto values = stored ? record.changedValues(*row, *stored) : record.presentValues(*row);
         if (!stored) {
           auto inserted = conversations.insert(row->uid);
           if (!inserted) {
@@ -301,9 +303,14 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           stored = *inserted;
         }
         if (!setAll(*stored, values)) return StoreStep::Failed;
-        // The whole conversation as it is now stored, so nobody reads it back.
-        auto now = UserMessage::convertMZUserMessageModel(*stored);
-        *saved = now ? std::move(*now) : std::make_shared<MZUserMessageModel>(*row);
+        // The whole conversation as it is now stored, so nobody reads it back: the event's values,
+        // and the stored ones where it brought none.
+        auto now = std::make_shared<MZUserMessageModel>(*row);
+        if (record.readAbsent(*stored, *now)) {
+          *saved = std::move(now);
+        } else {
+          *saved = std::make_shared<MZUserMessageModel>(*row);
+        }
         return StoreStep::Changed;
       },
       [weak, saved, unreadBefore] {
@@ -353,20 +360,41 @@ struct MZSocketManager::StoreBacklog {
     }
   }
 
+  // The conversation rows of the batches before, on the context that read and saved them. They are
+  // what the store holds as long as nothing else wrote since that context's last save: any other
+  // write (a row marked read, a list saved, a shop switch's delete, the store set aside after damage)
+  // moves the store's change count past the one kept, and they are read again. A failed batch drops
+  // them too. A burst over many customers so reads each conversation once, not once a batch.
+  struct Kept {
+    std::shared_ptr<CoreDataManager> store;
+    std::shared_ptr<platform::ManagedObjectContext> context;
+    Conversations::Rows rows;
+    std::uint64_t generation = 0;
+  };
+  Kept kept;
+  // At most this many rows are kept; past it the kept ones go and the next batch reads its own.
+  static constexpr std::size_t kKeptRows = 4096;
+
   // One context and one save for the batch; each event finds the rows as the events before it left
   // them (the same objects, or the ones they inserted), so it reads what every earlier one wrote. Should one event fail or the
   // save be refused, the batch is dropped and replayed an event at a time, as each alone would have
   // been, so the others still land.
-  static void run(const std::vector<Entry>& batch) {
+  void run(const std::vector<Entry>& batch) {
     const bool alone = batch.size() == 1;
     std::vector<const std::function<void()>*> saved;
     bool failed = false;
-    auto context = batch.front().store->backgroundManagedObjectContext();
+    const auto& store = batch.front().store;
+    const auto generation = store->persistentStoreCoordinator()->generation();
+    if (kept.store != store || !kept.context || kept.generation != generation || kept.rows.size() > kKeptRows) {
+      kept = Kept{store, store->backgroundManagedObjectContext(), {}, generation};
+    }
+    auto context = kept.context;
+    bool keep = false;
     context->performAndWait([&] {
       std::vector<std::string> uids;
       uids.reserve(batch.size());
       for (const auto& entry : batch) uids.push_back(entry.uid);
-      Conversations conversations(*context, std::move(uids));
+      Conversations conversations(*context, std::move(uids), kept.rows);
       for (const auto& entry : batch) {
         const auto step = entry.work(conversations);
         if (step == StoreStep::Failed) {
@@ -375,9 +403,16 @@ struct MZSocketManager::StoreBacklog {
         }
         if (step == StoreStep::Changed && entry.done) saved.push_back(&entry.done);
       }
+      const auto before = context->savedGeneration();
       if (!failed) failed = alone ? !saveOrLog(*context) : (context->hasChanges() && !context->save());
       if (failed) context->rollback();
+      // The rows stay what the store holds when this batch's save, if it wrote, was the only write
+      // since they were read or last saved.
+      const auto after = context->savedGeneration();
+      keep = !failed && conversations.complete() && (after == before || after == kept.generation + 1);
+      if (keep) kept.generation = after == before ? kept.generation : after;
     });
+    if (!keep) kept = Kept{};
     if (!failed) {
       for (const auto* done : saved) platform::RunLoop::main().post(*done);
       return;

@@ -5,6 +5,7 @@
 
 #include "chat/CoreDataManagerChatAdmin.h"
 #include "chat/CoreDataManagerMessage.h"
+#include "service/CoreDataManager.h"
 #include "chat/CoreDataManagerUser.h"
 #include "chat/MZChat.h"
 #include "chat/MZChatStoreSupport.h"
@@ -190,6 +191,46 @@ TEST_F(ChatStoreTest, SingleMessagesNewsItemsAndShops) {
   EXPECT_EQ(byOffset(0, 10, "u").ids, Ids{50});
   signIn("tok", chattest::kShop);
   EXPECT_EQ(byOffset(0, 10, "u").ids, Ids{50}) << "the same id and uid under two shops are two messages";
+}
+
+// Pages are read as values, without the store's objects: a news message among them still brings
+// its items, and a read without the store answers the store's error, never an empty page.
+TEST_F(ChatStoreTest, PagesReadAsValuesKeepNewsItemsAndAnswerTheStoresError) {
+  auto rows = page("v", {12, 11, 10});
+  rows[1].message_type = "news";
+  rows[1].news_list = {json{{"id", 2}, {"title", "b"}}, json{{"id", 1}, {"title", "a"}}};
+  save(rows);
+  auto read = [](bool byId) {
+    std::optional<platform::Result<CoreDataManagerMessage::Page>> answer;
+    auto done = platform::Completion<platform::Result<CoreDataManagerMessage::Page>>(
+        [&](platform::Result<CoreDataManagerMessage::Page> p) { answer = std::move(p); }, "read");
+    if (byId) {
+      CoreDataManagerMessage::readHistoryMessagesConcurrencyWithMessageId(13, 10, "v", std::move(done));
+    } else {
+      CoreDataManagerMessage::readHistoryMessagesConcurrencyWithOffset(0, 10, "v", std::move(done));
+    }
+    mztest::settle();
+    return answer;
+  };
+  for (const bool byId : {false, true}) {
+    SCOPED_TRACE(byId ? "by message id" : "by offset");
+    const auto answer = read(byId);
+    ASSERT_TRUE(answer && *answer) << (answer ? answer->error().describe() : "not answered");
+    const auto& page = **answer;
+    ASSERT_EQ(page.data.size(), 3u);
+    EXPECT_EQ(page.coherence, 2u) << "the oldest is the run's boundary";
+    EXPECT_EQ(page.data[1]->news_list, (std::vector<json>{json{{"id", 1}, {"title", "a"}}, json{{"id", 2}, {"title", "b"}}}));
+    EXPECT_TRUE(page.data[0]->news_list.empty());
+  }
+
+  CoreDataManager::sharedInstance()->persistentStoreCoordinator()->removePersistentStore();
+  for (const bool byId : {false, true}) {
+    SCOPED_TRACE(byId ? "by message id, no store" : "by offset, no store");
+    const auto answer = read(byId);
+    ASSERT_TRUE(answer);
+    ASSERT_FALSE(*answer);
+    EXPECT_NE(answer->error().describe().find("the store is not open"), std::string::npos) << answer->error();
+  }
 }
 
 MZUserMessageModel conversation(const std::string& uid, std::int64_t mId) {

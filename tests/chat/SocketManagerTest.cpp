@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <random>
 
@@ -16,6 +17,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/store/FetchRequest.h"
+#include "service/CoreDataManager.h"
 #include "service/MZPreferenceDataManager.h"
 #include <map>
 #include <optional>
@@ -134,6 +136,107 @@ TEST_F(SocketManagerTest, ABurstLongerThanTheBacklogAllCounts) {
     EXPECT_EQ(row->unread, kMessages / 3 + (c != 0 && c <= kMessages % 3));
     EXPECT_EQ(row->mId, kMessages - (kMessages - c) % 3);
   }
+}
+
+// The dispatcher keeps the conversation rows of its batches from one batch to the next while
+// nothing else writes to the store. A row marked read elsewhere, the shop's rows deleted, or the
+// store's file replaced (as after damage) must never leave it writing onto the row as it was.
+TEST_F(SocketManagerTest, KeptConversationRowsNeverHideAnotherWrite) {
+  auto store = CoreDataManager::sharedInstance();
+  auto coordinator = store->persistentStoreCoordinator();
+  const auto file = coordinator->storePath();
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& uid)> between;
+    std::int64_t unread;  // after the second message
+  };
+  const std::vector<Case> cases = {
+      {"nothing between", [](const std::string&) {}, 2},
+      {"the row marked read elsewhere",
+       [&](const std::string& uid) {
+         std::optional<platform::Result<void>> done;
+         store->updateEntity(UserMessage::kEntityName, {{"message_unread_count", 0}}, {{"uid", uid}},
+                             [&](platform::Result<void> r) { done = std::move(r); });
+         mztest::settle();
+         ASSERT_TRUE(done && *done);
+       },
+       1},
+      {"the shop's rows deleted",
+       [&](const std::string&) {
+         store->deleteAllObjects(UserMessage::kEntityName);
+         mztest::settle();
+       },
+       1},
+      {"the store's file replaced",
+       [&](const std::string&) {
+         coordinator->removePersistentStore();
+         std::filesystem::rename(file, file.string() + ".aside");
+         ASSERT_TRUE(coordinator->addPersistentStore(file));
+       },
+       1},
+  };
+  MZSocketManager::Row heard;
+  platform::Subscriptions hearing;
+  hearing.add(manager->conversationChanged.subscribe([&](const MZSocketManager::ConversationChange& change) { heard = change.row; }));
+  auto storedValues = [&](const std::string& uid) {
+    platform::StoreDictionary values;
+    auto context = MZChatStoreSupport::newContext();
+    context->performAndWait([&] {
+      auto rows = MZChatStoreSupport::fetch(*context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, 1});
+      if (rows.empty()) return;
+      auto model = UserMessage::convertMZUserMessageModel(*rows.front());
+      ASSERT_TRUE(model) << model.error();
+      values = UserMessage::valuesOf(**model);
+    });
+    return values;
+  };
+  // The screens hear the conversation as stored, with what the message did not bring (a remark, a
+  // customer marked new, an avatar) as the row had it.
+  {
+    const auto uid = std::to_string(pushedId) + "-heard";
+    storeConversation(uid, 4, true);
+    auto context = MZChatStoreSupport::newContext();
+    context->performAndWait([&] {
+      auto rows = MZChatStoreSupport::fetch(*context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, 1});
+      ASSERT_EQ(rows.size(), 1u);
+      ASSERT_TRUE(rows.front()->setValues({{"avatar", std::string("http://a/1.png")}, {"weixin", std::string("wx")}}));
+      ASSERT_TRUE(context->save());
+    });
+    for (int i = 0; i < 2; ++i) {
+      push({messageBody(uid, pushedId + 1)});
+      ASSERT_TRUE(heard);
+      const auto values = storedValues(uid);
+      EXPECT_EQ(values.at("comment"), platform::StoreValue(std::string("vip")));
+      EXPECT_EQ(values.at("avatar"), platform::StoreValue(std::string("http://a/1.png")));
+      EXPECT_EQ(UserMessage::valuesOf(*heard), values);
+    }
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto uid = std::to_string(pushedId) + "-kept";
+    push({messageBody(uid, pushedId + 1)});
+    ASSERT_EQ(stored(uid).value_or(Stored{}).unread, 1);
+    c.between(uid);
+    push({messageBody(uid, pushedId + 1)});
+    const auto row = stored(uid);
+    ASSERT_TRUE(row) << "stored, not written onto a row that is gone";
+    EXPECT_EQ(row->unread, c.unread);
+    EXPECT_EQ(row->mId, pushedId);
+  }
+
+  // Without a store the message is not stored, the error says why, and no screen hears of it.
+  const auto uid = std::to_string(pushedId) + "-closed";
+  push({messageBody(uid, pushedId + 1)});
+  coordinator->removePersistentStore();
+  rowsToScreens.clear();
+  {
+    mztest::LogCapture log;
+    push({messageBody(uid, pushedId + 1)});
+    EXPECT_TRUE(log.contains("the store is not open"));
+  }
+  EXPECT_TRUE(rowsToScreens.empty());
+  ASSERT_TRUE(coordinator->addPersistentStore(file));
+  EXPECT_EQ(stored(uid).value_or(Stored{}).unread, 1) << "the first message alone";
 }
 
 // A burst over the socket that the store cannot keep up with: the socket stops reading instead of

@@ -122,6 +122,71 @@ TEST_F(ContextTest, WithoutAStoreFetchesAndSavesFail) {
   EXPECT_FALSE(store.main->save());
 }
 
+// Rows kept between reads are true while the change count is where their reader last saw it: every
+// write moves it by one, whoever writes, and so does every change of the file under the store;
+// reads and saves with nothing to write do not.
+TEST_F(ContextTest, TheChangeCountMovesWithEveryWriteAndEveryChangeOfTheFile) {
+  auto& coordinator = *store.coordinator;
+  auto mine = freshMain(store);
+  auto other = freshMain(store);
+  const auto start = coordinator.generation();
+  EXPECT_EQ(store.main->savedGeneration(), start) << "the fixture's save was the last write";
+
+  auto a = fetch(*mine, "Message", Predicate::equal("uid", text("a")))[0];
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(coordinator.generation(), start) << "a read and a save with nothing to write";
+
+  ASSERT_TRUE(a->setValue("seq", num(10)));
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(mine->savedGeneration(), start + 1);
+  EXPECT_EQ(coordinator.generation(), start + 1) << "my write was the only one";
+
+  ASSERT_TRUE(fetch(*other, "Message", Predicate::equal("uid", text("b")))[0]->setValue("seq", num(20)));
+  ASSERT_TRUE(other->save());
+  ASSERT_TRUE(a->setValue("seq", num(11)));
+  ASSERT_TRUE(mine->save());
+  EXPECT_EQ(mine->savedGeneration(), start + 3) << "another write came between mine";
+
+  auto thread = mine->insertNewObject("Thread");  // its title is required: refused before writing
+  ASSERT_TRUE(thread);
+  EXPECT_FALSE(mine->save());
+  EXPECT_EQ(coordinator.generation(), start + 3);
+  mine->rollback();
+
+  coordinator.removePersistentStore();
+  EXPECT_EQ(coordinator.generation(), start + 4) << "the store closed";
+  ASSERT_TRUE(coordinator.addPersistentStore(mztest::TestEnvironment::home() / "test.sqlite"));
+  EXPECT_EQ(coordinator.generation(), start + 5) << "the store opened";
+}
+
+// A read of values alone gives the rows a fetch of objects gives, makes no object, and is refused
+// while the context's own unsaved changes of the entity would be left out.
+TEST_F(ContextTest, ValuesAloneAreTheStoredRowsAndAreRefusedBesideUnsavedChanges) {
+  auto reader = freshMain(store);
+  const platform::FetchRequest request{"Message", Predicate::compare("seq", Op::Greater, num(1)), {{"seq", false}}, 1};
+  auto values = reader->executeValues(request);
+  ASSERT_TRUE(values) << values.error();
+  auto objects = fetch(*reader, "Message", Predicate::compare("seq", Op::Greater, num(1)), {{"seq", false}});
+  ASSERT_EQ(values->size(), 1u) << "the limit holds";
+  EXPECT_EQ(values->front().pk, objects.front()->objectID().pk);
+  EXPECT_EQ(values->front().values[reader->persistentStoreCoordinator()->managedObjectModel().entity("Message")->attributeIndex("uid")],
+            text("c"));
+
+  ASSERT_TRUE(objects.front()->setValue("seq", num(0)));
+  auto refused = reader->executeValues(request);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().message.find("unsaved changes"), std::string::npos) << refused.error();
+  auto asStored = request;
+  asStored.includesPendingChanges = false;
+  EXPECT_TRUE(reader->executeValues(asStored)) << "the stored rows alone, when asked for";
+  reader->rollback();
+
+  store.coordinator->removePersistentStore();
+  auto closed = reader->executeValues(request);
+  ASSERT_FALSE(closed);
+  EXPECT_NE(closed.error().message.find("not open"), std::string::npos) << closed.error();
+}
+
 TEST_F(ContextTest, RollbackDropsEveryUnsavedChange) {
   auto a = fetch(*store.main, "Message", Predicate::equal("uid", text("a")))[0];
   ASSERT_TRUE(a->setValue("seq", num(99)));

@@ -117,6 +117,43 @@ TEST(StoreRecordTest, PresentValuesUpdateARowAndLeaveItsOthersAlone) {
   EXPECT_EQ(read->sent, std::optional<platform::TimePoint>(platform::TimePoint(std::chrono::seconds(9))));
 }
 
+// A keyed update writes only the present values the row does not hold already, and the model,
+// completed from the row where it holds nothing, is then the row as stored.
+TEST(StoreRecordTest, ChangedValuesLeaveOutWhatTheRowHoldsAndTheModelCompletedFromTheRowIsTheRow) {
+  const Note stored{"u1", std::string("kept"), 1, 2, false, 0.5, platform::TimePoint(std::chrono::seconds(9))};
+  struct Case {
+    const char* name;
+    Note update;
+    std::vector<std::string> written;
+  };
+  const std::vector<Case> cases = {
+      {"the same values", stored, {}},
+      {"nothing present but the plain members, all the same", {"u1", std::nullopt, 1, 2, false, std::nullopt, std::nullopt}, {}},
+      {"a text and a flag changed", {"u2", std::string("kept"), 1, 2, true, 0.5, stored.sent}, {"uid", "pinned"}},
+      {"numbers changed, optionals absent", {"u1", std::nullopt, 3, 4, false, std::nullopt, std::nullopt}, {"seq", "stamp"}},
+      {"optionals changed", {"u1", std::string("new"), 1, 2, false, 0.75, platform::TimePoint(std::chrono::seconds(10))},
+       {"body", "score", "sent"}},
+  };
+  const auto& record = Note::storeRecord();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto store = openStore(noteModel(), std::string("note-") + std::to_string(&c - cases.data()) + ".sqlite");
+    auto row = store.main->insertNewObject("Note");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(record.write(stored, **row));
+    const auto changed = record.changedValues(c.update, **row);
+    std::vector<std::string> written;
+    for (const auto& [at, value] : changed) written.push_back(record.entityDescription().attributes[at].name);
+    EXPECT_EQ(written, c.written);
+    ASSERT_TRUE((*row)->setValuesAt(changed));
+    auto completed = c.update;
+    ASSERT_TRUE(record.readAbsent(**row, completed));
+    auto asStored = record.fromRow(**row);
+    ASSERT_TRUE(asStored) << asStored.error();
+    EXPECT_EQ(record.toRow(completed), record.toRow(*asStored));
+  }
+}
+
 TEST(StoreRecordTest, ValuesOfTheWrongKindAreErrorsNotZeros) {
   struct Case {
     const char* name;
