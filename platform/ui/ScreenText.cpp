@@ -78,8 +78,8 @@ bool rowActsBesideAreas(TableView& table, const std::shared_ptr<TableViewCell>& 
 bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
   if (!isTicked(cell)) return false;
   if (cell->accessoryType() == CellAccessory::Checkmark) return true;
-  for (const auto& picture : findViews<ImageView>(cell)) {
-    if (!picture->isVisibleInTree() || !picture->image() || !tickPictureNames().count(picture->image()->name())) continue;
+  for (const auto& picture : findViews<View>(cell)) {
+    if (!picture->isVisibleInTree() || !drawsChosenPicture(*picture)) continue;
     bool inArea = false;
     for (auto v = std::static_pointer_cast<View>(picture); v && v != cell; v = v->superview()) inArea = inArea || hasOwnTap(*v);
     if (!inArea) return true;
@@ -968,10 +968,6 @@ std::vector<std::string> ScreenText::unreached() const {
   if (!window) return {};
   const auto shown = shownNow();
   return reachWarnings(*this, shown, Sight(*window, shown.screenView.get(), shown.aside));
-}
-
-void ScreenText::setTickPictures(std::vector<std::string> names) {
-  tickPictureNames() = std::set<std::string>(names.begin(), names.end());
 }
 
 std::string ScreenText::text() const {
