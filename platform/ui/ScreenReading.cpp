@@ -50,6 +50,16 @@ bool drawsChosenPicture(const View& view) {
          button->imageForState(kStateSelected) != button->imageForState(kStateNormal);
 }
 
+bool drawnChosen(const View& view) {
+  if (auto* cell = dynamic_cast<const TableViewCell*>(&view); cell && cell->accessoryType() == CellAccessory::Checkmark) return true;
+  // A selected button drawn in a colour of its own for that state (the chosen period).
+  if (auto* button = dynamic_cast<const Button*>(&view);
+      button && button->isSelected() && button->titleColorForState(kStateSelected) != button->titleColorForState(kStateNormal)) {
+    return true;
+  }
+  return view.isAccessibilitySelected() || drawsChosenPicture(view);
+}
+
 // A label as a person names it, without the marks the display adds.
 std::string withoutMarks(std::string label) {
   const std::string tick = kTicked;

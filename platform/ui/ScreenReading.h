@@ -104,6 +104,10 @@ std::string className(const T& object) {
 // picture showing its highlighted picture (a tick in place of an empty circle, or a tick that
 // shows only when chosen), or a selected button showing the picture it has for that state.
 bool drawsChosenPicture(const View& view);
+// A chosen state the screen gives a view, drawn as a picture, a check mark or its selected colour:
+// a chosen picture, a cell's check mark, a selected button drawing its title in a colour of its own
+// for that state, or a view that says it is the selected one.
+bool drawnChosen(const View& view);
 // A label as a person names it, without the marks the display adds.
 std::string withoutMarks(std::string label);
 // A picture playing its frames (a recording's sound waves while it plays) reads so where it lies;

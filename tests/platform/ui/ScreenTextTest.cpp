@@ -15,6 +15,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScreenElement.h"
+#include "platform/ui/ScreenReading.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/ScreenText.h"
@@ -795,13 +796,20 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
   mztest::ui::advance(1);
   auto strip = std::make_shared<ScrollView>(Rect(0, 300, 320, 120));
   strip->setContentSize({4 * 120, 120});
+  std::vector<std::shared_ptr<View>> thumbs;
   for (int i = 0; i < 4; ++i) {
     auto thumb = std::make_shared<ImageView>(Rect(15 + 120.0 * i, 0, 100, 120));
     thumb->setUserInteractionEnabled(true);
     thumb->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
     strip->addSubview(thumb);
+    thumbs.push_back(thumb);
   }
   accounts->view()->addSubview(strip);
+  // The first picture of the strip is the chosen one: a tick, its mark's highlighted picture.
+  auto tick = std::make_shared<ImageView>(nullptr, Image::withColor(Color::rgb255(255, 58, 49), {20, 20}));
+  tick->setFrame(Rect(75, 5, 20, 20));
+  tick->setHighlighted(true);
+  thumbs.front()->addSubview(tick);
   // A view held to record and one stroked sideways, each a gesture of its own and nothing else.
   auto gestured = [&accounts](const char* text, double y, std::shared_ptr<GestureRecognizer> g) {
     auto v = std::make_shared<Label>(Rect(10, y, 150, 30));
@@ -824,12 +832,32 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
   auto dropElementOf = [](const std::shared_ptr<View>& v) {
     return [v](ScreenText& s) { std::erase_if(s.elements, [&v](const auto& e) { return e.view.lock() == v; }); };
   };
+  // A chosen state printed without its mark: the element's label loses it.
+  auto unmark = [](std::function<bool(const screen::ScreenElement&)> which) {
+    return [which](ScreenText& s) {
+      for (auto& e : s.elements) {
+        if (which(e)) e.label = platform::screen::reading::withoutMarks(e.label);
+      }
+    };
+  };
+  const auto before = ScreenText::capture();
+  auto unmarkedWarning = [&before](const char* drawer, const std::function<bool(const screen::ScreenElement&)>& which) {
+    const auto e = std::find_if(before.elements.begin(), before.elements.end(), which);
+    if (e == before.elements.end()) return std::string("(no such element)");
+    return "unmarked: " + std::string(drawer) + " drawn chosen in [" + std::to_string(e->number) + " " +
+           platform::screen::reading::withoutMarks(e->label) + "], printed without a mark, in 更换提现账户";
+  };
+  auto chosenAccount = [](const screen::ScreenElement& e) { return e.kind == screen::ScreenElement::Kind::Row && e.indexPath.row == 0; };
+  auto chosenPicture = [thumb = thumbs.front()](const screen::ScreenElement& e) { return e.view.lock() == thumb; };
+
   struct Case {
     const char* kind;
     std::function<void(ScreenText&)> leaveOut;
-    const char* warning;
+    std::string warning;
   };
   const std::vector<Case> cases = {
+      {"a chosen row printed without its mark", unmark(chosenAccount), unmarkedWarning("View", chosenAccount)},
+      {"a chosen picture printed without its tick", unmark(chosenPicture), unmarkedWarning("ImageView", chosenPicture)},
       {"a row's own swipe actions",
        [](ScreenText& s) {
          std::erase_if(s.elements, [](const auto& e) { return e.kind == screen::ScreenElement::Kind::Row && e.indexPath.row == 1; });
