@@ -11,6 +11,12 @@ ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
   if (image_) setFrame(Rect(Point{}, image_->size()));
 }
 
+ImageView::ImageView(std::shared_ptr<Image> image, std::shared_ptr<Image> highlightedImage)
+    : image_(std::move(image)), highlightedImage_(std::move(highlightedImage)) {
+  setUserInteractionEnabled(false);
+  if (const auto& sized = image_ ? image_ : highlightedImage_) setFrame(Rect(Point{}, sized->size()));
+}
+
 void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> placeholder,
                                 std::function<void(const Result<std::shared_ptr<Image>>&)> completion) {
   const auto generation = ++loadGeneration_;
@@ -63,7 +69,7 @@ Rect ImageView::imageRect(Size is, Rect b, ContentMode mode) {
 }
 
 void ImageView::draw(Canvas& canvas) const {
-  const auto& img = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+  const auto& img = shownImage();
   if (!img) return;
   canvas.drawImage(*img, imageRect(img->size(), bounds(), contentMode()));
 }

@@ -16,6 +16,9 @@ class ImageView : public View {
   ImageView() { setUserInteractionEnabled(false); }
   explicit ImageView(Rect frame) : View(frame) { setUserInteractionEnabled(false); }
   explicit ImageView(std::shared_ptr<Image> image);
+  // A picture and the one drawn in its place while highlighted (a tick beside a circle); sized to
+  // the first, else the second.
+  ImageView(std::shared_ptr<Image> image, std::shared_ptr<Image> highlightedImage);
 
   std::shared_ptr<Image> image() const { return image_; }
   void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
@@ -23,6 +26,8 @@ class ImageView : public View {
   void setHighlightedImage(std::shared_ptr<Image> image) { highlightedImage_ = std::move(image); }
   bool isHighlighted() const { return highlighted_; }
   void setHighlighted(bool h) { highlighted_ = h; }
+  // The picture drawn now: the highlighted one while highlighted and given one.
+  const std::shared_ptr<Image>& shownImage() const { return highlighted_ && highlightedImage_ ? highlightedImage_ : image_; }
 
   // Shows the placeholder at once, then the loaded picture when it arrives, unless another URL
   // (or image) was asked for meanwhile. A failed load keeps the placeholder.

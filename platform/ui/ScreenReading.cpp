@@ -42,9 +42,22 @@ bool drawnOpaque(const View& v) {
 
 }  // namespace
 
-std::set<std::string>& tickPictureNames() {
-  static std::set<std::string> names;
-  return names;
+bool drawsChosenPicture(const View& view) {
+  if (auto* picture = dynamic_cast<const ImageView*>(&view)) return picture->isHighlighted() && picture->highlightedImage();
+  // A picture for the selected state of its own, not the normal one it falls back to.
+  auto* button = dynamic_cast<const Button*>(&view);
+  return button && button->isSelected() && button->imageForState(kStateSelected) &&
+         button->imageForState(kStateSelected) != button->imageForState(kStateNormal);
+}
+
+bool drawnChosen(const View& view) {
+  if (auto* cell = dynamic_cast<const TableViewCell*>(&view); cell && cell->accessoryType() == CellAccessory::Checkmark) return true;
+  // A selected button drawn in a colour of its own for that state (the chosen period).
+  if (auto* button = dynamic_cast<const Button*>(&view);
+      button && button->isSelected() && button->titleColorForState(kStateSelected) != button->titleColorForState(kStateNormal)) {
+    return true;
+  }
+  return view.isAccessibilitySelected() || drawsChosenPicture(view);
 }
 
 // A label as a person names it, without the marks the display adds.
@@ -66,12 +79,11 @@ bool isAnimatingPicture(const View& view) {
   return picture && picture->isAnimating() && !picture->animationImages().empty();
 }
 
-// A ticked row or item: the cell's check mark, or a tick picture shown anywhere in it.
+// A ticked row or item: the cell's check mark, or a chosen picture shown anywhere in it.
 bool isTicked(const std::shared_ptr<View>& cell) {
   if (auto c = std::dynamic_pointer_cast<TableViewCell>(cell); c && c->accessoryType() == CellAccessory::Checkmark) return true;
-  for (const auto& picture : findViews<ImageView>(cell)) {
-    if (!picture->isVisibleInTree() || !picture->image()) continue;
-    if (tickPictureNames().count(picture->image()->name())) return true;
+  for (const auto& v : findViews<View>(cell)) {
+    if (v->isVisibleInTree() && drawsChosenPicture(*v)) return true;
   }
   return false;
 }
@@ -374,7 +386,7 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
   // Or the picture laid on it (a close cross in a picture view of its own).
   for (const auto& v : findViews<ImageView>(view)) {
     if (picture && !picture->name().empty()) break;
-    if (v->isVisibleInTree() && v->image() && !v->image()->name().empty()) picture = v->image();
+    if (v->isVisibleInTree() && v->shownImage() && !v->shownImage()->name().empty()) picture = v->shownImage();
   }
   if (picture && !picture->name().empty()) return "(" + std::string(role) + " " + picture->name() + ")";
   // A tapped picture (an advertisement banner's) goes by what it shows.
@@ -435,9 +447,10 @@ bool chosenInRow(const std::shared_ptr<View>& view) {
   return peers > 0 && (underlined || selectedAlone);
 }
 
-// A control ticked by a tick picture lying on it or beside it alone in its own box (the current
-// one of a chooser's options, the chosen colour swatch).
+// A control ticked by its own chosen picture, or by a chosen picture lying on it or beside it alone
+// in its own box (the current one of a chooser's options, the chosen colour swatch).
 bool tickedBeside(const std::shared_ptr<View>& view) {
+  if (drawsChosenPicture(*view)) return true;
   auto parent = view->superview();
   if (!parent) return false;
   long controls = 0;
@@ -446,7 +459,7 @@ bool tickedBeside(const std::shared_ptr<View>& view) {
     if (!s->isVisibleInTree()) continue;
     if (std::dynamic_pointer_cast<Control>(s)) ++controls;
     auto picture = std::dynamic_pointer_cast<ImageView>(s);
-    if (!picture || !picture->image() || !tickPictureNames().count(picture->image()->name())) continue;
+    if (!picture || !drawsChosenPicture(*picture)) continue;
     tick = true;
     const Rect f = s->frame();
     onIt = onIt || view->frame().contains({f.midX(), f.midY()});

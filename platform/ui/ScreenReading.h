@@ -100,13 +100,20 @@ std::string className(const T& object) {
   return name;
 }
 
-std::set<std::string>& tickPictureNames();
+// A chosen state drawn as a picture of its own, as the screen set it through the view's state: a
+// picture showing its highlighted picture (a tick in place of an empty circle, or a tick that
+// shows only when chosen), or a selected button showing the picture it has for that state.
+bool drawsChosenPicture(const View& view);
+// A chosen state the screen gives a view, drawn as a picture, a check mark or its selected colour:
+// a chosen picture, a cell's check mark, a selected button drawing its title in a colour of its own
+// for that state, or a view that says it is the selected one.
+bool drawnChosen(const View& view);
 // A label as a person names it, without the marks the display adds.
 std::string withoutMarks(std::string label);
 // A picture playing its frames (a recording's sound waves while it plays) reads so where it lies;
 // a picture at rest says nothing.
 bool isAnimatingPicture(const View& view);
-// A ticked row or item: the cell's check mark, or a tick picture shown anywhere in it.
+// A ticked row or item: the cell's check mark, or a chosen picture shown anywhere in it.
 bool isTicked(const std::shared_ptr<View>& cell);
 // A screen without a title goes by the name it was made under, else its class.
 std::string screenName(const ViewController& screen);
@@ -139,8 +146,8 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
 // The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
 // state shown) or by its selected state beside unselected peers.
 bool chosenInRow(const std::shared_ptr<View>& view);
-// A control ticked by a tick picture lying on it or beside it alone in its own box (the current
-// one of a chooser's options, the chosen colour swatch).
+// A control ticked by its own chosen picture, or by a chosen picture lying on it or beside it alone
+// in its own box (the current one of a chooser's options, the chosen colour swatch).
 bool tickedBeside(const std::shared_ptr<View>& view);
 bool dimmedInTree(const std::shared_ptr<View>& root);
 

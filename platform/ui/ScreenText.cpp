@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <set>
 
 #include "platform/ui/Accessibility.h"
@@ -78,8 +79,8 @@ bool rowActsBesideAreas(TableView& table, const std::shared_ptr<TableViewCell>& 
 bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
   if (!isTicked(cell)) return false;
   if (cell->accessoryType() == CellAccessory::Checkmark) return true;
-  for (const auto& picture : findViews<ImageView>(cell)) {
-    if (!picture->isVisibleInTree() || !picture->image() || !tickPictureNames().count(picture->image()->name())) continue;
+  for (const auto& picture : findViews<View>(cell)) {
+    if (!picture->isVisibleInTree() || !drawsChosenPicture(*picture)) continue;
     bool inArea = false;
     for (auto v = std::static_pointer_cast<View>(picture); v && v != cell; v = v->superview()) inArea = inArea || hasOwnTap(*v);
     if (!inArea) return true;
@@ -758,7 +759,22 @@ class ReachCheck {
  public:
   ReachCheck(const ScreenText& screen, Sight sight, std::string where) : screen_(screen), sight_(sight), where_(std::move(where)) {
     for (const auto& e : screen.elements) {
-      if (auto v = e.view.lock()) numbered_.insert(v.get());
+      auto v = e.view.lock();
+      if (!v) continue;
+      numbered_.insert(v.get());
+      // What carries each element's marks: a row's or item's cell, else the element's own view
+      // (a segment's marks are its control's, one view for many elements).
+      if (e.kind == Kind::Row) {
+        if (auto table = std::dynamic_pointer_cast<TableView>(v)) {
+          if (auto cell = table->cellForRow(e.indexPath)) carriers_[cell.get()] = &e;
+        }
+      } else if (e.kind == Kind::Item) {
+        if (auto grid = std::dynamic_pointer_cast<CollectionView>(v)) {
+          if (auto cell = grid->cellForItem(e.indexPath)) carriers_[cell.get()] = &e;
+        }
+      } else if (e.kind != Kind::Segment && e.kind != Kind::Link && e.kind != Kind::Picker) {
+        carriers_[v.get()] = &e;
+      }
     }
     for (const auto& l : screen.lists) {
       if (auto v = l.lock()) lists_.insert(v.get());
@@ -799,7 +815,45 @@ class ReachCheck {
     for (const auto& s : view->subviews()) check(s, warnings);
   }
 
+  // A chosen state a view in sight draws (its chosen picture, a check mark, its selected state)
+  // whose element was printed with neither a tick nor a chosen mark. Where no element can be
+  // told to carry it, it is not read and not judged.
+  void marks(const std::shared_ptr<View>& root, std::vector<std::string>& warnings) const {
+    if (!root) return;
+    for (const auto& v : findViews<View>(root)) {
+      if (!drawnChosen(*v) || !inSight(*v, sight_)) continue;
+      const ScreenElement* carrier = carrierOf(v);
+      if (!carrier || carrier->label.rfind(kTicked, 0) == 0 || carrier->label.find(kChosen) != std::string::npos) continue;
+      warnings.push_back("unmarked: " + className(*v) + " drawn chosen in [" + std::to_string(carrier->number) + " " + carrier->label +
+                         "], printed without a mark, in " + where_);
+    }
+  }
+
  private:
+  // The element a chosen state belongs to: the nearest around it; else, beside it in its box, the
+  // element lying over it (a clear button over a state's words) or the only element there (a
+  // chooser's option beside its tick). A row or item that is no element prints its marks on its
+  // line, which no element holds.
+  const ScreenElement* carrierOf(const std::shared_ptr<View>& view) const {
+    for (auto v = view; v; v = v->superview()) {
+      if (auto found = carriers_.find(v.get()); found != carriers_.end()) return found->second;
+      if (std::dynamic_pointer_cast<TableViewCell>(v) || std::dynamic_pointer_cast<CollectionViewCell>(v)) return nullptr;
+    }
+    auto parent = view->superview();
+    if (!parent) return nullptr;
+    const Rect f = view->frame();
+    const ScreenElement* only = nullptr;
+    long count = 0;
+    for (const auto& s : parent->subviews()) {
+      auto found = carriers_.find(s.get());
+      if (found == carriers_.end()) continue;
+      if (s->frame().contains({f.midX(), f.midY()})) return found->second;
+      only = found->second;
+      ++count;
+    }
+    return count == 1 ? only : nullptr;
+  }
+
   static long rowsInSource(TableView& table) {
     auto source = table.dataSource();
     if (!source) return 0;
@@ -882,6 +936,7 @@ class ReachCheck {
   std::string where_;
   std::set<const View*> numbered_;
   std::set<const View*> lists_;
+  std::map<const View*, const ScreenElement*> carriers_;
 };
 
 }  // namespace
@@ -928,13 +983,18 @@ Shown shownNow() {
 
 std::vector<std::string> reachWarnings(const ScreenText& screen, const Shown& shown, const Sight& sight) {
   std::vector<std::string> warnings;
+  ReachCheck reach(screen, sight, screen.title);
+  auto checkTree = [&](const std::shared_ptr<View>& root) {
+    reach.check(root, warnings);
+    reach.marks(root, warnings);
+  };
   if (shown.alert) {
-    for (const auto& v : alertContent(*shown.alert)) ReachCheck(screen, sight, screen.title).check(v, warnings);
+    for (const auto& v : alertContent(*shown.alert)) checkTree(v);
   }
-  if (shown.screenView) ReachCheck(screen, sight, screen.title).check(shown.screenView, warnings);
-  for (const auto& v : shown.over) ReachCheck(screen, sight, screen.title).check(v, warnings);
-  for (const auto& alert : shown.alerts) ReachCheck(screen, sight, screen.title).check(alert, warnings);
-  for (const auto& sheet : shown.sheets) ReachCheck(screen, sight, screen.title).check(sheet, warnings);
+  if (shown.screenView) checkTree(shown.screenView);
+  for (const auto& v : shown.over) checkTree(v);
+  for (const auto& alert : shown.alerts) checkTree(alert);
+  for (const auto& sheet : shown.sheets) checkTree(sheet);
   return warnings;
 }
 
@@ -968,10 +1028,6 @@ std::vector<std::string> ScreenText::unreached() const {
   if (!window) return {};
   const auto shown = shownNow();
   return reachWarnings(*this, shown, Sight(*window, shown.screenView.get(), shown.aside));
-}
-
-void ScreenText::setTickPictures(std::vector<std::string> names) {
-  tickPictureNames() = std::set<std::string>(names.begin(), names.end());
 }
 
 std::string ScreenText::text() const {

@@ -33,9 +33,6 @@ struct ScreenText {
   // without the reach check (the reference the print is measured against).
   enum class Checks { On, Off };
   static ScreenText capture(Checks checks = Checks::On);
-  // The bundle pictures that tick a row or item when shown in it (a chosen delivery company's
-  // tick): such a row reads "- [n ✓ texts]", as one with a check mark does.
-  static void setTickPictures(std::vector<std::string> names);
 
   std::string text() const;
   // By number ("3") or by the exact label (the first of equal labels); a row also by its first

@@ -141,12 +141,13 @@ MZBrochureHeadImageView::MZBrochureHeadImageView(std::shared_ptr<platform::Image
 
 void MZBrochureHeadImageView::setSelected(bool selected) {
   isSelected = selected;
+  // The tick is drawn only on the chosen background, as the mark's highlighted picture.
   if (!checkImage) {
-    checkImage = std::make_shared<platform::ImageView>(MZBrochurePictures::picture("brochure_choose"));
+    checkImage = std::make_shared<platform::ImageView>(nullptr, MZBrochurePictures::picture("brochure_choose"));
     checkImage->setFrame({bounds().width() - 25, 5, 20, 20});
+    addSubview(checkImage);
   }
-  if (selected && !checkImage->superview()) addSubview(checkImage);
-  if (!selected && checkImage->superview()) checkImage->removeFromSuperview();
+  checkImage->setHighlighted(selected);
 }
 
 void MZBrochureHeadImageView::tap() {

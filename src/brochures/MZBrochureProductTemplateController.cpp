@@ -68,7 +68,9 @@ std::shared_ptr<platform::CollectionViewCell> MZBrochureProductTemplateControlle
   cell->templateIV->setImageWithURL(chosen.url, MZColorManager::imageForDefaultImage());
   cell->titleBtn->setTitle(chosen.title);
   const bool checked = brochure && brochure->show_type == chosen.type;
-  cell->titleBtn->setImage(checked ? MZBrochurePictures::picture("red_check_mark") : nullptr);
+  // The template in use is the title's selected state, drawn with a tick.
+  cell->titleBtn->setImage(MZBrochurePictures::picture("red_check_mark"), platform::kStateSelected);
+  cell->titleBtn->setSelected(checked);
   return cell;
 }
 

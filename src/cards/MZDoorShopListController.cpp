@@ -31,7 +31,8 @@ std::shared_ptr<platform::Image> named(const char* name) {
 
 MZMemberCardDoorCell::MZMemberCardDoorCell(const std::string& identifier)
     : platform::TableViewCell(platform::CellStyle::Default, identifier) {
-  checkIV = std::make_shared<platform::ImageView>(platform::Rect(14, 31, 20, 20));
+  checkIV = std::make_shared<platform::ImageView>(named("list_edit_unselect"), named("list_edit_selected"));
+  checkIV->setFrame(platform::Rect(14, 31, 20, 20));
   iconIV = std::make_shared<platform::ImageView>(platform::Rect(48, 11, 60, 60));
   iconIV->layer().setCornerRadius(4);
   iconIV->layer().setMasksToBounds(true);
@@ -57,7 +58,7 @@ void MZMemberCardDoorCell::setViewsByDoorShop(const MZMemberCardDoorShopModel& s
 
 void MZMemberCardDoorCell::setChecked(bool on) {
   checked = on;
-  checkIV->setImage(named(on ? "list_edit_selected" : "list_edit_unselect"));
+  checkIV->setHighlighted(on);
 }
 
 // ---- chooser

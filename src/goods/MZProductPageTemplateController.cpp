@@ -21,6 +21,12 @@ MZProductTemplateCell::MZProductTemplateCell(std::string reuseIdentifier)
   templateImg = std::make_shared<platform::ImageView>();
   templateBtn = std::make_shared<platform::Button>();
   templateBtn->titleLabel()->setFont(platform::Font::system(13));
+  // The template in use is the button's selected state: its title, colour and tick.
+  templateBtn->setTitle(std::string(kUseThis));
+  templateBtn->setTitleColor(MZGoodsLook::greyText());
+  templateBtn->setTitle(std::string(kInUse), platform::kStateSelected);
+  templateBtn->setTitleColor(platform::Color::rgb255(51, 204, 0), platform::kStateSelected);
+  templateBtn->setImage(MZGoodsLook::picture("list_edit_selected"), platform::kStateSelected);
   selectButton = std::make_shared<platform::Button>();
   setIsSelected(false);
 }
@@ -50,15 +56,7 @@ void MZProductTemplateCell::willMoveToSuperview(platform::View* superview) {
 
 void MZProductTemplateCell::setIsSelected(bool selected) {
   isSelected_ = selected;
-  if (selected) {
-    templateBtn->setTitle(std::string(kInUse));
-    templateBtn->setTitleColor(platform::Color::rgb255(51, 204, 0));
-    templateBtn->setImage(MZGoodsLook::picture("list_edit_selected"));
-  } else {
-    templateBtn->setTitle(std::string(kUseThis));
-    templateBtn->setTitleColor(MZGoodsLook::greyText());
-    templateBtn->setImage(nullptr);
-  }
+  templateBtn->setSelected(selected);
 }
 
 void MZProductTemplateCell::setTemplateType(std::int64_t type) {

@@ -67,10 +67,11 @@ void MZProductTypeController::initDataSource() {
         auto image = MZGoodsLook::picture("type_check");
         const double imageHeight = image ? image->size().height : 12;
         cell->checkMark = std::make_shared<platform::ImageView>(platform::Rect(15, (44 - imageHeight) / 2 + 1, 12, 12));
-        cell->checkMark->setImage(image);
+        // The tick is drawn only on the chosen type, as the mark's highlighted picture.
+        cell->checkMark->setHighlightedImage(image);
         cell->contentView()->addSubview(cell->checkMark);
       }
-      if (cell->checkMark) cell->checkMark->setHidden(!checked);
+      if (cell->checkMark) cell->checkMark->setHighlighted(checked);
       auto content = cell->contentView();
       auto title = std::dynamic_pointer_cast<platform::Label>(content->viewWithTag(MZProductTypeCell::kTitleTag));
       if (!title) {

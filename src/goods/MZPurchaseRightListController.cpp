@@ -99,7 +99,9 @@ void MZPurchaseRightListController::rebuild() {
       if (!cell) {
         cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Default, kCellIdentifier);
         cell->setSelectionStyle(platform::CellSelectionStyle::None);
-        auto check = std::make_shared<platform::ImageView>(platform::Rect(10, 12, 20, 20));
+        auto check = std::make_shared<platform::ImageView>(MZGoodsLook::picture("list_edit_unselect"),
+                                                           MZGoodsLook::picture("list_edit_selected"));
+        check->setFrame(platform::Rect(10, 12, 20, 20));
         check->setTag(kCheckTag);
         cell->contentView()->addSubview(check);
         auto name = std::make_shared<platform::Label>();
@@ -113,8 +115,7 @@ void MZPurchaseRightListController::rebuild() {
       auto self = weak.lock();
       if (!self || index >= self->dataArray().size()) return cell;
       const auto& entry = self->dataArray()[index];
-      std::static_pointer_cast<platform::ImageView>(cell->contentView()->viewWithTag(kCheckTag))
-          ->setImage(MZGoodsLook::picture(self->isTicked(entry.id) ? "list_edit_selected" : "list_edit_unselect"));
+      std::static_pointer_cast<platform::ImageView>(cell->contentView()->viewWithTag(kCheckTag))->setHighlighted(self->isTicked(entry.id));
       std::static_pointer_cast<platform::Label>(cell->contentView()->viewWithTag(kNameTag))->setText(entry.name);
       return cell;
     };

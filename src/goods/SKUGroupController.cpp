@@ -164,12 +164,13 @@ std::shared_ptr<platform::TableViewCell> SKUGroupController::cellForRow(platform
   value->setNumberOfLines(0);
   value->setText(item->propertyName);
   cell->contentView()->addSubview(value);
-  auto check = std::make_shared<platform::ImageView>(MZGoodsLook::picture("admin_check"));
+  // The tick is drawn only while chosen, as the mark's highlighted picture.
+  auto check = std::make_shared<platform::ImageView>(nullptr, MZGoodsLook::picture("admin_check"));
   check->setTag(1);
-  const auto size = check->image() ? check->image()->size() : platform::Size{20, 20};
+  const auto size = check->highlightedImage() ? check->highlightedImage()->size() : platform::Size{20, 20};
   check->setFrame(platform::Rect(platform::Screen::main().bounds().width() - 10 - size.width,
                                  (kRowHeight - size.height) / 2, size.width, size.height));
-  check->setHidden(!item->selected);
+  check->setHighlighted(item->selected);
   cell->contentView()->addSubview(check);
   return cell;
 }

@@ -94,8 +94,9 @@ void MZChooseCloseReasonViewController::build() {
     auto r = PLSTableViewCellModel::make(44, [width, checked, text = dataSource[i].close_reason] {
       auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "cellContent");
       cell->setFrame(platform::Rect(0, 0, width, 44));
-      auto mark = std::make_shared<platform::ImageView>(MZGoodsLook::picture(checked ? "chat_choose_on" : "chat_choose"));
+      auto mark = std::make_shared<platform::ImageView>(MZGoodsLook::picture("chat_choose"), MZGoodsLook::picture("chat_choose_on"));
       mark->setFrame(platform::Rect(14, 11, 22, 22));
+      mark->setHighlighted(checked);
       cell->contentView()->addSubview(mark);
       cell->contentView()->addSubview(label(platform::Rect(44, 0, width - 44, 44), text, 14));
       return cell;

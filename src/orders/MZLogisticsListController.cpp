@@ -102,10 +102,11 @@ std::vector<std::shared_ptr<PLSTableViewCellModel>> MZLogisticsListController::r
       name->setText(item.name);
       name->setTag(kNameTag);
       cell->contentView()->addSubview(name);
-      auto mark = std::make_shared<platform::ImageView>(MZGoodsLook::picture("logistics_selected"));
+      // The tick is drawn only on the chosen company, as the mark's highlighted picture.
+      auto mark = std::make_shared<platform::ImageView>(nullptr, MZGoodsLook::picture("logistics_selected"));
       mark->setFrame(platform::Rect(width - 37, 11, 22, 22));
       mark->setTag(kMarkTag);
-      mark->setHidden(!marked);
+      mark->setHighlighted(marked);
       cell->contentView()->addSubview(mark);
       return cell;
     };

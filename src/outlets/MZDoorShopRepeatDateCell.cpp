@@ -14,7 +14,9 @@ MZDoorShopRepeatDateCell::MZDoorShopRepeatDateCell(const std::string& identifier
   cantSelectLb->setTextAlignment(platform::TextAlignment::Right);
   cantSelectLb->setText(kCantSelectText);
   cantSelectLb->setHidden(true);
-  if (auto picture = platform::ImageCodec::named(kCheckPicture)) selectIV->setImage(*picture);
+  // The accessory of a chosen day only: the tick is its highlighted picture.
+  if (auto picture = platform::ImageCodec::named(kCheckPicture)) selectIV->setHighlightedImage(*picture);
+  selectIV->setHighlighted(true);
 }
 
 void MZDoorShopRepeatDateCell::didMoveToSuperview() {

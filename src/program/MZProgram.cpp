@@ -18,7 +18,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "platform/ui/ScreenText.h"
 #include "platform/ui/Window.h"
 #include "program/MZCommandInterpreter.h"
 #include "shell/MZGuideViewController.h"
@@ -113,14 +112,6 @@ platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   fillAlbum();
   // Image views given an address load it through the picture queue and its disk cache.
   MZImageLoader::install();
-  // The bundle pictures the screens show as a tick on a chosen row (goods, greyed where the choice
-  // is fixed; a delivery company, a group, a close reason, a staff level, a reception state, a
-  // payment method that is on, a colour, a brochure's background): the text display prints them
-  // as a check mark.
-  platform::screen::ScreenText::setTickPictures({"list_edit_selected", "list_edit_deselected", "logistics_selected",
-                                                 "chat_choose_on", "radio_checked", "admin_check", "group_check",
-                                                 "red_check_mark", "type_check", "doorShop_selected", "list_itemSelected",
-                                                 "icon_choose", "choose", "brochure_choose"});
   auto& app = platform::Application::shared();
   app.setDelegate(std::make_shared<MZAppDelegate>(config));
   if (!app.launch()) return platform::Error("program.launch", 1, "the application did not start (see the log above)");

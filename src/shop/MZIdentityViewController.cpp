@@ -57,10 +57,12 @@ void MZIdentityViewController::showKinds(std::vector<MZIdentityModel> kinds) {
       cell->setFrame(platform::Rect(0, 0, width, kRowHeight));
       if (!self || i >= self->identityList.size()) return cell;
       const auto& kind = self->identityList[i];
-      auto mark = std::make_shared<platform::ImageView>(platform::Rect(15, 11, 22, 22));
-      if (auto picture = platform::ImageCodec::named("type_check")) mark->setImage(*picture);
+      // The tick is drawn only on the chosen kind, as the mark's highlighted picture.
+      auto picture = platform::ImageCodec::named("type_check");
+      auto mark = std::make_shared<platform::ImageView>(nullptr, picture ? *picture : nullptr);
+      mark->setFrame(platform::Rect(15, 11, 22, 22));
       mark->setTag(kMarkTag);
-      mark->setHidden(kind.nid != self->selectedIdentity);
+      mark->setHighlighted(kind.nid == self->selectedIdentity);
       cell->contentView()->addSubview(mark);
       auto name = std::make_shared<platform::Label>();
       name->setFrame(platform::Rect(47, 0, width - 62, kRowHeight));
@@ -83,16 +85,16 @@ void MZIdentityViewController::showKinds(std::vector<MZIdentityModel> kinds) {
 
 void MZIdentityViewController::pick(std::size_t row) {
   if (row >= identityList.size()) return;
-  auto markOf = [table = tableView](std::size_t i) -> std::shared_ptr<platform::View> {
+  auto markOf = [table = tableView](std::size_t i) -> std::shared_ptr<platform::ImageView> {
     auto cell = table ? table->cellForRow(platform::IndexPath::forRow(static_cast<long>(i), 0)) : nullptr;
-    return cell ? cell->contentView()->viewWithTag(kMarkTag) : nullptr;
+    return cell ? std::dynamic_pointer_cast<platform::ImageView>(cell->contentView()->viewWithTag(kMarkTag)) : nullptr;
   };
-  if (auto mark = markOf(row)) mark->setHidden(false);
+  if (auto mark = markOf(row)) mark->setHighlighted(true);
   for (std::size_t i = 0; i < identityList.size(); ++i) {
     if (identityList[i].nid != selectedIdentity) continue;
     // The picked row keeps its mark when it was the current one.
     if (i != row) {
-      if (auto mark = markOf(i)) mark->setHidden(true);
+      if (auto mark = markOf(i)) mark->setHighlighted(false);
     }
     break;
   }

@@ -405,8 +405,8 @@ TEST_F(TemplateChooser, AStoredListShowsAtOnceAFailingServerKeepsItAndTheSpareTi
   auto checked = std::dynamic_pointer_cast<MZBrochureProductTemplateCell>(chooser->collectionView->cellForItem({0, 0}));
   auto spare = std::dynamic_pointer_cast<MZBrochureProductTemplateCell>(chooser->collectionView->cellForItem({0, 1}));
   ASSERT_TRUE(checked && spare);
-  EXPECT_TRUE(checked->titleBtn->imageForState(platform::kStateNormal));
-  EXPECT_FALSE(spare->titleBtn->imageForState(platform::kStateNormal));
+  EXPECT_TRUE(checked->titleBtn->currentImage());
+  EXPECT_FALSE(spare->titleBtn->currentImage());
   brochureShown->show_type = 5;
   chooser->didSelectItem(*chooser->collectionView, {0, 1});
   EXPECT_EQ(toasts(), (std::vector<std::string>{"更多模板正在开发中"}));

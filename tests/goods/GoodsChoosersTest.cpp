@@ -37,7 +37,7 @@ class ProductTypeTest : public GoodsChoosersTest {
   }
   static bool checked(MZProductTypeController& screen, long row) {
     auto c = cell(screen, row);
-    return c->checkMark && !c->checkMark->isHidden();
+    return c->checkMark && c->checkMark->isHighlighted();
   }
   std::vector<long> handed;
 };
@@ -102,7 +102,7 @@ class PageTemplateTest : public GoodsChoosersTest {
     std::vector<std::string> out;
     for (long i = 0; i < 2; ++i) {
       auto cell = item(screen, i);
-      out.push_back(cell->templateTitle->text() + ":" + cell->templateBtn->titleForState(platform::kStateNormal).value_or(""));
+      out.push_back(cell->templateTitle->text() + ":" + cell->templateBtn->currentTitle());
     }
     return out;
   }
@@ -166,7 +166,7 @@ TEST_F(PageTemplateTest, ACustomTemplateIsKeptUnlessAFixedOneIsChosen) {
   ASSERT_TRUE(ui::pressAlertButton("确定"));
   settle();
   EXPECT_TRUE(concise->isSelected());
-  EXPECT_EQ(concise->templateBtn->titleForState(platform::kStateNormal), std::optional<std::string>("正在使用"));
+  EXPECT_EQ(concise->templateBtn->currentTitle(), "正在使用");
 
   back(*screen);
   EXPECT_EQ(top(), root);

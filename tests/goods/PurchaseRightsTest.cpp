@@ -66,7 +66,7 @@ class PurchaseRightsTest : public goodstest::GoodsScreenTest {
     auto cell = screen.tableView->cellForRow({0, index});
     auto check = std::dynamic_pointer_cast<platform::ImageView>(cell->contentView()->viewWithTag(1));
     auto name = std::dynamic_pointer_cast<platform::Label>(cell->contentView()->viewWithTag(2));
-    const bool ticked = check->image() && check->image()->name().find("list_edit_selected") != std::string::npos;
+    const bool ticked = check->shownImage() && check->shownImage()->name().find("list_edit_selected") != std::string::npos;
     return (ticked ? "[x] " : "[ ] ") + name->text();
   }
   static std::shared_ptr<TrelInfiniteScrollingView> more(MZPurchaseRightListController& screen) {

@@ -3,6 +3,7 @@
 #include "goods/ModifySKUController.h"
 #include "goods/ProductModel.h"
 #include "platform/graphics/FontMetrics.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "tests/goods/GoodsTestSupport.h"
 
@@ -66,7 +67,7 @@ TEST_F(SkuScreensTest, TheBarHasOneButtonPerPropertyAndTheChooserListsValuesInFi
   for (long row = 0; row < chooser->skuTableView->numberOfRows(0); ++row) {
     auto cell = chooser->skuTableView->cellForRow({0, row});
     values.push_back(std::dynamic_pointer_cast<platform::Label>(cell->viewWithTag(2))->text());
-    EXPECT_EQ(!cell->viewWithTag(1)->isHidden(), row == 0);
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::ImageView>(cell->viewWithTag(1))->isHighlighted(), row == 0);
   }
   EXPECT_EQ(values, (std::vector<std::string>{"全部", "红", "蓝", "绿"}));
   EXPECT_EQ(chooser->getTableViewHeight(), 45 * 4 + 10);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orders/MZLogisticsListController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Window.h"
 #include "tests/orders/OrderScreensTestSupport.h"
 
@@ -33,7 +34,7 @@ class LogisticsChooserTest : public OrderScreenTest {
   std::shared_ptr<platform::TableViewCell> row(long r) {
     return chooser->tableView->dataSource()->cellForRow(*chooser->tableView, {0, r});
   }
-  bool marked(long r) { return !row(r)->viewWithTag(Chooser::kMarkTag)->isHidden(); }
+  bool marked(long r) { return std::static_pointer_cast<platform::ImageView>(row(r)->viewWithTag(Chooser::kMarkTag))->isHighlighted(); }
   std::shared_ptr<Chooser> chooser;
   std::vector<MZLogisticsItem> handed;
 };

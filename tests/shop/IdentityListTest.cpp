@@ -62,8 +62,9 @@ class IdentityChooserTest : public shoptest::ShopScreenTest {
     std::vector<bool> out;
     for (long i = 0; i < chooser.tableView->numberOfRows(0); ++i) {
       auto cell = chooser.tableView->cellForRow(platform::IndexPath::forRow(i, 0));
-      auto mark = cell ? cell->contentView()->viewWithTag(MZIdentityViewController::kMarkTag) : nullptr;
-      out.push_back(mark && !mark->isHidden());
+      auto mark = cell ? std::dynamic_pointer_cast<platform::ImageView>(cell->contentView()->viewWithTag(MZIdentityViewController::kMarkTag))
+                       : nullptr;
+      out.push_back(mark && mark->isHighlighted());
     }
     return out;
   }

@@ -21,10 +21,11 @@ std::shared_ptr<MZAdminLevelView> MZAdminLevelView::loadFromNib() {
       if (auto me = weakView.lock()) me->levelBtnAction(static_cast<platform::Button&>(sender));
     });
     view->addSubview(button);
-    auto mark = std::make_shared<platform::ImageView>(platform::Rect(211, top + 12, 20, 20));
+    // The tick is drawn only beside the chosen level, as the mark's highlighted picture.
+    auto checked = platform::ImageCodec::named(kCheckedImage);
+    auto mark = std::make_shared<platform::ImageView>(nullptr, checked ? *checked : nullptr);
+    mark->setFrame(platform::Rect(211, top + 12, 20, 20));
     mark->setTag(100 + n);
-    mark->setAlpha(0);
-    if (auto checked = platform::ImageCodec::named(kCheckedImage)) mark->setImage(*checked);
     view->addSubview(mark);
   }
   view->splitView = std::make_shared<platform::View>(platform::Rect(0, 44, 243, 0.5));
@@ -38,7 +39,7 @@ std::shared_ptr<MZAdminLevelView> MZAdminLevelView::loadFromNib() {
 
 void MZAdminLevelView::markChoice(long markTag) {
   for (long tag = 101; tag <= 103; ++tag) {
-    if (auto mark = viewWithTag(tag)) mark->setAlpha(tag == markTag ? 1 : 0);
+    if (auto mark = std::dynamic_pointer_cast<platform::ImageView>(viewWithTag(tag))) mark->setHighlighted(tag == markTag);
   }
 }
 

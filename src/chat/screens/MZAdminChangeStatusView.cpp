@@ -93,9 +93,12 @@ void MZAdminChangeStatusView::willMoveToSuperview(platform::View* newSuperview) 
     ground_->addGestureRecognizer(tap);
   }
   if (!selectIV) {
-    selectIV = std::make_shared<platform::ImageView>(platform::Rect(175, 15, 20, 20));
+    // Laid only on the current state: the tick is its highlighted picture.
     auto picture = platform::ImageCodec::named(kCheckPicture);
-    selectIV->setImage(picture ? *picture : platform::Image::withColor(platform::Color::rgb255(255, 58, 49), {20, 20}));
+    selectIV = std::make_shared<platform::ImageView>(
+        nullptr, picture ? *picture : platform::Image::withColor(platform::Color::rgb255(255, 58, 49), {20, 20}));
+    selectIV->setFrame(platform::Rect(175, 15, 20, 20));
+    selectIV->setHighlighted(true);
   }
   selectIV->removeFromSuperview();
   if (auto option = optionViewForState(storedState())) option->addSubview(selectIV);

@@ -39,8 +39,15 @@ void MZChatAdminInfoCell::setAdmin(const MZChatAdmin& admin, const std::string& 
     avatarImageView->setImageWithURL(admin.avatar + "!160x160.jpg", placeholder);
   }
   checkPicture = check;
-  auto picture = platform::ImageCodec::named(check);
-  checkImageView->setImage(picture ? *picture : nullptr);
+  auto picture = [](const std::string& name) {
+    auto image = platform::ImageCodec::named(name);
+    return image ? *image : nullptr;
+  };
+  // The chosen admin's tick is the mark's highlighted picture, drawn over the empty circle.
+  const bool chosen = check == kChosen;
+  checkImageView->setImage(picture(chosen ? kNotChosen : check));
+  checkImageView->setHighlightedImage(picture(kChosen));
+  checkImageView->setHighlighted(chosen);
   setNeedsLayout();
 }
 

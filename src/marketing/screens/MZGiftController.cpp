@@ -46,7 +46,10 @@ std::string textOf(const nlohmann::json& object, const char* key) {
 
 MZGiftCell::MZGiftCell() : platform::TableViewCell(platform::CellStyle::Default, kIdentifier) {
   setSelectionStyle(platform::CellSelectionStyle::None);
-  selectedIV = std::make_shared<platform::ImageView>(platform::Rect(15, 30, 20, 20));
+  auto unticked = platform::ImageCodec::named("list_edit_unselect");
+  auto ticked = platform::ImageCodec::named("list_edit_selected");
+  selectedIV = std::make_shared<platform::ImageView>(unticked ? *unticked : nullptr, ticked ? *ticked : nullptr);
+  selectedIV->setFrame(platform::Rect(15, 30, 20, 20));
   iconIV = std::make_shared<platform::ImageView>(platform::Rect(45, 10, 60, 60));
   iconIV->layer().setCornerRadius(2);
   titleLB = std::make_shared<platform::Label>(platform::Rect(115, 10, 190, 20));
@@ -83,8 +86,7 @@ void MZGiftCell::setViewsByGiftDict(const nlohmann::json& gift) {
 }
 
 void MZGiftCell::setSelectImage() {
-  auto picture = platform::ImageCodec::named(isSelected ? "list_edit_selected" : "list_edit_unselect");
-  selectedIV->setImage(picture ? *picture : nullptr);
+  selectedIV->setHighlighted(isSelected);
 }
 
 std::int64_t MZGiftController::idOf(const nlohmann::json& gift) {

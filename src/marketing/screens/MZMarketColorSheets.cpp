@@ -105,7 +105,10 @@ void MZMarketColorSheetBase::layoutSwatches() {
 void MZMarketColorSheetBase::markSwatch(const platform::Rect& frame) {
   auto mark = hostView->viewWithTag(kMarkTag);
   if (!mark) {
-    mark = std::make_shared<platform::ImageView>(picture("choose"));
+    // Laid only on the chosen swatch: the tick is its highlighted picture.
+    auto tick = std::make_shared<platform::ImageView>(nullptr, picture("choose"));
+    tick->setHighlighted(true);
+    mark = tick;
     mark->setTag(kMarkTag);
     hostView->addSubview(mark);
   }

@@ -114,7 +114,11 @@ void MZMarketProductCell::showCheck(const char* name) {
     contentView()->addSubview(checkImageView);
   }
   checkPicture_ = name;
-  checkImageView->setImage(picture(name));
+  // A tick, black or grey, is the mark's highlighted picture: the row reads as chosen.
+  const bool ticked = std::string(name) != "list_edit_unselect";
+  checkImageView->setImage(picture("list_edit_unselect"));
+  checkImageView->setHighlightedImage(ticked ? picture(name) : nullptr);
+  checkImageView->setHighlighted(ticked);
   // The grey tick of goods chosen before or taken by another activity is fixed: drawn as spent.
   platform::accessibility::setDimmed(*checkImageView, std::string(name) == "list_edit_deselected");
 }

@@ -118,9 +118,10 @@ std::shared_ptr<platform::TableViewCell> MZMarketTagController::cellForRow(platf
   name->setTag(kNameTag);
   name->setText(tag.text);
   cell->contentView()->addSubview(name);
-  auto mark = std::make_shared<platform::ImageView>(platform::Rect(table.bounds().width() - 40, 11, 22, 22));
+  auto mark = std::make_shared<platform::ImageView>(picture("list_edit_unselect"), picture("list_edit_selected"));
+  mark->setFrame(platform::Rect(table.bounds().width() - 40, 11, 22, 22));
   mark->setTag(kMarkTag);
-  mark->setImage(picture(isChosen(tag) ? "list_edit_selected" : "list_edit_unselect"));
+  mark->setHighlighted(isChosen(tag));
   cell->contentView()->addSubview(mark);
   return cell;
 }
@@ -139,10 +140,10 @@ void MZMarketTagController::didSelectRow(platform::TableView& table, platform::I
   auto mark = cell ? std::dynamic_pointer_cast<platform::ImageView>(cell->contentView()->viewWithTag(kMarkTag)) : nullptr;
   for (auto it = tags.begin(); it != tags.end(); ++it) {
     if (!same(*it)) continue;
-    if (mark) mark->setImage(picture("list_edit_unselect"));
+    if (mark) mark->setHighlighted(false);
     tags.erase(it);
     return;
   }
-  if (mark) mark->setImage(picture("list_edit_selected"));
+  if (mark) mark->setHighlighted(true);
   tags.push_back(MZVoucherTagModel{tag.text, tag.value});
 }

@@ -23,8 +23,10 @@ std::string joined(const std::vector<std::optional<std::string>>& parts) {
   return out;
 }
 
-std::shared_ptr<platform::Image> markImage(bool on) {
-  return MZGoodsLook::picture(on ? MZTradeRows::kSelectedImage : MZTradeRows::kUnselectedImage);
+// An empty circle whose highlighted picture is the tick of a chosen row.
+std::shared_ptr<platform::ImageView> markView() {
+  return std::make_shared<platform::ImageView>(MZGoodsLook::picture(MZTradeRows::kUnselectedImage),
+                                               MZGoodsLook::picture(MZTradeRows::kSelectedImage));
 }
 
 double screenWidth() { return platform::Screen::main().bounds().width(); }
@@ -171,7 +173,7 @@ void MZOrderPayInfoCell::setOrderModel(const MZOrderModel& trade) {
 MZOrderAllChooseCell::MZOrderAllChooseCell() : TableViewCell(platform::CellStyle::Default, kReuseIdentifier) {
   const double width = screenWidth();
   setFrame(platform::Rect(0, 0, width, 44));
-  chooseIV = std::make_shared<platform::ImageView>(markImage(false));
+  chooseIV = markView();
   chooseIV->setFrame(platform::Rect(15, 11, 22, 22));
   chooseIV->setUserInteractionEnabled(true);
   totalNumLB = label(platform::Rect(47, 0, width - 62, 44), "", 14, text());
@@ -185,13 +187,13 @@ void MZOrderAllChooseCell::setOrderModel(const MZOrderModel& trade) {
 
 void MZOrderAllChooseCell::setIfChooseAll(bool on) {
   ifChooseAll = on;
-  chooseIV->setImage(markImage(on));
+  chooseIV->setHighlighted(on);
 }
 
 MZProductOfOrderCell::MZProductOfOrderCell() : TableViewCell(platform::CellStyle::Default, kReuseIdentifier) {
   const double width = screenWidth();
   setFrame(platform::Rect(0, 0, width, 57));
-  chooseIV = std::make_shared<platform::ImageView>(markImage(false));
+  chooseIV = markView();
   chooseIV->setFrame(platform::Rect(15, 17, 22, 22));
   productIV = std::make_shared<platform::ImageView>();
   productIV->setFrame(platform::Rect(45, 6, 45, 45));
@@ -225,7 +227,7 @@ void MZProductOfOrderCell::setOrderProductModel(const MZOrderProductModel& item)
 
 void MZProductOfOrderCell::setIsChecked(bool checked) {
   isChecked = checked;
-  chooseIV->setImage(markImage(checked));
+  chooseIV->setHighlighted(checked);
 }
 
 MZOrderCommentCell::MZOrderCommentCell() : TableViewCell(platform::CellStyle::Default, kReuseIdentifier) {

@@ -81,9 +81,12 @@ void MZPaySettingViewController::viewDidLoad() {
     description->setTextColor(platform::Color::rgb255(153, 153, 153));
     description->setNumberOfLines(2);
     description->setText(std::string(kRows[i].description));
-    auto mark = std::make_shared<platform::ImageView>(platform::Rect(width - 45, 31, 24, 24));
+    // A method that is on draws the tick, the mark's highlighted picture.
+    auto off = platform::ImageCodec::named(kOffImage);
+    auto on = platform::ImageCodec::named(kOnImage);
+    auto mark = std::make_shared<platform::ImageView>(off ? *off : nullptr, on ? *on : nullptr);
+    mark->setFrame(platform::Rect(width - 45, 31, 24, 24));
     mark->setTag(kSwitchTag);
-    if (auto off = platform::ImageCodec::named(kOffImage)) mark->setImage(*off);
     cell->contentView()->addSubview(title);
     cell->contentView()->addSubview(description);
     cell->contentView()->addSubview(mark);
@@ -141,7 +144,7 @@ void MZPaySettingViewController::setPaySettingState(const MZPayTypeModel& model)
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     auto mark = std::dynamic_pointer_cast<platform::ImageView>(cells_[i]->contentView()->viewWithTag(kSwitchTag));
     if (!mark) continue;
-    if (auto picture = platform::ImageCodec::named(model.*(kRows[i].field) ? kOnImage : kOffImage)) mark->setImage(*picture);
+    mark->setHighlighted(model.*(kRows[i].field));
   }
 }
 

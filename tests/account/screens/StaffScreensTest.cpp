@@ -224,10 +224,11 @@ TEST_F(StaffScreensTest, LevelChangeShowsInTheDetailAndTheListAndARefusalPutsThe
   EXPECT_EQ(alert->message, "选择权限\n\n\n\n\n\n");
   auto levelView = ui::findFirst<MZAdminLevelView>(ui::topViewController()->view());
   ASSERT_TRUE(levelView);
-  EXPECT_EQ(levelView->viewWithTag(101)->alpha(), 1);  // the current level is marked
+  auto marked = [&levelView](long tag) { return std::dynamic_pointer_cast<platform::ImageView>(levelView->viewWithTag(tag))->isHighlighted(); };
+  EXPECT_TRUE(marked(101));  // the current level is marked
   ASSERT_TRUE(ui::tap(*std::dynamic_pointer_cast<platform::Button>(levelView->viewWithTag(3))));
-  EXPECT_EQ(levelView->viewWithTag(103)->alpha(), 1);
-  EXPECT_EQ(levelView->viewWithTag(101)->alpha(), 0);
+  EXPECT_TRUE(marked(103));
+  EXPECT_FALSE(marked(101));
   ASSERT_TRUE(ui::pressAlertButton("确定"));
   settle();
   auto sent = requestsTo(gw("mzv.shop.admin/1.0.0/update"));

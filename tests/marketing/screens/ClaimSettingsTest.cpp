@@ -251,7 +251,7 @@ class TagChooser : public ClaimSettings {
   static std::string mark(const std::shared_ptr<MZMarketTagController>& chooser, long row) {
     auto image = std::dynamic_pointer_cast<platform::ImageView>(
         chooser->tableView->cellForRow(IndexPath::forRow(row, 0))->contentView()->viewWithTag(101));
-    return image && image->image() ? image->image()->name() : "";
+    return image && image->shownImage() ? image->shownImage()->name() : "";
   }
 };
 

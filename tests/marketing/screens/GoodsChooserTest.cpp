@@ -296,9 +296,7 @@ TEST_F(GoodsChooser, AFullCutActivityRefusesGoodsOfAnotherActivity) {
   EXPECT_EQ(sentTo(kFullCutGoods).at(0).parameters().at("current_activity_id"), "88");
   EXPECT_EQ(markOf(1), "list_edit_deselected");
   // Read as a person sees it: ticked, and greyed as a choice that cannot change.
-  platform::screen::ScreenText::setTickPictures({"list_edit_selected", "list_edit_deselected"});
   const auto shown = platform::screen::ScreenText::capture();
-  platform::screen::ScreenText::setTickPictures({});
   const auto taken = std::find_if(shown.elements.begin(), shown.elements.end(),
                                   [](const auto& e) { return e.label.find("(dimmed)") != std::string::npos; });
   ASSERT_NE(taken, shown.elements.end()) << shown.text();

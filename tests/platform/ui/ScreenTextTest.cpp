@@ -15,6 +15,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ScreenElement.h"
+#include "platform/ui/ScreenReading.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/ScreenText.h"
@@ -369,10 +370,13 @@ class MarkedRows : public TableViewDataSource {
     for (const auto& v : std::vector<std::shared_ptr<View>>(cell->contentView()->subviews())) {
       if (std::dynamic_pointer_cast<ImageView>(v)) v->removeFromSuperview();
     }
-    // Row 1 shows the tick picture, row 2 the picture of an unticked row, row 3 a hidden tick.
-    if (ip.row >= 1 && ip.row <= 3) {
-      auto mark = std::make_shared<ImageView>(ip.row == 2 ? untick : tick);
+    // A mark whose highlighted picture is the tick: row 1 highlighted, row 2 not (its empty
+    // circle), row 3 highlighted but hidden. Row 4 shows the tick as a plain picture, which says
+    // nothing of a chosen state.
+    if (ip.row >= 1) {
+      auto mark = ip.row == 4 ? std::make_shared<ImageView>(tick) : std::make_shared<ImageView>(untick, tick);
       mark->setFrame(Rect(280, 11, 22, 22));
+      mark->setHighlighted(ip.row != 2);
       mark->setHidden(ip.row == 3);
       cell->contentView()->addSubview(mark);
     }
@@ -486,7 +490,6 @@ TEST_F(ScreenTextTest, AGestureOnAWholeScreenLeavesWhatIsInsideItsOwnElements) {
 }
 
 TEST_F(ScreenTextTest, ChosenStatesTickedRowsAndPictureButtonsReadAsMarksAndNames) {
-  ScreenText::setTickPictures({"tick_on"});
   auto screen = std::make_shared<MarkedScreen>();
   shops->navigationController()->pushViewController(screen, false);
   mztest::ui::advance(1);
@@ -501,10 +504,10 @@ TEST_F(ScreenTextTest, ChosenStatesTickedRowsAndPictureButtonsReadAsMarksAndName
       {"待付款", "待付款 *"},  // the chosen state
       {"全部", "全部"},
       {"顺丰", "\u2713 顺丰"},  // a check mark
-      {"圆通", "\u2713 圆通"},  // a tick picture
+      {"圆通", "\u2713 圆通"},  // a mark showing its highlighted picture
       {"申通", "申通"},          // the picture of an unticked row
       {"中通", "中通"},          // a hidden tick
-      {"韵达", "韵达"},
+      {"韵达", "韵达"},          // a tick's picture shown plainly
       {"(button navi_close)", "(button navi_close)"},
       {"(button icon_cross)", "(button icon_cross)"},
   };
@@ -521,7 +524,6 @@ TEST_F(ScreenTextTest, ChosenStatesTickedRowsAndPictureButtonsReadAsMarksAndName
   EXPECT_EQ(ScreenText::capture().find("待付款")->label, "待付款");
   screen->setStoryboardOrigin("Order", "OrderMemo");
   EXPECT_EQ(ScreenText::capture().title, "OrderMemo") << "a screen made from a storyboard goes by its identifier";
-  ScreenText::setTickPictures({});
 }
 
 TEST_F(ScreenTextTest, BarItemsSetWhileTheScreenIsShownReachTheBar) {
@@ -794,13 +796,20 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
   mztest::ui::advance(1);
   auto strip = std::make_shared<ScrollView>(Rect(0, 300, 320, 120));
   strip->setContentSize({4 * 120, 120});
+  std::vector<std::shared_ptr<View>> thumbs;
   for (int i = 0; i < 4; ++i) {
     auto thumb = std::make_shared<ImageView>(Rect(15 + 120.0 * i, 0, 100, 120));
     thumb->setUserInteractionEnabled(true);
     thumb->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
     strip->addSubview(thumb);
+    thumbs.push_back(thumb);
   }
   accounts->view()->addSubview(strip);
+  // The first picture of the strip is the chosen one: a tick, its mark's highlighted picture.
+  auto tick = std::make_shared<ImageView>(nullptr, Image::withColor(Color::rgb255(255, 58, 49), {20, 20}));
+  tick->setFrame(Rect(75, 5, 20, 20));
+  tick->setHighlighted(true);
+  thumbs.front()->addSubview(tick);
   // A view held to record and one stroked sideways, each a gesture of its own and nothing else.
   auto gestured = [&accounts](const char* text, double y, std::shared_ptr<GestureRecognizer> g) {
     auto v = std::make_shared<Label>(Rect(10, y, 150, 30));
@@ -823,13 +832,32 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
   auto dropElementOf = [](const std::shared_ptr<View>& v) {
     return [v](ScreenText& s) { std::erase_if(s.elements, [&v](const auto& e) { return e.view.lock() == v; }); };
   };
+  // A chosen state printed without its mark: the element's label loses it.
+  auto unmark = [](std::function<bool(const screen::ScreenElement&)> which) {
+    return [which](ScreenText& s) {
+      for (auto& e : s.elements) {
+        if (which(e)) e.label = platform::screen::reading::withoutMarks(e.label);
+      }
+    };
+  };
+  const auto before = ScreenText::capture();
+  auto unmarkedWarning = [&before](const char* drawer, const std::function<bool(const screen::ScreenElement&)>& which) {
+    const auto e = std::find_if(before.elements.begin(), before.elements.end(), which);
+    if (e == before.elements.end()) return std::string("(no such element)");
+    return "unmarked: " + std::string(drawer) + " drawn chosen in [" + std::to_string(e->number) + " " +
+           platform::screen::reading::withoutMarks(e->label) + "], printed without a mark, in 更换提现账户";
+  };
+  auto chosenAccount = [](const screen::ScreenElement& e) { return e.kind == screen::ScreenElement::Kind::Row && e.indexPath.row == 0; };
+  auto chosenPicture = [thumb = thumbs.front()](const screen::ScreenElement& e) { return e.view.lock() == thumb; };
 
   struct Case {
     const char* kind;
     std::function<void(ScreenText&)> leaveOut;
-    const char* warning;
+    std::string warning;
   };
   const std::vector<Case> cases = {
+      {"a chosen row printed without its mark", unmark(chosenAccount), unmarkedWarning("View", chosenAccount)},
+      {"a chosen picture printed without its tick", unmark(chosenPicture), unmarkedWarning("ImageView", chosenPicture)},
       {"a row's own swipe actions",
        [](ScreenText& s) {
          std::erase_if(s.elements, [](const auto& e) { return e.kind == screen::ScreenElement::Kind::Row && e.indexPath.row == 1; });
@@ -1115,21 +1143,27 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   words->setText("更多状态");
   screen->view()->addSubview(words);
   add(std::make_shared<Button>(ButtonType::Custom, Rect(200, 100, 100, 30)), "more");
-  // The current option of a chooser carries a tick picture in its own box.
-  ScreenText::setTickPictures({"tick_on"});
+  // The current option of a chooser carries a tick in its own box, shown as the tick's
+  // highlighted picture.
   auto option = std::make_shared<View>(Rect(10, 200, 200, 50));
   auto online = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 200, 50));
   online->setTitle(std::string("在线接待"));
   online->addAction(kTouchUpInside, [&tapped](Control&) { tapped.push_back("online"); });
-  auto tick = std::make_shared<ImageView>(Rect(170, 15, 20, 20));
-  tick->setImage(Image::withColor(Color::rgb255(255, 58, 49), {20, 20}));
-  tick->image()->setName("tick_on");
+  auto tick = std::make_shared<ImageView>(nullptr, Image::withColor(Color::rgb255(255, 58, 49), {20, 20}));
+  tick->setFrame(Rect(170, 15, 20, 20));
+  tick->setHighlighted(true);
   option->addSubview(online);
   option->addSubview(tick);
   screen->view()->addSubview(option);
+  // A button whose selected state draws a tick of its own, selected.
+  auto all = std::make_shared<Button>(ButtonType::Custom, Rect(10, 260, 100, 30));
+  all->setTitle(std::string("全选"));
+  all->setImage(Image::withColor(Color::white(0.8, 1), {20, 20}));
+  all->setImage(Image::withColor(Color::rgb255(255, 58, 49), {20, 20}), kStateSelected);
+  all->setSelected(true);
+  add(all, "all");
 
   const auto shown = ScreenText::capture();
-  ScreenText::setTickPictures({});
   EXPECT_NE(shown.text().find("[1 (button back)]  << 颜色 >>"), std::string::npos) << shown.text();
   EXPECT_NE(shown.text().find("\n•\n[5 更多状态]\n[6 \u2713 在线接待]\n"), std::string::npos) << "the words under the clear control name it, printed once\n"
                                                                                     << shown.text();
@@ -1140,6 +1174,8 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   }
   EXPECT_EQ(tapped, (std::vector<std::string>{"green", "menu", "share", "more", "online"}));
   EXPECT_EQ(shown.find("分享")->label, "分享 (dimmed)");
+  ASSERT_TRUE(shown.find("全选")) << shown.text();
+  EXPECT_EQ(shown.find("全选")->label, "\u2713 全选") << "a selected button drawing its own selected picture is ticked";
   EXPECT_TRUE(screen::tap(*shown.find("(button back)")));
   mztest::ui::advance(1);
   EXPECT_EQ(ScreenText::capture().title, "店铺");

@@ -6,7 +6,8 @@
 # The platform is always stopped. A "# road: TEXT" line names the element the script enters its
 # screens by; while no screen of a failed run ever showed it (the road is not built yet), the
 # script is skipped with exit code 77 instead of failing. A screen with a view in sight that takes a
-# touch but got no number (the program prints "warning: unreachable: ...") fails the script.
+# touch but got no number (the program prints "warning: unreachable: ..."), or that draws a chosen
+# state printed without its mark ("warning: unmarked: ..."), fails the script.
 # Usage: run-e2e.sh MERCHANT_CLIENT LOCAL_PLATFORM DATA_DIR SCRIPT
 set -euo pipefail
 client=$1 platform=$2 data=$3 script=$4
@@ -55,9 +56,9 @@ while [ -f "$work/run-$run.txt" ]; do
     exit 1
   fi
   # Every control in sight must be reachable by a command: the program names each it could not reach.
-  if grep -q '^warning: unreachable:' "$work/screens-$run"; then
-    echo "e2e: run $run printed views no command can reach:" >&2
-    grep '^warning: unreachable:' "$work/screens-$run" | sort -u >&2
+  if grep -qE '^warning: (unreachable|unmarked):' "$work/screens-$run"; then
+    echo "e2e: run $run printed views no command can reach, or chosen states without their marks:" >&2
+    grep -E '^warning: (unreachable|unmarked):' "$work/screens-$run" | sort -u >&2
     exit 1
   fi
   run=$((run + 1))

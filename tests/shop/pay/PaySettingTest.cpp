@@ -33,7 +33,7 @@ class PaySettingTest : public shoptest::ShopScreenTest {
     for (long i = 0; i < 3; ++i) {
       auto mark = std::dynamic_pointer_cast<platform::ImageView>(
           screen->tableView->cellForRow({0, i})->contentView()->viewWithTag(S::kSwitchTag));
-      const auto image = mark ? mark->image() : nullptr;
+      const auto image = mark ? mark->shownImage() : nullptr;
       out.push_back(image && image->name().find("icon_choose") != std::string::npos ? "on" : "off");
     }
     return out;

@@ -15,7 +15,7 @@ bool MZEditCheckMark::setEditing(platform::View& row, bool editing, bool animate
   const double midY = row.bounds().height() / 2;
   if (editing) {
     if (!view_) {
-      view_ = std::make_shared<platform::ImageView>(MZGoodsPicture(kUnselected));
+      view_ = std::make_shared<platform::ImageView>(MZGoodsPicture(kUnselected), MZGoodsPicture(kSelected));
       row.addSubview(view_);
     }
     setChecked(checked);
@@ -29,7 +29,8 @@ bool MZEditCheckMark::setEditing(platform::View& row, bool editing, bool animate
 }
 
 void MZEditCheckMark::setChecked(bool checked) {
-  if (view_) view_->setImage(MZGoodsPicture(checked ? kSelected : kUnselected));
+  // The tick is the mark's highlighted picture: the row reads as chosen.
+  if (view_) view_->setHighlighted(checked);
 }
 
 void MZEditCheckMark::place(platform::Point centre, double alpha, bool animated) {

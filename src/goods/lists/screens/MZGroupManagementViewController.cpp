@@ -83,6 +83,8 @@ MZGroupCell::MZGroupCell() : TableViewCell(platform::CellStyle::Default, kIdenti
   customTitle->setFrame(Rect(15, 22, width - 30, 20));
   productNum->setFrame(Rect(15, 56, width - 30, 16));
   selectImageView->setFrame(Rect(width - 35, 22, 20, 20));
+  selectImageView->setImage(MZGoodsPicture("list_edit_unselect.png"));
+  selectImageView->setHighlightedImage(MZGoodsPicture("list_edit_selected.png"));
   const double third = width / 3;
   struct Part {
     std::shared_ptr<MZGroupBtn> button;
@@ -140,7 +142,7 @@ void MZGroupCell::fill(const json& group) {
 
 void MZGroupCell::setSelect(bool on) {
   select_ = on;
-  selectImageView->setImage(MZGoodsPicture(on ? "list_edit_selected.png" : "list_edit_unselect.png"));
+  selectImageView->setHighlighted(on);
 }
 
 std::shared_ptr<platform::ViewController> MZGroupCell::getRootVC() const {

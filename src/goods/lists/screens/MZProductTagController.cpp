@@ -44,7 +44,8 @@ class TagCell : public platform::TableViewCell {
     name->setLineBreakMode(platform::LineBreakMode::TruncateTail);
     hint->setFont(platform::Font::named("Helvetica", 12));
     hint->setTextColor(hex("#999999"));
-    check->setImage(MZGoodsPicture(MZProductTagController::kCheckPicture, {14, 10}));
+    // The tick is drawn only on the chosen group, as the mark's highlighted picture.
+    check->setHighlightedImage(MZGoodsPicture(MZProductTagController::kCheckPicture, {14, 10}));
     contentView()->addSubview(name);
     contentView()->addSubview(hint);
     contentView()->addSubview(check);
@@ -60,9 +61,9 @@ class TagCell : public platform::TableViewCell {
     const double height = hasHint ? MZProductTagController::kRowWithHintHeight : MZProductTagController::kRowHeight;
     name->setFrame(Rect(15, hasHint ? 10 : 12, width - 60, 20));
     hint->setFrame(Rect(15, 32, width - 60, 16));
-    const auto mark = check->image()->size();
+    const auto mark = check->highlightedImage()->size();
     check->setFrame(Rect(width - 15 - mark.width, (height - mark.height) / 2, mark.width, mark.height));
-    check->setHidden(!chosen);
+    check->setHighlighted(chosen);
   }
 
   std::shared_ptr<platform::Label> name = std::make_shared<platform::Label>();

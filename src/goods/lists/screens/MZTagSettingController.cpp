@@ -128,7 +128,9 @@ std::shared_ptr<platform::TableViewCell> MZTagSettingController::cellForRow(plat
                                                                             platform::IndexPath indexPath) {
   auto cell = table.dequeueReusableCell(kCell, indexPath);
   const auto& tag = groupList_[static_cast<std::size_t>(indexPath.row)];
-  cell->imageView()->setImage(MZGoodsPicture(isChosen(tag.id) ? "list_edit_selected.png" : "list_edit_unselect.png"));
+  cell->imageView()->setImage(MZGoodsPicture("list_edit_unselect.png"));
+  cell->imageView()->setHighlightedImage(MZGoodsPicture("list_edit_selected.png"));
+  cell->imageView()->setHighlighted(isChosen(tag.id));
   cell->textLabel()->setText(tag.name);
   cell->detailTextLabel()->setText("共" + std::to_string(tag.item_num) + "件商品");
   return cell;

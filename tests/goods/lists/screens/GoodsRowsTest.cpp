@@ -107,10 +107,10 @@ void checkMarkSlidesAndForgetsTicks() {
   EXPECT_DOUBLE_EQ(mark->center().x, MZEditCheckMark::kCentreX);
   EXPECT_DOUBLE_EQ(mark->center().y, 55);
   EXPECT_DOUBLE_EQ(mark->alpha(), 1);
-  EXPECT_EQ(pictureName(mark->image()), MZEditCheckMark::kUnselected);
+  EXPECT_EQ(pictureName(mark->shownImage()), MZEditCheckMark::kUnselected);
 
   cell.setChecked(true);
-  EXPECT_EQ(pictureName(mark->image()), MZEditCheckMark::kSelected);
+  EXPECT_EQ(pictureName(mark->shownImage()), MZEditCheckMark::kSelected);
   cell.setEditing(true, false);  // no change: stays ticked
   EXPECT_TRUE(cell.checked());
 
@@ -122,7 +122,7 @@ void checkMarkSlidesAndForgetsTicks() {
   cell.setEditing(true, false);
   EXPECT_EQ(cell.checkImageView(), mark);  // made once
   EXPECT_FALSE(cell.checked());
-  EXPECT_EQ(pictureName(mark->image()), MZEditCheckMark::kUnselected);
+  EXPECT_EQ(pictureName(mark->shownImage()), MZEditCheckMark::kUnselected);
 }
 
 TEST_F(GoodsRows, EditCheckMarkOfBothRows) {
@@ -139,7 +139,7 @@ TEST_F(GoodsRows, ProductRowInEditModeShowsTheItemsTick) {
   cell.setEditing(true, false);
   cell.setViewsByProduct(p);
   EXPECT_TRUE(cell.checked());
-  EXPECT_EQ(pictureName(cell.checkImageView()->image()), MZEditCheckMark::kSelected);
+  EXPECT_EQ(pictureName(cell.checkImageView()->shownImage()), MZEditCheckMark::kSelected);
 }
 
 TEST_F(GoodsRows, GoodRowFilledFromAnItem) {

@@ -53,7 +53,7 @@ class GroupSetting : public goodstest::GoodsScreenTest {
     return ui::selectRow(*screen.groupsTableView(), IndexPath::forRow(row, 0));
   }
   static std::string mark(MZTagSettingController& screen, long row) {
-    return screen.cellForRow(*screen.groupsTableView(), IndexPath::forRow(row, 0))->imageView()->image()->name();
+    return screen.cellForRow(*screen.groupsTableView(), IndexPath::forRow(row, 0))->imageView()->shownImage()->name();
   }
 
   std::shared_ptr<platform::ViewController> host;
