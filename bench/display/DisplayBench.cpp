@@ -1,8 +1,9 @@
 // What the program shows of a screen. The text display's print of one screen of a long list,
 // scrolled to its end as `more` leaves it (the goods list's rows and the trade list's sections, one
 // per trade), against the print of the same list holding 20. The screen picture (`png`) with real
-// glyphs against the same picture with the font-metrics model's boxes. Each is measured beside its
-// reference in the same iteration.
+// glyphs against the same picture with the font-metrics model's boxes. One page of each list printed
+// with the display's checks (sight, covering, reach) against the same print without them. Each is
+// measured beside its reference in the same iteration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -208,6 +209,53 @@ void PrintAgainstTwenty(benchmark::State& state, Make make) {
 void GoodsListPrint(benchmark::State& state) { PrintAgainstTwenty(state, goodsList); }
 void TradeListPrint(benchmark::State& state) { PrintAgainstTwenty(state, tradeList); }
 
+// One page of 20, printed with the checks (what is in sight, what covers what, the reach check) and
+// without them, both in each iteration. The two prints must read the same and the checked one must
+// warn of nothing. The iteration time is the checked print; the plain one's and the ratio are counters.
+template <class Make>
+void CheckedAgainstPlain(benchmark::State& state, Make make) {
+  world();
+  auto page = make(kReferenceRows);
+  page->window->makeKeyAndVisible();
+  using platform::screen::ScreenText;
+  const auto checkedFirst = ScreenText::capture();
+  const std::string plainText = ScreenText::capture(ScreenText::Checks::Off).text();
+  if (!checkedFirst.warnings.empty()) {
+    state.SkipWithError(("the checked print warns: " + checkedFirst.warnings.front()).c_str());
+    return;
+  }
+  if (checkedFirst.text() != plainText) {
+    state.SkipWithError("the print with checks reads differently from the print without them");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  double checkedSeconds = 0, plainSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    auto checked = ScreenText::capture();
+    const auto t1 = Clock::now();
+    auto plain = ScreenText::capture(ScreenText::Checks::Off);
+    const auto t2 = Clock::now();
+    benchmark::DoNotOptimize(checked);
+    benchmark::DoNotOptimize(plain);
+    if (checked.text() != plainText || plain.text() != plainText || !checked.warnings.empty()) {
+      state.SkipWithError("the prints changed between runs");
+      break;
+    }
+    const double checkedTime = std::chrono::duration<double>(t1 - t0).count();
+    checkedSeconds += checkedTime;
+    plainSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(checkedTime);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["checked_us"] = checkedSeconds / n * 1e6;
+  state.counters["plain_us"] = plainSeconds / n * 1e6;
+  state.counters["ratio"] = plainSeconds > 0 ? checkedSeconds / plainSeconds : 0;
+}
+
+void GoodsPageChecked(benchmark::State& state) { CheckedAgainstPlain(state, goodsList); }
+void TradePageChecked(benchmark::State& state) { CheckedAgainstPlain(state, tradeList); }
+
 // A screen full of text: the trade list (names, goods, SKUs, totals, buttons) under its bar.
 // The iteration time is the picture with glyphs; the boxes' time and the ratio are counters.
 void ScreenPictureAgainstBoxes(benchmark::State& state) {
@@ -317,3 +365,5 @@ BENCHMARK(ScreenPictureAgainstBoxes)->UseManualTime()->Unit(benchmark::kMillisec
 BENCHMARK(TextPictureAgainstBoxes)->ArgName("lines")->Arg(10)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(GoodsListPrint)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(TradeListPrint)->ArgName("trades")->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GoodsPageChecked)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TradePageChecked)->UseManualTime()->Unit(benchmark::kMicrosecond);
