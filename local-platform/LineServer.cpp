@@ -21,7 +21,8 @@ struct Peer {
   tcp::socket socket;
   platform::LineSplitter splitter;
   std::array<char, 16 * 1024> buffer{};
-  std::deque<std::string> writes;
+  // Shared: a large send is written from the sender's buffer without a copy.
+  std::deque<std::shared_ptr<const std::string>> writes;
   std::size_t index = 0;
   bool writing = false;
   bool closeAfterFlush = false;
@@ -93,7 +94,7 @@ struct LineServer::Impl {
       auto fed = p->splitter.feed(std::string_view(p->buffer.data(), n));
       while (auto line = p->splitter.nextLine()) {
         if (events.line) {
-          for (auto& out : events.line(p->index, *line)) sendTo(p, std::move(out));
+          for (auto& out : events.line(p->index, *line)) sendTo(p, std::make_shared<const std::string>(std::move(out)));
         }
         if (p->closed) return;
       }
@@ -106,7 +107,7 @@ struct LineServer::Impl {
     });
   }
 
-  void sendTo(const std::shared_ptr<Peer>& p, std::string bytes) {
+  void sendTo(const std::shared_ptr<Peer>& p, std::shared_ptr<const std::string> bytes) {
     if (p->closed) return;
     p->writes.push_back(std::move(bytes));
     writeNext(p);
@@ -119,7 +120,7 @@ struct LineServer::Impl {
       return;
     }
     p->writing = true;
-    asio::async_write(p->socket, asio::buffer(p->writes.front()), [this, p](const asio::error_code& ec, std::size_t) {
+    asio::async_write(p->socket, asio::buffer(*p->writes.front()), [this, p](const asio::error_code& ec, std::size_t) {
       p->writing = false;
       if (p->closed) return;
       if (ec) {
@@ -166,7 +167,9 @@ LineServer::~LineServer() = default;
 
 std::uint16_t LineServer::port() const { return impl_->port; }
 
-void LineServer::send(std::string bytes) {
+void LineServer::send(std::string bytes) { send(std::make_shared<const std::string>(std::move(bytes))); }
+
+void LineServer::send(std::shared_ptr<const std::string> bytes) {
   Impl* impl = impl_.get();
   asio::post(impl->context, [impl, bytes = std::move(bytes)]() mutable {
     if (!impl->peer) {

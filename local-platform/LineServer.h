@@ -37,6 +37,8 @@ class LineServer {
   // Bytes to the connected client exactly as given; sends go out in the order made. Without a
   // client they are dropped (and logged).
   void send(std::string bytes);
+  // The same, written from the caller's buffer without a copy; it is kept until written.
+  void send(std::shared_ptr<const std::string> bytes);
   // Closes the connection once what was queued is out: the client reads to the end, then EOF.
   void drop();
   // Closes the connection at once with a reset (no orderly end).

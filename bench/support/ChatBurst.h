@@ -8,8 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -24,21 +27,53 @@ inline constexpr int kLines = 100000;
 // The socket hands lines over in main-loop turns of this many (a read holds many lines).
 inline constexpr std::size_t kLinesPerTurn = 64;
 
-// Pushed message lines as the server writes them, spread over `customers` conversations.
+// Pushed message line `i` of a burst as the server writes it (without its CR LF), over `customers`
+// conversations.
+inline std::string pushedLine(int i, int customers) {
+  const nlohmann::json body = {{"info_type", "message"}, {"m_id", i + 1}, {"mp_id", 1}, {"fans_id", i % customers},
+                               {"uid", "uid-" + std::to_string(i % customers)}, {"external_id", 0},
+                               {"register_type", "weixin"}, {"admin_id", 0}, {"is_autoreply", 0}, {"is_star", 0},
+                               {"created_time", 1767225600 + i}, {"nickname", "顾客"}, {"content", "你好，请问有货吗？"},
+                               {"message_type", "text"}, {"resource_url", ""}, {"memo", ""}, {"transmit", "in"},
+                               {"manager_id", 0}};
+  return nlohmann::json{{"reqType", 5}, {"status", 0}, {"user_mid", i + 1}, {"body", body.dump()}}.dump();
+}
+
+// The burst's lines, each a string of its own.
 inline std::vector<std::string> pushedLines(int customers) {
   std::vector<std::string> lines;
   lines.reserve(kLines);
-  for (int i = 0; i < kLines; ++i) {
-    const nlohmann::json body = {{"info_type", "message"}, {"m_id", i + 1}, {"mp_id", 1}, {"fans_id", i % customers},
-                                 {"uid", "uid-" + std::to_string(i % customers)}, {"external_id", 0},
-                                 {"register_type", "weixin"}, {"admin_id", 0}, {"is_autoreply", 0}, {"is_star", 0},
-                                 {"created_time", 1767225600 + i}, {"nickname", "顾客"}, {"content", "你好，请问有货吗？"},
-                                 {"message_type", "text"}, {"resource_url", ""}, {"memo", ""}, {"transmit", "in"},
-                                 {"manager_id", 0}};
-    lines.push_back(nlohmann::json{{"reqType", 5}, {"status", 0}, {"user_mid", i + 1}, {"body", body.dump()}}.dump());
-  }
+  for (int i = 0; i < kLines; ++i) lines.push_back(pushedLine(i, customers));
   return lines;
 }
+
+// The burst's lines held once, as they go over the wire: every line with its CR LF, one after
+// another in one buffer, which a chat server on loopback writes as it is (no copy of its own).
+class HeldLines {
+ public:
+  explicit HeldLines(int customers) {
+    auto bytes = std::make_shared<std::string>();
+    starts_.reserve(kLines + 1);
+    for (int i = 0; i < kLines; ++i) {
+      starts_.push_back(static_cast<std::uint32_t>(bytes->size()));
+      *bytes += pushedLine(i, customers);
+      *bytes += "\r\n";
+    }
+    starts_.push_back(static_cast<std::uint32_t>(bytes->size()));
+    bytes->shrink_to_fit();
+    bytes_ = std::move(bytes);
+  }
+  std::size_t size() const { return starts_.size() - 1; }
+  // Line `i` without its CR LF.
+  std::string_view operator[](std::size_t i) const {
+    return std::string_view(*bytes_).substr(starts_[i], starts_[i + 1] - starts_[i] - 2);
+  }
+  const std::shared_ptr<const std::string>& wire() const { return bytes_; }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  std::vector<std::uint32_t> starts_;  // where each line starts, and the end
+};
 
 inline void check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
@@ -108,7 +143,8 @@ inline double rawLinesPerSecond(int customers, const std::filesystem::path& file
 
 // Hands the lines to the socket client in main-loop turns, the loop running what was posted to it
 // between turns, as it does between socket reads.
-inline void handOver(MZIMMobFX& client, const std::vector<std::string>& lines) {
+template <typename Lines>
+void handOver(MZIMMobFX& client, const Lines& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     client.handleLine(lines[i]);
     if (i % kLinesPerTurn == kLinesPerTurn - 1) platform::RunLoop::main().runPending();

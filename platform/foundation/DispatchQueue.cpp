@@ -2,6 +2,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/foundation/RunLoop.h"
 
@@ -25,6 +26,8 @@ Registry& registry() {
 thread_local const DispatchQueue* tCurrentQueue = nullptr;
 // Set when a queue was destroyed by one of its own tasks: its worker must leave without touching it.
 thread_local bool tQueueDestroyedFromWithin = false;
+// Set when a task that sync() ran on the calling thread destroyed its queue: sync must not touch it.
+thread_local bool tSyncQueueDestroyed = false;
 
 }  // namespace
 
@@ -45,7 +48,8 @@ DispatchQueue::~DispatchQueue() {
     r.queues.erase(this);
     r.unpinned.wait(lock, [&] { return r.pins.find(this) == r.pins.end(); });
   }
-  if (tCurrentQueue == this) {
+  const bool fromWithin = tCurrentQueue == this;
+  if (fromWithin && std::this_thread::get_id() == worker_.get_id()) {
     // The last owner let go inside one of this queue's tasks (a context whose task held it): a
     // thread cannot join itself, so what is still queued runs here, on the queue's own thread, in
     // order, and the worker leaves as soon as that task returns.
@@ -63,7 +67,11 @@ DispatchQueue::~DispatchQueue() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    // A task sync() runs on this thread let the last owner go: the queue is let go of here, so the
+    // worker runs what is still queued and leaves, and sync leaves the queue alone once it returns.
+    if (fromWithin) busy_ = false;
   }
+  if (fromWithin) tSyncQueueDestroyed = true;
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
 }
@@ -90,6 +98,7 @@ void DispatchQueue::sync(const Task& task) {
     task();
     return;
   }
+  if (!isMain_ && runHereIfIdle(task)) return;
   std::mutex doneMutex;
   std::condition_variable doneCv;
   bool done = false;
@@ -101,6 +110,30 @@ void DispatchQueue::sync(const Task& task) {
   });
   std::unique_lock lock(doneMutex);
   doneCv.wait(lock, [&] { return done; });
+}
+
+// The caller waits for the task anyway, so an idle queue runs it on the calling thread: the queue
+// is held (busy) meanwhile, so nothing else of it runs and it stays serial, and no thread is woken
+// to run it and then again to wake the caller. Tasks queued meanwhile wait for it, as they would.
+bool DispatchQueue::runHereIfIdle(const Task& task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (busy_ || stopping_ || !tasks_.empty()) return false;
+    busy_ = true;
+  }
+  const DispatchQueue* const caller = std::exchange(tCurrentQueue, this);
+  task();
+  tCurrentQueue = caller;
+  if (std::exchange(tSyncQueueDestroyed, false)) return true;
+  bool more = false;
+  {
+    std::lock_guard lock(mutex_);
+    busy_ = false;
+    more = !tasks_.empty();
+    if (!more) idle_.notify_all();
+  }
+  if (more) wake_.notify_all();
+  return true;
 }
 
 void DispatchQueue::drain() {
@@ -148,7 +181,8 @@ void DispatchQueue::work() {
   tCurrentQueue = this;
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+    // busy_ here means sync() runs a task of this queue on its caller's thread.
+    wake_.wait(lock, [&] { return !busy_ && (stopping_ || !tasks_.empty()); });
     if (tasks_.empty()) {
       if (stopping_) return;
       continue;

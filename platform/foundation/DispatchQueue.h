@@ -23,7 +23,8 @@ class DispatchQueue {
 
   const std::string& label() const { return label_; }
   void async(Task task);
-  // Runs the task on the queue and waits for it; inline when already on this queue.
+  // Runs the task on the queue and waits for it: inline when already on this queue, and on the
+  // calling thread when the queue is idle (a background queue; the queue is held meanwhile).
   void sync(const Task& task);
   // Waits until every task queued before the call has finished. Not for the main queue.
   void drain();
@@ -37,6 +38,7 @@ class DispatchQueue {
   struct MainTag {};
   explicit DispatchQueue(MainTag);
   void work();
+  bool runHereIfIdle(const Task& task);
 
   std::string label_;
   bool isMain_ = false;

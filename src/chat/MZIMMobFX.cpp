@@ -196,7 +196,7 @@ void MZIMMobFX::closePendingRequest(const std::string& reqId) {
   reqIdArray.erase(reqIdArray.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void MZIMMobFX::handleLine(const std::string& bytes) {
+void MZIMMobFX::handleLine(std::string_view bytes) {
   auto parsed = MZChatLine::parseServerLine(bytes);
   if (!parsed) {
     skippedLines_.warning("chat socket: skipped a line of " + std::to_string(bytes.size()) + " bytes: " + parsed.error().message);

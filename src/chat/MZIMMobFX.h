@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -92,7 +93,7 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
   void deleteTimeoutReq(std::uint64_t serial);
 
   // One received line, as the socket hands it over.
-  void handleLine(const std::string& bytes);
+  void handleLine(std::string_view bytes);
 
   void receiveMessage(const nlohmann::json& body);
   void socketResultMsg(const std::string& text);

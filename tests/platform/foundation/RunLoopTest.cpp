@@ -127,6 +127,44 @@ TEST(DispatchQueue, SerialOrderAndSyncAndDrain) {
   EXPECT_EQ(order.back(), 99);
 }
 
+// sync() on an idle queue runs the task on the calling thread; the queue stays serial meanwhile:
+// a task queued during it, from any thread, waits until it has returned.
+TEST(DispatchQueue, SyncHoldsTheQueueWhileItRunsOnTheCaller) {
+  platform::DispatchQueue queue("test.held");
+  std::atomic<bool> syncRunning{false};
+  std::atomic<bool> overlapped{false};
+  std::atomic<int> after{0};
+  queue.sync([&] {
+    syncRunning = true;
+    std::thread other([&] {
+      queue.async([&] {
+        if (syncRunning) overlapped = true;
+        ++after;
+      });
+    });
+    other.join();
+    // Time for the worker to take the task, were it free to.
+    std::this_thread::sleep_for(20ms);
+    syncRunning = false;
+  });
+  queue.drain();
+  EXPECT_FALSE(overlapped.load());
+  EXPECT_EQ(after.load(), 1);
+}
+
+// A task that sync() runs may let the queue's last owner go: what was queued still runs, and
+// nothing touches the queue afterwards (the sanitizers watch).
+TEST(DispatchQueue, TheLastOwnerMayLetGoInsideATaskRunBySync) {
+  auto queue = std::make_shared<platform::DispatchQueue>("test.sync-self");
+  auto* const raw = queue.get();
+  std::atomic<int> ran{0};
+  raw->sync([&] {
+    raw->async([&ran] { ++ran; });
+    queue.reset();
+  });
+  EXPECT_EQ(ran.load(), 1);
+}
+
 TEST(DispatchQueue, MainQueueRunsOnTheMainLoop) {
   platform::DispatchQueue background("test.hop");
   bool ranOnMain = false;

@@ -130,6 +130,8 @@ std::int64_t ChatTestServer::newestMid() const {
 
 void ChatTestServer::send(std::string bytes) { impl_->server.send(std::move(bytes)); }
 
+void ChatTestServer::send(std::shared_ptr<const std::string> bytes) { impl_->server.send(std::move(bytes)); }
+
 void ChatTestServer::sendSplit(const std::string& bytes, std::vector<std::size_t> cuts) {
   std::sort(cuts.begin(), cuts.end());
   std::size_t from = 0;

@@ -62,6 +62,8 @@ class ChatTestServer {
   // Bytes to the connected client exactly as given (broken lines, half lines...). Sends made one
   // after another go out in that order. Without a client they are dropped.
   void send(std::string bytes);
+  // The same from a buffer the caller keeps too (a burst of lines), written without a copy.
+  void send(std::shared_ptr<const std::string> bytes);
   // The bytes cut at the given offsets, each chunk handed to the socket with a write of its own.
   void sendSplit(const std::string& bytes, std::vector<std::size_t> cuts);
   // Closes the connection once what was queued is out: the client reads to the end, then EOF.
