@@ -42,10 +42,6 @@ TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
       detailLabel_->setTextColor(Color::rgb(0.56, 0.56, 0.58));
     }
   }
-  if (style_ == CellStyle::Value2) {
-    textLabel_->setFont(Font::boldSystem(15));
-    textLabel_->setTextAlignment(TextAlignment::Right);
-  }
   setBackgroundColor(Color::whiteColor());
 }
 
@@ -53,9 +49,24 @@ void TableViewCell::ensureParts() {
   if (partsAttached_ || weak_from_this().expired()) return;
   partsAttached_ = true;
   addSubview(contentView_);
-  contentView_->addSubview(imageView_);
-  contentView_->addSubview(textLabel_);
-  if (detailLabel_) contentView_->addSubview(detailLabel_);
+  // The picture and the labels come after what the content view holds by now, picture first.
+  partsIndex_ = contentView_->subviews().size();
+  for (const auto& part : {std::static_pointer_cast<View>(imageView_), std::static_pointer_cast<View>(textLabel_),
+                           std::static_pointer_cast<View>(detailLabel_)}) {
+    if (part) contentView_->addSubview(part);
+  }
+}
+
+// The picture and the text label are made when first asked for: many cells (a chat bubble) show
+// neither. Made after the parts joined the content view, one takes its place among them.
+void TableViewCell::placePart(const std::shared_ptr<View>& part) {
+  if (!partsAttached_) return;
+  std::size_t index = partsIndex_;
+  for (const auto& earlier : {std::static_pointer_cast<View>(imageView_), std::static_pointer_cast<View>(textLabel_)}) {
+    if (earlier == part) break;
+    if (earlier && earlier->superview() == contentView_) ++index;
+  }
+  contentView_->insertSubview(part, std::min(index, contentView_->subviews().size()));
 }
 
 std::shared_ptr<View> TableViewCell::contentView() {
@@ -65,6 +76,14 @@ std::shared_ptr<View> TableViewCell::contentView() {
 
 std::shared_ptr<Label> TableViewCell::textLabel() {
   ensureParts();
+  if (!textLabel_) {
+    textLabel_ = std::make_shared<Label>();
+    if (style_ == CellStyle::Value2) {
+      textLabel_->setFont(Font::boldSystem(15));
+      textLabel_->setTextAlignment(TextAlignment::Right);
+    }
+    placePart(textLabel_);
+  }
   setNeedsLayout();
   return textLabel_;
 }
@@ -77,6 +96,10 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
 
 std::shared_ptr<ImageView> TableViewCell::imageView() {
   ensureParts();
+  if (!imageView_) {
+    imageView_ = std::make_shared<ImageView>();
+    placePart(imageView_);
+  }
   setNeedsLayout();
   return imageView_;
 }
@@ -114,32 +137,36 @@ void TableViewCell::layoutSubviews() {
     const Rect f = accessoryView_->frame();
     accessoryView_->setFrame(Rect(b.width() - kMargin - f.width(), (h - f.height()) * 0.5, f.width(), f.height()));
   }
-  const auto img = imageView_->image();
+  const auto img = imageView_ ? imageView_->image() : nullptr;
   double textX = kMargin;
   if (img) {
     const Size is = img->size();
     imageView_->setFrame(Rect(kMargin, (h - is.height) * 0.5, is.width, is.height));
     textX = kMargin + is.width + kMargin;
-  } else {
+  } else if (imageView_) {
     imageView_->setFrame(Rect(kMargin, h * 0.5, 0, 0));
   }
   const double right = cw - kMargin;
-  const Size ts = textLabel_->sizeThatFits({0, 0});
+  // A text label never asked for lays out as an empty one would, without being made.
+  const Size ts = textLabel_ ? textLabel_->sizeThatFits({0, 0}) : Size{};
+  const auto placeText = [this](Rect frame) {
+    if (textLabel_) textLabel_->setFrame(frame);
+  };
   switch (style_) {
     case CellStyle::Default:
-      textLabel_->setFrame(Rect(textX, (h - ts.height) * 0.5, std::max(0.0, right - textX), ts.height));
+      placeText(Rect(textX, (h - ts.height) * 0.5, std::max(0.0, right - textX), ts.height));
       break;
     case CellStyle::Value1: {
       const Size ds = detailLabel_->sizeThatFits({0, 0});
       const double dw = std::min(ds.width, std::max(0.0, right - textX));
       const double dx = right - dw;
       detailLabel_->setFrame(Rect(dx, (h - ds.height) * 0.5, dw, ds.height));
-      textLabel_->setFrame(Rect(textX, (h - ts.height) * 0.5, std::max(0.0, std::min(ts.width, dx - 8 - textX)), ts.height));
+      placeText(Rect(textX, (h - ts.height) * 0.5, std::max(0.0, std::min(ts.width, dx - 8 - textX)), ts.height));
       break;
     }
     case CellStyle::Value2: {
       const Size ds = detailLabel_->sizeThatFits({0, 0});
-      textLabel_->setFrame(Rect(kMargin, (h - ts.height) * 0.5, 67, ts.height));
+      placeText(Rect(kMargin, (h - ts.height) * 0.5, 67, ts.height));
       const double dx = kMargin + 67 + 6;
       detailLabel_->setFrame(Rect(dx, (h - ds.height) * 0.5, std::max(0.0, right - dx), ds.height));
       break;
@@ -148,7 +175,7 @@ void TableViewCell::layoutSubviews() {
       const Size ds = detailLabel_->sizeThatFits({0, 0});
       const double top = (h - ts.height - ds.height) * 0.5;
       const double w = std::max(0.0, right - textX);
-      textLabel_->setFrame(Rect(textX, top, w, ts.height));
+      placeText(Rect(textX, top, w, ts.height));
       detailLabel_->setFrame(Rect(textX, top + ts.height, w, ds.height));
       break;
     }

@@ -74,14 +74,18 @@ class TableViewCell : public View {
 
  private:
   void ensureParts();
+  void placePart(const std::shared_ptr<View>& part);
 
   CellStyle style_;
   std::string reuseIdentifier_;
   std::shared_ptr<View> contentView_ = std::make_shared<View>();
-  std::shared_ptr<Label> textLabel_ = std::make_shared<Label>();
+  // Made on first use.
+  std::shared_ptr<Label> textLabel_;
   std::shared_ptr<Label> detailLabel_;
-  std::shared_ptr<ImageView> imageView_ = std::make_shared<ImageView>();
+  std::shared_ptr<ImageView> imageView_;
   bool partsAttached_ = false;
+  // Where the picture and the labels begin among the content view's parts.
+  std::size_t partsIndex_ = 0;
   CellAccessory accessory_ = CellAccessory::None;
   std::shared_ptr<View> accessoryView_;
   CellSelectionStyle selectionStyle_ = CellSelectionStyle::Default;

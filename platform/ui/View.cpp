@@ -77,18 +77,28 @@ std::size_t View::indexOf(const View& v) const {
 }
 
 void View::attach(std::shared_ptr<View> view, std::size_t index) {
-  if (!view || view.get() == this || isDescendantOf(*view)) return;
+  if (!view) return;
+  // One walk up from here answers both whether the view is this view or one of its ancestors (it
+  // cannot be put inside itself) and the window it joins: the root, when that is a window.
+  std::shared_ptr<View> root;
+  for (auto up = superview_.lock(); up;) {
+    if (up == view) return;
+    auto next = up->superview_.lock();
+    root = std::move(up);
+    up = std::move(next);
+  }
+  if (view.get() == this) return;
+  Window* newWindow = root ? dynamic_cast<Window*>(root.get()) : nullptr;
+  if (!newWindow) newWindow = dynamic_cast<Window*>(this);
   auto oldParent = view->superview();
-  Window* newWindow = nullptr;
-  if (auto w = window()) newWindow = w.get();
-  else if (auto self = dynamic_cast<Window*>(this)) newWindow = self;
-  const bool windowChanges = view->window().get() != newWindow;
   if (oldParent.get() == this) {
     // Re-inserting a subview only moves it in the order.
     subviews_.erase(subviews_.begin() + static_cast<long>(indexOf(*view)));
     subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
     return;
   }
+  // A view without a superview is in a window only when it is one.
+  const bool windowChanges = (oldParent ? oldParent->window().get() : dynamic_cast<Window*>(view.get())) != newWindow;
   view->willMoveToSuperview(this);
   if (windowChanges) view->notifyWindowChange(newWindow, true);
   if (oldParent) {

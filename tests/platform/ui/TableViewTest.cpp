@@ -7,6 +7,7 @@
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -351,6 +352,45 @@ TEST(TableViewCellTest, StylesPlaceTheirLabels) {
     }
   }
   EXPECT_EQ(std::make_shared<TableViewCell>()->detailTextLabel(), nullptr);
+}
+
+// The picture and the text label are made when first asked for. Asked late (the cell shown), they
+// still take their places: after the parts the cell's maker put in first, picture, text, detail,
+// and are laid out as if made at the start.
+TEST(TableViewCellTest, APictureOrTextAskedLateTakesItsPlace) {
+  struct Own : TableViewCell {
+    std::shared_ptr<View> part = std::make_shared<View>(Rect(0, 0, 10, 10));
+    Own() : TableViewCell(CellStyle::Subtitle, "own") { contentView()->addSubview(part); }
+  };
+  struct Case {
+    bool pictureFirst;  // the order they are asked in
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.pictureFirst);
+    auto cell = std::make_shared<Own>();
+    cell->setFrame(Rect(0, 0, 320, 44));
+    auto window = std::make_shared<Window>(Rect(0, 0, 320, 480));
+    window->addSubview(cell);
+    cell->detailTextLabel()->setText("cd");
+    cell->layoutIfNeeded();
+    const auto box = cell->contentView();
+    // Neither was made: only the maker's part and the detail, which sits alone in the middle.
+    ASSERT_EQ(box->subviews().size(), 2u);
+    EXPECT_DOUBLE_EQ(cell->detailTextLabel()->frame().midY(), 22);
+    const auto picture = [&] { cell->imageView()->setImage(Image::withColor(Color::black(), {20, 20})); };
+    const auto text = [&] { cell->textLabel()->setText("ab"); };
+    if (c.pictureFirst) picture(), text();
+    else text(), picture();
+    const std::vector<View*> order = {cell->part.get(), cell->imageView().get(), cell->textLabel().get(),
+                                      cell->detailTextLabel().get()};
+    std::vector<View*> shown;
+    for (const auto& v : box->subviews()) shown.push_back(v.get());
+    EXPECT_EQ(shown, order);
+    EXPECT_EQ(cell->textLabel()->window(), window) << "a part made late joins the window";
+    cell->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(cell->textLabel()->frame().x(), 15 + 20 + 15);
+    EXPECT_DOUBLE_EQ(cell->detailTextLabel()->frame().y(), cell->textLabel()->frame().maxY());
+  }
 }
 
 TEST_F(TableFixture, PositionsMapBackToRowsAcrossSectionsAndGaps) {

@@ -90,6 +90,18 @@ TEST(ViewTest, WindowMovesAreReportedToTheWholeSubtree) {
   EXPECT_EQ(probe->log, (std::vector<std::string>{"willEnterWindow"}));
   EXPECT_EQ(probe->window(), window);
   probe->log.clear();
+  // Moved within its window it stays there, unreported; into another window, it is reported.
+  auto inWindow = std::make_shared<View>();
+  window->addSubview(inWindow);
+  inWindow->addSubview(probe);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"willMoveTo", "didMove"}));
+  probe->log.clear();
+  auto other = std::make_shared<Window>();
+  other->addSubview(probe);
+  EXPECT_EQ(probe->log, (std::vector<std::string>{"willMoveTo", "willEnterWindow", "didMove"}));
+  EXPECT_EQ(probe->window(), other);
+  holder->addSubview(probe);
+  probe->log.clear();
   holder->removeFromSuperview();
   EXPECT_EQ(probe->log, (std::vector<std::string>{"willLeaveWindow"}));
   EXPECT_EQ(probe->window(), nullptr);
