@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -166,91 +167,85 @@ std::unique_ptr<Shown> tradeList(long trades) {
   return shown;
 }
 
-// The iteration time is the long list's print; the reference's and the ratio are counters.
-template <class Make>
-void PrintAgainstTwenty(benchmark::State& state, Make make) {
-  world();
-  const long rows = state.range(0);
-  auto big = make(rows);
-  auto small = make(kReferenceRows);
-  const std::string bigText = big->print(), smallText = small->print();
-  if (bigText.find("more rows out of view") == std::string::npos) {
-    state.SkipWithError("the long list shows every row");
-    return;
-  }
+// One print timed beside another in each iteration: each side is made ready untimed, then
+// printed; a print reading otherwise than it first did stops the run. The iteration's time is the
+// first side's; both sides' times and their ratio are counters.
+struct Side {
+  std::string name;
+  std::function<void()> ready;
+  std::function<std::string()> print;
+  std::string expected;
+  double seconds = 0;
+};
+
+void timeSides(benchmark::State& state, Side& first, Side& second) {
   using Clock = std::chrono::steady_clock;
-  double listSeconds = 0, referenceSeconds = 0;
-  for (auto _ : state) {
-    big->window->makeKeyAndVisible();
+  auto timed = [](Side& side, double& seconds) {
+    side.ready();
     const auto t0 = Clock::now();
-    auto text = platform::screen::ScreenText::capture().text();
-    const auto t1 = Clock::now();
+    auto text = side.print();
+    seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     benchmark::DoNotOptimize(text);
-    small->window->makeKeyAndVisible();
-    const auto t2 = Clock::now();
-    auto reference = platform::screen::ScreenText::capture().text();
-    const auto t3 = Clock::now();
-    benchmark::DoNotOptimize(reference);
-    if (text != bigText || reference != smallText) {
+    return text == side.expected;
+  };
+  for (auto _ : state) {
+    double a = 0, b = 0;
+    if (!timed(first, a) || !timed(second, b)) {
       state.SkipWithError("the print changed between runs");
       break;
     }
-    const double listTime = std::chrono::duration<double>(t1 - t0).count();
-    listSeconds += listTime;
-    referenceSeconds += std::chrono::duration<double>(t3 - t2).count();
-    state.SetIterationTime(listTime);
+    first.seconds += a;
+    second.seconds += b;
+    state.SetIterationTime(a);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["list_us"] = listSeconds / n * 1e6;
-  state.counters["reference_us"] = referenceSeconds / n * 1e6;
-  state.counters["ratio"] = referenceSeconds > 0 ? listSeconds / referenceSeconds : 0;
+  state.counters[first.name + "_us"] = first.seconds / n * 1e6;
+  state.counters[second.name + "_us"] = second.seconds / n * 1e6;
+  state.counters["ratio"] = second.seconds > 0 ? first.seconds / second.seconds : 0;
+}
+
+std::string print() { return platform::screen::ScreenText::capture().text(); }
+
+// The long list's print against the list of 20.
+template <class Make>
+void PrintAgainstTwenty(benchmark::State& state, Make make) {
+  world();
+  auto big = make(state.range(0));
+  auto small = make(kReferenceRows);
+  Side list{"list", [&] { big->window->makeKeyAndVisible(); }, print, big->print()};
+  Side reference{"reference", [&] { small->window->makeKeyAndVisible(); }, print, small->print()};
+  if (list.expected.find("more rows out of view") == std::string::npos) {
+    state.SkipWithError("the long list shows every row");
+    return;
+  }
+  timeSides(state, list, reference);
 }
 
 void GoodsListPrint(benchmark::State& state) { PrintAgainstTwenty(state, goodsList); }
 void TradeListPrint(benchmark::State& state) { PrintAgainstTwenty(state, tradeList); }
 
 // One page of 20, printed with the checks (what is in sight, what covers what, the reach check) and
-// without them, both in each iteration. The two prints must read the same and the checked one must
-// warn of nothing. The iteration time is the checked print; the plain one's and the ratio are counters.
+// without them. The two prints must read the same and the checked one must warn of nothing.
 template <class Make>
 void CheckedAgainstPlain(benchmark::State& state, Make make) {
   world();
   auto page = make(kReferenceRows);
   page->window->makeKeyAndVisible();
   using platform::screen::ScreenText;
-  const auto checkedFirst = ScreenText::capture();
-  const std::string plainText = ScreenText::capture(ScreenText::Checks::Off).text();
-  if (!checkedFirst.warnings.empty()) {
-    state.SkipWithError(("the checked print warns: " + checkedFirst.warnings.front()).c_str());
+  // A warning reads as a print of its own, so a checked print that warns stops the run.
+  auto checkedPrint = [] {
+    auto screen = ScreenText::capture();
+    return screen.warnings.empty() ? screen.text() : "warned: " + screen.warnings.front();
+  };
+  Side checked{"checked", [] {}, checkedPrint, ""};
+  Side plain{"plain", [] {}, [] { return ScreenText::capture(ScreenText::Checks::Off).text(); }, ""};
+  plain.expected = plain.print();
+  checked.expected = checkedPrint();
+  if (checked.expected != plain.expected) {
+    state.SkipWithError(("the print with checks reads otherwise than the print without them: " + checked.expected.substr(0, 200)).c_str());
     return;
   }
-  if (checkedFirst.text() != plainText) {
-    state.SkipWithError("the print with checks reads differently from the print without them");
-    return;
-  }
-  using Clock = std::chrono::steady_clock;
-  double checkedSeconds = 0, plainSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    auto checked = ScreenText::capture();
-    const auto t1 = Clock::now();
-    auto plain = ScreenText::capture(ScreenText::Checks::Off);
-    const auto t2 = Clock::now();
-    benchmark::DoNotOptimize(checked);
-    benchmark::DoNotOptimize(plain);
-    if (checked.text() != plainText || plain.text() != plainText || !checked.warnings.empty()) {
-      state.SkipWithError("the prints changed between runs");
-      break;
-    }
-    const double checkedTime = std::chrono::duration<double>(t1 - t0).count();
-    checkedSeconds += checkedTime;
-    plainSeconds += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(checkedTime);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["checked_us"] = checkedSeconds / n * 1e6;
-  state.counters["plain_us"] = plainSeconds / n * 1e6;
-  state.counters["ratio"] = plainSeconds > 0 ? checkedSeconds / plainSeconds : 0;
+  timeSides(state, checked, plain);
 }
 
 void GoodsPageChecked(benchmark::State& state) { CheckedAgainstPlain(state, goodsList); }
