@@ -98,7 +98,8 @@ class ForcedLogoutTest : public SigninScreenTest {
     mztest::TestEnvironment::advance(MZIMMobFX::kBeatInterval);
     ASSERT_TRUE(waitFor([&] { return chat.requests(1).size() > beats; }));
     const auto routedBefore = routed.size();
-    chat.push(++pushed, chattest::messageBody("live", pushed));
+    ++pushed;
+    chat.push(pushed, chattest::messageBody("live", pushed));
     ASSERT_TRUE(waitFor([&] { return routed.size() > routedBefore; }));
   }
 
@@ -158,7 +159,8 @@ TEST_F(ForcedLogoutTest, TheAlertsAnswerClosesTheChatConnectionUntilTheNextSigni
     const auto beats = chat.requests(1).size();
     const auto connections = chat.connectionCount();
     const auto routedBefore = routed.size();
-    chat.push(++pushed, chattest::messageBody("after", pushed));
+    ++pushed;
+    chat.push(pushed, chattest::messageBody("after", pushed));
     for (int i = 0; i < 4; ++i) mztest::TestEnvironment::advance(64s);
     mztest::settle();
     EXPECT_EQ(chat.requests(1).size(), beats);
