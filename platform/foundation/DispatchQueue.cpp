@@ -91,6 +91,7 @@ void DispatchQueue::async(Task task) {
     tasks_.push_back(std::move(task));
   }
   wake_.notify_all();
+  RunLoop::noteHandOff();
 }
 
 void DispatchQueue::sync(const Task& task) {

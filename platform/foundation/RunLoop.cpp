@@ -3,8 +3,35 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace platform {
+namespace {
+
+// How long a loop that handed work to a background queue watches for the answer before it sleeps.
+// A store's save or page read usually answers within tens of microseconds, and waking a thread that
+// sleeps costs as much again on a machine whose idle CPUs halt at once (as virtual machines' often
+// do). A loop that handed nothing off sleeps at once.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(100);
+
+void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_pause();
+#else
+  std::this_thread::yield();
+#endif
+}
+
+// Set by DispatchQueue::async on the thread that queues; a loop reads and clears its own.
+thread_local bool tHandedOff = false;
+
+}  // namespace
+
+void RunLoop::noteHandOff() { tHandedOff = true; }
 
 struct Timer::State {
   RunLoop::Task task;
@@ -40,6 +67,7 @@ void RunLoop::reset(std::shared_ptr<Clock> clock) {
     std::lock_guard lock(mutex_);
     clock_ = std::move(clock);
     dropped.swap(posted_);
+    hasPosted_ = false;
     droppedTimers.swap(timers_);
     invalidated_ = std::make_shared<std::atomic<std::size_t>>(0);
     stopped_ = false;
@@ -53,6 +81,7 @@ void RunLoop::post(Task task) {
   {
     std::lock_guard lock(mutex_);
     posted_.push_back(std::move(task));
+    hasPosted_.store(true, std::memory_order_release);
   }
   wake_.notify_all();
 }
@@ -91,7 +120,17 @@ std::deque<RunLoop::Task> RunLoop::takePosted() {
   std::lock_guard lock(mutex_);
   std::deque<Task> tasks;
   tasks.swap(posted_);
+  hasPosted_.store(false, std::memory_order_relaxed);
   return tasks;
+}
+
+bool RunLoop::postArrivesSoon() const {
+  const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+  do {
+    if (hasPosted_.load(std::memory_order_acquire)) return true;
+    cpuRelax();
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
 }
 
 std::optional<TimePoint> RunLoop::nextDue() const {
@@ -171,6 +210,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
   for (;;) {
     runPending();
     if (done()) return true;
+    if (std::exchange(tHandedOff, false) && postArrivesSoon()) continue;
     std::unique_lock lock(mutex_);
     if (!posted_.empty()) continue;
     auto wakeAt = deadline;
@@ -198,6 +238,7 @@ void RunLoop::run() {
   }
   for (;;) {
     runPending();
+    if (std::exchange(tHandedOff, false) && postArrivesSoon()) continue;
     std::unique_lock lock(mutex_);
     if (stopped_) return;
     if (!posted_.empty()) continue;

@@ -65,6 +65,10 @@ class RunLoop {
   void run();
   void stop();
 
+  // Called by a thread that queued work on a background queue: its loop, if it runs one, watches
+  // briefly for the answer before sleeping.
+  static void noteHandOff();
+
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
   std::size_t pendingTimerCount() const;
   // Timers the loop still holds, valid or not: invalidated ones are dropped as they pile up.
@@ -75,11 +79,14 @@ class RunLoop {
   bool fireOneDueTimer(TimePoint upTo);
   std::deque<Task> takePosted();
   std::optional<TimePoint> nextDue() const;
+  bool postArrivesSoon() const;
 
   std::shared_ptr<Clock> clock_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Task> posted_;
+  // Mirrors !posted_.empty() for the brief watch before the loop sleeps, which takes no lock.
+  std::atomic<bool> hasPosted_{false};
   std::multimap<std::pair<TimePoint, std::uint64_t>, std::shared_ptr<Timer::State>> timers_;
   std::uint64_t sequence_ = 0;
   // Invalidations since the last purge; shared with the timers, which may outlive a reset.

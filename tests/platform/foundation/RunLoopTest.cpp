@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 #include <vector>
@@ -99,6 +100,43 @@ TEST(RunLoop, RunUntilWaitsForWorkFromAnotherThread) {
   });
   EXPECT_TRUE(mztest::runUntil([&] { return done.load(); }, 5s));
   worker.join();
+}
+
+// A loop that has handed work to a background queue watches briefly for the answer before it
+// sleeps. Answers that come within that watch, and ones that come once it sleeps, each run once, in
+// order, on the loop; a stop asked for while it watches ends run(), and runUntil returns once done.
+TEST(RunLoop, AnswersToHandedOffWorkRunOnceInOrderWhetherTheLoopWatchesOrSleeps) {
+  constexpr int kRounds = 40;
+  for (const bool untilDone : {false, true}) {
+    for (const std::chrono::microseconds answerAfter : {0us, 300us, 3000us}) {
+      SCOPED_TRACE(testing::Message() << (untilDone ? "runUntil" : "run") << ", answer after " << answerAfter.count() << " us");
+      RunLoop loop(std::make_shared<platform::SystemClock>());
+      platform::DispatchQueue queue("hand-off");
+      std::vector<int> answered;
+      bool onLoopThread = true;
+      std::function<void(int)> ask = [&](int round) {
+        queue.async([&, round] {
+          std::this_thread::sleep_for(answerAfter);
+          loop.post([&, round] {
+            onLoopThread = onLoopThread && loop.isLoopThread();
+            answered.push_back(round);
+            if (round + 1 < kRounds) return ask(round + 1);
+            queue.async([&] { loop.stop(); });
+          });
+        });
+      };
+      loop.post([&] { ask(0); });
+      if (untilDone) {
+        EXPECT_TRUE(loop.runUntil([&] { return answered.size() == kRounds; }, 10s));
+      } else {
+        loop.run();
+      }
+      queue.drain();
+      ASSERT_EQ(answered.size(), static_cast<std::size_t>(kRounds));
+      for (int i = 0; i < kRounds; ++i) EXPECT_EQ(answered[i], i);
+      EXPECT_TRUE(onLoopThread);
+    }
+  }
 }
 
 TEST(RunLoop, RealClockRunStopsOnRequest) {
