@@ -21,7 +21,7 @@ struct AttributeDescription {
   bool optional = true;
   // Adds an index so equality fetches on it do not scan the table.
   bool indexed = false;
-  StoreValue defaultValue;
+  StoreValue defaultValue{};
 };
 
 enum class DeleteRule { Nullify, Cascade, Deny, NoAction };

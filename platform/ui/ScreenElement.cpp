@@ -301,7 +301,8 @@ std::string dateWheelText(const DatePicker& wheel) {
   const auto day = std::chrono::floor<std::chrono::days>(local);
   const std::chrono::year_month_day ymd{day};
   const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(local - day).count();
-  char text[32];
+  // Room for the widest numbers the formats allow, so no text is ever cut.
+  char text[96];
   switch (wheel.mode()) {
     case DatePicker::Mode::Date:
       std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),

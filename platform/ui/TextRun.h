@@ -24,8 +24,8 @@ struct RunPlaceholder {
 // named values (a picture's name), carried to the laid-out runs.
 struct TextRun {
   std::string text;
-  std::optional<Font> font;
-  std::optional<Color> color;
+  std::optional<Font> font{};
+  std::optional<Color> color{};
   std::optional<RunPlaceholder> placeholder{};
   std::map<std::string, std::string> attributes{};
   bool underline = false;

@@ -100,8 +100,8 @@ struct MZPieItemData {
   std::string name;
   std::uint64_t value = 0;
   double percent = 0;
-  platform::Color color;
-  std::string unit;
+  platform::Color color{};
+  std::string unit{};
 };
 
 // The common chart screen's helpers, shared by the revenue, order and fans charts.

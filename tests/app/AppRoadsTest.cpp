@@ -256,7 +256,9 @@ TEST_F(AppRoads, AnEditSavedFromARowShowsTheSavedItemInItsListOrTakesItOut) {
          "read on-sale cache"});
     mztest::settle();
     EXPECT_EQ(cached, c.onSaleTitles);
-    if (!c.onSaleTitles.empty()) EXPECT_EQ(row(0)->titleLB()->text(), c.onSaleTitles.front());
+    if (!c.onSaleTitles.empty()) {
+      EXPECT_EQ(row(0)->titleLB()->text(), c.onSaleTitles.front());
+    }
     http->forgetRequests();
   }
 }

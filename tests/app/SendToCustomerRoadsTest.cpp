@@ -119,8 +119,9 @@ TEST_F(SendToCustomerRoads, EachOpenerHandsTheScreenItsKindAndTexts) {
     EXPECT_EQ(screen->content, c.expected.content);
     EXPECT_EQ(screen->customerContent, c.expected.customerContent);
     ASSERT_EQ(screen->contentForPeloraUser.has_value(), c.expected.contentForPeloraUser.has_value());
-    if (c.expected.contentForPeloraUser)
+    if (c.expected.contentForPeloraUser) {
       EXPECT_EQ(json::parse(*screen->contentForPeloraUser), json::parse(*c.expected.contentForPeloraUser));
+    }
   }
 }
 

@@ -93,7 +93,9 @@ TEST(CardBackgroundGeometry, CutIsWhatLiesUnderTheHole) {
       EXPECT_TRUE(same(cut->pixel(320, 0), kGreen));
       EXPECT_TRUE(same(cut->pixel(320, c.greenUntil - 2), kGreen));
     }
-    if (c.greenUntil < 354) EXPECT_TRUE(same(cut->pixel(320, c.greenUntil + 2), kRed));
+    if (c.greenUntil < 354) {
+      EXPECT_TRUE(same(cut->pixel(320, c.greenUntil + 2), kRed));
+    }
     EXPECT_TRUE(same(cut->pixel(320, 355), c.greenUntil > 355 ? kGreen : kRed));
     // The hole starts 10 points in: the photo's blue first column is never under it.
     EXPECT_FALSE(same(cut->pixel(0, 100), kBlue));

@@ -183,7 +183,9 @@ TEST_F(TakeDetail, AnOpenTakeOffersTheRefundAClosedOneDoesNot) {
     EXPECT_EQ(rows[0][0], "小明 | 中国 浙江 杭州");
     EXPECT_NE(rows[0][1].find("No1"), std::string::npos);
     EXPECT_EQ(rows[1], std::vector<std::string>{"会员卡详情"});
-    if (c.sections == 3) EXPECT_EQ(rows[2], std::vector<std::string>{"退卡"});
+    if (c.sections == 3) {
+      EXPECT_EQ(rows[2], std::vector<std::string>{"退卡"});
+    }
     nav->popToRootViewController(false);
   }
 }

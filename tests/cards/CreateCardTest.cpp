@@ -285,7 +285,9 @@ TEST_F(StepSaveTest, SaveClosesOnlyOnASavedUpdate) {
     if (c.update) {
       const auto p = lastSent(S::kUpdate.path);
             EXPECT_EQ(p.at("name"), "新名字");
-      if (c.picture) EXPECT_EQ(p.at("front_img_id"), "9");
+            if (c.picture) {
+              EXPECT_EQ(p.at("front_img_id"), "9");
+            }
     }
     if (!c.closes) {
       // What was entered stays for another try.
@@ -311,7 +313,9 @@ TEST_F(StepSaveTest, LeavingAsksOnlyAStaffMemberWithChanges) {
       // Tapping an active row counts as a change, even when the sheet is then cancelled.
       ASSERT_TRUE(ui::selectRow(*step->tableView, platform::IndexPath::forRow(0, 2)));
       settle();
-      if (c.level != 0) ASSERT_TRUE(ui::pressAlertButton("取消"));
+      if (c.level != 0) {
+        ASSERT_TRUE(ui::pressAlertButton("取消"));
+      }
       settle();
     }
     ASSERT_TRUE(ui::tap(*step->navigationItem().leftBarButtonItem()));

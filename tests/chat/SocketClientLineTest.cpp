@@ -135,7 +135,7 @@ TEST_F(SocketClientLines, AUsualMessageReachesADelegateThatTakesJsonAsItsBody) {
 TEST_F(SocketClientLines, UnknownAndBrokenLinesChangeNothing) {
   mztest::LogCapture log;
   client->msg_id = 10;
-  for (const std::string bytes : {std::string("{oops"), std::string("[]"), std::string(R"({"reqType":99,"body":"{}"})"),
+  for (const std::string& bytes : {std::string("{oops"), std::string("[]"), std::string(R"({"reqType":99,"body":"{}"})"),
                                   std::string("\xc3\x28"), std::string()}) {
     client->handleLine(bytes);
   }

@@ -202,7 +202,9 @@ TEST_F(CustomerManagerTest, SaveTextsInTwoSteps) {
     manager->save();
     mztest::settle();
     EXPECT_EQ(count(kAdd), c.create ? 1u : 0u);
-    if (c.create) EXPECT_EQ(sentTo(kAdd), *c.create);
+    if (c.create) {
+      EXPECT_EQ(sentTo(kAdd), *c.create);
+    }
     EXPECT_EQ(sentTo(kSet), c.set);
     EXPECT_EQ(delegate->calls, (std::vector<std::string>{"beginUpdate", "updated"}));
   }

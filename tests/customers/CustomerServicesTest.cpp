@@ -69,7 +69,9 @@ TEST_F(CustomerServicesTest, ListsThatDoNotMapAreNoListAndNoError) {
     SCOPED_TRACE(c.name);
     auto levels = MZUserLevelService::levelsFromReply(c.reply);
     EXPECT_EQ(!levels, c.levelError);
-    if (levels) EXPECT_FALSE(*levels);
+    if (levels) {
+      EXPECT_FALSE(*levels);
+    }
     auto tags = MZCustomerSettingService::tagsFromReply(c.reply);
     ASSERT_TRUE(tags);
     EXPECT_FALSE(*tags);

@@ -326,7 +326,9 @@ TEST(FinanceReplies, TheWithdrawableAmountIsNeverBelowZero) {
   for (const auto& c : cases) {
     auto read = MZFinanceReplies::amount({{"code", 0}, {"data", {{"amount", c.amount}}}});
     EXPECT_EQ(read ? std::optional<std::int64_t>(*read) : std::nullopt, c.cents) << c.amount;
-    if (!read) EXPECT_EQ(read.error().message, "服务器请求错误") << c.amount;
+    if (!read) {
+      EXPECT_EQ(read.error().message, "服务器请求错误") << c.amount;
+    }
   }
 }
 
@@ -389,7 +391,9 @@ TEST_F(FinanceServicesTest, TradeListsMapWholeOrReportTheReply) {
     if (c.records) {
       ASSERT_TRUE(*trades) << trades->error().describe();
       ASSERT_EQ((*trades)->size(), *c.records);
-      if (*c.records) EXPECT_EQ((*trades)->front().in_out, 2) << "anything but 1 is money out";
+      if (*c.records) {
+        EXPECT_EQ((*trades)->front().in_out, 2) << "anything but 1 is money out";
+      }
     } else {
       ASSERT_FALSE(*trades);
       EXPECT_EQ(trades->error().code, PLServiceError::kDownloadWithoutFile);

@@ -160,7 +160,9 @@ TEST_F(LocalPlatformTest, EachSampleShopHasItsChartsFansTotalsAndWeChatSettings)
           [&](auto done) { MZStatisticService::getOrderDashboardByInterval(interval, true, std::move(done)); });
       ASSERT_TRUE(order) << order.error();
       EXPECT_EQ(order->points_list.value_or(std::vector<MZOrderPointModel>{}).size(), c.points);
-      if (std::string(interval) == "month") EXPECT_EQ(order->order_count, c.monthOrders);
+      if (std::string(interval) == "month") {
+        EXPECT_EQ(order->order_count, c.monthOrders);
+      }
       auto fans = await<MZFanDashboardModel>(
           [&](auto done) { MZStatisticService::getFansDetailByInterval(interval, true, std::move(done)); });
       ASSERT_TRUE(fans) << fans.error();

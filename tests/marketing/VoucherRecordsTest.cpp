@@ -113,7 +113,9 @@ TEST(VoucherRecordsTest, FiguresBelowZeroAreNoneOrUnreadable) {
   for (const auto& c : cases) {
     auto voucher = MZVoucherModel::fromDictionary(c.voucher);
     EXPECT_EQ(voucher.ok(), c.readable) << c.voucher;
-    if (!voucher) EXPECT_NE(voucher.error().message.find("is no amount"), std::string::npos) << voucher.error().message;
+    if (!voucher) {
+      EXPECT_NE(voucher.error().message.find("is no amount"), std::string::npos) << voucher.error().message;
+    }
   }
 }
 

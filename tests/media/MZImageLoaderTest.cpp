@@ -53,19 +53,21 @@ TEST_F(ProgramImageLoader, DownloadsOnceAndThenAnswersFromTheDiskCache) {
 }
 
 TEST_F(ProgramImageLoader, AFailedLoadAnswersAnErrorAndStoresNothing) {
-  for (const std::string address : {url("/missing.png"), url("/text.png"), std::string()}) {
+  for (const std::string& address : {url("/missing.png"), url("/text.png"), std::string()}) {
     SCOPED_TRACE(address);
     auto answer = load(address);
     ASSERT_TRUE(answer);
     EXPECT_FALSE(*answer);
-    if (!address.empty()) EXPECT_FALSE(CIVDiskCache::dataForKey(address));
+    if (!address.empty()) {
+      EXPECT_FALSE(CIVDiskCache::dataForKey(address));
+    }
   }
 }
 
 // An empty address, also one a size was added to, keeps the placeholder: no request, no log line.
 TEST_F(ProgramImageLoader, AnAddressOfOnlyASizeAsksNothing) {
   mztest::LogCapture log;
-  for (const std::string address : {std::string(), std::string("!160x160.jpg")}) {
+  for (const std::string& address : {std::string(), std::string("!160x160.jpg")}) {
     SCOPED_TRACE(address);
     auto answer = load(address);
     ASSERT_TRUE(answer);

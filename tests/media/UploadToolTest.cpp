@@ -295,7 +295,9 @@ TEST_F(UploadRoad, EveryRunWithoutSomethingToSendEndsInAnError) {
     auto tool = listTool(c.pictures, run, !c.perPictureOnly);
     tool->startUpload();
     ASSERT_TRUE(mztest::runUntil([&] { return run.error.has_value(); }));
-    if (c.perPictureOnly) EXPECT_EQ(run.ones, (std::vector<std::pair<std::int64_t, bool>>{{0, false}}));
+    if (c.perPictureOnly) {
+      EXPECT_EQ(run.ones, (std::vector<std::pair<std::int64_t, bool>>{{0, false}}));
+    }
     EXPECT_EQ(platformServer.requests().size() - before, c.tokenRequests);
   }
   EXPECT_TRUE(uploads.uploads().empty());

@@ -59,7 +59,7 @@ class PressPickerCommands : public ::testing::Test {
     return ran ? std::string() : ran.error().message;
   }
   std::string shown() {
-    interpreter.run("show");
+    EXPECT_TRUE(interpreter.run("show"));
     return interpreter.screen().text();
   }
 

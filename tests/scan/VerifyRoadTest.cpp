@@ -61,7 +61,9 @@ TEST_F(VerifyRoad, EachSampleCodeNamesItsPage) {
     EXPECT_EQ(answer->type, c.type);
     const auto body = load(answer->verifypage_url);
     EXPECT_NE(body.find(c.pageHolds), std::string::npos) << body;
-    if (c.type == 2) EXPECT_NE(body.find("pelorajs://doAction?action=QRCode_consume_confirm"), std::string::npos);
+    if (c.type == 2) {
+      EXPECT_NE(body.find("pelorajs://doAction?action=QRCode_consume_confirm"), std::string::npos);
+    }
   }
   auto unknown = page("9999");
   ASSERT_FALSE(unknown);

@@ -316,7 +316,9 @@ TEST_F(ReplyCache, PipelineStoresAreReadBackInTheOrderTheyCame) {
       // Not settled: the writes may still be queued when the next reply comes and when it is read.
       ASSERT_TRUE(mztest::runUntil([&] { return out.calls.size() > before; }, 5s));
     }
-    if (c.direct) ASSERT_TRUE(service.cacheResponse({{"response", {{"v", *c.direct}}}}, req).ok());
+    if (c.direct) {
+      ASSERT_TRUE(service.cacheResponse({{"response", {{"v", *c.direct}}}}, req).ok());
+    }
     mztest::TestEnvironment::advance(30s);
     auto record = service.cacheForRequest(req);
     ASSERT_TRUE(record);

@@ -130,7 +130,9 @@ TEST_F(Splash, WithoutAFreshPictureTheCacheDecides) {
     mztest::ScriptedHttp scripted;
     c.answer(*scripted);
     cachePicture(kPicture, platform::Color::redColor());
-    if (c.cacheDamaged) ASSERT_TRUE(platform::writeFileAtomically(cacheFile(kPicture), "not a picture"));
+    if (c.cacheDamaged) {
+      ASSERT_TRUE(platform::writeFileAtomically(cacheFile(kPicture), "not a picture"));
+    }
     launch();
     EXPECT_EQ(static_cast<bool>(shownPicture()), c.pictureShown);
     EXPECT_EQ(guide->afterSplash(), !c.pictureShown) << "with no picture the splash ends as the choice is made";

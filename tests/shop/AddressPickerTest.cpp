@@ -201,7 +201,9 @@ TEST_F(AddressPickerTest, IdsAreLookedUpUnderTheirParentsOnly) {
                                                   answered = true;
                                                   EXPECT_EQ(found, c.found) << c.block;
                                                   EXPECT_EQ(p != nullptr && ct != nullptr && b != nullptr, c.found);
-                                                  if (found) EXPECT_EQ(b->self_id, std::to_string(c.block));
+                                                  if (found) {
+                                                    EXPECT_EQ(b->self_id, std::to_string(c.block));
+                                                  }
                                                 });
     EXPECT_TRUE(answered);  // before the call returns
   }

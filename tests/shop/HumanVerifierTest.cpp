@@ -421,7 +421,9 @@ TEST_F(HumanVerifierTest, AFailureAtEachStepShowsItsMessageSubmitsNothingAndGive
     c.script(scripted);
     ASSERT_TRUE(ui::tap(*form->commitActionButton));
     settle();
-    if (c.toast) EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
+    if (c.toast) {
+      EXPECT_EQ(toasts(), std::vector<std::string>{c.toast});
+    }
     EXPECT_EQ(alertMessage(), c.alert ? c.alert : "");
     std::size_t uploads = 0;
     for (const auto& r : scripted->requests()) uploads += r.path == "/";

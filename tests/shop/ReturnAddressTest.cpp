@@ -68,7 +68,9 @@ class ReturnAddressTest : public accounttest::AccountTest {
   // Replaces a field's text as a person would and leaves the field.
   void retype(long tag, const std::string& value) {
     ASSERT_TRUE(ui::eraseText(field(tag)));
-    if (!value.empty()) ASSERT_TRUE(ui::type(field(tag), value));
+    if (!value.empty()) {
+      ASSERT_TRUE(ui::type(field(tag), value));
+    }
     field(tag).resignFirstResponder();
   }
   std::optional<std::string> alertMessage() {

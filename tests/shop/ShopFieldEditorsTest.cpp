@@ -43,7 +43,9 @@ class ShopFieldEditorsTest : public accounttest::AccountTest {
   }
   void retype(platform::TextField& field, const std::string& text) {
     ASSERT_TRUE(ui::eraseText(field));
-    if (!text.empty()) ASSERT_TRUE(ui::type(field, text));
+    if (!text.empty()) {
+      ASSERT_TRUE(ui::type(field, text));
+    }
   }
   bool onTop(const std::shared_ptr<platform::ViewController>& screen) { return nav->viewControllers().back() == screen; }
 

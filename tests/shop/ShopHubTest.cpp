@@ -303,7 +303,9 @@ TEST_F(ShopHubPromptTest, OnlyAnAdminOfAShopWithoutAPositionIsAsked) {
     session()->setLevel(c.gatewayLevel);
     open(record(c.fields));
     EXPECT_EQ(prompted(), c.asked);
-    if (c.asked) ASSERT_TRUE(ui::pressAlertButton("稍后设置"));
+    if (c.asked) {
+      ASSERT_TRUE(ui::pressAlertButton("稍后设置"));
+    }
     EXPECT_FALSE(MZSimpleDataManager::sharedInstance().alertView);
     nav->popToRootViewController(false);
     settle();

@@ -122,7 +122,9 @@ TEST_F(UpdateShopInfoTest, AShopWithoutAnAddressTakesTheCompanysOrRefusesToGoOn)
     EXPECT_EQ(toasts(), c.toasts);
     auto alert = mztest::ui::visibleAlert();
     EXPECT_EQ(alert ? std::optional(alert->message) : std::nullopt, c.alert);
-    if (alert) ASSERT_TRUE(mztest::ui::pressAlertButton("确定"));
+    if (alert) {
+      ASSERT_TRUE(mztest::ui::pressAlertButton("确定"));
+    }
     // The empty business leaves the category to be picked.
     EXPECT_EQ(screen->businessKindTF->text(), "");
     nav->popToViewController(root, false);

@@ -221,7 +221,9 @@ TEST_F(VerifierCompanyTest, ThreeUploadsWithThePrivateTokenThenOneTypeTwoSubmiss
   EXPECT_EQ(sentTo(kToken), 1u);
   ASSERT_EQ(sentTo("/"), 3u);
   for (const auto& r : http->requests()) {
-    if (r.path == "/") EXPECT_EQ(r.parameters().at("token"), "T1");
+    if (r.path == "/") {
+      EXPECT_EQ(r.parameters().at("token"), "T1");
+    }
   }
   ASSERT_EQ(sentTo(kPost), 1u);
   const auto params = *lastTo(kPost);
@@ -335,7 +337,9 @@ TEST_F(VerifierCompanyTest, WhereTheAcknowledgementLeadsByUpdateTypeAndKind) {
     http->on("POST", method).json({{"response", {{"certificate_type", c.kind}}}}).once();
     submit();
     ASSERT_EQ(sentTo(method), 1u);
-    if (c.updateType == 1) EXPECT_EQ(lastTo(method)->at("company_id"), "3");
+    if (c.updateType == 1) {
+      EXPECT_EQ(lastTo(method)->at("company_id"), "3");
+    }
     ASSERT_TRUE(ui::pressAlertButton("我知道了"));
     settle();
     EXPECT_EQ(ui::navigationStack(*nav).size(), c.stackAfter);

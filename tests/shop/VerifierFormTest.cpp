@@ -208,7 +208,9 @@ TEST_F(VerifierFormTest, ARejectedCertificationFillsTheFieldsOnlyInItsOwnMode) {
     EXPECT_EQ(verifiertest::personalField(*form, 0)->text(), c.filled ? "林小梅" : "");
     EXPECT_EQ(verifiertest::personalField(*form, 1)->text(), "");
     EXPECT_EQ(form->selectedIdetityModel.has_value(), c.filled);
-    if (c.filled) EXPECT_EQ(form->selectedIdetityModel->nid, 5);
+    if (c.filled) {
+      EXPECT_EQ(form->selectedIdetityModel->nid, 5);
+    }
     nav->popViewController(false);
     settle();
   }
@@ -256,7 +258,9 @@ TEST_F(VerifierFormTest, TheKeyboardMovesTheTableInUseOnlyForTheCodeRow) {
     open([&](VerifierViewController& f) {
       if (c.hosted) f.hostView = host;
     });
-    if (c.way == 2) ASSERT_TRUE(form->verifierKindSegment->tapSegment(1));
+    if (c.way == 2) {
+      ASSERT_TRUE(form->verifierKindSegment->tapSegment(1));
+    }
     auto table = c.way == 0 ? form->companyView : form->personalView;
     auto other = c.way == 0 ? form->personalView : form->companyView;
     auto field = c.codeRow ? verifiertest::codeField(*form, c.way)

@@ -171,7 +171,9 @@ TEST_F(ContentBelowTheBarTest, TheOverviewAndEveryChartStartBelowTheNavigationBa
     const auto shown = c.open();
     ASSERT_TRUE(shown.table);
     EXPECT_EQ(contentTop(*shown.table), barBottom());
-    if (shown.chart) EXPECT_GE(mztest::ui::windowTop(*shown.chart), barBottom());
+    if (shown.chart) {
+      EXPECT_GE(mztest::ui::windowTop(*shown.chart), barBottom());
+    }
     // The text display reads the first row still: it lies in view, below the bar.
     const auto rows = shown.table->indexPathsForVisibleRows();
     if (shown.table->numberOfRowsInAllSections() > 0) {

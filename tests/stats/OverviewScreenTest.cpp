@@ -243,7 +243,9 @@ TEST_F(OverviewScreenTest, TheIncomePanelShowsTheLineTheNewcomerBannerOrNeither)
                                overview->incomeView->frame().height() - VC::kChartTop));
       EXPECT_EQ(overview->lineChart->dataArray.size(), 7u);
     }
-    if (c.banner) EXPECT_EQ(overview->newcomerImageView->imageURL(), c.pic);
+    if (c.banner) {
+      EXPECT_EQ(overview->newcomerImageView->imageURL(), c.pic);
+    }
     overview->incomeAction();
     settle();
     if (c.tapOpens.empty()) {

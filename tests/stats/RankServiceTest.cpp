@@ -213,7 +213,9 @@ TEST_F(RankServiceTest, AStoredGoodsReplyCountsOnlyWithAllThreeTexts) {
     ASSERT_TRUE(stored && *stored) << c.name;
     EXPECT_TRUE((*stored)->isCache);
     EXPECT_EQ((*stored)->value.has_value(), c.stored) << c.name;
-    if (c.stored) EXPECT_EQ((*stored)->value->buy_sort, kAllGoods["buy_sort"].get<std::string>());
+    if (c.stored) {
+      EXPECT_EQ((*stored)->value->buy_sort, kAllGoods["buy_sort"].get<std::string>());
+    }
   }
 }
 
@@ -267,7 +269,9 @@ TEST(RankReplies, DailyListsAndRowTextsReadSafely) {
     ASSERT_EQ(static_cast<bool>(got), c.ok) << c.name;
     if (!got) continue;
     ASSERT_EQ(got->has_value(), c.days.has_value()) << c.name;
-    if (c.days) EXPECT_EQ((*got)->size(), *c.days) << c.name;
+    if (c.days) {
+      EXPECT_EQ((*got)->size(), *c.days) << c.name;
+    }
   }
   struct Text {
     std::optional<std::string> text;
@@ -279,7 +283,9 @@ TEST(RankReplies, DailyListsAndRowTextsReadSafely) {
   for (const auto& t : texts) {
     auto rows = MZRankReplies::rowsFromText(t.text);
     ASSERT_EQ(rows.has_value(), t.rows.has_value()) << t.text.value_or("(none)").substr(0, 20);
-    if (t.rows) EXPECT_EQ(rows->size(), *t.rows);
+    if (t.rows) {
+      EXPECT_EQ(rows->size(), *t.rows);
+    }
   }
 }
 

@@ -213,7 +213,7 @@ TEST_F(LoadMoreFixture, HidingRestoresTheListsOwnInsetWhateverTheBarsAddedBefore
     addInfiniteScrollingWithActionHandler(*table, [] {}, c.position);
     if (!c.barsFirst) table->setBarInsets(bars);
     const bool top = c.position == kTop;
-    EXPECT_EQ(table->contentInset(), (EdgeInsets{69 + (top ? 40 : 0), 0, 59 + (top ? 0 : 40), 0}));
+    EXPECT_EQ(table->contentInset(), (EdgeInsets{69.0 + (top ? 40 : 0), 0, 59.0 + (top ? 0 : 40), 0}));
     setShowsInfiniteScrolling(*table, false, c.position);
     EXPECT_EQ(table->contentInset(), (EdgeInsets{69, 0, 59, 0}));
     // The bars go (a hidden navigation bar): the list keeps its own inset.

@@ -16,12 +16,12 @@ class MZTagModel {
 
   std::int64_t id = 0;
   std::string name;
-  std::string created;
-  std::string tag_url;
-  std::optional<std::string> share_url;
+  std::string created{};
+  std::string tag_url{};
+  std::optional<std::string> share_url{};
   std::int32_t item_num = 0;
   std::int32_t type = 0;
-  std::optional<std::string> prompt;
+  std::optional<std::string> prompt{};
 
   static const platform::JsonModel<MZTagModel>& jsonModel();
 

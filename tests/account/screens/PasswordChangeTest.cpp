@@ -50,7 +50,9 @@ class PasswordChangeTest : public profiletest::ProfileScreenTest {
     for (const auto& [field, text] : {std::pair{form->orignPassword, oldPassword}, std::pair{form->passwordNew, newPassword},
                                       std::pair{form->passwordNewConfirm, again}}) {
       ui::eraseText(*field);
-      if (!text.empty()) ASSERT_TRUE(ui::type(*field, text));
+      if (!text.empty()) {
+        ASSERT_TRUE(ui::type(*field, text));
+      }
     }
   }
   std::shared_ptr<UpdatePasswordViewController> form;

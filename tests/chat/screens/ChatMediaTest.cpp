@@ -142,7 +142,9 @@ TEST_F(ChatMediaTest, ATallPictureIsScaledSoItsShorterSideIs200) {
     ASSERT_TRUE(fitted);
     EXPECT_NEAR(fitted->size().width, c.expectW, 0.5) << c.w << "x" << c.h;
     EXPECT_NEAR(fitted->size().height, c.expectH, 0.5) << c.w << "x" << c.h;
-    if (c.h <= 160) EXPECT_EQ(fitted, picture) << "a short picture is its own thumbnail";
+    if (c.h <= 160) {
+      EXPECT_EQ(fitted, picture) << "a short picture is its own thumbnail";
+    }
   }
 }
 
@@ -550,7 +552,9 @@ TEST(ChatMediaWav, TheHeaderReaderTakesPcmAndRefusesTheRest) {
        }) {
     auto read = platform::readWavFormat(c.bytes);
     EXPECT_EQ(static_cast<bool>(read), c.seconds.has_value()) << c.name;
-    if (read && c.seconds) EXPECT_DOUBLE_EQ(read->duration(), *c.seconds) << c.name;
+    if (read && c.seconds) {
+      EXPECT_DOUBLE_EQ(read->duration(), *c.seconds) << c.name;
+    }
   }
 }
 

@@ -341,7 +341,9 @@ TEST_F(InboxModel, TheWaitingCheckAndTheDesktopClientQuestion) {
   for (int i = 0; i < 3; ++i) {
     model->fetchWaitCustomerWithResponse([&](bool waiting) { answers.push_back(waiting); });
     mztest::settle();
-    if (i == 1) EXPECT_TRUE(model->isHaveWait) << "a failed check keeps the flag";
+    if (i == 1) {
+      EXPECT_TRUE(model->isHaveWait) << "a failed check keeps the flag";
+    }
   }
   EXPECT_EQ(answers, (std::vector<bool>{true, false, false}));
   EXPECT_FALSE(model->isHaveWait);

@@ -90,7 +90,9 @@ TEST(ConversationRow, BadgeRemarkNewMarkAndTime) {
   for (const auto& b : badges) {
     cell.buildCellWithMessageModel(message({{"message_unread_count", b.unread}}));
     EXPECT_EQ(!cell.badgeLb->isHidden(), b.shown) << b.unread;
-    if (b.shown) EXPECT_EQ(cell.badgeLb->text(), b.text) << b.unread;
+    if (b.shown) {
+      EXPECT_EQ(cell.badgeLb->text(), b.text) << b.unread;
+    }
   }
   cell.buildCellWithMessageModel(message({{"comment", "老客"}, {"is_new", true}}));
   EXPECT_EQ(cell.nameLb->text(), "客户u1 (老客)");

@@ -310,7 +310,9 @@ TEST_F(SendChooseUserWay, APlatformUserGetsTheLineInTheChatOnTheCustomersTabFrom
     settle();
     EXPECT_FALSE(shown(screen));
     EXPECT_EQ(platform::Pasteboard::general().string(), std::optional<std::string>("【金卡】http://t/c"));
-    if (layer) EXPECT_FALSE(layer->presentingViewController());
+    if (layer) {
+      EXPECT_FALSE(layer->presentingViewController());
+    }
     EXPECT_EQ(tabs->selectedIndex(), 1u);
     auto chat = chatOn(*mainStack);
     ASSERT_TRUE(chat);

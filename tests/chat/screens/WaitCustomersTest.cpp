@@ -174,7 +174,9 @@ TEST_F(WaitCustomers, TheBadgeShowsCountsUpTo99) {
     cell.unreadLB->setText("");
     cell.setViewsByMessage(row);
     EXPECT_EQ(!cell.unreadLB->isHidden(), c.shown);
-    if (c.shown) EXPECT_EQ(cell.unreadLB->text(), c.text);
+    if (c.shown) {
+      EXPECT_EQ(cell.unreadLB->text(), c.text);
+    }
     EXPECT_EQ(cell.nameLB->text(), "刘女士");
     ASSERT_EQ(cell.rightButtons.size(), 1u);
     EXPECT_EQ(cell.rightButtons[0].title, "删除");

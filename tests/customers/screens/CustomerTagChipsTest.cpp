@@ -81,7 +81,9 @@ TEST(CustomerTagChips, TheSecondChipLayoutPlacesARowAFixedChipThenLinesOfChips) 
     layout.delegate = widths;
     EXPECT_EQ(layout.prepareLayout(c.widths.size(), 320, 320), c.frames);
     EXPECT_EQ(layout.contentSize(), platform::Size(320, c.contentHeight));
-    if (c.frames.size() > 2) EXPECT_EQ(layout.contentHeightWithIndexPath(c.frames.size() - 1), c.frames.back().y() + 40);
+    if (c.frames.size() > 2) {
+      EXPECT_EQ(layout.contentHeightWithIndexPath(c.frames.size() - 1), c.frames.back().y() + 40);
+    }
     EXPECT_EQ(layout.contentHeightWithIndexPath(0), 0);
   }
 }

@@ -311,7 +311,9 @@ TEST_F(CustomersTab, APushMovesItsRowAndTheCellsInViewFollowTheList) {
       auto cell = std::dynamic_pointer_cast<MZCustomerMessageCell>(tab->tableview->cellForRow({0, r}));
       ASSERT_TRUE(cell) << r;
       EXPECT_EQ(cell->uid, p.rows[static_cast<std::size_t>(r)]) << r;
-      if (cell->uid == p.uid) EXPECT_NE(cell->messageLb->text().find(line), std::string::npos) << cell->messageLb->text();
+      if (cell->uid == p.uid) {
+        EXPECT_NE(cell->messageLb->text().find(line), std::string::npos) << cell->messageLb->text();
+      }
     }
   }
 }

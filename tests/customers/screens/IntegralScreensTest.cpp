@@ -100,7 +100,9 @@ TEST_F(IntegralScreens, ARuleOpensInItsConditionState) {
     ASSERT_TRUE(pressBarItem(screen->navigationItem().leftBarButtonItem()));
     settle();
     // A trade rule that also stored an amount is written without it: a change.
-    if (ui::visibleAlert()) ASSERT_TRUE(ui::pressAlertButton("确定返回"));
+    if (ui::visibleAlert()) {
+      ASSERT_TRUE(ui::pressAlertButton("确定返回"));
+    }
     settle();
     EXPECT_EQ(top(), list);
   }
@@ -147,7 +149,9 @@ TEST_F(IntegralScreens, TheChecksComeInTheirOrder) {
     }
     ASSERT_TRUE(pressBarItem(screen->navigationItem().leftBarButtonItem()));
     settle();
-    if (ui::visibleAlert()) ASSERT_TRUE(ui::pressAlertButton("确定返回"));
+    if (ui::visibleAlert()) {
+      ASSERT_TRUE(ui::pressAlertButton("确定返回"));
+    }
     settle();
   }
   EXPECT_TRUE(sentTo(S::kRuleAdd).empty());

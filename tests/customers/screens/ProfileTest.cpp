@@ -136,7 +136,9 @@ TEST(ProfileRules, TagLinesOnTheFixedMetrics) {
     const auto lines = Profile::tagLines(c.tags, limit);
     EXPECT_EQ(lines.oneLine, c.oneLine);
     EXPECT_EQ(lines.first, c.first);
-    if (!c.oneLine) EXPECT_EQ(lines.second, c.second);
+    if (!c.oneLine) {
+      EXPECT_EQ(lines.second, c.second);
+    }
   }
 }
 

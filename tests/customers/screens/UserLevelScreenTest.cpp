@@ -84,8 +84,12 @@ class UserLevelScreen : public InboxTest {
     EXPECT_EQ(fields[0]->placeholder(), "请输入等级名称");
     EXPECT_EQ(fields[1]->placeholder(), "请输入等级值");
     EXPECT_FALSE(fields[1]->isSecureTextEntry());
-    if (!name.empty()) ASSERT_TRUE(ui::type(*fields[0], name));
-    if (!value.empty()) ASSERT_TRUE(ui::type(*fields[1], value));
+    if (!name.empty()) {
+      ASSERT_TRUE(ui::type(*fields[0], name));
+    }
+    if (!value.empty()) {
+      ASSERT_TRUE(ui::type(*fields[1], value));
+    }
     ASSERT_TRUE(ui::pressAlertButton("添加"));
     settle();
   }

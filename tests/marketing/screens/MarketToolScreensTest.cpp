@@ -306,7 +306,9 @@ TEST_F(MarketToolScreensTest, TheSecondListAndTheHelpAreReachedThroughTheHeaderA
     auto sent = sentTo(addMethod);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].parameters().at("text"), "收到啦");
-    if (c.nickname) EXPECT_EQ(sent[0].parameters().at("nickname"), "小李");
+    if (c.nickname) {
+      EXPECT_EQ(sent[0].parameters().at("nickname"), "小李");
+    }
     EXPECT_EQ(words(*screen).size(), 2u);
 
     http->on("GET", std::string("/v2/feature/") + c.helpCode).reply(200, "text/html", "<html><head><title>说明</title></head></html>");

@@ -159,7 +159,9 @@ TEST_F(TradeListTest, NamedCategoryAndStateAreChosenWhenTheCategoriesArrive) {
       EXPECT_EQ(requests[1].parameters().at("type"), c.type);
       EXPECT_EQ(requests[1].parameters().at("status"), c.status);
       EXPECT_EQ(titleShown(), c.category);
-      if (c.state) EXPECT_EQ(shownState(), *c.state);
+      if (c.state) {
+        EXPECT_EQ(shownState(), *c.state);
+      }
     }
     EXPECT_FALSE(screen->defaultCategory);
     nav->popToRootViewController(false);

@@ -157,7 +157,9 @@ TEST_F(ScreenWheelsTest, WheelsInAnAlertPrintBeforeItsButtonsAndTurnColumnByColu
     auto result = screen::pick(element(ScreenText::capture(), c.element), c.values);
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().message.find(c.reason), std::string::npos) << result.error().message;
-    if (std::string(c.element) != "3") EXPECT_EQ(regions->turned.size(), turned) << "a refused value turns nothing";
+    if (std::string(c.element) != "3") {
+      EXPECT_EQ(regions->turned.size(), turned) << "a refused value turns nothing";
+    }
   }
 }
 

@@ -95,7 +95,9 @@ TEST_F(MoreScreenTest, MenuRowsShowTheirNewMarks) {
     auto cell = menuCell(*more, 1, c.row);
     ASSERT_TRUE(cell);
     EXPECT_EQ(dotShown(*cell), c.dot);
-    if (!c.number.empty()) EXPECT_TRUE(shows(cell, c.number));
+    if (!c.number.empty()) {
+      EXPECT_TRUE(shows(cell, c.number));
+    }
   }
   EXPECT_EQ(menuCell(*more, 1, 0)->detailTextLabel()->text(), "值三");
   for (const auto& asked : images->requests()) EXPECT_EQ(asked, "http://img/i.png") << "the row without an icon loads nothing";

@@ -265,7 +265,9 @@ TEST(ShareViewBundle, PicturesAreReadAtTheScaleTheirNameGives) {
     SCOPED_TRACE(std::string(c.name) + "." + c.type);
     const auto image = ShareMainButton::getImageFromBundleByImageName(c.name, c.type);
     ASSERT_EQ(image != nullptr, c.scale != 0);
-    if (image) EXPECT_EQ(image->scale(), c.scale);
+    if (image) {
+      EXPECT_EQ(image->scale(), c.scale);
+    }
   }
 }
 

@@ -619,7 +619,9 @@ TEST_P(GoodsManagementPreviewAction, ReachesTheListsAsTheGoodsItemChangedEvent) 
   auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
   ASSERT_TRUE(page);
   ASSERT_TRUE(ui::tap(*page->toolButton(c.button)));
-  if (c.confirm) ASSERT_TRUE(ui::pressAlertButton(c.confirm));
+  if (c.confirm) {
+    ASSERT_TRUE(ui::pressAlertButton(c.confirm));
+  }
   mztest::settle();
 
   ASSERT_EQ(told.size(), 1u);
@@ -629,7 +631,9 @@ TEST_P(GoodsManagementPreviewAction, ReachesTheListsAsTheGoodsItemChangedEvent) 
   EXPECT_EQ(ids(list()->items()), c.onSale);
   EXPECT_EQ(cachedOnSale(), c.onSale);
   EXPECT_EQ(navigation->topViewController() == page, c.pageStays);
-  if (c.pageStays) EXPECT_FALSE(page->needRefresh()) << "its own change: the page does not follow it";
+  if (c.pageStays) {
+    EXPECT_FALSE(page->needRefresh()) << "its own change: the page does not follow it";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -85,7 +85,9 @@ TEST_F(GroupList, CardsShowSystemGroupsWithTheirDescription) {
     EXPECT_EQ(cell->customTitle->isHidden(), c.system) << c.shown;
     EXPECT_EQ(cell->systemTitle->isHidden(), !c.system) << c.shown;
     EXPECT_EQ((c.system ? cell->systemTitle : cell->customTitle)->text(), c.shown);
-    if (c.system) EXPECT_EQ(cell->systemDetail->text(), std::string(c.shown) + " desc");
+    if (c.system) {
+      EXPECT_EQ(cell->systemDetail->text(), std::string(c.shown) + " desc");
+    }
     EXPECT_EQ(cell->productNum->text(), c.count) << c.shown;
   }
   screen->viewWillAppear(false);  // a failed reload keeps the cards
