@@ -19,7 +19,7 @@ using nlohmann::json;
 const std::string kFund = "/gw/oauthentry/" + std::string(MZStatisticService::kFundDetail.path);
 
 std::string day(int year, int month, int d) {
-  char text[16];
+  char text[40];
   std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, d);
   return text;
 }
