@@ -61,6 +61,9 @@ class MZConversationList {
     assign(std::move(rows));
   }
 
+  // A row's identity in a list of conversations (the list screens' key): its uid.
+  static std::string keyOf(const Row& row) { return row ? row->uid : std::string(); }
+
   // A copy of the rows, in order.
   Rows rows() const;
   std::size_t size() const { return size_; }

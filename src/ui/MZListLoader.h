@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -114,6 +115,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
           auto self = weak.lock();
           if (!self || self->takenPages_ != taken || cached->empty()) return;
           self->items_ = std::move(*cached);
+          self->keysKept_ = false;
           self->rows_ = self->buildRows();
           if (!self->waiting_) {
             self->state_ = MZListState::Content;
@@ -145,6 +147,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   void search(std::string keyword) {
     keyword_ = std::move(keyword);
     items_.clear();
+    keysKept_ = false;
     rows_ = buildRows();
     request(1, MZListState::Loading);
   }
@@ -152,6 +155,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   // Rows the screen changed itself (an added or removed record); the state follows.
   void setItems(Items items) {
     items_ = std::move(items);
+    keysKept_ = false;
     rows_ = buildRows();
     if (state_ == MZListState::Empty || state_ == MZListState::Content || state_ == MZListState::Failed)
       state_ = items_.empty() ? MZListState::Empty : MZListState::Content;
@@ -228,15 +232,102 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     changed(std::nullopt);
   }
 
-  Items unique(Items got) const {
+  // The items of `got` whose key no earlier one has, in their order: the first of a key wins. The
+  // keys taken are kept for the later pages.
+  Items unique(Items got) {
+    keysKept_ = false;
     if (!source_.key) return got;
+    clearKeys(got.size());
     Items out;
-    for (auto& item : got) {
-      const auto k = source_.key(item);
-      if (std::none_of(out.begin(), out.end(), [&](const Item& kept) { return source_.key(kept) == k; }))
-        out.push_back(std::move(item));
-    }
+    out.reserve(got.size());
+    takeKeys(got, out, [&](Item& item) { out.push_back(std::move(item)); });
+    keysKept_ = true;
     return out;
+  }
+
+  // Appends the items of a later page whose key no item listed (nor one before it on the page)
+  // has; answers how many. The keys of the items listed are kept, made again from the items when
+  // they were replaced since.
+  std::size_t appendUnlisted(Items got) {
+    const std::size_t before = items_.size();
+    if (!source_.key) {
+      items_.insert(items_.end(), std::make_move_iterator(got.begin()), std::make_move_iterator(got.end()));
+      return got.size();
+    }
+    if (!keysKept_) {
+      clearKeys(items_.size() + got.size());
+      const auto hashes = hashesOf(items_);
+      for (std::size_t i = 0; i < items_.size(); ++i) {
+        prefetchSlot(hashes, i);
+        taken(hashes[i], items_[i], items_, i);
+      }
+      keysKept_ = true;
+    }
+    items_.reserve(items_.size() + got.size());
+    takeKeys(got, items_, [&](Item& item) { items_.push_back(std::move(item)); });
+    return items_.size() - before;
+  }
+
+  // The keys taken are slots of one flat table, each the key's hash (32 bits) and its item's place
+  // plus one (32 bits), at most half full: a key costs a probe or two and no allocation however
+  // long the list, and is made again from its item only when the hashes agree. A page's keys are
+  // hashed first and each slot fetched a few probes ahead: a long list's slots lie far apart.
+  static constexpr std::size_t kProbesAhead = 8;
+  std::vector<std::uint32_t> hashesOf(const Items& items) const {
+    std::vector<std::uint32_t> hashes;
+    hashes.reserve(items.size());
+    for (const auto& item : items) {
+      const auto h = static_cast<std::uint64_t>(std::hash<std::string>{}(source_.key(item)));
+      hashes.push_back(static_cast<std::uint32_t>(h ^ (h >> 32)));
+    }
+    return hashes;
+  }
+  void prefetchSlot(const std::vector<std::uint32_t>& hashes, std::size_t i) const {
+    if (i + kProbesAhead < hashes.size()) __builtin_prefetch(&keySlots_[hashes[i + kProbesAhead] & (keySlots_.size() - 1)]);
+  }
+  void clearKeys(std::size_t expected) {
+    keySlots_.assign(slotsFor(expected), 0);
+    keyCount_ = 0;
+  }
+  static std::size_t slotsFor(std::size_t keys) {
+    std::size_t size = 16;
+    while (size < keys * 2) size *= 2;
+    return size;
+  }
+  // Takes the keys of `items` in turn; `keep` appends each item whose key was not taken to `list`,
+  // the list the keys' places point into.
+  template <class Keep>
+  void takeKeys(Items& items, const Items& list, Keep keep) {
+    if (slotsFor(keyCount_ + items.size()) > keySlots_.size()) growKeys(slotsFor(keyCount_ + items.size()));
+    const auto hashes = hashesOf(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      prefetchSlot(hashes, i);
+      if (!taken(hashes[i], items[i], list, list.size())) keep(items[i]);
+    }
+  }
+  // Whether an item of `list` has the key of `item` (of that hash); if none has, the key is taken
+  // for `list[place]`.
+  bool taken(std::uint32_t hash, const Item& item, const Items& list, std::size_t place) {
+    const std::size_t mask = keySlots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      const std::uint64_t slot = keySlots_[at];
+      if (slot == 0) {
+        keySlots_[at] = (std::uint64_t{hash} << 32) | (place + 1);
+        ++keyCount_;
+        return false;
+      }
+      if ((slot >> 32) == hash && source_.key(list[(slot & 0xffffffffu) - 1]) == source_.key(item)) return true;
+    }
+  }
+  void growKeys(std::size_t size) {
+    std::vector<std::uint64_t> old = std::exchange(keySlots_, std::vector<std::uint64_t>(size, 0));
+    const std::size_t mask = size - 1;
+    for (const std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t at = (slot >> 32) & mask;
+      while (keySlots_[at] != 0) at = (at + 1) & mask;
+      keySlots_[at] = slot;
+    }
   }
 
   // `request` is what was asked, `page` the page the list has reached with this answer.
@@ -265,14 +356,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
       items_ = unique(std::move(got));  // page 1, or a refresh of several pages from page 1
       added = items_.size();
     } else {
-      for (auto& item : got) {
-        const bool listed = source_.key && std::any_of(items_.begin(), items_.end(), [&](const Item& kept) {
-                              return source_.key(kept) == source_.key(item);
-                            });
-        if (listed) continue;
-        items_.push_back(std::move(item));
-        ++added;
-      }
+      added = appendUnlisted(std::move(got));
     }
     if (request.page <= 1 || lastPageCount_ > 0) page_ = page;
     rows_ = buildRows();
@@ -292,6 +376,10 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
   OnChange onChange_;
   MZListState state_ = MZListState::Loading;
   Items items_;
+  // The keys of `items_` while `keysKept_`: a later page tests each of its items once.
+  std::vector<std::uint64_t> keySlots_;
+  std::size_t keyCount_ = 0;
+  bool keysKept_ = false;
   Rows rows_;
   std::string keyword_;
   std::size_t page_ = 0;

@@ -365,4 +365,93 @@ TEST(PagedListLoader, RefreshingTheShownPagesContinuesAfterThemWithoutRepeats) {
   EXPECT_FALSE(loader->hasMore());
 }
 
+// Items "key:version": which copy of a key a list keeps shows in its version.
+using Versioned = MZListLoader<std::string>;
+
+TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
+  enum class Step { Stored, First, Later, Set };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Step, std::vector<std::string>>> steps;
+    std::vector<std::string> listed;
+  };
+  const std::vector<Case> cases = {
+      {"a first page", {{Step::First, {"1:a", "2:a", "1:b", "3:a", "2:b", "1:c"}}}, {"1:a", "2:a", "3:a"}},
+      {"a stored copy", {{Step::Stored, {"5:a", "5:b", "6:a", "5:c"}}}, {"5:a", "6:a"}},
+      {"a later page against the list and itself",
+       {{Step::First, {"1:a", "2:a"}}, {Step::Later, {"2:b", "3:a", "3:b", "1:c", "4:a"}}},
+       {"1:a", "2:a", "3:a", "4:a"}},
+      {"later pages in turn",
+       {{Step::First, {"1:a"}}, {Step::Later, {"2:a", "1:b"}}, {Step::Later, {"2:b", "3:a"}}, {Step::Later, {"3:b", "1:c", "4:a"}}},
+       {"1:a", "2:a", "3:a", "4:a"}},
+      {"a later page after the screen set its rows",
+       {{Step::First, {"1:a", "2:a"}}, {Step::Set, {"7:a", "8:a", "7:b"}}, {Step::Later, {"8:b", "1:b", "9:a", "7:c"}}},
+       {"7:a", "8:a", "7:b", "1:b", "9:a"}},
+      {"a later page after a stored copy the answer replaced",
+       {{Step::Stored, {"1:a", "2:a"}}, {Step::First, {"3:a", "4:a"}}, {Step::Later, {"1:b", "3:b", "5:a"}}},
+       {"3:a", "4:a", "1:b", "5:a"}},
+      {"page 1 again, then a later page",
+       {{Step::First, {"1:a", "2:a"}}, {Step::Later, {"3:a"}}, {Step::First, {"2:b", "3:b", "2:c"}}, {Step::Later, {"1:c", "2:d", "4:a"}}},
+       {"2:b", "3:b", "1:c", "4:a"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::deque<std::pair<Versioned::CachedSink, platform::Completion<Versioned::PageReply>>> pending;
+    Versioned::Source source;
+    source.pageSize = 2;
+    source.key = [](const std::string& item) { return item.substr(0, item.find(':')); };
+    source.pagedFetch = [&pending](const MZListRequest&, Versioned::CachedSink cached,
+                                   platform::Completion<Versioned::PageReply> done) {
+      pending.emplace_back(std::move(cached), std::move(done));
+    };
+    auto loader = Versioned::make(std::move(source));
+    for (const auto& [step, items] : c.steps) {
+      switch (step) {
+        case Step::Stored:
+          if (pending.empty()) loader->refresh();
+          pending.back().first(items);
+          break;
+        case Step::First:
+          if (pending.empty()) loader->refresh();
+          pending.back().second(Versioned::Page{items, true});
+          pending.clear();
+          break;
+        case Step::Later:
+          loader->loadMore();
+          ASSERT_EQ(pending.size(), 1u);
+          pending.back().second(Versioned::Page{items, true});
+          pending.clear();
+          break;
+        case Step::Set:
+          loader->setItems(items);
+          break;
+      }
+    }
+    EXPECT_EQ(loader->items(), c.listed);
+    for (auto& [cached, done] : pending) done.abandon();
+  }
+}
+
+// Enough keys that some share their hash's bits in the list's table (about five pairs are expected
+// among 200,000), over page 1 and two later pages that also repeat keys.
+TEST(PagedListLoader, ALongListKeepsEveryDistinctKeyOnce) {
+  PagedServer server;
+  auto loader = pagedLoader(server);
+  loader->load();
+  auto answer = [&](std::vector<int> items) {
+    server.pending.front().done(Loader::Page{std::move(items), true});
+    server.pending.clear();
+  };
+  answer(range(0, 100000));
+  std::vector<int> later = range(100000, 50000);
+  for (int i = 0; i < 1000; ++i) later.push_back(i * 97);  // listed on page 1
+  loader->loadMore();
+  answer(later);
+  later = range(150000, 50000);
+  later.insert(later.begin() + 10, 123456);  // listed on the page before
+  loader->loadMore();
+  answer(later);
+  EXPECT_EQ(loader->items(), range(0, 200000));
+}
+
 }  // namespace

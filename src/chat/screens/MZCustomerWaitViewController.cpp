@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <regex>
 
+#include "chat/MZConversationList.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
 #include "chat/MZTeamFansService.h"
@@ -78,7 +79,7 @@ void MZCustomerWaitViewController::viewDidLoad() {
   source.hasMoreAfter = [](std::size_t page, std::size_t count) {
     return page <= 1 ? count == static_cast<std::size_t>(kPageSize) : count > 0;
   };
-  source.key = [](const Row& row) { return row ? row->uid : std::string(); };
+  source.key = &MZConversationList::keyOf;
   source.fetch = [weak](const MZListRequest& request, platform::Completion<List::Reply> done) {
     auto self = weak.lock();
     if (!self) return done.abandon();

@@ -330,7 +330,7 @@ void MZCustomerViewController::bindList() {
   std::weak_ptr<Model> weakModel = viewModel;
   List::Source source;
   source.pageSize = static_cast<std::size_t>(Model::kPageSize);
-  source.key = [](const Model::Conversation& c) { return c ? c->uid : std::string(); };
+  source.key = &MZConversationList::keyOf;
   source.pagedFetch = [weakModel](const MZListRequest& request, List::Loader::CachedSink cached,
                                   platform::Completion<List::Loader::PageReply> done) {
     auto model = weakModel.lock();
