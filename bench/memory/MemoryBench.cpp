@@ -43,6 +43,9 @@ const char* const kSignIn =
     "tap 登录\n"
     "wait until 林记茶铺\n"
     "tap 林记茶铺\n"
+    // A fresh home shows the what's-new sheet over the tabs once a shop is chosen.
+    "wait until \"(button icon_closepic)\"\n"
+    "tap \"(button icon_closepic)\"\n"
     "wait until \"店铺 *]\"\n";
 
 std::string lineText(long n) { return "第" + std::to_string(n) + "条"; }
