@@ -1,0 +1,167 @@
+// A list taking pages of any size: the loader of a bound list, as the customers tab binds it (the
+// inbox's conversation rows, its key, the rows kept by the inbox's model), given a page of N
+// conversations. Each iteration also times the reference, the work the program does on the same
+// page just before: the reply's entries made into the inbox's rows, one shared row per entry.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "chat/MZConversationList.h"
+#include "platform/foundation/Completion.h"
+#include "platform/foundation/RunLoop.h"
+#include "ui/MZListLoader.h"
+
+namespace {
+
+using Row = MZConversationList::Row;
+// As the customers tab binds its list: the rows are the inbox model's own.
+using Loader = MZListLoader<Row, std::monostate>;
+using Clock = std::chrono::steady_clock;
+constexpr std::int32_t kNewest = 1767225600;
+
+// A reply's entries as the chat service reads them: `count` conversations from `first`.
+std::vector<MZUserMessageModel> entries(long first, long count) {
+  std::vector<MZUserMessageModel> out;
+  out.reserve(static_cast<std::size_t>(count));
+  for (long i = first; i < first + count; ++i) {
+    MZUserMessageModel m;
+    m.m_id = 500 + i;
+    m.fans_id = static_cast<std::int32_t>(i + 1);
+    m.uid = "buyer-" + std::to_string(i);
+    m.buyer_id = static_cast<std::int32_t>(8000 + i);
+    m.fans_type = 1;
+    m.message_unread_count = static_cast<std::int32_t>(i % 3);
+    m.created_time = static_cast<std::int32_t>(kNewest - i);
+    m.message_type = "text";
+    m.nickname = "客户" + std::to_string(i);
+    m.content = "你好,龙井还有货吗? " + std::to_string(i);
+    m.avatar = "https://img.example/avatar/" + std::to_string(i) + ".png";
+    m.type = "weixin";
+    m.register_type = "weixin";
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+// The reference: the entries made into rows, as the inbox model makes a reply's page.
+std::vector<Row> rowsOf(const std::vector<MZUserMessageModel>& page) {
+  std::vector<Row> rows;
+  for (const auto& entry : page) rows.push_back(std::make_shared<MZUserMessageModel>(entry));
+  return rows;
+}
+
+// A loader with the inbox's key whose pages the benchmark answers.
+struct List {
+  std::deque<platform::Completion<Loader::PageReply>> pending;
+  std::shared_ptr<Loader> loader;
+  long changes = 0;
+  List() {
+    Loader::Source source;
+    source.key = &MZConversationList::keyOf;
+    source.pagedFetch = [this](const MZListRequest&, Loader::CachedSink, platform::Completion<Loader::PageReply> done) {
+      pending.push_back(std::move(done));
+    };
+    loader = Loader::make(std::move(source));
+    loader->setOnChange([this](const std::optional<platform::Error>&) { ++changes; });
+  }
+  void answer(std::vector<Row> rows, bool hasNext) {
+    auto done = std::move(pending.front());
+    pending.pop_front();
+    done(Loader::Page{std::move(rows), hasNext});
+    platform::RunLoop::main().runPending();
+  }
+};
+
+void report(benchmark::State& state, double taken, double reference, long items) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["take_ms"] = taken / n * 1e3;
+  state.counters["reference_ms"] = reference / n * 1e3;
+  state.counters["ratio"] = reference > 0 ? taken / reference : 0;
+  state.counters["per_item_ns"] = taken / n / static_cast<double>(items) * 1e9;
+}
+
+// The allocator keeps the memory let go (no trimming, no blocks of their own for large requests):
+// an iteration's rows go back to it as the next begins, and on this virtual machine the page faults
+// of memory handed back to the kernel and asked again cost more than either side's own work,
+// falling on whichever side asks first.
+void keepFreedMemory() {
+  static const bool kept = [] {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    return true;
+  }();
+  benchmark::DoNotOptimize(kept);
+}
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Page 1 of N conversations (the tab's first answer, or the stored copy shown before it).
+void FirstPage(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
+  keepFreedMemory();
+  const long count = state.range(0);
+  const auto page = entries(0, count);
+  double taken = 0, reference = 0;
+  for (auto _ : state) {
+    List list;
+    list.loader->load();
+    const auto t0 = Clock::now();
+    auto rows = rowsOf(page);
+    const double made = since(t0);
+    const auto t1 = Clock::now();
+    list.answer(std::move(rows), false);
+    const double take = since(t1);
+    if (static_cast<long>(list.loader->items().size()) != count) {
+      state.SkipWithError("the page was not taken whole");
+      break;
+    }
+    state.SetIterationTime(take);
+    taken += take;
+    reference += made;
+  }
+  report(state, taken, reference, count);
+}
+
+// A later page of N conversations after N listed: the tab took page 1, then showed the store's N
+// conversations (as it does while the chat connection stays up), and the person pulls for more.
+void LaterPage(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
+  keepFreedMemory();
+  const long count = state.range(0);
+  const auto first = entries(0, 20);
+  const auto listed = entries(0, count);
+  const auto later = entries(count, count);
+  double taken = 0, reference = 0;
+  for (auto _ : state) {
+    List list;
+    list.loader->load();
+    list.answer(rowsOf(first), true);
+    list.loader->setItems(rowsOf(listed));
+    list.loader->loadMore();
+    const auto t0 = Clock::now();
+    auto rows = rowsOf(later);
+    const double made = since(t0);
+    const auto t1 = Clock::now();
+    list.answer(std::move(rows), true);
+    const double take = since(t1);
+    if (static_cast<long>(list.loader->items().size()) != 2 * count) {
+      state.SkipWithError("the later page was not taken whole");
+      break;
+    }
+    state.SetIterationTime(take);
+    taken += take;
+    reference += made;
+  }
+  report(state, taken, reference, count);
+}
+
+}  // namespace
+
+BENCHMARK(FirstPage)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LaterPage)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
