@@ -93,7 +93,7 @@ void report(benchmark::State& state, double taken, double reference, long items)
 void keepFreedMemory() {
   static const bool kept = [] {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the most the allocator takes
     return true;
   }();
   benchmark::DoNotOptimize(kept);
