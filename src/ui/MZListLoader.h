@@ -283,7 +283,8 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     return hashes;
   }
   void prefetchSlot(const std::vector<std::uint32_t>& hashes, std::size_t i) const {
-    if (i + kProbesAhead < hashes.size()) __builtin_prefetch(&keySlots_[hashes[i + kProbesAhead] & (keySlots_.size() - 1)]);
+    if (i + kProbesAhead < hashes.size())
+      __builtin_prefetch(&keySlots_[hashes[i + kProbesAhead] & (keySlots_.size() - 1)]);
   }
   void clearKeys(std::size_t expected) {
     keySlots_.assign(slotsFor(expected), 0);

@@ -382,7 +382,10 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
        {{Step::First, {"1:a", "2:a"}}, {Step::Later, {"2:b", "3:a", "3:b", "1:c", "4:a"}}},
        {"1:a", "2:a", "3:a", "4:a"}},
       {"later pages in turn",
-       {{Step::First, {"1:a"}}, {Step::Later, {"2:a", "1:b"}}, {Step::Later, {"2:b", "3:a"}}, {Step::Later, {"3:b", "1:c", "4:a"}}},
+       {{Step::First, {"1:a"}},
+        {Step::Later, {"2:a", "1:b"}},
+        {Step::Later, {"2:b", "3:a"}},
+        {Step::Later, {"3:b", "1:c", "4:a"}}},
        {"1:a", "2:a", "3:a", "4:a"}},
       {"a later page after the screen set its rows",
        {{Step::First, {"1:a", "2:a"}}, {Step::Set, {"7:a", "8:a", "7:b"}}, {Step::Later, {"8:b", "1:b", "9:a", "7:c"}}},
@@ -391,7 +394,10 @@ TEST(PagedListLoader, EachKeyIsListedOnceTheFirstCopyWinningInItsPlace) {
        {{Step::Stored, {"1:a", "2:a"}}, {Step::First, {"3:a", "4:a"}}, {Step::Later, {"1:b", "3:b", "5:a"}}},
        {"3:a", "4:a", "1:b", "5:a"}},
       {"page 1 again, then a later page",
-       {{Step::First, {"1:a", "2:a"}}, {Step::Later, {"3:a"}}, {Step::First, {"2:b", "3:b", "2:c"}}, {Step::Later, {"1:c", "2:d", "4:a"}}},
+       {{Step::First, {"1:a", "2:a"}},
+        {Step::Later, {"3:a"}},
+        {Step::First, {"2:b", "3:b", "2:c"}},
+        {Step::Later, {"1:c", "2:d", "4:a"}}},
        {"2:b", "3:b", "1:c", "4:a"}},
   };
   for (const auto& c : cases) {
