@@ -19,6 +19,11 @@ namespace {
 constexpr std::int64_t kDefaultWatchLimitNs = 100'000;
 // A window grows from this and shrinks to nothing below it.
 constexpr std::int64_t kWatchGrowStartNs = 10'000;
+// Watches in a row that caught nothing make the loop rest from watching for this many awaited
+// answers. On a machine busier than its CPUs the spin holds a CPU the answering thread waits for,
+// so the answer comes just after each watch ends, soon enough to grow the window again.
+constexpr int kMissesBeforeRest = 8;
+constexpr int kRestAnswers = 256;
 
 std::int64_t initialWatchLimitNs() {
   const char* set = std::getenv("MZ_ANSWER_WATCH_US");
@@ -93,6 +98,8 @@ void RunLoop::reset(std::shared_ptr<Clock> clock) {
   }
   watchWindowNs_ = watchLimitNs_.load(std::memory_order_relaxed);
   missedSince_.reset();
+  missesInARow_ = 0;
+  restingFor_ = 0;
   sleeps_ = 0;
   watches_ = 0;
   caught_ = 0;
@@ -164,6 +171,10 @@ RunLoop::IdleCounts RunLoop::idleCounts() const { return {sleeps_.load(), watche
 bool RunLoop::watchForAnswer() {
   const std::int64_t limit = watchLimitNs_.load(std::memory_order_relaxed);
   if (limit <= 0) return false;
+  if (restingFor_ > 0) {
+    --restingFor_;
+    return false;
+  }
   watchWindowNs_ = std::min(watchWindowNs_, limit);
   const auto start = std::chrono::steady_clock::now();
   if (watchWindowNs_ > 0) {
@@ -172,10 +183,17 @@ bool RunLoop::watchForAnswer() {
     do {
       if (hasPosted_.load(std::memory_order_acquire)) {
         caught_.fetch_add(1, std::memory_order_relaxed);
+        missesInARow_ = 0;
         return true;
       }
       cpuRelax();
     } while (std::chrono::steady_clock::now() < until);
+    if (++missesInARow_ >= kMissesBeforeRest) {
+      missesInARow_ = 0;
+      restingFor_ = kRestAnswers;
+      watchWindowNs_ = 0;
+      return false;
+    }
   }
   missedSince_ = start;
   return false;

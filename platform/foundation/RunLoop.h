@@ -78,7 +78,8 @@ class RunLoop {
   // sleeps, that loop reads for a post in a spin of up to its watch window, taking no lock: an
   // answer a few tens of microseconds away is met awake instead of through a thread's wake. The
   // window adapts as a halt-polling idle loop's does: it grows (up to the limit) when the answer
-  // came soon after the loop fell asleep, and shrinks to nothing when it came late or not at all.
+  // came soon after the loop fell asleep, and shrinks to nothing when it came late or not at all;
+  // after a run of watches that caught nothing the loop rests from watching for a while.
   static void expectAnswer();
   // The most a watch lasts; zero turns the watch off. RunLoop::main() starts from the environment's
   // MZ_ANSWER_WATCH_US when it is set, else from 100 µs.
@@ -126,6 +127,8 @@ class RunLoop {
   std::atomic<std::int64_t> watchLimitNs_;
   std::int64_t watchWindowNs_ = 0;
   std::optional<std::chrono::steady_clock::time_point> missedSince_;
+  int missesInARow_ = 0;
+  int restingFor_ = 0;
   std::atomic<std::size_t> sleeps_{0}, watches_{0}, caught_{0};
   std::thread::id thread_ = std::this_thread::get_id();
 };

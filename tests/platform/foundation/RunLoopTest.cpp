@@ -204,6 +204,20 @@ TEST(RunLoop, AnUnansweredWatchEndsInSleepAndTheWindowFollowsTheAnswers) {
   EXPECT_GT(rounds.loop.idleCounts().watches, watches.back()) << "answers that came soon did not open the window again";
 }
 
+// Answers that come only once the loop has stopped watching (its spin held the CPU the answering
+// thread waited for, on a busy machine) are soon enough to grow the window each time, but no watch
+// catches one: after a run of such watches the loop rests from watching.
+TEST(RunLoop, WatchesThatNeverCatchTheAnswerStopForAWhile) {
+  WatchRounds rounds;
+  rounds.loop.setAnswerWatchLimit(5ms);
+  for (int i = 0; i < 12; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
+  const auto watched = rounds.loop.idleCounts().watches;
+  EXPECT_GT(watched, 0u);
+  for (int i = 0; i < 12; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
+  EXPECT_EQ(rounds.loop.idleCounts().watches, watched);
+  EXPECT_EQ(rounds.loop.idleCounts().caught, 0u);
+}
+
 // runUntil sleeps until it has work; a thread that changes what `done` reads wakes it once.
 TEST(RunLoop, RunUntilSleepsUntilTheThreadItWaitsOnWakesIt) {
   RunLoop loop(std::make_shared<platform::SystemClock>());
