@@ -109,17 +109,23 @@ TEST(IdleLoop, BetweenCommandsTheProgramSleepsUntilALineOrAChangeComes) {
     MZProgram::InputLines input;
     const std::size_t before = loop.idleCounts().sleeps;
     if (c.quietTimer) loop.schedule(20ms, [] {});
+    std::atomic<bool> returned{false};
     std::thread other([&] {
       const auto giveUp = std::chrono::steady_clock::now() + 10s;
       while (loop.idleCounts().sleeps < before + c.sleeps && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
       std::this_thread::sleep_for(50ms);
       if (c.change) {
         loop.post([&] { label->setText("客户"); });
+        // A change the wait did not see fails the case instead of hanging it.
+        const auto noticed = std::chrono::steady_clock::now() + 5s;
+        while (!returned && std::chrono::steady_clock::now() < noticed) std::this_thread::sleep_for(10ms);
+        if (!returned) input.push("tap 1");
       } else {
         input.push("tap 1");
       }
     });
     EXPECT_EQ(MZProgram::awaitLineOrChange(input), c.shownAgain);
+    returned = true;
     other.join();
     EXPECT_EQ(loop.idleCounts().sleeps - before, c.sleeps);
     EXPECT_EQ(input.ready(), !c.change);
