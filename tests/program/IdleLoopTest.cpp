@@ -14,9 +14,9 @@
 #include "platform/net/HttpSession.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
 #include "program/MZIdleLoop.h"
 #include "program/MZProgram.h"
+#include "tests/support/ui/UIDriver.h"
 
 namespace {
 
@@ -92,9 +92,7 @@ TEST(IdleLoop, BetweenCommandsTheProgramSleepsUntilALineOrAChangeComes) {
   auto label = std::make_shared<platform::Label>(platform::Rect(20, 100, 200, 30));
   label->setText("店铺");
   root->view()->addSubview(label);
-  auto window = std::make_shared<platform::Window>();
-  window->setRootViewController(root);
-  window->makeKeyAndVisible();
+  const auto window = mztest::ui::showInWindow(root);
 
   struct Case {
     const char* name;
