@@ -5,9 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,12 +25,14 @@
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "bench/support/LocalProgram.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using localprogram::Child;
+using localprogram::Platform;
 
 const char* const kSignIn =
     "wait until 注册\n"
@@ -49,74 +48,6 @@ const char* const kSignIn =
     "wait until \"店铺 *]\"\n";
 
 std::string lineText(long n) { return "第" + std::to_string(n) + "条"; }
-
-struct Child {
-  pid_t pid = -1;
-  int out = -1;  // the child's standard output, when kept
-};
-
-Child spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& extraEnv, bool keepOutput,
-            const fs::path& log) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  for (const auto& [k, v] : extraEnv) env.push_back(k + "=" + v);
-  std::vector<char*> argv, envp;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  int pipeFds[2] = {-1, -1};
-  if (keepOutput) {
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  }
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (log.string() + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Child child;
-  const int failed = posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) throw std::runtime_error("cannot start " + args[0]);
-  if (keepOutput) {
-    close(pipeFds[1]);
-    child.out = pipeFds[0];
-  }
-  return child;
-}
-
-// A fresh local platform in a folder of its own; stopped when this ends.
-struct Platform {
-  fs::path work;
-  Child child;
-  std::map<std::string, std::string> env;
-
-  explicit Platform(const fs::path& folder) : work(folder) {
-    child = spawn({MZ_PLATFORM_PATH, "--data", MZ_PLATFORM_DATA, "--env-file", (work / "env").string(), "--journal",
-                   (work / "journal").string()},
-                  {}, false, work / "platform.log");
-    for (int i = 0; i < 400 && !(fs::exists(work / "env") && fs::file_size(work / "env") > 0); ++i) std::this_thread::sleep_for(50ms);
-    std::ifstream in(work / "env");
-    std::string line;
-    // Lines of `export NAME='value'`.
-    while (std::getline(in, line)) {
-      if (line.rfind("export ", 0) != 0) continue;
-      const auto eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      std::string value = line.substr(eq + 1);
-      if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
-      env[line.substr(7, eq - 7)] = value;
-    }
-    if (env.empty()) throw std::runtime_error("the local platform wrote no settings");
-  }
-  ~Platform() {
-    kill(child.pid, SIGTERM);
-    waitpid(child.pid, nullptr, 0);
-  }
-};
 
 std::size_t keep(char* data, std::size_t size, std::size_t n, void* into) {
   static_cast<std::string*>(into)->append(data, size * n);
@@ -162,7 +93,7 @@ Run runProgram(const Platform& platform, const std::string& script, const std::f
   auto env = platform.env;
   env["MZ_HOME"] = home.string();
   const auto start = std::chrono::steady_clock::now();
-  Child child = spawn({MZ_CLIENT_PATH, "--script", file.string()}, env, true, platform.work / "client.log");
+  Child child = localprogram::spawn({MZ_CLIENT_PATH, "--script", file.string()}, env, {.out = true}, platform.work / "client.log");
   std::thread driver;
   std::string failure;
   if (whileRunning) {

@@ -91,7 +91,12 @@ void DispatchQueue::async(Task task) {
     tasks_.push_back(std::move(task));
   }
   wake_.notify_all();
-  RunLoop::noteHandOff();
+}
+
+void DispatchQueue::asyncForAnswer(Task task) {
+  const bool handsOff = !isMain_;
+  async(std::move(task));
+  if (handsOff) RunLoop::expectAnswer();
 }
 
 void DispatchQueue::sync(const Task& task) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
@@ -12,11 +13,27 @@
 namespace platform {
 namespace {
 
-// How long a loop that handed work to a background queue watches for the answer before it sleeps.
-// A store's save or page read usually answers within tens of microseconds, and waking a thread that
-// sleeps costs as much again on a machine whose idle CPUs halt at once (as virtual machines' often
-// do). A loop that handed nothing off sleeps at once.
-constexpr auto kWatchBeforeSleep = std::chrono::microseconds(100);
+// A watch's limit unless set otherwise. A store's save or page read usually answers within tens
+// of microseconds, and waking a thread that sleeps costs as much again on a machine whose idle CPUs
+// halt at once (as virtual machines' often do).
+constexpr std::int64_t kDefaultWatchLimitNs = 100'000;
+// A window grows from this and shrinks to nothing below it.
+constexpr std::int64_t kWatchGrowStartNs = 10'000;
+// Watches in a row that caught nothing make the loop rest from watching for this many awaited
+// answers. On a machine busier than its CPUs the spin holds a CPU the answering thread waits for,
+// so the answer comes just after each watch ends, soon enough to grow the window again.
+constexpr int kMissesBeforeRest = 8;
+constexpr int kRestAnswers = 256;
+
+std::int64_t initialWatchLimitNs() {
+  const char* set = std::getenv("MZ_ANSWER_WATCH_US");
+  if (!set || !*set) return kDefaultWatchLimitNs;
+  char* end = nullptr;
+  const long long micros = std::strtoll(set, &end, 10);
+  if (*end != '\0' || micros < 0) return kDefaultWatchLimitNs;
+  // Bounded: a watch is a spin, never a wait.
+  return std::min<long long>(micros, 10'000) * 1000;
+}
 
 void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -26,12 +43,12 @@ void cpuRelax() {
 #endif
 }
 
-// Set by DispatchQueue::async on the thread that queues; a loop reads and clears its own.
-thread_local bool tHandedOff = false;
+// Set by DispatchQueue::asyncForAnswer on the thread that queues; a loop reads and clears its own.
+thread_local bool tAnswerExpected = false;
 
 }  // namespace
 
-void RunLoop::noteHandOff() { tHandedOff = true; }
+void RunLoop::expectAnswer() { tAnswerExpected = true; }
 
 struct Timer::State {
   RunLoop::Task task;
@@ -47,11 +64,16 @@ void Timer::invalidate() {
 
 bool Timer::isValid() const { return state_ && state_->valid; }
 
-RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+RunLoop::RunLoop(std::shared_ptr<Clock> clock)
+    : clock_(std::move(clock)), watchLimitNs_(kDefaultWatchLimitNs), watchWindowNs_(kDefaultWatchLimitNs) {}
 
 RunLoop& RunLoop::main() {
   // Never destroyed: I/O threads may still hand work to it while the process exits.
-  static RunLoop* const loop = new RunLoop;
+  static RunLoop* const loop = [] {
+    auto* made = new RunLoop;
+    made->setAnswerWatchLimit(std::chrono::microseconds(initialWatchLimitNs() / 1000));
+    return made;
+  }();
   return *loop;
 }
 
@@ -71,8 +93,16 @@ void RunLoop::reset(std::shared_ptr<Clock> clock) {
     droppedTimers.swap(timers_);
     invalidated_ = std::make_shared<std::atomic<std::size_t>>(0);
     stopped_ = false;
+    woken_ = false;
     thread_ = std::this_thread::get_id();
   }
+  watchWindowNs_ = watchLimitNs_.load(std::memory_order_relaxed);
+  missedSince_.reset();
+  missesInARow_ = 0;
+  restingFor_ = 0;
+  sleeps_ = 0;
+  watches_ = 0;
+  caught_ = 0;
   for (auto& [key, state] : droppedTimers) state->valid = false;
   // Destroyed outside the lock: a task's captures may post or schedule on destruction.
 }
@@ -124,13 +154,100 @@ std::deque<RunLoop::Task> RunLoop::takePosted() {
   return tasks;
 }
 
-bool RunLoop::postArrivesSoon() const {
-  const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-  do {
-    if (hasPosted_.load(std::memory_order_acquire)) return true;
-    cpuRelax();
-  } while (std::chrono::steady_clock::now() < until);
+void RunLoop::setAnswerWatchLimit(std::chrono::microseconds limit) {
+  watchLimitNs_.store(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count()),
+                      std::memory_order_relaxed);
+}
+
+std::chrono::microseconds RunLoop::answerWatchLimit() const {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(watchLimitNs_.load(std::memory_order_relaxed)));
+}
+
+RunLoop::IdleCounts RunLoop::idleCounts() const { return {sleeps_.load(), watches_.load(), caught_.load()}; }
+
+// After a turn that queued work whose answer is awaited: reads for a post for up to the window.
+// An answer it misses is timed from here to the post that ends the loop's next sleep, which tells
+// how the window should change (settleWatch).
+bool RunLoop::watchForAnswer() {
+  const std::int64_t limit = watchLimitNs_.load(std::memory_order_relaxed);
+  if (limit <= 0) return false;
+  if (restingFor_ > 0) {
+    --restingFor_;
+    return false;
+  }
+  watchWindowNs_ = std::min(watchWindowNs_, limit);
+  const auto start = std::chrono::steady_clock::now();
+  if (watchWindowNs_ > 0) {
+    watches_.fetch_add(1, std::memory_order_relaxed);
+    const auto until = start + std::chrono::nanoseconds(watchWindowNs_);
+    do {
+      if (hasPosted_.load(std::memory_order_acquire)) {
+        caught_.fetch_add(1, std::memory_order_relaxed);
+        missesInARow_ = 0;
+        return true;
+      }
+      cpuRelax();
+    } while (std::chrono::steady_clock::now() < until);
+    if (++missesInARow_ >= kMissesBeforeRest) {
+      missesInARow_ = 0;
+      restingFor_ = kRestAnswers;
+      watchWindowNs_ = 0;
+      return false;
+    }
+  }
+  missedSince_ = start;
   return false;
+}
+
+// A missed answer that came within the limit would have been caught by a longer watch: the window
+// doubles. One that came later, or not at all, was not worth watching for: the window halves, and
+// below the first step it closes, until answers come soon again.
+void RunLoop::settleWatch(bool posted) {
+  if (!missedSince_) return;
+  const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - *missedSince_).count();
+  missedSince_.reset();
+  const std::int64_t limit = watchLimitNs_.load(std::memory_order_relaxed);
+  if (posted && waited <= limit) {
+    watchWindowNs_ = std::min(limit, watchWindowNs_ == 0 ? kWatchGrowStartNs : watchWindowNs_ * 2);
+  } else {
+    watchWindowNs_ /= 2;
+    if (watchWindowNs_ < kWatchGrowStartNs) watchWindowNs_ = 0;
+  }
+}
+
+// With the lock held and nothing posted: sleeps until a post, wake() (or stop(), for run()), the
+// next timer on the system clock, or `deadline`.
+void RunLoop::sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline,
+                          bool untilStop) {
+  auto wakeAt = deadline;
+  if (!clock_->isManual()) {
+    for (const auto& [key, state] : timers_) {
+      if (!state->valid) continue;
+      const auto at = std::chrono::steady_clock::now() +
+                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::max(Duration::zero(), key.first - clock_->now()));
+      wakeAt = wakeAt ? std::min(*wakeAt, at) : at;
+      break;
+    }
+  }
+  auto pred = [&] { return (untilStop && stopped_) || woken_ || !posted_.empty(); };
+  sleeps_.fetch_add(1, std::memory_order_relaxed);
+  if (wakeAt) {
+    wake_.wait_until(lock, *wakeAt, pred);
+  } else {
+    wake_.wait(lock, pred);
+  }
+  woken_ = false;
+  const bool posted = !posted_.empty();
+  lock.unlock();
+  settleWatch(posted);
+}
+
+void RunLoop::wake() {
+  {
+    std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  wake_.notify_all();
 }
 
 std::optional<TimePoint> RunLoop::nextDue() const {
@@ -210,24 +327,35 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
   for (;;) {
     runPending();
     if (done()) return true;
-    if (std::exchange(tHandedOff, false) && postArrivesSoon()) continue;
+    if (std::exchange(tAnswerExpected, false) && watchForAnswer()) continue;
     std::unique_lock lock(mutex_);
-    if (!posted_.empty()) continue;
-    auto wakeAt = deadline;
-    if (!clock_->isManual()) {
-      for (const auto& [key, state] : timers_) {
-        if (!state->valid) continue;
-        auto untilDue = key.first - clock_->now();
-        wakeAt = std::min(wakeAt, std::chrono::steady_clock::now() +
-                                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(untilDue));
-        break;
-      }
+    if (!posted_.empty()) {
+      lock.unlock();
+      settleWatch(true);
+      continue;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return done();
-    // Re-check now and then: `done` may turn on work of another thread that posts nothing here.
-    wakeAt = std::min(wakeAt, std::chrono::steady_clock::now() + std::chrono::milliseconds(5));
-    wake_.wait_until(lock, wakeAt, [&] { return !posted_.empty(); });
+    if (std::chrono::steady_clock::now() >= deadline) {
+      lock.unlock();
+      settleWatch(false);
+      return done();
+    }
+    sleepLocked(lock, deadline, false);
   }
+}
+
+std::size_t RunLoop::runOnce(std::chrono::milliseconds realTimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + realTimeout;
+  if (const std::size_t ran = runPending()) return ran;
+  if (!(std::exchange(tAnswerExpected, false) && watchForAnswer())) {
+    std::unique_lock lock(mutex_);
+    if (posted_.empty()) {
+      sleepLocked(lock, deadline, false);
+    } else {
+      lock.unlock();
+      settleWatch(true);
+    }
+  }
+  return runPending();
 }
 
 void RunLoop::run() {
@@ -238,23 +366,15 @@ void RunLoop::run() {
   }
   for (;;) {
     runPending();
-    if (std::exchange(tHandedOff, false) && postArrivesSoon()) continue;
+    if (std::exchange(tAnswerExpected, false) && watchForAnswer()) continue;
     std::unique_lock lock(mutex_);
     if (stopped_) return;
-    if (!posted_.empty()) continue;
-    std::optional<TimePoint> due;
-    for (const auto& [key, state] : timers_) {
-      if (state->valid) {
-        due = key.first;
-        break;
-      }
+    if (!posted_.empty()) {
+      lock.unlock();
+      settleWatch(true);
+      continue;
     }
-    auto pred = [&] { return stopped_ || !posted_.empty(); };
-    if (due && !clock_->isManual()) {
-      wake_.wait_for(lock, std::max(Duration::zero(), *due - clock_->now()), pred);
-    } else {
-      wake_.wait(lock, pred);
-    }
+    sleepLocked(lock, std::nullopt, true);
   }
 }
 

@@ -58,16 +58,41 @@ class RunLoop {
   std::size_t runPending();
   // Manual clocks only: moves time forward, firing each due timer at its own time, in order.
   void advance(Duration by);
-  // Runs posted work until `done` answers true or `realTimeout` of wall time passes; for tests
-  // that wait on real I/O threads. Timers fire too when the clock is the system's.
+  // Runs posted work until `done` answers true or `realTimeout` of wall time passes. Timers fire
+  // too when the clock is the system's. `done` is asked again after each turn that ran something
+  // and after wake(); the loop sleeps in between, so a thread that changes what `done` reads
+  // without posting here calls wake().
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realTimeout);
+  // Runs what is posted and due; when that was nothing, sleeps until a post, a timer, wake() or
+  // `realTimeout`, and runs what came. Answers how many tasks and timers ran.
+  std::size_t runOnce(std::chrono::milliseconds realTimeout);
   // Runs until stop(); waits for posts and timers in between.
   void run();
   void stop();
+  // Thread-safe: a loop asleep in runUntil() or runOnce() wakes and asks its condition again.
+  void wake();
 
-  // Called by a thread that queued work on a background queue: its loop, if it runs one, watches
-  // briefly for the answer before sleeping.
-  static void noteHandOff();
+  // The watch for an awaited answer. A thread that queued work whose answer it waits for
+  // (DispatchQueue::asyncForAnswer) says so here; the flag is the calling thread's own
+  // (thread_local), so it is the loop that thread runs, if any, that watches. Before it next
+  // sleeps, that loop reads for a post in a spin of up to its watch window, taking no lock: an
+  // answer a few tens of microseconds away is met awake instead of through a thread's wake. The
+  // window adapts as a halt-polling idle loop's does: it grows (up to the limit) when the answer
+  // came soon after the loop fell asleep, and shrinks to nothing when it came late or not at all;
+  // after a run of watches that caught nothing the loop rests from watching for a while.
+  static void expectAnswer();
+  // The most a watch lasts; zero turns the watch off. RunLoop::main() starts from the environment's
+  // MZ_ANSWER_WATCH_US when it is set, else from 100 µs.
+  void setAnswerWatchLimit(std::chrono::microseconds limit);
+  std::chrono::microseconds answerWatchLimit() const;
+
+  // What the loop did when it had nothing to run, counted since it was made or reset.
+  struct IdleCounts {
+    std::size_t sleeps = 0;   // times it slept: each ends in a wake-up
+    std::size_t watches = 0;  // times it watched for an awaited answer before sleeping
+    std::size_t caught = 0;   // watches the answer ended
+  };
+  IdleCounts idleCounts() const;
 
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
   std::size_t pendingTimerCount() const;
@@ -79,7 +104,10 @@ class RunLoop {
   bool fireOneDueTimer(TimePoint upTo);
   std::deque<Task> takePosted();
   std::optional<TimePoint> nextDue() const;
-  bool postArrivesSoon() const;
+  bool watchForAnswer();
+  void settleWatch(bool posted);
+  void sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline,
+                   bool untilStop);
 
   std::shared_ptr<Clock> clock_;
   mutable std::mutex mutex_;
@@ -93,6 +121,15 @@ class RunLoop {
   std::shared_ptr<std::atomic<std::size_t>> invalidated_ = std::make_shared<std::atomic<std::size_t>>(0);
   void purgeInvalidatedLocked();
   bool stopped_ = false;
+  bool woken_ = false;
+  // The watch: its limit (any thread may set it), the window it has come to, and when the loop
+  // began to wait for an answer it did not catch watching (loop thread only).
+  std::atomic<std::int64_t> watchLimitNs_;
+  std::int64_t watchWindowNs_ = 0;
+  std::optional<std::chrono::steady_clock::time_point> missedSince_;
+  int missesInARow_ = 0;
+  int restingFor_ = 0;
+  std::atomic<std::size_t> sleeps_{0}, watches_{0}, caught_{0};
   std::thread::id thread_ = std::this_thread::get_id();
 };
 

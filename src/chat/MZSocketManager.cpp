@@ -455,7 +455,8 @@ void MZSocketManager::storeWork(std::string uid, StoreTask work, std::function<v
     backlog_->entries.push_back({CoreDataManager::sharedInstance(), std::move(uid), std::move(work), std::move(done)});
     start = !std::exchange(backlog_->draining, true);
   }
-  if (start) queue_->async([backlog = backlog_] { backlog->drain(); });
+  // The main loop waits for the batch's save (the inbox follows it): it watches for it briefly.
+  if (start) queue_->asyncForAnswer([backlog = backlog_] { backlog->drain(); });
 }
 
 void MZSocketManager::playAlert() {

@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/Window.h"
 #include "program/MZCommandInterpreter.h"
 #include "shell/MZGuideViewController.h"
@@ -143,14 +144,21 @@ int MZProgram::runScript(std::istream& script, const std::optional<std::filesyst
 }
 
 void MZProgram::InputLines::push(std::string line) {
-  std::unique_lock lock(mutex_);
-  room_.wait(lock, [&] { return lines_.size() < kLimit; });
-  lines_.push_back(std::move(line));
+  {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return lines_.size() < kLimit; });
+    lines_.push_back(std::move(line));
+  }
+  // The main loop sleeps between commands until it has work: a line is work.
+  platform::RunLoop::main().wake();
 }
 
 void MZProgram::InputLines::end() {
-  std::lock_guard lock(mutex_);
-  ended_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+  }
+  platform::RunLoop::main().wake();
 }
 
 std::optional<std::string> MZProgram::InputLines::next() {
@@ -178,6 +186,19 @@ void MZProgram::readLines(std::istream& in, InputLines& lines) {
   lines.end();
 }
 
+bool MZProgram::awaitLineOrChange(InputLines& input) {
+  auto& loop = platform::RunLoop::main();
+  const auto look = [] {
+    auto screen = platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Off);
+    return screen.title + "\n" + screen.text();
+  };
+  const std::string shown = look();
+  while (!input.ready()) {
+    if (loop.runOnce(kLongestSleep) > 0 && look() != shown) return true;
+  }
+  return false;
+}
+
 int MZProgram::runInteractive(std::istream& in, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,
                               std::ostream& err) {
   auto input = std::make_shared<InputLines>();
@@ -191,7 +212,7 @@ int MZProgram::runInteractive(std::istream& in, const std::optional<std::filesys
     interpreter.showScreen();
     auto line = input->next();
     if (!line) {
-      platform::RunLoop::main().runUntil([&] { return input->ready(); }, std::chrono::milliseconds(200));
+      awaitLineOrChange(*input);
       continue;
     }
     auto ran = interpreter.run(*line);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -71,6 +72,12 @@ class MZProgram {
   };
   // Reads every line of `in` into `lines`, then ends them.
   static void readLines(std::istream& in, InputLines& lines);
+
+  // Between commands: the main loop sleeps until it has work (a line, a post, a timer) and runs it;
+  // answers true as soon as what it ran changed the screen (to be settled and shown again), false
+  // once a line waits. Work that leaves the screen as it was (a heartbeat) costs one look.
+  static bool awaitLineOrChange(InputLines& input);
+  static constexpr std::chrono::milliseconds kLongestSleep{std::chrono::hours(1)};
 
   static int runInteractive(std::istream& in, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,
                             std::ostream& err);

@@ -415,6 +415,7 @@ void PLTorvaneService::storeReplyInBackground(std::shared_ptr<const nlohmann::js
   }
   auto& writer = replyWriter();
   writer.pending.fetch_add(1, std::memory_order_acq_rel);
+  // Fire and forget: nothing waits for the write, so the main loop does not watch for an answer.
   writer.queue.async([&writer, rule = cachePathRule(), url = request.url,
                       body = !request.multipart && !request.bodyFile ? request.body : std::string(),
                       form = !request.multipart && !request.bodyFile, bytes = std::move(bytes),

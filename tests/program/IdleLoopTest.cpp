@@ -12,7 +12,11 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpSession.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
 #include "program/MZIdleLoop.h"
+#include "program/MZProgram.h"
+#include "tests/support/ui/UIDriver.h"
 
 namespace {
 
@@ -75,6 +79,55 @@ TEST(IdleLoop, TheScreenRestsOnlyOnceItsRequestsAreAnsweredAndItShowsSomething) 
   EXPECT_TRUE(platform::RunLoop::main().runUntil([&] { return heldAnswered; }, std::chrono::seconds(10)));
   server.stop();
   serving.join();
+}
+
+// Between commands the program sleeps until it has work: a line wakes it once; a timer that
+// leaves the screen as it was costs one look and no print; work that changes the screen ends the
+// wait, to be shown. Counted in the loop's sleeps: a loop that looked again on its own would sleep
+// many times while the other thread waits.
+TEST(IdleLoop, BetweenCommandsTheProgramSleepsUntilALineOrAChangeComes) {
+  auto& loop = platform::RunLoop::main();
+  loop.reset(std::make_shared<platform::SystemClock>());
+  auto root = std::make_shared<platform::ViewController>();
+  auto label = std::make_shared<platform::Label>(platform::Rect(20, 100, 200, 30));
+  label->setText("店铺");
+  root->view()->addSubview(label);
+  const auto window = mztest::ui::showInWindow(root);
+
+  struct Case {
+    const char* name;
+    bool quietTimer;   // a timer that changes nothing fires first (a heartbeat)
+    bool change;       // the other thread posts a change of the screen, else it types a line
+    bool shownAgain;   // what the wait answers
+    std::size_t sleeps;
+  };
+  for (const auto& c : {Case{"a line", false, false, false, 1}, Case{"a quiet timer, then a line", true, false, false, 2},
+                        Case{"a change of the screen", false, true, true, 1}}) {
+    SCOPED_TRACE(c.name);
+    MZProgram::InputLines input;
+    const std::size_t before = loop.idleCounts().sleeps;
+    if (c.quietTimer) loop.schedule(20ms, [] {});
+    std::atomic<bool> returned{false};
+    std::thread other([&] {
+      const auto giveUp = std::chrono::steady_clock::now() + 10s;
+      while (loop.idleCounts().sleeps < before + c.sleeps && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+      std::this_thread::sleep_for(50ms);
+      if (c.change) {
+        loop.post([&] { label->setText("客户"); });
+        // A change the wait did not see fails the case instead of hanging it.
+        const auto noticed = std::chrono::steady_clock::now() + 5s;
+        while (!returned && std::chrono::steady_clock::now() < noticed) std::this_thread::sleep_for(10ms);
+        if (!returned) input.push("tap 1");
+      } else {
+        input.push("tap 1");
+      }
+    });
+    EXPECT_EQ(MZProgram::awaitLineOrChange(input), c.shownAgain);
+    returned = true;
+    other.join();
+    EXPECT_EQ(loop.idleCounts().sleeps - before, c.sleeps);
+    EXPECT_EQ(input.ready(), !c.change);
+  }
 }
 
 }  // namespace

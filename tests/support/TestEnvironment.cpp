@@ -1,5 +1,8 @@
 #include "tests/support/TestEnvironment.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -31,7 +34,16 @@ void settle() {
 }
 
 bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  return platform::RunLoop::main().runUntil(done, timeout);
+  // The loop sleeps until it has work, and many tests wait on what a server's thread records
+  // without posting to it: look again every few milliseconds.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (platform::RunLoop::main().runUntil(done, std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(5)))) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+  }
 }
 
 LogCapture::LogCapture() {

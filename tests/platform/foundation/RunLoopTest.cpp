@@ -102,7 +102,7 @@ TEST(RunLoop, RunUntilWaitsForWorkFromAnotherThread) {
   worker.join();
 }
 
-// A loop that has handed work to a background queue watches briefly for the answer before it
+// A loop that has handed work to a background queue for an answer watches briefly for it before it
 // sleeps. Answers that come within that watch, and ones that come once it sleeps, each run once, in
 // order, on the loop; a stop asked for while it watches ends run(), and runUntil returns once done.
 TEST(RunLoop, AnswersToHandedOffWorkRunOnceInOrderWhetherTheLoopWatchesOrSleeps) {
@@ -115,7 +115,7 @@ TEST(RunLoop, AnswersToHandedOffWorkRunOnceInOrderWhetherTheLoopWatchesOrSleeps)
       std::vector<int> answered;
       bool onLoopThread = true;
       std::function<void(int)> ask = [&](int round) {
-        queue.async([&, round] {
+        queue.asyncForAnswer([&, round] {
           std::this_thread::sleep_for(answerAfter);
           loop.post([&, round] {
             onLoopThread = onLoopThread && loop.isLoopThread();
@@ -135,8 +135,104 @@ TEST(RunLoop, AnswersToHandedOffWorkRunOnceInOrderWhetherTheLoopWatchesOrSleeps)
       ASSERT_EQ(answered.size(), static_cast<std::size_t>(kRounds));
       for (int i = 0; i < kRounds; ++i) EXPECT_EQ(answered[i], i);
       EXPECT_TRUE(onLoopThread);
+      EXPECT_GT(loop.idleCounts().watches, 0u);
     }
   }
+}
+
+// The watch, counted. One round hands work to a queue; its answer is posted once the loop has
+// fallen asleep, at once or `late`.
+struct WatchRounds {
+  RunLoop loop{std::make_shared<platform::SystemClock>()};
+  platform::DispatchQueue queue{"answers"};
+
+  enum class Ask { ForAnswer, FireAndForget };
+  void round(Ask ask, std::chrono::milliseconds late = 0ms) {
+    bool answered = false;
+    loop.post([&] {
+      const std::size_t sleeps = loop.idleCounts().sleeps;
+      auto answer = [&, sleeps, late] {
+        // Bounded: a loop that never sleeps fails the round instead of hanging the test.
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (loop.idleCounts().sleeps == sleeps && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+        std::this_thread::sleep_for(late);
+        loop.post([&] { answered = true; });
+      };
+      if (ask == Ask::ForAnswer) {
+        queue.asyncForAnswer(answer);
+      } else {
+        queue.async(answer);
+      }
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return answered; }, 20s));
+    queue.drain();
+  }
+};
+
+// Work queued without waiting for an answer (a cache's write) never makes the loop watch, nor does
+// an awaited one with the watch turned off: the loop sleeps at once.
+TEST(RunLoop, ALoopThatAwaitsNoAnswerNeverWatches) {
+  for (const bool off : {false, true}) {
+    SCOPED_TRACE(off ? "the watch turned off" : "work queued fire-and-forget");
+    WatchRounds rounds;
+    if (off) rounds.loop.setAnswerWatchLimit(0us);
+    for (int i = 0; i < 5; ++i) rounds.round(off ? WatchRounds::Ask::ForAnswer : WatchRounds::Ask::FireAndForget);
+    EXPECT_EQ(rounds.loop.idleCounts().watches, 0u);
+    EXPECT_GE(rounds.loop.idleCounts().sleeps, 5u);
+  }
+}
+
+// An awaited answer that does not come within the watch: the loop stops watching and sleeps until
+// it comes. Answers that come late close the window, so a loop stops spinning for them; answers
+// that come soon after the loop fell asleep open it again.
+TEST(RunLoop, AnUnansweredWatchEndsInSleepAndTheWindowFollowsTheAnswers) {
+  WatchRounds rounds;
+  rounds.loop.setAnswerWatchLimit(5ms);
+  constexpr int kLateRounds = 14;
+  std::vector<std::size_t> watches;
+  for (int i = 0; i < kLateRounds; ++i) {
+    rounds.round(WatchRounds::Ask::ForAnswer, 50ms);
+    watches.push_back(rounds.loop.idleCounts().watches);
+  }
+  const auto counts = rounds.loop.idleCounts();
+  EXPECT_EQ(counts.caught, 0u);
+  EXPECT_GE(counts.sleeps, static_cast<std::size_t>(kLateRounds));
+  EXPECT_GT(watches.front(), 0u) << "the first awaited answer was not watched for";
+  EXPECT_EQ(watches.back(), watches[kLateRounds - 4]) << "the loop kept watching for answers that came late";
+
+  for (int i = 0; i < 4; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
+  EXPECT_GT(rounds.loop.idleCounts().watches, watches.back()) << "answers that came soon did not open the window again";
+}
+
+// Answers that come only once the loop has stopped watching (its spin held the CPU the answering
+// thread waited for, on a busy machine) are soon enough to grow the window each time, but no watch
+// catches one: after a run of such watches the loop rests from watching.
+TEST(RunLoop, WatchesThatNeverCatchTheAnswerStopForAWhile) {
+  WatchRounds rounds;
+  rounds.loop.setAnswerWatchLimit(5ms);
+  for (int i = 0; i < 12; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
+  const auto watched = rounds.loop.idleCounts().watches;
+  EXPECT_GT(watched, 0u);
+  for (int i = 0; i < 12; ++i) rounds.round(WatchRounds::Ask::ForAnswer);
+  EXPECT_EQ(rounds.loop.idleCounts().watches, watched);
+  EXPECT_EQ(rounds.loop.idleCounts().caught, 0u);
+}
+
+// runUntil sleeps until it has work; a thread that changes what `done` reads wakes it once.
+TEST(RunLoop, RunUntilSleepsUntilTheThreadItWaitsOnWakesIt) {
+  RunLoop loop(std::make_shared<platform::SystemClock>());
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (loop.idleCounts().sleeps == 0 && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    // Time enough for a loop that looked again on its own to do so many times.
+    std::this_thread::sleep_for(50ms);
+    done = true;
+    loop.wake();
+  });
+  EXPECT_TRUE(loop.runUntil([&] { return done.load(); }, 20s));
+  other.join();
+  EXPECT_EQ(loop.idleCounts().sleeps, 1u);
 }
 
 TEST(RunLoop, RealClockRunStopsOnRequest) {
