@@ -167,18 +167,12 @@ class RawInbox {
     check(sqlite3_prepare_v2(db_, "SELECT * FROM UserMessage ORDER BY created_time DESC", -1, &read_, nullptr), db_);
     check(sqlite3_prepare_v2(db_, "UPDATE UserMessage SET created_time = ?, content = ? WHERE uid = ?", -1, &update_, nullptr), db_);
     check(sqlite3_prepare_v2(db_,
-                             "INSERT INTO MZChat (m_id, uid, team_id, created_time, content, message_type, transmit, coherence) "
-                             "VALUES (?, ?, 0, ?, ?, 'text', 'in', 0)",
-                             -1, &insertMessage_, nullptr),
-          db_);
-    check(sqlite3_prepare_v2(db_,
                              "UPDATE UserMessage SET m_id = ?, created_time = ?, content = ?, "
                              "message_unread_count = message_unread_count + 1 WHERE uid = ?",
                              -1, &updateConversation_, nullptr),
           db_);
   }
   ~RawInbox() {
-    sqlite3_finalize(insertMessage_);
     sqlite3_finalize(updateConversation_);
     sqlite3_finalize(update_);
     sqlite3_finalize(read_);
@@ -192,16 +186,12 @@ class RawInbox {
     check(sqlite3_step(update_), db_);
     sqlite3_reset(update_);
   }
-  // The store's floor for one pushed message: the message's insert and its conversation's update in
-  // one transaction, through prepared statements kept from one message to the next.
+  // The store's floor for one message pushed while the customers tab is open: its conversation's
+  // update in one transaction, through a prepared statement kept from one message to the next. The
+  // dispatcher stores no message then (the conversation's screen stores its own), so the floor
+  // inserts none.
   void storeMessage(const std::string& uid, std::int64_t id, std::int64_t time, const std::string& content) {
     check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
-    sqlite3_bind_int64(insertMessage_, 1, id);
-    sqlite3_bind_text(insertMessage_, 2, uid.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int64(insertMessage_, 3, time);
-    sqlite3_bind_text(insertMessage_, 4, content.c_str(), -1, SQLITE_TRANSIENT);
-    check(sqlite3_step(insertMessage_), db_);
-    sqlite3_reset(insertMessage_);
     sqlite3_bind_int64(updateConversation_, 1, id);
     sqlite3_bind_int64(updateConversation_, 2, time);
     sqlite3_bind_text(updateConversation_, 3, content.c_str(), -1, SQLITE_TRANSIENT);
@@ -232,7 +222,6 @@ class RawInbox {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* read_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
-  sqlite3_stmt* insertMessage_ = nullptr;
   sqlite3_stmt* updateConversation_ = nullptr;
 };
 
@@ -425,9 +414,10 @@ void PushedToTop(benchmark::State& state) {
 // hand-overs between the main loop and the store's thread, the unread total reported to the
 // program's badge (`MZChatWiring`: the push manager's flag, its stored copy, "UnreadNotification"),
 // until the open tab has moved the row and laid out the table; the main loop waits between turns as
-// the program's does. Against the store's floor for one message: the message's insert and the
-// conversation's update in one transaction through prepared statements kept warm, in the same
-// iteration. The conversation pushed walks the whole inbox, as in PushedToTop.
+// the program's does. Against the store's floor for that work, the work the program does: the
+// conversation's update in one transaction through a prepared statement kept warm (the dispatcher
+// stores no message while the tab is open), in the same iteration. The conversation pushed walks
+// the whole inbox, as in PushedToTop.
 void PushRoad(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   platform::setLogSink([](platform::LogLevel, std::string_view) {});

@@ -13,7 +13,7 @@ MZChatService& MZChatService::klass() {
 }
 
 platform::Result<MZUserMessageList> MZChatService::chatListFromReply(const nlohmann::json& reply) {
-  return PLServiceReply::model<MZUserMessageList>(PLServiceReply::at(reply, {"data"}), "conversation page");
+  return MZChatServiceSupport::conversationPage(PLServiceReply::at(reply, {"data"}), "conversation page");
 }
 
 platform::Result<MZSocketMessageResponse> MZChatService::historyFromReply(const nlohmann::json& reply) {

@@ -1,6 +1,7 @@
 #include "chat/MZIMMobFX.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chat/MZChatLine.h"
 #include "chat/MZKeyChainManager.h"
@@ -94,8 +95,18 @@ bool MZIMMobFX::DeliveredIds::take(std::int64_t id) {
   return true;
 }
 
+bool MZIMMobFX::DeliveredIds::contains(std::int64_t id) const {
+  auto next = ranges_.upper_bound(id);
+  return next != ranges_.begin() && id <= std::prev(next)->second;
+}
+
 void MZIMMobFX::disconnectSocket() {
+  // Another shop's lines count from ids of their own: the newest id and what was asked for go too.
   delivered.clear();
+  msg_id = 0;
+  msgLostArray.clear();
+  reqArray.clear();
+  reqIdArray.clear();
   reconnection_time = -1;
   // A pending attempt would reopen the line that is being closed for good.
   timer.invalidate();
@@ -153,25 +164,38 @@ void MZIMMobFX::checkLostMsgWithUser_mid(std::int64_t userMid) {
     msg_id = userMid;
     return;
   }
+  // The newest id only moves forward: a re-sent older line finds nothing missing, so a gap is asked
+  // for once, not again by every older line answering it.
+  if (userMid <= msg_id) return;
   // Unsigned arithmetic: ids at both ends of the range must not overflow the difference.
   const auto gap = static_cast<std::uint64_t>(userMid) - static_cast<std::uint64_t>(msg_id);
-  if (userMid > msg_id && gap >= 2) {
+  if (gap >= 2) {
     std::int64_t first = msg_id + 1;
     if (gap - 1 > kMaxLostIds) {
       first = userMid - static_cast<std::int64_t>(kMaxLostIds);
       platform::logWarning("chat socket: " + std::to_string(gap - 1) + " messages missing after " + std::to_string(msg_id) +
                            "; asking for the newest " + std::to_string(kMaxLostIds));
     }
-    msgLostArray.clear();
     for (std::int64_t id = first; id < userMid; ++id) msgLostArray.push_back(id);
-    const auto reqId = getReqId();
-    socketRequest(MZChatLine::lostMessageLine(reqId, msgLostArray));
-    PendingRequest request{reqId, msgLostArray, nextRequestSerial_++};
-    reqArray.push_back(request);
-    reqIdArray.push_back(reqId);
-    deleteTimeoutReq(request.serial);
+    if (msgLostArray.size() > kMaxLostIds) {
+      msgLostArray.erase(msgLostArray.begin(), msgLostArray.end() - static_cast<std::ptrdiff_t>(kMaxLostIds));
+    }
   }
   msg_id = userMid;
+  askForLostMessages();
+}
+
+void MZIMMobFX::askForLostMessages() {
+  if (!reqArray.empty()) return;
+  // Those pushed meanwhile are not asked for.
+  std::erase_if(msgLostArray, [this](std::int64_t id) { return delivered.contains(id); });
+  if (msgLostArray.empty()) return;
+  const auto reqId = getReqId();
+  socketRequest(MZChatLine::lostMessageLine(reqId, msgLostArray));
+  PendingRequest request{reqId, std::exchange(msgLostArray, {}), nextRequestSerial_++};
+  reqArray.push_back(request);
+  reqIdArray.push_back(reqId);
+  deleteTimeoutReq(request.serial);
 }
 
 void MZIMMobFX::deleteTimeoutReq(std::uint64_t serial) {
@@ -185,6 +209,7 @@ void MZIMMobFX::deleteTimeoutReq(std::uint64_t serial) {
     const auto index = static_cast<std::size_t>(it - self->reqArray.begin());
     self->reqArray.erase(it);
     self->reqIdArray.erase(self->reqIdArray.begin() + static_cast<std::ptrdiff_t>(index));
+    self->askForLostMessages();
   });
 }
 
@@ -194,6 +219,7 @@ void MZIMMobFX::closePendingRequest(const std::string& reqId) {
   const auto index = static_cast<std::size_t>(it - reqArray.begin());
   reqArray.erase(it);
   reqIdArray.erase(reqIdArray.begin() + static_cast<std::ptrdiff_t>(index));
+  askForLostMessages();
 }
 
 void MZIMMobFX::handleLine(std::string_view bytes) {
@@ -223,7 +249,7 @@ void MZIMMobFX::handleLine(std::string_view bytes) {
       if (line.status == 2) return socketResultMsg(kTextServerError);
       if (line.status == 1) return socketResultMsg(kTextTimedOut);
       if (line.userMid) {
-        msg_id = *line.userMid;
+        msg_id = msg_id == 0 ? *line.userMid : std::max(msg_id, *line.userMid);
         // A message re-sent already is handed on once.
         if ((line.message || (line.body && isMessageBody(*line.body))) && !delivered.take(*line.userMid)) {
           readData();

@@ -44,6 +44,7 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
     static constexpr std::size_t kMaxRanges = 4096;
     // Records `id`; false when it was recorded already.
     bool take(std::int64_t id);
+    bool contains(std::int64_t id) const;
     void clear() { ranges_.clear(); }
     std::size_t rangeCount() const { return ranges_.size(); }
 
@@ -68,11 +69,14 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
   std::int32_t reconnection_time = 0;
   // Heartbeats since the last accepted reply; a new connection keeps the count.
   std::int32_t beat_time = 0;
-  // The newest message id known; 0 for none.
+  // The newest message id known; 0 for none. It only moves forward: a re-sent or late line older
+  // than it changes nothing. Forgotten when the connection is closed for good, with `delivered`.
   std::int64_t msg_id = 0;
   std::shared_ptr<platform::TcpClient> socket;
   platform::Timer timer;
   platform::Timer beatTimer;
+  // Ids found missing that wait for the pending request to end: one lost-message request is out at
+  // a time (the newest kMaxLostIds wait at most).
   std::vector<std::int64_t> msgLostArray;
   std::vector<PendingRequest> reqArray;
   std::vector<std::string> reqIdArray;
@@ -105,6 +109,8 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
 
  private:
   void closePendingRequest(const std::string& reqId);
+  // Asks for the ids waiting in msgLostArray that have not come meanwhile, unless a request is out.
+  void askForLostMessages();
   std::uint64_t nextRequestSerial_ = 1;
   // Broken lines are the server's to repeat at will; their warnings are few.
   platform::RateLimitedLog skippedLines_;

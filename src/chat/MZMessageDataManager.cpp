@@ -55,7 +55,7 @@ void MZMessageDataManager::messageChatReceive(const Row& row) {
         row->comment = old->comment;
         row->admin_id = old->admin_id;
         row->type = old->type;
-        row->message_unread_count = old->message_unread_count + 1;
+        row->message_unread_count = MZUserMessageModel::oneMoreUnread(old->message_unread_count);
         rows.erase(it);
       }
       rows.insert(rows.begin(), row);
@@ -109,7 +109,7 @@ void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& ope
   if (!chat) return;
   const std::size_t at = chat->find(opened.uid);
   if (at == chat->size()) return;
-  const auto count = (*chat)[at]->message_unread_count;
+  const auto count = MZUserMessageModel::unreadCount((*chat)[at]->message_unread_count);
   (*chat)[at]->message_unread_count = 0;
   setMessages_unread_chat(unreadChat_.value_or(0) - count);
 }
@@ -124,7 +124,7 @@ void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {
   auto& rows = *messages_wait;
   auto it = findUid(rows, uid);
   if (it == rows.end()) return;
-  const auto count = (*it)->message_unread_count;
+  const auto count = MZUserMessageModel::unreadCount((*it)->message_unread_count);
   (*it)->type = "other";
   rows.erase(it);
   setMessages_unread_wait(unreadWait_.value_or(0) - count);

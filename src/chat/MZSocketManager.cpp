@@ -66,6 +66,15 @@ bool truthOf(const json& value) {
   return false;
 }
 
+// Whether a message is newer than the last one its stored conversation holds: by message id where
+// the row holds one (a notice written last leaves none), else by time. A line no newer is an older
+// line re-sent or one the store has already.
+bool newerThanStored(const MZUserMessageModel& message, const platform::ManagedObject& stored) {
+  const auto storedId = integerOf(stored, "m_id");
+  if (storedId > 0 && message.m_id > 0) return message.m_id > storedId;
+  return message.created_time >= int32Of(stored, "created_time");
+}
+
 bool logged(const platform::Result<void>& set) {
   if (!set) platform::logError("Error is " + set.error().describe());
   return static_cast<bool>(set);
@@ -282,13 +291,16 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
         row->message_unread_count = broughtUnread;
         *unreadBefore = 0;
         auto stored = conversations.row(row->uid);
+        // The conversation keeps its newest message, and a message it holds already (pushed again
+        // after a restart, when the socket no longer knows it was handed on) is not counted again.
+        if (stored && !newerThanStored(*row, *stored)) return StoreStep::Unchanged;
         if (stored) {
           const auto comment = textOf(*stored, "comment");
           row->comment = comment.empty() ? std::string() : comment;
           row->is_new = optionalBoolOf(*stored, "is_new");
-          const auto count = int32Of(*stored, "message_unread_count");
+          const auto count = MZUserMessageModel::unreadCount(int32Of(*stored, "message_unread_count"));
           *unreadBefore = count;
-          row->message_unread_count = byMe ? 0 : isOpen ? count : count + 1;
+          row->message_unread_count = byMe ? 0 : isOpen ? count : MZUserMessageModel::oneMoreUnread(count);
         }
         // As a keyed update: values the row does not have leave the stored ones alone, and values it
         // already holds are not written again (the update then writes only what changed).
@@ -490,7 +502,7 @@ void MZSocketManager::handleReleaseNotice(const json& body) {
         const auto isNew = optionalBoolOf(*stored, "is_new").value_or(false);
         return setAll(*stored, {{"content", text},
                                 {"m_id", kNoticeMessageId},
-                                {"message_unread_count", std::int64_t{own ? 0 : count + 1}},
+                                {"message_unread_count", std::int64_t{own ? 0 : MZUserMessageModel::oneMoreUnread(count)}},
                                 {"is_new", own ? false : isNew}})
                    ? StoreStep::Changed
                    : StoreStep::Failed;
@@ -578,7 +590,9 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
         *inserted = !stored;  // a replayed batch runs this again
         if (stored) {
           const auto count = int32Of(*stored, "message_unread_count");
-          return setAll(*stored, {{"content", text}, {"message_unread_count", std::int64_t{count + 1}}, {"m_id", kNoticeMessageId}})
+          return setAll(*stored, {{"content", text},
+                                  {"message_unread_count", std::int64_t{MZUserMessageModel::oneMoreUnread(count)}},
+                                  {"m_id", kNoticeMessageId}})
                      ? StoreStep::Changed
                      : StoreStep::Failed;
         }

@@ -20,7 +20,7 @@ platform::Result<MZWaitFansPage> MZTeamFansService::waitingFromReply(const nlohm
       page.count = static_cast<std::int32_t>(*n);
     }
   }
-  MZ_TRY(page.list, PLServiceReply::model<MZUserMessageList>(data, "waiting list"));
+  MZ_TRY(page.list, MZChatServiceSupport::conversationPage(data, "waiting list"));
   return page;
 }
 

@@ -7,6 +7,25 @@
 #include "chat/MZUserModel.h"
 #include "platform/foundation/RunLoop.h"
 
+std::optional<std::int32_t> MZUserMessageModel::boundedUnreadCount(const nlohmann::json& count) {
+  double value = 0;
+  if (count.is_number()) {
+    value = count.get<double>();
+  } else if (count.is_string()) {
+    std::int64_t asInt = 0;
+    bool isInteger = false;
+    if (platform::json_detail::parseNumberText(count.get_ref<const std::string&>(), value, asInt, isInteger) !=
+        platform::json_detail::TextNumber::Number) {
+      return std::nullopt;
+    }
+  } else {
+    return std::nullopt;
+  }
+  if (value < 0) return 0;
+  if (value > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return std::nullopt;
+}
+
 std::int32_t MZUserMessageModel::fansTypeForRegisterType(const std::optional<std::string>& registerType) {
   if (registerType == "fenxiao") return 7;
   if (registerType == "weixin") return 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,16 @@ struct MZUserMessageModel {
                                   .optional("register_type", &M::register_type);
     return model;
   }
+
+  // Unread counts as the program counts on them: a count below 0 (a server's) is none, and one more
+  // than the most a count holds stays the most, so no arithmetic on a count overflows.
+  static std::int32_t unreadCount(std::int32_t count) { return count < 0 ? 0 : count; }
+  static std::int32_t oneMoreUnread(std::int32_t count) {
+    return count < 0 ? 1 : count == std::numeric_limits<std::int32_t>::max() ? count : count + 1;
+  }
+  // Where an unread count the server gave (a number or numeric text) out of 0 ... 2,147,483,647 is
+  // put: the nearest bound. None for a count within them, or for no number (which the read refuses).
+  static std::optional<std::int32_t> boundedUnreadCount(const nlohmann::json& count);
 
   // Rows are one conversation when their uids are.
   bool isEqual(const MZUserMessageModel& other) const { return uid == other.uid; }

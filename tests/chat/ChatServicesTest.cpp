@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "chat/MZChatInfoService.h"
 #include "chat/MZChatService.h"
 #include "chat/MZConvertUIDService.h"
@@ -75,6 +77,56 @@ TEST_F(ChatServicesTest, ConversationPageAndWaitingListMapTheirData) {
   EXPECT_EQ(sent.at("limit"), "20");
   EXPECT_EQ(sent.at("offset"), "0");
   EXPECT_EQ(requestsTo("wait/fans/list").at(0).parameters().at("limit"), "20");
+}
+
+// One row's unread count out of what a count holds must not cost the other conversations: it is
+// read as the nearest bound (a count below 0 as none), on the conversation page and the waiting
+// list alike. Before, 2,147,483,648 on one row failed the whole page.
+TEST_F(ChatServicesTest, UnreadCountsOutOfBoundsAreReadAsTheNearestBound) {
+  struct Case {
+    const char* name;
+    json count;
+    std::int32_t read;
+  };
+  constexpr auto kMost = std::numeric_limits<std::int32_t>::max();
+  const std::vector<Case> cases = {
+      {"one past the most", 2147483648LL, kMost},
+      {"one past the most as text", "2147483648", kMost},
+      {"far past", 1e12, kMost},
+      {"below 0", -5, 0},
+      {"below what a count holds", -2147483649LL, 0},
+      {"the most", kMost, kMost},
+      {"within", 3, 3},
+  };
+  auto row = [](const std::string& uid, json count) {
+    return json{{"m_id", 1},       {"fans_id", 2},           {"uid", uid},    {"buyer_id", 0},
+                {"external_id", 0}, {"fans_type", 1},        {"admin_id", 0}, {"message_unread_count", std::move(count)},
+                {"created_time", 0}, {"message_type", "text"}, {"comment", ""}, {"nickname", "n"},
+                {"content", "c"},   {"type", "own"}};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json data = {{"data_list", {row("a", 1), row("b", c.count), row("c", 2)}}};
+    mztest::ScriptedHttp scripted;
+    scripted->on("GET", path("chat/fans/list")).json({{"code", 0}, {"msg", ""}, {"data", data}});
+    scripted->on("GET", path("wait/fans/list")).json({{"code", 0}, {"msg", ""}, {"data", data}});
+    std::vector<std::vector<std::int32_t>> counts;
+    auto note = [&](const platform::Result<MZUserMessageList>& list) {
+      ASSERT_TRUE(list) << list.error();
+      std::vector<std::int32_t> read;
+      for (const auto& r : list->data_list) read.push_back(r.message_unread_count);
+      counts.push_back(read);
+    };
+    MZChatService::getChatListWithLimit("20", "0", {[&](platform::Result<MZUserMessageList> list) { note(list); }, "list"});
+    MZTeamFansService::getWaitFansListWithLimit(20, 0, {[&](platform::Result<MZWaitFansPage> page) {
+                                                          ASSERT_TRUE(page) << page.error();
+                                                          note(page->list);
+                                                        },
+                                                        "waiting"});
+    mztest::settle();
+    const std::vector<std::int32_t> expected = {1, c.read, 2};
+    EXPECT_EQ(counts, (std::vector<std::vector<std::int32_t>>{expected, expected}));
+  }
 }
 
 TEST_F(ChatServicesTest, MalformedRepliesReachTheCallerAsErrors) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "account/APNSManager.h"
@@ -111,6 +112,19 @@ TEST_F(MessageDataManagerTest, WaitingCustomersCountAlwaysAndLeaveWithTheirCount
   manager.deleteWaitFans(true, "");
   EXPECT_TRUE(manager.messages_wait->empty());
   EXPECT_EQ(manager.messages_unread_wait(), 0);
+}
+
+// A waiting customer's count is counted on within bounds: from none when the server's was below 0,
+// and no further than the most a count holds (before, that one overflowed).
+TEST_F(MessageDataManagerTest, AWaitingCustomersCountStaysWithinBounds) {
+  const std::vector<std::pair<std::int32_t, std::int32_t>> cases = {{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max()},
+                                                                    {-5, 1}};
+  for (const auto& [listed, after] : cases) {
+    SCOPED_TRACE(listed);
+    manager.messages_wait = MZMessageDataManager::Rows{row("w", listed, "wait")};
+    manager.messageChatReceive(row("w", 1, "wait"));
+    EXPECT_EQ(manager.messages_wait->front()->message_unread_count, after);
+  }
 }
 
 TEST_F(MessageDataManagerTest, OpeningAndSendingAndTheBadge) {

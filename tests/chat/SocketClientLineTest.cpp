@@ -61,7 +61,7 @@ TEST_F(SocketClientLines, HeartbeatReplyRunsTheGapCheck) {
       {"next id", 10, 11, {}, 11},
       {"same id", 10, 10, {}, 10},
       {"nothing known yet", 0, 14, {}, 14},
-      {"older id moves back", 14, 12, {}, 12},
+      {"older id keeps the newest", 14, 12, {}, 14},
       {"one missing", 10, 12, {11}, 12},
       {"beyond 32 bits", 3000000000LL, 3000000002LL, {3000000001LL}, 3000000002LL},
   };
@@ -116,7 +116,7 @@ TEST_F(SocketClientLines, PushSetsTheIdWithoutAskingAndAResendClosesItsRequest) 
   client->reqIdArray = {"a", "b", "a"};
   client->msg_id = 14;
   feed(line::resend("a", 12, {{"n", 2}}));
-  EXPECT_EQ(client->msg_id, 12) << "a re-sent older message moves the id back";
+  EXPECT_EQ(client->msg_id, 14) << "a re-sent older message keeps the newest id";
   ASSERT_EQ(client->reqArray.size(), 2u);
   EXPECT_EQ(client->reqArray[0].serial, 2u) << "the first pending request with the id is closed";
   EXPECT_EQ(client->reqIdArray, (std::vector<std::string>{"b", "a"}));
@@ -190,6 +190,56 @@ TEST_F(SocketClientLines, AMessageThatArrivesTwiceIsHandedOnOnce) {
     std::vector<std::int64_t> got;
     for (const auto& b : delegate->bodies) got.push_back(b.value("m_id", std::int64_t{0}));
     EXPECT_EQ(got, c.handedOn);
+  }
+}
+
+// Lines may come out of order (a re-sent older message, a late push): the newest id only moves
+// forward, one lost-message request is out at a time (ids found missing meanwhile wait for it to
+// be answered or dropped, and those pushed meanwhile are not asked for), and a gap once asked for
+// is not asked again. Before, every older line set the newest id back to its own, and the next
+// heartbeat asked for everything after it again.
+TEST_F(SocketClientLines, TheNewestIdOnlyMovesForwardAndOneLostMessageRequestIsOut) {
+  struct Case {
+    const char* name;
+    // H<id> a heartbeat reply naming the newest id, P<id> pushed, R<id> re-sent for the request
+    // out, T the 15 s after which a request is dropped; the client knows 10 at first
+    std::string arrivals;
+    std::vector<std::vector<std::int64_t>> asked;  // the requests sent, in order
+    std::int64_t newest;
+  };
+  const std::vector<Case> cases = {
+      {"a re-sent older line does not move the id back", "H14 P20 R11 H20", {{11, 12, 13}}, 20},
+      {"nor does a late push", "P20 P15 H20", {}, 20},
+      {"nor do the lines of a slow answer after a push far ahead", "H14 P3000 R11 H3000 R12 H3000 R13 H3000", {{11, 12, 13}}, 3000},
+      {"a gap found while a request is out waits for its answer", "H14 H18", {{11, 12, 13}}, 18},
+      {"and is asked once the answer comes", "H14 H18 R11 H18", {{11, 12, 13}, {15, 16, 17}}, 18},
+      {"or once the request is dropped", "H14 H18 T H18", {{11, 12, 13}, {15, 16, 17}}, 18},
+      {"waiting ids pushed meanwhile are not asked", "H14 H18 P15 P16 P17 R11", {{11, 12, 13}}, 18},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client = std::make_shared<MZIMMobFX>();
+    client->delegate = delegate;
+    client->msg_id = 10;
+    std::vector<std::vector<std::int64_t>> asked;
+    std::uint64_t lastSerial = 0;
+    std::istringstream words(c.arrivals);
+    for (std::string w; words >> w;) {
+      const std::int64_t id = w.size() > 1 ? std::stoll(w.substr(1)) : 0;
+      if (w[0] == 'H') feed(line::heartbeatReply(0, id));
+      if (w[0] == 'P') feed(line::push(id, chattest::messageBody("u", id)));
+      if (w[0] == 'R') {
+        feed(line::resend(client->reqArray.empty() ? "none" : client->reqArray.front().reqId, id, chattest::messageBody("u", id)));
+      }
+      if (w[0] == 'T') mztest::TestEnvironment::advance(MZIMMobFX::kPendingRequestTimeout);
+      ASSERT_LE(client->reqArray.size(), 1u) << "after " << w;
+      for (const auto& request : client->reqArray) {
+        if (request.serial > lastSerial) asked.push_back(request.missing_msgs);
+        lastSerial = std::max(lastSerial, request.serial);
+      }
+    }
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(client->msg_id, c.newest);
   }
 }
 

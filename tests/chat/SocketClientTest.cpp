@@ -152,9 +152,9 @@ TEST_F(SocketClientTest, LostMessagesAreAskedForAndHandedOnInOrder) {
   for (const auto& b : delegate->bodies) got.push_back(b["n"]);
   EXPECT_EQ(got, (std::vector<std::int64_t>{10, 11, 12, 13}));
   EXPECT_TRUE(client->reqArray.empty()) << "the replies closed the request";
-  EXPECT_EQ(client->msg_id, 13);
+  EXPECT_EQ(client->msg_id, 14) << "the re-sent lines leave the newest id the reply named";
   beat();
-  EXPECT_EQ(server.requests(5).size(), 1u) << "one id behind asks for nothing";
+  EXPECT_EQ(server.requests(5).size(), 1u) << "the newest id known asks for nothing";
 }
 
 TEST_F(SocketClientTest, AnUnansweredLostMessageRequestIsDroppedAfterFifteenSeconds) {

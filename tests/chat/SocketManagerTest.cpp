@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <limits>
 #include <random>
 
 #include "account/MZShopStateResets.h"
@@ -85,13 +86,16 @@ class SocketManagerTest : public chattest::ChatTest {
     return out;
   }
 
-  void storeConversation(const std::string& uid, std::int32_t unread, bool isNew = true) {
+  void storeConversation(const std::string& uid, std::int32_t unread, bool isNew = true, const platform::StoreDictionary& more = {}) {
     auto context = MZChatStoreSupport::newContext();
     context->performAndWait([&] {
       auto row = context->insertNewObject(UserMessage::kEntityName);
       ASSERT_TRUE(row);
       ASSERT_TRUE((*row)->setValues({{"uid", uid}, {"message_unread_count", std::int64_t{unread}}, {"is_new", isNew},
                                      {"comment", "vip"}, {"content", "old"}}));
+      if (!more.empty()) {
+        ASSERT_TRUE((*row)->setValues(more));
+      }
       ASSERT_TRUE(context->save());
     });
   }
@@ -282,8 +286,12 @@ TEST_F(SocketManagerTest, MissedMessagesAreAskedForAndCountedLikePushedOnes) {
   server.storeMessage(pushedId + 2, messageBody("u1", 3));
   server.storeMessage(pushedId + 3, messageBody("u1", 4));  // the newest: only named by the heartbeat reply
   mztest::TestEnvironment::advance(5s);  // the heartbeat reply names the newest id
-  ASSERT_TRUE(waitFor([&] { return server.requests(5).size() == 1 && MZIMMobFX::sharedInstance()->msg_id == pushedId + 2; }));
-  mztest::settle();
+  // The re-sent lines leave the newest id at the one the reply named: wait for them to be stored.
+  ASSERT_TRUE(waitFor([&] {
+    mztest::settle();
+    return server.requests(5).size() == 1 && stored("u1")->unread == 3;
+  }));
+  EXPECT_EQ(MZIMMobFX::sharedInstance()->msg_id, pushedId + 3);
   EXPECT_EQ(line::bodyOf(server.requests(5)[0]), json({{"missing_msgs", {pushedId + 1, pushedId + 2}}}));
   EXPECT_EQ(stored("u1")->unread, 3);
 }
@@ -468,6 +476,83 @@ TEST_F(SocketManagerTest, TheInboxRowAndTheUnreadTotalFollowTheStoredCount) {
     EXPECT_EQ(data.messages_unread_chat(), c.total);
   }
   data.messages_chat.reset();
+}
+
+// A count the server stored is counted on, never past what it can hold: one below 0 counts from
+// none, one at the most stays there. Before, 2,147,483,647 and one message overflowed (and -5
+// and two messages left -3, still no badge).
+TEST_F(SocketManagerTest, UnreadCountsSaturateAndCountFromNoneBelowZero) {
+  const json texts = {{"own", "您释放了客户"}, {"other", "客户被释放"}, {"receive_other", "别人接待了"}};
+  struct Case {
+    const char* name;
+    std::int32_t stored;
+    const char* event;  // "message", "release" (by another admin) or "hand-over"
+    int times;
+    std::int32_t after;
+  };
+  constexpr auto kMost = std::numeric_limits<std::int32_t>::max();
+  const std::vector<Case> cases = {
+      {"a message at the most", kMost, "message", 1, kMost},
+      {"two messages below 0", -5, "message", 2, 2},
+      {"a release at the most", kMost, "release", 1, kMost},
+      {"a release below 0", -5, "release", 1, 1},
+      {"a hand-over at the most", kMost, "hand-over", 1, kMost},
+      {"a hand-over below 0", -5, "hand-over", 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto uid = "count-" + std::to_string(pushedId);
+    storeConversation(uid, c.stored);
+    for (int i = 0; i < c.times; ++i) {
+      const std::string event = c.event;
+      if (event == "message") push({messageBody(uid, pushedId + 1)});
+      if (event == "release") {
+        push({json{{"info_type", "release_own_fans_notice"}, {"uid", uid}, {"operated_admin_id", 3}, {"release_admin_id", 5},
+                   {"content", texts}}});
+      }
+      if (event == "hand-over") {
+        push({json{{"info_type", "receive_fans_notice"}, {"use_for", "mobile"}, {"uid", uid}, {"operated_admin_id", 0},
+                   {"receive_admin_id", json::array({5})}, {"content", texts}}});
+      }
+    }
+    EXPECT_EQ(stored(uid)->unread, c.after);
+  }
+}
+
+// A conversation keeps its newest message: a line older than it (re-sent late) or the same one
+// again (pushed once more after a restart, when the socket no longer knows it handed it on) is
+// neither stored nor counted, and the inbox hears nothing of it. Where a notice wrote the row last
+// (no message id) the times decide. Before, the older line became the row's last message and
+// every such line added one to the count.
+TEST_F(SocketManagerTest, AConversationKeepsItsNewestMessageAndCountsEachOnce) {
+  constexpr std::int64_t kTime = 1767225600;
+  struct Case {
+    const char* name;
+    std::int64_t storedId;  // the row's message id (kNoticeMessageId: a notice wrote it)
+    std::int64_t arrivingId;
+    std::int64_t arrivingTime;
+    bool taken;
+  };
+  const std::vector<Case> cases = {
+      {"a newer message", 5, 6, kTime, true},
+      {"an older one re-sent", 5, 4, kTime, false},
+      {"the stored one again after a restart", 5, 5, kTime, false},
+      {"after a notice, a later one", MZSocketManager::kNoticeMessageId, 4, kTime + 60, true},
+      {"after a notice, an earlier one", MZSocketManager::kNoticeMessageId, 4, kTime - 60, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto uid = "newest-" + std::to_string(pushedId);
+    storeConversation(uid, 1, true, {{"m_id", c.storedId}, {"created_time", kTime}, {"content", "第五条"}});
+    rowsToScreens.clear();
+    push({messageBody(uid, c.arrivingId, {{"content", "另一条"}, {"created_time", c.arrivingTime}})});
+    auto row = stored(uid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->content, c.taken ? "另一条" : "第五条");
+    EXPECT_EQ(row->mId, c.taken ? c.arrivingId : c.storedId);
+    EXPECT_EQ(row->unread, c.taken ? 2 : 1);
+    EXPECT_EQ(rowsToScreens.size(), c.taken ? 1u : 0u);
+  }
 }
 
 TEST_F(SocketManagerTest, AFailedMarkAsReadShowsOnlyErrorsTheServerDidNotExplain) {

@@ -212,7 +212,7 @@ void MZChatViewController::settleUnread(std::int32_t markedCount) {
     userMessage->message_unread_count = 0;
   } else if (markedCount >= 1) {
     settle(markedCount);
-    if (userMessage) userMessage->message_unread_count = std::max(0, userMessage->message_unread_count - markedCount);
+    if (userMessage) userMessage->message_unread_count = std::max(0, MZUserMessageModel::unreadCount(userMessage->message_unread_count) - markedCount);
   }
 }
 
