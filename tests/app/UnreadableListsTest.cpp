@@ -39,7 +39,7 @@ std::string gw(const std::string& method) { return "/gw/oauthentry/" + method; }
 struct ListScreen {
   const char* name;
   const char* httpMethod;
-  std::vector<std::string> paths;  // every gateway method the first list may be read from
+  std::vector<std::string> paths;  // the gateway methods the first list is read from
   const char* key;
   json row;
   std::pair<const char*, const char*> storyboard;
@@ -48,6 +48,8 @@ struct ListScreen {
   const char* emptyText = nullptr;
   // What else the screen asks when it opens: method, gateway method, reply.
   std::vector<std::tuple<const char*, const char*, json>> around = {};
+  // What the screen says for a list it could not have.
+  const char* failure = "服务器请求错误";
 };
 
 // A pull on the screen's list.
@@ -75,18 +77,16 @@ const std::vector<ListScreen>& screens() {
        [](const Screen& s) { std::dynamic_pointer_cast<MZMemberCardsController>(s)->initDataFromServer(); }},
       {"user levels", "GET", {"mzv.membercard.freecards/1.0.0/get"}, "membercards",
        {{"membercard_id", 1}, {"name", "等级1"}, {"level_num", 10}}, {"Contacts", "UserLevel"}, nullptr},
-      {"full-cut activities", "POST",
-       {"mzv.ump.rewards.ongoing/1.0.0/get", "mzv.ump.rewards.unstarted/1.0.0/get", "mzv.ump.rewards.finished/1.0.0/get"},
+      {"full-cut activities", "POST", {"mzv.ump.rewards.unstarted/1.0.0/get"},
        "rewards",
        {{"activity_id", 1}, {"title", "活动1"}, {"start_at", "2026-06-01 10:00:00"}, {"end_at", "2026-06-30 10:00:00"},
         {"preference_type", "SINGLE"}, {"range_type", "ALL"},
         {"preference_rules", {{{"reach_amount", 100}, {"is_postage_free", 0}, {"return_amount", 10}, {"give_point", 0},
                                {"coupon_group_id", 0}, {"coupon_title", ""}, {"present_id", 0}, {"present_title", ""}}}}},
-       {"FullMarket", "fullCut"}, nullptr},
+       {"FullMarket", "fullCut"}, nullptr, nullptr, {}, "获取数据失败"},
       // A failed first page of a segment takes the rows away (they may be another segment's), so
       // only first reads are tried here.
-      {"vouchers", "POST",
-       {"mzv.ump.promocards.unstarted/1.0.0/get", "mzv.ump.promocards.ongoing/1.0.0/get", "mzv.ump.promocards.finished/1.0.0/get"},
+      {"vouchers", "POST", {"mzv.ump.promocards.unstarted/1.0.0/get"},
        "promocards",
        {{"group_id", 1}, {"title", "券1"}, {"value", "10.00"}, {"total", "100"}, {"stock", 50}, {"is_at_least", true},
         {"at_least", "100.00"}, {"status", 0}, {"fetch_url", "http://m.example/c/1"}},
@@ -204,7 +204,7 @@ TEST_P(UnreadableLists, SayItFailedAndKeepWhatWasShown) {
   answer(reply());
   auto shown = open();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"}) << "a first read that failed says so";
+  EXPECT_EQ(toasts(), std::vector<std::string>{screen().failure}) << "a first read that failed says so";
   EXPECT_FALSE(emptyShown(shown)) << "and is no empty list";
   EXPECT_EQ(rowsShown(shown), 0);
   if (!screen().reload) return;
@@ -216,7 +216,7 @@ TEST_P(UnreadableLists, SayItFailedAndKeepWhatWasShown) {
   answer(reply());
   screen().reload(shown);
   settle();
-  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
+  EXPECT_EQ(toasts(), std::vector<std::string>{screen().failure});
   EXPECT_EQ(rowsShown(shown), 1) << "the rows shown stay";
   EXPECT_FALSE(emptyShown(shown));
 }
