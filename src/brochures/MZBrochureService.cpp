@@ -10,11 +10,11 @@ MZBrochureService& MZBrochureService::klass() {
 
 namespace {
 
+// A reply without its list (missing, null, or a null `response`) is a failure like one whose list
+// is no list: only an empty list says there are none.
 template <class M>
 platform::Result<std::vector<M>> listAt(const nlohmann::json& reply, const char* key, const char* what) {
-  const auto& list = PLServiceReply::at(reply, {"response", key});
-  if (list.is_null()) return std::vector<M>{};
-  auto mapped = platform::fromJsonArray<M>(list);
+  auto mapped = platform::fromJsonArray<M>(PLServiceReply::at(reply, {"response", key}));
   if (!mapped) return platform::Error(mapped.error()).addContext(what);
   return mapped;
 }

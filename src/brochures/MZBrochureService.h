@@ -44,7 +44,8 @@ class MZBrochureService : public MZOauthEntryService {
   static nlohmann::json addParameters(const MZBrochureModel& brochure);
   static nlohmann::json updateParameters(const MZBrochureModel& brochure);
 
-  // Reply mappers. A reply without the list gives an empty one; one brochure that fails fails all.
+  // Reply mappers. A reply without its list fails, as does one whose list holds a brochure that
+  // does not map.
   static platform::Result<Brochures> brochuresFromReply(const nlohmann::json& reply);
   static platform::Result<Templates> templatesFromReply(const nlohmann::json& reply);
   static platform::Result<MZBrochureModel> brochureFromReply(const nlohmann::json& reply);

@@ -70,6 +70,8 @@ void MZBrochuresViewConrtoller::viewDidLoad() {
   // The page's paragraphs stay; the text shows in the view's one font and one colour.
   emptyView->setText(emptyText());
   emptyView->setTextColor(platform::Color::rgb255(80, 80, 80));
+  // Only a list the server says is empty shows it: not while page 1 is asked, nor after a failure.
+  emptyView->setHidden(true);
   view()->addSubview(emptyView);
 
   List::Source source;
@@ -104,8 +106,8 @@ void MZBrochuresViewConrtoller::viewWillAppear(bool animated) {
 }
 
 void MZBrochuresViewConrtoller::loadBrochuresData() {
-  // The list shows empty while page 1 is read again, and stays so when that fails.
-  list->search("");
+  // The rows shown stay while page 1 is read again, and when that fails.
+  list->refresh();
 }
 
 void MZBrochuresViewConrtoller::loadMoreBrochure() { list->loadMore(); }

@@ -1,6 +1,9 @@
 #include "customers/MZCustomerSettingService.h"
 
+#include <algorithm>
+
 #include "customers/MZLimitText.h"
+#include "platform/foundation/Log.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -30,22 +33,32 @@ MZCustomerSettingService& MZCustomerSettingService::klass() {
 
 namespace {
 
-// Rows that do not all map are no list, and no error either: the screens keep what they show.
 template <class Model>
-std::optional<std::vector<Model>> listOf(const json& reply, const char* key) {
+platform::Result<std::vector<Model>> listOf(const json& reply, const char* key, const char* what) {
   auto rows = platform::fromJsonArray<Model>(PLServiceReply::at(reply, {"response", key}));
-  if (!rows) return std::nullopt;
-  return std::move(rows).value();
+  if (!rows) return platform::Error(rows.error()).addContext(what);
+  return rows;
 }
 
 }  // namespace
 
-platform::Result<MZCustomerSettingService::TagList> MZCustomerSettingService::tagsFromReply(const json& reply) {
-  return listOf<MZCustomerTagModel>(reply, "tags");
+platform::Result<MZCustomerSettingService::Tags> MZCustomerSettingService::tagsFromReply(const json& reply) {
+  MZ_TRY(auto tags, listOf<MZCustomerTagModel>(reply, "tags", "customer tags"));
+  for (auto& tag : tags) tag.user_count = std::max(tag.user_count, 0);
+  return tags;
 }
 
-platform::Result<MZCustomerSettingService::RuleList> MZCustomerSettingService::rulesFromReply(const json& reply) {
-  return listOf<MZCustomerIntegralModel>(reply, "rules");
+platform::Result<MZCustomerSettingService::Rules> MZCustomerSettingService::rulesFromReply(const json& reply) {
+  MZ_TRY(auto rules, listOf<MZCustomerIntegralModel>(reply, "rules", "point rules"));
+  const std::size_t sent = rules.size();
+  std::erase_if(rules, [](const MZCustomerIntegralModel& rule) {
+    if (rule.give_points >= 0) return false;
+    platform::logWarning("point rule " + std::to_string(rule.integralId) + " left out: it gives " +
+                         std::to_string(rule.give_points) + " points");
+    return true;
+  });
+  if (sent > 0 && rules.empty()) return PLServiceError::replyWithoutFields("point rules: every rule gives points below 0");
+  return rules;
 }
 
 std::optional<json> MZCustomerSettingService::tagParameters(int type, const MZCustomerTagModel& tag) {
@@ -74,11 +87,11 @@ std::optional<json> MZCustomerSettingService::ruleParameters(int type, const MZC
 }
 
 std::shared_ptr<platform::HttpTask> MZCustomerSettingService::getTagRulesWithResult(Completion result) {
-  return klass().call<TagList>(kTags, json::object(), tagsFromReply, std::move(result));
+  return klass().call<Tags>(kTags, json::object(), tagsFromReply, std::move(result));
 }
 
-std::shared_ptr<platform::HttpTask> MZCustomerSettingService::getPointRulesWithResult(PLResultCompletion<RuleList> result) {
-  return klass().call<RuleList>(kRules, json::object(), rulesFromReply, std::move(result));
+std::shared_ptr<platform::HttpTask> MZCustomerSettingService::getPointRulesWithResult(PLResultCompletion<Rules> result) {
+  return klass().call<Rules>(kRules, json::object(), rulesFromReply, std::move(result));
 }
 
 std::shared_ptr<platform::HttpTask> MZCustomerSettingService::operateTagRuleWithOperateType(int type, const MZCustomerTagModel& tagModel,

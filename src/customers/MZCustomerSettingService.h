@@ -19,10 +19,7 @@ class MZCustomerSettingService : public MZOauthEntryService {
  public:
   using Tags = std::vector<MZCustomerTagModel>;
   using Rules = std::vector<MZCustomerIntegralModel>;
-  // A list reply whose rows do not map gives no list and no error: the caller changes nothing.
-  using TagList = std::optional<Tags>;
-  using RuleList = std::optional<Rules>;
-  using Completion = PLResultCompletion<TagList>;
+  using Completion = PLResultCompletion<Tags>;
   // The change operations' types; any other is refused before anything is sent.
   enum OperateType : int { kAdd = 0, kUpdate = 1, kDelete = 2 };
 
@@ -38,15 +35,19 @@ class MZCustomerSettingService : public MZOauthEntryService {
   static MZCustomerSettingService& klass();
 
   static std::shared_ptr<platform::HttpTask> getTagRulesWithResult(Completion result);
-  static std::shared_ptr<platform::HttpTask> getPointRulesWithResult(PLResultCompletion<RuleList> result);
+  static std::shared_ptr<platform::HttpTask> getPointRulesWithResult(PLResultCompletion<Rules> result);
   // The answer is the reply's success flag; a reply without one is no success.
   static std::shared_ptr<platform::HttpTask> operateTagRuleWithOperateType(int type, const MZCustomerTagModel& tagModel,
                                                                            PLResultCompletion<bool> result);
   static std::shared_ptr<platform::HttpTask> operatePointRuleWithOperateType(int type, const MZCustomerIntegralModel& pointModel,
                                                                              PLResultCompletion<bool> result);
 
-  static platform::Result<TagList> tagsFromReply(const nlohmann::json& reply);
-  static platform::Result<RuleList> rulesFromReply(const nlohmann::json& reply);
+  // A reply that does not hold its list (missing, null, text, an object, a null `response`) or
+  // whose rows do not all map is a failure, never an empty list. No tag has fewer than no
+  // customers: a count below 0 reads as 0. A rule giving points below 0 is no rule: it is left
+  // out, and a list of which none is left fails.
+  static platform::Result<Tags> tagsFromReply(const nlohmann::json& reply);
+  static platform::Result<Rules> rulesFromReply(const nlohmann::json& reply);
   // The parameters of a change; none for a type other than 0, 1 and 2.
   static std::optional<nlohmann::json> tagParameters(int type, const MZCustomerTagModel& tag);
   static std::optional<nlohmann::json> ruleParameters(int type, const MZCustomerIntegralModel& rule);

@@ -180,10 +180,10 @@ void MZProductUserLevelViewController::fetch(const MZListRequest& request,
 void MZProductUserTagViewController::fetch(const MZListRequest&,
                                            platform::Completion<platform::Result<std::vector<Entry>>> done) {
   MZCustomerSettingService::getTagRulesWithResult(
-      {[done](platform::Result<MZCustomerSettingService::TagList> tags) {
+      {[done](platform::Result<MZCustomerSettingService::Tags> tags) {
          if (!tags) return done(tags.error());
          std::vector<Entry> entries;
-         for (const auto& tag : tags->value_or(MZCustomerSettingService::Tags{})) entries.push_back({tag.tagId, tag.name});
+         for (const auto& tag : *tags) entries.push_back({tag.tagId, tag.name});
          done(std::move(entries));
        },
        "customer tags"});

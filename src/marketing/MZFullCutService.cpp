@@ -41,7 +41,7 @@ platform::Result<MZFullCutModel> MZFullCutService::activityFromReply(const nlohm
 platform::Result<MZFullCutService::Activities> MZFullCutService::activitiesFromReply(const nlohmann::json& reply) {
   const auto& list = PLServiceReply::at(reply, {"response", "rewards"});
   Activities activities;
-  if (list.is_null()) return activities;
+  // A reply without its list is no empty list: the screen says it failed.
   if (!list.is_array())
     return platform::Error(platform::kJsonMappingDomain, platform::kJsonWrongType, "the activity list is not a list");
   for (const auto& element : list) {

@@ -98,14 +98,60 @@ TEST_F(BrochureList, TheEmptyTextShowsInsteadOfAnEmptyListAndAFailureKeepsThePag
   EXPECT_FALSE(list->tableview->isHidden());
   EXPECT_FALSE(list->list->offersMore());
 
-  // A failed first page: a toast, an empty table, the rest as it was.
+  // A failed first page: a toast, the rows shown stay, the rest as it was.
   http->on("POST", gateway(S::kList.path)).once().json({{"error_response", {{"code", 50000}, {"msg", "服务忙"}}}});
   list->viewWillAppear(false);
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"服务忙"}));
-  EXPECT_EQ(list->tableview->numberOfSections(), 0);
+  EXPECT_EQ(list->tableview->numberOfSections(), 19);
   EXPECT_TRUE(list->emptyView->isHidden());
   EXPECT_EQ(list->list->loader()->page(), 1u);
+}
+
+// A reply the list cannot read says so and is never "no brochures": neither on a first read nor
+// over the brochures shown, which stay. Only a list that is really empty shows the empty text.
+TEST_F(BrochureList, UnreadableRepliesSaySoKeepTheRowsAndNeverShowTheEmptyText) {
+  json nan = listReply(1, 2);
+  nan["response"]["brochures"][0]["background"] = "NaN";
+  const std::vector<std::pair<const char*, json>> unreadable = {
+      {"a text", {{"response", {{"brochures", "没有"}}}}},
+      {"null", {{"response", {{"brochures", nullptr}}}}},
+      {"missing", {{"response", json::object()}}},
+      {"an object", {{"response", {{"brochures", {{"a", 1}}}}}}},
+      {"a null response", {{"response", nullptr}}},
+      {"a figure that is no number", nan},
+  };
+  const auto http500 = [&] { http->on("POST", gateway(S::kList.path)).once().reply(500, "text/html", "<html>busy</html>"); };
+  const auto unreadableAt = [&](std::size_t i) {
+    if (i < unreadable.size()) return answers(unreadable[i].second);
+    http500();
+  };
+  for (std::size_t i = 0; i <= unreadable.size(); ++i) {
+    SCOPED_TRACE(i < unreadable.size() ? unreadable[i].first : "HTTP 500");
+    unreadableAt(i);
+    open();
+    EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
+    EXPECT_TRUE(list->emptyView->isHidden()) << "a first read that failed is no empty list";
+    EXPECT_EQ(list->tableview->numberOfSections(), 0);
+
+    answers(listReply(1, 3));
+    list->viewWillAppear(false);
+    settle();
+    ASSERT_EQ(list->tableview->numberOfSections(), 3);
+    unreadableAt(i);
+    list->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
+    EXPECT_EQ(list->tableview->numberOfSections(), 3) << "the brochures shown stay";
+    EXPECT_FALSE(list->tableview->isHidden());
+    EXPECT_TRUE(list->emptyView->isHidden());
+    nav->popToRootViewController(false);
+    settle();
+  }
+  answers(listReply(1, 0));
+  open();
+  EXPECT_TRUE(toasts().empty());
+  EXPECT_FALSE(list->emptyView->isHidden());
 }
 
 TEST_F(BrochureList, RowsShowTheirBrochureAndReusedCellsActForTheirNewRowOnly) {

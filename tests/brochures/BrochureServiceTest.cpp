@@ -85,7 +85,11 @@ TEST_F(BrochureService, ListRepliesReadAsTheirBrochuresOrFailWhole) {
   const std::vector<Case> cases = {
       {"two", listReply(1, 2), 2},
       {"an empty list", {{"response", {{"brochures", json::array()}}}}, 0},
-      {"no list", {{"response", json::object()}}, 0},
+      // A reply that does not hold its list is no empty list.
+      {"no list", {{"response", json::object()}}, std::nullopt},
+      {"a null list", {{"response", {{"brochures", nullptr}}}}, std::nullopt},
+      {"a list that is text", {{"response", {{"brochures", "[]"}}}}, std::nullopt},
+      {"a null response", {{"response", nullptr}}, std::nullopt},
       {"one brochure without a title", {{"response", {{"brochures", {brochure(1), brochure(2, {{"title", nullptr}})}}}}}, std::nullopt},
       {"a list that is an object", {{"response", {{"brochures", {{"a", 1}}}}}}, std::nullopt},
   };

@@ -45,12 +45,12 @@ TEST_F(CustomerServicesTest, UserLevelsComeAPageOfTwentyInListOrder) {
 
 TEST_F(CustomerServicesTest, CustomerTagsComeAllAtOnce) {
   http->on("GET", kTags).json(fixture("tags.json"));
-  std::optional<platform::Result<MZCustomerSettingService::TagList>> got;
+  std::optional<platform::Result<MZCustomerSettingService::Tags>> got;
   MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { got = std::move(r); }, "tags"});
   mztest::settle();
-  ASSERT_TRUE(got && *got && **got);
-  ASSERT_EQ((***got).size(), 2u);
-  EXPECT_EQ((***got)[0].tagId, 4);
+  ASSERT_TRUE(got && *got);
+  ASSERT_EQ((**got).size(), 2u);
+  EXPECT_EQ((**got)[0].tagId, 4);
   EXPECT_EQ(http->requests().at(0).parameters().size(), 1u);  // the token alone
 }
 
@@ -60,6 +60,7 @@ TEST_F(CustomerServicesTest, ListsThatDoNotMapAreNoListAndNoError) {
     json reply;
     bool levelError;  // a card without a key is the mapping error; no list of cards is nothing
   };
+  // The shop's tags: a reply without its list is a failure, not an empty list.
   const std::vector<Case> cases = {
       {"no list", json{{"response", json::object()}}, false},
       {"entry without name", json{{"response", {{"membercards", {{{"membercard_id", 1}, {"level_num", 1}}}}, {"tags", {{{"id", 1}}}}}}}, true},
@@ -72,13 +73,11 @@ TEST_F(CustomerServicesTest, ListsThatDoNotMapAreNoListAndNoError) {
     if (levels) {
       EXPECT_FALSE(*levels);
     }
-    auto tags = MZCustomerSettingService::tagsFromReply(c.reply);
-    ASSERT_TRUE(tags);
-    EXPECT_FALSE(*tags);
+    EXPECT_FALSE(MZCustomerSettingService::tagsFromReply(c.reply));
   }
   mztest::ScriptedHttp scripted;
   scripted->on("GET", kTags).json(json{{"error_response", {{"code", 50003}, {"msg", "无权限"}}}});
-  std::optional<platform::Result<MZCustomerSettingService::TagList>> got;
+  std::optional<platform::Result<MZCustomerSettingService::Tags>> got;
   MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { got = std::move(r); }, "tags"});
   mztest::settle();
   ASSERT_TRUE(got);

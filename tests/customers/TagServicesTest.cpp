@@ -208,15 +208,15 @@ TEST_F(TagServicesTest, AChangeIsASuccessOnlyWhenTheReplySaysSo) {
 TEST_F(TagServicesTest, ListsAreReadByGetAndMappedFromTheirRows) {
   http->on("GET", gateway(MZCustomerSettingService::kTags)).json(fixture("tag-rules.json"));
   http->on("GET", gateway(MZCustomerSettingService::kRules)).json(fixture("point-rules.json"));
-  std::optional<platform::Result<MZCustomerSettingService::TagList>> tagReply;
-  std::optional<platform::Result<MZCustomerSettingService::RuleList>> ruleReply;
+  std::optional<platform::Result<MZCustomerSettingService::Tags>> tagReply;
+  std::optional<platform::Result<MZCustomerSettingService::Rules>> ruleReply;
   MZCustomerSettingService::getTagRulesWithResult({[&](auto r) { tagReply = std::move(r); }, "tags"});
   MZCustomerSettingService::getPointRulesWithResult({[&](auto r) { ruleReply = std::move(r); }, "rules"});
   mztest::settle();
-  ASSERT_TRUE(tagReply && *tagReply && **tagReply);
-  ASSERT_TRUE(ruleReply && *ruleReply && **ruleReply);
-  const auto& tags = ***tagReply;
-  const auto& rules = ***ruleReply;
+  ASSERT_TRUE(tagReply && *tagReply);
+  ASSERT_TRUE(ruleReply && *ruleReply);
+  const auto& tags = **tagReply;
+  const auto& rules = **ruleReply;
   ASSERT_EQ(tags.size(), 2u);
   const auto& vip = tags[0];
   EXPECT_EQ(vip.tagId, 31);
@@ -234,24 +234,56 @@ TEST_F(TagServicesTest, ListsAreReadByGetAndMappedFromTheirRows) {
   EXPECT_EQ(sent(1), Params{});
 }
 
-TEST_F(TagServicesTest, BrokenListRepliesAreNoListAndNoError) {
+// A list reply the screens cannot read is a failure, never an empty list.
+TEST_F(TagServicesTest, BrokenListRepliesAreFailures) {
   const std::vector<std::pair<const char*, json>> cases = {
       {"no rows", {{"response", json::object()}}},
       {"rows not a list", {{"response", {{"rules", "x"}, {"tags", 3}}}}},
+      {"rows null", {{"response", {{"rules", nullptr}, {"tags", nullptr}}}}},
+      {"rows an object", {{"response", {{"rules", {{"id", 1}}}, {"tags", {{"id", 1}}}}}}},
+      {"a null response", {{"response", nullptr}}},
       {"a rule without its amount, a tag without its name",
        {{"response",
          {{"rules", {{{"id", 1}, {"name", "r"}, {"give_points", 1}, {"is_send_notice", 1}, {"trade_limit", 0}, {"fans_follow", 1}}}},
           {"tags", {{{"id", 1}, {"user_count", 2}}}}}}}},
       {"a count that is not a number", {{"response", {{"tags", {{{"id", 1}, {"name", "a"}, {"user_count", "many"}}}}}}}},
+      {"figures that are NaN",
+       {{"response",
+         {{"rules", {{{"id", 1}, {"name", "r"}, {"give_points", "NaN"}, {"is_send_notice", 1}, {"trade_limit", 0}, {"fans_follow", 1}, {"amount_limit", "0.00"}}}},
+          {"tags", {{{"id", 1}, {"name", "a"}, {"user_count", "NaN"}}}}}}}},
   };
   for (const auto& [name, reply] : cases) {
     SCOPED_TRACE(name);
-    auto rules = MZCustomerSettingService::rulesFromReply(reply);
-    auto tags = MZCustomerSettingService::tagsFromReply(reply);
-    ASSERT_TRUE(rules && tags);
-    EXPECT_FALSE(*rules);
-    EXPECT_FALSE(*tags);
+    EXPECT_FALSE(MZCustomerSettingService::rulesFromReply(reply));
+    EXPECT_FALSE(MZCustomerSettingService::tagsFromReply(reply));
   }
+  const json empty = {{"response", {{"rules", json::array()}, {"tags", json::array()}}}};
+  ASSERT_TRUE(MZCustomerSettingService::rulesFromReply(empty) && MZCustomerSettingService::tagsFromReply(empty));
+  EXPECT_TRUE(MZCustomerSettingService::rulesFromReply(empty)->empty());
+  EXPECT_TRUE(MZCustomerSettingService::tagsFromReply(empty)->empty());
+}
+
+// No tag has fewer than no customers; a rule giving points below 0 is no rule, and a list of
+// nothing else fails.
+TEST_F(TagServicesTest, FiguresBelowZeroAreNoneOrLeaveTheRuleOut) {
+  const auto rule = [](int id, int points) {
+    return json{{"id", id}, {"name", "r" + std::to_string(id)}, {"give_points", points}, {"is_send_notice", 1},
+                {"trade_limit", 0}, {"fans_follow", 1}, {"amount_limit", "0.00"}};
+  };
+  const json reply = {{"response",
+                       {{"rules", {rule(1, -5), rule(2, 0), rule(3, 10)}},
+                        {"tags", {{{"id", 1}, {"name", "a"}, {"user_count", -5}}, {{"id", 2}, {"name", "b"}, {"user_count", 7}}}}}}};
+  auto tags = MZCustomerSettingService::tagsFromReply(reply);
+  ASSERT_TRUE(tags);
+  ASSERT_EQ(tags->size(), 2u);
+  EXPECT_EQ((*tags)[0].user_count, 0);
+  EXPECT_EQ((*tags)[1].user_count, 7);
+  auto rules = MZCustomerSettingService::rulesFromReply(reply);
+  ASSERT_TRUE(rules);
+  std::vector<int> ids;
+  for (const auto& r : *rules) ids.push_back(r.integralId);
+  EXPECT_EQ(ids, (std::vector<int>{2, 3}));
+  EXPECT_FALSE(MZCustomerSettingService::rulesFromReply({{"response", {{"rules", {rule(1, -5)}}}}}));
 }
 
 TEST(TagModels, DefaultsAndIdentity) {

@@ -21,7 +21,7 @@ const MZCustomerTagModel* named(const S::Tags& tags, const std::string& name) {
 TEST_F(LocalPlatformTest, TagsAreListedWithTheirConditionsAndMembersAndChangeForTheRun) {
   signIn();
   choose(11);
-  auto tags = awaitList<S::Tags>([](auto done) { S::getTagRulesWithResult(std::move(done)); });
+  auto tags = await<S::Tags>([](auto done) { S::getTagRulesWithResult(std::move(done)); });
   ASSERT_TRUE(tags) << tags.error();
   ASSERT_EQ(tags->size(), 3u);
   EXPECT_EQ((*tags)[0].user_count, 2) << "the customers the member list shows";
@@ -38,7 +38,7 @@ TEST_F(LocalPlatformTest, TagsAreListedWithTheirConditionsAndMembersAndChangeFor
   ASSERT_FALSE(twice);
   EXPECT_EQ(twice.error().message, "标签名称重复");
 
-  tags = awaitList<S::Tags>([](auto done) { S::getTagRulesWithResult(std::move(done)); });
+  tags = await<S::Tags>([](auto done) { S::getTagRulesWithResult(std::move(done)); });
   ASSERT_TRUE(tags);
   auto created = named(*tags, "团购客户");
   ASSERT_TRUE(created);
@@ -53,7 +53,7 @@ TEST_F(LocalPlatformTest, TagsAreListedWithTheirConditionsAndMembersAndChangeFor
   ASSERT_TRUE(updated && *updated);
   auto deleted = await<bool>([&](auto done) { S::operateTagRuleWithOperateType(S::kDelete, (*tags)[0], std::move(done)); });
   ASSERT_TRUE(deleted && *deleted);
-  tags = awaitList<S::Tags>([](auto done) { S::getTagRulesWithResult(std::move(done)); });
+  tags = await<S::Tags>([](auto done) { S::getTagRulesWithResult(std::move(done)); });
   ASSERT_TRUE(tags);
   EXPECT_FALSE(named(*tags, "老顾客"));
   ASSERT_TRUE(named(*tags, "团购客户"));
@@ -70,7 +70,7 @@ TEST_F(LocalPlatformTest, TagsAreListedWithTheirConditionsAndMembersAndChangeFor
 TEST_F(LocalPlatformTest, PointRulesOfEachKindAreAddedChangedAndDeleted) {
   signIn();
   choose(11);
-  auto rules = awaitList<S::Rules>([](auto done) { S::getPointRulesWithResult(std::move(done)); });
+  auto rules = await<S::Rules>([](auto done) { S::getPointRulesWithResult(std::move(done)); });
   ASSERT_TRUE(rules) << rules.error();
   ASSERT_EQ(rules->size(), 3u);
   EXPECT_EQ((*rules)[0].fans_follow, 1);
@@ -82,7 +82,7 @@ TEST_F(LocalPlatformTest, PointRulesOfEachKindAreAddedChangedAndDeleted) {
   twelve.amount_limit = "12.00";
   auto added = await<bool>([&](auto done) { S::operatePointRuleWithOperateType(S::kAdd, twelve, std::move(done)); });
   ASSERT_TRUE(added && *added) << (added ? "no success" : added.error().message);
-  rules = awaitList<S::Rules>([](auto done) { S::getPointRulesWithResult(std::move(done)); });
+  rules = await<S::Rules>([](auto done) { S::getPointRulesWithResult(std::move(done)); });
   ASSERT_TRUE(rules);
   ASSERT_EQ(rules->size(), 4u);
   EXPECT_EQ(rules->back().amount_limit, "12.00") << "the whole yuan sent, kept as decimal text";
@@ -100,7 +100,7 @@ TEST_F(LocalPlatformTest, PointRulesOfEachKindAreAddedChangedAndDeleted) {
   EXPECT_FALSE(refused) << "a rule without a condition";
   auto deleted = await<bool>([&](auto done) { S::operatePointRuleWithOperateType(S::kDelete, (*rules)[0], std::move(done)); });
   ASSERT_TRUE(deleted && *deleted);
-  rules = awaitList<S::Rules>([](auto done) { S::getPointRulesWithResult(std::move(done)); });
+  rules = await<S::Rules>([](auto done) { S::getPointRulesWithResult(std::move(done)); });
   ASSERT_TRUE(rules);
   ASSERT_EQ(rules->size(), 3u);
   EXPECT_EQ(rules->back().name, "成交满2笔");

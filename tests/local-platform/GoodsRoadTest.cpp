@@ -227,7 +227,7 @@ TEST_F(LocalPlatformTest, TheGoodsFormsChoicesShortLinksAndTradingSettingsAnswer
   auto levels = awaitList<MZUserLevelService::Levels>([](auto done) { MZUserLevelService::getTeamInfoWithPage(1, false, std::move(done)); });
   ASSERT_TRUE(levels) << levels.error();
   EXPECT_EQ(levels->size(), 3u);
-  auto tags = awaitList<MZCustomerSettingService::Tags>([](auto done) { MZCustomerSettingService::getTagRulesWithResult(std::move(done)); });
+  auto tags = await<MZCustomerSettingService::Tags>([](auto done) { MZCustomerSettingService::getTagRulesWithResult(std::move(done)); });
   ASSERT_TRUE(tags) << tags.error();
   EXPECT_EQ(tags->size(), 3u);
 

@@ -358,7 +358,11 @@ TEST_F(FullCutServiceTest, BrokenListsAndGifts) {
   EXPECT_FALSE(MZFullCutService::activitiesFromReply(json{{"response", {{"rewards", "x"}}}}));
   EXPECT_FALSE(MZFullCutService::activitiesFromReply(
       json{{"response", {{"rewards", {{{"activity_id", 1}}, {{"preference_rules", 3}}}}}}}));
-  auto none = MZFullCutService::activitiesFromReply(json{{"response", json::object()}});
+  // A reply without its list is a failure, not an empty list.
+  EXPECT_FALSE(MZFullCutService::activitiesFromReply(json{{"response", json::object()}}));
+  EXPECT_FALSE(MZFullCutService::activitiesFromReply(json{{"response", nullptr}}));
+  EXPECT_FALSE(MZFullCutService::activitiesFromReply(json{{"response", {{"rewards", nullptr}}}}));
+  auto none = MZFullCutService::activitiesFromReply(json{{"response", {{"rewards", json::array()}}}});
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
 

@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "ui/MZBarButtonItem.h"
@@ -67,18 +68,28 @@ void MZCustomerTagController::viewDidLoad() {
   tableView->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableView);
 
+  // A pull asks the list again, after a failed first read too.
+  std::weak_ptr<MZCustomerTagController> weak = self;
+  refreshControl = std::make_shared<platform::RefreshControl>();
+  refreshControl->addAction(platform::kValueChanged, [weak](platform::Control&) {
+    if (auto screen = weak.lock()) screen->loadTags();
+  });
+  tableView->setRefreshControl(refreshControl);
+
   List::Source source;
   source.paged = false;
   source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
-    MZCustomerSettingService::getTagRulesWithResult({[done](platform::Result<MZCustomerSettingService::TagList> tags) {
-                                                       if (!tags) return done(List::Reply(tags.error()));
-                                                       // No list and no error: what is shown stays.
-                                                       if (!*tags) return done(List::unchanged());
-                                                       List::Items items;
-                                                       for (auto& tag : **tags) items.push_back(std::make_shared<MZCustomerTagModel>(std::move(tag)));
-                                                       done(List::Reply(std::move(items)));
-                                                     },
-                                                     "customer tags"});
+    MZCustomerSettingService::getTagRulesWithResult({[done](platform::Result<MZCustomerSettingService::Tags> tags) {
+      // A reply the list cannot read is a failure, said as one: the rows shown stay.
+      if (!tags) return done(List::Reply(tags.error()));
+      List::Items items;
+      for (auto& tag : *tags) items.push_back(std::make_shared<MZCustomerTagModel>(std::move(tag)));
+      done(List::Reply(std::move(items)));
+    },
+    "customer tags"});
+  };
+  source.answered = [weak](const MZListRequest&, std::span<const Tag>, const std::optional<platform::Error>&) {
+    if (auto screen = weak.lock()) screen->refreshControl->endRefreshing();
   };
   list_ = List::bind(self, tableView, std::move(source), &MZCustomerTagController::showRows, MZListLook().network());
   loadTags();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "customers/MZCustomerTagModel.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -29,11 +30,15 @@ class MZCustomerTagController : public platform::ViewController, public platform
   static void registerScreens();
 
   std::shared_ptr<platform::TableView> tableView;
+  // Pulled, the list is asked again; it ends when the answer is in.
+  std::shared_ptr<platform::RefreshControl> refreshControl;
   std::shared_ptr<ArrayDataSource<Tag>> dataSource;
 
   void viewDidLoad() override;
   void loadTags();
   void createTag();
+  // The binding of the list, for what it knows (its state, its last page).
+  const std::shared_ptr<List>& list() const { return list_; }
   const std::vector<Tag>& rows() const { return dataSource->getListItems(); }
 
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return 44; }

@@ -7,6 +7,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "ui/MZBarButtonItem.h"
@@ -67,19 +68,28 @@ void MZIntegralController::viewDidLoad() {
   tableView->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableView);
 
+  // A pull asks the list again, after a failed first read too.
+  std::weak_ptr<MZIntegralController> weak = self;
+  refreshControl = std::make_shared<platform::RefreshControl>();
+  refreshControl->addAction(platform::kValueChanged, [weak](platform::Control&) {
+    if (auto screen = weak.lock()) screen->loadRules();
+  });
+  tableView->setRefreshControl(refreshControl);
+
   List::Source source;
   source.paged = false;
   source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
-    MZCustomerSettingService::getPointRulesWithResult({[done](platform::Result<MZCustomerSettingService::RuleList> rules) {
-                                                         if (!rules) return done(List::Reply(rules.error()));
-                                                         // No list and no error: what is shown stays.
-                                                         if (!*rules) return done(List::unchanged());
-                                                         List::Items items;
-                                                         for (auto& rule : **rules)
-                                                           items.push_back(std::make_shared<MZCustomerIntegralModel>(std::move(rule)));
-                                                         done(List::Reply(std::move(items)));
-                                                       },
-                                                       "point rules"});
+    MZCustomerSettingService::getPointRulesWithResult({[done](platform::Result<MZCustomerSettingService::Rules> rules) {
+      // A reply the list cannot read is a failure, said as one: the rows shown stay.
+      if (!rules) return done(List::Reply(rules.error()));
+      List::Items items;
+      for (auto& rule : *rules) items.push_back(std::make_shared<MZCustomerIntegralModel>(std::move(rule)));
+      done(List::Reply(std::move(items)));
+    },
+    "point rules"});
+  };
+  source.answered = [weak](const MZListRequest&, std::span<const Rule>, const std::optional<platform::Error>&) {
+    if (auto screen = weak.lock()) screen->refreshControl->endRefreshing();
   };
   list_ = List::bind(self, tableView, std::move(source), &MZIntegralController::showRows, MZListLook().network());
   loadRules();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "customers/MZCustomerIntegralModel.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -28,11 +29,15 @@ class MZIntegralController : public platform::ViewController, public platform::T
   static void registerScreens();
 
   std::shared_ptr<platform::TableView> tableView;
+  // Pulled, the list is asked again; it ends when the answer is in.
+  std::shared_ptr<platform::RefreshControl> refreshControl;
   std::shared_ptr<ArrayDataSource<Rule>> dataSource;
 
   void viewDidLoad() override;
   void loadRules();
   void createRule();
+  // The binding of the list, for what it knows (its state, its last page).
+  const std::shared_ptr<List>& list() const { return list_; }
   const std::vector<Rule>& rows() const { return dataSource->getListItems(); }
 
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override { return 60; }

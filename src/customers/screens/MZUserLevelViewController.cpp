@@ -13,6 +13,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "service/MZErrorToast.h"
 #include "service/MZServiceEnvironment.h"
+#include "service/PLServiceError.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 
@@ -118,7 +119,9 @@ void MZUserLevelViewController::viewDidLoad() {
                          platform::Completion<List::Loader::PageReply> done) {
     auto toPage = [](platform::Result<UserLevelViewModel::LevelList> levels) -> List::Loader::PageReply {
       if (!levels) return levels.error();
-      if (!*levels) return List::unchanged().error();  // no list and no error: the rows and the page stay
+      // A reply without its list is a failure said as one, never "no levels": the rows and the
+      // page stay.
+      if (!*levels) return PLServiceError::replyWithoutFields("user levels: the reply holds no list");
       const bool full = (*levels)->size() == static_cast<std::size_t>(MZUserLevelService::kPageSize);
       return List::Loader::Page{std::move(**levels), full};
     };

@@ -67,7 +67,44 @@ TEST_F(IntegralScreens, AListThatDoesNotMapChangesNothing) {
   list->loadRules();
   settle();
   EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"成交3笔送积分 | 奖励30积分"}));
-  EXPECT_TRUE(toasts().empty()) << "no list and no error: nothing to say";
+  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"}) << "no list is a failure said as one";
+}
+
+// A first read the screen cannot read is a failure the merchant is told of, never "no rules"; a
+// pull asks again. A rule giving points below 0 is left out.
+TEST_F(IntegralScreens, UnreadableFirstReadsSaySoAndAPullAsksAgain) {
+  const std::vector<std::pair<const char*, json>> unreadable = {
+      {"a text", rulesReply("没有")},
+      {"null", rulesReply(nullptr)},
+      {"missing", {{"response", json::object()}}},
+      {"an object", rulesReply({{"id", 1}})},
+      {"points that are NaN", rulesReply({rule(1, "关注送积分", 10, {{"give_points", "NaN"}})})},
+      {"a null response", {{"response", nullptr}}},
+      {"only a rule giving points below 0", rulesReply({rule(1, "关注送积分", -5)})},
+  };
+  MZIntegralController::registerScreens();
+  for (std::size_t i = 0; i <= unreadable.size(); ++i) {
+    SCOPED_TRACE(i < unreadable.size() ? unreadable[i].first : "HTTP 500");
+    if (i < unreadable.size()) {
+      http->on("GET", gateway(S::kRules)).once().json(unreadable[i].second);
+    } else {
+      http->on("GET", gateway(S::kRules)).once().reply(500, "text/html", "<html>busy</html>");
+    }
+    list = std::make_shared<MZIntegralController>();
+    push(list);
+    settle();
+    EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
+    EXPECT_TRUE(list->rows().empty());
+    EXPECT_FALSE(placeholderShown(*list));
+
+    http->on("GET", gateway(S::kRules)).once().json(rulesReply({rule(1, "关注送积分", -5), rule(2, "成交3笔送积分", 30)}));
+    list->refreshControl->userTriggered();
+    settle();
+    EXPECT_FALSE(list->refreshControl->isRefreshing());
+    EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"成交3笔送积分 | 奖励30积分"}));
+    nav->popToRootViewController(false);
+    settle();
+  }
 }
 
 TEST_F(IntegralScreens, ARuleOpensInItsConditionState) {

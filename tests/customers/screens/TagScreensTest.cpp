@@ -76,7 +76,7 @@ TEST_F(TagScreens, AListThatDoesNotMapChangesNothing) {
   settle();
   EXPECT_TRUE(list->rows().empty());
   EXPECT_FALSE(placeholderShown(*list)) << "no list is not an empty list";
-  EXPECT_TRUE(toasts().empty()) << "and no error either";
+  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"}) << "but a failure said as one";
 
   http->on("GET", gateway(S::kTags)).once().json(tagsReply({tagRow(1, "老客户", 5), tagRow(2, "新朋友", 0)}));
   list->loadTags();
@@ -92,8 +92,45 @@ TEST_F(TagScreens, AListThatDoesNotMapChangesNothing) {
   list->loadTags();
   settle();
   EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"新朋友 | 0人"})) << "the rows shown stay as they are";
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
   EXPECT_FALSE(MZProgressHUD::shared()->isVisible());
+}
+
+// A first read the screen cannot read is a failure the merchant is told of, never "no tags"; a
+// pull asks again. A count of customers below 0 shows as none.
+TEST_F(TagScreens, UnreadableFirstReadsSaySoAndAPullAsksAgain) {
+  const std::vector<std::pair<const char*, json>> unreadable = {
+      {"a text", tagsReply("没有")},
+      {"null", tagsReply(nullptr)},
+      {"missing", {{"response", json::object()}}},
+      {"an object", tagsReply({{"id", 1}})},
+      {"a count that is NaN", tagsReply({tagRow(1, "老客户", 5, {{"user_count", "NaN"}})})},
+      {"a null response", {{"response", nullptr}}},
+  };
+  MZCustomerTagController::registerScreens();
+  for (std::size_t i = 0; i <= unreadable.size(); ++i) {
+    SCOPED_TRACE(i < unreadable.size() ? unreadable[i].first : "HTTP 500");
+    if (i < unreadable.size()) {
+      http->on("GET", gateway(S::kTags)).once().json(unreadable[i].second);
+    } else {
+      http->on("GET", gateway(S::kTags)).once().reply(500, "text/html", "<html>busy</html>");
+    }
+    list = std::make_shared<MZCustomerTagController>();
+    push(list);
+    settle();
+    EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
+    EXPECT_TRUE(list->rows().empty());
+    EXPECT_FALSE(placeholderShown(*list));
+    EXPECT_EQ(list->list()->loader()->state(), MZListState::Failed);
+
+    http->on("GET", gateway(S::kTags)).once().json(tagsReply({tagRow(1, "老顾客", -5), tagRow(2, "新朋友", 3)}));
+    list->refreshControl->userTriggered();
+    settle();
+    EXPECT_FALSE(list->refreshControl->isRefreshing());
+    EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"老顾客 | 0人", "新朋友 | 3人"}));
+    nav->popToRootViewController(false);
+    settle();
+  }
 }
 
 TEST_F(TagScreens, ANewTagIsCheckedThenSentWithItsConditionsAndTheListReloads) {

@@ -190,7 +190,7 @@ TEST_F(UserLevelScreen, APageWithoutItsListOfCardsChangesNothing) {
   settle();
   EXPECT_EQ(rows(*screen).size(), 20u) << "the rows stay";
   EXPECT_EQ(screen->list()->loader()->page(), 1u) << "the page is not taken";
-  EXPECT_TRUE(ChatTest::toasts.empty()) << "no list and no error";
+  EXPECT_EQ(ChatTest::toasts, std::vector<std::string>{"服务器请求错误"}) << "no list is a failure said as one";
   EXPECT_FALSE(placeholderShown(*screen));
 }
 

@@ -1,0 +1,257 @@
+// Every list screen that reads its list from the gateway, against the replies a hostile or broken
+// gateway gives: a reply the screen cannot read says so ("服务器请求错误") and is never shown as an
+// empty list, on a first read and over the rows shown, which stay; only a list that is really
+// empty shows the empty text. One case per screen and reply, each in a fresh application.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+#include <string>
+#include <vector>
+
+#include "app/MZAppStartup.h"
+#include "brochures/MZBrochuresViewConrtoller.h"
+#include "cards/MZMemberCardsController.h"
+#include "customers/screens/MZCustomerTagController.h"
+#include "customers/screens/MZIntegralController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/TableView.h"
+#include "service/MZServiceEnvironment.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/cards/CardsTestSupport.h"
+#include "tests/support/ui/NavigationStack.h"
+#include "tests/support/ui/UIDriver.h"
+#include "ui/MZNotificationManager.h"
+#include "ui/MZViewControllerLoader.h"
+
+namespace {
+
+using nlohmann::json;
+namespace ui = mztest::ui;
+using Screen = std::shared_ptr<platform::ViewController>;
+
+std::string gw(const std::string& method) { return "/gw/oauthentry/" + method; }
+
+// A list screen: where it reads its list, one row that maps, how a person opens it and asks it
+// again, and the empty text it shows for an empty list (none: the kit's placeholder).
+struct ListScreen {
+  const char* name;
+  const char* httpMethod;
+  std::vector<std::string> paths;  // the gateway methods the first list is read from
+  const char* key;
+  json row;
+  std::pair<const char*, const char*> storyboard;
+  // Asks the list again as a person would; none where nothing asks a shown list again.
+  std::function<void(const Screen&)> reload;
+  const char* emptyText = nullptr;
+  // What else the screen asks when it opens: method, gateway method, reply.
+  std::vector<std::tuple<const char*, const char*, json>> around = {};
+  // What the screen says for a list it could not have.
+  const char* failure = "服务器请求错误";
+};
+
+// A pull on the screen's list.
+void pull(const Screen& screen) {
+  auto table = ui::findFirst<platform::TableView>(screen->view());
+  ASSERT_TRUE(table && table->refreshControl());
+  table->refreshControl()->userTriggered();
+}
+
+const std::vector<ListScreen>& screens() {
+  static const std::vector<ListScreen> all = {
+      {"brochures", "POST", {"mzv.ump.brochures/1.0.0/get"}, "brochures",
+       {{"id", 1}, {"title", "册1"}, {"sub_title", "冬季"}, {"third_title", "立即抢购"}, {"goods_ids", {"11"}},
+        {"create_time", "2026-12-01 10:00:00"}, {"show_type", 0}, {"show_title", "单列模式"}, {"url", "http://m.example/b/1"},
+        {"background", 3}},
+       {"MZBrochureList", "brochureVC"}, [](const Screen& s) { s->viewWillAppear(false); }, "还没有宣传册"},
+      {"customer tags", "GET", {"mzv.crm.tags/1.0.0/get"}, "tags",
+       {{"id", 1}, {"name", "老客户"}, {"user_count", 5}, {"amount_limit", "0.00"}, {"trade_limit", 0}, {"points_limit", 0}},
+       {"CustomerTag", "tag"}, pull},
+      {"point rules", "GET", {"mzv.crm.pointrules/1.0.0/get"}, "rules",
+       {{"id", 1}, {"name", "关注送积分"}, {"give_points", 10}, {"is_send_notice", 1}, {"trade_limit", 0}, {"fans_follow", 1},
+        {"amount_limit", "0.00"}},
+       {"CustomerIntegral", "integral"}, pull},
+      {"member cards", "POST", {"mzv.membercards/1.0.0/get"}, "membercards", cardstest::card(1), {"MemberCard", "membercards"},
+       [](const Screen& s) { std::dynamic_pointer_cast<MZMemberCardsController>(s)->initDataFromServer(); }},
+      {"user levels", "GET", {"mzv.membercard.freecards/1.0.0/get"}, "membercards",
+       {{"membercard_id", 1}, {"name", "等级1"}, {"level_num", 10}}, {"Contacts", "UserLevel"}, nullptr},
+      {"full-cut activities", "POST", {"mzv.ump.rewards.unstarted/1.0.0/get"},
+       "rewards",
+       {{"activity_id", 1}, {"title", "活动1"}, {"start_at", "2026-06-01 10:00:00"}, {"end_at", "2026-06-30 10:00:00"},
+        {"preference_type", "SINGLE"}, {"range_type", "ALL"},
+        {"preference_rules", {{{"reach_amount", 100}, {"is_postage_free", 0}, {"return_amount", 10}, {"give_point", 0},
+                               {"coupon_group_id", 0}, {"coupon_title", ""}, {"present_id", 0}, {"present_title", ""}}}}},
+       {"FullMarket", "fullCut"}, nullptr, nullptr, {}, "获取数据失败"},
+      // A failed first page of a segment takes the rows away (they may be another segment's), so
+      // only first reads are tried here.
+      {"vouchers", "POST", {"mzv.ump.promocards.unstarted/1.0.0/get"},
+       "promocards",
+       {{"group_id", 1}, {"title", "券1"}, {"value", "10.00"}, {"total", "100"}, {"stock", 50}, {"is_at_least", true},
+        {"at_least", "100.00"}, {"status", 0}, {"fetch_url", "http://m.example/c/1"}},
+       {"Market", "voucher"}, nullptr, nullptr,
+       {{"POST", "xsm.account.authority/1.0.0/get",
+         {{"response", {{"wish_permission", 0}, {"membercard_permission", 1}, {"tag_permission", 1}, {"point_permission", 1},
+                        {"is_promocard_weixin_cansync", 0}, {"is_support_sellingcard", 1}}}}}}},
+  };
+  return all;
+}
+
+// A reply the list cannot read, built for a screen's list key and row.
+struct Unreadable {
+  const char* name;
+  std::function<void(mztest::ScriptedHttp&, const ListScreen&, const std::string& path)> answer;
+};
+
+json withList(const ListScreen& screen, json list) { return {{"response", {{screen.key, std::move(list)}}}}; }
+
+const std::vector<Unreadable>& unreadable() {
+  const auto reply = [](std::function<json(const ListScreen&)> make) {
+    return [make](mztest::ScriptedHttp& http, const ListScreen& screen, const std::string& path) {
+      http->on(screen.httpMethod, path).once().json(make(screen));
+    };
+  };
+  static const std::vector<Unreadable> all = {
+      {"text", reply([](const ListScreen& s) { return withList(s, "没有"); })},
+      {"null", reply([](const ListScreen& s) { return withList(s, nullptr); })},
+      {"missing", reply([](const ListScreen&) { return json{{"response", json::object()}}; })},
+      {"object", reply([](const ListScreen& s) { return withList(s, s.row); })},
+      {"null response", reply([](const ListScreen&) { return json{{"response", nullptr}}; })},
+      {"NaN", reply([](const ListScreen& s) {
+         json row = s.row;
+         for (auto& [k, v] : row.items()) {
+           if (v.is_number()) v = "NaN";
+         }
+         return withList(s, json::array({row}));
+       })},
+      {"HTTP 500", [](mztest::ScriptedHttp& http, const ListScreen& screen, const std::string& path) {
+         http->on(screen.httpMethod, path).once().reply(500, "text/html", "<html>busy</html>");
+       }},
+  };
+  return all;
+}
+
+// The application as start-up wires it, signed in as an admin, with a navigation stack.
+class ListScreenTest : public accounttest::AccountTest, public mztest::ui::NavigationStack {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    http->on("POST", "/app/active").json(json::object());
+    auto booted = MZAppStartup::configure(accounttest::testConfig());
+    ASSERT_TRUE(booted) << booted.error();
+    signIn();
+    session()->setLevel(1);
+    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
+    showNavigationStack();
+  }
+  void TearDown() override {
+    MZServiceEnvironment::setToast(nullptr);
+    AccountTest::TearDown();
+  }
+
+  virtual const ListScreen& screen() const = 0;
+  void answerAll(const std::function<void(const std::string&)>& answer) {
+    for (const auto& path : screen().paths) answer(gw(path));
+  }
+  void answerList(json list) {
+    answerAll([&](const std::string& path) { http->on(screen().httpMethod, path).once().json(withList(screen(), list)); });
+  }
+  void answer(const Unreadable& bad) {
+    answerAll([&](const std::string& path) { bad.answer(http, screen(), path); });
+  }
+  Screen open() {
+    for (const auto& [method, path, reply] : screen().around) http->on(method, gw(path)).json(reply);
+    auto made = platform::ScreenRegistry::shared().instantiate(screen().storyboard.first, screen().storyboard.second);
+    EXPECT_TRUE(made) << screen().name;
+    if (!made) return nullptr;
+    push(*made);
+    settle();
+    return *made;
+  }
+  // The rows of the screen's list as a person sees them (a list whose rows are sections counts
+  // each).
+  static long rowsShown(const Screen& s) {
+    auto table = ui::findFirst<platform::TableView>(s->view());
+    if (!table || table->isHidden()) return 0;
+    long rows = 0;
+    for (long section = 0; section < table->numberOfSections(); ++section) rows += table->numberOfRows(section);
+    return rows;
+  }
+  bool emptyShown(const Screen& s) const {
+    if (screen().emptyText) {
+      for (const auto& text : ui::visibleTexts(s->view())) {
+        if (text.find(screen().emptyText) != std::string::npos) return true;
+      }
+      return false;
+    }
+    auto placeholder = MZViewControllerLoader::sharedInstance().emptyIndicator();
+    for (auto v = placeholder; v; v = v->superview()) {
+      if (v->isHidden()) return false;
+      if (v == s->view()) return true;
+    }
+    return false;
+  }
+};
+
+class UnreadableLists : public ListScreenTest, public ::testing::WithParamInterface<std::tuple<std::size_t, std::size_t>> {
+ protected:
+  const ListScreen& screen() const override { return screens().at(std::get<0>(GetParam())); }
+  const Unreadable& reply() const { return unreadable().at(std::get<1>(GetParam())); }
+};
+
+TEST_P(UnreadableLists, SayItFailedAndKeepWhatWasShown) {
+  answer(reply());
+  auto shown = open();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(toasts(), std::vector<std::string>{screen().failure}) << "a first read that failed says so";
+  EXPECT_FALSE(emptyShown(shown)) << "and is no empty list";
+  EXPECT_EQ(rowsShown(shown), 0);
+  if (!screen().reload) return;
+
+  answerList(json::array({screen().row}));
+  screen().reload(shown);
+  settle();
+  ASSERT_EQ(rowsShown(shown), 1);
+  answer(reply());
+  screen().reload(shown);
+  settle();
+  EXPECT_EQ(toasts(), std::vector<std::string>{screen().failure});
+  EXPECT_EQ(rowsShown(shown), 1) << "the rows shown stay";
+  EXPECT_FALSE(emptyShown(shown));
+}
+
+class EmptyLists : public ListScreenTest, public ::testing::WithParamInterface<std::size_t> {
+ protected:
+  const ListScreen& screen() const override { return screens().at(GetParam()); }
+};
+
+TEST_P(EmptyLists, AloneShowTheEmptyText) {
+  answerList(json::array());
+  auto shown = open();
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(toasts().empty());
+  EXPECT_TRUE(emptyShown(shown));
+  EXPECT_EQ(rowsShown(shown), 0);
+}
+
+// A test name from a case's words.
+std::string caseName(std::string words) {
+  for (auto& c : words) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryListScreen, UnreadableLists,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, screens().size()),
+                                            ::testing::Range<std::size_t>(0, unreadable().size())),
+                         [](const auto& info) {
+                           return caseName(std::string(screens().at(std::get<0>(info.param)).name) + "_" +
+                                           unreadable().at(std::get<1>(info.param)).name);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(EveryListScreen, EmptyLists, ::testing::Range<std::size_t>(0, screens().size()),
+                         [](const auto& info) { return caseName(screens().at(info.param).name); });
+
+}  // namespace
