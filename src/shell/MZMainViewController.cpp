@@ -88,7 +88,8 @@ void MZMainViewController::viewDidLoad() {
   std::weak_ptr<platform::ViewController> weak = shared_from_this();
   auto self = [weak] { return std::static_pointer_cast<MZMainViewController>(weak.lock()); };
   unreadObserver_ = center.addObserver(APNSManager::kUnreadNotification, [self](const platform::Notification& n) {
-    if (auto s = self()) s->receiveUnreadNotifi(n.userInfo.value(APNSManager::kChatOnlyKey, false));
+    const bool chatOnly = n.userInfo.is_object() && n.userInfo.value(APNSManager::kChatOnlyKey, false);
+    if (auto s = self()) s->receiveUnreadNotifi(chatOnly);
   });
   messageObserver_ = center.addObserver(MZSocketManager::kUnreadMessage, [self](const auto&) {
     if (auto s = self()) s->handleUnreadMessage();

@@ -420,8 +420,8 @@ TEST_F(ChatMediaTest, KeptRecordingsStayUnderTheirBoundByDroppingTheOnesUsedLong
       earlier.push_back(file);
     }
   }
-  const std::vector<std::filesystem::path> others = {documents / "CacheModel.sqlite", documents / "output-1.mp4",
-                                                     documents / "notes.amr"};
+  const std::vector<std::filesystem::path> others = {documents / "output-1.mp4", documents / "notes.amr",
+                                                     documents / "0123456789abcdef0123456789abcdef.txt"};
   for (const auto& file : others) {
     ASSERT_TRUE(platform::writeFileAtomically(file, ""));
     std::filesystem::resize_file(file, 8u << 20);
