@@ -93,6 +93,10 @@ void APNSManager::notifyUnreadChanges() {
   platform::NotificationCenter::defaultCenter().post(kUnreadNotification, this);
 }
 
+void APNSManager::notifyChatUnreadChanges() {
+  platform::NotificationCenter::defaultCenter().post(kUnreadNotification, this, {{kChatOnlyKey, true}});
+}
+
 void APNSManager::disposeApns() {
   if (!apnsDisposable_) return;
   auto dispose = std::move(apnsDisposable_);

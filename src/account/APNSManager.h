@@ -43,6 +43,11 @@ class APNSManager {
   void saveNorifyToDefaults() const;
   // Posts "UnreadNotification" with the manager as its sender.
   void notifyUnreadChanges();
+  // In the userInfo of "UnreadNotification": true when only the chat's unread totals changed. They
+  // mark the customers tab alone, so nothing the server marks the other tabs with has changed.
+  static constexpr const char* kChatOnlyKey = "chatOnly";
+  // Posts "UnreadNotification" for a change of the chat's unread totals (kChatOnlyKey).
+  void notifyChatUnreadChanges();
 
   // The payload waiting to be routed: an empty object at first, null once taken.
   const nlohmann::json& apnsInfo() const { return apnsInfo_.value(); }

@@ -14,9 +14,9 @@ namespace {
 const MZShopStateResets::DeclaredOwner declaredReset(MZChatStartup::kShopResetOwner);
 
 // The chat store's unread totals go to the push manager's flags and the tab bar. A burst of pushes
-// changes the totals with every stored line, and each change told would write the stored flags and
-// make the tab bar ask the server for its marks: the push manager hears at most one change a
-// main-loop turn, the first at once and the later ones of the turn together at the next.
+// changes the totals with every stored line, and each change told would write the stored flags: the
+// push manager hears at most one change a main-loop turn, the first at once and the later ones of
+// the turn together at the next. It tells them as the chat's alone, which ask the server nothing.
 class PushManagerBadge : public MZUnreadBadge {
  public:
   void setHasMessageNotification(bool hasMessage) override { state_->hasMessage = hasMessage; }
@@ -40,7 +40,7 @@ class PushManagerBadge : public MZUnreadBadge {
     state->told = true;
     auto& push = APNSManager::sharedInstance();
     push.setHasMessageNotification(state->hasMessage);
-    push.notifyUnreadChanges();
+    push.notifyChatUnreadChanges();
     platform::RunLoop::main().post([weak = std::weak_ptr<State>(state)] {
       auto held = weak.lock();
       if (!held) return;

@@ -1,7 +1,8 @@
 #include "chat/MZUnreadBadge.h"
 
+#include "account/APNSManager.h"
 #include "platform/foundation/NotificationCenter.h"
 
 void MZDefaultUnreadBadge::notifyUnreadChanges() {
-  platform::NotificationCenter::defaultCenter().post(kUnreadNotification, this);
+  platform::NotificationCenter::defaultCenter().post(kUnreadNotification, this, {{APNSManager::kChatOnlyKey, true}});
 }

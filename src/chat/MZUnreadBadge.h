@@ -4,7 +4,8 @@
 
 // Where the unread totals of chat go. The chat wiring (`MZChatWiring`) installs the program's, which
 // hands them to the push manager (its unread flags, which mark the customers tab) at most once a
-// main-loop turn; the default only posts "UnreadNotification" and remembers the flag.
+// main-loop turn; the default only posts "UnreadNotification" (as the chat's alone,
+// `APNSManager::kChatOnlyKey`) and remembers the flag.
 class MZUnreadBadge {
  public:
   static constexpr const char* kUnreadNotification = "UnreadNotification";

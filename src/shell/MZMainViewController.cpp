@@ -87,8 +87,9 @@ void MZMainViewController::viewDidLoad() {
   auto& center = platform::NotificationCenter::defaultCenter();
   std::weak_ptr<platform::ViewController> weak = shared_from_this();
   auto self = [weak] { return std::static_pointer_cast<MZMainViewController>(weak.lock()); };
-  unreadObserver_ = center.addObserver(APNSManager::kUnreadNotification, [self](const auto&) {
-    if (auto s = self()) s->receiveUnreadNotifi();
+  unreadObserver_ = center.addObserver(APNSManager::kUnreadNotification, [self](const platform::Notification& n) {
+    const bool chatOnly = n.userInfo.is_object() && n.userInfo.value(APNSManager::kChatOnlyKey, false);
+    if (auto s = self()) s->receiveUnreadNotifi(chatOnly);
   });
   messageObserver_ = center.addObserver(MZSocketManager::kUnreadMessage, [self](const auto&) {
     if (auto s = self()) s->handleUnreadMessage();
@@ -233,10 +234,12 @@ void MZMainViewController::changeNotifiStateWithIndex(std::size_t position) {
   setDot(position, wanted);
 }
 
-void MZMainViewController::receiveUnreadNotifi() {
+void MZMainViewController::receiveUnreadNotifi(bool chatOnly) {
   if (viewControllers().size() > 1) changeNotifiStateWithIndex(1);
-  // The server's stamps carry the other tabs' marks, the More tab's after a system notice.
-  refreshBadge(false);
+  // The server's stamps carry the other tabs' marks, the More tab's after a system notice. The
+  // chat's lines change none of them: a trickle of lines would keep a request always out on the
+  // gateway's one connection, ahead of the merchant's own.
+  if (!chatOnly) refreshBadge(false);
 }
 
 void MZMainViewController::handleUnreadMessage() {

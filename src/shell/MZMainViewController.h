@@ -44,7 +44,9 @@ class MZMainViewController : public platform::TabBarController,
   // Removes the dot of the tab; answers whether there was one.
   bool cleanUnreadNotifi(std::size_t index);
   void changeNotifiStateWithIndex(std::size_t position);
-  void receiveUnreadNotifi();
+  // A change of the unread flags: the customers dot follows them; the server's stamps are asked
+  // unless only the chat's totals changed.
+  void receiveUnreadNotifi(bool chatOnly = false);
   void handleUnreadMessage();
   void handleApns(const std::shared_ptr<platform::NavigationController>& nav, const nlohmann::json& userInfo);
   bool hasDot(std::size_t position);

@@ -288,8 +288,48 @@ std::optional<std::string> PLQuillonPatcher::readPchInCache() const {
   if (!script) {
     platform::logError("patch: the cached script of " + patchFileName + " failed its check and is dropped");
     dropCacheEntry();
+    return std::nullopt;
+  }
+  // The MAC proves this installation stored the entry, not that it is the latest it stored.
+  const auto newest = newestRecord();
+  if (!newest) {
+    platform::logWarning("patch: the cached script of " + patchFileName + " is dropped: " + newest.error().describe());
+    dropCacheEntry();
+    return std::nullopt;
+  }
+  if (!*newest) {
+    platform::logInfo("patch: the cached script of " + patchFileName + " was stored before the newest was recorded; it is now");
+    recordNewest(stored.mac);
+  } else if (**newest != cacheLabel() + "\n" + stored.mac) {
+    platform::logError("patch: the cached script of " + patchFileName + " is not the newest one stored and is dropped");
+    dropCacheEntry();
+    return std::nullopt;
   }
   return script;
+}
+
+platform::Result<std::optional<std::string>> PLQuillonPatcher::newestRecord() const {
+  platform::KeychainQuery query;
+  query.itemClass = platform::KeychainItemClass::Key;
+  query.service = kNewestService;
+  query.account = patchFileName;
+  auto found = platform::Keychain::shared().find(query);
+  if (found) return std::optional<std::string>(found->value);
+  if (found.error().code == platform::kKeychainItemNotFound) return std::optional<std::string>();
+  return found.error();
+}
+
+bool PLQuillonPatcher::recordNewest(const std::string& mac) const {
+  auto& keychain = platform::Keychain::shared();
+  platform::KeychainQuery query;
+  query.itemClass = platform::KeychainItemClass::Key;
+  query.service = kNewestService;
+  query.account = patchFileName;
+  platform::KeychainItem item{platform::KeychainItemClass::Key, patchFileName, kNewestService, "newest patch cache entry",
+                              cacheLabel() + "\n" + mac};
+  auto kept = keychain.find(query) ? keychain.update(query, item) : keychain.add(item);
+  if (!kept) platform::logError("patch: the newest entry not recorded: " + kept.error().describe());
+  return static_cast<bool>(kept);
 }
 
 void PLQuillonPatcher::dropCacheEntry() const {
@@ -311,8 +351,11 @@ void PLQuillonPatcher::dropCacheEntry() const {
 void PLQuillonPatcher::savePchInCache(const std::optional<std::string>& script) {
   const auto key = cacheMacKey(true);
   auto stored = key ? PLACryptUtil::storePatch(script.value_or(std::string()), aesKey, *key, cacheLabel()) : std::nullopt;
+  // Recorded before the entry is written: a launch that ends between the two finds an entry that
+  // is not the newest, and runs nothing.
+  if (stored && !recordNewest(stored->mac)) stored.reset();
   // The cipher bytes are kept as Base64 text: the user defaults hold JSON values. An entry that
-  // could not be sealed is kept empty, so no older script of this version runs instead.
+  // could not be sealed or recorded is kept empty, so no older script of this version runs instead.
   nlohmann::json entry = {{kCacheKeyPrefix + getPchVersion(), stored ? stored->cipherText : std::string()},
                           {kMacKeyPrefix + getPchVersion(), stored ? stored->mac : std::string()}};
   cacheQueue().async([name = patchFileName, entry = std::move(entry)] {

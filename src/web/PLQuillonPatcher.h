@@ -35,7 +35,9 @@ class PLQuillonPatchService : public PLTorvaneService {
 // download address, downloads the script, keeps it encrypted per version in the user defaults,
 // and runs it; without network the script kept from an earlier launch of this version runs. The
 // kept script carries a MAC under a key of this installation in the keychain: an entry that fails
-// the check (planted by whoever can write the user defaults) is dropped, logged, and not run.
+// the check (planted by whoever can write the user defaults) is dropped, logged, and not run. The
+// keychain also keeps the MAC of the newest entry stored, so an earlier entry of this program put
+// back after a newer download (or a withdrawal) is dropped the same way.
 // A patch script reaches one operation of the program: log(text). It cannot reach or replace
 // anything of the application. A script that runs past its time or memory limit is abandoned and
 // set aside, so that no later launch runs it again.
@@ -47,6 +49,11 @@ class PLQuillonPatcher {
   // The keychain item holding the MAC key (class Key, this service and account).
   static constexpr const char* kMacKeyService = "patch cache";
   static constexpr const char* kMacKeyAccount = "mac key";
+  // The keychain item recording the newest entry stored for a patch (class Key, this service, the
+  // patch name as account): "<patch name>/cache<version>", a line feed, then the entry's MAC. An
+  // entry that checks out while no record is kept was stored before records were kept: it is
+  // taken as the newest and recorded.
+  static constexpr const char* kNewestService = "patch cache newest";
   // "<patch name>.setAside": the entry of a script that ran past its limits, and its SHA-1 ("sha1").
   static constexpr const char* kSetAsideSuffix = ".setAside";
 
@@ -86,6 +93,10 @@ class PLQuillonPatcher {
   std::optional<std::string> cacheMacKey(bool create) const;
   // What a stored entry's MAC binds it to: the patch name and the version's key.
   std::string cacheLabel() const;
+  // The newest entry recorded for this patch; nothing when none is recorded; an error when the
+  // keychain cannot say.
+  platform::Result<std::optional<std::string>> newestRecord() const;
+  bool recordNewest(const std::string& mac) const;
   // Removes this version's entry (on the cache's queue).
   void dropCacheEntry() const;
 

@@ -3,6 +3,8 @@
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
 #include "chat/MZChatStoreSupport.h"
+#include "chat/MZChatWiring.h"
+#include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZCustomerScreensWiring.h"
@@ -10,12 +12,15 @@
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "orders/screens/MZOrderViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "service/MZServerConfig.h"
 #include "service/MZServiceEnvironment.h"
 #include "service/MZSimpleDataManager.h"
 #include "shell/MZGuideViewController.h"
 #include "shell/MZMainViewController.h"
 #include "shell/MZHomeGuideView.h"
+#include "shell/MZTabbarService.h"
 #include "stats/MZStatsWiring.h"
 #include "platform/ui/ApplicationNotifications.h"
 #include "tests/shell/ShellCalls.h"
@@ -23,6 +28,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
+#include "tests/support/http/TestPlatformServer.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace ui = mztest::ui;
@@ -226,6 +232,58 @@ TEST_F(MainTabBar, OneMenuStampRequestIsOutAtATime) {
   EXPECT_EQ(stampRequests(), 4u) << "with none out, a change asks at once";
   http->releaseHeld();
   mztest::settle();
+}
+
+// Chat lines mark the customers tab alone, so they ask the gateway for no stamps. The gateway's
+// requests take turns on one connection: a screen opened while a stamp answer is held (the program
+// came back to the front) waits for that stamp's short time-out at most, not the usual 30 s.
+TEST_F(MainTabBar, ChatLinesAskForNoStampsAndAHeldStampHoldsNoScreenLong) {
+  MZChatWiring::wire();  // the chat's totals reach the push flags as in the program
+  auto main = open(1);
+  ASSERT_TRUE(main);
+  mztest::settle();
+  ASSERT_EQ(stampRequests(), 1u);
+
+  mztest::TestPlatformServer gateway;
+  http->passThrough(gateway.baseUrl());
+  auto config = MZServerConfig::current();
+  config.gatewayBase = gateway.baseUrl();
+  MZServerConfig::set(config);
+  gateway.stall(shelltest::kMenuStampPath);
+  gateway.replyJson(shelltest::kMarketingToolsPath, {{"response", {{"marketingtools", json::array()}}}});
+  const auto asked = [&](const char* path) {
+    std::size_t n = 0;
+    for (const auto& r : gateway.requests()) n += r.path == path;
+    return n;
+  };
+
+  // A trickle of chat lines with no stamp out: the customers dot follows them, nothing is asked.
+  auto& chat = MZMessageDataManager::sharedInstance();
+  for (int n = 1; n <= 20; ++n) {
+    chat.setMessages_unread_chat(n);
+    mztest::settle();
+  }
+  EXPECT_TRUE(main->hasDot(1));
+  EXPECT_EQ(asked(shelltest::kMenuStampPath), 0u);
+  EXPECT_EQ(stampRequests(), 1u);
+
+  // Back in front: one stamp request, whose answer the gateway holds; lines go on meanwhile.
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationDidBecomeActiveNotification);
+  ASSERT_TRUE(gateway.waitForRequests(1));
+  for (int n = 21; n <= 40; ++n) {
+    chat.setMessages_unread_chat(n);
+    platform::RunLoop::main().runPending();
+  }
+  // The marketing screen asks for its tools behind the held stamp.
+  auto market = std::dynamic_pointer_cast<MZMarketCollectionController>(main->viewControllers()[2]);
+  ASSERT_TRUE(market);
+  const auto opened = std::chrono::steady_clock::now();
+  market->fetchNewData();
+  ASSERT_TRUE(mztest::runUntil([&] { return asked(shelltest::kMarketingToolsPath) == 1; }, std::chrono::seconds(12)));
+  const auto waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+  EXPECT_LT(waited, MZTabbarService::kTimeout + 2) << "the screen waited for the held stamp's time-out at most";
+  mztest::settle();
+  EXPECT_EQ(asked(shelltest::kMenuStampPath), 1u) << "the lines asked for no stamp, before its answer or after";
 }
 
 TEST_F(MainTabBar, TheTabBarHasItsLookAndEachTabItsPictures) {

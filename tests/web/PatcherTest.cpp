@@ -48,6 +48,11 @@ struct PatchLoader : ::testing::Test {
     c.openApiBase = "http://127.0.0.1:1";
     MZServerConfig::set(c);
   }
+  void online() {
+    auto c = MZServerConfig::current();
+    c.openApiBase = server.baseUrl();
+    MZServerConfig::set(c);
+  }
   // A later launch of the program: a fresh patcher over the same stored defaults.
   std::unique_ptr<PLQuillonPatcher> patcher;
   bool launch() {
@@ -253,6 +258,75 @@ TEST_F(PatchLoader, OnlyACachedScriptWhoseMacChecksOutRuns) {
   offline();
   ASSERT_TRUE(launch());
   EXPECT_EQ(logged(), std::vector<std::string>{"again"});
+}
+
+// An entry the program stored checks out under the keychain's key however old it is: the keychain
+// also records the newest one, so an earlier entry put back after the servers gave a newer script,
+// or withdrew the patch, is dropped and runs nothing.
+TEST_F(PatchLoader, AnEarlierEntryPutBackIsDroppedAndOnlyTheNewestRuns) {
+  struct Case {
+    const char* name;
+    std::string script;
+    int status;
+    std::vector<std::string> newest;
+  } cases[] = {
+      {"a newer script", "log('v2')", 200, {"v2"}},
+      {"the patch withdrawn", "gone", 404, {}},
+  };
+  auto& defaults = platform::UserDefaults::standard();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    online();
+    serve("log('v1')");
+    ASSERT_TRUE(launch());
+    const nlohmann::json earlier = defaults.object("xsmpch");
+    serve(c.script, c.status);
+    launch();
+    const nlohmann::json latest = defaults.object("xsmpch");
+    ASSERT_NE(latest, earlier);
+
+    offline();
+    defaults.set("xsmpch", earlier);
+    {
+      mztest::LogCapture log;
+      EXPECT_FALSE(launch());
+      EXPECT_TRUE(logged().empty());
+      EXPECT_TRUE(log.contains("is not the newest one stored and is dropped")) << testing::PrintToString(log.lines());
+    }
+    EXPECT_TRUE(defaults.object("xsmpch").is_null()) << "the entry is dropped";
+
+    // The newest entry still runs: dropping the earlier one forgot nothing of it.
+    defaults.set("xsmpch", latest);
+    EXPECT_EQ(launch(), !c.newest.empty());
+    EXPECT_EQ(logged(), c.newest);
+  }
+}
+
+// An entry stored before the keychain recorded the newest one (an earlier version of the program)
+// runs once it checks out, and is recorded as the newest: an entry older still is dropped.
+TEST_F(PatchLoader, AnEntryStoredBeforeTheNewestWasRecordedRunsAndIsRecorded) {
+  auto& defaults = platform::UserDefaults::standard();
+  serve("log('v1')");
+  ASSERT_TRUE(launch());
+  const nlohmann::json older = defaults.object("xsmpch");
+  serve("log('v2')");
+  ASSERT_TRUE(launch());
+  const nlohmann::json stored = defaults.object("xsmpch");
+  platform::KeychainQuery record;
+  record.itemClass = platform::KeychainItemClass::Key;
+  record.service = PLQuillonPatcher::kNewestService;
+  ASSERT_TRUE(platform::Keychain::shared().remove(record));
+
+  offline();
+  EXPECT_TRUE(launch());
+  EXPECT_EQ(logged(), std::vector<std::string>{"v2"});
+  auto recorded = platform::Keychain::shared().find(record);
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(recorded->value, "xsmpch/cache351\n" + stored.value("mac351", ""));
+
+  defaults.set("xsmpch", older);
+  EXPECT_FALSE(launch());
+  EXPECT_TRUE(logged().empty());
 }
 
 TEST_F(PatchLoader, APatchPastItsLimitsIsAbandonedSetAsideAndNeverRunAgain) {

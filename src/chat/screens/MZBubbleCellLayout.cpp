@@ -1,8 +1,10 @@
 // The bubble layout model's content views, sizes, cell types and row lists.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "chat/MZContentInMessageModel.h"
 #include "chat/MZSocketMessageModel.h"
@@ -10,10 +12,12 @@
 #include "chat/screens/MZBubbleCellModel.h"
 #include "chat/screens/MZChatBubbleCell.h"
 #include "media/AudioConverter.h"
+#include "media/BoundedFolder.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Singletons.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/net/HttpSession.h"
 #include "platform/ui/ImageView.h"
@@ -268,6 +272,35 @@ void MZBubbleCellModel::setVoiceDuration(double seconds) {
   }
 }
 
+namespace {
+
+// A received recording's file: the MD5 of its address in hexadecimal, then ".amr" or ".wav".
+bool isKeptVoiceName(const std::string& name) {
+  if (name.size() != 36 || (!name.ends_with(".amr") && !name.ends_with(".wav"))) return false;
+  return std::all_of(name.begin(), name.begin() + 32, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The received recordings in Documents, under their bound; the main loop (downloads) and the
+// conversion queue both note files.
+std::mutex gKeptVoicesMutex;
+
+template <typename Change>
+void changeKeptVoices(Change change) {
+  static BoundedFolder* kept = [] {
+    auto* made = new BoundedFolder([] { return platform::AppPaths::documents(); }, isKeptVoiceName,
+                                   MZBubbleCellModel::kMaximumKeptVoiceBytes);
+    platform::registerResetHook([made] {
+      std::lock_guard lock(gKeptVoicesMutex);
+      made->forgetAll();
+    });
+    return made;
+  }();
+  std::lock_guard lock(gKeptVoicesMutex);
+  change(*kept);
+}
+
+}  // namespace
+
 std::string MZBubbleCellModel::voiceAddress(const std::string& resourceUrl) {
   const bool amr = resourceUrl.size() >= 3 && resourceUrl.compare(resourceUrl.size() - 3, 3, "amr") == 0;
   return amr ? resourceUrl : resourceUrl + "!12k.amr";
@@ -345,6 +378,8 @@ void MZBubbleCellModel::downloadVoice(const std::string& resourceUrl, VoiceHandl
         if (!result.location || status < 200 || status >= 300) {
           return done(platform::Error(platform::Error::kURLDomain, platform::Error::kBadServerResponse, "status " + std::to_string(status)));
         }
+        const auto name = result.location->filename().string();
+        changeKeptVoices([&](BoundedFolder& kept) { kept.added(name); });
         done(*result.location);
       });
   task->resume();
@@ -356,12 +391,16 @@ void MZBubbleCellModel::convertVoice(const std::filesystem::path& amr, VoiceHand
   voiceQueue().async([amr, wav, done = std::move(done)] {
     std::error_code ec;
     platform::Result<std::filesystem::path> made = wav;
-    if (!std::filesystem::exists(wav, ec)) {
-      if (auto frames = AudioConverter::convertAmrToWav(amr, wav); !frames) {
-        made = frames.error();
-        // Nothing is kept of a recording that cannot be played; a tap downloads it again.
-        std::filesystem::remove(amr, ec);
-      }
+    const auto wavName = wav.filename().string();
+    if (std::filesystem::exists(wav, ec)) {
+      changeKeptVoices([&](BoundedFolder& kept) { kept.used(wavName); });
+    } else if (auto frames = AudioConverter::convertAmrToWav(amr, wav); !frames) {
+      made = frames.error();
+      // Nothing is kept of a recording that cannot be played; a tap downloads it again.
+      std::filesystem::remove(amr, ec);
+      changeKeptVoices([&](BoundedFolder& kept) { kept.remove(amr.filename().string()); });
+    } else {
+      changeKeptVoices([&](BoundedFolder& kept) { kept.added(wavName); });
     }
     platform::DispatchQueue::main().async([done, made = std::move(made)] { done(made); });
   });

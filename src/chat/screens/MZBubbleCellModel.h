@@ -75,6 +75,9 @@ class MZBubbleCellModel {
   // The most of a received recording that is downloaded: a minute, the longest the recorder makes,
   // is about 100 KB.
   static constexpr std::int64_t kMaximumVoiceBytes = 2LL << 20;
+  // The most the received recordings kept in Documents take, both renditions counted, as the
+  // pictures' disk cache: past it the files used longest ago are removed.
+  static constexpr std::uint64_t kMaximumKeptVoiceBytes = 50ull << 20;
   // Answered once, on the main loop; a handler dropped unanswered (a download task that went)
   // reports itself as lost.
   using VoiceHandler = platform::Completion<platform::Result<std::filesystem::path>>;
@@ -83,7 +86,8 @@ class MZBubbleCellModel {
   static void downloadVoice(const std::string& resourceUrl, VoiceHandler done);
   // Makes the WAV file beside an AMR file when it is missing, on voiceQueue(); `done` gets the WAV
   // file, or the converter's error (AudioConverter::kTooLong past its bound), on the main loop. An
-  // AMR file that does not convert is removed.
+  // AMR file that does not convert is removed. A download and a WAV made or used count as a use of
+  // the received recordings kept (kMaximumKeptVoiceBytes).
   static void convertVoice(const std::filesystem::path& amr, VoiceHandler done);
   // Where recordings are converted, off the main loop.
   static platform::DispatchQueue& voiceQueue();

@@ -8,7 +8,6 @@
 #include "chat/MZChatService.h"
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
-#include "media/AudioConverter.h"
 #include "media/CIVDiskCache.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Hook.h"
@@ -182,11 +181,8 @@ void MZChatViewController::playVoiceFile(const std::filesystem::path& amr, const
     if (!self || !tapped) return;
     if (!made) {
       platform::logWarning("voice not playable: " + made.error().describe());
-      // A recording past the converter's bound failed as one past the download's; one that does
-      // not read plays nothing and shows nothing.
-      if (made.error().domain == AudioConverter::kErrorDomain && made.error().code == AudioConverter::kTooLong) {
-        MZServiceEnvironment::showToast(kVoiceFailedText);
-      }
+      // A body that is no recording, or one past the converter's bound, fails as a failed download.
+      MZServiceEnvironment::showToast(kVoiceFailedText);
       return;
     }
     self->showVoiceLength(*made, *tapped);

@@ -325,6 +325,49 @@ TEST_F(ChatMediaTest, AFailedDownloadOrABadFilePlaysNothing) {
   EXPECT_TRUE(chattest::ChatTest::toasts.empty());
 }
 
+// A body that is no recording keeps its placeholder when the conversation opens, and a tap on it
+// says so as a failed download does; nothing of it is kept.
+TEST_F(ChatMediaTest, ARecordingThatCannotBeReadKeepsItsPlaceholderAndFailsWhenTapped) {
+  const auto wav = platform::AppPaths::tmp() / "sent.wav";
+  ASSERT_TRUE(platform::createDirectories(wav.parent_path()));
+  writeWav(wav, 1);
+  struct Case {
+    const char* name;
+    const char* type;
+    std::string body;
+  } cases[] = {
+      {"html", "text/html", "<html><body>not found</body></html>"},
+      {"wav", "audio/wav", *platform::readFile(wav)},
+      {"empty", "audio/amr", ""},
+  };
+  std::vector<json> page;
+  std::int64_t id = 0;
+  for (const auto& c : cases) {
+    http->on("GET", std::string("/voice/") + c.name + "!12k.amr").reply(200, c.type, c.body);
+    ++id;
+    page.insert(page.begin(), message(id, "voice", std::string(kVoice) + c.name, 1000 + static_cast<std::int32_t>(id), "in"));
+  }
+  auto chat = open(page);
+  settle();
+  id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto cell = cellOf(*chat, ++id);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(cell->messageCTV.lock())->text(), "         ...");
+    chattest::ChatTest::toasts.clear();
+    chat->playAudio(cell);
+    settle();
+    EXPECT_EQ(chattest::ChatTest::toasts, (std::vector<std::string>{"语音下载失败"}));
+    EXPECT_EQ(MZChatBubbleCell::getPlayingMId(), -1);
+    EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(cell->messageCTV.lock())->text(), "         ...");
+    for (const char* extension : {".amr", ".wav"}) {
+      EXPECT_FALSE(std::filesystem::exists(MZBubbleCellModel::voiceFile(std::string(kVoice) + c.name + "!12k.amr", extension)))
+          << extension;
+    }
+  }
+}
+
 // A received recording is measured when its conversation opens: converted off the main loop, kept
 // for the user alone, and the bubble already on screen takes the recording's width.
 TEST_F(ChatMediaTest, AReceivedRecordingConvertsOffTheMainLoopAndWidensTheBubbleOnScreen) {
@@ -357,6 +400,56 @@ TEST_F(ChatMediaTest, AReceivedRecordingConvertsOffTheMainLoopAndWidensTheBubble
   EXPECT_EQ(cell->bubbleIV->frame().width(), 100);
   EXPECT_TRUE(onlyTheUsers(amr));
   EXPECT_TRUE(onlyTheUsers(wavOf("a")));
+}
+
+// Received recordings are kept in Documents within 50 MiB, as the pictures' cache is: past it the
+// ones used longest ago go, those left by earlier runs included. Nothing else there is touched.
+TEST_F(ChatMediaTest, KeptRecordingsStayUnderTheirBoundByDroppingTheOnesUsedLongestAgo) {
+  const auto documents = platform::AppPaths::documents();
+  ASSERT_TRUE(platform::createDirectories(documents));
+  // Thirty recordings of 2 MiB in each rendition from earlier runs, the first used longest ago
+  // (files of that size, without their bytes).
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::vector<std::filesystem::path> earlier;
+  for (int n = 0; n < 30; ++n) {
+    for (const char* extension : {".amr", ".wav"}) {
+      auto file = MZBubbleCellModel::voiceFile("http://127.0.0.1:9/old/" + std::to_string(n) + "!12k.amr", extension);
+      ASSERT_TRUE(platform::writeFileAtomically(file, ""));
+      std::filesystem::resize_file(file, 2u << 20);
+      std::filesystem::last_write_time(file, now - std::chrono::hours(100 - n));
+      earlier.push_back(file);
+    }
+  }
+  const std::vector<std::filesystem::path> others = {documents / "output-1.mp4", documents / "notes.amr",
+                                                     documents / "0123456789abcdef0123456789abcdef.txt"};
+  for (const auto& file : others) {
+    ASSERT_TRUE(platform::writeFileAtomically(file, ""));
+    std::filesystem::resize_file(file, 8u << 20);
+    std::filesystem::last_write_time(file, now - std::chrono::hours(200));
+  }
+
+  serveVoice("a", 2.6);
+  auto chat = open({message(1, "voice", std::string(kVoice) + "a", 1000, "in")});
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(wavOf("a")); }));
+  settle();
+
+  std::uint64_t kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(documents)) {
+    const auto name = entry.path().filename().string();
+    if (name.size() == 36 && (name.ends_with(".amr") || name.ends_with(".wav"))) kept += entry.file_size();
+  }
+  EXPECT_LE(kept, 50u << 20);
+  EXPECT_GT(kept, 45u << 20) << "no more go than the bound asks";
+  EXPECT_TRUE(std::filesystem::exists(MZBubbleCellModel::voiceFile(std::string(kVoice) + "a!12k.amr", ".amr")));
+  EXPECT_TRUE(std::filesystem::exists(wavOf("a")));
+  // The ones used longest ago went first.
+  std::size_t firstKept = earlier.size();
+  for (std::size_t n = earlier.size(); n-- > 0;) {
+    if (std::filesystem::exists(earlier[n])) firstKept = n;
+  }
+  for (std::size_t n = firstKept; n < earlier.size(); ++n) EXPECT_TRUE(std::filesystem::exists(earlier[n])) << n;
+  EXPECT_GT(firstKept, 0u);
+  for (const auto& file : others) EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
 // A recording that writes gigabytes: 3 MB of frames (half an hour) is past the download's bound,
