@@ -191,7 +191,8 @@ TEST_F(CommandInterpreterTest, EveryCommandHelpListsIsKnown) {
   std::string line;
   std::vector<std::string> listed;
   while (std::getline(help, line)) {
-    if (line.rfind("  ", 0) != 0) continue;
+    // A command's line starts with two blanks; the line saying what it does, with more.
+    if (line.rfind("  ", 0) != 0 || line.rfind("   ", 0) == 0) continue;
     std::istringstream words(line);
     std::string word;
     bool next = true;
