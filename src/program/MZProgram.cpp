@@ -10,6 +10,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
@@ -127,8 +128,9 @@ std::string MZProgram::usage() {
 std::filesystem::path MZProgram::defaultLogFile() { return platform::AppPaths::home() / kLogFileName; }
 
 void MZProgram::startLog(const std::filesystem::path& file, bool verbose, std::ostream& terminal) {
+  // The folder is made as the home folder is, for the owner alone.
+  if (file.has_parent_path()) (void)platform::createDirectories(file.parent_path());
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
   const auto size = std::filesystem::file_size(file, ec);
   if (!ec && size > kLogRotateBytes) {
     auto aside = file;
