@@ -182,6 +182,7 @@ void MZProductTagController::viewDidLoad() {
   tagsTableView->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
   tagsTableView->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
   view()->addSubview(tagsTableView);
+  placeShade(tagsTableView->frame().maxY(), bgView->frame().maxY());
 
   // A tap on the dimmed area under the list closes the pull-down, as choosing does.
   tapGesture_ = std::make_shared<platform::TapGestureRecognizer>();
