@@ -446,6 +446,27 @@ TEST(ProgramArguments, AScriptThatIsAFolderOrMissingIsRefused) {
   }
 }
 
+// Each command help lists says, on the line under it, what it does; the usage says how to start.
+TEST(ProgramHelp, EachCommandSaysWhatItDoes) {
+  std::istringstream help(MZCommandInterpreter::help());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(help, line);) lines.push_back(line);
+  std::size_t commands = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("  ", 0) != 0 || lines[i].rfind("   ", 0) == 0) continue;
+    ++commands;
+    ASSERT_LT(i + 1, lines.size()) << lines[i];
+    EXPECT_EQ(lines[i + 1].rfind("      ", 0), 0u) << lines[i] << " says nothing of what it does";
+    EXPECT_GT(lines[i + 1].find_first_not_of(' '), 0u);
+    EXPECT_NE(lines[i + 1].find_first_not_of(' '), std::string::npos) << lines[i];
+  }
+  EXPECT_GT(commands, 30u);
+  const auto usage = MZProgram::usage();
+  for (const char* said : {"--verbose", "--log FILE", "scripts/run", "local-platform --env-file", "MZ_HOME"}) {
+    EXPECT_NE(usage.find(said), std::string::npos) << said;
+  }
+}
+
 TEST(ProgramArguments, TheLogFileAndVerbose) {
   auto options = MZProgram::parseArguments({"--log", "run.log", "--verbose"});
   ASSERT_TRUE(options);
