@@ -457,7 +457,6 @@ TEST(ProgramHelp, EachCommandSaysWhatItDoes) {
     ++commands;
     ASSERT_LT(i + 1, lines.size()) << lines[i];
     EXPECT_EQ(lines[i + 1].rfind("      ", 0), 0u) << lines[i] << " says nothing of what it does";
-    EXPECT_GT(lines[i + 1].find_first_not_of(' '), 0u);
     EXPECT_NE(lines[i + 1].find_first_not_of(' '), std::string::npos) << lines[i];
   }
   EXPECT_GT(commands, 30u);
