@@ -745,8 +745,9 @@ Result<void> MZCommandInterpreter::back() {
   // A presented screen closes the way a person closes it: its cancel button, else its own dismissal.
   auto presented = nav ? std::static_pointer_cast<platform::ViewController>(nav) : top;
   if (!presented->presentingViewController()) return failure("there is no back button; " + screen_.summary());
-  // The first screen of a tab has no back: the tab bar around it was presented, not the screen.
-  if (presented->tabBarController()) return failure("there is no back: this is the first screen of its tab; " + screen_.summary());
+  // The first screen of a tab has no back: the tab bar around it was presented, not the screen
+  // (its stack, the tab bar at its root or inside the tab, holds nothing under it).
+  if (top->tabBarController()) return failure("there is no back: this is the first screen of its tab; " + screen_.summary());
   for (const char* title : {"取消", "关闭", "返回"}) {
     if (const auto* cancel = screen_.find(title)) return display::tap(*cancel);
   }
