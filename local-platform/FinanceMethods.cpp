@@ -213,7 +213,10 @@ json tradeDetail(GatewayCall& call) {
   const json& details = shopMoney(call)["trade_details"];
   const std::string number = call.param("trade_no");
   if (!details.is_object() || !details.contains(number)) return gatewayError(50400, "没有这笔交易");
-  return gatewayResponse(details[number]);
+  json detail = details[number];
+  // The trade's page is named by path on the mobile web host, whose port changes every run.
+  if (detail.value("detail_url", json()).is_string()) detail["detail_url"] = absolute(call.webBase, detail["detail_url"].get<std::string>());
+  return gatewayResponse(std::move(detail));
 }
 
 json sendSmsCode(GatewayCall& call) {

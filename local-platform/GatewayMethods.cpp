@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "local-platform/ReadJson.h"
 #include "platform/foundation/Crypto.h"
 
 namespace localplatform {
@@ -32,6 +33,25 @@ std::string GatewayCall::keepFile(std::string bytes, std::string contentType) {
 
 std::string absolute(const std::string& base, const std::string& address) {
   return !address.empty() && address.front() == '/' ? base + address : address;
+}
+
+nlohmann::json toolPagesOn(const std::string& base, nlohmann::json reply) {
+  if (reply.is_array()) {
+    for (auto& item : reply) item = toolPagesOn(base, std::move(item));
+    return reply;
+  }
+  if (!reply.is_object()) return reply;
+  for (auto& [key, value] : reply.items()) {
+    if (key != "tool_parameter" || !value.is_string()) {
+      value = toolPagesOn(base, std::move(value));
+      continue;
+    }
+    auto parameter = readJson(value.get<std::string>());
+    if (!parameter.is_object() || !parameter.value("detail_url", nlohmann::json()).is_string()) continue;
+    parameter["detail_url"] = absolute(base, parameter["detail_url"].get<std::string>());
+    value = parameter.dump();
+  }
+  return reply;
 }
 
 nlohmann::json gatewayError(int code, const std::string& message) {

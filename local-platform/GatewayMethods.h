@@ -41,6 +41,9 @@ using ChatMethods = GatewayMethods;
 
 // An address the data gives as a path ("/...") on the host at `base`; any other address as it is.
 std::string absolute(const std::string& base, const std::string& address);
+// `reply` with the page of every tool in it (a "tool_parameter" text whose "detail_url" is a path:
+// the marketing tools, the More tab's menu) on the host at `base`.
+nlohmann::json toolPagesOn(const std::string& base, nlohmann::json reply);
 
 nlohmann::json gatewayError(int code, const std::string& message);
 nlohmann::json gatewayResponse(nlohmann::json response);

@@ -422,7 +422,7 @@ platform::Result<void> checkMarketing(const nlohmann::json& marketing) {
 
 void addMarketingMethods(GatewayMethods& methods) {
   methods["xsm.shop.marketingtools/1.0.0/get"] = [](GatewayCall& call) {
-    return gatewayResponse({{"marketingtools", call.data.marketing["tools"]}});
+    return gatewayResponse({{"marketingtools", toolPagesOn(call.webBase, call.data.marketing["tools"])}});
   };
   methods["mzv.ump.promocard.selections/1.0.0/get"] = [](GatewayCall& call) {
     return gatewayResponse(call.data.marketing["options"]);

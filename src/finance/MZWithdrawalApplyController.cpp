@@ -157,17 +157,19 @@ void MZWithdrawalApplyController::getAmountInfo() {
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
   MZWithDrawService::getAmountWithBlock({[weak](platform::Result<std::int64_t> cents) {
-                                           auto self = weak.lock();
-                                           if (!self) return;
-                                           if (!cents) {
-                                             MZErrorToast::show(cents.error());
-                                             self->amount.set("0.00");
-                                           } else {
-                                             self->amount.set(MZMoney::yuanText(*cents));
-                                           }
-                                           self->showAmount();
+                                           if (auto self = weak.lock()) self->showBalance(cents);
                                          },
                                          "withdrawable amount"});
+}
+
+void MZWithdrawalApplyController::showBalance(const platform::Result<std::int64_t>& cents) {
+  if (!cents) {
+    MZErrorToast::show(cents.error());
+    amount.set("0.00");
+  } else {
+    amount.set(MZMoney::yuanText(*cents));
+  }
+  showAmount();
 }
 
 void MZWithdrawalApplyController::getCardList() {
@@ -362,10 +364,7 @@ void MZWithdrawalApplyController::afterWithdrawal() {
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
   MZWithDrawService::getAmountWithBlock({[weak](platform::Result<std::int64_t> available) {
                                            MZViewControllerLoader::dismiss();
-                                           auto self = weak.lock();
-                                           if (!self || !available) return;
-                                           self->amountTF->setPlaceholder("最多可转出" + MZMoney::yuanText(*available) + "元");
-                                           self->amount.set(MZMoney::yuanText(*available));
+                                           if (auto self = weak.lock()) self->showBalance(available);
                                          },
                                          "balance after withdrawal"});
 }

@@ -65,6 +65,9 @@ class MZWithdrawalApplyController : public platform::ViewController, public plat
 
  private:
   void showAmount();
+  // A balance read's answer: the amount and its placeholder, or, when it failed, the error toast
+  // and "0.00" (unknown), so the form never keeps a figure the read could not confirm.
+  void showBalance(const platform::Result<std::int64_t>& cents);
   void getAmountInfo();
   void getCardList();
   void setAccountToView();

@@ -72,10 +72,6 @@ std::string afterFirstWord(const std::string& line) {
   return from == std::string::npos ? std::string() : line.substr(from);
 }
 
-// The columns of `help`: each entry starts a column this wide, at least two blanks after the one
-// before it.
-constexpr std::size_t kHelpColumn = 26;
-
 // A gateway admin id: digits only, as many as a 64-bit number holds.
 std::optional<std::int64_t> adminId(const std::string& text) {
   if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -160,14 +156,10 @@ Result<void> MZCommandInterpreter::finger(const std::string& command, const std:
 }
 
 std::string MZCommandInterpreter::help() {
+  // Each command on a line of its own, what it does indented under it.
   std::string out = "commands (a target is an element's number or its label):\n";
   for (const auto& line : commands()) {
-    std::string text = "  ";
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (i > 0) text.append(std::max<std::size_t>(2, kHelpColumn - std::min(kHelpColumn, line[i - 1].usage.size())), ' ');
-      text += line[i].usage;
-    }
-    out += text + "\n";
+    for (const auto& entry : line) out += "  " + entry.usage + "\n      " + entry.what + "\n";
   }
   return out;
 }
@@ -246,7 +238,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
   using Self = MZCommandInterpreter;
   static const std::vector<std::vector<Command>> table = {
       {
-          {"tap <target>", {"tap"},
+          {"tap <target>", "taps a button, row, tab, segment, switch, link or tappable view; on a field, puts the keyboard there", {"tap"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "tap <target>"));
              const auto target = rest(words, 1);
@@ -255,13 +247,13 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              MZ_TRY(auto e, self.element(target));
              return done(display::tap(*e));
            }},
-          {"type <target> <text>", {"type"},
+          {"type <target> <text>", "types the text into the field, one character at a time", {"type"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 2, "type <target> <text>"));
              MZ_TRY(auto e, self.element(words[1]));
              return done(display::type(*e, rest(words, 2)));
            }},
-          {"erase <target>", {"erase"},
+          {"erase <target>", "deletes the field's text with the delete key", {"erase"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "erase <target>"));
              MZ_TRY(auto e, self.element(rest(words, 1)));
@@ -269,7 +261,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"return", {"return"},
+          {"return", "presses the return key of the field or text box that has the keyboard", {"return"},
            [](Self& self, const Words&, const std::string&) -> Result<Outcome> {
              auto& app = platform::Application::shared();
              // A text view's return key goes through its delegate like any typed line break.
@@ -281,21 +273,21 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              if (!field) return self.failure("no field has the keyboard");
              return done(field->pressReturn() ? platform::success() : Result<void>(self.failure("the field refused the return key")));
            }},
-          {"back", {"back"}, [](Self& self, const Words&, const std::string&) { return done(self.back()); }},
-          {"refresh", {"refresh"}, [](Self& self, const Words&, const std::string&) { return done(self.drag(true)); }},
+          {"back", "taps the bar's back button (or closes a presented screen) and says what the screen did", {"back"}, [](Self& self, const Words&, const std::string&) { return done(self.back()); }},
+          {"refresh", "pulls the screen's list down and lets go", {"refresh"}, [](Self& self, const Words&, const std::string&) { return done(self.drag(true)); }},
       },
       {
-          {"more [<list>] [up|down|left|right]", {"more"},
+          {"more [<list>] [up|down|left|right]", "drags the list past its end (load more), or scrolls a named list a page that way", {"more"},
            [](Self& self, const Words& words, const std::string&) { return done(self.scroll(words)); }},
       },
       {
-          {"swipe <row> [<action>|<direction>]", {"swipe"}, [](Self& self, const Words& words, const std::string&) { return done(self.swipe(words)); }},
-          {"press <alert button>", {"press"},
+          {"swipe <row> [<action>|<direction>]", "lists a row's swipe actions, presses one, or strokes the element that way", {"swipe"}, [](Self& self, const Words& words, const std::string&) { return done(self.swipe(words)); }},
+          {"press <alert button>", "presses a button of the alert or action sheet in front", {"press"},
            [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "press <alert button>"));
              return done(display::pressAlertButton(rest(words, 1)));
            }},
-          {"pick <picker> <value>...", {"pick"},
+          {"pick <picker> <value>...", "turns a wheel to the value (each further value turns the next column)", {"pick"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 2, "pick <picker> <value> [<value of the next column>...]"));
              MZ_TRY(auto e, self.element(words[1]));
@@ -303,21 +295,21 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"wait <seconds>", {"wait"}, [](Self& self, const Words& words, const std::string&) { return done(self.wait(words)); }},
-          {"wait until <text> [<seconds>]", {}, {}},
+          {"wait <seconds>", "lets the application run that long", {"wait"}, [](Self& self, const Words& words, const std::string&) { return done(self.wait(words)); }},
+          {"wait until <text> [<seconds>]", "waits until the text is on screen (10 s at most by default), else fails", {}, {}},
       },
       {
-          {"wait while <text> [<seconds>]", {}, {}},
+          {"wait while <text> [<seconds>]", "waits while the text is on screen (10 s at most by default), else fails", {}, {}},
       },
       {
-          {"expect <text>", {"expect"},
+          {"expect <text>", "fails unless the text is on the screen", {"expect"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "expect <text>"));
              const auto text = rest(words, 1);
              if (self.screen_.contains(text)) return Outcome::Continue;
              return self.failure("\"" + text + "\" is not on screen; " + self.screen_.summary());
            }},
-          {"refused <command>", {"refused"},
+          {"refused <command>", "runs the command and fails unless the command fails; prints why it failed", {"refused"},
            [](Self& self, const Words& words, const std::string& line) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "refused <command>"));
              // The command must fail; its reason is printed and the script goes on.
@@ -326,12 +318,12 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              self.out_ << "refused: " << outcome.error().message << "\n" << std::flush;
              return Outcome::Continue;
            }},
-          {"png <file>", {"png"},
+          {"png <file>", "writes the screen as a PNG picture", {"png"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "png <file>"));
              return done(self.writePng(rest(words, 1)));
            }},
-          {"show", {"show"},
+          {"show", "prints the screen again", {"show"},
            [](Self& self, const Words&, const std::string&) -> Result<Outcome> {
              self.lastShown_.clear();
              self.showScreen();
@@ -339,7 +331,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"push <json>", {"push"},
+          {"push <json>", "delivers a push payload (a JSON object) as the system would", {"push"},
            [](Self& self, const Words&, const std::string& line) -> Result<Outcome> {
              auto payload = MZPushPayload::read(afterFirstWord(line));
              if (!payload) {
@@ -348,13 +340,13 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              platform::Application::shared().receiveRemoteNotification(*payload);
              return Outcome::Continue;
            }},
-          {"open <url>", {"open"},
+          {"open <url>", "opens a URL into the application", {"open"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "open <url>"));
              if (platform::Application::shared().openURLFromOutside(words[1])) return Outcome::Continue;
              return self.failure("the application did not take " + words[1]);
            }},
-          {"background | foreground", {"background", "foreground"},
+          {"background | foreground", "the application goes to the background / comes back to the front", {"background", "foreground"},
            [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
              auto& app = platform::Application::shared();
              if (words.front() == "background") {
@@ -368,17 +360,17 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"buyer <buyer-id> <text>", {"buyer"},
+          {"buyer <buyer-id> <text>", "a buyer writes a chat message (through the local platform)", {"buyer"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 2, "buyer <buyer-id> <text>"));
              return done(self.sendBuyerMessage(words[1], rest(words, 2)));
            }},
-          {"token-error", {"token-error"},
+          {"token-error", "the local platform refuses the next gateway call as a token error (forced logout)", {"token-error"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              if (words.size() != 1) return self.failure("usage: token-error");
              return done(self.postToPlatform("/token-error", "{}", "token error"));
            }},
-          {"device-token <token>", {"device-token"},
+          {"device-token <token>", "the push service issues the device token", {"device-token"},
            [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
              // The push service issues the token; the application hears it once it has registered.
              MZ_TRY_VOID(needs(words, 1, "device-token <token>"));
@@ -387,7 +379,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"slow <gateway-method> <seconds>", {"slow"},
+          {"slow <gateway-method> <seconds>", "the local platform answers the next call of the method that many seconds late", {"slow"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              // The platform answers the next call of a gateway method late: what a screen does meanwhile.
              const auto late = words.size() == 3 ? seconds(words[2]) : std::nullopt;
@@ -396,13 +388,13 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"desktop login|logout", {"desktop"},
+          {"desktop login|logout", "the admin's desktop chat client logs in or out (through the local platform)", {"desktop"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              // The admin's desktop chat client logs in or out on the local platform.
              if (words.size() != 2 || (words[1] != "login" && words[1] != "logout")) return self.failure("usage: desktop login|logout");
              return done(self.postToPlatform("/desktop-client", nlohmann::json{{"login", words[1] == "login"}}.dump(), "desktop client"));
            }},
-          {"reception 0|1|2", {"reception"},
+          {"reception 0|1|2", "the reception state changes elsewhere: 0 offline, 1 online, 2 busy", {"reception"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              // The reception state is changed elsewhere; the platform pushes it.
              if (words.size() != 2 || words[1].size() != 1 || words[1][0] < '0' || words[1][0] > '2') {
@@ -412,7 +404,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"released <uid> <admin-id>", {"released"},
+          {"released <uid> <admin-id>", "another admin ends their reception of the customer", {"released"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              // Another admin ends their reception of a customer; the platform pushes the notice.
              // ("release" lifts a held finger.)
@@ -420,7 +412,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              if (!admin) return self.failure("usage: released <uid> <admin-id>");
              return done(self.postToPlatform("/release-notice", nlohmann::json{{"uid", words[1]}, {"admin", *admin}}.dump(), "release notice"));
            }},
-          {"invited <uid> <admin-id>", {"invited"},
+          {"invited <uid> <admin-id>", "an admin in the customer's reception invites the signed-in admin", {"invited"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              // An admin in a customer's reception invites the signed-in admin; the platform pushes the notice.
              const auto admin = words.size() == 3 ? adminId(words[2]) : std::nullopt;
@@ -429,14 +421,14 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"waiting <uid> <text>", {"waiting"},
+          {"waiting <uid> <text>", "a customer waiting for reception writes", {"waiting"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              // A customer waiting for reception writes to the shop (an unknown uid starts waiting).
              MZ_TRY_VOID(needs(words, 2, "waiting <uid> <text>"));
              return done(
                  self.postToPlatform("/waiting-message", nlohmann::json{{"uid", words[1]}, {"text", rest(words, 2)}}.dump(), "waiting customer"));
            }},
-          {"received <uid>", {"received"},
+          {"received <uid>", "another admin receives the waiting customer", {"received"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              // Another admin receives a waiting customer: the platform pushes the reception notice.
              if (words.size() != 2) return self.failure("usage: received <uid>");
@@ -444,13 +436,13 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"hold <target>", {"hold"},
+          {"hold <target>", "presses and holds the element", {"hold"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "hold <target>"));
              MZ_TRY(auto e, self.element(rest(words, 1)));
              return done(display::hold(*e));
            }},
-          {"drag <target> <onto-target>", {"drag"},
+          {"drag <target> <onto-target>", "presses and holds the first element and drags it onto the second", {"drag"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              if (words.size() != 3) return self.failure("usage: drag <target> <onto-target>");
              MZ_TRY(auto from, self.element(words[1]));
@@ -459,13 +451,13 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"longpress <target>", {"longpress"},
+          {"longpress <target>", "a long press on what the element shows (the edit menu of a chat text)", {"longpress"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "longpress <target>"));
              MZ_TRY(auto e, self.element(rest(words, 1)));
              return done(self.longPress(*e));
            }},
-          {"touch <chart-or-row> <point-or-slice>", {"touch"},
+          {"touch <chart-or-row> <point-or-slice>", "a finger on a line chart's point or a pie's slice (from 1)", {"touch"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              long index = 0;
              const auto& n = words.back();
@@ -477,13 +469,13 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"touchdown <target>", {"touchdown"},
+          {"touchdown <target>", "a finger presses the control and stays on it (the chat's talk button)", {"touchdown"},
            [](Self& self, const Words& words, const std::string&) { return done(self.finger(words.front(), words)); }},
-          {"dragoff | dragback | release [<target>]", {"dragoff", "dragback", "release"},
+          {"dragoff | dragback | release [<target>]", "the held finger slides off the control, back onto it, or lifts", {"dragoff", "dragback", "release"},
            [](Self& self, const Words& words, const std::string&) { return done(self.finger(words.front(), words)); }},
       },
       {
-          {"album <png-or-jpeg-file>", {"album"},
+          {"album <png-or-jpeg-file>", "adds the picture to the stand-in photo album", {"album"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 1, "album <png-or-jpeg-file>"));
              auto added = platform::AlbumSource::shared()->addPictureFile(rest(words, 1));
@@ -491,18 +483,18 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              self.out_ << "album: 照片 " << *added + 1 << " is " << rest(words, 1) << "\n";
              return Outcome::Continue;
            }},
-          {"photo [<png-or-jpeg-file>]", {"photo"}, [](Self& self, const Words& words, const std::string&) { return done(self.takePhoto(words)); }},
+          {"photo [<png-or-jpeg-file>]", "while the camera is open, takes the picture (or what the camera sees) as the photo", {"photo"}, [](Self& self, const Words& words, const std::string&) { return done(self.takePhoto(words)); }},
       },
       {
-          {"camera <png-or-jpeg-file>", {"camera"},
+          {"camera <png-or-jpeg-file>", "while a code scanner is on, holds the picture up to the camera", {"camera"},
            [](Self& self, const Words& words, const std::string&) { return done(self.showToCamera(words)); }},
       },
       {
-          {"location <latitude> <longitude> [<province> <city> <district> [<street>]]", {"location"},
+          {"location <latitude> <longitude> [<province> <city> <district> [<street>]]", "puts the phone at a place for the screens that are locating", {"location"},
            [](Self& self, const Words& words, const std::string&) { return done(self.locate(words)); }},
       },
       {
-          {"help | quit", {"help", "quit", "exit"},
+          {"help | quit", "lists the commands / ends the program", {"help", "quit", "exit"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              if (words.front() != "help") return Outcome::Quit;
              self.out_ << help();
@@ -753,6 +745,9 @@ Result<void> MZCommandInterpreter::back() {
   // A presented screen closes the way a person closes it: its cancel button, else its own dismissal.
   auto presented = nav ? std::static_pointer_cast<platform::ViewController>(nav) : top;
   if (!presented->presentingViewController()) return failure("there is no back button; " + screen_.summary());
+  // The first screen of a tab has no back: the tab bar around it was presented, not the screen
+  // (its stack, the tab bar at its root or inside the tab, holds nothing under it).
+  if (top->tabBarController()) return failure("there is no back: this is the first screen of its tab; " + screen_.summary());
   for (const char* title : {"取消", "关闭", "返回"}) {
     if (const auto* cancel = screen_.find(title)) return display::tap(*cancel);
   }

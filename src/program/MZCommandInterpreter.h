@@ -44,10 +44,11 @@ class MZCommandInterpreter {
   static std::string help();
 
  private:
-  // One entry of the command table: what `help` lists, the first words that run it (none: another
-  // use of the command before it) and what it does.
+  // One entry of the command table: what `help` lists, a line on what it does, the first words that
+  // run it (none: another use of the command before it) and how it is done.
   struct Command {
     std::string usage;
+    std::string what;
     std::vector<std::string> names;
     std::function<platform::Result<Outcome>(MZCommandInterpreter&, const std::vector<std::string>& words, const std::string& line)> run;
   };

@@ -7,8 +7,10 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
@@ -78,6 +80,11 @@ platform::Result<MZProgram::Options> MZProgram::parseArguments(const std::vector
     } else if (a == "--png-dir") {
       MZ_TRY(auto v, value("--png-dir"));
       options.pngFolder = v;
+    } else if (a == "--log") {
+      MZ_TRY(auto v, value("--log"));
+      options.logFile = v;
+    } else if (a == "--verbose" || a == "-v") {
+      options.verbose = true;
     } else {
       return platform::Error("program.arguments", 2, "unknown argument \"" + a + "\"");
     }
@@ -96,16 +103,53 @@ platform::Result<void> MZProgram::openScript(const std::filesystem::path& path, 
 }
 
 std::string MZProgram::usage() {
-  return "usage: merchant-client [--script FILE] [--png-dir DIR] [--help]\n"
+  return "usage: merchant-client [--script FILE] [--png-dir DIR] [--log FILE] [--verbose] [--help]\n"
          "  Runs the merchant client in a terminal: each screen is printed as text, every element a person\n"
          "  can act on with a number; commands are read from standard input, or from FILE with --script\n"
          "  (the first failing command ends the run with exit code 1). Before each command the screen comes\n"
          "  to rest (no change for 0.4 s, no request on its way for up to 1 s, at most 5 s); `wait until`\n"
          "  waits for more.\n"
-         "  --png-dir writes every screen shown as a picture. Data lives under MZ_HOME (default\n"
-         "  ~/.local/share/merchant-client); servers come from MZ_GATEWAY_URL and the other MZ_* variables\n"
-         "  (loopback defaults).\n\n" +
+         "  --png-dir DIR  writes every screen shown as a picture into DIR.\n"
+         "  --log FILE     where the log goes (default: merchant-client.log in the home folder); the\n"
+         "                 terminal shows the screens and the log's warnings and errors only.\n"
+         "  --verbose      shows every line of the log on the terminal too.\n\n"
+         "  Starting: the client needs the platform's servers. `scripts/run [ARGUMENTS]` builds it and the\n"
+         "  local platform, starts a fresh local platform and runs it there with a fresh home folder that goes\n"
+         "  with the platform (unless MZ_HOME names one); sign in as 13800000000 / shop1234. By hand:\n"
+         "    local-platform --env-file /tmp/lp.env &   then   . /tmp/lp.env && merchant-client\n"
+         "  Without a local platform it talks to the servers MZ_GATEWAY_URL and the other MZ_* variables\n"
+         "  name (src/service/MZServerConfig.h; all on the loopback by default, where nothing answers\n"
+         "  unless a local platform runs).\n"
+         "  Home folder: what the client keeps (session, preferences, caches) lies under MZ_HOME, else\n"
+         "  $XDG_DATA_HOME/merchant-client, else ~/.local/share/merchant-client; its first start shows what\n"
+         "  is new, and a session kept there is known only to the servers that issued it.\n\n" +
          MZCommandInterpreter::help();
+}
+
+std::filesystem::path MZProgram::defaultLogFile() { return platform::AppPaths::home() / kLogFileName; }
+
+void MZProgram::startLog(const std::filesystem::path& file, bool verbose, std::ostream& terminal) {
+  // The folder is made as the home folder is, for the owner alone.
+  if (file.has_parent_path()) (void)platform::createDirectories(file.parent_path());
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kLogRotateBytes) {
+    auto aside = file;
+    aside += ".1";
+    std::filesystem::rename(file, aside, ec);
+  }
+  auto out = std::make_shared<std::ofstream>(file, std::ios::app);
+  if (!*out) {
+    out.reset();
+    terminal << "(cannot write the log to " << file.string() << ": it shows on the terminal only)\n" << std::flush;
+  }
+  // The sink is called under the log's own lock, one line at a time.
+  platform::setLogSink([out, verbose, &terminal](platform::LogLevel level, std::string_view message) {
+    static constexpr const char* kNames[] = {"debug", "info", "warning", "error"};
+    const char* name = kNames[static_cast<int>(level)];
+    if (out) *out << "[" << name << "] " << message << "\n" << std::flush;
+    if (!out || verbose || level >= platform::LogLevel::Warning) terminal << "[" << name << "] " << message << "\n" << std::flush;
+  });
 }
 
 platform::Result<void> MZProgram::launch(const MZServerConfig& config) {

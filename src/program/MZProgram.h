@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -22,8 +23,15 @@ class MZProgram {
   struct Options {
     std::optional<std::filesystem::path> script;
     std::optional<std::filesystem::path> pngFolder;
+    // Where the log goes (kLogFileName in the home folder when not given), and whether its every
+    // line also goes to the terminal.
+    std::optional<std::filesystem::path> logFile;
+    bool verbose = false;
     bool help = false;
   };
+  static constexpr const char* kLogFileName = "merchant-client.log";
+  // A log that has grown past this at start is moved aside (".1", replacing the one before).
+  static constexpr std::uintmax_t kLogRotateBytes = 4 * 1024 * 1024;
   // Exit codes: a script's command that failed, and a program that could not start.
   static constexpr int kCommandFailed = 1;
   static constexpr int kStartFailed = 2;
@@ -33,6 +41,13 @@ class MZProgram {
   // message naming it (the program then exits with kStartFailed).
   static platform::Result<void> openScript(const std::filesystem::path& path, std::ifstream& script);
   static std::string usage();
+
+  // Sends every log line to `file` (appended; a file past kLogRotateBytes is moved aside first)
+  // and, on `terminal`, only warnings and errors, or every line when `verbose`: the terminal keeps
+  // to the screens. A file that cannot be opened leaves the log on the terminal alone, and says so.
+  static void startLog(const std::filesystem::path& file, bool verbose, std::ostream& terminal);
+  // The file the log goes to without --log: kLogFileName in the home folder.
+  static std::filesystem::path defaultLogFile();
 
   // Launches the application: the delegate, then the storyboard's first screen in the main window
   // when the delegate showed none, as the system does.

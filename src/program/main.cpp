@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   }
 
   MZAppIdentity::apply();
+  // The terminal keeps to the screens; the log goes to its file (the home folder is known now).
+  MZProgram::startLog(options->logFile.value_or(MZProgram::defaultLogFile()), options->verbose, std::cerr);
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   const auto config = MZServerConfig::fromEnvironment();
   MZServerConfig::set(config);

@@ -339,8 +339,8 @@ TEST_F(ApplicationTest, EveryCheckThenTheExactAmountIsWithdrawn) {
             (std::map<std::string, std::string>{{"type", "bank"}, {"money", "200000.01"}, {"bank_id", "901"},
                                                 {"acct_no", "A901"}, {"mzv_id", "7"}, {"admin_id", "42"}}));
   EXPECT_EQ(form->amountTF->text(), "") << "emptied although the balance could not be read";
-  EXPECT_EQ(toasts(), std::vector<std::string>{"提现成功"});
-  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出200000.01元") << "a failed refresh leaves the placeholder";
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"提现成功", "服务器请求错误"})) << "a failed balance read says so";
+  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出0.00元") << "a failed refresh keeps no figure it could not confirm";
   EXPECT_TRUE(nav->presentedViewController()) << "the form stays open";
 }
 

@@ -141,4 +141,32 @@ TEST_F(LocalPlatformTest, BanksCertificationRegionsAndTrades) {
   EXPECT_EQ(detail->trade_detail.size(), 1u);
 }
 
+// A trade's page is one the local platform serves: on its web host, whose port changes every run,
+// never a port of the loopback nothing listens on.
+TEST_F(LocalPlatformTest, EveryTradesPageIsServedByTheWebHost) {
+  signIn();
+  choose(11);
+  const std::string web = env("MZ_MOBILE_WEB_URL");
+  std::size_t pages = 0;
+  for (const char* status : {"doing", "refund", "success", "failed"}) {
+    auto trades = await<std::vector<MZTradeRecordModel>>(
+        [&](auto done) { MZTradeService::getTradeListWithState(status, 1, std::move(done)); });
+    ASSERT_TRUE(trades) << trades.error();
+    for (const auto& trade : *trades) {
+      if (!trade.trade_no) continue;
+      auto detail = await<MZTradeDetailModel>(
+          [&](auto done) { MZTradeService::getTradeDetailWithTradeId(*trade.trade_no, std::move(done)); });
+      ASSERT_TRUE(detail) << detail.error();
+      if (!detail->detail_url) continue;
+      ++pages;
+      const std::string& url = *detail->detail_url;
+      ASSERT_EQ(url.rfind(web + "/", 0), 0u) << url << " is not on the web host " << web;
+      auto served = client("MZ_MOBILE_WEB_URL").Get(url.substr(web.size()));
+      ASSERT_TRUE(served) << url;
+      EXPECT_EQ(served->status, 200) << url;
+    }
+  }
+  EXPECT_GE(pages, 10u);
+}
+
 }  // namespace lptest

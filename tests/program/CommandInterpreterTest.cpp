@@ -9,6 +9,7 @@
 #include "account/MZKeyChainController.h"
 #include "account/screens/MZSigninViewController.h"
 #include "platform/foundation/Files.h"
+#include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/kits/LocationKit.h"
 #include "platform/kits/StartupKits.h"
@@ -191,7 +192,8 @@ TEST_F(CommandInterpreterTest, EveryCommandHelpListsIsKnown) {
   std::string line;
   std::vector<std::string> listed;
   while (std::getline(help, line)) {
-    if (line.rfind("  ", 0) != 0) continue;
+    // A command's line starts with two blanks; the line saying what it does, with more.
+    if (line.rfind("  ", 0) != 0 || line.rfind("   ", 0) == 0) continue;
     std::istringstream words(line);
     std::string word;
     bool next = true;
@@ -442,6 +444,90 @@ TEST(ProgramArguments, AScriptThatIsAFolderOrMissingIsRefused) {
       EXPECT_EQ(opened.error().message, c.says);
     }
   }
+}
+
+// Each command help lists says, on the line under it, what it does; the usage says how to start.
+TEST(ProgramHelp, EachCommandSaysWhatItDoes) {
+  std::istringstream help(MZCommandInterpreter::help());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(help, line);) lines.push_back(line);
+  std::size_t commands = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind("  ", 0) != 0 || lines[i].rfind("   ", 0) == 0) continue;
+    ++commands;
+    ASSERT_LT(i + 1, lines.size()) << lines[i];
+    EXPECT_EQ(lines[i + 1].rfind("      ", 0), 0u) << lines[i] << " says nothing of what it does";
+    EXPECT_NE(lines[i + 1].find_first_not_of(' '), std::string::npos) << lines[i];
+  }
+  EXPECT_GT(commands, 30u);
+  const auto usage = MZProgram::usage();
+  for (const char* said : {"--verbose", "--log FILE", "scripts/run", "local-platform --env-file", "MZ_HOME"}) {
+    EXPECT_NE(usage.find(said), std::string::npos) << said;
+  }
+}
+
+TEST(ProgramArguments, TheLogFileAndVerbose) {
+  auto options = MZProgram::parseArguments({"--log", "run.log", "--verbose"});
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options->logFile, std::filesystem::path("run.log"));
+  EXPECT_TRUE(options->verbose);
+  EXPECT_FALSE(MZProgram::parseArguments({})->verbose);
+  EXPECT_EQ(MZProgram::parseArguments({"--log"}).error().message, "--log needs a value");
+}
+
+// The terminal keeps to the screens: the log's every line goes to its file, and to the terminal
+// only its warnings and errors, or every line when asked; a log that cannot be written stays whole
+// on the terminal. A log grown too large at start is moved aside.
+TEST(ProgramLog, EveryLineGoesToTheFileAndTheTerminalShowsWarningsUnlessVerbose) {
+  const auto home = mztest::TestEnvironment::home();
+  struct Case {
+    const char* name;
+    std::filesystem::path file;
+    bool verbose;
+    std::vector<std::string> terminal;  // what the terminal shows of the lines below
+    std::vector<std::string> file_lines;
+  };
+  const std::vector<Case> cases = {
+      {"quiet", home / "logs" / "quiet.log", false, {"[warning] w", "[error] e"},
+       {"[debug] d", "[info] i", "[warning] w", "[error] e"}},
+      {"verbose", home / "logs" / "verbose.log", true, {"[debug] d", "[info] i", "[warning] w", "[error] e"},
+       {"[debug] d", "[info] i", "[warning] w", "[error] e"}},
+      {"unwritable", home, false, {"[debug] d", "[info] i", "[warning] w", "[error] e"}, {}},
+  };
+  auto previous = platform::setLogSink({});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream terminal;
+    MZProgram::startLog(c.file, c.verbose, terminal);
+    platform::log(platform::LogLevel::Debug, "d");
+    platform::logInfo("i");
+    platform::logWarning("w");
+    platform::logError("e");
+    std::vector<std::string> shown;
+    std::istringstream lines(terminal.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("(cannot write the log to ", 0) != 0) shown.push_back(line);
+    }
+    EXPECT_EQ(shown, c.terminal);
+    EXPECT_EQ(terminal.str().find("(cannot write the log") != std::string::npos, c.file_lines.empty());
+    if (c.file_lines.empty()) continue;
+    std::ifstream written(c.file);
+    std::vector<std::string> inFile;
+    for (std::string line; std::getline(written, line);) inFile.push_back(line);
+    EXPECT_EQ(inFile, c.file_lines);
+  }
+  // Past its bound the log is moved aside at start and a new one begun.
+  const auto big = home / "logs" / "big.log";
+  ASSERT_TRUE(platform::writeFileAtomically(big, std::string(MZProgram::kLogRotateBytes + 1, 'x')));
+  std::ostringstream terminal;
+  MZProgram::startLog(big, false, terminal);
+  platform::logInfo("fresh");
+  platform::setLogSink(std::move(previous));
+  EXPECT_EQ(std::filesystem::file_size(std::filesystem::path(big.string() + ".1")), MZProgram::kLogRotateBytes + 1);
+  std::ifstream fresh(big);
+  std::string first;
+  ASSERT_TRUE(std::getline(fresh, first));
+  EXPECT_EQ(first, "[info] fresh");
 }
 
 // A pipe that writes faster than commands run fills at most the queue's limit; the reader then

@@ -563,6 +563,8 @@ bool MZProductListViewController::searchBarShouldBeginEditing(platform::SearchBa
   if (isEditing_) return false;
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
+  // The bar hides while the search is on: its "取消" is the way back to the lists.
+  searchBar_->setShowsCancelButton(true, true);
   cancelChoiseDirectly();
   auto results = searchController_->view();
   const double width = platform::Screen::main().bounds().width();
@@ -582,13 +584,15 @@ void MZProductListViewController::searchBarSearchButtonClicked(platform::SearchB
   searchController_->loadSearchProductsWithKeyword(keyWord_);
 }
 
-void MZProductListViewController::searchBarCancelButtonClicked(platform::SearchBar&) {
+void MZProductListViewController::searchBarCancelButtonClicked(platform::SearchBar& bar) {
+  bar.setText("");
   keyWord_.clear();
   endSearch();
 }
 
 void MZProductListViewController::endSearch() {
   searchBar_->textField()->resignFirstResponder();
+  searchBar_->setShowsCancelButton(false, true);
   if (searchController_->isViewLoaded()) searchController_->view()->removeFromSuperview();
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);

@@ -9,6 +9,7 @@
 #include "goods/lists/screens/MZEditCheckMark.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Screen.h"
@@ -181,14 +182,17 @@ void MZProductTagController::viewDidLoad() {
   tagsTableView->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));
   tagsTableView->setDelegate(std::weak_ptr<platform::TableViewDelegate>(self));
   view()->addSubview(tagsTableView);
+  placeShade(tagsTableView->frame().maxY(), bgView->frame().maxY());
 
+  // A tap on the dimmed area under the list closes the pull-down, as choosing does.
   tapGesture_ = std::make_shared<platform::TapGestureRecognizer>();
   tapGesture_->setCancelsTouchesInView(false);
   tapGesture_->setDelegate(std::weak_ptr<platform::GestureRecognizerDelegate>(self));
   tapGesture_->addAction([weak = std::weak_ptr(self)](platform::GestureRecognizer&) {
     if (auto held = weak.lock()) held->removeCategoryView();
   });
-  view()->addGestureRecognizer(tapGesture_);
+  bgView->addGestureRecognizer(tapGesture_);
+  platform::accessibility::setLabel(*bgView, kShadeLabel);
 
   // The groups handed in by the host are the copy the server's first page replaces.
   list_ = List::bind(self, tagsTableView, tagSource(), &MZProductTagController::showTags,
@@ -545,4 +549,9 @@ void MZProductTagController::resetTableHeight() {
   if (frame.height() == height) return;
   frame.size.height = height;
   tagsTableView->setFrame(frame);
+  if (bgView) placeShade(height, bgView->frame().maxY());
+}
+
+void MZProductTagController::placeShade(double top, double bottom) {
+  bgView->setFrame(Rect(0, top, view()->bounds().width(), std::max(0.0, bottom - top)));
 }

@@ -86,7 +86,11 @@ class MZProductTagController : public platform::ViewController,
   double maxTableHeight() const;
   double getTableViewHeight() const;
   std::shared_ptr<platform::TableView> tagsTableView;
+  // The dimmed area under the list, from its bottom down; a tap on it closes the pull-down.
   std::shared_ptr<platform::View> bgView;
+  static constexpr const char* kShadeLabel = "shade";
+  // Lays the dimmed area from `top` (the list's bottom) to `bottom`.
+  void placeShade(double top, double bottom);
 
   void tryLoadFirstPageTags();
   void tryLoadMoreTags();

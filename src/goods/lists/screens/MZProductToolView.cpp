@@ -163,11 +163,12 @@ void MZProductToolView::showTagView(std::vector<MZTagModel> tags, bool useCache,
   const double appHeight = platform::Screen::main().applicationFrame().height();
   auto background = tagController_->bgView;
   auto table = tagController_->tagsTableView;
-  background->setFrame(Rect(0, 0, width, appHeight - 80 - 44 - constant));
-  background->setAlpha(0);
   const auto start = table->frame();
   table->setFrame(Rect(start.origin.x, start.origin.y, width, 0));
   const double target = std::trunc(tagController_->getTableViewHeight());
+  // The dimmed area lies under the list as it will stand, where a tap on it reaches it.
+  tagController_->placeShade(target, appHeight - 80 - 44 - constant);
+  background->setAlpha(0);
   platform::View::animate(kOpen, [background, table, target] {
     background->setAlpha(0.4);
     auto frame = table->frame();

@@ -455,6 +455,31 @@ TEST_F(GoodsManagement, ALateReplyOfAnEarlierSearchIsDropped) {
   EXPECT_EQ(http->requests().size(), sent);
 }
 
+// A search is left by the 取消 its bar shows while it is on, whether it found goods or none: the
+// results go, the bar comes back and the lists show again.
+TEST_F(GoodsManagement, ASearchIsLeftByItsCancelButton) {
+  http->on("POST", onSale()).json(goodsPage(1, 3));
+  http->on("POST", search()).json(goodsPage(2, 0));
+  open();
+  auto bar = screen->searchBar();
+  EXPECT_FALSE(bar->cancelButton()) << "no search, no 取消";
+  ASSERT_TRUE(screen->searchBarShouldBeginEditing(*bar));
+  bar->setText("cup");
+  screen->searchBarSearchButtonClicked(*bar);
+  mztest::settle();
+  auto cancel = bar->cancelButton();
+  ASSERT_TRUE(cancel) << "a search on shows its 取消";
+  EXPECT_TRUE(cancel->isVisibleInTree());
+  EXPECT_EQ(cancel->currentTitle(), "取消");
+  EXPECT_TRUE(navigation->isNavigationBarHidden());
+  ASSERT_TRUE(ui::tap(*cancel));
+  mztest::settle();
+  EXPECT_FALSE(bar->cancelButton());
+  EXPECT_EQ(bar->text(), "");
+  EXPECT_FALSE(navigation->isNavigationBarHidden());
+  EXPECT_EQ(screen->searchController()->view()->superview(), nullptr);
+}
+
 TEST_F(GoodsManagement, DeletingASearchResultTakesItOutOfTheOnSaleCacheToo) {
   http->on("POST", onSale()).json(goodsPage(1, 3));
   http->on("POST", search()).json(goodsPage(2, 2));

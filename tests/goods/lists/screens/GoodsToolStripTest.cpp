@@ -90,7 +90,8 @@ TEST_F(ToolStrip, GroupButtonOpensAndClosesThePullDown) {
   EXPECT_EQ(pullDown->view()->frame(), Rect(0, 80, 320, 568 - 80));
   EXPECT_EQ(pullDown->tagsTableView->frame().height(), 44 * 2 + 16);
   EXPECT_DOUBLE_EQ(pullDown->bgView->alpha(), 0.4);
-  EXPECT_EQ(pullDown->bgView->frame().height(), 548 - 80 - 44);
+  // The dimmed area lies under the list, where a tap reaches it, down to where it always ended.
+  EXPECT_EQ(pullDown->bgView->frame(), Rect(0, 44 * 2 + 16, 320, 548 - 80 - 44 - (44 * 2 + 16)));
 
   ASSERT_TRUE(ui::tap(*strip->speicialButton()));  // second tap: closes, animated
   EXPECT_EQ(groupPicture(), MZProductToolView::kPullDownPicture);
