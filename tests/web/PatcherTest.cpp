@@ -336,7 +336,7 @@ TEST_F(PatchLoader, APatchPastItsLimitsIsAbandonedSetAsideAndNeverRunAgain) {
     const char* error;
   } cases[] = {
       {"looping", "log('start'); while (true) {}", "ran longer than"},
-      {"allocating", "log('start'); var a = []; for (;;) a.push('x'.repeat(1 << 20) + a.length)", "needed more than"},
+      {"allocating", "log('start'); var a = []; for (;;) a.push('x'.repeat(1 << 22) + a.length)", "needed more than"},
   };
   const std::string bundleKey = PLACryptUtil::sha1(platform::Bundle::main().identifier);
   auto& defaults = platform::UserDefaults::standard();
