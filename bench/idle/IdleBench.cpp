@@ -29,17 +29,7 @@ using namespace std::chrono_literals;
 using localprogram::Child;
 using localprogram::Platform;
 
-const char* const kSignIn =
-    "wait until 注册\n"
-    "tap 登录\n"
-    "type 手机号 13800000000\n"
-    "type 密码 shop1234\n"
-    "tap 登录\n"
-    "wait until 林记茶铺\n"
-    "tap 林记茶铺\n"
-    "wait until \"(button icon_closepic)\"\n"
-    "tap \"(button icon_closepic)\"\n"
-    "wait until \"店铺 *]\"\n";
+using localprogram::kSignIn;
 const char* const kToInbox = "tap 客户\nwait until 我的客户\nwait until \"陈小姐 (龙井常客)\"\n";
 // A command that fails with this text tells, on the error output, that every command before it ran.
 const char* const kReadyMark = "idle-bench-ready";

@@ -34,18 +34,7 @@ using namespace std::chrono_literals;
 using localprogram::Child;
 using localprogram::Platform;
 
-const char* const kSignIn =
-    "wait until 注册\n"
-    "tap 登录\n"
-    "type 手机号 13800000000\n"
-    "type 密码 shop1234\n"
-    "tap 登录\n"
-    "wait until 林记茶铺\n"
-    "tap 林记茶铺\n"
-    // A fresh home shows the what's-new sheet over the tabs once a shop is chosen.
-    "wait until \"(button icon_closepic)\"\n"
-    "tap \"(button icon_closepic)\"\n"
-    "wait until \"店铺 *]\"\n";
+using localprogram::kSignIn;
 
 std::string lineText(long n) { return "第" + std::to_string(n) + "条"; }
 

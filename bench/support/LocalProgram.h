@@ -23,6 +23,19 @@ extern char** environ;
 
 namespace localprogram {
 
+// Signs in to the sample shop and closes the what's-new sheet a fresh home shows over the tabs.
+inline constexpr const char* kSignIn =
+    "wait until 注册\n"
+    "tap 登录\n"
+    "type 手机号 13800000000\n"
+    "type 密码 shop1234\n"
+    "tap 登录\n"
+    "wait until 林记茶铺\n"
+    "tap 林记茶铺\n"
+    "wait until \"(button icon_closepic)\"\n"
+    "tap \"(button icon_closepic)\"\n"
+    "wait until \"店铺 *]\"\n";
+
 struct Child {
   pid_t pid = -1;
   int in = -1;   // the child's standard input, when piped
