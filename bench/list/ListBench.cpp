@@ -56,11 +56,14 @@ std::vector<Row> rowsOf(const std::vector<MZUserMessageModel>& page) {
   return rows;
 }
 
-// A loader with the inbox's key whose pages the benchmark answers.
+// A loader with the inbox's key whose pages the benchmark answers. The loader it owns holds its
+// callbacks, which therefore never outlive it; it stays where it was made.
 struct List {
   std::deque<platform::Completion<Loader::PageReply>> pending;
   std::shared_ptr<Loader> loader;
   long changes = 0;
+  List(const List&) = delete;
+  List& operator=(const List&) = delete;
   List() {
     Loader::Source source;
     source.key = &MZConversationList::keyOf;
