@@ -224,17 +224,19 @@ void PrintAgainstTwenty(benchmark::State& state, Make make) {
 void GoodsListPrint(benchmark::State& state) { PrintAgainstTwenty(state, goodsList); }
 void TradeListPrint(benchmark::State& state) { PrintAgainstTwenty(state, tradeList); }
 
-// One page of 20, printed with the checks (what is in sight, what covers what, the reach check) and
-// without them. The two prints must read the same and the checked one must warn of nothing.
+// One page of 20, printed with the checks (what is in sight, what covers what, the reach check, the
+// hit test of each number; compared: also what a person can read) and without them. The two prints
+// must read the same and the checked one must warn of nothing.
 template <class Make>
-void CheckedAgainstPlain(benchmark::State& state, Make make) {
+void CheckedAgainstPlain(benchmark::State& state, Make make,
+                         platform::screen::ScreenText::Checks checks = platform::screen::ScreenText::Checks::On) {
   world();
   auto page = make(kReferenceRows);
   page->window->makeKeyAndVisible();
   using platform::screen::ScreenText;
   // A warning reads as a print of its own, so a checked print that warns stops the run.
-  auto checkedPrint = [] {
-    auto screen = ScreenText::capture();
+  auto checkedPrint = [checks] {
+    auto screen = ScreenText::capture(checks);
     return screen.warnings.empty() ? screen.text() : "warned: " + screen.warnings.front();
   };
   Side checked{"checked", [] {}, checkedPrint, ""};
@@ -250,6 +252,8 @@ void CheckedAgainstPlain(benchmark::State& state, Make make) {
 
 void GoodsPageChecked(benchmark::State& state) { CheckedAgainstPlain(state, goodsList); }
 void TradePageChecked(benchmark::State& state) { CheckedAgainstPlain(state, tradeList); }
+void GoodsPageCompared(benchmark::State& state) { CheckedAgainstPlain(state, goodsList, platform::screen::ScreenText::Checks::Compared); }
+void TradePageCompared(benchmark::State& state) { CheckedAgainstPlain(state, tradeList, platform::screen::ScreenText::Checks::Compared); }
 
 // A screen full of text: the trade list (names, goods, SKUs, totals, buttons) under its bar.
 // The iteration time is the picture with glyphs; the boxes' time and the ratio are counters.
@@ -362,3 +366,5 @@ BENCHMARK(GoodsListPrint)->ArgName("rows")->Arg(1000)->Arg(10000)->Arg(100000)->
 BENCHMARK(TradeListPrint)->ArgName("trades")->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(GoodsPageChecked)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(TradePageChecked)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(GoodsPageCompared)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TradePageCompared)->UseManualTime()->Unit(benchmark::kMicrosecond);

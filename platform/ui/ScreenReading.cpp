@@ -137,6 +137,15 @@ std::vector<std::shared_ptr<View>> alertContent(AlertController& alert) {
   for (const auto& s : alert.view()->subviews()) {
     if (s != alert.alertBox()) out.push_back(s);
   }
+  // And what it laid in the box, beside the box's own title, message, fields and buttons (the
+  // staff levels under "选择权限").
+  if (auto box = alert.alertBox()) {
+    for (const auto& s : box->subviews()) {
+      if (!std::dynamic_pointer_cast<Label>(s) && !std::dynamic_pointer_cast<Button>(s) && !std::dynamic_pointer_cast<TextField>(s)) {
+        out.push_back(s);
+      }
+    }
+  }
   return out;
 }
 
@@ -162,12 +171,11 @@ bool isShade(const View& v) {
   return true;
 }
 
-// A busy indicator over the screen (a HUD, dimmed or not) stops touches only for a moment: what is
-// under it is read as before.
-bool holdsSpinner(const View& v) {
-  if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&v); spinner && spinner->isAnimating()) return true;
+// A HUD: a view turning a spinner of its own, which takes every touch where it lies.
+bool turnsSpinner(const View& v) {
   for (const auto& s : v.subviews()) {
-    if (holdsSpinner(*s)) return true;
+    auto* spinner = dynamic_cast<const ActivityIndicatorView*>(s.get());
+    if (spinner && spinner->isAnimating() && !spinner->isHidden()) return true;
   }
   return false;
 }
@@ -180,9 +188,11 @@ bool wholly(const Rect& area, const Rect& r) {
 
 }  // namespace
 
-Sight::Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked) {
+Sight::Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked,
+             const std::vector<const View*>& modal, const View* modalOutside) {
   auto data = std::make_shared<Data>();
   data->checked = checked;
+  data->modalOutside = modalOutside;
   const Rect w = window.bounds();
   const bool everywhere = w.width() <= 0;
   // What the views around a view hand down to it.
@@ -200,6 +210,7 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
     const Rect& w;
     bool everywhere;
     const std::vector<const View*>& aside;
+    const std::vector<const View*>& modal;
 
     void visit(const View& v, const Down& down) {
       const auto at = static_cast<std::uint32_t>(data.seen.size());
@@ -238,6 +249,9 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
         // half in view); a view with no shown area (content a list scrolls into view) by its own.
         const Rect shown = (down.clips ? r.intersection(down.clip) : r).intersection(w);
         seen.judged = shown.width() > 0 && shown.height() > 0 ? shown : r;
+        seen.inScroll = down.inScroll;
+        seen.unit = seen.leaf || dynamic_cast<const Control*>(&v) || dynamic_cast<const TableViewCell*>(&v) ||
+                    dynamic_cast<const CollectionViewCell*>(&v);
         inner.touches = down.touches && v.isUserInteractionEnabled();
         inner.inScroll = down.inScroll || dynamic_cast<const ScrollView*>(&v) != nullptr;
         if (v.clipsToBounds() || dynamic_cast<const ScrollView*>(&v)) {
@@ -251,9 +265,19 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           inner.clippedAway = down.clippedAway || r.width() <= 0 || r.height() <= 0;
           inner.clips = true;
         }
-        if (seen.visible && !seen.clipped.isEmpty()) {
-          if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, false});
-          else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, true});
+        using K = Cover::Kind;
+        // The navigation bar covers what a list scrolls under it. The tab bar does too on the
+        // phone, but the overview's grid lies under it with no inset to scroll it out: it is judged
+        // by the hit test's check (untouchable) until the screens leave room for it.
+        const bool bar = dynamic_cast<const NavigationBar*>(&v) != nullptr;
+        if (seen.visible && std::find(modal.begin(), modal.end(), &v) != modal.end()) {
+          // An alert takes every touch of the window, wherever what lies under it is.
+          data.covers.push_back({at, Rect(-1e9, -1e9, 2e9, 2e9), K::Modal});
+        } else if (seen.visible && !seen.clipped.isEmpty()) {
+          if (bar) data.covers.push_back({at, seen.clipped, K::Bar});
+          else if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, K::Opaque});
+          else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
+          else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Shade});
         }
       }
       inner.toWindow = {r.x() - v.bounds().x(), r.y() - v.bounds().y()};
@@ -261,7 +285,7 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
       for (const auto& s : v.subviews()) visit(*s, inner);
       data.seen[at].end = static_cast<std::uint32_t>(data.seen.size());
     }
-  } pass{*data, w, everywhere, aside};
+  } pass{*data, w, everywhere, aside, modal};
   // The window keeps its own coordinates.
   Down top{{-window.bounds().x(), -window.bounds().y()}, {}, {}, 0, 0, false, false, !window.isHidden() && window.alpha() > 0.01,
            window.isUserInteractionEnabled(), false, false, 0, kNone, 0};
@@ -281,9 +305,46 @@ const Sight::Seen* Sight::find(const View& view) const {
   return it == data_->index.end() ? nullptr : &data_->seen[it->second];
 }
 
+// A busy indicator over the screen (a HUD, dimmed or not) takes every touch meant for what it lies
+// over for as long as its spinner turns.
+bool holdsSpinner(const View& v) {
+  if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&v); spinner && spinner->isAnimating() && !spinner->isHidden()) {
+    return true;
+  }
+  for (const auto& s : v.subviews()) {
+    if (holdsSpinner(*s)) return true;
+  }
+  return false;
+}
+
 bool Sight::visible(const View& view) const {
   const auto* seen = find(view);
   return seen ? seen->visible : view.isVisibleInTree();
+}
+
+bool Sight::over(const Seen& seen, const Cover& cover) const {
+  const auto& front = data_->seen[cover.index];
+  const auto at = static_cast<std::uint32_t>(&seen - data_->seen.data());
+  const Point middle{seen.judged.midX(), seen.judged.midY()};
+  switch (cover.kind) {
+    case Cover::Kind::Bar:
+      // A bar lies over the content of a list scrolled under it; what a screen lays beside the bar
+      // is laid out around it.
+      return seen.inScroll && cover.area.contains(middle);
+    case Cover::Kind::Modal:
+      // As a finger at the middle of what is touched as one (a control, a row) meets it.
+      return (!seen.judged.isEmpty() && wholly(cover.area, seen.judged)) || (seen.unit && cover.area.contains(middle));
+    default:
+      break;
+  }
+  // A shade covers what lies wholly under it. An opaque view covers a view whose middle it hides
+  // where it lies beside it in the same screen (a later sibling of it or of a view around it:
+  // search results over a list); nested deeper, or laid over the screen from outside, it covers a
+  // view holding others only when it hides the whole of it (the rest of a screen beside a small
+  // panel is still seen, and judged view by view).
+  const bool beside = front.top == seen.top && (front.parent == kNone || front.parent < at);
+  const bool whole = (cover.kind == Cover::Kind::Shade || (!seen.leaf && !beside)) && !seen.judged.isEmpty();
+  return whole ? wholly(cover.area, seen.judged) : cover.area.contains(middle);
 }
 
 const View* Sight::coveredBy(const View& view) const {
@@ -291,26 +352,36 @@ const View* Sight::coveredBy(const View& view) const {
   if (!seen || !data_->checked || !seen->visible) return nullptr;
   if (seen->covered < 0) {
     seen->covered = 0;
-    const auto at = static_cast<std::uint32_t>(seen - data_->seen.data());
-    const Point middle{seen->judged.midX(), seen->judged.midY()};
     for (auto it = data_->covers.rbegin(); it != data_->covers.rend() && it->index >= seen->end; ++it) {
       const auto& front = data_->seen[it->index];
-      if (front.tree != 0 && front.tree != seen->tree) continue;
-      // A shade covers what lies wholly under it. An opaque view covers a view whose middle it
-      // hides where it lies beside it in the same screen (a later sibling of it or of a view around
-      // it: search results over a list); nested deeper, or laid over the screen from outside, it
-      // covers a view holding others only when it hides the whole of it (the rest of a screen
-      // beside a small panel is still seen, and judged view by view).
-      const bool beside = front.top == seen->top && (front.parent == kNone || front.parent < at);
-      const bool whole = (it->shade || (!seen->leaf && !beside)) && !seen->judged.isEmpty();
-      const bool over = whole ? wholly(it->area, seen->judged) : it->area.contains(middle);
-      if (!over) continue;
+      if (it->kind == Cover::Kind::Modal || (front.tree != 0 && front.tree != seen->tree)) continue;
+      if (!over(*seen, *it)) continue;
       seen->covered = 1;
       seen->coverer = front.view;
       break;
     }
   }
-  return seen->coverer;
+  if (seen->coverer || beneath_) return seen->coverer;
+  return underModal(view);
+}
+
+const View* Sight::underModal(const View& view) const {
+  const auto* seen = find(view);
+  if (!seen || !data_->checked || !seen->visible) return nullptr;
+  if (seen->modal < 0) {
+    seen->modal = 0;
+    // An alert drawn over the window from outside it: everything but the toasts lies under it.
+    if (data_->modalOutside && seen->tree == 0) seen->modalCoverer = data_->modalOutside;
+    // Toasts lie over every modal view.
+    for (auto it = data_->covers.rbegin(); !seen->modalCoverer && seen->tree == 0 && it != data_->covers.rend() && it->index >= seen->end;
+         ++it) {
+      const auto& front = data_->seen[it->index];
+      if (it->kind != Cover::Kind::Modal || front.tree != 0) continue;
+      if (over(*seen, *it)) seen->modalCoverer = front.view;
+    }
+    seen->modal = seen->modalCoverer ? 1 : 0;
+  }
+  return seen->modalCoverer;
 }
 
 bool Sight::shows(const View& view) const {

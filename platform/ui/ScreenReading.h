@@ -36,9 +36,13 @@ constexpr const char* kAnimating = "(animating)";
 // What a person can see and touch of the window, worked out in one pass down its tree: where each
 // view lies, what of it shows inside the window and the views around it that clip, and what lies
 // over it. A view is covered when, later in the tree and outside its own subtree, an opaque view
-// lies over its middle, or a shade takes the touches meant for the whole of it: a translucent view
-// that takes touches (a dimmed sheet) or a clear one that acts on a touch and shows nothing (a
-// cover that closes a menu). What is covered is not read and does not act.
+// lies over its middle, a shade takes the touches meant for the whole of it (a translucent view
+// that takes touches, such as a dimmed sheet, or a clear one that acts on a touch and shows
+// nothing, such as the cover that closes a menu), or, inside a list, the navigation or tab bar
+// lies over its middle (a row scrolled under the bar). What is covered is not read and does not
+// act. A modal view (an alert, an action sheet, a HUD turning its spinner) takes every touch meant
+// for what lies under it while it shows: that is still seen (dimmed), so it is read, but it does
+// not act (`underModal`).
 class Sight {
  public:
   // Everything shown is in sight and nothing is covered (a tree read on its own).
@@ -47,14 +51,29 @@ class Sight {
   // never looked at; null: all of them). A view inside one of the trees `aside` (an alert, a
   // toast) covers only views of the same tree. `checked` false: only hidden and transparent views
   // are left out, as the print did before it judged sight and reach.
-  Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked = true);
+  // `modal`: views of the window that take every touch meant for what lies under them (an alert
+  // controller's view); `modalOutside`: a modal view drawn over the whole window from outside its
+  // tree (an alert view, an action sheet), under which every view of the window lies, except those
+  // aside.
+  Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked = true,
+        const std::vector<const View*>& modal = {}, const View* modalOutside = nullptr);
 
   // Not hidden, not transparent, and the same for every view around it.
   bool visible(const View& view) const;
   // Visible, in the window and the clips around it, and not covered.
   bool shows(const View& view) const;
-  // What lies over a view that would otherwise show; null when nothing does.
+  // What lies over a view that would otherwise show; null when nothing does. A modal view over it
+  // counts, unless this sight looks beneath them.
   const View* coveredBy(const View& view) const;
+  // The modal view that takes the touches meant for a view which would otherwise show; null when
+  // none does.
+  const View* underModal(const View& view) const;
+  // The same sight, where what a modal view lies over shows (to read it without acting on it).
+  Sight beneathModals() const {
+    Sight s = *this;
+    s.beneath_ = true;
+    return s;
+  }
   bool checked() const { return data_ && data_->checked; }
 
  private:
@@ -70,23 +89,36 @@ class Sight {
     bool visible;
     bool out;               // beside the window or clipped away
     bool leaf;              // shows no views of its own
+    bool inScroll;          // lies in a list's content, which scrolls under the bars
+    bool unit;              // touched as one (a control, a row, an item, a view showing nothing inside)
     mutable signed char covered = -1;  // -1: not asked yet
     mutable const View* coverer = nullptr;
+    mutable signed char modal = -1;    // the same for modal views
+    mutable const View* modalCoverer = nullptr;
   };
   static constexpr std::uint32_t kNone = 0xffffffffu;
   struct Cover {
+    enum class Kind : unsigned char {
+      Opaque,  // covers a view whose middle it hides
+      Shade,   // covers only what lies wholly under it
+      Bar,     // covers what lies in a list's content under it
+      Modal,   // takes the touches of what lies under it, which still shows
+    };
     std::uint32_t index;
     Rect area;
-    bool shade;  // covers only what lies wholly under it
+    Kind kind;
   };
   struct Data {
     std::unordered_map<const View*, std::uint32_t> index;
     std::vector<Seen> seen;
     std::vector<Cover> covers;  // in tree order
+    const View* modalOutside = nullptr;
     bool checked = true;
   };
   const Seen* find(const View& view) const;
+  bool over(const Seen& seen, const Cover& cover) const;
   std::shared_ptr<const Data> data_;
+  bool beneath_ = false;
 };
 
 // An object's class as its source names it, without the namespaces.
@@ -125,7 +157,7 @@ std::string joinTexts(const std::vector<std::string>& texts, const char* separat
 bool chartTakesTouches(const std::shared_ptr<View>& view);
 // The screen a container shows (a tab's, a navigation's top), not following presentations.
 std::shared_ptr<ViewController> shownScreen(std::shared_ptr<ViewController> c);
-// The views a screen laid in an alert beside the box the alert draws itself.
+// The views a screen laid in an alert: beside the box the alert draws itself, or in it beside its own parts.
 std::vector<std::shared_ptr<View>> alertContent(AlertController& alert);
 // Pages side by side (a paging list's other tabs) lie beside the window and are not seen; content
 // below the window is, where a list scrolls it into view. A covered view is not in sight.
@@ -134,6 +166,8 @@ inline bool inSight(const View& view, const Sight& sight) { return sight.shows(v
 std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight);
 // Texts of the views shown, covered or not, depth first (what a covered view would have read).
 std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sight& sight);
+// A busy indicator over the screen (a HUD): a view holding a turning spinner of its own.
+bool holdsSpinner(const View& view);
 // A view out of reach of touches (user interaction off) is no element whatever gestures it holds.
 bool hasOwnTap(const View& view);
 // A plain control that acts on a touch (a grid item of a picture and a caption). Buttons, fields,

@@ -25,6 +25,9 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenReading.h"
+#include "platform/ui/ScreenLegibility.h"
+#include "platform/ui/ScreenTextParts.h"
+#include "platform/ui/ScreenTouch.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Switch.h"
@@ -40,39 +43,7 @@ namespace platform::screen {
 namespace {
 
 using namespace reading;
-
-// A row that holds tap areas of its own is still touched itself where it has swipe actions, or
-// where its table selects rows, its cell draws the selection and the areas leave most of it free
-// (an edit link beside an account that a tap makes the default); areas filling it (two halves)
-// take every tap.
-// The tap areas of a row's own, outside the controls and lists inside it (which number their own).
-void rowAreas(const std::shared_ptr<View>& v, const View& cell, std::vector<std::shared_ptr<View>>& areas) {
-  if (!v->isVisibleInTree()) return;
-  if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) || std::dynamic_pointer_cast<PickerView>(v) ||
-      std::dynamic_pointer_cast<CollectionView>(v) || std::dynamic_pointer_cast<TableView>(v)) {
-    return;
-  }
-  if (v.get() != &cell && hasOwnTap(*v)) {
-    areas.push_back(v);
-    return;
-  }
-  for (const auto& s : v->subviews()) rowAreas(s, cell, areas);
-}
-
-bool rowActsBesideAreas(TableView& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip) {
-  if (!table.swipeActions(ip).empty()) return true;
-  // A cell that draws no selection (a ranking's row) is touched only on its areas.
-  if (!table.allowsSelection() || !table.delegate() || cell->selectionStyle() == CellSelectionStyle::None) return false;
-  std::vector<std::shared_ptr<View>> areas;
-  rowAreas(cell, *cell, areas);
-  double covered = 0;
-  for (const auto& v : areas) {
-    const Rect r = v->convertRect(v->bounds(), cell.get());
-    covered += r.width() * r.height();
-  }
-  const Rect b = cell->bounds();
-  return covered < b.width() * b.height() / 2;
-}
+using namespace parts;
 
 // A ticked row: a tick of its own, not one inside a tap area of the row (the chosen picture of a
 // strip, in sight or scrolled away), which ticks that area.
@@ -93,8 +64,10 @@ bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
 bool rowChosen(const std::shared_ptr<View>& v) {
   if (!v->isVisibleInTree()) return false;
   if (v->isAccessibilitySelected()) return true;
+  // A list inside the row marks its own items, and a control its own element (the outlet's type
+  // buttons in their row).
   for (const auto& s : v->subviews()) {
-    if (!std::dynamic_pointer_cast<ScrollView>(s) && rowChosen(s)) return true;
+    if (!std::dynamic_pointer_cast<ScrollView>(s) && !std::dynamic_pointer_cast<Control>(s) && rowChosen(s)) return true;
   }
   return false;
 }
@@ -146,31 +119,20 @@ bool wordsOfAButton(const std::shared_ptr<View>& label) {
   return false;
 }
 
-// A press-and-hold or a stroke a view takes of its own (`longpress`, `swipe <target> <direction>`):
-// "long press", "swipe", or nothing.
-std::string ownGesture(const View& view) {
-  if (!view.isUserInteractionEnabled()) return {};
-  for (const auto& g : view.gestureRecognizers()) {
-    if (!g->isEnabled()) continue;
-    if (std::dynamic_pointer_cast<LongPressGestureRecognizer>(g)) return "long press";
-    if (std::dynamic_pointer_cast<SwipeGestureRecognizer>(g)) return "swipe";
-  }
-  return {};
-}
-
-// A strip or page whose content lies beyond its edges, where only scrolling brings it in view.
-bool scrollsBeyond(const ScrollView& list) {
-  const Size content = list.contentSize();
-  const Size shown = list.bounds().size;
-  return list.isScrollEnabled() && (content.width > shown.width + 1 || content.height > shown.height + 1);
-}
-
 class Writer {
  public:
-  Writer(ScreenText& out, Sight sight) : out_(out), sight_(sight) {}
+  // `dimmed`: what it reads lies under a modal view (an alert over another), seen but not acted on.
+  Writer(ScreenText& out, Sight sight, bool dimmed = false) : out_(out), sight_(dimmed ? sight.beneathModals() : sight), dim_(dimmed) {}
 
   std::string element(Kind kind, std::string label, const std::shared_ptr<View>& view, IndexPath ip = {}, long index = 0) {
     label = oneLine(label);
+    // Under a modal view an element is read as a person sees it, dimmed, without a number: a
+    // command naming it is refused as covered.
+    if (dim_) {
+      ++dimmed_;
+      out_.covered.push_back(withoutMarks(label));
+      return "[" + label + "]";
+    }
     // Lists inside a view that is one element (a banner's carousel in a tapped area) still scroll.
     if (view && (kind == Kind::Tappable || kind == Kind::Button)) {
       for (const auto& list : findViews<ScrollView>(view)) {
@@ -189,6 +151,7 @@ class Writer {
   }
   // A list `more` can scroll, in reading order.
   void listed(const std::shared_ptr<ScrollView>& list) {
+    if (dim_) return;
     for (const auto& l : out_.lists) {
       if (l.lock() == list) return;
     }
@@ -203,7 +166,10 @@ class Writer {
   // Everything under `view` a person sees, depth first.
   void walk(const std::shared_ptr<View>& view, int depth) {
     if (!view) return;
-    if (!inSight(*view, sight_)) return noteCovered(view);
+    if (!inSight(*view, sight_)) {
+      if (underModalOnly(*view)) return dimmed(view, depth);
+      return noteCovered(view);
+    }
     if (auto bar = std::dynamic_pointer_cast<NavigationBar>(view)) return navigationBar(*bar, depth);
     if (auto tabs = std::dynamic_pointer_cast<TabBar>(view)) return tabBar(*tabs, depth);
     if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && !std::dynamic_pointer_cast<TextView>(view)) {
@@ -334,6 +300,24 @@ class Writer {
   }
 
  private:
+  // What lies under a modal view is read, dimmed: nothing in it is numbered.
+  void dimmed(const std::shared_ptr<View>& view, int depth) {
+    asDimmed([&] { walk(view, depth); });
+  }
+  template <class Read>
+  void asDimmed(Read read) {
+    const Sight keep = sight_;
+    sight_ = sight_.beneathModals();
+    dim_ = true;
+    read();
+    sight_ = keep;
+    dim_ = false;
+  }
+  // Seen, but under a modal view that takes its touches.
+  bool underModalOnly(const View& view) const {
+    return !dim_ && sight_.underModal(view) && inSight(view, sight_.beneathModals());
+  }
+
   // What a person sees but cannot touch for what lies over it is not read; its texts are kept so a
   // command naming it can say why it does not act.
   void noteCovered(const std::shared_ptr<View>& view) {
@@ -370,10 +354,11 @@ class Writer {
   bool holdsElements(const std::shared_ptr<View>& view, bool itself = false) const {
     ScreenText inner;
     Writer probe(inner, sight_);
+    probe.dim_ = dim_;
     if (itself) probe.walk(view, 0);
     else
       for (const auto& s : view->subviews()) probe.walk(s, 0);
-    return !inner.elements.empty();
+    return !inner.elements.empty() || probe.dimmed_ > 0;
   }
 
   std::string fieldText(const std::shared_ptr<TextField>& field) {
@@ -483,7 +468,7 @@ class Writer {
   }
 
   void tableView(const std::shared_ptr<TableView>& table, int depth) {
-    if (out_.list.expired()) out_.list = table;
+    if (out_.list.expired() && !dim_) out_.list = table;
     if (auto header = table->tableHeaderView()) walk(header, depth);
     auto source = table->dataSource();
     // Only the rows in view are read; the others are counted from the table's layout. The sections
@@ -514,6 +499,11 @@ class Writer {
         if (next->row < 0 || next->row >= rows) continue;
         auto cell = table->cellForRow(*next);
         if (!cell) continue;
+        if (underModalOnly(*cell)) {
+          ++shown;
+          asDimmed([&] { row(table, cell, *next, depth); });
+          continue;
+        }
         if (!inSight(*cell, sight_)) {
           noteCovered(cell);
           ++covered;
@@ -530,7 +520,9 @@ class Writer {
       }
     }
     const long hidden = table->numberOfRowsInAllSections() - shownRows - covered;
-    if (hidden > 0) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
+    // A list whose rows in view are all covered (an inbox under the search laid over it) says
+    // nothing of the rows beyond: a person sees none of it.
+    if (hidden > 0 && !(shownRows == 0 && covered > 0)) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
     // An empty list that takes a stroke of its own (to the next state) is stroked as a whole.
     if (shownRows == 0 && !ownGesture(*table).empty()) line(element(Kind::Tappable, "(list)", table), depth);
     if (auto footer = table->tableFooterView()) walk(footer, depth);
@@ -588,6 +580,11 @@ class Writer {
     if (!areas && controlsAct && joinTexts(texts, "").empty() && table->swipeActions(ip).empty()) {
       // A row that only holds controls (a grid of shortcuts) is tapped on them, never between.
       text = "- " + rowMarks;
+    } else if (!areas && !table->allowsSelection() && table->swipeActions(ip).empty()) {
+      // A table that selects nothing: a tap on its row does nothing, so the row only reads.
+      texts.clear();
+      for (auto& p : inReadingOrder(std::move(pieces))) texts.push_back(std::move(p.text));
+      text = "- " + rowMarks + joinTexts(texts, " | ") + after;
     } else if (!areas || rowActsBesideAreas(*table, cell, ip)) {
       texts.clear();
       std::vector<std::shared_ptr<View>> inside;
@@ -638,7 +635,9 @@ class Writer {
       return;
     }
     if (auto list = std::dynamic_pointer_cast<ScrollView>(v); list && scrollsBeyond(*list)) listed(list);
-    if (auto t = trimmed(v->displayedText()); !t.empty()) texts.push_back({t, v->convertRect(v->bounds(), &cell), nullptr});
+    // A bar drawn as a character between two figures (`18人/20次 | 已使用`) is no piece: the pieces
+    // are joined by bars already.
+    if (auto t = trimmed(v->displayedText()); !t.empty() && t != "|") texts.push_back({t, v->convertRect(v->bounds(), &cell), nullptr});
     if (isAnimatingPicture(*v)) texts.push_back({kAnimating, v->convertRect(v->bounds(), &cell), nullptr});
     for (const auto& s : v->subviews()) collectRow(s, cell, texts, controls);
   }
@@ -666,14 +665,29 @@ class Writer {
   // An item is one element labelled by its texts; controls inside it (a picture's delete cross)
   // get numbers of their own after it.
   void collectionView(const std::shared_ptr<CollectionView>& collection, int depth) {
-    if (out_.list.expired()) out_.list = collection;
+    if (out_.list.expired() && !dim_) out_.list = collection;
     for (const auto& cell : collection->visibleCells()) {
       auto ip = collection->indexPathForCell(*cell);
       if (!ip) continue;
-      if (!inSight(*cell, sight_)) {
+      if (!inSight(*cell, sight_) && !underModalOnly(*cell)) {
         noteCovered(cell);
         continue;
       }
+      if (underModalOnly(*cell)) {
+        asDimmed([&] { item(collection, cell, *ip, depth); });
+        continue;
+      }
+      item(collection, cell, *ip, depth);
+    }
+    // What a screen laid on the grid beside its items (a skip button under the choices).
+    for (const auto& s : collection->subviews()) {
+      if (std::dynamic_pointer_cast<CollectionViewCell>(s) || std::dynamic_pointer_cast<RefreshControl>(s)) continue;
+      walk(s, depth);
+    }
+  }
+
+  void item(const std::shared_ptr<CollectionView>& collection, const std::shared_ptr<CollectionViewCell>& cell, IndexPath ip, int depth) {
+    {
       std::vector<RowText> pieces;
       std::vector<std::shared_ptr<View>> controls;
       collectItem(cell, pieces, controls);
@@ -684,16 +698,11 @@ class Writer {
       if (label.empty()) label = nameWithoutWords(cell, "item");
       if (label == "(picture)") label = "(item)";
       if (isTicked(cell)) label = kTicked + label;
-      std::string text = "- " + element(Kind::Item, label, collection, *ip);
+      std::string text = "- " + element(Kind::Item, label, collection, ip);
       for (const auto& c : controls) {
         if (auto piece = inline_(c); !piece.empty()) text += " " + piece;
       }
       line(text, depth);
-    }
-    // What a screen laid on the grid beside its items (a skip button under the choices).
-    for (const auto& s : collection->subviews()) {
-      if (std::dynamic_pointer_cast<CollectionViewCell>(s) || std::dynamic_pointer_cast<RefreshControl>(s)) continue;
-      walk(s, depth);
     }
   }
 
@@ -751,252 +760,9 @@ class Writer {
 
   ScreenText& out_;
   Sight sight_;
+  bool dim_ = false;
+  long dimmed_ = 0;  // elements read under a modal view, without numbers
 };
-
-// Every visible view that takes a touch and was given no number, for the check that keeps every
-// control within reach.
-class ReachCheck {
- public:
-  ReachCheck(const ScreenText& screen, Sight sight, std::string where) : screen_(screen), sight_(sight), where_(std::move(where)) {
-    for (const auto& e : screen.elements) {
-      auto v = e.view.lock();
-      if (!v) continue;
-      numbered_.insert(v.get());
-      // What carries each element's marks: a row's or item's cell, else the element's own view
-      // (a segment's marks are its control's, one view for many elements).
-      if (e.kind == Kind::Row) {
-        if (auto table = std::dynamic_pointer_cast<TableView>(v)) {
-          if (auto cell = table->cellForRow(e.indexPath)) carriers_[cell.get()] = &e;
-        }
-      } else if (e.kind == Kind::Item) {
-        if (auto grid = std::dynamic_pointer_cast<CollectionView>(v)) {
-          if (auto cell = grid->cellForItem(e.indexPath)) carriers_[cell.get()] = &e;
-        }
-      } else if (e.kind != Kind::Segment && e.kind != Kind::Link && e.kind != Kind::Picker) {
-        carriers_[v.get()] = &e;
-      }
-    }
-    for (const auto& l : screen.lists) {
-      if (auto v = l.lock()) lists_.insert(v.get());
-    }
-  }
-
-  void check(const std::shared_ptr<View>& view, std::vector<std::string>& warnings) {
-    if (!view || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
-    const bool untouched = takesTouch(view) && !reached(*view);
-    if (untouched) {
-      warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" in " + where_);
-    }
-    if (auto table = std::dynamic_pointer_cast<TableView>(view)) rows(table, warnings);
-    // Rows its data source holds that the table never laid out (a list in a view no layout pass
-    // reached) are rows no one can see or tap.
-    if (auto table = std::dynamic_pointer_cast<TableView>(view); table && table->numberOfRowsInAllSections() == 0) {
-      if (const long rows = rowsInSource(*table); rows > 0) {
-        warnings.push_back("unreachable: " + className(*view) + " \"" + std::to_string(rows) + " rows, none laid out\" in " + where_);
-      }
-    }
-    // A press or stroke is made on an element, inside one or around one (`longpress`, `hold`, `swipe`).
-    if (const auto gesture = ownGesture(*view); !untouched && !gesture.empty() && !reachedAround(view) && !inNumberedRow(*view)) {
-      warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" (" + gesture +
-                         ") in " + where_);
-    }
-    // Content beyond a strip's edge, or rows not yet made, are reached by scrolling the list.
-    if (auto list = std::dynamic_pointer_cast<ScrollView>(view); list && !std::dynamic_pointer_cast<TextView>(view) &&
-                                                                  scrollsBeyond(*list) && !lists_.count(list.get())) {
-      warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") +
-                         "\" content beyond its edge, no list to scroll, in " + where_);
-    }
-    // A button's, a field's and a picker's insides are theirs.
-    if (std::dynamic_pointer_cast<Button>(view) || std::dynamic_pointer_cast<TextField>(view) ||
-        std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<Switch>(view) ||
-        std::dynamic_pointer_cast<SegmentedControl>(view)) {
-      return;
-    }
-    for (const auto& s : view->subviews()) check(s, warnings);
-  }
-
-  // A chosen state a view in sight draws (its chosen picture, a check mark, its selected state)
-  // whose element was printed with neither a tick nor a chosen mark. Where no element can be
-  // told to carry it, it is not read and not judged.
-  void marks(const std::shared_ptr<View>& root, std::vector<std::string>& warnings) const {
-    if (!root) return;
-    for (const auto& v : findViews<View>(root)) {
-      if (!drawnChosen(*v) || !inSight(*v, sight_)) continue;
-      const ScreenElement* carrier = carrierOf(v);
-      if (!carrier || carrier->label.rfind(kTicked, 0) == 0 || carrier->label.find(kChosen) != std::string::npos) continue;
-      warnings.push_back("unmarked: " + className(*v) + " drawn chosen in [" + std::to_string(carrier->number) + " " + carrier->label +
-                         "], printed without a mark, in " + where_);
-    }
-  }
-
- private:
-  // The element a chosen state belongs to: the nearest around it; else, beside it in its box, the
-  // element lying over it (a clear button over a state's words) or the only element there (a
-  // chooser's option beside its tick). A row or item that is no element prints its marks on its
-  // line, which no element holds.
-  const ScreenElement* carrierOf(const std::shared_ptr<View>& view) const {
-    for (auto v = view; v; v = v->superview()) {
-      if (auto found = carriers_.find(v.get()); found != carriers_.end()) return found->second;
-      if (std::dynamic_pointer_cast<TableViewCell>(v) || std::dynamic_pointer_cast<CollectionViewCell>(v)) return nullptr;
-    }
-    auto parent = view->superview();
-    if (!parent) return nullptr;
-    const Rect f = view->frame();
-    const ScreenElement* only = nullptr;
-    long count = 0;
-    for (const auto& s : parent->subviews()) {
-      auto found = carriers_.find(s.get());
-      if (found == carriers_.end()) continue;
-      if (s->frame().contains({f.midX(), f.midY()})) return found->second;
-      only = found->second;
-      ++count;
-    }
-    return count == 1 ? only : nullptr;
-  }
-
-  static long rowsInSource(TableView& table) {
-    auto source = table.dataSource();
-    if (!source) return 0;
-    long rows = 0;
-    for (long s = 0, n = source->numberOfSections(table); s < n; ++s) rows += std::max(0L, source->numberOfRows(table, s));
-    return rows;
-  }
-
-  bool takesTouch(const std::shared_ptr<View>& view) const {
-    if (auto control = std::dynamic_pointer_cast<Control>(view)) {
-      if (!control->isEnabled() || std::dynamic_pointer_cast<RefreshControl>(view)) return false;
-      if (std::dynamic_pointer_cast<Button>(view)) return control->actionCount(kAllEvents) > 0 || hasOwnTap(*view);
-      return std::dynamic_pointer_cast<TextField>(view) || std::dynamic_pointer_cast<Switch>(view) ||
-             std::dynamic_pointer_cast<SegmentedControl>(view) || control->actionCount(kAllEvents) > 0;
-    }
-    if (auto area = std::dynamic_pointer_cast<TextView>(view)) return area->isEditable();
-    if (std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<DatePicker>(view)) return true;
-    // A chart inside a row is touched through its row (`touch <row> <n>`).
-    if (std::dynamic_pointer_cast<LineChartView>(view) || std::dynamic_pointer_cast<PieChartView>(view)) {
-      return chartTakesTouches(view) && !inNumberedRow(*view);
-    }
-    if (!hasOwnTap(*view)) return false;
-    // A tap on a whole panel around numbered things (ending editing) is theirs, and so is one
-    // around things a drop-down or a sheet now covers.
-    for (const auto& v : findViews<View>(view)) {
-      if (v != view && (numbered_.count(v.get()) || sight_.coveredBy(*v))) return false;
-    }
-    return !std::dynamic_pointer_cast<TableViewCell>(view) || !rowNumbered(*std::static_pointer_cast<TableViewCell>(view));
-  }
-
-  // A row touched itself (selected, swiped) beside what is numbered inside it.
-  void rows(const std::shared_ptr<TableView>& table, std::vector<std::string>& warnings) const {
-    if (!table->takesTouchesInTree()) return;
-    for (const auto& cell : table->visibleCells()) {
-      auto ip = table->indexPathForCell(*cell);
-      if (!ip || !cell->isVisibleInTree() || !inSight(*cell, sight_) || rowNumbered(*cell)) continue;
-      const bool swiped = !table->swipeActions(*ip).empty();
-      std::vector<std::shared_ptr<View>> areas;
-      rowAreas(cell, *cell, areas);
-      if (!swiped && !(!areas.empty() && rowActsBesideAreas(*table, cell, *ip))) continue;
-      warnings.push_back("unreachable: row \"" + joinTexts(textsInSight(cell, sight_), " ") + "\"" + (swiped ? " (swipe actions)" : "") +
-                         " in " + where_);
-    }
-  }
-
-  bool inNumberedRow(const View& view) const {
-    for (auto s = view.superview(); s; s = s->superview()) {
-      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(s)) return rowNumbered(*cell);
-    }
-    return false;
-  }
-
-  bool rowNumbered(const TableViewCell& cell) const {
-    for (auto s = cell.superview(); s; s = s->superview()) {
-      auto table = std::dynamic_pointer_cast<TableView>(s);
-      if (!table) continue;
-      auto ip = table->indexPathForCell(cell);
-      for (const auto& e : screen_.elements) {
-        if (e.kind == Kind::Row && ip && e.indexPath == *ip && e.view.lock() == table) return true;
-      }
-      return false;
-    }
-    return false;
-  }
-
-  bool reached(const View& view) const { return numbered_.count(&view) > 0; }
-
-  bool reachedAround(const std::shared_ptr<View>& view) const {
-    for (auto v = view; v; v = v->superview()) {
-      if (reached(*v)) return true;
-    }
-    for (const auto& v : findViews<View>(view)) {
-      if (reached(*v)) return true;
-    }
-    return false;
-  }
-
-  const ScreenText& screen_;
-  Sight sight_;
-  std::string where_;
-  std::set<const View*> numbered_;
-  std::set<const View*> lists_;
-  std::map<const View*, const ScreenElement*> carriers_;
-};
-
-}  // namespace
-
-namespace {
-
-// What the window shows now: the screen read (under an alert, the one it covers), the alert, and
-// the views over the screen.
-struct Shown {
-  std::shared_ptr<ViewController> screen;
-  std::shared_ptr<AlertController> alert;
-  std::shared_ptr<View> screenView;
-  // Overlays other than alerts and action sheets (read by kind), then alert views.
-  std::vector<std::shared_ptr<View>> over;
-  std::vector<std::shared_ptr<ActionSheet>> sheets;
-  std::vector<std::shared_ptr<AlertView>> alerts;
-  // Alerts, action sheets, toasts and HUDs lie over the screen without hiding it: it is read with
-  // them, as it always was. A sheet over the screen (what's new) and a shade do hide what is under.
-  std::vector<const View*> aside;
-};
-
-Shown shownNow() {
-  Shown shown;
-  auto front = frontPresentedController();
-  shown.alert = std::dynamic_pointer_cast<AlertController>(front);
-  // An alert covers the screen that presented it; both are read.
-  shown.screen = front;
-  while (std::dynamic_pointer_cast<AlertController>(shown.screen) && shown.screen->presentingViewController()) {
-    shown.screen = shown.screen->presentingViewController();
-  }
-  if (shown.screen && shown.screen != shown.alert && shown.screen->isViewLoaded()) shown.screenView = shown.screen->view();
-  for (const auto& overlay : windowOverlays()) {
-    const bool alertLike = std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay);
-    if (alertLike || !actsInTree(overlay)) shown.aside.push_back(overlay.get());
-    if (!alertLike) shown.over.push_back(overlay);
-  }
-  shown.sheets = ActionSheet::visibleActionSheets();
-  shown.alerts = AlertView::visibleAlertViews();
-  for (const auto& sheet : shown.sheets) shown.aside.push_back(sheet.get());
-  for (const auto& alert : shown.alerts) shown.aside.push_back(alert.get());
-  if (shown.alert && shown.alert->isViewLoaded()) shown.aside.push_back(shown.alert->view().get());
-  return shown;
-}
-
-std::vector<std::string> reachWarnings(const ScreenText& screen, const Shown& shown, const Sight& sight) {
-  std::vector<std::string> warnings;
-  ReachCheck reach(screen, sight, screen.title);
-  auto checkTree = [&](const std::shared_ptr<View>& root) {
-    reach.check(root, warnings);
-    reach.marks(root, warnings);
-  };
-  if (shown.alert) {
-    for (const auto& v : alertContent(*shown.alert)) checkTree(v);
-  }
-  if (shown.screenView) checkTree(shown.screenView);
-  for (const auto& v : shown.over) checkTree(v);
-  for (const auto& alert : shown.alerts) checkTree(alert);
-  for (const auto& sheet : shown.sheets) checkTree(sheet);
-  return warnings;
-}
 
 }  // namespace
 
@@ -1008,7 +774,7 @@ ScreenText ScreenText::capture(Checks checks) {
     return out;
   }
   const auto shown = shownNow();
-  const Sight sight(*window, shown.screenView.get(), shown.aside, checks == Checks::On);
+  const Sight sight = sightOf(*window, shown, checks != Checks::Off);
   if (shown.screenView) Writer(out, sight).walk(shown.screenView, 0);
   // Under an alert, the screen named is the one it covers: the shown screen inside its containers.
   auto named = topViewController();
@@ -1016,119 +782,21 @@ ScreenText ScreenText::capture(Checks checks) {
   if (named && out.title.empty()) out.title = named->title();
   if (named && out.title.empty()) out.title = screenName(*named);
   for (const auto& overlay : shown.over) Writer(out, sight).overlay(overlay, 0);
-  for (const auto& sheet : shown.sheets) Writer(out, sight).actionSheet(*sheet, 0);
-  for (const auto& alert : shown.alerts) Writer(out, sight).alertView(*alert, 0);
+  // Under an alert controller, or behind the newest, the other alerts and sheets are seen dimmed.
+  const bool checked = checks != Checks::Off;
+  for (const auto& sheet : shown.sheets) Writer(out, sight, checked && sheet.get() != shown.front).actionSheet(*sheet, 0);
+  for (const auto& alert : shown.alerts) Writer(out, sight, checked && alert.get() != shown.front).alertView(*alert, 0);
   if (shown.alert) Writer(out, sight).alert(*shown.alert, 0);
-  if (checks == Checks::On) out.warnings = reachWarnings(out, shown, sight);
-  return out;
-}
-
-std::vector<std::string> ScreenText::unreached() const {
-  auto window = keyWindow();
-  if (!window) return {};
-  const auto shown = shownNow();
-  return reachWarnings(*this, shown, Sight(*window, shown.screenView.get(), shown.aside));
-}
-
-std::string ScreenText::text() const {
-  std::string out;
-  for (const auto& l : lines) out += l + "\n";
-  return out;
-}
-
-const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
-  int number = 0;
-  const auto* end = numberOrLabel.data() + numberOrLabel.size();
-  if (auto [p, ec] = std::from_chars(numberOrLabel.data(), end, number); ec == std::errc() && p == end) {
-    if (number >= 1 && static_cast<std::size_t>(number) <= elements.size()) return &elements[static_cast<std::size_t>(number) - 1];
-    return nullptr;
+  if (checks != Checks::Off) {
+    out.warnings = reachWarnings(out, shown, sight);
+    // A number a finger at the element's centre does not reach, by the hit test, not the display's rules.
+    for (auto& w : untouchableElements(out.elements, out.title)) out.warnings.push_back(std::move(w));
   }
-  for (const auto& e : elements) {
-    if (e.label == numberOrLabel) return &e;
-  }
-  // A field by its placeholder or value, a selected tab or segment without its mark.
-  for (const auto& e : elements) {
-    if (e.label == "field: (" + numberOrLabel + ")" || e.label == "field: " + numberOrLabel ||
-        withoutMarks(e.label) == numberOrLabel) {
-      return &e;
-    }
-  }
-  // A row by its title, its first field, when no other row starts so.
-  const auto rows = rowsNamed(numberOrLabel);
-  return rows.size() == 1 ? rows.front() : nullptr;
-}
-
-std::vector<const ScreenElement*> ScreenText::rowsNamed(const std::string& name) const {
-  std::vector<const ScreenElement*> out;
-  if (name.empty()) return out;
-  for (const auto& e : elements) {
-    if (e.kind != Kind::Row) continue;
-    // The first field that is not a count or a rank (a row may start "1 | 陈小姐 (龙井常客) | ...");
-    // a name stands alone or before a note of its own in brackets.
-    const auto label = withoutMarks(e.label);
-    std::size_t start = 0;
-    while (true) {
-      auto end = label.find(" | ", start);
-      const auto field = label.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      const bool count = !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; });
-      if (count && end != std::string::npos && field != name) {
-        start = end + 3;
-        continue;
-      }
-      if (field == name || field.compare(0, name.size() + 2, name + " (") == 0) out.push_back(&e);
-      break;
-    }
+  if (checks == Checks::Compared) {
+    // A text printed where a person cannot read it (under a bar, in its background's colour).
+    for (auto& w : unreadableTexts(shown.screenView, sight, out.title)) out.warnings.push_back(std::move(w));
   }
   return out;
-}
-
-std::shared_ptr<ScrollView> ScreenText::listHolding(const std::string& target) const {
-  std::set<const View*> known;
-  for (const auto& l : lists) {
-    if (auto v = l.lock()) known.insert(v.get());
-  }
-  auto listAround = [&](std::shared_ptr<View> v) -> std::shared_ptr<ScrollView> {
-    for (; v; v = v->superview()) {
-      if (known.count(v.get())) return std::static_pointer_cast<ScrollView>(v);
-    }
-    return nullptr;
-  };
-  if (const auto* e = find(target)) {
-    if (auto list = listAround(e->view.lock())) return list;
-  }
-  for (const auto& l : lists) {
-    auto list = l.lock();
-    if (!list) continue;
-    for (const auto& v : findViews<View>(list)) {
-      if (v->isVisibleInTree() && trimmed(v->displayedText()) == target) return listAround(v);
-    }
-  }
-  return nullptr;
-}
-
-std::optional<std::string> ScreenText::ambiguity(const std::string& name) const {
-  const auto rows = rowsNamed(name);
-  if (rows.size() < 2) return std::nullopt;
-  std::vector<std::string> named;
-  for (const auto* r : rows) named.push_back(std::to_string(r->number) + " " + r->label);
-  return "\"" + name + "\" is ambiguous: rows " + quotedList(named) + " all start so; name one by its number";
-}
-
-bool ScreenText::isCovered(const std::string& label) const {
-  return std::find(covered.begin(), covered.end(), label) != covered.end();
-}
-
-bool ScreenText::contains(const std::string& needle) const {
-  for (const auto& l : lines) {
-    if (l.find(needle) != std::string::npos) return true;
-  }
-  return false;
-}
-
-std::string ScreenText::summary() const {
-  std::vector<std::string> labels;
-  for (const auto& e : elements) labels.push_back(std::to_string(e.number) + " " + e.label);
-  return (title.empty() ? std::string() : "screen \"" + title + "\"; ") + "elements: " + quotedList(labels);
 }
 
 }  // namespace platform::screen

@@ -31,7 +31,9 @@ struct ScreenText {
 
   // Checks off: the screen read without judging what is in sight and what covers what, and
   // without the reach check (the reference the print is measured against).
-  enum class Checks { On, Off };
+  // Compared: the reach check, and also each text printed where a person cannot read it (under a
+  // bar, in the colour of what lies under it), for runs that ask for checks (the end-to-end runner).
+  enum class Checks { On, Off, Compared };
   static ScreenText capture(Checks checks = Checks::On);
 
   std::string text() const;

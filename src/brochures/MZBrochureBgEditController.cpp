@@ -12,7 +12,7 @@ namespace {
 
 const platform::Color kSample = platform::Color::rgb255(192, 192, 192);
 const platform::Color kTyped = platform::Color::rgb255(80, 80, 80);
-constexpr const char* kFirstSection[] = {"titleCell", "thumbnailCell", "selectedBackgroundCell"};
+constexpr const char* kFirstSection[] = {"thumbnailCell", "selectedBackgroundCell"};
 constexpr const char* kSecondSection[] = {"brochureTitleCell", "subTitleCell", "thirdTitleCell"};
 constexpr long kFieldTag = 2;
 constexpr long kContentTag = 1;
@@ -95,8 +95,8 @@ void MZBrochureBgEditController::setBottomInset(double bottom, double duration) 
 
 std::optional<double> MZBrochureBgEditController::heightForRow(platform::TableView&, platform::IndexPath indexPath) {
   const double w = view()->bounds().width();
-  if (indexPath.section == 0 && indexPath.row == 1) return w / 375 * 140;
-  if (indexPath.section == 0 && indexPath.row == 2) return w / 750 * 320;
+  if (indexPath.section == 0 && indexPath.row == 0) return w / 375 * 140;
+  if (indexPath.section == 0 && indexPath.row == 1) return w / 750 * 320;
   return 44;
 }
 
@@ -131,6 +131,12 @@ void MZBrochureBgEditController::fillStrip(double width) {
   if (model_->type == 4) thumbnailStrip->setContentOffset({unit * 100 + 20, 0});
 }
 
+// A heading, not a row: nothing happens on a tap there.
+std::optional<std::string> MZBrochureBgEditController::titleForHeader(platform::TableView&, long section) {
+  if (section == 0) return std::string("选择背景");
+  return std::nullopt;
+}
+
 std::shared_ptr<platform::TableViewCell> MZBrochureBgEditController::cellForRow(platform::TableView& table,
                                                                                platform::IndexPath indexPath) {
   const char* identifier = indexPath.section == 0 ? kFirstSection[indexPath.row] : kSecondSection[indexPath.row];
@@ -140,13 +146,13 @@ std::shared_ptr<platform::TableViewCell> MZBrochureBgEditController::cellForRow(
   if (indexPath.section == 0) {
     cell->setSelectionStyle(platform::CellSelectionStyle::None);
     if (indexPath.row == 0) {
-      cell->textLabel()->setText("选择背景");
-    } else if (indexPath.row == 1) {
       thumbnailStrip = std::dynamic_pointer_cast<platform::ScrollView>(cell->contentView()->viewWithTag(kContentTag));
       if (!thumbnailStrip) {
         thumbnailStrip = std::make_shared<platform::ScrollView>(platform::Rect(15, 0, w - 30, w / 375 * 130));
         thumbnailStrip->setTag(kContentTag);
         thumbnailStrip->setShowsHorizontalScrollIndicator(false);
+        // The thumbnails scrolled past the strip's edges are not drawn beside it.
+        thumbnailStrip->setClipsToBounds(true);
         cell->contentView()->addSubview(thumbnailStrip);
       }
       fillStrip(w);

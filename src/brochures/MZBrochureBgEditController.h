@@ -58,10 +58,12 @@ class MZBrochureBgEditController : public platform::ViewController,
   void keyboardWillHide(const platform::Notification& note);
 
   long numberOfSections(platform::TableView&) override { return 2; }
-  long numberOfRows(platform::TableView&, long) override { return 3; }
+  // The strip and the preview; the first section's heading says what the strip is for.
+  long numberOfRows(platform::TableView&, long section) override { return section == 0 ? 2 : 3; }
+  std::optional<std::string> titleForHeader(platform::TableView&, long section) override;
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView&, platform::IndexPath) override;
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override;
-  std::optional<double> heightForHeader(platform::TableView&, long) override { return 20; }
+  std::optional<double> heightForHeader(platform::TableView&, long section) override { return section == 0 ? 44 : 20; }
   std::optional<double> heightForFooter(platform::TableView&, long section) override { return section == 0 ? 0.1 : 20; }
 
  private:

@@ -14,6 +14,8 @@ std::shared_ptr<MZCardPreviewController> MZCardPreviewController::self() {
 void MZCardPreviewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   setTitle(std::string("卡片预览"));
+  // The card is laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   const auto screen = platform::Screen::main().bounds().size;
   if (memberCard) {
@@ -38,7 +40,9 @@ void MZCardPreviewController::viewDidLoad() {
   colorSheetController->finishBlock = [weak](const mzMemberOptionItem& item) {
     if (auto me = weak.lock()) me->chooseColor(item);
   };
-  colorSheetController->view()->setFrame(platform::Rect(0, 0, screen.width, screen.height));
+  // The sheet covers the view, its panel at the bottom, whatever height the navigation gives the view.
+  colorSheetController->view()->setFrame(view()->bounds());
+  colorSheetController->view()->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(colorSheetController->view());
 }
 

@@ -69,6 +69,8 @@ void MZAccountBalanceController::viewDidLoad() {
   view()->addSubview(topView);
   withdrawalBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 250, width - 30, 44));
   withdrawalBtn->setTitle("提现");
+  // A custom button draws its title white by default: on this white screen it takes the balance's red.
+  withdrawalBtn->setTitleColor(MZFinanceTable::kRed);
   withdrawalBtn->layer().setBorderColor(MZFinanceTable::kSeparator);
   withdrawalBtn->layer().setBorderWidth(0.5);
   withdrawalBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {

@@ -50,6 +50,9 @@ std::string MZTradeRecordController::statusParameter(std::uint64_t status) {
 void MZTradeRecordController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle("交易记录");
+  // The state tabs stay at the list's top: the list starts below the navigation bar, so its first
+  // row lies under the tabs' heading and not under the bar as well.
+  setExtendsUnderTopBars(false);
   MZFinanceTable::emptyBackTitle(*this);
   const double width = view()->bounds().size.width;
   headView = std::make_shared<platform::View>(platform::Rect(0, 0, width, kHeadHeight));

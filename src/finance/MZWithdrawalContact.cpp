@@ -14,6 +14,8 @@ void MZWithdrawalContact::build(platform::ViewController& screen, double y) {
   bbsPhoneView = std::make_shared<platform::View>(platform::Rect(0, y, width, 44));
   callPhoneButton = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 0, width - 30, 44));
   callPhoneButton->setTitle("客服电话");
+  // Both screens lay these on their light backgrounds: a custom button's white title would not show.
+  callPhoneButton->setTitleColor(kLinkColor);
   std::weak_ptr<bool> alive = alive_;
   callPhoneButton->addAction(platform::kTouchUpInside, [this, alive](platform::Control&) {
     if (alive.lock()) call();
@@ -24,6 +26,7 @@ void MZWithdrawalContact::build(platform::ViewController& screen, double y) {
   hint->setText("提现遇到问题？");
   bbs1Button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(165, 0, 140, 44));
   bbs1Button->setTitle("去论坛看看");
+  bbs1Button->setTitleColor(kLinkColor);
   bbs1Button->addAction(platform::kTouchUpInside, [this, alive](platform::Control&) {
     if (alive.lock()) gotoBBS();
   });

@@ -15,6 +15,8 @@ class MZWithdrawalContact {
  public:
   static constexpr const char* kCallTitle = "拨打佩萝客服电话?";
   static constexpr const char* kUnsupported = "不支持该设备";
+  // The phone line's and the forum's titles: links on a light ground.
+  static inline const platform::Color kLinkColor = platform::Color::rgb255(48, 142, 229);
 
   // Builds the two areas at the bottom of `screen`'s view.
   void build(platform::ViewController& screen, double y);

@@ -37,8 +37,10 @@ void MZEditProductViewController::viewDidLoad() {
   tableView->setDataSource(viewModel);
   tableView->setDelegate(viewModel);
   view()->addSubview(tableView);
-  // The form sets its own insets (the keyboard's); the bars add none.
+  // The form sets its own insets (the keyboard's); the bars add none, as it is laid out below the
+  // navigation bar, its first row in sight.
   setAutomaticallyAdjustsScrollViewInsets(false);
+  setExtendsUnderTopBars(false);
 
   groupString = "未分组";
   if (auto picture = MZGoodsLook::picture("delete")) toDeleteImage = picture;

@@ -43,6 +43,8 @@ void MZLogisticsListController::viewDidLoad() {
   const double width = view()->bounds().width();
   searchBar = std::make_shared<platform::SearchBar>();
   searchBar->setFrame(platform::Rect(0, 0, width, 44));
+  // The field says what it looks for: an empty one would read as nothing at all.
+  searchBar->setPlaceholder("搜索物流公司");
   tableView = std::make_shared<platform::TableView>(view()->bounds(), platform::TableViewStyle::Plain);
   styleTable(*tableView);
   tableView->setTableHeaderView(searchBar);

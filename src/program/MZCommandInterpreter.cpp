@@ -28,6 +28,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
+#include "platform/ui/ScreenPicture.h"
+#include "platform/ui/ScreenTouch.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TouchTracking.h"
 #include "platform/ui/TextField.h"
@@ -187,7 +189,10 @@ Result<void> MZCommandInterpreter::longPress(const display::ScreenElement& e) {
 
 void MZCommandInterpreter::showScreen() {
   MZIdleLoop::settle([] { return display::ScreenText::capture().text(); });
-  screen_ = display::ScreenText::capture();
+  // Runs that ask for checks (MZ_CHECK=1, the end-to-end runner) also compare what is printed with
+  // what a person can read.
+  static const bool compared = std::getenv("MZ_CHECK") && std::string(std::getenv("MZ_CHECK")) == "1";
+  screen_ = display::ScreenText::capture(compared ? display::ScreenText::Checks::Compared : display::ScreenText::Checks::On);
   std::string text = "== " + (screen_.title.empty() ? std::string("screen") : screen_.title) + " ==\n" +
                      screen_.text() + menuLine();
   // A control in sight that no command can reach: the end-to-end runs fail on these.
@@ -215,7 +220,11 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::strin
 }
 
 Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::string& target) const {
-  if (const auto* e = screen_.find(target)) return e;
+  // Every command that acts finds its element here: a finger at its centre must reach it.
+  if (const auto* e = screen_.find(target)) {
+    MZ_TRY_VOID(display::touchReaches(*e));
+    return e;
+  }
   if (auto ambiguous = screen_.ambiguity(target)) return failure(*ambiguous);
   // Seen but under something that takes the touch (an open drop-down, a dimmed sheet).
   if (screen_.isCovered(target)) return failure("\"" + target + "\" is covered by what lies over it and does not act; " + screen_.summary());
@@ -633,7 +642,8 @@ Result<void> MZCommandInterpreter::writePng(const std::filesystem::path& file) c
   auto window = display::keyWindow();
   if (!window) return failure("no screen to write");
   installGlyphs(out_);
-  auto image = window->renderImage();
+  // Alert views and action sheets lie over the window from outside its tree; the picture has them.
+  auto image = display::screenPicture(*window);
   MZ_TRY(auto bytes, platform::ImageCodec::encodePNG(*image));
   if (file.has_parent_path()) MZ_TRY_VOID(platform::createDirectories(file.parent_path()));
   return platform::writeFileAtomically(file, bytes, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |

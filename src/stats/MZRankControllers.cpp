@@ -109,7 +109,10 @@ void MZRankPeriodController::buildPeriodBand(double left, double width) {
     button->setTag(i + 1);
     button->setTitle(titles[i]);
     button->titleLabel()->setFont(platform::Font::system(14));
-    button->setTitleColor(i == 0 ? kChosen : kOther);
+    // The chosen period is the selected button, drawn in its own colour for that state.
+    button->setTitleColor(kOther);
+    button->setTitleColor(kChosen, platform::kStateSelected);
+    button->setSelected(i == 0);
     button->addAction(platform::kTouchUpInside, [weak](platform::Control& sender) {
       if (auto self = std::dynamic_pointer_cast<MZRankPeriodController>(weak.lock()))
         self->filterBtnAction(static_cast<platform::Button&>(sender));
@@ -121,7 +124,7 @@ void MZRankPeriodController::buildPeriodBand(double left, double width) {
 
 void MZRankPeriodController::colourButtons(const platform::Button& chosen) {
   for (auto* b : {sevenDayBtn.get(), thirtyDayBtn.get(), nightyDayBtn.get()})
-    b->setTitleColor(b == &chosen ? kChosen : kOther);
+    b->setSelected(b == &chosen);
 }
 
 void MZRankPeriodController::filterBtnAction(platform::Button& sender) {

@@ -241,6 +241,9 @@ void CoreTextView::draw(Canvas& canvas) const {
   const double step = lh + lineSpace();
   const double pt = font().pointSize;
   const Color color = textColor();
+  // Pictures people look at draw real glyphs, each in the box the model gives it along its column.
+  const auto painter = Canvas::glyphPainter();
+  const Font shownFont = font();
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const double right = rect.maxX() - static_cast<double>(c) * step;
     const double left = right - lh;
@@ -248,7 +251,8 @@ void CoreTextView::draw(Canvas& canvas) const {
     if (left < rect.minX() - kEpsilon) break;
     double y = rect.y();
     for (const auto& g : columns_[c].glyphs) {
-      if (FontMetrics::classify(g.character) != FontMetrics::CharClass::Space) {
+      if (FontMetrics::classify(g.character) != FontMetrics::CharClass::Space &&
+          !(painter && painter->paintGlyph(canvas, g.character, Rect(left, y, lh, g.advance), shownFont, color))) {
         canvas.fillRect(Rect(left + (lh - pt * 0.75) / 2, y + g.advance * 0.125, pt * 0.75, g.advance * 0.75), color);
       }
       y += g.advance + g.kern;

@@ -91,6 +91,8 @@ class CoreTextView : public platform::View {
   void awakeFromNib();
   void layoutSubviews() override;
   void draw(platform::Canvas& canvas) const override;
+  // What a reader of the screen reads: the text, whichever way it runs.
+  std::string displayedText() const override { return text_.value_or(""); }
 
  private:
   void markNeedsUpdate() { setNeedUpdateAttributedText(true); }

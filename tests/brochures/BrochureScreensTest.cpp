@@ -534,7 +534,7 @@ class HeadEditor : public BrochureScreensTest {
     push(head);
     // Lay out every row, as scrolling through the screen does.
     for (long s = 0; s < 2; ++s)
-      for (long r = 0; r < 3; ++r) head->cellForRow(*head->tableView, {s, r});
+      for (long r = 0; r < head->numberOfRows(*head->tableView, s); ++r) head->cellForRow(*head->tableView, {s, r});
     return head;
   }
   void tapStyle(std::int64_t type) {
@@ -609,6 +609,39 @@ TEST_F(HeadEditor, TheSelectedStyleAgainChangesNothingAndLeavingHandsNothingBack
   settle();
   EXPECT_EQ(top(), root);
   EXPECT_FALSE(confirmed);
+}
+
+// What is printed is what is drawn: the strip's heading is a heading (a tap there does nothing),
+// the first style's vertical titles are read, and the strip draws its thumbnails only inside itself.
+TEST_F(HeadEditor, TheHeadingReadsAsOneTheColumnsAreReadAndTheStripClips) {
+  openHead(std::string("春茶"));
+  settle();
+  const auto text = platform::screen::ScreenText::capture().text();
+  EXPECT_NE(text.find("# 选择背景"), std::string::npos) << text;
+  EXPECT_EQ(text.find("选择背景]"), std::string::npos) << "no numbered row: " << text;
+  EXPECT_EQ(text.find("(row)"), std::string::npos) << text;
+  EXPECT_NE(text.find("焕然一新"), std::string::npos) << "the third column is read: " << text;
+
+  // The strip the table shows (the cell in view holds it).
+  std::shared_ptr<platform::ScrollView> strip;
+  for (const auto& cell : head->tableView->visibleCells()) {
+    if (auto s = std::dynamic_pointer_cast<platform::ScrollView>(cell->contentView()->viewWithTag(1))) strip = s;
+  }
+  ASSERT_TRUE(strip);
+  const platform::Rect shown = strip->convertRect(strip->bounds(), nullptr);
+  auto image = ui::keyWindow()->renderImage(1);
+  ASSERT_TRUE(image);
+  // Beside the strip's right edge, at the thumbnails' height and below them, the row's own ground.
+  const int x = static_cast<int>(shown.maxX()) + 5;
+  const int below = static_cast<int>(shown.maxY()) - 2;
+  for (double offset : {0.0, 60.0}) {
+    strip->setContentOffset({offset, 0});
+    image = ui::keyWindow()->renderImage(1);
+    EXPECT_EQ(image->pixel(x, static_cast<int>(shown.midY())), image->pixel(x, below)) << "right of the strip at " << offset;
+    EXPECT_EQ(image->pixel(static_cast<int>(shown.minX()) - 5, static_cast<int>(shown.midY())),
+              image->pixel(static_cast<int>(shown.minX()) - 5, below))
+        << "left of the strip at " << offset;
+  }
 }
 
 TEST_F(HeadEditor, TheKeyboardGivesTheTableItsHeightAsBottomInsetUntilItHides) {

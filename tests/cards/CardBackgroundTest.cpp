@@ -278,6 +278,9 @@ TEST_F(CardBackgroundScreens, ColourSavedDropsThePhoto) {
   EXPECT_TRUE(preview->colorSheetController->useAsMemberCard);
   EXPECT_EQ(preview->colorSheetController->colorArray().size(), 2u);
   EXPECT_DOUBLE_EQ(preview->infoView->frame().height(), 290.0 * 167 / 300);
+  // Drawn below the navigation bar, the sheet's panel at the window's bottom.
+  EXPECT_GE(ui::windowTop(*preview->infoView), ui::windowBottom(*nav->navigationBar()));
+  EXPECT_DOUBLE_EQ(ui::windowBottom(*preview->colorSheetController->sheetView), platform::Screen::main().bounds().height());
   preview->colorSheetController->fontAction(2);  // "#ff5050"
   EXPECT_EQ(preview->selectedColor.text, "#ff5050");
   EXPECT_EQ(card->membercard_style->background_color_value, "#55bd47");  // nothing written yet

@@ -155,6 +155,8 @@ TEST_F(RecordsTest, TradeTabsDropTheRepliesOfATabLeft) {
   http->on("POST", gateway(MZTradeService::kList)).json(trades(10, "doing")).hold().once();
   auto list = std::make_shared<MZTradeRecordController>();
   push(list);
+  // The list, its tabs' heading first, starts below the navigation bar.
+  EXPECT_GE(mztest::ui::windowTop(*list->tableView), mztest::ui::windowBottom(*nav->navigationBar()));
   // Before "doing" answers, a tap moves to "refund" and a swipe to "success".
   http->on("POST", gateway(MZTradeService::kList)).json(trades(3, "refund")).hold().once();
   ASSERT_TRUE(mztest::ui::tapView(*list->returnMoneyLB));

@@ -245,6 +245,16 @@ TEST_F(BalanceScreenTest, ThePhoneLineOrTheForum) {
   EXPECT_EQ(alert->buttons, std::vector<std::string>{"确定"});
 }
 
+// Drawn: the withdrawal button and the phone line stand out from the white screen they lie on.
+TEST_F(BalanceScreenTest, TheButtonsWordsStandOutFromTheScreen) {
+  auto balance = open();
+  EXPECT_FALSE(balance->contact.bbsPhoneView->isHidden());
+  EXPECT_GE(mztest::ui::drawnContrast(*balance->withdrawalBtn->titleLabel()), 3.0);
+  EXPECT_GE(mztest::ui::drawnContrast(*balance->contact.callPhoneButton->titleLabel()), 3.0);
+  balance->contact.showBBSPhoneView(false);
+  EXPECT_GE(mztest::ui::drawnContrast(*balance->contact.bbs1Button->titleLabel()), 3.0);
+}
+
 // ---- the application form
 
 class ApplicationTest : public BalanceScreenTest {
@@ -282,6 +292,15 @@ TEST_F(ApplicationTest, TheAmountFieldTakesDigitsWithOnePointAndTwoDecimals) {
   EXPECT_TRUE(form->textFieldShouldChangeCharacters(*form->amountTF, {0, 2}, "9"));   // 9.34
   EXPECT_FALSE(form->textFieldShouldChangeCharacters(*form->amountTF, {3, 1}, "56"));  // 12.356
   EXPECT_FALSE(form->textFieldShouldChangeCharacters(*form->amountTF, {0, 1}, "."));   // .2.34
+}
+
+// Drawn: the form's foot (the forum, or the phone line) stands out from the grey list behind it.
+TEST_F(ApplicationTest, TheContactStandsOutFromTheForm) {
+  auto form = openForm({card("901", true)});
+  EXPECT_GE(mztest::ui::drawnContrast(*form->contact.bbs1Button->titleLabel()), 3.0);
+  form->contact.consultingInfo = MZConsultingInfo{"4008001234", "客服电话 9:00-18:00", true};
+  form->contact.showBBSPhoneView(true);
+  EXPECT_GE(mztest::ui::drawnContrast(*form->contact.callPhoneButton->titleLabel()), 3.0);
 }
 
 TEST_F(ApplicationTest, TheButtonFollowsTheAmountHandedInAndTheDefaultAccount) {

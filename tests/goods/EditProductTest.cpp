@@ -157,6 +157,10 @@ class EditProduct : public goodstest::GoodsScreenTest {
 TEST_F(EditProduct, ANewItemShowsTwelveSectionsWithThePriceAtTwoAndTheDefaultCategory) {
   auto screen = open();
   EXPECT_EQ(screen->title(), "新增商品");
+  // The form's first row, the picture grid, lies below the navigation bar that shows it.
+  auto shownIn = screen->navigationController();
+  ASSERT_TRUE(shownIn);
+  EXPECT_GE(mztest::ui::windowTop(*screen->tableView), mztest::ui::windowBottom(*shownIn->navigationBar()));
   EXPECT_EQ(screen->tableView->numberOfSections(), 12);
   EXPECT_EQ(screen->firstSKUSectionIndex, 2);
   EXPECT_EQ(screen->postFeeSectionIndex, 4);

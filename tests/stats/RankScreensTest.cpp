@@ -138,8 +138,11 @@ TEST_F(RankScreensTest, TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFrom
   EXPECT_TRUE(mztest::ui::tap(*screen->thirtyDayBtn));
   EXPECT_TRUE(screen->rows().empty()) << "a period change empties the list at once";
   EXPECT_TRUE(MZProgressHUD::shared()->isVisible());
-  EXPECT_EQ(screen->thirtyDayBtn->titleColorForState(platform::kStateNormal), MZRankPeriodController::kChosen);
-  EXPECT_EQ(screen->sevenDayBtn->titleColorForState(platform::kStateNormal), MZRankPeriodController::kOther);
+  EXPECT_EQ(screen->thirtyDayBtn->currentTitleColor(), MZRankPeriodController::kChosen);
+  EXPECT_EQ(screen->sevenDayBtn->currentTitleColor(), MZRankPeriodController::kOther);
+  // The chosen period is the selected one, so that it is read as chosen and not by its colour alone.
+  EXPECT_TRUE(screen->thirtyDayBtn->isSelected());
+  EXPECT_FALSE(screen->sevenDayBtn->isSelected());
   EXPECT_TRUE(mztest::ui::tap(*screen->nightyDayBtn));
   settle();
   EXPECT_EQ(names(screen->rows(), "goods_name"), (std::vector<std::string>{"季"}));

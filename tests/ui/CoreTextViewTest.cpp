@@ -191,3 +191,33 @@ TEST(CoreTextViewTest, ColumnsAreDrawnRightToLeftAndTheLimitHidesTheRest) {
   EXPECT_NE(at(200 - 2 * 46.25 - 31.25 / 2, 12.5), Color::redColor());
   EXPECT_NE(at(200 - 31.25 / 2, 62.5), Color::redColor()) << "nothing below the two characters";
 }
+
+// Pictures people look at draw real glyphs: the installed painter gets every character of the shown
+// columns, in its box along the column, in the text's colour; without one the boxes stay.
+TEST(CoreTextViewTest, AnInstalledGlyphPainterDrawsEachShownCharacterInItsBox) {
+  struct Recorder : GlyphPainter {
+    std::vector<std::pair<char32_t, Rect>> painted;
+    bool paintGlyph(Canvas&, char32_t c, const Rect& box, const Font&, Color color) override {
+      EXPECT_EQ(color, Color::redColor());
+      painted.emplace_back(c, box);
+      return true;
+    }
+  };
+  auto recorder = std::make_shared<Recorder>();
+  Canvas::setGlyphPainter(recorder);
+  auto v = view("一二\n三四\n五六", 0, Rect(0, 0, 200, 100));
+  v->setTextColor(Color::redColor());
+  v->setBaseLine(CoreTextView::kTop | CoreTextView::kRight);
+  v->setNumberOfLines(2);
+  auto image = v->renderImage(1);
+  Canvas::setGlyphPainter(nullptr);
+  ASSERT_EQ(recorder->painted.size(), 4u) << "五六 lies beyond the line limit";
+  EXPECT_EQ(recorder->painted[0].first, U'一');
+  EXPECT_EQ(recorder->painted[0].second, Rect(200 - 31.25, 0, 31.25, 25));
+  EXPECT_EQ(recorder->painted[1].second, Rect(200 - 31.25, 25, 31.25, 25));
+  EXPECT_EQ(recorder->painted[2].first, U'三');
+  EXPECT_EQ(recorder->painted[2].second.maxX(), 200 - 46.25);
+  // The painter drew them: no solid box is left where the first character lies.
+  EXPECT_NE(image->pixel(static_cast<int>(200 - 31.25 / 2), 12), Color::redColor());
+  EXPECT_EQ(v->displayedText(), "一二\n三四\n五六") << "a reader reads the text";
+}

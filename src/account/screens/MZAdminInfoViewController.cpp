@@ -20,6 +20,8 @@ using platform::Rect;
 namespace {
 
 constexpr const char* kAccessoryKey = "accessoryView";
+// Where the levels start in the alert's box: under the first line of its message, "选择权限".
+constexpr double kLevelsTop = 40;
 
 std::shared_ptr<platform::Label> valueLabel() {
   auto label = std::make_shared<platform::Label>(Rect(110, 12, 195, 20));
@@ -128,18 +130,22 @@ void MZAdminInfoViewController::editLevelAction() {
     alert->show();
     return;
   }
-  auto container = std::make_shared<platform::View>(Rect(13.5, 50, 243, 132));
-  container->setBackgroundColor(platform::Color::clear());
-  container->addSubview(levelView);
-  auto alert = std::make_shared<platform::AlertController>(std::nullopt, "选择权限\n\n\n\n\n\n",
+  // The message's blank lines make room in the box for the levels, laid under its first line.
+  auto alert = std::make_shared<platform::AlertController>(std::nullopt, "选择权限\n\n\n\n\n\n\n\n\n",
                                                            platform::AlertController::Style::Alert);
-  alert->view()->addSubview(container);
   std::weak_ptr<MZAdminInfoViewController> weakSelf = std::static_pointer_cast<MZAdminInfoViewController>(shared_from_this());
   alert->addAction(std::make_shared<platform::AlertAction>("取消", platform::AlertAction::Style::Cancel));
   alert->addAction(std::make_shared<platform::AlertAction>("确定", platform::AlertAction::Style::Default,
                                                            [weakSelf, levelView](platform::AlertAction&) {
                                                              if (auto me = weakSelf.lock()) me->confirmLevel(*levelView);
                                                            }));
+  // The alert draws its box once its view is made, with the actions it has by then; the levels go
+  // in that box, not on the dimmed screen around it.
+  alert->view();
+  auto container = std::make_shared<platform::View>(Rect(13.5, kLevelsTop, 243, 132));
+  container->setBackgroundColor(platform::Color::clear());
+  container->addSubview(levelView);
+  alert->alertBox()->addSubview(container);
   presentViewController(alert, true);
 }
 

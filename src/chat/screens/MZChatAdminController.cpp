@@ -9,6 +9,7 @@
 #include "chat/CoreDataManagerChatAdmin.h"
 #include "chat/MZChatService.h"
 #include "chat/screens/MZChatAdminInfoCell.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Application.h"
@@ -264,6 +265,9 @@ void MZChatAdminController::addAdminToScroll(const MZChatAdmin& admin) {
   button->layer().setBorderWidth(0.5);
   button->layer().setBorderColor(platform::Color::rgb255(151, 151, 151));
   button->setClipsToBounds(true);
+  // A face from the network has no name of its own: a reader hears whom it stands for (a tap
+  // takes the admin out of the chosen).
+  platform::accessibility::setLabel(*button, "已选 " + admin.nickname);
   const auto placeholder = MZColorManager::imageForDefaultAvatar();
   button->setImage(placeholder);
   if (!admin.avatar.empty()) {

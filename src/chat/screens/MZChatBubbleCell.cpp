@@ -14,6 +14,7 @@
 #include "chat/screens/MZNewsListController.h"
 #include "media/CIVDiskCache.h"
 #include "media/MZUploadImageTool.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -233,9 +234,12 @@ void MZChatBubbleCell::configCellFromData(const std::shared_ptr<MZBubbleCellMode
   }
   if (type == MZBubbleCellModel::kCustomer) {
     addTap(avatarIV, &MZChatBubbleCell::goToClientDetail);
+    platform::accessibility::setLabel(*avatarIV, "头像");
     loadCustomerAvatar();
   } else {
     if (type == MZBubbleCellModel::kShop) addTap(avatarIV, &MZChatBubbleCell::goToManagerDetail);
+    // A face, the customer's or an admin's, opens who it is.
+    platform::accessibility::setLabel(*avatarIV, "头像");
     loadManagerAvatar();
     updatePostStatus();
   }

@@ -12,6 +12,7 @@
 #include "chat/screens/MZChatScreens.h"
 #include "media/PLVelmarImagePicker.h"
 #include "media/UIImage+MZVAddition.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Log.h"
@@ -142,6 +143,8 @@ void MZChatViewController::initInputViews() {
                           &MZChatViewController::changeEmojiOrKeyboard);
   in.quickReplyBBI = barButton(MZChatInput::kPlusPicture, platform::Rect(width - 40, 7, 36, 36), weak,
                                &MZChatViewController::boardBtnAction);
+  // Picture buttons go by what they open for a reader, not by their pictures' file names.
+  platform::accessibility::setLabel(*in.quickReplyBBI, "更多功能");
   // The reception switch of the bar is kept out of sight: the offline view's button is the way to
   // change the state, through the chooser that sends it.
   in.onlineBtn = barButton("online_message", platform::Rect(0, 0, 1, 1), weak, &MZChatViewController::onlineBtnAction);

@@ -9,6 +9,7 @@
 #include "chat/screens/MZChatBubbleCell.h"
 #include "chat/screens/MZChatScreens.h"
 #include "media/CIVDiskCache.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/Hook.h"
 #include "platform/foundation/Log.h"
@@ -345,6 +346,8 @@ void MZChatViewController::showChatButton() {
              if (auto screen = weak.lock()) screen->showGroupChatInfo();
            });
            self->multiChatBarItem = std::make_shared<platform::BarButtonItem>(self->multiChatButton);
+           // One admin or several, the picture opens the conversation's information.
+           platform::accessibility::setLabel(*self->multiChatButton, "聊天信息");
          }
          self->multiChatButton->setImage(platform::ImageCodec::named(picture + ".png").valueOr(nullptr));
          self->navigationItem().setRightBarButtonItem(self->multiChatBarItem);

@@ -130,6 +130,8 @@ void MZContactVoucherController::viewDidLoad() {
 
   voucherLstTableView = std::make_shared<platform::TableView>(platform::Rect(0, 0, width, height - 49));
   voucherLstTableView->setSeparatorStyle(platform::TableSeparatorStyle::None);
+  // A voucher held only reads: a tap on it opens nothing.
+  voucherLstTableView->setAllowsSelection(false);
   voucherLstTableView->registerCell(MZContactVoucherCell::kIdentifier, [](const std::string& reuse) {
     return std::make_shared<MZContactVoucherCell>(reuse);
   });

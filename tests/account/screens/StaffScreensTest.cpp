@@ -221,9 +221,20 @@ TEST_F(StaffScreensTest, LevelChangeShowsInTheDetailAndTheListAndARefusalPutsThe
   ASSERT_TRUE(ui::tap(*detail->editLevelBtn));
   auto alert = ui::visibleAlert();
   ASSERT_TRUE(alert);
-  EXPECT_EQ(alert->message, "选择权限\n\n\n\n\n\n");
+  // The message is the title with blank lines that make room for the levels.
+  EXPECT_EQ(alert->message.find_first_not_of('\n', std::string("选择权限").size()), std::string::npos);
+  EXPECT_EQ(alert->message.rfind("选择权限", 0), 0u);
   auto levelView = ui::findFirst<MZAdminLevelView>(ui::topViewController()->view());
   ASSERT_TRUE(levelView);
+  // Drawn in the alert's box, under its first line and above its buttons, not on the dimmed screen.
+  auto chooser = std::dynamic_pointer_cast<platform::AlertController>(ui::topViewController());
+  ASSERT_TRUE(chooser);
+  const platform::Rect box = chooser->alertBox()->convertRect(chooser->alertBox()->bounds(), nullptr);
+  const platform::Rect levels = levelView->convertRect(levelView->bounds(), nullptr);
+  EXPECT_EQ(box.intersection(levels), levels) << "in " << box;
+  for (const auto& s : chooser->alertBox()->subviews()) {
+    if (auto button = std::dynamic_pointer_cast<platform::Button>(s)) EXPECT_GE(ui::windowTop(*button), levels.maxY()) << button->currentTitle();
+  }
   auto marked = [&levelView](long tag) { return std::dynamic_pointer_cast<platform::ImageView>(levelView->viewWithTag(tag))->isHighlighted(); };
   EXPECT_TRUE(marked(101));  // the current level is marked
   ASSERT_TRUE(ui::tap(*std::dynamic_pointer_cast<platform::Button>(levelView->viewWithTag(3))));

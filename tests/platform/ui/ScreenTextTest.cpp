@@ -174,7 +174,8 @@ TEST_F(ScreenTextTest, AnAlertIsReadAfterTheScreenItCoversAndItsButtonsPressIt) 
   auto screen = ScreenText::capture();
   EXPECT_EQ(screen.title, "店铺");
   const auto shown = screen.text();
-  EXPECT_NE(shown.find("tabs: [6 店铺 *] [7 更多]\nalert: 退出登录 / 确定要退出吗？\n  [8 取消] [9 退出]\n"), std::string::npos)
+  // The alert takes every touch: the screen under it is read without numbers.
+  EXPECT_NE(shown.find("tabs: [店铺 *] [更多]\nalert: 退出登录 / 确定要退出吗？\n  [1 取消] [2 退出]\n"), std::string::npos)
       << shown;
   EXPECT_TRUE(screen::tap(*screen.find("退出")));
   mztest::ui::advance(1);
@@ -184,7 +185,7 @@ TEST_F(ScreenTextTest, AnAlertIsReadAfterTheScreenItCoversAndItsButtonsPressIt) 
   auto sheet = std::make_shared<ActionSheet>("更换头像", "取消", std::nullopt, std::vector<std::string>{"拍照", "从相册选择"});
   sheet->showInView(shops->view());
   const auto withSheet = text();
-  EXPECT_NE(withSheet.find("action sheet: 更换头像\n  [8 拍照] [9 从相册选择] [10 取消]\n"), std::string::npos) << withSheet;
+  EXPECT_NE(withSheet.find("action sheet: 更换头像\n  [1 拍照] [2 从相册选择] [3 取消]\n"), std::string::npos) << withSheet;
 }
 
 TEST_F(ScreenTextTest, ToastsAndHudsLyingOverTheScreenAreRead) {
@@ -205,7 +206,8 @@ TEST_F(ScreenTextTest, ToastsAndHudsLyingOverTheScreenAreRead) {
   window->addSubview(hud);
 
   auto screen = text();
-  EXPECT_NE(screen.find("tabs: [6 店铺 *] [7 更多]\ntoast: 保存成功\nHUD: 加载中\n"), std::string::npos) << screen;
+  // The HUD takes the touches of the row it lies over, which reads dimmed; the toast takes none.
+  EXPECT_NE(screen.find("- [店铺21 | 管理员]\ntabs: [5 店铺 *] [6 更多]\ntoast: 保存成功\nHUD: 加载中\n"), std::string::npos) << screen;
 
   toast->setHidden(true);
   spinner->stopAnimating();
@@ -396,6 +398,10 @@ class MarkedScreen : public ViewController {
   std::shared_ptr<TextView> memo;
   std::shared_ptr<Label> chosen;
   std::vector<std::string> taps;
+
+  // Its card and buttons lie at its top: below the bar, which takes the touches meant for what
+  // lies under it.
+  MarkedScreen() { setExtendsUnderTopBars(false); }
 
   void viewDidLoad() override {
     auto endEditing = std::make_shared<TapGestureRecognizer>();
@@ -828,7 +834,7 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
   everything->setTitle(std::string("全部商品"));
   everything->addAction(kTouchUpInside, [](Control&) {});
   sheet->addSubview(everything);
-  sheet->showInView(accounts->view());
+  // A sheet takes every touch while it shows, so the screen's own cases are judged without it.
   auto dropElementOf = [](const std::shared_ptr<View>& v) {
     return [v](ScreenText& s) { std::erase_if(s.elements, [&v](const auto& e) { return e.view.lock() == v; }); };
   };
@@ -878,6 +884,9 @@ TEST_F(ScreenTextTest, TheReachCheckNamesEachKindTheDisplayLeftOut) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
+    const bool onSheet = std::string(c.kind) == "an action sheet's content";
+    if (onSheet) sheet->showInView(accounts->view());
+    else if (sheet->isVisible()) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
     auto shown = ScreenText::capture();
     EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front() << "\n" << shown.text();
     c.leaveOut(shown);
@@ -1192,7 +1201,7 @@ TEST_F(ScreenTextTest, AnAlertViewReadsWhatAScreenLaidInIt) {
   alert->addSubview(content);
   alert->show();
   const auto shown = text();
-  EXPECT_NE(shown.find("alert: 银行卡提现\n  实收提现金额:\n  100.00元\n  [8 取消] [9 确认提现]\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("alert: 银行卡提现\n  实收提现金额:\n  100.00元\n  [1 取消] [2 确认提现]\n"), std::string::npos) << shown;
 }
 
 // A screen lays its own choices in an alert controller's view (the permission levels under
@@ -1218,7 +1227,7 @@ TEST_F(ScreenTextTest, AnAlertControllerReadsWhatAScreenLaidInIt) {
 
   const auto screen = ScreenText::capture();
   const auto shown = screen.text();
-  EXPECT_NE(shown.find("alert: 选择权限\n  当前: 客服\n  [8 高级管理员]\n  [9 客服]\n  [10 取消] [11 确定]\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("alert: 选择权限\n  当前: 客服\n  [1 高级管理员]\n  [2 客服]\n  [3 取消] [4 确定]\n"), std::string::npos) << shown;
   EXPECT_TRUE(screen.warnings.empty()) << screen.warnings.front();
   const auto* level = screen.find("高级管理员");
   ASSERT_TRUE(level) << shown;

@@ -2,6 +2,8 @@
 // table row, a date wheel, chart points and pie slices, and the closing taps around a tapped row.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Screen.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -21,6 +23,14 @@
 #include "tests/support/ui/UIDriver.h"
 
 using namespace platform;
+
+namespace {
+Rect belowTheBar(ViewController& screen) {
+  const double bar = Screen::kStatusBarHeight + Screen::kNavigationBarHeight;
+  const Rect b = screen.view()->bounds();
+  return Rect(0, bar, b.width(), b.height() - bar);
+}
+}  // namespace
 using platform::screen::ScreenElement;
 using platform::screen::ScreenText;
 
@@ -171,9 +181,12 @@ TEST_F(ScreenWheelsTest, AWheelInATableRowIsItsOwnElementAndARepeatedTitleTurnsT
   rows->wheel->setDelegate(hours);
   rows->wheel->reloadAllComponents();
   rows->wheel->selectRow(48, 0);  // 00时 in the middle
-  auto table = std::make_shared<TableView>(screen->view()->bounds());
+  // Below the bar, which lies over the rows of a list under it.
+  auto table = std::make_shared<TableView>(belowTheBar(*screen));
   table->registerCell("c", CellStyle::Default);
   table->setDataSource(rows);
+  // The row holds the whole wheel, so a finger on it reaches it.
+  table->setRowHeight(160);
   screen->view()->addSubview(table);
   table->reloadData();
   table->layoutIfNeeded();
@@ -266,7 +279,8 @@ TEST_F(ScreenWheelsTest, ATapOnARowIsSeenByTheClosingTapsAroundIt) {
     bool gestureRecognizerShouldReceiveTouch(GestureRecognizer&, View&) override { return letTapsThrough; }
   };
   auto rows = std::make_shared<Rows>();
-  auto table = std::make_shared<TableView>(screen->view()->bounds());
+  // Below the bar, which lies over the rows of a list under it.
+  auto table = std::make_shared<TableView>(belowTheBar(*screen));
   table->registerCell("c", CellStyle::Default);
   table->setDataSource(rows);
   table->setDelegate(rows);

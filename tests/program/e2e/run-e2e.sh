@@ -43,7 +43,7 @@ awk -v prefix="$work/run-" 'BEGIN { n = 1 } /^# restart$/ { n++; next } { print 
 run=1
 while [ -f "$work/run-$run.txt" ]; do
   status=0
-  MZ_HOME="$work/home" timeout 240 "$client" --script "$work/run-$run.txt" >"$work/screens-$run" || status=$?
+  MZ_CHECK=1 MZ_HOME="$work/home" timeout 240 "$client" --script "$work/run-$run.txt" >"$work/screens-$run" || status=$?
   cat "$work/screens-$run"
   if [ "$status" -ne 0 ]; then
     road=$(sed -n 's/^# road: //p' "$script" | head -n 1)
@@ -56,10 +56,19 @@ while [ -f "$work/run-$run.txt" ]; do
     exit 1
   fi
   # Every control in sight must be reachable by a command: the program names each it could not reach.
-  if grep -qE '^warning: (unreachable|unmarked):' "$work/screens-$run"; then
+  # The checks beside the display's own rules (a number a finger does not reach) fail a script only
+  # with E2E_STRICT_CHECK=1 while screens they find at fault are mended; until then they are shown.
+  failing='unreachable|unmarked'
+  noted='untouchable|hidden|illegible'
+  if [ "${E2E_STRICT_CHECK:-0}" = 1 ]; then failing="$failing|$noted"; fi
+  if grep -qE "^warning: ($failing):" "$work/screens-$run"; then
     echo "e2e: run $run printed views no command can reach, or chosen states without their marks:" >&2
-    grep -E '^warning: (unreachable|unmarked):' "$work/screens-$run" | sort -u >&2
+    grep -E "^warning: ($failing):" "$work/screens-$run" | sort -u >&2
     exit 1
+  fi
+  if grep -qE "^warning: ($noted):" "$work/screens-$run"; then
+    echo "e2e: run $run: the check found (not failing without E2E_STRICT_CHECK=1):" >&2
+    grep -E "^warning: ($noted):" "$work/screens-$run" | sort -u >&2
   fi
   run=$((run + 1))
 done

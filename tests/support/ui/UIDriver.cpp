@@ -1,5 +1,8 @@
 #include "tests/support/ui/UIDriver.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/Application.h"
@@ -22,6 +25,35 @@ std::shared_ptr<platform::Window> keyWindow() { return screen::keyWindow(); }
 double windowTop(const platform::View& view) { return view.convertRect(view.bounds(), nullptr).minY(); }
 
 double windowBottom(const platform::View& view) { return view.convertRect(view.bounds(), nullptr).maxY(); }
+
+namespace {
+
+double luminance(const platform::Color& c) {
+  auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+}  // namespace
+
+double drawnContrast(const platform::View& view) {
+  auto window = view.window();
+  if (!window) return 1;
+  auto image = window->renderImage(1);
+  if (!image) return 1;
+  const platform::Rect r = view.convertRect(view.bounds(), nullptr);
+  const int x0 = std::max(0, static_cast<int>(r.minX())), y0 = std::max(0, static_cast<int>(r.minY()));
+  const int x1 = std::min(image->pixelWidth(), static_cast<int>(r.maxX())), y1 = std::min(image->pixelHeight(), static_cast<int>(r.maxY()));
+  if (x0 >= x1 || y0 >= y1) return 1;
+  const double ground = luminance(image->pixel(x0, y0));
+  double best = 1;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const double l = luminance(image->pixel(x, y));
+      best = std::max(best, (std::max(l, ground) + 0.05) / (std::min(l, ground) + 0.05));
+    }
+  }
+  return best;
+}
 
 bool type(platform::TextField& field, const std::string& text) { return screen::type(field, text); }
 

@@ -30,6 +30,10 @@ std::shared_ptr<platform::Window> keyWindow();
 // navigation bar's bottom.
 double windowTop(const platform::View& view);
 double windowBottom(const platform::View& view);
+// How well a view stands out where the window draws it: the window is drawn, and the answer is the
+// highest contrast ratio (1 to 21) between a pixel inside the view's frame and the ground at the
+// frame's top-left corner. Words white on white answer 1; black on white 21.
+double drawnContrast(const platform::View& view);
 
 // --- acting
 // Puts the keyboard on the field, then types the text one character at a time.

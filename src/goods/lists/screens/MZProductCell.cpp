@@ -1,6 +1,7 @@
 #include "goods/lists/screens/MZProductCell.h"
 
 #include "account/MZPermissionList.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Screen.h"
 #include "ui/MZColorManager.h"
@@ -41,6 +42,8 @@ MZProductCell::MZProductCell() : TableViewCell(platform::CellStyle::Default, kId
   quantityLB_->setFrame(Rect(kTextX, 82, textWidth / 2, 16));
   soldQuantityLabel_->setFrame(Rect(kTextX + textWidth / 2, 82, textWidth / 2, 16));
   actionBT_->setFrame(Rect(frame().width() - 44, kHeight - 44, 44, 44));
+  // A picture of three dots: a reader names it by what it opens, the goods' actions.
+  platform::accessibility::setLabel(*actionBT_, "更多操作");
   actionBT_->addAction(platform::kTouchUpInside, [this](platform::Control& sender) {
     productAction(static_cast<platform::Button&>(sender));
   });

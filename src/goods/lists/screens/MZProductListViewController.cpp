@@ -95,6 +95,9 @@ void MZProductListViewController::loadView() {
 }
 
 void MZProductListViewController::viewDidLoad() {
+  // The search field, the state tabs and the lists are laid out from the navigation bar's bottom
+  // down: the navigation lays the view there, not under the bar.
+  setExtendsUnderTopBars(false);
   initView();
   initTable();
   initSearchBar();

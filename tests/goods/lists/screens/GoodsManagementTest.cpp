@@ -154,6 +154,18 @@ TEST_F(GoodsManagement, OpensWithTheCachedPageThenTheServersAndPagesWhileAPageHe
   EXPECT_EQ(http->requests().size(), 3u);  // the other lists wait until they are shown
 }
 
+// Drawn as printed: the search field and the state tabs lie below the navigation bar on the first
+// opening, and the screen reaches the window's bottom (no blank band under the add button).
+TEST_F(GoodsManagement, TheFieldAndTabsLieBelowTheBarAndTheScreenReachesTheBottom) {
+  http->on("POST", onSale()).json(goodsPage(1, 2));
+  open();
+  const double bar = ui::windowBottom(*navigation->navigationBar());
+  EXPECT_GE(ui::windowTop(*screen->searchBar()), bar);
+  EXPECT_GE(ui::windowTop(*list()->tableView()), bar);
+  EXPECT_EQ(ui::windowBottom(*screen->view()), window->bounds().height());
+  EXPECT_EQ(ui::windowBottom(*screen->addProductView()), window->bounds().height());
+}
+
 TEST_F(GoodsManagement, AnEmptyOrFailedPageShowsItsTextAndKeepsWhatItHad) {
   http->on("POST", onSale()).once().json(goodsPage(1, 2));
   http->on("POST", onSale()).once().fail(-1001, "timed out");

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenPicture.h"
+#include "platform/ui/ScreenElement.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+using platform::screen::ScreenText;
+
+namespace {
+
+class Rows : public TableViewDataSource {
+ public:
+  long numberOfSections(TableView&) override { return 1; }
+  long numberOfRows(TableView&, long) override { return 30; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("row", ip);
+    cell->textLabel()->setText("第" + std::to_string(ip.row + 1) + "行");
+    return cell;
+  }
+};
+
+// A form with a button of its own and a list laid under the bar, in a navigation stack.
+class FormScreen : public ViewController {
+ public:
+  std::shared_ptr<Button> save;
+  std::shared_ptr<TableView> table;
+  std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+  int saved = 0;
+
+  void loadView() override {
+    setView(std::make_shared<View>(Screen::main().bounds()));
+    table = std::make_shared<TableView>(Screen::main().bounds());
+    table->registerCell("row", CellStyle::Default);
+    table->setDataSource(rows);
+    view()->addSubview(table);
+    save = std::make_shared<Button>(ButtonType::Custom, Rect(100, 400, 120, 40));
+    save->setTitle("保存");
+    save->addAction(kTouchUpInside, [this](Control&) { ++saved; });
+    view()->addSubview(save);
+  }
+  void viewDidLoad() override {
+    setTitle("编辑");
+    table->reloadData();
+  }
+};
+
+class ModalCoverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_shared<FormScreen>();
+    navigation = NavigationController::make(form);
+    mztest::ui::showInWindow(navigation);
+    mztest::ui::advance(1);
+  }
+
+ public:
+  std::shared_ptr<FormScreen> form;
+  std::shared_ptr<NavigationController> navigation;
+};
+
+// Each modal kind, shown over the form and taken away again.
+struct Modal {
+  const char* name;
+  std::function<std::function<void()>(ModalCoverTest&)> show;  // answers how to take it away
+  bool readsUnder;  // what lies under it is read, dimmed (a sheet hides it)
+};
+
+}  // namespace
+
+// A modal view takes every touch until it goes: the form's button under it is read without a
+// number (or, under a sheet, not at all), a command naming it is refused as covered, and an element
+// read before it came does not act through it; once it goes, the button acts.
+TEST_F(ModalCoverTest, EachModalKindTakesEveryTouchUntilItGoes) {
+  const std::vector<Modal> modals = {
+      {"alert controller",
+       [](ModalCoverTest& t) -> std::function<void()> {
+         auto alert = std::make_shared<AlertController>("提示", "确定放弃编辑吗？", AlertController::Style::Alert);
+         alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+         t.form->presentViewController(alert, false);
+         return [alert] { alert->tapButton("取消"); };
+       },
+       true},
+      {"alert view",
+       [](ModalCoverTest&) -> std::function<void()> {
+         auto alert = std::make_shared<AlertView>("选择权限", "", std::string("取消"), std::vector<std::string>{"确定"});
+         alert->show();
+         return [alert] { alert->tapButton("取消"); };
+       },
+       true},
+      {"action sheet",
+       [](ModalCoverTest& t) -> std::function<void()> {
+         auto sheet = std::make_shared<ActionSheet>("确定要删除吗", "取消", "确定", std::vector<std::string>{});
+         sheet->showInView(t.form->view());
+         return [sheet] { sheet->tapButton("取消"); };
+       },
+       true},
+      {"HUD over the navigation, bar included",
+       [](ModalCoverTest& t) -> std::function<void()> {
+         auto hud = std::make_shared<View>(t.navigation->view()->bounds());
+         hud->setBackgroundColor(Color::white(0.8, 0.5));
+         auto spinner = std::make_shared<ActivityIndicatorView>();
+         spinner->startAnimating();
+         hud->addSubview(spinner);
+         t.navigation->view()->addSubview(hud);
+         return [hud] { hud->removeFromSuperview(); };
+       },
+       true},
+      {"sheet laid in the window",
+       [](ModalCoverTest&) -> std::function<void()> {
+         auto sheet = std::make_shared<View>(Screen::main().bounds());
+         sheet->setBackgroundColor(Color::white(0, 0.4));
+         auto close = std::make_shared<Button>(ButtonType::Custom, Rect(260, 100, 40, 40));
+         close->setTitle("关闭");
+         close->addAction(kTouchUpInside, [](Control&) {});
+         sheet->addSubview(close);
+         mztest::ui::keyWindow()->addSubview(sheet);
+         return [sheet] { sheet->removeFromSuperview(); };
+       },
+       false},
+  };
+  for (const auto& modal : modals) {
+    SCOPED_TRACE(modal.name);
+    const auto before = ScreenText::capture();
+    const auto* save = before.find("保存");
+    ASSERT_TRUE(save) << before.text();
+    const auto saveBefore = *save;
+
+    auto takeAway = modal.show(*this);
+    mztest::ui::advance(1);
+    const auto under = ScreenText::capture();
+    EXPECT_EQ(under.find("保存"), nullptr) << under.text();
+    EXPECT_TRUE(under.isCovered("保存")) << under.text();
+    EXPECT_EQ(under.text().find("[保存]") != std::string::npos, modal.readsUnder) << under.text();
+    EXPECT_TRUE(under.warnings.empty()) << under.warnings.front();
+    auto tapped = screen::tap(saveBefore);
+    ASSERT_FALSE(tapped);
+    EXPECT_NE(tapped.error().message.find("is covered by"), std::string::npos) << tapped.error().message;
+    EXPECT_EQ(form->saved, 0);
+
+    takeAway();
+    mztest::ui::advance(1);
+    const auto after = ScreenText::capture();
+    ASSERT_TRUE(after.find("保存")) << after.text();
+    EXPECT_TRUE(screen::tap(*after.find("保存")));
+    EXPECT_EQ(form->saved, 1);
+    form->saved = 0;
+  }
+}
+
+// Of two alerts the newest answers: the one under it is read, its buttons without numbers.
+TEST_F(ModalCoverTest, AnAlertUnderAnotherIsReadWithoutNumbers) {
+  auto first = std::make_shared<AlertView>("确定放弃编辑商品？", "", std::string("取消"), std::vector<std::string>{"确定"});
+  first->show();
+  auto second = std::make_shared<AlertView>("网络错误", "", std::string("知道了"));
+  second->show();
+  const auto screen = ScreenText::capture();
+  EXPECT_NE(screen.text().find("alert: 确定放弃编辑商品？\n  [取消] [确定]\nalert: 网络错误\n  [1 知道了]\n"), std::string::npos)
+      << screen.text();
+  first->dismissWithClickedButtonIndex(0, false);
+  second->dismissWithClickedButtonIndex(0, false);
+}
+
+// The navigation bar lies over the rows of a list scrolled under it: a row whose middle it hides
+// is neither read nor touched, and the rows below it are.
+TEST_F(ModalCoverTest, ARowScrolledUnderTheBarIsNotReadNorTouched) {
+  const double barBottom = Screen::kStatusBarHeight + Screen::kNavigationBarHeight;
+  auto& table = *form->table;
+  // The third row's middle lies under the bar, the fourth's below it.
+  const double rowHeight = table.rectForRow({0, 0}).height();
+  table.setContentOffset({0, 3 * rowHeight - barBottom - rowHeight / 2 + 4});
+  table.layoutIfNeeded();
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture();
+  const auto text = screen.text();
+  EXPECT_EQ(text.find("第3行"), std::string::npos) << text;
+  EXPECT_EQ(screen.find("第3行"), nullptr) << text;
+  ASSERT_TRUE(screen.find("第4行")) << text;
+  EXPECT_TRUE(screen::tap(*screen.find("第4行")));
+}
+
+// The checks beside the display's own rules: a number a finger at its centre does not reach (by the
+// hit test `tap` takes), and a text printed where a person cannot read it, are named; the same
+// screen without the fault is silent.
+TEST_F(ModalCoverTest, ANumberAFingerDoesNotReachOrATextNoOneCanReadIsNamed) {
+  struct Case {
+    const char* fault;
+    std::function<std::shared_ptr<View>(FormScreen&, bool faulty)> lay;  // answers what to take away
+    const char* kind;
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      {"a field laid under the navigation bar",
+       [](FormScreen& form, bool faulty) -> std::shared_ptr<View> {
+         auto field = std::make_shared<TextField>(Rect(20, faulty ? 30 : 200, 280, 30));
+         field->setPlaceholder("搜索商品");
+         form.view()->addSubview(field);
+         return field;
+       },
+       "untouchable: [", "field: (搜索商品)] is covered by NavigationBar"},
+      {"a clear view with a tap of its own laid over a button",
+       [](FormScreen& form, bool faulty) -> std::shared_ptr<View> {
+         auto catcher = std::make_shared<Label>(faulty ? Rect(90, 390, 140, 60) : Rect(90, 300, 140, 60));
+         catcher->setUserInteractionEnabled(true);
+         catcher->setText(" ");
+         catcher->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+         form.view()->addSubview(catcher);
+         return catcher;
+       },
+       "untouchable: [", "保存] is covered by Label"},
+      {"a title laid under the navigation bar",
+       [](FormScreen& form, bool faulty) -> std::shared_ptr<View> {
+         auto title = std::make_shared<Label>(Rect(20, faulty ? 30 : 470, 280, 20));
+         title->setText("出售中 售罄的 仓库中");
+         form.view()->addSubview(title);
+         return title;
+       },
+       "hidden: ", "\"出售中 售罄的 仓库中\" lies under NavigationBar"},
+      {"a button's title in the colour of what lies under it",
+       [](FormScreen& form, bool faulty) -> std::shared_ptr<View> {
+         auto panel = std::make_shared<View>(Rect(0, 460, 320, 60));
+         panel->setBackgroundColor(Color::whiteColor());
+         auto withdraw = std::make_shared<Button>(ButtonType::Custom, Rect(20, 10, 120, 40));
+         withdraw->setTitle("提现");
+         withdraw->setTitleColor(faulty ? Color::whiteColor() : Color::black());
+         withdraw->addAction(kTouchUpInside, [](Control&) {});
+         panel->addSubview(withdraw);
+         form.view()->addSubview(panel);
+         return panel;
+       },
+       "illegible: ", "\"提现\" #ffffff on #ffffff"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    for (const bool faulty : {false, true}) {
+      auto laid = c.lay(*form, faulty);
+      mztest::ui::advance(1);
+      const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+      const bool named = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                     [&c](const std::string& w) { return w.rfind(c.kind, 0) == 0 && w.find(c.warning) != std::string::npos; });
+      EXPECT_EQ(named, faulty) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+      laid->removeFromSuperview();
+    }
+  }
+}
+
+// An alert view's own field lies in no view's tree, yet it is the alert's: it takes the typing.
+TEST_F(ModalCoverTest, AnAlertViewsOwnFieldTakesTyping) {
+  auto alert = std::make_shared<AlertView>("请输入密码", "", std::string("取消"), std::vector<std::string>{"确定"});
+  alert->setAlertViewStyle(AlertView::Style::SecureTextInput);
+  alert->show();
+  const auto screen = ScreenText::capture();
+  const auto* field = screen.find("1");
+  ASSERT_TRUE(field && field->takesText()) << screen.text();
+  EXPECT_TRUE(screen::type(*field, "123456"));
+  EXPECT_EQ(alert->textFieldAtIndex(0)->text(), "123456");
+  alert->dismissWithClickedButtonIndex(0, false);
+}
+
+// An alert view and an action sheet lie over the window from outside its tree: the picture of the
+// screen draws them (dimming what is under them), as the text shows them.
+TEST_F(ModalCoverTest, AlertViewsAndActionSheetsAreDrawnInThePicture) {
+  auto window = mztest::ui::keyWindow();
+  const auto plain = screen::screenPicture(*window);
+  EXPECT_TRUE(*plain == *window->renderImage()) << "with nothing over the window the picture is the window's";
+  auto alert = std::make_shared<AlertView>("确定放弃编辑商品？", "", std::string("取消"), std::vector<std::string>{"确定"});
+  alert->show();
+  const auto withAlert = screen::screenPicture(*window);
+  EXPECT_FALSE(*withAlert == *plain);
+  alert->dismissWithClickedButtonIndex(0, false);
+  auto sheet = std::make_shared<ActionSheet>("确定要删除吗", "取消", "确定", std::vector<std::string>{});
+  sheet->showInView(form->view());
+  const auto withSheet = screen::screenPicture(*window);
+  EXPECT_FALSE(*withSheet == *plain);
+  EXPECT_FALSE(*withSheet == *withAlert);
+  sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+}
