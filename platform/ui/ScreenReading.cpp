@@ -266,10 +266,8 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           inner.clips = true;
         }
         using K = Cover::Kind;
-        // The navigation bar covers what a list scrolls under it. The tab bar does too on the
-        // phone, but the overview's grid lies under it with no inset to scroll it out: it is judged
-        // by the hit test's check (untouchable) until the screens leave room for it.
-        const bool bar = dynamic_cast<const NavigationBar*>(&v) != nullptr;
+        // The navigation and tab bars cover what a list scrolls under them.
+        const bool bar = dynamic_cast<const NavigationBar*>(&v) != nullptr || dynamic_cast<const TabBar*>(&v) != nullptr;
         if (seen.visible && std::find(modal.begin(), modal.end(), &v) != modal.end()) {
           // An alert takes every touch of the window, wherever what lies under it is.
           data.covers.push_back({at, Rect(-1e9, -1e9, 2e9, 2e9), K::Modal});
@@ -327,10 +325,16 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
   const auto at = static_cast<std::uint32_t>(&seen - data_->seen.data());
   const Point middle{seen.judged.midX(), seen.judged.midY()};
   switch (cover.kind) {
-    case Cover::Kind::Bar:
+    case Cover::Kind::Bar: {
       // A bar lies over the content of a list scrolled under it; what a screen lays beside the bar
-      // is laid out around it.
-      return seen.inScroll && cover.area.contains(middle);
+      // is laid out around it. What it leaves less than a fingertip of in view (half of it, for a
+      // small one) is out of view; a person touches what is left beside the bar.
+      if (!seen.inScroll || seen.judged.isEmpty() || !cover.area.intersects(seen.judged)) return false;
+      const double above = std::max(0.0, std::min(cover.area.minY(), seen.judged.maxY()) - seen.judged.minY());
+      const double below = std::max(0.0, seen.judged.maxY() - std::max(cover.area.maxY(), seen.judged.minY()));
+      constexpr double kFingertip = 22;
+      return std::max(above, below) < std::min(kFingertip, seen.judged.height() / 2);
+    }
     case Cover::Kind::Modal:
       // As a finger at the middle of what is touched as one (a control, a row) meets it.
       return (!seen.judged.isEmpty() && wholly(cover.area, seen.judged)) || (seen.unit && cover.area.contains(middle));

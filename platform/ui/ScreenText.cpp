@@ -520,9 +520,15 @@ class Writer {
       }
     }
     const long hidden = table->numberOfRowsInAllSections() - shownRows - covered;
-    // A list whose rows in view are all covered (an inbox under the search laid over it) says
-    // nothing of the rows beyond: a person sees none of it.
-    if (hidden > 0 && !(shownRows == 0 && covered > 0)) line("(" + std::to_string(hidden) + " more rows out of view)", depth);
+    // A list whose rows in view are all covered (an inbox under the search laid over it), or that
+    // is cut down to its header (the inbox's field while a search lasts), says nothing of the rows
+    // beyond: a person sees none of it.
+    const auto header = table->tableHeaderView();
+    const double room = table->bounds().height() - table->contentInset().top - table->contentInset().bottom;
+    const bool headerOnly = shownRows == 0 && header && room <= header->frame().height() + 0.5;
+    if (hidden > 0 && !(shownRows == 0 && covered > 0) && !headerOnly) {
+      line("(" + std::to_string(hidden) + " more rows out of view)", depth);
+    }
     // An empty list that takes a stroke of its own (to the next state) is stroked as a whole.
     if (shownRows == 0 && !ownGesture(*table).empty()) line(element(Kind::Tappable, "(list)", table), depth);
     if (auto footer = table->tableFooterView()) walk(footer, depth);
