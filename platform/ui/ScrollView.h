@@ -26,6 +26,9 @@ class ScrollView : public View {
   void setContentSize(Size s);
   Point contentOffset() const { return bounds().origin; }
   void setContentOffset(Point p, bool animated = false);
+  // The content's top at the top of what is in view: below the inset (a translucent bar's), not
+  // under it as an offset of 0 would put it.
+  void scrollToTop(bool animated = false) { setContentOffset({contentOffset().x, -contentInset_.top}, animated); }
   EdgeInsets contentInset() const { return contentInset_; }
   void setContentInset(EdgeInsets i);
   // The part of the content inset the translucent bars over the view account for (top and

@@ -6,6 +6,8 @@
 
 void MZBrochureNameViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // Its fields are laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   setTitle("宣传册名称");
   view()->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
   initPageViews();

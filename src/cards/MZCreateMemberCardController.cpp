@@ -18,6 +18,8 @@ std::shared_ptr<MZCreateMemberCardController> MZCreateMemberCardController::self
 
 void MZCreateMemberCardController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // Its fields are laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(platform::Color::whiteColor());
   initialize();
   initTable();

@@ -23,6 +23,8 @@ const platform::Color kGrey = platform::Color::rgb255(136, 136, 136);
 
 void MZInputVerifyCardViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // Its fields are laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   pInitNav();
   pInitTextField();
   pInitVertyButton();

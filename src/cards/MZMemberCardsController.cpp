@@ -85,7 +85,7 @@ void MZMemberCardsController::viewWillAppear(bool animated) {
 
 void MZMemberCardsController::initDataFromServer() {
   if (!list_) return;
-  tableView->setContentOffset(platform::Point{0, 0});
+  tableView->scrollToTop();
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
   list_->refresh();
 }

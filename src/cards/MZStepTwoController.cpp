@@ -181,7 +181,7 @@ void MZStepTwoController::didSelectRow(platform::TableView& table, platform::Ind
 void MZStepTwoController::hidekeyboard() {
   tableView->endEditing(true);
   auto table = tableView;
-  platform::View::animate(0.35, [table] { table->setContentOffset(platform::Point(0, 0)); });
+  platform::View::animate(0.35, [table] { table->scrollToTop(); });
 }
 
 void MZStepTwoController::showTypeSheet() {

@@ -553,5 +553,5 @@ void MZWithdrawalAccountUpdateController::keyboardWillShow(const platform::Notif
 
 void MZWithdrawalAccountUpdateController::keyboardWillHide() {
   auto table = tableview;
-  platform::View::animate(0.1, [table] { table->setContentOffset(platform::Point(0, 0)); });
+  platform::View::animate(0.1, [table] { table->scrollToTop(); });
 }

@@ -145,6 +145,8 @@ std::string MZCloseOrderViewController::totalText(std::int32_t count, const std:
 }
 
 void MZCloseOrderViewController::viewDidLoad() {
+  // The reason row and the toolbar are laid from the top of a view below the navigation bar.
+  setExtendsUnderTopBars(false);
   setTitle("关闭订单");
   navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   std::weak_ptr<MZCloseOrderViewController> weak = std::static_pointer_cast<MZCloseOrderViewController>(shared_from_this());

@@ -43,6 +43,8 @@ MZOrderChangePriceController::Filtered MZOrderChangePriceController::filter(cons
 }
 
 void MZOrderChangePriceController::viewDidLoad() {
+  // The price form is laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   payment = MZMoney::fenFromText(orderModel.payment);
   postfee = MZMoney::fenFromText(orderModel.post_fee);
   price = payment - postfee;

@@ -270,7 +270,7 @@ void MZAddDoorShopViewController::fillFromOutlet() {
   doorshopPhone1->setText(shop.phone1.value_or(""));
   doorshopPhone2->setText(shop.phone2.value_or(""));
   recommendTV->setText(shop.describe.value_or(""));
-  recommendTV->setContentOffset({0, 0});
+  recommendTV->scrollToTop();
   styleTypeButton(*storeBtn, shop.is_store);
   styleTypeButton(*extractBtn, shop.is_self_fetch);
   bsTimeArray->clear();

@@ -351,7 +351,7 @@ void CreateShopViewController::textFieldDidBeginEditing(platform::TextField& fie
 void CreateShopViewController::textFieldDidEndEditing(platform::TextField& field) {
   if (&field != addressTxt.get() || platform::Screen::main().bounds().height() != kSmallScreenHeight) return;
   auto table = tableView;
-  platform::View::animate(0.2, [table] { table->setContentOffset({0, 0}); });
+  platform::View::animate(0.2, [table] { table->scrollToTop(); });
 }
 
 bool CreateShopViewController::textFieldShouldReturn(platform::TextField& field) {

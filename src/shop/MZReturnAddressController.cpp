@@ -407,9 +407,12 @@ void MZReturnAddressController::keyboardWillShow(const platform::Notification& n
   const platform::Rect f = editing->frame();
   const platform::Point centre{f.x() + f.width() / 2, f.y() + f.height() / 2};
   const platform::Point inTable = superview ? superview->convertPoint(centre, tableView.get()) : centre;
+  // The field goes to the middle of what the bars and the keyboard leave in view; the form's top
+  // row never goes under the navigation bar (the table lies under it, inset by its height).
   const double screenHeight = platform::Screen::main().bounds().height();
-  const double y = inTable.y - (screenHeight - keyboard - 64) / 2;
-  tableView->setContentOffset({x, std::max(y, 0.0)}, true);
+  const double top = tableView->contentInset().top;
+  const double y = inTable.y - top - (screenHeight - keyboard - top) / 2;
+  tableView->setContentOffset({x, std::max(y, -top)}, true);
 }
 
 // ---- leaving and saving ----

@@ -333,7 +333,7 @@ void MZUpdateShopInfoController::textFieldDidBeginEditing(platform::TextField& f
 void MZUpdateShopInfoController::textFieldDidEndEditing(platform::TextField& field) {
   if (&field != addressTxt.get() || platform::Screen::main().bounds().height() != 480) return;
   auto table = tableView;
-  platform::View::animate(0.2, [table] { table->setContentOffset({0, 0}); });
+  platform::View::animate(0.2, [table] { table->scrollToTop(); });
 }
 
 bool MZUpdateShopInfoController::textFieldShouldReturn(platform::TextField& field) {

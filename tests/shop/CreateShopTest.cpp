@@ -324,7 +324,8 @@ TEST_F(CreateShopTest, OlderSystemsPickInAnActionSheetAndSmallScreensScrollTheAd
   EXPECT_EQ(form->tableView->contentOffset().y, 85);
   form->addressTxt->resignFirstResponder();
   settle();
-  EXPECT_EQ(form->tableView->contentOffset().y, 0);
+  // Back at the top of the form, its first row below the translucent bar, not under it.
+  EXPECT_EQ(form->tableView->contentOffset().y, -form->tableView->contentInset().top);
 }
 
 }  // namespace

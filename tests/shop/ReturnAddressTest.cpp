@@ -365,13 +365,14 @@ TEST_F(ReturnAddressTest, TheKeyboardScrollsTheFieldBeingTypedIntoView) {
   note.userInfo = {{platform::Keyboard::kFrameBeginKey, platform::Keyboard::rectToJson(platform::Rect(0, 700, 320, 500))}};
   platform::NotificationCenter::defaultCenter().post(note);
   ui::advance(1);
-  // A keyboard taller than half the screen: the field's centre leaves a positive offset.
   const auto& notice = field(C::kNoticeTag);
   const auto centre = notice.superview()->convertPoint(
       {notice.frame().x() + notice.frame().width() / 2, notice.frame().y() + notice.frame().height() / 2},
       screen->tableView.get());
-  const double expected = std::max(0.0, centre.y - (platform::Screen::main().bounds().height() - 500 - 64) / 2);
-  EXPECT_DOUBLE_EQ(screen->tableView->contentOffset().y, expected);
+  // Its middle goes to the middle of what the translucent bar and the keyboard leave in view.
+  const double top = screen->tableView->contentInset().top;
+  ASSERT_GT(top, 0);
+  EXPECT_DOUBLE_EQ(centre.y - screen->tableView->contentOffset().y, top + (platform::Screen::main().bounds().height() - 500 - top) / 2);
   field(C::kNoticeTag).resignFirstResponder();
   platform::NotificationCenter::defaultCenter().post(note);
   ui::advance(1);

@@ -30,6 +30,8 @@ std::shared_ptr<MZCustomerTagsViewController> MZCustomerTagsViewController::init
 
 void MZCustomerTagsViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // Its fields are laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   setTitle(customerName + "的标签");
   view()->setBackgroundColor(platform::Color::whiteColor());
   auto self = std::static_pointer_cast<Self>(shared_from_this());
@@ -112,6 +114,21 @@ void MZCustomerTagsViewController::endFetchWithResult(bool ok) {
 void MZCustomerTagsViewController::endUpdateWithResult(bool ok) {
   MZViewControllerLoader::dismiss();
   if (ok) pop();
+}
+
+void MZCustomerTagsViewController::viewDidLayoutSubviews() {
+  platform::ViewController::viewDidLayoutSubviews();
+  // The view gets its height below the navigation bar after it loaded: the lists below the chips
+  // reach its bottom, whatever height they were made with.
+  const double height = view()->bounds().height();
+  if (allTagsVC && allTagsVC->frame.maxY() != height) {
+    const auto f = allTagsVC->frame;
+    allTagsVC->resizeFrameTo(platform::Rect(f.x(), f.y(), f.width(), height - f.y()));
+  }
+  if (filterTagsVC && filterTagsVC->frame.maxY() != height) {
+    const auto f = filterTagsVC->frame;
+    filterTagsVC->resizeFrameTo(platform::Rect(f.x(), f.y(), f.width(), height - f.y()));
+  }
 }
 
 void MZCustomerTagsViewController::customerSelectedTagsViewDidFrameChange(MZCustomerSelectedTagsViewController&, platform::Rect from,

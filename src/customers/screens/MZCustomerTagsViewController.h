@@ -46,6 +46,7 @@ class MZCustomerTagsViewController : public platform::ViewController,
   std::shared_ptr<platform::TableView> filterTable;
 
   void viewDidLoad() override;
+  void viewDidLayoutSubviews() override;
   void viewWillDisappear(bool animated) override;
   bool navigationShouldPopOnBackButton() override;
   void finishEditingTags();

@@ -185,7 +185,7 @@ void MZVoucherController::swipedAction(platform::SwipeGestureRecognizer::Directi
 }
 
 void MZVoucherController::initDataFromServer() {
-  tableView->setContentOffset(platform::Point{0, 0});
+  tableView->scrollToTop();
   // The rows of the segment left behind stay until the new one answers; its placeholder goes now.
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
   list_->refresh();

@@ -44,6 +44,8 @@ void MZManageGroupViewController::loadView() {
 }
 
 void MZManageGroupViewController::viewDidLoad() {
+  // Its fields are laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   setTitle(kTitle);
   auto self = std::static_pointer_cast<MZManageGroupViewController>(shared_from_this());
   std::weak_ptr<MZManageGroupViewController> weak = self;
