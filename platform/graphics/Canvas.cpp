@@ -1,5 +1,7 @@
 #include "platform/graphics/Canvas.h"
 
+#include "platform/graphics/DrawRecorder.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +12,23 @@
 #include "platform/graphics/PixelPool.h"
 
 namespace platform {
+
+namespace {
+
+// The one image whose drawing is told, and to whom; a character's box is told as a glyph, not as a fill.
+thread_local const Image* recordedTarget = nullptr;
+thread_local DrawRecorder* activeRecorder = nullptr;
+thread_local bool recordingGlyph = false;
+
+}  // namespace
+
+void setDrawRecorder(const Image* target, DrawRecorder* r) {
+  recordedTarget = r ? target : nullptr;
+  activeRecorder = r;
+}
+
+DrawRecorder* drawRecorderFor(const Image& target) { return recordedTarget == &target ? activeRecorder : nullptr; }
+
 
 bool insideRoundedRect(const Rect& r, double radius, double x, double y, unsigned corners) {
   if (x < r.minX() || x >= r.maxX() || y < r.minY() || y >= r.maxY()) return false;
@@ -135,6 +154,11 @@ void Canvas::fill(Color color) {
 void Canvas::fillRect(const Rect& rect, Color color) { fillRoundedRect(rect, 0, color); }
 
 void Canvas::fillRoundedRect(const Rect& rect, double radius, Color color) {
+  if (auto* recorder = drawRecorderFor(target_); recorder && !recordingGlyph) {
+    Rect area = rect.offsetBy(state_.tx, state_.ty);
+    for (const auto& c : state_.clips) area = area.intersection(c.rect);
+    recorder->painted(area, color.alpha * state_.alpha, nullptr);
+  }
   if (state_.shadow) {
     const auto sh = *state_.shadow;
     const Rect r = rect.offsetBy(sh.offset.x, sh.offset.y);
@@ -188,6 +212,11 @@ void Canvas::strokeRoundedRect(const Rect& rect, double radius, double lineWidth
 
 void Canvas::drawImage(const Image& image, const Rect& rect) {
   if (image.isEmpty() || rect.isEmpty()) return;
+  if (auto* recorder = drawRecorderFor(target_)) {
+    Rect area = rect.offsetBy(state_.tx, state_.ty);
+    for (const auto& c : state_.clips) area = area.intersection(c.rect);
+    recorder->painted(area, state_.alpha, &image);
+  }
   // Text blends the same few edge pixels of its glyphs over the same background again and again.
   // A blend depends only on the two pixels, the group alpha and the mode, so recent ones are kept.
   struct Blended {
@@ -409,7 +438,9 @@ std::shared_ptr<GlyphPainter> Canvas::glyphPainter() {
 
 void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font, Color color, TextAlignment alignment,
                       int maxLines) {
-  const auto painter = glyphPainter();
+  auto* recorder = drawRecorderFor(target_);
+  const auto painter = recorder ? nullptr : glyphPainter();
+  if (recorder) recorder->text(text);
   const auto layout = FontMetrics::layout(text, font, rect.width(), maxLines);
   const double lh = FontMetrics::lineHeight(font);
   for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -421,7 +452,22 @@ void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font,
       const double a = FontMetrics::advance(c, font);
       if (FontMetrics::classify(c) != FontMetrics::CharClass::Space &&
           !(painter && painter->paintGlyph(*this, c, Rect(x, lineTop, a, lh), font, color))) {
-        fillRect(Rect(x + a * 0.125, lineTop + font.pointSize * 0.25, a * 0.75, font.pointSize * 0.75), color);
+        const Rect box(x + a * 0.125, lineTop + font.pointSize * 0.25, a * 0.75, font.pointSize * 0.75);
+        if (!recorder) {
+          fillRect(box, color);
+        } else {
+          // The colour at the character's middle before and after it is drawn.
+          const Point middle{box.midX() + state_.tx, box.midY() + state_.ty};
+          const double s = target_.scale();
+          const int px = static_cast<int>(std::floor(middle.x * s)), py = static_cast<int>(std::floor(middle.y * s));
+          const bool seen = px >= 0 && py >= 0 && px < target_.pixelWidth() && py < target_.pixelHeight() &&
+                            !clipped((px + 0.5) / s, (py + 0.5) / s);
+          const Color under = seen ? target_.pixel(px, py) : Color::clear();
+          recordingGlyph = true;
+          fillRect(box, color);
+          recordingGlyph = false;
+          if (seen) recorder->glyph(middle, {x + a * 0.5 + state_.tx, lineTop + font.pointSize * 0.125 + state_.ty}, under, target_.pixel(px, py));
+        }
       }
       x += a;
     }

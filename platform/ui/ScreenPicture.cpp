@@ -1,10 +1,13 @@
 #include "platform/ui/ScreenPicture.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/Canvas.h"
+#include "platform/graphics/DrawRecorder.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -77,19 +80,106 @@ void drawBox(Canvas& canvas, const Rect& screen, const Box& box) {
   canvas.restore();
 }
 
+// Keeps what a canvas tells of its drawing, by the view drawing it.
+class Recorder : public DrawRecorder {
+ public:
+  explicit Recorder(Drawing& drawing) : drawing_(drawing) {}
+
+  void enter(const void* owner, const Rect& area, bool clips) override {
+    const auto* view = static_cast<const View*>(owner);
+    // What of it shows inside the boxes around it that clip.
+    const Rect shown = clips_.empty() ? area : area.intersection(clips_.back());
+    stack_.push_back(view);
+    entered_.push_back(clips);
+    if (clips) clips_.push_back(shown);
+    const auto begin = static_cast<std::uint32_t>(drawing_.paints.size());
+    drawing_.views[view] = {shown, begin, begin, &typeid(*view)};
+  }
+  void leave(const void* owner) override {
+    drawing_.views[static_cast<const View*>(owner)].end = static_cast<std::uint32_t>(drawing_.paints.size());
+    if (!stack_.empty()) stack_.pop_back();
+    if (!entered_.empty()) {
+      if (entered_.back() && !clips_.empty()) clips_.pop_back();
+      entered_.pop_back();
+    }
+  }
+  void painted(const Rect& area, double alpha, const Image* picture) override {
+    if (area.isEmpty()) return;
+    drawing_.paints.push_back({current(), area, alpha, picture != nullptr, picture ? picture->name() : std::string()});
+  }
+  void text(std::string_view text) override {
+    drawing_.texts.push_back({current(), std::string(text), {}, static_cast<std::uint32_t>(drawing_.paints.size())});
+  }
+  void glyph(Point middle, Point beside, Color under, Color drawn) override {
+    if (!drawing_.texts.empty()) drawing_.texts.back().glyphs.push_back({middle, beside, under, drawn});
+  }
+
+ private:
+  const View* current() const { return stack_.empty() ? nullptr : stack_.back(); }
+  Drawing& drawing_;
+  std::vector<const View*> stack_;
+  std::vector<bool> entered_;  // whether each view entered clips what it holds
+  std::vector<Rect> clips_;
+};
+
 }  // namespace
 
-std::shared_ptr<Image> screenPicture(const Window& window) {
-  auto image = window.renderImage();
+const Drawing::Paint* Drawing::paintOver(Point point, std::uint32_t from, std::uint32_t skipBegin, std::uint32_t skipEnd) const {
+  const Paint* found = nullptr;
+  for (auto i = from; i < paints.size(); ++i) {
+    if (i >= skipBegin && i < skipEnd) continue;
+    const auto& p = paints[i];
+    if (p.alpha >= 0.5 && p.area.contains(point)) found = &p;
+  }
+  return found;
+}
+
+Color Drawing::at(Point point) const {
+  if (!image) return Color::clear();
+  const double s = image->scale();
+  const int x = static_cast<int>(std::floor(point.x * s)), y = static_cast<int>(std::floor(point.y * s));
+  if (x < 0 || y < 0 || x >= image->pixelWidth() || y >= image->pixelHeight()) return Color::clear();
+  return image->pixel(x, y);
+}
+
+Rect Drawing::bounds() const { return image ? Rect(0, 0, image->size().width, image->size().height) : Rect(); }
+
+std::shared_ptr<Image> screenPicture(const Window& window, Drawing* drawing) {
+  std::shared_ptr<Image> image;
+  std::optional<Recorder> recorder;
+  // Ends the recording however the drawing ends.
+  struct Recording {
+    ~Recording() { setDrawRecorder(nullptr, nullptr); }
+  };
+  std::optional<Recording> recording;
+  std::optional<Canvas> canvas;
+  if (drawing) {
+    // Drawn as the window draws itself, with every drawing told to the recorder.
+    *drawing = Drawing{};
+    const double scale = Screen::main().scale();
+    image = std::make_shared<Image>(Image::pixelsFor(window.frame().width(), scale), Image::pixelsFor(window.frame().height(), scale), scale);
+    recorder.emplace(*drawing);
+    setDrawRecorder(image.get(), &*recorder);
+    recording.emplace();
+    canvas.emplace(*image);
+    canvas->save();
+    canvas->translate(-window.bounds().x(), -window.bounds().y());
+    window.renderInto(*canvas);
+    canvas->restore();
+    drawing->image = image;
+  } else {
+    image = window.renderImage();
+  }
   std::vector<Box> boxes;
   // Oldest first, as the newest lies in front: alert views, then action sheets, as a button press
   // finds the one in front.
   for (const auto& a : AlertView::visibleAlertViews()) boxes.push_back({a->title(), a->message(), a.get(), a->buttonTitles(), false});
   for (const auto& s : ActionSheet::visibleActionSheets()) boxes.push_back({s->title(), "", s.get(), s->buttonTitles(), true});
-  if (boxes.empty()) return image;
-  Canvas canvas(*image);
-  const Rect screen = window.bounds();
-  for (const auto& box : boxes) drawBox(canvas, screen, box);
+  if (!boxes.empty()) {
+    if (!canvas) canvas.emplace(*image);
+    const Rect screen = window.bounds();
+    for (const auto& box : boxes) drawBox(*canvas, screen, box);
+  }
   return image;
 }
 

@@ -25,7 +25,8 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenReading.h"
-#include "platform/ui/ScreenLegibility.h"
+#include "platform/ui/ScreenPicture.h"
+#include "platform/ui/ScreenWitness.h"
 #include "platform/ui/ScreenTextParts.h"
 #include "platform/ui/ScreenTouch.h"
 #include "platform/ui/SegmentedControl.h"
@@ -799,8 +800,10 @@ ScreenText ScreenText::capture(Checks checks) {
     for (auto& w : untouchableElements(out.elements, out.title)) out.warnings.push_back(std::move(w));
   }
   if (checks == Checks::Compared) {
-    // A text printed where a person cannot read it (under a bar, in its background's colour).
-    for (auto& w : unreadableTexts(shown.screenView, sight, out.title)) out.warnings.push_back(std::move(w));
+    // The print against the picture of the same screen, drawn for it.
+    Drawing drawing;
+    screenPicture(*window, &drawing);
+    for (auto& w : witnessWarnings(out, shown, sight, *window, drawing)) out.warnings.push_back(std::move(w));
   }
   return out;
 }

@@ -31,8 +31,8 @@ struct ScreenText {
 
   // Checks off: the screen read without judging what is in sight and what covers what, and
   // without the reach check (the reference the print is measured against).
-  // Compared: the reach check, and also each text printed where a person cannot read it (under a
-  // bar, in the colour of what lies under it), for runs that ask for checks (the end-to-end runner).
+  // Compared: the reach check, and also the print compared with a picture of the screen drawn for
+  // it (ScreenWitness.h), for runs that ask for checks (the end-to-end runner).
   enum class Checks { On, Off, Compared };
   static ScreenText capture(Checks checks = Checks::On);
 

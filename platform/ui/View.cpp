@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/DrawRecorder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
@@ -351,6 +352,8 @@ void View::renderInto(Canvas& canvas) const {
   }
   if (const auto& mask = layer_->mask()) canvas.clip(mask->frame().offsetBy(b.x(), b.y()), mask->cornerRadius(), mask->maskedCorners());
   if (clipsToBounds()) canvas.clip(b, radius);
+  auto* recorder = drawRecorderFor(canvas.target());
+  if (recorder) recorder->enter(this, b.offsetBy(canvas.translation().x, canvas.translation().y), clipsToBounds() || layer_->mask());
   if (backgroundColor_) canvas.fillRoundedRect(b, radius, *backgroundColor_);
   if (layer_->contents()) canvas.drawImage(*layer_->contents(), b);
   draw(canvas);
@@ -371,6 +374,7 @@ void View::renderInto(Canvas& canvas) const {
     canvas.strokeRoundedRect(Rect(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w), std::max(0.0, radius - w / 2), w,
                              layer_->borderColor());
   }
+  if (recorder) recorder->leave(this);
   canvas.restore();
 }
 

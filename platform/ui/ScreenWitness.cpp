@@ -1,0 +1,398 @@
+#include "platform/ui/ScreenWitness.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <unordered_set>
+
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/ScreenLegibility.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
+
+namespace platform::screen {
+namespace {
+
+using reading::className;
+using Kind = ScreenElement::Kind;
+
+// Below this ratio a text cannot be told from what lies under it (white on white is 1).
+constexpr double kLegible = 1.5;
+
+// A colour as the eye meets it over the window's white.
+Color onWhite(Color c) {
+  const double a = std::clamp(c.alpha, 0.0, 1.0);
+  return {c.red * a + (1 - a), c.green * a + (1 - a), c.blue * a + (1 - a), 1};
+}
+
+double contrast(Color a, Color b) { return contrastRatio(onWhite(a), onWhite(b)); }
+
+std::string hex(Color c) {
+  c = onWhite(c);
+  char out[8];
+  std::snprintf(out, sizeof out, "#%02x%02x%02x", c.red8(), c.green8(), c.blue8());
+  return out;
+}
+
+// Words without the blanks between them, as the print lays them out again.
+std::string squeezed(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r') continue;
+    // The ideographic space.
+    if (c == 0xe3 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+        static_cast<unsigned char>(text[i + 2]) == 0x80) {
+      i += 2;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// A picture of a chosen state by its name: a tick, a checked box, a chosen circle.
+bool tickPicture(const std::string& name) {
+  std::string n = name;
+  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const char* negative : {"unselect", "deselect", "unchoose", "uncheck", "unchecked", "normal", "_off"}) {
+    if (n.find(negative) != std::string::npos) return false;
+  }
+  for (const char* positive : {"selected", "checked", "check_mark", "checkmark", "choose_on", "tick"}) {
+    if (n.find(positive) != std::string::npos) return true;
+  }
+  return n == "choose" || (n.size() > 7 && n.compare(n.size() - 7, 7, "_choose") == 0);
+}
+
+enum class Seen { Absent, Illegible, Hidden, Visible };
+
+class Witness {
+ public:
+  Witness(const ScreenText& screen, const parts::Shown& shown, const reading::Sight& sight, const Window& window, const Drawing& drawing)
+      : screen_(screen), sight_(sight), window_(window), drawing_(drawing) {
+    printed_ = squeezed(screen.title);
+    for (const auto& l : screen.lines) printed_ += squeezed(l);
+    for (const auto& v : findViews<View>(std::const_pointer_cast<View>(window.shared_from_this()))) {
+      live_.insert(v.get());
+    }
+    for (const auto& a : shown.alerts) {
+      for (const auto& v : findViews<View>(a)) live_.insert(v.get());
+    }
+    for (const auto& s : shown.sheets) {
+      for (const auto& v : findViews<View>(s)) live_.insert(v.get());
+    }
+    for (const auto& e : screen.elements) {
+      if (auto carrier = carrierOf(e)) carriers_[carrier.get()].push_back(&e);
+    }
+  }
+
+  std::vector<std::string> run() {
+    texts();
+    elementFrames();
+    controls();
+    ticks();
+    chosenByColour();
+    return std::move(out_);
+  }
+
+ private:
+  // The view an element's frame is: a row's or item's cell, else its own view. Segments, links,
+  // pickers and charts are parts of a view shared with others; an alert view's buttons are drawn
+  // by the picture, not by a view.
+  static std::shared_ptr<View> carrierOf(const ScreenElement& e) {
+    auto v = e.view.lock();
+    if (!v) return nullptr;
+    switch (e.kind) {
+      case Kind::Row:
+        if (auto table = std::dynamic_pointer_cast<TableView>(v)) return table->cellForRow(e.indexPath);
+        return nullptr;
+      case Kind::Item:
+        if (auto grid = std::dynamic_pointer_cast<CollectionView>(v)) return grid->cellForItem(e.indexPath);
+        return nullptr;
+      case Kind::Segment:
+      case Kind::Link:
+      case Kind::Picker:
+      case Kind::Chart:
+      case Kind::AlertButton:
+        return nullptr;
+      default:
+        return v;
+    }
+  }
+
+  std::string where() const { return " in " + screen_.title; }
+  bool isLive(const View* v) const { return v && live_.count(v) > 0; }
+  const Drawing::Drawn* drawn(const View* v) const {
+    auto found = drawing_.views.find(v);
+    return found == drawing_.views.end() ? nullptr : &found->second;
+  }
+
+  // What a paint belongs to, as a person names it: the bar or alert around it, else its view.
+  std::string nameOf(const Drawing::Paint& paint) const {
+    if (!isLive(paint.owner)) return "an alert";
+    for (const View* v = paint.owner; v; v = v->superview().get()) {
+      if (dynamic_cast<const NavigationBar*>(v) || dynamic_cast<const TabBar*>(v) || dynamic_cast<const AlertView*>(v) ||
+          dynamic_cast<const ActionSheet*>(v)) {
+        return className(*v);
+      }
+    }
+    return className(*paint.owner);
+  }
+
+  // The paint over a point drawn after a view and outside it.
+  const Drawing::Paint* coverOf(const View* owner, Point p, std::uint32_t after) const {
+    const auto* d = drawn(owner);
+    return drawing_.paintOver(p, after, d ? d->begin : 0, d ? d->end : 0);
+  }
+
+  // Whether a text's characters are drawn, readable against what lay under them and still so in
+  // the final picture; `sample` the character judged, `cover` what hides it.
+  Seen seen(const Drawing::Text& t, const Drawing::Glyph** sample, const Drawing::Paint** cover) const {
+    if (t.glyphs.empty()) return Seen::Absent;
+    bool legible = false;
+    for (const auto& g : t.glyphs) {
+      if (contrast(g.drawn, g.under) < kLegible) continue;
+      legible = true;
+      const Color now = drawing_.at(g.middle);
+      const auto* over = coverOf(t.owner, g.middle, t.order);
+      // Nothing drawn later over it, and still its own colour or told apart from its line beside it.
+      if (!over && (now == g.drawn || contrast(now, drawing_.at(g.beside)) >= kLegible)) return Seen::Visible;
+      if (!*cover) *cover = over;
+    }
+    if (!legible) {
+      *sample = &t.glyphs.front();
+      return Seen::Illegible;
+    }
+    return Seen::Hidden;
+  }
+
+  bool printed(const std::string& text) const {
+    const auto s = squeezed(text);
+    return s.empty() || printed_.find(s) != std::string::npos;
+  }
+
+  bool middleInWindow(const View& v) const {
+    const Rect r = v.convertRect(v.bounds(), nullptr);
+    return window_.bounds().contains({r.midX(), r.midY()});
+  }
+
+  // Every text drawn: one printed must be readable where it is drawn; one readable must be printed.
+  void texts() {
+    for (const auto& t : drawing_.texts) {
+      if (squeezed(t.text).empty() || !isLive(t.owner)) continue;
+      const auto words = reading::trimmed(t.text);
+      const Drawing::Glyph* sample = nullptr;
+      const Drawing::Paint* cover = nullptr;
+      const Seen s = seen(t, &sample, &cover);
+      const bool inSight = sight_.shows(*t.owner) && !sight_.underModal(*t.owner);
+      if (s == Seen::Visible) {
+        if (!printed(t.text)) out_.push_back("unprinted: \"" + words + "\" drawn by " + className(*t.owner) + where());
+        continue;
+      }
+      if (!inSight || !printed(t.text)) continue;
+      if (s == Seen::Illegible) {
+        char figure[16];
+        std::snprintf(figure, sizeof figure, "%.2f", contrast(sample->drawn, sample->under));
+        out_.push_back("illegible: \"" + words + "\" " + hex(sample->drawn) + " on " + hex(sample->under) + " (contrast " + figure + ")" +
+                       where());
+      } else if (s == Seen::Hidden) {
+        out_.push_back("hidden: \"" + words + "\" lies under " + (cover ? nameOf(*cover) : std::string("what is drawn over it")) + where());
+      } else if (middleInWindow(*t.owner)) {
+        out_.push_back("hidden: \"" + words + "\" is not drawn where it is read, outside the box around it" + where());
+      }
+    }
+  }
+
+  // A numbered element must show where it is read: inside the boxes around it and not under what
+  // is drawn after it.
+  void elementFrames() {
+    const Rect picture = drawing_.bounds();
+    for (const auto& [view, elements] : carriers_) {
+      const auto* d = drawn(view);
+      if (!d) continue;
+      const auto& e = *elements.front();
+      const std::string name = "[" + std::to_string(e.number) + " " + e.label + "]";
+      const Rect area = d->area.intersection(picture);
+      if (area.isEmpty()) {
+        if (middleInWindow(*view)) out_.push_back("hidden: " + name + " is drawn outside the box it is read in" + where());
+        continue;
+      }
+      if (const auto* over = drawing_.paintOver({area.midX(), area.midY()}, d->end)) {
+        out_.push_back("hidden: " + name + " lies under " + nameOf(*over) + where());
+      }
+    }
+  }
+
+  bool numbered(const View& v) const {
+    for (const View* up = &v; up; up = up->superview().get()) {
+      if (carriers_.count(up)) return true;
+    }
+    for (const auto& e : screen_.elements) {
+      if (e.view.lock().get() == &v) return true;
+    }
+    return false;
+  }
+
+  // The middle of a view's part in the picture when nothing drawn later hides it.
+  std::optional<Point> showing(const View& v) const {
+    const auto* d = drawn(&v);
+    if (!d) return std::nullopt;
+    const Rect area = d->area.intersection(drawing_.bounds());
+    if (area.isEmpty()) return std::nullopt;
+    const Point middle{area.midX(), area.midY()};
+    if (drawing_.paintOver(middle, d->end)) return std::nullopt;
+    return middle;
+  }
+
+  // A control drawn in the picture that a touch would act on, left without a number.
+  void controls() {
+    for (const auto& [view, d] : drawing_.views) {
+      if (!isLive(view)) continue;
+      const auto* control = dynamic_cast<const Control*>(view);
+      if (!control || !control->isEnabled() || !view->takesTouchesInTree() || !view->isVisibleInTree()) continue;
+      const bool acts = dynamic_cast<const TextField*>(view) || dynamic_cast<const Switch*>(view) ||
+                        dynamic_cast<const SegmentedControl*>(view) || control->actionCount(kAllEvents) > 0;
+      if (!acts || numbered(*view) || sight_.underModal(*view) || !showing(*view)) continue;
+      const auto self = std::const_pointer_cast<View>(view->shared_from_this());
+      // A button's title is both its own and its label's: each words once.
+      auto words = reading::textsShown(self, reading::Sight());
+      words.erase(std::unique(words.begin(), words.end()), words.end());
+      out_.push_back("unprinted: " + className(*view) + " \"" + reading::joinTexts(words, " ") + "\" takes a touch but has no number" +
+                     where());
+    }
+  }
+
+  // The elements whose frames hold a point, the smallest first.
+  std::vector<const ScreenElement*> elementsAt(Point p) const {
+    const ScreenElement* best = nullptr;
+    const std::vector<const ScreenElement*>* group = nullptr;
+    double bestArea = 0;
+    for (const auto& [view, elements] : carriers_) {
+      const auto* d = drawn(view);
+      if (!d || !d->area.contains(p)) continue;
+      const double area = d->area.width() * d->area.height();
+      if (!best || area < bestArea) {
+        best = elements.front();
+        group = &elements;
+        bestArea = area;
+      }
+    }
+    return group ? *group : std::vector<const ScreenElement*>{};
+  }
+
+  static bool marked(const ScreenElement& e) {
+    return e.label.rfind(reading::kTicked, 0) == 0 || e.label.find(reading::kChosen) != std::string::npos;
+  }
+
+  // Whether a tick is drawn and seen inside a view: a tick picture, or a cell's check mark.
+  bool tickIn(const View& v) const {
+    const auto* d = drawn(&v);
+    if (!d) return false;
+    if (auto* cell = dynamic_cast<const TableViewCell*>(&v); cell && cell->accessoryType() == CellAccessory::Checkmark) return true;
+    for (auto i = d->begin; i < d->end; ++i) {
+      const auto& p = drawing_.paints[i];
+      if (!p.picture || !tickPicture(p.pictureName)) continue;
+      if (!coverOf(p.owner, {p.area.midX(), p.area.midY()}, i + 1)) return true;
+    }
+    return false;
+  }
+
+  // A tick drawn must be printed on the element it lies in; a tick printed must be drawn.
+  void ticks() {
+    for (std::uint32_t i = 0; i < drawing_.paints.size(); ++i) {
+      const auto& p = drawing_.paints[i];
+      if (!p.picture || !tickPicture(p.pictureName) || !isLive(p.owner) || sight_.underModal(*p.owner)) continue;
+      const Point middle{p.area.midX(), p.area.midY()};
+      if (!drawing_.bounds().contains(middle) || drawing_.paintOver(middle, i + 1)) continue;
+      // A tab bar marks its chosen tab by its own rule.
+      if (!p.owner->superview() && !dynamic_cast<const TabBar*>(p.owner)) continue;
+      const auto around = elementsAt(middle);
+      if (around.empty()) continue;
+      if (std::any_of(around.begin(), around.end(), [](const ScreenElement* e) { return marked(*e); })) continue;
+      const auto& e = *around.front();
+      out_.push_back("unprinted: tick \"" + p.pictureName + "\" drawn in [" + std::to_string(e.number) + " " + e.label +
+                     "], printed without a mark" + where());
+    }
+    for (const auto& [view, elements] : carriers_) {
+      const auto& e = *elements.front();
+      if (e.label.rfind(reading::kTicked, 0) != 0 || !showing(*view)) continue;
+      bool drawnTick = tickIn(*view);
+      for (const auto& v : findViews<View>(std::const_pointer_cast<View>(view->shared_from_this()))) {
+        drawnTick = drawnTick || tickIn(*v);
+      }
+      if (!drawnTick) {
+        out_.push_back("mismarked: [" + std::to_string(e.number) + " " + e.label + "] printed ticked where no tick is drawn" + where());
+      }
+    }
+  }
+
+  // The colour of the first readable character a view or what lies in it draws.
+  std::optional<Color> textColour(const View& v) const {
+    const auto* d = drawn(&v);
+    if (!d) return std::nullopt;
+    for (const auto& t : drawing_.texts) {
+      if (t.order < d->begin || t.order > d->end || t.glyphs.empty() || !t.owner) continue;
+      if (t.owner != &v && !(isLive(t.owner) && t.owner->isDescendantOf(v))) continue;
+      return onWhite(t.glyphs.front().drawn);
+    }
+    return std::nullopt;
+  }
+
+  // Among three or more buttons side by side, one whose words are drawn in a colour of its own is
+  // the chosen one; the print must mark it.
+  void chosenByColour() {
+    std::map<const View*, std::vector<std::pair<const ScreenElement*, Color>>> rows;
+    for (const auto& [view, elements] : carriers_) {
+      const auto& e = *elements.front();
+      if (e.kind != Kind::Button && e.kind != Kind::Tappable) continue;
+      const auto colour = textColour(*view);
+      if (colour && view->superview()) rows[view->superview().get()].push_back({&e, *colour});
+    }
+    for (const auto& [parent, peers] : rows) {
+      if (peers.size() < 3) continue;
+      std::map<std::uint32_t, std::vector<const ScreenElement*>> byColour;
+      auto key = [](Color c) { return (std::uint32_t(c.red8()) << 16) | (std::uint32_t(c.green8()) << 8) | c.blue8(); };
+      for (const auto& [e, c] : peers) byColour[key(c)].push_back(e);
+      if (byColour.size() != 2) continue;
+      const auto odd = byColour.begin()->second.size() == 1 ? byColour.begin() : std::next(byColour.begin());
+      const auto rest = odd == byColour.begin() ? std::next(byColour.begin()) : byColour.begin();
+      if (odd->second.size() != 1 || rest->second.size() < 2) continue;
+      const auto& e = *odd->second.front();
+      if (marked(e)) continue;
+      char colours[64];
+      std::snprintf(colours, sizeof colours, "#%06x beside its peers in #%06x", odd->first, rest->first);
+      out_.push_back("unmarked: [" + std::to_string(e.number) + " " + e.label + "] drawn in " + colours + ", printed without a mark" +
+                     where());
+    }
+  }
+
+  const ScreenText& screen_;
+  const reading::Sight& sight_;
+  const Window& window_;
+  const Drawing& drawing_;
+  std::string printed_;
+  std::unordered_set<const View*> live_;
+  std::map<const View*, std::vector<const ScreenElement*>> carriers_;
+  std::vector<std::string> out_;
+};
+
+}  // namespace
+
+std::vector<std::string> witnessWarnings(const ScreenText& screen, const parts::Shown& shown, const reading::Sight& sight,
+                                         const Window& window, const Drawing& drawing) {
+  return Witness(screen, shown, sight, window, drawing).run();
+}
+
+}  // namespace platform::screen

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScreenLookup.h"
+#include "platform/ui/ScreenText.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "tests/support/ui/UIDriver.h"
+
+using namespace platform;
+using platform::screen::ScreenText;
+
+namespace {
+
+std::shared_ptr<Image> picture(const std::string& name) {
+  auto image = Image::withColor(Color::systemBlue(), {16, 16}, 2);
+  image->setName(name);
+  return image;
+}
+
+// Shipping companies, one of them chosen; `tick` names the picture the chosen row shows.
+class Companies : public TableViewDataSource {
+ public:
+  std::string tick = "list_edit_unselect";
+  // The picture the chosen row shows highlighted, when it shows one.
+  std::string highlighted;
+  long numberOfSections(TableView&) override { return 1; }
+  long numberOfRows(TableView&, long) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("company", ip);
+    cell->textLabel()->setText(std::vector<std::string>{"顺丰", "圆通", "申通"}[static_cast<std::size_t>(ip.row)]);
+    auto mark = std::make_shared<ImageView>(picture(ip.row == 1 ? tick : "list_edit_unselect"));
+    if (ip.row == 1 && !highlighted.empty()) {
+      mark->setHighlightedImage(picture(highlighted));
+      mark->setHighlighted(true);
+    }
+    mark->setFrame(Rect(280, 14, 16, 16));
+    cell->contentView()->addSubview(mark);
+    return cell;
+  }
+};
+
+class Chooser : public TableViewDelegate {};
+
+// A small form in a navigation stack: a title, a save button and a short list of choices.
+class FormScreen : public ViewController {
+ public:
+  std::shared_ptr<Label> heading;
+  std::shared_ptr<Button> save;
+  std::shared_ptr<TableView> table;
+  std::shared_ptr<Companies> companies = std::make_shared<Companies>();
+  std::shared_ptr<Chooser> chooser = std::make_shared<Chooser>();
+
+  void loadView() override {
+    setView(std::make_shared<View>(Screen::main().bounds()));
+    view()->setBackgroundColor(Color::whiteColor());
+    heading = std::make_shared<Label>(Rect(20, 80, 280, 24));
+    heading->setText("物流公司");
+    view()->addSubview(heading);
+    table = std::make_shared<TableView>(Rect(0, 110, 320, 132));
+    table->registerCell("company", CellStyle::Default);
+    table->setDataSource(companies);
+    table->setDelegate(chooser);
+    view()->addSubview(table);
+    save = std::make_shared<Button>(ButtonType::Custom, Rect(100, 400, 120, 40));
+    save->setTitle("保存");
+    save->setTitleColor(Color::black());
+    save->addAction(kTouchUpInside, [](Control&) {});
+    view()->addSubview(save);
+  }
+  void viewDidLoad() override {
+    setTitle("编辑");
+    table->reloadData();
+  }
+};
+
+class ScreenWitnessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_shared<FormScreen>();
+    mztest::ui::showInWindow(NavigationController::make(form));
+    mztest::ui::advance(1);
+  }
+  std::shared_ptr<FormScreen> form;
+};
+
+// Each fault is planted in the screen's views, never in the print: the picture drawn beside the
+// print shows what the print leaves out or what it says that the picture does not show. The same
+// screen without the fault is silent.
+TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
+  struct Case {
+    const char* fault;
+    // Plants the fault (or lays the same view soundly); answers how to take it away again.
+    std::function<std::function<void()>(FormScreen&, bool faulty)> plant;
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      {"a button moved beside the window, out of the panel that kept it in",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         // A panel laid beside the window is not read; a button in it drawn back inside is seen.
+         auto panel = std::make_shared<View>(Rect(faulty ? 320 : 0, 300, 320, 60));
+         auto remove = std::make_shared<Button>(ButtonType::System, Rect(faulty ? -300 : 20, 10, 100, 40));
+         remove->setTitle("删除");
+         remove->addAction(kTouchUpInside, [](Control&) {});
+         panel->addSubview(remove);
+         form.view()->addSubview(panel);
+         return [panel] { panel->removeFromSuperview(); };
+       },
+       "unprinted: Button \"删除\" takes a touch but has no number"},
+      {"a tick drawn as a plain picture, with no check mark",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         form.companies->tick = faulty ? "list_edit_selected" : "list_edit_unselect";
+         form.table->reloadData();
+         return [&form] {
+           form.companies->tick = "list_edit_unselect";
+           form.table->reloadData();
+         };
+       },
+       "unprinted: tick \"list_edit_selected\" drawn in ["},
+      {"a title in the colour of what lies under it",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         form.heading->setTextColor(faulty ? Color::whiteColor() : Color::black());
+         return [&form] { form.heading->setTextColor(Color::black()); };
+       },
+       "illegible: \"物流公司\" #ffffff on #ffffff (contrast 1.00)"},
+      {"a field laid under the navigation bar",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         auto field = std::make_shared<TextField>(Rect(20, faulty ? 24 : 300, 280, 30));
+         field->setPlaceholder("搜索商品");
+         form.view()->addSubview(field);
+         return [field] { field->removeFromSuperview(); };
+       },
+       "field: (搜索商品)] lies under NavigationBar"},
+      {"a notice box that takes no touch laid over the form's button",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         auto box = std::make_shared<View>(Rect(60, faulty ? 380 : 460, 200, 80));
+         box->setBackgroundColor(Color::white(0.97));
+         box->setUserInteractionEnabled(false);
+         auto words = std::make_shared<Label>(Rect(10, 50, 180, 20));
+         words->setText("确定放弃编辑商品？");
+         box->addSubview(words);
+         form.view()->window()->addSubview(box);
+         return [box] { box->removeFromSuperview(); };
+       },
+       "保存] lies under View"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    for (const bool faulty : {false, true}) {
+      auto takeAway = c.plant(*form, faulty);
+      mztest::ui::advance(1);
+      const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+      const bool named = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                     [&c](const std::string& w) { return w.find(c.warning) != std::string::npos; });
+      EXPECT_EQ(named, faulty) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+      // Without the fault the witness has nothing at all to say of this screen.
+      if (!faulty) EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+      takeAway();
+    }
+  }
+}
+
+// A mark printed must be drawn, and a chosen state drawn by its colour alone must be printed: three
+// periods side by side, one drawn in blue.
+TEST_F(ScreenWitnessTest, AChosenStateDrawnByColourAloneIsNamedUnlessMarked) {
+  std::vector<std::shared_ptr<Button>> periods;
+  for (int i = 0; i < 3; ++i) {
+    auto b = std::make_shared<Button>(ButtonType::Custom, Rect(20 + 100 * i, 320, 80, 36));
+    b->setTitle(std::vector<std::string>{"7天", "30天", "90天"}[static_cast<std::size_t>(i)]);
+    b->setTitleColor(i == 1 ? Color::systemBlue() : Color::black());
+    b->addAction(kTouchUpInside, [](Control&) {});
+    form->view()->addSubview(b);
+    periods.push_back(b);
+  }
+  mztest::ui::advance(1);
+  const auto unmarked = ScreenText::capture(ScreenText::Checks::Compared);
+  EXPECT_TRUE(std::any_of(unmarked.warnings.begin(), unmarked.warnings.end(),
+                          [](const std::string& w) { return w.rfind("unmarked: [", 0) == 0 && w.find("30天] drawn in #") != std::string::npos; }))
+      << ::testing::PrintToString(unmarked.warnings) << "\n" << unmarked.text();
+
+  // The same colour for all three: nothing is drawn chosen, nothing to say.
+  periods[1]->setTitleColor(Color::black());
+  mztest::ui::advance(1);
+  const auto even = ScreenText::capture(ScreenText::Checks::Compared);
+  EXPECT_TRUE(even.warnings.empty()) << ::testing::PrintToString(even.warnings);
+  for (const auto& b : periods) b->removeFromSuperview();
+}
+
+// A row printed ticked must show a tick where it is read: a highlighted tick picture does, the
+// same empty circle set highlighted does not.
+TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
+  struct Case {
+    const char* highlighted;
+    bool named;
+  };
+  for (const auto& c : {Case{"list_edit_selected", false}, Case{"list_edit_unselect", true}}) {
+    SCOPED_TRACE(c.highlighted);
+    form->companies->highlighted = c.highlighted;
+    form->table->reloadData();
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    ASSERT_NE(screen.text().find("\u2713 圆通"), std::string::npos) << screen.text();
+    const bool named = std::any_of(screen.warnings.begin(), screen.warnings.end(), [](const std::string& w) {
+      return w.rfind("mismarked: [", 0) == 0 && w.find("\u2713 圆通] printed ticked where no tick is drawn") != std::string::npos;
+    });
+    EXPECT_EQ(named, c.named) << ::testing::PrintToString(screen.warnings);
+    EXPECT_EQ(screen.warnings.size(), c.named ? 1u : 0u) << ::testing::PrintToString(screen.warnings);
+  }
+}
+
+}  // namespace
