@@ -124,16 +124,6 @@ class Recorder : public DrawRecorder {
 
 }  // namespace
 
-const Drawing::Paint* Drawing::paintOver(Point point, std::uint32_t from, std::uint32_t skipBegin, std::uint32_t skipEnd) const {
-  const Paint* found = nullptr;
-  for (auto i = from; i < paints.size(); ++i) {
-    if (i >= skipBegin && i < skipEnd) continue;
-    const auto& p = paints[i];
-    if (p.alpha >= 0.5 && p.area.contains(point)) found = &p;
-  }
-  return found;
-}
-
 Color Drawing::at(Point point) const {
   if (!image) return Color::clear();
   const double s = image->scale();

@@ -45,9 +45,6 @@ struct Drawing {
   std::vector<Paint> paints;
   std::unordered_map<const View*, Drawn> views;
 
-  // The paint drawn over a point after `from`, outside [skipBegin, skipEnd), that hides it (at
-  // least half opaque); null when none does.
-  const Paint* paintOver(Point point, std::uint32_t from, std::uint32_t skipBegin = 0, std::uint32_t skipEnd = 0) const;
   // The colour the picture shows at a point (clear outside it).
   Color at(Point point) const;
   // The picture's bounds in points.

@@ -1,9 +1,11 @@
 #include "platform/ui/ScreenWitness.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <unordered_set>
 
 #include "platform/ui/ActionSheet.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLegibility.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
@@ -96,6 +99,11 @@ class Witness {
     for (const auto& e : screen.elements) {
       if (auto carrier = carrierOf(e)) carriers_[carrier.get()].push_back(&e);
     }
+    if (shown.alert && shown.alert->isViewLoaded()) answers_.insert(shown.alert->view().get());
+    for (const auto* v : shown.aside) {
+      if (!dynamic_cast<const AlertView*>(v) && !dynamic_cast<const ActionSheet*>(v)) passing_.insert(v);
+      else answers_.insert(v);
+    }
   }
 
   std::vector<std::string> run() {
@@ -133,6 +141,50 @@ class Witness {
   }
 
   std::string where() const { return " in " + screen_.title; }
+
+  // The last paint drawn over a point after `from`, outside [skipBegin, skipEnd), at least this
+  // opaque (half: it hides the point); null when none is. A toast covers nothing: it goes by
+  // itself, and the screen under it is read as it is.
+  const Drawing::Paint* paintOver(Point point, std::uint32_t from, std::uint32_t skipBegin = 0, std::uint32_t skipEnd = 0,
+                                  double alpha = 0.5) const {
+    const Drawing::Paint* found = nullptr;
+    for (auto i = from; i < drawing_.paints.size(); ++i) {
+      if (i >= skipBegin && i < skipEnd) continue;
+      const auto& p = drawing_.paints[i];
+      if (p.alpha >= alpha && p.area.contains(point) && !passing(p.owner)) found = &p;
+    }
+    return found;
+  }
+
+  bool underToast(Point p, std::uint32_t from) const {
+    for (auto i = from; i < drawing_.paints.size(); ++i) {
+      const auto& paint = drawing_.paints[i];
+      if (paint.alpha >= 0.5 && paint.area.contains(p) && passing(paint.owner)) return true;
+    }
+    return false;
+  }
+
+  bool inAlert(const View& view) const {
+    for (const View* v = &view; v; v = v->superview().get()) {
+      if (answers_.count(v)) return true;
+    }
+    return false;
+  }
+
+  bool passing(const View* owner) const {
+    if (passing_.empty() || !isLive(owner)) return false;
+    for (const View* v = owner; v; v = v->superview().get()) {
+      if (passing_.count(v)) return true;
+    }
+    return false;
+  }
+
+  // Seen through something drawn after it (a dimmed shade over the screen under a sheet): seen,
+  // not touched, and left to the print to read or not.
+  bool dimmed(Point p, std::uint32_t after, const View* owner) const {
+    const auto* d = drawn(owner);
+    return paintOver(p, after, d ? d->begin : 0, d ? d->end : 0, 0.05) != nullptr;
+  }
   bool isLive(const View* v) const { return v && live_.count(v) > 0; }
   const Drawing::Drawn* drawn(const View* v) const {
     auto found = drawing_.views.find(v);
@@ -154,28 +206,52 @@ class Witness {
   // The paint over a point drawn after a view and outside it.
   const Drawing::Paint* coverOf(const View* owner, Point p, std::uint32_t after) const {
     const auto* d = drawn(owner);
-    return drawing_.paintOver(p, after, d ? d->begin : 0, d ? d->end : 0);
+    return paintOver(p, after, d ? d->begin : 0, d ? d->end : 0);
   }
 
   // Whether a text's characters are drawn, readable against what lay under them and still so in
   // the final picture; `sample` the character judged, `cover` what hides it.
   Seen seen(const Drawing::Text& t, const Drawing::Glyph** sample, const Drawing::Paint** cover) const {
     if (t.glyphs.empty()) return Seen::Absent;
-    bool legible = false;
+    bool legible = false, judged = false;
     for (const auto& g : t.glyphs) {
+      // Over a picture the colour under a character says little of what a person makes out.
+      if (overPicture(g.middle, t.order)) continue;
+      judged = true;
       if (contrast(g.drawn, g.under) < kLegible) continue;
       legible = true;
       const Color now = drawing_.at(g.middle);
       const auto* over = coverOf(t.owner, g.middle, t.order);
       // Nothing drawn later over it, and still its own colour or told apart from its line beside it.
-      if (!over && (now == g.drawn || contrast(now, drawing_.at(g.beside)) >= kLegible)) return Seen::Visible;
+      if (!over && (now == g.drawn || contrast(now, drawing_.at(g.beside)) >= kLegible || underToast(g.middle, t.order))) {
+        *sample = &g;
+        return Seen::Visible;
+      }
       if (!*cover) *cover = over;
     }
-    if (!legible) {
+    if (!judged) {
       *sample = &t.glyphs.front();
+      return Seen::Visible;
+    }
+    if (!legible) {
+      for (const auto& g : t.glyphs) {
+        if (!overPicture(g.middle, t.order)) {
+          *sample = &g;
+          break;
+        }
+      }
       return Seen::Illegible;
     }
     return Seen::Hidden;
+  }
+
+  // Whether what lies under a point, drawn before `before`, is a picture.
+  bool overPicture(Point p, std::uint32_t before) const {
+    for (auto i = std::min<std::size_t>(before, drawing_.paints.size()); i-- > 0;) {
+      const auto& paint = drawing_.paints[i];
+      if (paint.alpha >= 0.5 && paint.area.contains(p)) return paint.picture;
+    }
+    return false;
   }
 
   bool printed(const std::string& text) const {
@@ -198,7 +274,7 @@ class Witness {
       const Seen s = seen(t, &sample, &cover);
       const bool inSight = sight_.shows(*t.owner) && !sight_.underModal(*t.owner);
       if (s == Seen::Visible) {
-        if (!printed(t.text)) out_.push_back("unprinted: \"" + words + "\" drawn by " + className(*t.owner) + where());
+        if (!printed(t.text) && !dimmed(sample->middle, t.order, t.owner)) out_.push_back("unprinted: \"" + words + "\" drawn by " + className(*t.owner) + where());
         continue;
       }
       if (!inSight || !printed(t.text)) continue;
@@ -229,7 +305,7 @@ class Witness {
         if (middleInWindow(*view)) out_.push_back("hidden: " + name + " is drawn outside the box it is read in" + where());
         continue;
       }
-      if (const auto* over = drawing_.paintOver({area.midX(), area.midY()}, d->end)) {
+      if (const auto* over = paintOver({area.midX(), area.midY()}, d->end)) {
         out_.push_back("hidden: " + name + " lies under " + nameOf(*over) + where());
       }
     }
@@ -252,7 +328,7 @@ class Witness {
     const Rect area = d->area.intersection(drawing_.bounds());
     if (area.isEmpty()) return std::nullopt;
     const Point middle{area.midX(), area.midY()};
-    if (drawing_.paintOver(middle, d->end)) return std::nullopt;
+    if (paintOver(middle, d->end)) return std::nullopt;
     return middle;
   }
 
@@ -264,7 +340,10 @@ class Witness {
       if (!control || !control->isEnabled() || !view->takesTouchesInTree() || !view->isVisibleInTree()) continue;
       const bool acts = dynamic_cast<const TextField*>(view) || dynamic_cast<const Switch*>(view) ||
                         dynamic_cast<const SegmentedControl*>(view) || control->actionCount(kAllEvents) > 0;
-      if (!acts || numbered(*view) || sight_.underModal(*view) || !showing(*view)) continue;
+      // A list's pull-down answers `refresh`.
+      if (!acts || dynamic_cast<const RefreshControl*>(view) || numbered(*view) || sight_.underModal(*view) || inAlert(*view)) continue;
+      const auto middle = showing(*view);
+      if (!middle || dimmed(*middle, d.end, view)) continue;
       const auto self = std::const_pointer_cast<View>(view->shared_from_this());
       // A button's title is both its own and its label's: each words once.
       auto words = reading::textsShown(self, reading::Sight());
@@ -315,7 +394,7 @@ class Witness {
       const auto& p = drawing_.paints[i];
       if (!p.picture || !tickPicture(p.pictureName) || !isLive(p.owner) || sight_.underModal(*p.owner)) continue;
       const Point middle{p.area.midX(), p.area.midY()};
-      if (!drawing_.bounds().contains(middle) || drawing_.paintOver(middle, i + 1)) continue;
+      if (!drawing_.bounds().contains(middle) || paintOver(middle, i + 1)) continue;
       // A tab bar marks its chosen tab by its own rule.
       if (!p.owner->superview() && !dynamic_cast<const TabBar*>(p.owner)) continue;
       const auto around = elementsAt(middle);
@@ -353,14 +432,20 @@ class Witness {
   // Among three or more buttons side by side, one whose words are drawn in a colour of its own is
   // the chosen one; the print must mark it.
   void chosenByColour() {
-    std::map<const View*, std::vector<std::pair<const ScreenElement*, Color>>> rows;
+    // Alternatives look alike: the same size, side by side in one row or one column of one view.
+    using Group = std::tuple<const View*, long, long, long, bool>;
+    std::map<Group, std::vector<std::pair<const ScreenElement*, Color>>> rows;
     for (const auto& [view, elements] : carriers_) {
       const auto& e = *elements.front();
       if (e.kind != Kind::Button && e.kind != Kind::Tappable) continue;
       const auto colour = textColour(*view);
-      if (colour && view->superview()) rows[view->superview().get()].push_back({&e, *colour});
+      if (!colour || !view->superview()) continue;
+      const Rect f = view->frame();
+      const long w = std::lround(f.width()), h = std::lround(f.height());
+      rows[{view->superview().get(), w, h, std::lround(f.y()), true}].push_back({&e, *colour});
+      rows[{view->superview().get(), w, h, std::lround(f.x()), false}].push_back({&e, *colour});
     }
-    for (const auto& [parent, peers] : rows) {
+    for (const auto& [group, peers] : rows) {
       if (peers.size() < 3) continue;
       std::map<std::uint32_t, std::vector<const ScreenElement*>> byColour;
       auto key = [](Color c) { return (std::uint32_t(c.red8()) << 16) | (std::uint32_t(c.green8()) << 8) | c.blue8(); };
@@ -384,6 +469,8 @@ class Witness {
   const Drawing& drawing_;
   std::string printed_;
   std::unordered_set<const View*> live_;
+  std::unordered_set<const View*> passing_;  // toasts: over the screen, hiding nothing
+  std::unordered_set<const View*> answers_;  // alerts and sheets, whose buttons the print reads as theirs
   std::map<const View*, std::vector<const ScreenElement*>> carriers_;
   std::vector<std::string> out_;
 };

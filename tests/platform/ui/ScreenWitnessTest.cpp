@@ -141,15 +141,15 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          return [field] { field->removeFromSuperview(); };
        },
        "field: (搜索商品)] lies under NavigationBar"},
-      {"a notice box that takes no touch laid over the form's button",
+      {"an alert-like box, nine tenths opaque and taking no touch, laid over the form's button",
        [](FormScreen& form, bool faulty) -> std::function<void()> {
          auto box = std::make_shared<View>(Rect(60, faulty ? 380 : 460, 200, 80));
-         box->setBackgroundColor(Color::white(0.97));
+         box->setBackgroundColor(Color::white(1, 0.9));
          box->setUserInteractionEnabled(false);
          auto words = std::make_shared<Label>(Rect(10, 50, 180, 20));
          words->setText("确定放弃编辑商品？");
          box->addSubview(words);
-         form.view()->window()->addSubview(box);
+         form.view()->addSubview(box);
          return [box] { box->removeFromSuperview(); };
        },
        "保存] lies under View"},
