@@ -283,8 +283,10 @@ class Witness {
         std::snprintf(figure, sizeof figure, "%.2f", contrast(sample->drawn, sample->under));
         out_.push_back("illegible: \"" + words + "\" " + hex(sample->drawn) + " on " + hex(sample->under) + " (contrast " + figure + ")" +
                        where());
-      } else if (s == Seen::Hidden) {
-        out_.push_back("hidden: \"" + words + "\" lies under " + (cover ? nameOf(*cover) : std::string("what is drawn over it")) + where());
+      } else if (s == Seen::Hidden && cover) {
+        // Only what a paint drawn later hides: a stroke or a character over it leaves it judged by
+        // its line, which may differ from its own background.
+        out_.push_back("hidden: \"" + words + "\" lies under " + nameOf(*cover) + where());
       } else if (middleInWindow(*t.owner)) {
         out_.push_back("hidden: \"" + words + "\" is not drawn where it is read, outside the box around it" + where());
       }
@@ -374,6 +376,8 @@ class Witness {
   static bool marked(const ScreenElement& e) {
     return e.label.rfind(reading::kTicked, 0) == 0 || e.label.find(reading::kChosen) != std::string::npos;
   }
+  // Told apart from its peers in the print: chosen, ticked or greyed out.
+  static bool toldApart(const ScreenElement& e) { return marked(e) || e.label.find(reading::kDimmed) != std::string::npos; }
 
   // Whether a tick is drawn and seen inside a view: a tick picture, or a cell's check mark.
   bool tickIn(const View& v) const {
@@ -429,8 +433,8 @@ class Witness {
     return std::nullopt;
   }
 
-  // Among three or more buttons side by side, one whose words are drawn in a colour of its own is
-  // the chosen one; the print must mark it.
+  // Among three or more buttons alike, one whose words are drawn in a colour of its own is in a
+  // state of its own (the chosen period, a series turned off); the print must tell it apart.
   void chosenByColour() {
     // Alternatives look alike: the same size, side by side in one row or one column of one view.
     using Group = std::tuple<const View*, long, long, long, bool>;
@@ -455,7 +459,7 @@ class Witness {
       const auto rest = odd == byColour.begin() ? std::next(byColour.begin()) : byColour.begin();
       if (odd->second.size() != 1 || rest->second.size() < 2) continue;
       const auto& e = *odd->second.front();
-      if (marked(e)) continue;
+      if (std::any_of(peers.begin(), peers.end(), [](const auto& peer) { return toldApart(*peer.first); })) continue;
       char colours[64];
       std::snprintf(colours, sizeof colours, "#%06x beside its peers in #%06x", odd->first, rest->first);
       out_.push_back("unmarked: [" + std::to_string(e.number) + " " + e.label + "] drawn in " + colours + ", printed without a mark" +
