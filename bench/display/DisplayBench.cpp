@@ -141,6 +141,18 @@ struct Shown {
     window->layoutIfNeeded();
     settle();
   }
+  // Scrolled to the top, its rows laid below the navigation bar: nothing lies under the bar, which
+  // the print with checks leaves out and the plain print does not.
+  void clearOfTheBar() {
+    const double barBottom = platform::Screen::kStatusBarHeight + platform::Screen::kNavigationBarHeight;
+    const double tableTop = table->convertRect(table->bounds(), nullptr).y();
+    auto inset = table->contentInset();
+    inset.top = std::max(inset.top, barBottom - tableTop);
+    table->setContentInset(inset);
+    table->setContentOffset({0, -inset.top});
+    window->layoutIfNeeded();
+    settle();
+  }
   std::string print() {
     window->makeKeyAndVisible();
     return platform::screen::ScreenText::capture().text();
@@ -232,6 +244,7 @@ void CheckedAgainstPlain(benchmark::State& state, Make make,
                          platform::screen::ScreenText::Checks checks = platform::screen::ScreenText::Checks::On) {
   world();
   auto page = make(kReferenceRows);
+  page->clearOfTheBar();
   page->window->makeKeyAndVisible();
   using platform::screen::ScreenText;
   // A warning reads as a print of its own, so a checked print that warns stops the run.

@@ -146,7 +146,9 @@ std::shared_ptr<Image> screenPicture(const Window& window, Drawing* drawing) {
   if (drawing) {
     // Drawn as the window draws itself, with every drawing told to the recorder.
     *drawing = Drawing{};
-    const double scale = Screen::main().scale();
+    // One pixel a point: what is compared lies in points, and a character's middle is a whole
+    // pixel at any size the screens use.
+    const double scale = 1;
     image = std::make_shared<Image>(Image::pixelsFor(window.frame().width(), scale), Image::pixelsFor(window.frame().height(), scale), scale);
     recorder.emplace(*drawing);
     setDrawRecorder(image.get(), &*recorder);
