@@ -100,6 +100,13 @@ class Witness {
       if (auto carrier = carrierOf(e)) carriers_[carrier.get()].push_back(&e);
     }
     if (shown.alert && shown.alert->isViewLoaded()) answers_.insert(shown.alert->view().get());
+    // What the print reads: the screen, what lies over it, alerts and sheets. What lies behind the
+    // screen read is drawn and covered by it.
+    if (shown.screenView) read_.insert(shown.screenView.get());
+    for (const auto& v : shown.over) read_.insert(v.get());
+    for (const auto& a : shown.alerts) read_.insert(a.get());
+    for (const auto& sheet : shown.sheets) read_.insert(sheet.get());
+    read_.insert(answers_.begin(), answers_.end());
     for (const auto* v : shown.aside) {
       if (!dynamic_cast<const AlertView*>(v) && !dynamic_cast<const ActionSheet*>(v)) passing_.insert(v);
       else answers_.insert(v);
@@ -160,6 +167,13 @@ class Witness {
     for (auto i = from; i < drawing_.paints.size(); ++i) {
       const auto& paint = drawing_.paints[i];
       if (paint.alpha >= 0.5 && paint.area.contains(p) && passing(paint.owner)) return true;
+    }
+    return false;
+  }
+
+  bool inRead(const View& view) const {
+    for (const View* v = &view; v; v = v->superview().get()) {
+      if (read_.count(v)) return true;
     }
     return false;
   }
@@ -272,7 +286,7 @@ class Witness {
       const Drawing::Glyph* sample = nullptr;
       const Drawing::Paint* cover = nullptr;
       const Seen s = seen(t, &sample, &cover);
-      const bool inSight = sight_.shows(*t.owner) && !sight_.underModal(*t.owner);
+      const bool inSight = inRead(*t.owner) && sight_.shows(*t.owner) && !sight_.underModal(*t.owner);
       if (s == Seen::Visible) {
         if (!printed(t.text) && !dimmed(sample->middle, t.order, t.owner)) out_.push_back("unprinted: \"" + words + "\" drawn by " + className(*t.owner) + where());
         continue;
@@ -475,6 +489,7 @@ class Witness {
   std::unordered_set<const View*> live_;
   std::unordered_set<const View*> passing_;  // toasts: over the screen, hiding nothing
   std::unordered_set<const View*> answers_;  // alerts and sheets, whose buttons the print reads as theirs
+  std::unordered_set<const View*> read_;     // the trees the print reads
   std::map<const View*, std::vector<const ScreenElement*>> carriers_;
   std::vector<std::string> out_;
 };
