@@ -171,6 +171,13 @@ class Witness {
     return false;
   }
 
+  static bool insideTabBar(const View& view) {
+    for (const View* v = &view; v; v = v->superview().get()) {
+      if (dynamic_cast<const TabBar*>(v)) return true;
+    }
+    return false;
+  }
+
   bool inRead(const View& view) const {
     for (const View* v = &view; v; v = v->superview().get()) {
       if (read_.count(v)) return true;
@@ -414,7 +421,7 @@ class Witness {
       const Point middle{p.area.midX(), p.area.midY()};
       if (!drawing_.bounds().contains(middle) || paintOver(middle, i + 1)) continue;
       // A tab bar marks its chosen tab by its own rule.
-      if (!p.owner->superview() && !dynamic_cast<const TabBar*>(p.owner)) continue;
+      if (insideTabBar(*p.owner)) continue;
       const auto around = elementsAt(middle);
       if (around.empty()) continue;
       if (std::any_of(around.begin(), around.end(), [](const ScreenElement* e) { return marked(*e); })) continue;
