@@ -93,7 +93,7 @@ class Recorder : public DrawRecorder {
     entered_.push_back(clips);
     if (clips) clips_.push_back(shown);
     const auto begin = static_cast<std::uint32_t>(drawing_.paints.size());
-    drawing_.views[view] = {shown, begin, begin, &typeid(*view)};
+    drawing_.views[view] = {shown, begin, begin};
   }
   void leave(const void* owner) override {
     drawing_.views[static_cast<const View*>(owner)].end = static_cast<std::uint32_t>(drawing_.paints.size());

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -38,7 +37,6 @@ struct Drawing {
     Rect area;             // its bounds within the clips, in points on the picture
     std::uint32_t begin;   // its paints and its subviews' lie in [begin, end)
     std::uint32_t end;
-    const std::type_info* type;
   };
   std::shared_ptr<Image> image;
   std::vector<Text> texts;
