@@ -16,6 +16,7 @@
 #include "brochures/MZBrochuresViewConrtoller.h"
 #include "account/screens/MZAdminListViewController.h"
 #include "cards/MZCardRecordController.h"
+#include "cards/MZCustomerMemberController.h"
 #include "cards/MZDoorShopListController.h"
 #include "cards/MZMemberCardsController.h"
 #include "customers/screens/MZContactPointListController.h"
@@ -145,6 +146,10 @@ const std::vector<ListScreen>& screens() {
                         {"is_promocard_weixin_cansync", 0}, {"is_support_sellingcard", 1}}}}}}},
       {"card records", "POST", {"mzv.membercard.buylogs/1.0.0/get"}, "buy_logs", cardstest::buyLog(1),
        {MZCardRecordController::kStoryboard, MZCardRecordController::kIdentifier}, nullptr},
+      {"card holders", "POST", {"mzv.users.weixin.followers/1.0.0/search"}, "users",
+       {{"user_id", "1"}, {"nick", "会员1"}, {"province", "浙江"}, {"city", "杭州"}, {"avatar", "http://a/1"}},
+       {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier}, nullptr, nullptr, {},
+       "服务器请求错误", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZCustomerMemberController>(s)->setMemberId(5); }},
       {"card outlets", "POST", {"mzv.membercard.stores/1.0.0/get"}, "stores",
        {{"store_id", "1"}, {"name", "店1"}, {"phone2", "0571-1"}},
        {MZDoorShopListController::kStoryboard, MZDoorShopListController::kIdentifier}, nullptr},
