@@ -73,6 +73,10 @@ struct ListScreen {
   bool showsEmpty = true;
   // The table rows one item of the list shows (a trade: its head, each goods line, its foot).
   long rowsPerItem = 1;
+  // Where a screen holds several lists: how a person turns to this one once the screen is open,
+  // and the view that holds this list's table and placeholder (none: the screen's).
+  std::function<void(const Screen&)> turnTo = nullptr;
+  std::function<std::shared_ptr<platform::View>(const Screen&)> listView = nullptr;
 };
 
 // A reply's row from a fixture of another subsystem's tests.
@@ -86,6 +90,31 @@ void pull(const Screen& screen) {
   auto table = ui::findFirst<platform::TableView>(screen->view());
   ASSERT_TRUE(table && table->refreshControl());
   table->refreshControl()->userTriggered();
+}
+
+// One of the goods lists (0 on sale, 1 sold out, 2 in the warehouse): its view, and a pull on it.
+std::shared_ptr<platform::View> goodsView(const Screen& screen, long index) {
+  auto goods = std::dynamic_pointer_cast<MZProductListViewController>(screen);
+  return goods ? goods->productTableArray().at(static_cast<std::size_t>(index))->view() : nullptr;
+}
+ListScreen goodsList(const char* name, const char* method, long index) {
+  const json emptyPage = {{"response", {{"total_results", 0}, {"items", json::array()}}}};
+  std::vector<std::tuple<const char*, const char*, json>> around = {
+      {"POST", "mzv.itemcategories.tags/1.0.0/getpage", {{"response", {{"total_results", 0}, {"tags", json::array()}}}}}};
+  if (index != 0) around.emplace_back("POST", "mzv.items.onsale/1.0.0/get", emptyPage);
+  ListScreen list{name, "POST", {method}, "items", fixtureRow("goods/lists/fixtures/goods-page.json", "items"),
+                  {MZProductListViewController::kStoryboard, MZProductListViewController::kIdentifier},
+                  [index](const Screen& s) {
+                    auto table = ui::findFirst<platform::TableView>(goodsView(s, index));
+                    ASSERT_TRUE(table && table->refreshControl());
+                    table->refreshControl()->userTriggered();
+                  },
+                  nullptr, around, "服务器请求错误", {{"total_results", 1}}};
+  if (index != 0) {
+    list.turnTo = [index](const Screen& s) { std::dynamic_pointer_cast<MZProductListViewController>(s)->changeList(index); };
+    list.listView = [index](const Screen& s) { return goodsView(s, index); };
+  }
+  return list;
 }
 
 // One state of a trade category (both by name), as the order list opens on it.
@@ -190,11 +219,9 @@ const std::vector<ListScreen>& screens() {
       orderStateList("all trades, to send", "所有订单类型", "待发货"),
       orderStateList("all trades, closed", "所有订单类型", "已关闭"),
       orderStateList("disputed trades, in hand", "维权订单", "处理中"),
-      {"goods on sale", "POST", {"mzv.items.onsale/1.0.0/get"}, "items", fixtureRow("goods/lists/fixtures/goods-page.json", "items"),
-       {MZProductListViewController::kStoryboard, MZProductListViewController::kIdentifier}, pull, nullptr,
-       {{"POST", "mzv.itemcategories.tags/1.0.0/getpage", {{"response", {{"total_results", 0}, {"tags", json::array()}}}}}},
-       "服务器请求错误",
-       {{"total_results", 1}}},
+      goodsList("goods on sale", "mzv.items.onsale/1.0.0/get", 0),
+      goodsList("goods sold out", "mzv.items.inventory/1.0.0/get", 1),
+      goodsList("goods in the warehouse", "mzv.items.inventory/1.0.0/get", 2),
       {"a customer's orders", "POST", {"mzv.trades.sold/1.0.0/get"}, "trades",
        fixtureRow("orders/fixtures/trades-page.json", "trades"),
        {MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier}, nullptr, nullptr, {},
@@ -284,12 +311,18 @@ class ListScreenTest : public accounttest::AccountTest, public mztest::ui::Navig
     if (screen().prepare) screen().prepare(*made);
     push(*made);
     settle();
+    if (screen().turnTo) {
+      screen().turnTo(*made);
+      settle();
+    }
     return *made;
   }
   // The rows of the screen's list as a person sees them (a list whose rows are sections counts
   // each).
-  static long rowsShown(const Screen& s) {
-    auto table = ui::findFirst<platform::TableView>(s->view());
+  // Where the list shows: the screen, or the list's own view where the screen holds several.
+  std::shared_ptr<platform::View> shownIn(const Screen& s) const { return screen().listView ? screen().listView(s) : s->view(); }
+  long rowsShown(const Screen& s) const {
+    auto table = ui::findFirst<platform::TableView>(shownIn(s));
     if (!table || table->isHidden()) return 0;
     long rows = 0;
     for (long section = 0; section < table->numberOfSections(); ++section) rows += table->numberOfRows(section);
@@ -297,15 +330,16 @@ class ListScreenTest : public accounttest::AccountTest, public mztest::ui::Navig
   }
   bool emptyShown(const Screen& s) const {
     if (screen().emptyText) {
-      for (const auto& text : ui::visibleTexts(s->view())) {
+      for (const auto& text : ui::visibleTexts(shownIn(s))) {
         if (text.find(screen().emptyText) != std::string::npos) return true;
       }
       return false;
     }
+    const auto over = shownIn(s);
     auto placeholder = MZViewControllerLoader::sharedInstance().emptyIndicator();
     for (auto v = placeholder; v; v = v->superview()) {
       if (v->isHidden()) return false;
-      if (v == s->view()) return true;
+      if (v == over) return true;
     }
     return false;
   }
