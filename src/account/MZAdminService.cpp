@@ -31,9 +31,8 @@ platform::Result<MZAdminModel> MZAdminService::adminFromReply(const nlohmann::js
 platform::Result<MZAdminList> MZAdminService::adminsFromReply(const nlohmann::json& reply) {
   MZAdminList list;
   const nlohmann::json& records = PLServiceReply::at(reply, {"response", "admins"});
-  if (records.is_null()) return list;
   if (!records.is_array()) {
-    // A list that is not one is a damaged reply, not an empty staff.
+    // A list that is missing, null or not one is a damaged reply, not an empty staff.
     return platform::Error(platform::kJsonMappingDomain, platform::kJsonWrongType,
                            "admins is " + platform::json_detail::typeName(records) + ", not a list");
   }

@@ -38,6 +38,7 @@ class MZAdminService : public MZOauthEntryService {
 
   // The record at "response" -> "admin" of a reply.
   static platform::Result<MZAdminModel> adminFromReply(const nlohmann::json& reply);
-  // The records at "response" -> "admins"; a value there that is not a list is an error.
+  // The records at "response" -> "admins"; a value there that is not a list (missing and null
+  // too) is an error, never an empty staff.
   static platform::Result<MZAdminList> adminsFromReply(const nlohmann::json& reply);
 };

@@ -75,6 +75,14 @@ bool newerThanStored(const MZUserMessageModel& message, const platform::ManagedO
   return message.created_time >= int32Of(stored, "created_time");
 }
 
+// The message id a notice leaves on a stored row. A notice is no message: the row keeps the id of
+// its newest message, so a line re-sent after the notice is still judged by id; a row without one
+// (made by a notice, or by a version that wrote the notice's id over it) is judged by time.
+std::int64_t noticeMessageId(const platform::ManagedObject& stored) {
+  const auto storedId = integerOf(stored, "m_id");
+  return storedId > 0 ? storedId : MZSocketManager::kNoticeMessageId;
+}
+
 bool logged(const platform::Result<void>& set) {
   if (!set) platform::logError("Error is " + set.error().describe());
   return static_cast<bool>(set);
@@ -501,7 +509,7 @@ void MZSocketManager::handleReleaseNotice(const json& body) {
         const auto count = int32Of(*stored, "message_unread_count");
         const auto isNew = optionalBoolOf(*stored, "is_new").value_or(false);
         return setAll(*stored, {{"content", text},
-                                {"m_id", kNoticeMessageId},
+                                {"m_id", noticeMessageId(*stored)},
                                 {"message_unread_count", std::int64_t{own ? 0 : MZUserMessageModel::oneMoreUnread(count)}},
                                 {"is_new", own ? false : isNew}})
                    ? StoreStep::Changed
@@ -592,7 +600,7 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
           const auto count = int32Of(*stored, "message_unread_count");
           return setAll(*stored, {{"content", text},
                                   {"message_unread_count", std::int64_t{MZUserMessageModel::oneMoreUnread(count)}},
-                                  {"m_id", kNoticeMessageId}})
+                                  {"m_id", noticeMessageId(*stored)}})
                      ? StoreStep::Changed
                      : StoreStep::Failed;
         }

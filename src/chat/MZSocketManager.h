@@ -30,7 +30,7 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   static constexpr const char* kUnreadMessage = "UnreadMessage";
   static constexpr const char* kReceiveChangeNotifyKey = "ReceiveChangeNotifyKey";
   static constexpr const char* kNewMessageEvent = "NewReceive";
-  // The m_id a conversation row gets when a pushed notice wrote it.
+  // The m_id of a conversation row a pushed notice made, or wrote over a row without a message id.
   static constexpr std::int64_t kNoticeMessageId = -999;
 
   // A new message of the open conversation, or a notice about it as a dictionary.

@@ -1,5 +1,11 @@
 #include "customers/MZContactReplies.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "platform/foundation/Log.h"
+
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -7,22 +13,33 @@ namespace {
 
 using nlohmann::json;
 
-// Every row of `details` that maps, in the server's order; none when it is missing or no list.
+// The rows of `details` that map, in the server's order. A reply without that list (missing, null,
+// something else in its place) is a failure, never an empty page; a row that does not map is left
+// out with a warning, and a page of which none maps fails.
 template <class M>
-std::vector<M> rowsOf(const json& reply) {
-  std::vector<M> rows;
+platform::Result<std::vector<M>> rowsOf(const json& reply, const char* what) {
   const auto& details = PLServiceReply::at(reply, {"response", "details"});
-  if (!details.is_array()) return rows;
+  if (!details.is_array()) return PLServiceError::replyWithoutFields(std::string(what) + ": the reply holds no list");
+  std::vector<M> rows;
+  std::optional<platform::Error> firstFailure;
   for (const auto& row : details) {
-    if (auto mapped = platform::fromJson<M>(row)) rows.push_back(std::move(mapped).value());
+    auto mapped = platform::fromJson<M>(row);
+    if (mapped) {
+      rows.push_back(std::move(mapped).value());
+      continue;
+    }
+    platform::logWarning(std::string(what) + ": a row left out: " + mapped.error().describe());
+    if (!firstFailure) firstFailure = platform::Error(mapped.error()).addContext(what);
   }
+  if (rows.empty() && firstFailure) return *firstFailure;
   return rows;
 }
 
+// The page's count of everything listed, within 0 ... 2,147,483,647 (the screen shows it).
 std::int32_t totalOf(const json& reply) {
   const auto& total = PLServiceReply::at(reply, {"response", "total_results"});
-  // Read as a 32-bit integer: a larger figure keeps its low 32 bits.
-  return static_cast<std::int32_t>(PLServiceError::integerValue(total).value_or(0));
+  const auto figure = PLServiceError::integerValue(total).value_or(0);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(figure, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -36,15 +53,17 @@ platform::Result<std::int64_t> pointsFromReply(const json& reply) {
 }
 
 platform::Result<std::vector<MZPointDetailModel>> pointDetailsFromReply(const json& reply) {
-  return rowsOf<MZPointDetailModel>(reply);
+  return rowsOf<MZPointDetailModel>(reply, "point changes");
 }
 
 platform::Result<MZContactVouchers> vouchersFromReply(const json& reply) {
-  return MZContactVouchers{rowsOf<MZContactUmpModel>(reply), totalOf(reply)};
+  MZ_TRY(auto rows, rowsOf<MZContactUmpModel>(reply, "customer vouchers"));
+  return MZContactVouchers{std::move(rows), totalOf(reply)};
 }
 
 platform::Result<MZContactUseLogs> useLogsFromReply(const json& reply) {
-  return MZContactUseLogs{rowsOf<MZContactUmpUselogModel>(reply), totalOf(reply)};
+  MZ_TRY(auto rows, rowsOf<MZContactUmpUselogModel>(reply, "voucher uses"));
+  return MZContactUseLogs{std::move(rows), totalOf(reply)};
 }
 
 platform::Result<std::optional<MZFansInfoModel>> baseInfoFromReply(const json& reply) {

@@ -20,8 +20,9 @@ using MZContactVouchers = MZContactPage<MZContactUmpModel>;
 using MZContactUseLogs = MZContactPage<MZContactUmpUselogModel>;
 
 // How MZContactService reads its replies. Lists keep the rows of `response.details` that map, in
-// the server's order, and are empty when it is missing or no list; figures read numbers or texts
-// and are 0 when missing.
+// the server's order (the others are left out with a warning); a reply without that list, or of
+// which no row maps, is a failure, never an empty list. Figures read numbers or texts and are 0
+// when missing; a page's total is bounded to 0 ... 2,147,483,647.
 namespace MZContactReplies {
 
 platform::Result<bool> successFromReply(const nlohmann::json& reply);

@@ -33,6 +33,9 @@ MZCustomerSettingService& MZCustomerSettingService::klass() {
 
 namespace {
 
+// Whether an amount text reads below 0 (as the forms read it, to the cent).
+bool belowZero(const std::string& amount) { return MZLimitText::twoDecimalText(amount).starts_with('-'); }
+
 template <class Model>
 platform::Result<std::vector<Model>> listOf(const json& reply, const char* key, const char* what) {
   auto rows = platform::fromJsonArray<Model>(PLServiceReply::at(reply, {"response", key}));
@@ -44,7 +47,13 @@ platform::Result<std::vector<Model>> listOf(const json& reply, const char* key, 
 
 platform::Result<MZCustomerSettingService::Tags> MZCustomerSettingService::tagsFromReply(const json& reply) {
   MZ_TRY(auto tags, listOf<MZCustomerTagModel>(reply, "tags", "customer tags"));
-  for (auto& tag : tags) tag.user_count = std::max(tag.user_count, 0);
+  for (auto& tag : tags) {
+    tag.user_count = std::max(tag.user_count, 0);
+    // A condition below 0 is no condition: the editor shows it empty and a save sends 0.
+    tag.trade_limit = std::max(tag.trade_limit, 0);
+    tag.points_limit = std::max(tag.points_limit, 0);
+    if (belowZero(tag.amount_limit)) tag.amount_limit = "0.00";
+  }
   return tags;
 }
 
@@ -52,12 +61,22 @@ platform::Result<MZCustomerSettingService::Rules> MZCustomerSettingService::rule
   MZ_TRY(auto rules, listOf<MZCustomerIntegralModel>(reply, "rules", "point rules"));
   const std::size_t sent = rules.size();
   std::erase_if(rules, [](const MZCustomerIntegralModel& rule) {
-    if (rule.give_points >= 0) return false;
-    platform::logWarning("point rule " + std::to_string(rule.integralId) + " left out: it gives " +
-                         std::to_string(rule.give_points) + " points");
+    // A rule's condition decides who earns its points: one below 0 cannot be shown or saved as
+    // it came, so the rule is left out as one giving points below 0 is.
+    std::string why;
+    if (rule.give_points < 0) {
+      why = "it gives " + std::to_string(rule.give_points) + " points";
+    } else if (rule.trade_limit < 0) {
+      why = "its trade limit is " + std::to_string(rule.trade_limit);
+    } else if (belowZero(rule.amount_limit)) {
+      why = "its amount limit is " + rule.amount_limit;
+    } else {
+      return false;
+    }
+    platform::logWarning("point rule " + std::to_string(rule.integralId) + " left out: " + why);
     return true;
   });
-  if (sent > 0 && rules.empty()) return PLServiceError::replyWithoutFields("point rules: every rule gives points below 0");
+  if (sent > 0 && rules.empty()) return PLServiceError::replyWithoutFields("point rules: every rule has a figure below 0");
   return rules;
 }
 

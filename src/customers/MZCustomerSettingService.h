@@ -44,8 +44,9 @@ class MZCustomerSettingService : public MZOauthEntryService {
 
   // A reply that does not hold its list (missing, null, text, an object, a null `response`) or
   // whose rows do not all map is a failure, never an empty list. No tag has fewer than no
-  // customers: a count below 0 reads as 0. A rule giving points below 0 is no rule: it is left
-  // out, and a list of which none is left fails.
+  // customers: a count below 0 reads as 0, and so does a condition (trades, amount, points)
+  // below 0. A rule giving points below 0, or asking trades or an amount below 0, is no rule: it
+  // is left out with a warning, and a list of which none is left fails.
   static platform::Result<Tags> tagsFromReply(const nlohmann::json& reply);
   static platform::Result<Rules> rulesFromReply(const nlohmann::json& reply);
   // The parameters of a change; none for a type other than 0, 1 and 2.

@@ -8,6 +8,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "service/PLServiceError.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/PLAlertView.h"
@@ -170,8 +171,10 @@ void MZProductUserLevelViewController::fetch(const MZListRequest& request,
       static_cast<std::int64_t>(request.page), false,
       PLResultCompletion<MZUserLevelService::LevelList>{[done](platform::Result<MZUserLevelService::LevelList> levels) {
          if (!levels) return done(levels.error());
+         // A reply without its list is a failure said as one, never a shop without levels.
+         if (!*levels) return done(PLServiceError::replyWithoutFields("member levels: the reply holds no list"));
          std::vector<Entry> entries;
-         for (const auto& level : levels->value_or(MZUserLevelService::Levels{})) entries.push_back({level.membercard_id, level.name});
+         for (const auto& level : **levels) entries.push_back({level.membercard_id, level.name});
          done(std::move(entries));
        },
        "member levels"});

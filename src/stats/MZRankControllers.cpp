@@ -8,6 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "service/PLServiceError.h"
 #include "stats/MZHelperWebController.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
@@ -377,8 +378,10 @@ void MZRankFlowController::viewDidLoad() {
                {[done](platform::Result<MZRankAnswer<std::vector<Row>>> fresh) {
                   MZViewControllerLoader::dismiss();
                   if (!fresh) return done(std::move(fresh).error());
-                  // No list and no error: nothing more to load.
-                  done(fresh->value ? std::move(*fresh->value) : std::vector<Row>{});
+                  // A reply without its list of days is a failure, never the end of the days:
+                  // only an empty list ends them.
+                  if (!fresh->value) return done(PLServiceError::replyWithoutFields("daily traffic: the reply holds no list"));
+                  done(std::move(*fresh->value));
                 },
                 "daily traffic"});
          },

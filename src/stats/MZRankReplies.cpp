@@ -14,6 +14,18 @@ const nlohmann::json& responseEntry(const nlohmann::json& reply, const char* key
   return PLServiceReply::at(reply, {"response", key});
 }
 
+// Whether a day's figure can be read: missing or null (read as 0), a finite number, or a text that
+// is one ("12"). A text that is none ("NaN", "abc") would be drawn as 0 as if the day had none.
+bool isFigure(const nlohmann::json& row, const char* key) {
+  const auto found = row.find(key);
+  if (found == row.end() || found->is_null() || found->is_number()) return true;
+  if (!found->is_string()) return false;
+  const auto& text = found->get_ref<const std::string&>();
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  return end != text.c_str() && *end == '\0' && std::isfinite(value);
+}
+
 }  // namespace
 
 namespace MZRankReplies {
@@ -48,6 +60,9 @@ platform::Result<std::optional<std::vector<Row>>> dailyFromReply(const nlohmann:
   std::vector<Row> rows;
   for (const auto& day : list) {
     if (!day.is_object()) return platform::Error("ranking", -1, "a day of the daily traffic is no object");
+    for (const char* key : {"total_pv", "total_uv"}) {
+      if (!isFigure(day, key)) return platform::Error("ranking", -1, std::string("a day's ") + key + " is no number");
+    }
     rows.push_back(day);
   }
   return std::optional<std::vector<Row>>(std::move(rows));

@@ -116,7 +116,10 @@ TEST_F(AccountTest, StaffListStopsAtTheFirstBrokenRecord) {
   const std::vector<Case> cases = {
       {"all good", {{"response", {{"admins", {admin(1), admin(2)}}}}}, 2, false},
       {"third lacks creater", {{"response", {{"admins", {admin(1), admin(2), third, admin(4)}}}}}, 2, true},
-      {"no admins", {{"response", json::object()}}, 0, false},
+      // A reply without its list is no shop without staff.
+      {"no admins", {{"response", json::object()}}, 0, true},
+      {"admins null", {{"response", {{"admins", nullptr}}}}, 0, true},
+      {"an empty list", {{"response", {{"admins", json::array()}}}}, 0, false},
       {"admins not a list", {{"response", {{"admins", "none"}}}}, 0, true},
       {"request error", {{"error_response", {{"code", 40010}, {"msg", "x"}}}}, 0, true},
   };

@@ -4,6 +4,9 @@
 // empty shows the empty text. One case per screen and reply, each in a fresh application.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 #include <string>
@@ -11,14 +14,25 @@
 
 #include "app/MZAppStartup.h"
 #include "brochures/MZBrochuresViewConrtoller.h"
+#include "account/screens/MZAdminListViewController.h"
+#include "cards/MZCardRecordController.h"
+#include "cards/MZCustomerMemberController.h"
+#include "cards/MZDoorShopListController.h"
 #include "cards/MZMemberCardsController.h"
+#include "customers/screens/MZContactPointListController.h"
+#include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerTagController.h"
 #include "customers/screens/MZIntegralController.h"
+#include "goods/lists/screens/MZProductListViewController.h"
+#include "orders/screens/MZFansOrderViewController.h"
+#include "orders/screens/MZOrderViewController.h"
+#include "outlets/MZDoorShopSetController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TableView.h"
 #include "service/MZServiceEnvironment.h"
+#include "stats/MZRankControllers.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/cards/CardsTestSupport.h"
 #include "tests/support/ui/NavigationStack.h"
@@ -50,13 +64,78 @@ struct ListScreen {
   std::vector<std::tuple<const char*, const char*, json>> around = {};
   // What the screen says for a list it could not have.
   const char* failure = "服务器请求错误";
+  // What else the reply holds beside the list (a page's total), kept in every reply but a null
+  // `response`.
+  json beside = json::object();
+  // Whom the screen is about (a customer), set before it is shown.
+  std::function<void(const Screen&)> prepare = nullptr;
+  // Whether a really empty list shows an empty text; a list with none ends quietly.
+  bool showsEmpty = true;
+  // The table rows one item of the list shows (a trade: its head, each goods line, its foot).
+  long rowsPerItem = 1;
+  // Where a screen holds several lists: how a person turns to this one once the screen is open,
+  // and the view that holds this list's table and placeholder (none: the screen's).
+  std::function<void(const Screen&)> turnTo = nullptr;
+  std::function<std::shared_ptr<platform::View>(const Screen&)> listView = nullptr;
 };
+
+// A reply's row from a fixture of another subsystem's tests.
+json fixtureRow(const char* file, const char* key) {
+  std::ifstream in(std::filesystem::path(MZ_TEST_DATA_DIR) / ".." / file);
+  return json::parse(in)["response"][key][0];
+}
 
 // A pull on the screen's list.
 void pull(const Screen& screen) {
   auto table = ui::findFirst<platform::TableView>(screen->view());
   ASSERT_TRUE(table && table->refreshControl());
   table->refreshControl()->userTriggered();
+}
+
+// One of the goods lists (0 on sale, 1 sold out, 2 in the warehouse): its view, and a pull on it.
+std::shared_ptr<platform::View> goodsView(const Screen& screen, long index) {
+  auto goods = std::dynamic_pointer_cast<MZProductListViewController>(screen);
+  return goods ? goods->productTableArray().at(static_cast<std::size_t>(index))->view() : nullptr;
+}
+ListScreen goodsList(const char* name, const char* method, long index) {
+  const json emptyPage = {{"response", {{"total_results", 0}, {"items", json::array()}}}};
+  std::vector<std::tuple<const char*, const char*, json>> around = {
+      {"POST", "mzv.itemcategories.tags/1.0.0/getpage", {{"response", {{"total_results", 0}, {"tags", json::array()}}}}}};
+  if (index != 0) around.emplace_back("POST", "mzv.items.onsale/1.0.0/get", emptyPage);
+  ListScreen list{name, "POST", {method}, "items", fixtureRow("goods/lists/fixtures/goods-page.json", "items"),
+                  {MZProductListViewController::kStoryboard, MZProductListViewController::kIdentifier},
+                  [index](const Screen& s) {
+                    auto table = ui::findFirst<platform::TableView>(goodsView(s, index));
+                    ASSERT_TRUE(table && table->refreshControl());
+                    table->refreshControl()->userTriggered();
+                  },
+                  nullptr, around, "服务器请求错误", {{"total_results", 1}}};
+  if (index != 0) {
+    list.turnTo = [index](const Screen& s) { std::dynamic_pointer_cast<MZProductListViewController>(s)->changeList(index); };
+    list.listView = [index](const Screen& s) { return goodsView(s, index); };
+  }
+  return list;
+}
+
+// One state of a trade category (both by name), as the order list opens on it.
+ListScreen orderStateList(const char* name, const char* category, const char* state) {
+  const auto stateOf = [](const char* code, const char* title) { return json{{"code", code}, {"name", title}}; };
+  const json categories = {
+      {"response",
+       {{"categories",
+         {{{"code", "all"},
+           {"name", "所有订单类型"},
+           {"status", {stateOf("s0", "全部"), stateOf("s1", "待付款"), stateOf("s2", "待发货"), stateOf("s5", "已关闭")}}},
+          {{"code", "right"}, {"name", "维权订单"}, {"status", {stateOf("r0", "处理中"), stateOf("r1", "已处理")}}}}}}}};
+  return {name, "POST", {"mzv.trades.sold/1.0.0/get"}, "trades", fixtureRow("orders/fixtures/trades-page.json", "trades"),
+          {MZOrderViewController::kStoryboard, MZOrderViewController::kIdentifier}, pull, nullptr,
+          {{"POST", "mzv.tradecategories/1.0.0/get", categories}}, "服务器请求错误", {{"has_next", false}},
+          [category = std::string(category), state = std::string(state)](const Screen& s) {
+            auto orders = std::dynamic_pointer_cast<MZOrderViewController>(s);
+            orders->defaultCategory = category;
+            orders->defaultState = state;
+          },
+          true, 5};
 }
 
 const std::vector<ListScreen>& screens() {
@@ -94,6 +173,60 @@ const std::vector<ListScreen>& screens() {
        {{"POST", "xsm.account.authority/1.0.0/get",
          {{"response", {{"wish_permission", 0}, {"membercard_permission", 1}, {"tag_permission", 1}, {"point_permission", 1},
                         {"is_promocard_weixin_cansync", 0}, {"is_support_sellingcard", 1}}}}}}},
+      {"card records", "POST", {"mzv.membercard.buylogs/1.0.0/get"}, "buy_logs", cardstest::buyLog(1),
+       {MZCardRecordController::kStoryboard, MZCardRecordController::kIdentifier}, nullptr},
+      {"card holders", "POST", {"mzv.users.weixin.followers/1.0.0/search"}, "users",
+       {{"user_id", "1"}, {"nick", "会员1"}, {"province", "浙江"}, {"city", "杭州"}, {"avatar", "http://a/1"}},
+       {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier}, nullptr, nullptr, {},
+       "服务器请求错误", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZCustomerMemberController>(s)->setMemberId(5); }},
+      {"card outlets", "POST", {"mzv.membercard.stores/1.0.0/get"}, "stores",
+       {{"store_id", "1"}, {"name", "店1"}, {"phone2", "0571-1"}},
+       {MZDoorShopListController::kStoryboard, MZDoorShopListController::kIdentifier}, nullptr},
+      {"outlets", "GET", {"mzv.offlines/1.0.0/get"}, "list",
+       {{"id", "1"}, {"store_id", "s1"}, {"name", "网点1"}, {"phone1", "0571"}, {"phone2", "87001234"}, {"area", "西湖区"},
+        {"county_id", "330106"}, {"city", "杭州市"}, {"province", "浙江省"}, {"address", "文三路1号"},
+        {"image", json::array()}, {"business_hours", ""}, {"business_hours_advanced", json::array()}, {"is_store", true},
+        {"is_self_fetch", false}, {"description", "介绍"}, {"lng", "120.13"}, {"lat", "30.28"}},
+       {MZDoorShopSetController::kStoryboard, MZDoorShopSetController::kIdentifier}, pull,
+       MZDoorShopSetController::kEmptyTitle, {}, "服务器请求错误", {{"total_results", 1}}},
+      {"staff", "POST", {"mzv.shop.admins/1.0.0/get"}, "admins",
+       {{"avatar", ""}, {"account", "13800000001"}, {"account_id", 5}, {"level", 0}, {"nick_name", "店员"}, {"qq", ""},
+        {"created", "2016-05-01"}, {"creater", "boss"}},
+       {MZAdminListViewController::kStoryboard, MZAdminListViewController::kIdentifier}, nullptr, nullptr,
+       {{"POST", "mzv.shop.admin/1.0.0/get",
+         {{"response", {{"admin", {{"avatar", ""}, {"account", "13800000000"}, {"account_id", 1}, {"level", 1},
+                                   {"nick_name", "me"}, {"qq", ""}, {"created", "2016-05-01"}, {"creater", "boss"}}}}}}}}},
+      {"daily traffic", "POST", {"mzv.dashboard.flow/1.0.0/get"}, "daily_flow",
+       {{"date_time", "2016-03-01"}, {"total_pv", "10"}, {"total_uv", 3}, {"detail_url", "http://m.example/day"}},
+       {MZRankTableController::kStoryboard, MZRankFlowController::kIdentifier}, nullptr, nullptr, {}, "服务器请求错误", {},
+       nullptr, false},
+      {"a customer's points", "GET", {"mzv.crm.point.user.details/1.0.0/get"}, "details",
+       {{"description", "签到"}, {"amount", 5}, {"operator", "系统"}, {"created_time", "2026-01-02"}},
+       {MZContactPointListController::kStoryboard, MZContactPointListController::kIdentifier}, nullptr, nullptr, {},
+       "获取数据失败", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZContactPointListController>(s)->fans_id = 11; }},
+      {"a customer's vouchers", "GET", {"mzv.ump.promocards.user/1.0.0/get"}, "details",
+       {{"title", "满100减10"}, {"value", 10.5}, {"condition", "满100可用"}, {"is_invalid", false}, {"is_expired", false},
+        {"start_at", "2026-01-01"}, {"end_at", "2026-12-31"}, {"is_used", false}},
+       {MZContactVoucherController::kStoryboard, MZContactVoucherController::kIdentifier}, nullptr, nullptr, {},
+       "服务器请求错误", {{"total_results", 1}},
+       [](const Screen& s) { std::dynamic_pointer_cast<MZContactVoucherController>(s)->user.fans_id = 11; }},
+      {"a customer's voucher uses", "GET", {"mzv.ump.promocard.user.uselogs/1.0.0/get"}, "details",
+       {{"title", "券"}, {"value", 5}, {"used_at", "2026-03-01 10:00"}, {"used_in_order_no", "E1"}},
+       {MZVoucherRecordController::kStoryboard, MZVoucherRecordController::kIdentifier}, nullptr, nullptr, {},
+       "服务器请求错误", {{"total_results", 1}},
+       [](const Screen& s) { std::dynamic_pointer_cast<MZVoucherRecordController>(s)->fans_id = 11; }},
+      orderStateList("all trades, to pay", "所有订单类型", "待付款"),
+      orderStateList("all trades, to send", "所有订单类型", "待发货"),
+      orderStateList("all trades, closed", "所有订单类型", "已关闭"),
+      orderStateList("disputed trades, in hand", "维权订单", "处理中"),
+      goodsList("goods on sale", "mzv.items.onsale/1.0.0/get", 0),
+      goodsList("goods sold out", "mzv.items.inventory/1.0.0/get", 1),
+      goodsList("goods in the warehouse", "mzv.items.inventory/1.0.0/get", 2),
+      {"a customer's orders", "POST", {"mzv.trades.sold/1.0.0/get"}, "trades",
+       fixtureRow("orders/fixtures/trades-page.json", "trades"),
+       {MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier}, nullptr, nullptr, {},
+       "服务器请求错误", {},
+       [](const Screen& s) { std::dynamic_pointer_cast<MZFansOrderViewController>(s)->fans_id = 11; }},
   };
   return all;
 }
@@ -102,9 +235,18 @@ const std::vector<ListScreen>& screens() {
 struct Unreadable {
   const char* name;
   std::function<void(mztest::ScriptedHttp&, const ListScreen&, const std::string& path)> answer;
+  // Whether the reply spoils the row's figures (nothing to spoil in a row without one).
+  bool needsFigures = false;
 };
 
-json withList(const ListScreen& screen, json list) { return {{"response", {{screen.key, std::move(list)}}}}; }
+// The reply's `response` without the list: what the screen's replies hold beside it.
+json besideList(const ListScreen& screen) { return screen.beside.is_object() ? screen.beside : json::object(); }
+
+json withList(const ListScreen& screen, json list) {
+  json response = besideList(screen);
+  response[screen.key] = std::move(list);
+  return {{"response", std::move(response)}};
+}
 
 const std::vector<Unreadable>& unreadable() {
   const auto reply = [](std::function<json(const ListScreen&)> make) {
@@ -115,7 +257,7 @@ const std::vector<Unreadable>& unreadable() {
   static const std::vector<Unreadable> all = {
       {"text", reply([](const ListScreen& s) { return withList(s, "没有"); })},
       {"null", reply([](const ListScreen& s) { return withList(s, nullptr); })},
-      {"missing", reply([](const ListScreen&) { return json{{"response", json::object()}}; })},
+      {"missing", reply([](const ListScreen& s) { return json{{"response", besideList(s)}}; })},
       {"object", reply([](const ListScreen& s) { return withList(s, s.row); })},
       {"null response", reply([](const ListScreen&) { return json{{"response", nullptr}}; })},
       {"NaN", reply([](const ListScreen& s) {
@@ -124,7 +266,8 @@ const std::vector<Unreadable>& unreadable() {
            if (v.is_number()) v = "NaN";
          }
          return withList(s, json::array({row}));
-       })},
+       }),
+       true},
       {"HTTP 500", [](mztest::ScriptedHttp& http, const ListScreen& screen, const std::string& path) {
          http->on(screen.httpMethod, path).once().reply(500, "text/html", "<html>busy</html>");
        }},
@@ -165,14 +308,21 @@ class ListScreenTest : public accounttest::AccountTest, public mztest::ui::Navig
     auto made = platform::ScreenRegistry::shared().instantiate(screen().storyboard.first, screen().storyboard.second);
     EXPECT_TRUE(made) << screen().name;
     if (!made) return nullptr;
+    if (screen().prepare) screen().prepare(*made);
     push(*made);
     settle();
+    if (screen().turnTo) {
+      screen().turnTo(*made);
+      settle();
+    }
     return *made;
   }
   // The rows of the screen's list as a person sees them (a list whose rows are sections counts
   // each).
-  static long rowsShown(const Screen& s) {
-    auto table = ui::findFirst<platform::TableView>(s->view());
+  // Where the list shows: the screen, or the list's own view where the screen holds several.
+  std::shared_ptr<platform::View> shownIn(const Screen& s) const { return screen().listView ? screen().listView(s) : s->view(); }
+  long rowsShown(const Screen& s) const {
+    auto table = ui::findFirst<platform::TableView>(shownIn(s));
     if (!table || table->isHidden()) return 0;
     long rows = 0;
     for (long section = 0; section < table->numberOfSections(); ++section) rows += table->numberOfRows(section);
@@ -180,15 +330,16 @@ class ListScreenTest : public accounttest::AccountTest, public mztest::ui::Navig
   }
   bool emptyShown(const Screen& s) const {
     if (screen().emptyText) {
-      for (const auto& text : ui::visibleTexts(s->view())) {
+      for (const auto& text : ui::visibleTexts(shownIn(s))) {
         if (text.find(screen().emptyText) != std::string::npos) return true;
       }
       return false;
     }
+    const auto over = shownIn(s);
     auto placeholder = MZViewControllerLoader::sharedInstance().emptyIndicator();
     for (auto v = placeholder; v; v = v->superview()) {
       if (v->isHidden()) return false;
-      if (v == s->view()) return true;
+      if (v == over) return true;
     }
     return false;
   }
@@ -201,6 +352,8 @@ class UnreadableLists : public ListScreenTest, public ::testing::WithParamInterf
 };
 
 TEST_P(UnreadableLists, SayItFailedAndKeepWhatWasShown) {
+  if (reply().needsFigures && !std::any_of(screen().row.begin(), screen().row.end(), [](const json& v) { return v.is_number(); }))
+    GTEST_SKIP() << "the row holds no figure";
   answer(reply());
   auto shown = open();
   ASSERT_TRUE(shown);
@@ -212,12 +365,12 @@ TEST_P(UnreadableLists, SayItFailedAndKeepWhatWasShown) {
   answerList(json::array({screen().row}));
   screen().reload(shown);
   settle();
-  ASSERT_EQ(rowsShown(shown), 1);
+  ASSERT_EQ(rowsShown(shown), screen().rowsPerItem);
   answer(reply());
   screen().reload(shown);
   settle();
   EXPECT_EQ(toasts(), std::vector<std::string>{screen().failure});
-  EXPECT_EQ(rowsShown(shown), 1) << "the rows shown stay";
+  EXPECT_EQ(rowsShown(shown), screen().rowsPerItem) << "the rows shown stay";
   EXPECT_FALSE(emptyShown(shown));
 }
 
@@ -230,8 +383,8 @@ TEST_P(EmptyLists, AloneShowTheEmptyText) {
   answerList(json::array());
   auto shown = open();
   ASSERT_TRUE(shown);
-  EXPECT_TRUE(toasts().empty());
-  EXPECT_TRUE(emptyShown(shown));
+  EXPECT_EQ(toasts(), std::vector<std::string>{});
+  EXPECT_EQ(emptyShown(shown), screen().showsEmpty);
   EXPECT_EQ(rowsShown(shown), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <limits>
 #include <random>
@@ -551,6 +552,55 @@ TEST_F(SocketManagerTest, AConversationKeepsItsNewestMessageAndCountsEachOnce) {
     EXPECT_EQ(row->content, c.taken ? "另一条" : "第五条");
     EXPECT_EQ(row->mId, c.taken ? c.arrivingId : c.storedId);
     EXPECT_EQ(row->unread, c.taken ? 2 : 1);
+    EXPECT_EQ(rowsToScreens.size(), c.taken ? 1u : 0u);
+  }
+}
+
+// A notice is no message: the row it rewrites keeps its newest message id, so a line re-sent after
+// the notice, even with a later time, is still known by id and neither stored nor counted; a newer
+// line is taken. (The notice had written -999 over the id, and the re-sent line then passed by its
+// time.)
+TEST_F(SocketManagerTest, ALineReSentAfterANoticeIsStillKnownById) {
+  constexpr std::int64_t kTime = 1767225600;
+  const json texts = {{"own", "您释放了客户"}, {"other", "客户被释放"}, {"receive_other", "别人接待了"}};
+  struct Case {
+    const char* name;
+    std::function<json(const std::string& uid)> notice;
+    std::int64_t arrivingId;
+    bool taken;
+  };
+  const auto release = [&](const std::string& uid) {
+    return json{{"info_type", "release_own_fans_notice"}, {"uid", uid}, {"operated_admin_id", 3}, {"release_admin_id", 5},
+                {"content", texts}};
+  };
+  const auto handOver = [&](const std::string& uid) {
+    return json{{"info_type", "receive_fans_notice"}, {"use_for", "mobile"}, {"uid", uid}, {"operated_admin_id", 0},
+                {"receive_admin_id", json::array({5})}, {"content", texts}, {"receive_time", kTime}};
+  };
+  const std::vector<Case> cases = {
+      {"release, the newest line again", release, 5, false},
+      {"release, an older line", release, 4, false},
+      {"release, a newer line", release, 6, true},
+      {"hand-over, the newest line again", handOver, 5, false},
+      {"hand-over, a newer line", handOver, 6, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto uid = "notice-" + std::to_string(pushedId);
+    storeConversation(uid, 1, true, {{"m_id", std::int64_t{5}}, {"created_time", kTime}, {"content", "第五条"}});
+    push({c.notice(uid)});
+    auto afterNotice = stored(uid);
+    ASSERT_TRUE(afterNotice);
+    EXPECT_EQ(afterNotice->mId, 5) << "the notice keeps the row's message id";
+    EXPECT_EQ(afterNotice->unread, 2);
+    const auto noticeText = afterNotice->content;
+    rowsToScreens.clear();
+    push({messageBody(uid, c.arrivingId, {{"content", "另一条"}, {"created_time", kTime + 60}})});
+    auto row = stored(uid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->content, c.taken ? "另一条" : noticeText);
+    EXPECT_EQ(row->mId, c.taken ? c.arrivingId : 5);
+    EXPECT_EQ(row->unread, c.taken ? 3 : 2);
     EXPECT_EQ(rowsToScreens.size(), c.taken ? 1u : 0u);
   }
 }

@@ -121,20 +121,31 @@ TEST_F(ContactServices, ListsKeepTheRowsThatMapAndTheServersTotal) {
     json response;
     std::size_t vouchers;
     std::int32_t total;
+    bool readable = true;  // a reply without its list, or of which no row maps, is a failure
   };
   const std::vector<Case> cases = {
       {"three rows, one without a title", {{"details", {voucher(), voucher({{"title", nullptr}}), voucher({{"background_color", "#00ff00"}})}}, {"total_results", 3}}, 2, 3},
-      {"details an object", {{"details", {{"a", 1}}}, {"total_results", "7"}}, 0, 7},
-      {"no details, no total", json::object(), 0, 0},
-      {"response a list", json::array({1, 2}), 0, 0},
+      {"an empty list", {{"details", json::array()}, {"total_results", 0}}, 0, 0},
+      {"a total below 0", {{"details", {voucher()}}, {"total_results", -5}}, 1, 0},
+      {"a total past 32 bits", {{"details", {voucher()}}, {"total_results", 4294967301LL}}, 1, 2147483647},
+      {"details an object", {{"details", {{"a", 1}}}, {"total_results", "7"}}, 0, 0, false},
+      {"details null", {{"details", nullptr}}, 0, 0, false},
+      {"no details, no total", json::object(), 0, 0, false},
+      {"response a list", json::array({1, 2}), 0, 0, false},
+      {"no row maps", {{"details", {voucher({{"title", nullptr}})}}, {"total_results", 1}}, 0, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const json reply = {{"response", c.response}};
     auto vouchers = MZContactReplies::vouchersFromReply(reply);
-    ASSERT_TRUE(vouchers);
+    ASSERT_EQ(static_cast<bool>(vouchers), c.readable);
+    if (!vouchers) continue;
     EXPECT_EQ(vouchers->items.size(), c.vouchers);
     EXPECT_EQ(vouchers->total, c.total);
+  }
+  for (const json& unreadable : {json{{"response", json::object()}}, json{{"response", {{"details", "没有"}}}}}) {
+    EXPECT_FALSE(MZContactReplies::useLogsFromReply(unreadable)) << unreadable.dump();
+    EXPECT_FALSE(MZContactReplies::pointDetailsFromReply(unreadable)) << unreadable.dump();
   }
   auto withColour = MZContactReplies::vouchersFromReply({{"response", {{"details", {voucher({{"background_color", "#00ff00"}})}}}}});
   EXPECT_EQ(withColour->items[0].background_color, "#00ff00");

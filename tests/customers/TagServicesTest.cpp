@@ -286,6 +286,53 @@ TEST_F(TagServicesTest, FiguresBelowZeroAreNoneOrLeaveTheRuleOut) {
   EXPECT_FALSE(MZCustomerSettingService::rulesFromReply({{"response", {{"rules", {rule(1, -5)}}}}}));
 }
 
+// A condition below 0 means nothing a merchant could have set: a tag's reads as no condition, as
+// its count of customers does; a rule asking it is left out with a warning, as one giving points
+// below 0 is, while the other rules of the list read as they came.
+TEST_F(TagServicesTest, ConditionsBelowZeroAreNoneOrLeaveTheRuleOut) {
+  struct Case {
+    const char* field;
+    json value;
+    json tagReads;    // the field as the tag reads it
+    bool ruleKept;    // whether a rule with that figure is listed
+  };
+  const std::vector<Case> cases = {
+      {"trade_limit", -3, 0, false},
+      {"trade_limit", 3, 3, true},
+      {"points_limit", -1, 0, true},  // no rule field: the rule reads as sent
+      {"amount_limit", "-3.50", "0.00", false},
+      {"amount_limit", "-0.001", "-0.001", true},  // 0 to the cent
+      {"amount_limit", "12.50", "12.50", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.value.dump());
+    json tag = {{"id", 1}, {"name", "a"}, {"user_count", 2}};
+    tag[c.field] = c.value;
+    auto tags = MZCustomerSettingService::tagsFromReply({{"response", {{"tags", {tag}}}}});
+    ASSERT_TRUE(tags);
+    ASSERT_EQ(tags->size(), 1u);
+    const json read = {{"trade_limit", (*tags)[0].trade_limit}, {"points_limit", (*tags)[0].points_limit},
+                       {"amount_limit", (*tags)[0].amount_limit}};
+    EXPECT_EQ(read[c.field], c.tagReads);
+
+    json rule = {{"id", 7}, {"name", "r"}, {"give_points", 10}, {"is_send_notice", 1}, {"trade_limit", 0},
+                 {"fans_follow", 0}, {"amount_limit", "0.00"}};
+    if (std::string(c.field) != "points_limit") rule[c.field] = c.value;
+    json sound = rule;
+    sound["id"] = 8;
+    sound["trade_limit"] = 0;
+    sound["amount_limit"] = "0.00";
+    mztest::LogCapture log;
+    auto rules = MZCustomerSettingService::rulesFromReply({{"response", {{"rules", {rule, sound}}}}});
+    ASSERT_TRUE(rules);
+    std::vector<int> ids;
+    for (const auto& r : *rules) ids.push_back(r.integralId);
+    EXPECT_EQ(ids, (c.ruleKept ? std::vector<int>{7, 8} : std::vector<int>{8}));
+    EXPECT_EQ(log.contains("point rule 7 left out"), !c.ruleKept);
+    if (!c.ruleKept) EXPECT_FALSE(MZCustomerSettingService::rulesFromReply({{"response", {{"rules", {rule}}}}}));
+  }
+}
+
 TEST(TagModels, DefaultsAndIdentity) {
   const MZCustomerTagModel tag;
   EXPECT_EQ(tag.tagId, 0);

@@ -201,6 +201,13 @@ TEST_F(PurchaseRightsTest, FirstLoadOutcomesForBothLists) {
       {"no levels", true, [](auto& t) { t.on("GET", kLevels).json(levels(1, 0)); }, 0, false, true, {}},
       {"levels failed", true, [](auto& t) { t.on("GET", kLevels).fail(platform::Error::kTimedOut); }, 0, true, false,
        {"服务器请求错误"}},
+      // A reply without its list of levels is no shop without levels.
+      {"levels missing", true, [](auto& t) { t.on("GET", kLevels).json(json{{"response", json::object()}}); }, 0, true,
+       false, {"服务器请求错误"}},
+      {"levels null", true, [](auto& t) { t.on("GET", kLevels).json(json{{"response", {{"membercards", nullptr}}}}); }, 0,
+       true, false, {"服务器请求错误"}},
+      {"levels null response", true, [](auto& t) { t.on("GET", kLevels).json(json{{"response", nullptr}}); }, 0, true,
+       false, {"服务器请求错误"}},
       {"60 tags at once", false, [](auto& t) { t.on("GET", kTags).json(tags(60)); }, 60, true, false, {}},
       {"no tags", false, [](auto& t) { t.on("GET", kTags).json(tags(0)); }, 0, false, true, {}},
       {"tags failed", false, [](auto& t) { t.on("GET", kTags).json(json{{"error_response", {{"code", 1}, {"msg", "无权限"}}}}); },

@@ -263,6 +263,12 @@ TEST(RankReplies, DailyListsAndRowTextsReadSafely) {
       {"no response", json::object(), true, std::nullopt},
       {"a text instead of a list", {{"response", {{"daily_flow", "[]"}}}}, false, std::nullopt},
       {"a day that is no object", {{"response", {{"daily_flow", json::array({1})}}}}, false, std::nullopt},
+      // A figure is a number or a text that is one; any other would be drawn as no visits.
+      {"figures as numbers and texts", {{"response", {{"daily_flow", {{{"total_pv", 12}, {"total_uv", "3"}}}}}}}, true, 1},
+      {"a figure that is no number", {{"response", {{"daily_flow", {{{"total_pv", "NaN"}, {"total_uv", 3}}}}}}}, false,
+       std::nullopt},
+      {"a figure of another kind", {{"response", {{"daily_flow", {{{"total_pv", 1}, {"total_uv", {{"a", 1}}}}}}}}}, false,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     auto got = MZRankReplies::dailyFromReply(c.reply);

@@ -199,7 +199,10 @@ void MZContactVoucherController::viewDidLoad() {
 
 void MZContactVoucherController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  if (voucherList().empty() && voucherLstTableView) MZViewControllerLoader::addEmptyIndicatorIn(voucherLstTableView, "优惠哦～", "没有任何");
+  // The shared placeholder may have moved to another screen meanwhile: put it back, but only over
+  // a list the server said is empty (not one still asked, nor one that failed).
+  if (list && list->loader()->state() == MZListState::Empty && voucherLstTableView)
+    MZViewControllerLoader::addEmptyIndicatorIn(voucherLstTableView, "优惠哦～", "没有任何");
 }
 
 void MZContactVoucherController::showVouchers(const std::vector<MZContactUmpModel>& vouchers) {

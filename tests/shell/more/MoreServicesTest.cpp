@@ -153,6 +153,12 @@ TEST_F(MoreServicesTest, ANoticeLackingAKeyFailsTheWholeList) {
   broken[1].erase("url");
   EXPECT_FALSE(MZSystemSettingService::noticesFromReply(moretest::ok(broken)));
   EXPECT_FALSE(MZSystemSettingService::noticesFromReply({{"code", 0}, {"msg", ""}}));
+  // A list that is null, something else or holds a figure that is no number is no empty list.
+  auto noNumber = moretest::notices(3, 1);
+  noNumber[0]["n_id"] = "NaN";
+  for (const json& data : {json(nullptr), json("没有"), json(moretest::notice(3)), noNumber}) {
+    EXPECT_FALSE(MZSystemSettingService::noticesFromReply(moretest::ok(data))) << data.dump();
+  }
   auto fine = MZSystemSettingService::noticesFromReply(moretest::ok(moretest::notices(3, 3)));
   ASSERT_TRUE(fine);
   EXPECT_EQ(fine->data.size(), 3u);
