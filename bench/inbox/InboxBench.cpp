@@ -4,6 +4,7 @@
 // a pushed message has moved a conversation to the top (the one row the push makes the tab read).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "chat/MZUserMessageModel.h"
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "chat/screens/MZCustomerViewModel.h"
+#include "customers/screens/MZCustomerViewController.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
@@ -56,6 +59,13 @@ void settle() {
     platform::DispatchQueue::drainAll();
     if (platform::RunLoop::main().runPending() == 0) return;
   }
+}
+
+double processCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
 void check(int rc, sqlite3* db) {
@@ -313,6 +323,115 @@ void InboxOpen(benchmark::State& state) {
   platform::resetAllSingletons();
 }
 
+// The chat back end's reply of `conversations` conversations, the rows `fill` stored, the first
+// one's content marked so that the tab's showing of this reply tells from its stored copy's.
+std::string inboxReply(long conversations, const std::string& mark) {
+  nlohmann::json list = nlohmann::json::array();
+  long newest = 0;
+  for (long i = 0; i < conversations; ++i) {
+    if (i * 7 % conversations > newest * 7 % conversations) newest = i;
+    list.push_back({{"m_id", i + 1}, {"fans_id", i + 1}, {"uid", uidOf(i)}, {"buyer_id", 8000 + i}, {"external_id", 0},
+                    {"fans_type", 1}, {"admin_id", 0}, {"message_unread_count", i % 3},
+                    {"created_time", kStart + i * 7 % conversations}, {"message_type", "text"}, {"comment", ""},
+                    {"nickname", "客户" + std::to_string(i)}, {"content", "你好,龙井还有货吗? " + std::to_string(i)},
+                    {"avatar", "https://img.example/avatar/" + std::to_string(i) + ".png"}, {"type", "weixin"},
+                    {"register_type", "weixin"}});
+  }
+  // The newest conversation is the one the tab shows first.
+  if (conversations > 0) list[static_cast<std::size_t>(newest)]["content"] = mark;
+  return nlohmann::json{{"code", 0}, {"msg", ""}, {"data", {{"count", conversations}, {"data_list", std::move(list)}}}}.dump();
+}
+
+// The customers tab (`MZCustomerViewController`, its list binding, the model's page road, the
+// table) loading its first page when the chat back end answers with every conversation at once,
+// over HTTP on loopback, with the store holding the same conversations: from the load asked until
+// the tab shows the reply's rows, laid out. Page 1 shows the stored copy first (the store read is
+// part of it), then the reply's rows. The reference in the same iteration is the model's own opening
+// of the stored rows (InboxOpen's tab side). `stored_ms` is the load's first part, up to the stored
+// copy shown; the store's rewrite with the reply's rows, in the background, is waited for untimed.
+void InboxReply(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  platform::setLogSink([](platform::LogLevel, std::string_view) {});
+  const long conversations = state.range(0);
+  home(conversations, state.range(1));
+  std::string reply;
+  std::mutex replyLock;
+  std::atomic<long> pagesAsked{0};
+  localplatform::LoopbackHttpServer gateway([&](const httplib::Request& request, httplib::Response& response) {
+    if (request.path.find("chat/fans/list") != std::string::npos) {
+      ++pagesAsked;
+      std::lock_guard hold(replyLock);
+      // With a charset the server sends the body as it is: its compression of 35 MB at its highest
+      // level would take the server seconds, which is no work of the program's.
+      return response.set_content(reply, "application/json; charset=utf-8");
+    }
+    response.set_content(R"({"code":0,"msg":"","data":{"count":0,"data_list":[]}})", "application/json");
+  });
+  using Clock = std::chrono::steady_clock;
+  double tabSeconds = 0, storedSeconds = 0, referenceSeconds = 0;
+  long round = 0;
+  for (auto _ : state) {
+    const std::string mark = "第" + std::to_string(++round) + "轮";
+    {
+      std::lock_guard hold(replyLock);
+      reply = inboxReply(conversations, mark);
+    }
+    platform::resetAllSingletons();
+    MZChatWiring::wire();
+    CoreDataManager::sharedInstance()->managedObjectContext();
+    auto config = MZServerConfig::current();
+    config.gatewayBase = gateway.baseUrl();
+    config.openApiBase = gateway.baseUrl();
+    config.chatApiBase = gateway.baseUrl();
+    MZServerConfig::set(config);
+    MZKeyChainController::sharedInstance()->setToken("0123456789abcdef0123456789abcdef01234567");
+    MZKeyChainController::putTeamWithName("店铺", 7, 1);
+    auto controller = std::make_shared<MZCustomerViewController>();
+    controller->view();
+    controller->tableview->layoutIfNeeded();
+    settle();
+    const long asked = pagesAsked;
+    auto shown = [&] {
+      return pagesAsked > asked && static_cast<long>(controller->viewModel->messagesCount()) == conversations &&
+             controller->viewModel->customerMessages.front()->content == mark;
+    };
+    const auto t0 = Clock::now();
+    controller->loadDataFromServer(true, true);
+    const auto t1 = Clock::now();
+    const bool done = platform::RunLoop::main().runUntil(shown, std::chrono::seconds(120));
+    controller->tableview->layoutIfNeeded();
+    const auto t2 = Clock::now();
+    if (!done || controller->tableview->visibleCells().empty()) {
+      std::fprintf(stderr, "asked %ld rows %zu top %s\n", static_cast<long>(pagesAsked - asked), controller->viewModel->messagesCount(),
+                   controller->viewModel->messagesCount() ? controller->viewModel->customerMessages.front()->content.c_str() : "");
+      state.SkipWithError("the tab does not show the reply's conversations");
+      break;
+    }
+    // The store's rewrite with the reply's rows, then the reference: the model's opening of them.
+    controller.reset();
+    platform::DispatchQueue::drainAll();
+    settle();
+    openStore();
+    auto tab = makeTab();
+    const auto t3 = Clock::now();
+    tab->redraw();
+    const auto t4 = Clock::now();
+    if (static_cast<long>(tab->model->messagesCount()) != conversations || tab->model->customerMessages.front()->content != mark) {
+      state.SkipWithError("the store does not hold the reply's conversations");
+      break;
+    }
+    const double tabTime = std::chrono::duration<double>(t2 - t0).count();
+    tabSeconds += tabTime;
+    storedSeconds += std::chrono::duration<double>(t1 - t0).count();
+    referenceSeconds += std::chrono::duration<double>(t4 - t3).count();
+    state.SetIterationTime(tabTime);
+  }
+  report(state, tabSeconds, referenceSeconds);
+  state.counters["stored_ms"] = storedSeconds / static_cast<double>(state.iterations()) * 1e3;
+  gateway.stop();
+  platform::resetAllSingletons();
+}
+
 // A pushed message's conversation row, as the dispatcher makes it from the line and as it saved it.
 std::shared_ptr<MZUserMessageModel> pushedRow(const std::string& uid, std::int64_t time) {
   auto row = std::make_shared<MZUserMessageModel>();
@@ -444,7 +563,7 @@ void PushRoad(benchmark::State& state) {
   });
   RawInbox raw(filled.reference);
   using Clock = std::chrono::steady_clock;
-  double roadSeconds = 0, floorSeconds = 0;
+  double roadSeconds = 0, floorSeconds = 0, roadCpuSeconds = 0;
   std::int64_t& now = filled.newest;
   now = std::max(now, kStart + conversations + 1);
   static std::int64_t messageId = 10'000'000;
@@ -462,10 +581,12 @@ void PushRoad(benchmark::State& state) {
     const std::string line = nlohmann::json{{"reqType", 5}, {"status", 0}, {"user_mid", messageId}, {"body", body.dump()}}.dump();
     awaited = uid;
     shown = false;
+    const double cpu0 = processCpuSeconds();
     const auto t0 = Clock::now();
     client->handleLine(line);
     const bool done = platform::RunLoop::main().runUntil([&] { return shown; }, std::chrono::seconds(10));
     const auto t1 = Clock::now();
+    roadCpuSeconds += processCpuSeconds() - cpu0;
     raw.storeMessage(uid, messageId, now, "新消息");
     const auto t2 = Clock::now();
     if (!done || static_cast<long>(tab->model->messagesCount()) != conversations) {
@@ -481,6 +602,8 @@ void PushRoad(benchmark::State& state) {
   state.counters["road_ms"] = roadSeconds / n * 1e3;
   state.counters["floor_ms"] = floorSeconds / n * 1e3;
   state.counters["ratio"] = floorSeconds > 0 ? roadSeconds / floorSeconds : 0;
+  // The process's CPU time over the road (every thread's: the store's batch, the loop's watch).
+  state.counters["road_cpu_ms"] = roadCpuSeconds / n * 1e3;
   settle();
   tab.reset();
   dispatcher.reset();
@@ -725,6 +848,13 @@ BENCHMARK(InboxOpen)
     ->Args({1000, 100000, 1})
     ->Args({10000, 100000, 1})
     ->Args({100000, 100000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(InboxReply)
+    ->ArgNames({"conversations", "messages"})
+    ->Args({1000, 10000})
+    ->Args({100000, 100000})
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(PushRoad)

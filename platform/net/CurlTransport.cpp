@@ -298,7 +298,10 @@ class CurlTransport final : public HttpTransport {
   // Freed at the I/O thread's next turn, where the tree was made; it is not woken for this.
   void releaseReply(nlohmann::json tree) override {
     std::lock_guard lock(mutex_);
-    if (!stopping_) litter_.push_back(std::move(tree));
+    if (stopping_) return;
+    litter_.push_back(std::move(tree));
+    // A thread asleep with nothing in flight would hold the tree until the next request.
+    if (sleeping_) wake();
   }
 
  private:
@@ -356,7 +359,19 @@ class CurlTransport final : public HttpTransport {
       checkTimeouts();
       // Freed while nothing is in flight, so that no reply waits for it.
       if (active_.empty() || dropping_.size() >= kMaximumLitter) dropping_.clear();
-      curl_multi_poll(multi_, wakeFd_ >= 0 ? &wakeWait : nullptr, wakeFd_ >= 0 ? 1 : 0, pollMilliseconds(), nullptr);
+      int wait = pollMilliseconds();
+      // Nothing in flight and nothing to free: sleep until a command (or curl's own timer) comes,
+      // rather than looking every 200 ms of an idle program.
+      if (active_.empty() && wakeFd_ >= 0) {
+        std::lock_guard lock(mutex_);
+        sleeping_ = litter_.empty() && commands_.empty();
+        if (sleeping_) wait = kIdleWaitMilliseconds;
+      }
+      curl_multi_poll(multi_, wakeFd_ >= 0 ? &wakeWait : nullptr, wakeFd_ >= 0 ? 1 : 0, wait, nullptr);
+      if (wait == kIdleWaitMilliseconds) {
+        std::lock_guard lock(mutex_);
+        sleeping_ = false;
+      }
     }
   }
 
@@ -703,6 +718,9 @@ class CurlTransport final : public HttpTransport {
   std::vector<nlohmann::json> litter_;
   std::vector<nlohmann::json> dropping_;  // the I/O thread's own
   bool stopping_ = false;
+  // The I/O thread waits with nothing in flight (under `mutex_`): a reply's tree wakes it.
+  bool sleeping_ = false;
+  static constexpr int kIdleWaitMilliseconds = 60'000;
   int wakeFd_ = -1;
   std::atomic<bool> wakePending_{false};
   std::map<CURL*, std::unique_ptr<Transfer>> active_;

@@ -146,7 +146,9 @@ void MZCustomerViewModel::storeList() {
   }
   auto store = CoreDataManager::sharedInstance();
   std::weak_ptr<CoreDataManager> weakStore = store;
-  store->deleteAllEntitiesWithEntityName(kEntity, [weakStore, rows](platform::Result<void>) {
+  // The rows move into the completion: a copy of every conversation's JSON on the main loop cost
+  // as much as making them.
+  store->deleteAllEntitiesWithEntityName(kEntity, [weakStore, rows = std::move(rows)](platform::Result<void>) {
     auto store = weakStore.lock();
     if (!store || rows.empty()) return;
     store->saveEntities(rows, kEntity, false, false, [](platform::Result<CoreDataManager::Objects> saved) {
