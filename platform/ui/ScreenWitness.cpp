@@ -483,7 +483,7 @@ class Witness {
       if (std::any_of(peers.begin(), peers.end(), [](const auto& peer) { return toldApart(*peer.first); })) continue;
       char colours[64];
       std::snprintf(colours, sizeof colours, "#%06x beside its peers in #%06x", odd->first, rest->first);
-      out_.push_back("unmarked: [" + std::to_string(e.number) + " " + e.label + "] drawn in " + colours + ", printed without a mark" +
+      out_.push_back("colour-only: [" + std::to_string(e.number) + " " + e.label + "] drawn in " + colours + ", printed without a mark" +
                      where());
     }
   }

@@ -16,7 +16,7 @@ namespace platform::screen {
 //   #fg on #bg (contrast 1.1) in <where>";
 // - seen, not printed: "unprinted: \"<text>\" drawn by <view> ...", "unprinted: <view> \"<texts>\"
 //   takes a touch but has no number ...", "unprinted: tick <picture> drawn in [n label] ...";
-// - marks: "unmarked: [n label] drawn in #c beside its peers in #c, printed without a mark" (a
+// - marks: "colour-only: [n label] drawn in #c beside its peers in #c, printed without a mark" (a
 //   state drawn by colour alone among buttons alike) and "mismarked: [n label] printed ticked
 //   where no tick is drawn".
 // Toasts hide nothing; alerts' own buttons, what lies under a modal view or is seen through a

@@ -185,7 +185,7 @@ TEST_F(ScreenWitnessTest, AChosenStateDrawnByColourAloneIsNamedUnlessMarked) {
   mztest::ui::advance(1);
   const auto unmarked = ScreenText::capture(ScreenText::Checks::Compared);
   EXPECT_TRUE(std::any_of(unmarked.warnings.begin(), unmarked.warnings.end(),
-                          [](const std::string& w) { return w.rfind("unmarked: [", 0) == 0 && w.find("30天] drawn in #") != std::string::npos; }))
+                          [](const std::string& w) { return w.rfind("colour-only: [", 0) == 0 && w.find("30天] drawn in #") != std::string::npos; }))
       << ::testing::PrintToString(unmarked.warnings) << "\n" << unmarked.text();
 
   // The same colour for all three: nothing is drawn chosen, nothing to say.

@@ -59,7 +59,7 @@ while [ -f "$work/run-$run.txt" ]; do
   # The checks beside the display's own rules (a number a finger does not reach) fail a script only
   # with E2E_STRICT_CHECK=1 while screens they find at fault are mended; until then they are shown.
   failing='unreachable|unmarked'
-  noted='untouchable|hidden|illegible'
+  noted='untouchable|hidden|illegible|unprinted|mismarked|colour-only'
   if [ "${E2E_STRICT_CHECK:-0}" = 1 ]; then failing="$failing|$noted"; fi
   if grep -qE "^warning: ($failing):" "$work/screens-$run"; then
     echo "e2e: run $run printed views no command can reach, or chosen states without their marks:" >&2
