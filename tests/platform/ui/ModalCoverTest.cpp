@@ -17,6 +17,7 @@
 #include "platform/ui/ScreenPicture.h"
 #include "platform/ui/ScreenElement.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -195,6 +196,38 @@ TEST_F(ModalCoverTest, ARowScrolledUnderTheBarIsNotReadNorTouched) {
   EXPECT_EQ(screen.find("第3行"), nullptr) << text;
   ASSERT_TRUE(screen.find("第4行")) << text;
   EXPECT_TRUE(screen::tap(*screen.find("第4行")));
+}
+
+// The tab bar covers what a list scrolls under it, as the navigation bar does: a row it leaves less
+// than a fingertip of is out of view; a row with more in view is read, and a touch meets it beside
+// the bar.
+TEST(TabBarCoverTest, ARowUnderTheTabBarIsOutOfViewAndOneMostlyUnderItIsTouchedBesideIt) {
+  auto form = std::make_shared<FormScreen>();
+  auto tabs = std::make_shared<TabBarController>();
+  auto navigation = NavigationController::make(form);
+  navigation->tabBarItem().setTitle("店铺");
+  tabs->setViewControllers({navigation});
+  mztest::ui::showInWindow(tabs);
+  mztest::ui::advance(1);
+  auto& table = *form->table;
+  const double rowHeight = table.rectForRow({0, 0}).height();
+  const double barTop = tabs->tabBar()->convertRect(tabs->tabBar()->bounds(), nullptr).minY();
+  // The first row whose top lies 30 points above the bar: 30 points of it in view, the next none.
+  long partly = 0;
+  while (table.convertRect(table.rectForRow({0, partly + 1}), nullptr).minY() < barTop - 30) ++partly;
+  ++partly;
+  table.setContentOffset({0, table.contentOffset().y + table.convertRect(table.rectForRow({0, partly}), nullptr).minY() - (barTop - 30)});
+  table.layoutIfNeeded();
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture();
+  const auto text = screen.text();
+  const auto name = [](long row) { return "第" + std::to_string(row + 1) + "行"; };
+  ASSERT_LT(rowHeight, 60) << "the row must reach under the bar";
+  ASSERT_TRUE(screen.find(name(partly))) << text;
+  EXPECT_TRUE(screen::tap(*screen.find(name(partly)))) << text;
+  EXPECT_EQ(text.find(name(partly + 1)), std::string::npos) << text;
+  EXPECT_EQ(screen.find(name(partly + 1)), nullptr) << text;
+  EXPECT_NE(text.find("more rows out of view"), std::string::npos) << text;
 }
 
 // The checks beside the display's own rules: a number a finger at its centre does not reach (by the
