@@ -1,5 +1,6 @@
 #include "platform/ui/AlertController.h"
 
+#include "platform/ui/AlertBox.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -64,28 +65,36 @@ bool AlertController::tapAction(const std::shared_ptr<AlertAction>& action) {
   return true;
 }
 
-void AlertController::loadView() {
-  const Rect screen = Screen::main().bounds();
-  auto v = std::make_shared<View>(screen);
-  v->setBackgroundColor(Color::white(0, 0.4));
-  const double w = style_ == Style::Alert ? 270 : screen.width() - 20;
-  auto box = std::make_shared<View>(Rect((screen.width() - w) * 0.5, 0, w, 0));
-  box->setBackgroundColor(Color::white(0.97));
-  box->layer().setCornerRadius(12);
-  double y = 16;
+AlertBox makeAlertBox(double width, const std::string& title, const std::string& message) {
+  AlertBox out{std::make_shared<View>(Rect(0, 0, width, 0)), 16};
+  out.view->setBackgroundColor(Color::white(0.97));
+  out.view->layer().setCornerRadius(12);
   auto addLabel = [&](const std::string& text, const Font& font) {
+    if (text.empty()) return;
     auto l = std::make_shared<Label>();
     l->setText(text);
     l->setFont(font);
     l->setNumberOfLines(0);
     l->setTextAlignment(TextAlignment::Center);
-    const Size s = l->sizeThatFits({w - 32, 0});
-    l->setFrame(Rect(16, y, w - 32, s.height));
-    box->addSubview(l);
-    y += s.height + 4;
+    const Size s = l->sizeThatFits({width - 32, 0});
+    l->setFrame(Rect(16, out.bottom, width - 32, s.height));
+    out.view->addSubview(l);
+    out.bottom += s.height + 4;
   };
-  if (title_ && !title_->empty()) addLabel(*title_, Font::boldSystem(17));
-  if (message_ && !message_->empty()) addLabel(*message_, Font::system(13));
+  addLabel(title, Font::boldSystem(17));
+  addLabel(message, Font::system(13));
+  return out;
+}
+
+void AlertController::loadView() {
+  const Rect screen = Screen::main().bounds();
+  auto v = std::make_shared<View>(screen);
+  v->setBackgroundColor(Color::white(0, 0.4));
+  const double w = style_ == Style::Alert ? 270 : screen.width() - 20;
+  const auto made = makeAlertBox(w, title_.value_or(""), message_.value_or(""));
+  auto box = made.view;
+  double y = made.bottom;
+  box->setFrame(Rect((screen.width() - w) * 0.5, 0, w, 0));
   for (const auto& f : textFields_) {
     f->setFrame(Rect(16, y + 4, w - 32, 24));
     box->addSubview(f);

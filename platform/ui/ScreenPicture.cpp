@@ -9,6 +9,7 @@
 #include "platform/graphics/Canvas.h"
 #include "platform/graphics/DrawRecorder.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertBox.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -29,24 +30,9 @@ struct Box {
 void drawBox(Canvas& canvas, const Rect& screen, const Box& box) {
   canvas.fillRect(screen, Color::white(0, 0.4));
   const double w = box.sheet ? screen.width() - 20 : 270;
-  auto panel = std::make_shared<View>(Rect(0, 0, w, 0));
-  panel->setBackgroundColor(Color::white(0.97));
-  panel->layer().setCornerRadius(12);
-  double y = 16;
-  auto addLabel = [&](const std::string& text, const Font& font) {
-    if (text.empty()) return;
-    auto l = std::make_shared<Label>();
-    l->setText(text);
-    l->setFont(font);
-    l->setNumberOfLines(0);
-    l->setTextAlignment(TextAlignment::Center);
-    const Size s = l->sizeThatFits({w - 32, 0});
-    l->setFrame(Rect(16, y, w - 32, s.height));
-    panel->addSubview(l);
-    y += s.height + 4;
-  };
-  addLabel(box.title, Font::boldSystem(17));
-  addLabel(box.message, Font::system(13));
+  const auto made = makeAlertBox(w, box.title, box.message);
+  auto panel = made.view;
+  double y = made.bottom;
   // What the screen laid in it keeps its place, below the words.
   const double contentTop = y;
   double contentBottom = y;
