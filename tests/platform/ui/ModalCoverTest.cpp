@@ -55,7 +55,11 @@ class FormScreen : public ViewController {
     view()->addSubview(table);
     save = std::make_shared<Button>(ButtonType::Custom, Rect(100, 400, 120, 40));
     save->setTitle("保存");
-    save->addAction(kTouchUpInside, [this](Control&) { ++saved; });
+    // The button lives in the view tree, which may outlive the screen: it holds the screen weakly.
+    std::weak_ptr<FormScreen> weak = std::static_pointer_cast<FormScreen>(shared_from_this());
+    save->addAction(kTouchUpInside, [weak](Control&) {
+      if (auto me = weak.lock()) ++me->saved;
+    });
     view()->addSubview(save);
   }
   void viewDidLoad() override {
