@@ -279,7 +279,7 @@ TEST_F(GoodsManagement, ASavedItemGoesToTheListItBelongsInAndLeavesTheOthers) {
     auto item = goodsItem();
     item["num_iid"] = id;
     if (change) change(item);
-    MZProductDataManager::sharedInstance().itemChanged({kind, platform::fromJson<MZProductModel>(item).value()});
+    MZProductDataManager::sharedInstance().notifyItemChanged({kind, platform::fromJson<MZProductModel>(item).value()});
     mztest::settle();
   };
   using Ids = std::vector<std::int32_t>;
@@ -648,7 +648,7 @@ TEST_P(GoodsManagementPreviewAction, ReachesTheListsAsTheGoodsItemChangedEvent) 
   http->on("POST", path(c.method)).json(success());
   std::vector<MZProductDataManager::ItemChange> told;
   platform::Subscriptions listening;
-  listening.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+  listening.add(MZProductDataManager::sharedInstance().observeItemChanged(
       [&](const MZProductDataManager::ItemChange& change) { told.push_back(change); }));
   open();
   ASSERT_TRUE(tapRow(0));
