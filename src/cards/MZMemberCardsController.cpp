@@ -73,10 +73,23 @@ void MZMemberCardsController::viewDidLoad() {
   list_ = List::bind(me, tableView, std::move(source), &MZMemberCardsController::showCards,
                      MZListLook().empty(kEmptyTitle, kEmptyPrefix).noMore("").waitOnMore().waitPastCopy().endMoreOnFailure());
   // Every card change a card screen tells brings the list back fresh, shown or not.
-  cardChanges_.add(MZMemberCardChanges::shared().observeCardChanged([weak](const MZMemberCardChanges::Change&) {
-    if (auto self = weak.lock()) self->initDataFromServer();
+  cardChanges_.add(MZMemberCardChanges::shared().observeCardChanged([weak](const MZMemberCardChanges::Change& change) {
+    if (auto self = weak.lock()) self->followCardChange(change);
   }));
   initDataFromServer();
+}
+
+void MZMemberCardsController::followCardChange(const MZMemberCardChanges::Change& change) {
+  initDataFromServer();
+  // A listing or delisting on the detail this list opened takes the merchant back to the list.
+  using Kind = MZMemberCardChanges::Change::Kind;
+  if (change.kind != Kind::Listed && change.kind != Kind::Delisted) return;
+  auto navigation = navigationController();
+  if (!navigation) return;
+  const auto stack = navigation->viewControllers();
+  if (stack.size() >= 2 && stack[stack.size() - 2].get() == this &&
+      std::dynamic_pointer_cast<MZMemberCardDetailController>(stack.back()))
+    navigation->popToViewController(self(), true);
 }
 
 void MZMemberCardsController::initDataFromServer() {

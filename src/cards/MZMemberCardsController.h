@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardModel.h"
 #include "platform/foundation/Observable.h"
 #include "platform/ui/Button.h"
@@ -16,7 +17,8 @@
 // The shop's member cards, one face a row, twenty a page, the stored first page shown before the
 // server answers. A row opens the card's detail with a copy of the card; "记录" opens the take and
 // refund records; the create button (not offered at admin level 0) the creation host. It follows
-// the member card changed event: any card change reads the first page again.
+// the member card changed event: any card change reads the first page again, and a listing or
+// delisting on the detail it opened brings the merchant back to it.
 class MZMemberCardsController : public platform::ViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate {
@@ -57,6 +59,7 @@ class MZMemberCardsController : public platform::ViewController,
  private:
   std::shared_ptr<MZMemberCardsController> self();
   void showCards(const std::vector<Card>& cards);
+  void followCardChange(const MZMemberCardChanges::Change& change);
   std::shared_ptr<List> list_;
   platform::Subscriptions cardChanges_;
 };

@@ -220,14 +220,15 @@ TEST_F(CardList, ARowOpensACopyAndTheListReloadsWhenAskedTo) {
 }
 
 // Each change the detail offers, taken on a detail opened from the list: the detail tells the member
-// card changed event, stays or closes as the change says, and the list under it shows the server's
-// page again at once, before anyone goes back to it.
+// card changed event, the list shows the server's page again at once (under the detail when the
+// detail stays) and a listing, delisting or deletion comes back to it.
 struct DetailChange {
   const char* name;
   nlohmann::json card;        // the card the detail shows (id 4)
   const char* destructive;    // the more button's entry, or none
   const char* row;            // the row tapped, or none
   std::string_view method;    // the request that succeeds; empty for a step's save, which hands back
+  MZMemberCardChanges::Change::Kind kind;
   bool detailStays;
   std::vector<std::string> after;  // the list's names after the change
   std::vector<std::string> toasts;
@@ -243,6 +244,12 @@ TEST_P(CardListFollowsTheDetail, EveryChangeReachesTheOpenList) {
   changed["name"] = "改后";
   pageOnce(page("membercards", c.method == S::kDelete.path ? std::vector<json>{card(3)} : std::vector<json>{card(3), changed}));
   if (!c.method.empty()) http->on("POST", gateway(c.method)).json(success(true));
+  std::vector<MZMemberCardChanges::Change::Kind> told;
+  platform::Subscriptions listening;
+  listening.add(MZMemberCardChanges::shared().observeCardChanged([&](const MZMemberCardChanges::Change& change) {
+    told.push_back(change.kind);
+    EXPECT_EQ(change.cardId, 4);
+  }));
   open();
   ASSERT_EQ(names(), (std::vector<std::string>{"卡3", "卡4"}));
   ASSERT_TRUE(ui::selectRow(*list->tableView, platform::IndexPath::forRow(1, 0)));
@@ -268,6 +275,7 @@ TEST_P(CardListFollowsTheDetail, EveryChangeReachesTheOpenList) {
     ASSERT_TRUE(ui::tapBack(*nav));
   }
   settle();
+  EXPECT_EQ(told, std::vector<MZMemberCardChanges::Change::Kind>{c.kind});
   EXPECT_EQ(top() == detail, c.detailStays);
   EXPECT_EQ(names(), c.after);
   EXPECT_EQ(sentTo(S::kList.path).size(), 2u);
@@ -276,10 +284,10 @@ TEST_P(CardListFollowsTheDetail, EveryChangeReachesTheOpenList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, CardListFollowsTheDetail,
-    ::testing::Values(DetailChange{"List", timedCard(4, {{"is_display", 0}}), nullptr, "上架", S::kListing.path, true, {"卡3", "改后"}, {}},
-                      DetailChange{"Delist", timedCard(4), "下架", nullptr, S::kDelisting.path, true, {"卡3", "改后"}, {}},
-                      DetailChange{"Delete", card(4), "删除", nullptr, S::kDelete.path, false, {"卡3"}, {"删除成功"}},
-                      DetailChange{"EditStep", card(4), nullptr, nullptr, "", true, {"卡3", "改后"}, {}}),
+    ::testing::Values(DetailChange{"List", timedCard(4, {{"is_display", 0}}), nullptr, "上架", S::kListing.path, MZMemberCardChanges::Change::Kind::Listed, false, {"卡3", "改后"}, {}},
+                      DetailChange{"Delist", timedCard(4), "下架", nullptr, S::kDelisting.path, MZMemberCardChanges::Change::Kind::Delisted, false, {"卡3", "改后"}, {}},
+                      DetailChange{"Delete", card(4), "删除", nullptr, S::kDelete.path, MZMemberCardChanges::Change::Kind::Removed, false, {"卡3"}, {"删除成功"}},
+                      DetailChange{"EditStep", card(4), nullptr, nullptr, "", MZMemberCardChanges::Change::Kind::Edited, true, {"卡3", "改后"}, {}}),
     [](const ::testing::TestParamInfo<DetailChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
