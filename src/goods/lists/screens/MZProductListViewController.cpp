@@ -161,8 +161,14 @@ void MZProductListViewController::followItemChange(const MZProductDataManager::I
     for (const auto& list : lists_) emptiedShown |= list->takeRemovedItem(*change.item) && list == shownList();
     if (searchController_) searchController_->dropRemovedItem(*change.item);
   } else {
-    const bool created = change.kind == Kind::Created;
-    for (const auto& list : lists_) emptiedShown |= list->takeSavedItem(*change.item, created) && list == shownList();
+    // A created item, or one whose listing or stock moved it out of another list's rows, arrives
+    // first in the list it now belongs in; an edited item no list showed comes with its page.
+    const auto home = MZProductDataManager::bannerOf(*change.item);
+    const bool moved = std::any_of(lists_.begin(), lists_.end(), [&](const auto& list) {
+      return list->productTypeIndex != home && list->getIndexPathForProduct(*change.item);
+    });
+    const bool arrives = change.kind == Kind::Created || moved;
+    for (const auto& list : lists_) emptiedShown |= list->takeSavedItem(*change.item, arrives) && list == shownList();
     if (searchController_) searchController_->showSavedItem(*change.item);
   }
   // A removal made on a screen above this one: the shown list reads its first page again when it

@@ -223,7 +223,7 @@ bool MZProductTableController::takeRemovedItem(const MZProductModel& gone) {
   return true;
 }
 
-bool MZProductTableController::takeSavedItem(const MZProductModel& saved, bool created) {
+bool MZProductTableController::takeSavedItem(const MZProductModel& saved, bool arrives) {
   if (!list_) return false;  // not loaded yet: it reads the cache, then the server, when it is
   const auto& tags = saved.item_tags;
   const bool inGroup = isWholeList(selectedTag_) ||
@@ -232,7 +232,7 @@ bool MZProductTableController::takeSavedItem(const MZProductModel& saved, bool c
   if (belongs && showSavedItem(saved)) return false;
   auto rows = items();
   if (belongs) {
-    if (!created) return false;  // an edited item this list has not shown comes with its page
+    if (!arrives) return false;  // an edited item no list has shown comes with its page
     rows.insert(rows.begin(), saved);
     replaceItems(std::move(rows));
     hideEmpty();
