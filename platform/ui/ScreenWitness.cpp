@@ -76,7 +76,11 @@ bool tickPicture(const std::string& name) {
   for (const char* positive : {"selected", "checked", "check_mark", "checkmark", "choose_on", "tick"}) {
     if (n.find(positive) != std::string::npos) return true;
   }
-  return n == "choose" || (n.size() > 7 && n.compare(n.size() - 7, 7, "_choose") == 0);
+  // A bare "choose" or "check" is the picture of the chosen state (type_check, group_check).
+  for (const std::string word : {"choose", "check"}) {
+    if (n == word || (n.size() > word.size() && n.compare(n.size() - word.size() - 1, word.size() + 1, "_" + word) == 0)) return true;
+  }
+  return false;
 }
 
 enum class Seen { Absent, Illegible, Hidden, Visible };
