@@ -154,9 +154,8 @@ class View : public std::enable_shared_from_this<View> {
   const std::map<std::string, std::any>& attachments() const { return attachments_; }
 
   // --- animation
-  // Runs `animations` after `delay` on the main loop's clock (at once without one), taking the
-  // final state at once (what tests read and the screen draws), and calls `completion(true)`
-  // `duration` later.
+  // Runs `animations` after `delay` (at once without one), its final state taken at once (what tests
+  // read and the screen draws), then `completion(true)` `duration` later, on the main loop's clock.
   static void animate(double duration, const std::function<void()>& animations,
                       std::function<void(bool)> completion = {}, double delay = 0);
 
