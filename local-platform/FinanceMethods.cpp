@@ -159,9 +159,26 @@ json apply(GatewayCall& call) {
   return gatewayResponse({{"is_success", true}});
 }
 
+// A withdrawal as answered: the links of its failure text (`<a href='/card'>`) name pages by path,
+// on the mobile web host, whose port changes every run.
+json withdrawalOn(const std::string& webBase, json record) {
+  if (!record.value("failed_info", json()).is_string()) return record;
+  std::string text = record["failed_info"].get<std::string>();
+  for (const std::string quote : {"'", "\""}) {
+    const std::string opening = "href=" + quote + "/";
+    for (auto at = text.find(opening); at != std::string::npos; at = text.find(opening, at + opening.size() + webBase.size())) {
+      text.insert(at + opening.size() - 1, webBase);
+    }
+  }
+  record["failed_info"] = text;
+  return record;
+}
+
 json withdrawalDetail(GatewayCall& call) {
   for (const auto& record : shopMoney(call)["withdrawals"]) {
-    if (record["water_no"] == call.param("water_no")) return gatewayResponse({{"is_success", true}, {"data", record}});
+    if (record["water_no"] == call.param("water_no")) {
+      return gatewayResponse({{"is_success", true}, {"data", withdrawalOn(call.webBase, record)}});
+    }
   }
   return gatewayResponse({{"is_success", false}, {"data", json::object()}});
 }
@@ -235,7 +252,7 @@ json withdrawalList(GatewayCall& call) {
   const auto size = std::max<std::int64_t>(1, call.number("page_size").value_or(10));
   json list = json::array();
   for (std::size_t i = static_cast<std::size_t>((page - 1) * size); i < all.size() && list.size() < static_cast<std::size_t>(size); ++i) {
-    list.push_back(all[i]);
+    list.push_back(withdrawalOn(call.webBase, all[i]));
   }
   return chatData({{"data_list", list}, {"count", all.size()}});
 }
@@ -263,7 +280,7 @@ json paymentList(GatewayCall& call) {
   const auto size = std::max<std::int64_t>(1, call.number("page_size").value_or(10));
   json list = json::array();
   for (std::size_t i = static_cast<std::size_t>((page - 1) * size); i < all.size() && list.size() < static_cast<std::size_t>(size); ++i) {
-    list.push_back(all[i]);
+    list.push_back(withdrawalOn(call.webBase, all[i]));
   }
   return chatData({{"data_list", list}, {"count", all.size()}});
 }

@@ -111,6 +111,9 @@ void EmojiKeyboardView::fillGrid() {
     auto key = std::make_shared<Button>(ButtonType::Custom,
                                         Rect(static_cast<double>(i % kColumns) * cell, static_cast<double>(i / kColumns) * 44, cell, 44));
     key->setTitle(list[i]);
+    // The glyphs are drawn in the title's colour: dark on the pale panel, never a custom
+    // button's default white.
+    key->setTitleColor(Color::rgb255(51, 51, 51));
     const auto emoji = list[i];
     key->addAction(kTouchUpInside, [weak, emoji](Control&) {
       if (auto self = weak.lock()) self->choose(emoji);

@@ -522,10 +522,14 @@ bool chosenInRow(const std::shared_ptr<View>& view) {
   return peers > 0 && (underlined || selectedAlone);
 }
 
-// A control ticked by its own chosen picture, or by a chosen picture lying on it or beside it alone
-// in its own box (the current one of a chooser's options, the chosen colour swatch).
+// A control ticked by its own chosen picture, one laid in it (a level's mark inside its button), or
+// a chosen picture lying on it or beside it alone in its own box (the current one of a chooser's
+// options, the chosen colour swatch).
 bool tickedBeside(const std::shared_ptr<View>& view) {
   if (drawsChosenPicture(*view)) return true;
+  for (const auto& v : findViews<ImageView>(view)) {
+    if (v->isVisibleInTree() && drawsChosenPicture(*v)) return true;
+  }
   auto parent = view->superview();
   if (!parent) return false;
   long controls = 0;

@@ -66,6 +66,22 @@ std::string squeezed(const std::string& text) {
   return out;
 }
 
+// A printed line without the numbers of its elements ("[12 (picture)]" reads "[(picture)]"): a
+// number is the display's, not words the screen draws, so a figure drawn under a bar is not
+// printed by an element that happens to carry it as its number.
+std::string withoutNumbers(const std::string& line) {
+  std::string out;
+  out.reserve(line.size());
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    out += line[i];
+    if (line[i] != '[') continue;
+    std::size_t j = i + 1;
+    while (j < line.size() && line[j] >= '0' && line[j] <= '9') ++j;
+    if (j > i + 1 && j < line.size() && line[j] == ' ') i = j;
+  }
+  return out;
+}
+
 // A picture of a chosen state by its name: a tick, a checked box, a chosen circle.
 bool tickPicture(const std::string& name) {
   std::string n = name;
@@ -76,7 +92,11 @@ bool tickPicture(const std::string& name) {
   for (const char* positive : {"selected", "checked", "check_mark", "checkmark", "choose_on", "tick"}) {
     if (n.find(positive) != std::string::npos) return true;
   }
-  return n == "choose" || (n.size() > 7 && n.compare(n.size() - 7, 7, "_choose") == 0);
+  // A bare "choose" or "check" is the picture of the chosen state (type_check, group_check).
+  for (const std::string word : {"choose", "check"}) {
+    if (n == word || (n.size() > word.size() && n.compare(n.size() - word.size() - 1, word.size() + 1, "_" + word) == 0)) return true;
+  }
+  return false;
 }
 
 enum class Seen { Absent, Illegible, Hidden, Visible };
@@ -85,8 +105,9 @@ class Witness {
  public:
   Witness(const ScreenText& screen, const parts::Shown& shown, const reading::Sight& sight, const Window& window, const Drawing& drawing)
       : screen_(screen), sight_(sight), window_(window), drawing_(drawing) {
-    printed_ = squeezed(screen.title);
-    for (const auto& l : screen.lines) printed_ += squeezed(l);
+    printed_ = squeezed(screen.title) + "\n";
+    // A line apart from the next: words drawn are not found across two lines.
+    for (const auto& l : screen.lines) printed_ += squeezed(withoutNumbers(l)) + "\n";
     for (const auto& v : findViews<View>(std::const_pointer_cast<View>(window.shared_from_this()))) {
       live_.insert(v.get());
     }

@@ -389,10 +389,24 @@ std::shared_ptr<Image> View::renderImage(double scale) const {
 
 void View::animate(double duration, const std::function<void()>& animations, std::function<void(bool)> completion,
                    double delay) {
-  if (animations) animations();
-  if (!completion) return;
-  const auto total = std::chrono::duration_cast<Duration>(std::chrono::duration<double>(std::max(0.0, duration + delay)));
-  RunLoop::main().schedule(total, [completion = std::move(completion)] { completion(true); });
+  const auto after = [](double seconds) {
+    return std::chrono::duration_cast<Duration>(std::chrono::duration<double>(std::max(0.0, seconds)));
+  };
+  const auto complete = [after, duration](std::function<void(bool)> done) {
+    if (!done) return;
+    RunLoop::main().schedule(after(duration), [done = std::move(done)] { done(true); });
+  };
+  if (delay <= 0) {
+    if (animations) animations();
+    complete(std::move(completion));
+    return;
+  }
+  // A delayed change waits for its delay: until then the view shows what it showed (a toast
+  // resting before it fades is still dark).
+  RunLoop::main().schedule(after(delay), [animations, completion = std::move(completion), complete]() mutable {
+    if (animations) animations();
+    complete(std::move(completion));
+  });
 }
 
 }  // namespace platform

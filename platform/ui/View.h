@@ -154,8 +154,8 @@ class View : public std::enable_shared_from_this<View> {
   const std::map<std::string, std::any>& attachments() const { return attachments_; }
 
   // --- animation
-  // Runs `animations` at once (the final state is what tests read) and calls `completion(true)`
-  // after delay + duration on the main loop's clock.
+  // Runs `animations` after `delay` (at once without one), its final state taken at once (what tests
+  // read and the screen draws), then `completion(true)` `duration` later, on the main loop's clock.
   static void animate(double duration, const std::function<void()>& animations,
                       std::function<void(bool)> completion = {}, double delay = 0);
 

@@ -16,6 +16,8 @@ MZBrochureCell::MZBrochureCell(const std::string& identifier)
   int i = 0;
   for (const auto& button : {editBtn, previewBtn, shareBtn}) {
     button->setTitle(std::string(titles[i++]));
+    // A custom button draws its title white by default; on the white row it is dark grey.
+    button->setTitleColor(platform::Color::rgb255(80, 80, 80));
     button->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(240, 240, 240)),
                                platform::kStateHighlighted);
   }

@@ -44,6 +44,8 @@ void MZBrochurePreviewController::viewDidLoad() {
   for (int i = 0; i < 3; ++i) {
     auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(third * i, 0, third, kBarHeight));
     button->setTitle(std::string(buttons[i].first));
+    // A custom button draws its title white by default; on the white bar it is dark grey.
+    button->setTitleColor(platform::Color::rgb255(80, 80, 80));
     button->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(240, 240, 240)),
                                platform::kStateHighlighted);
     auto action = buttons[i].second;

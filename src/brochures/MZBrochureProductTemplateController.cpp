@@ -14,6 +14,8 @@ MZBrochureProductTemplateCell::MZBrochureProductTemplateCell(const std::string& 
       titleBtn(std::make_shared<platform::Button>()) {
   contentView()->addSubview(templateIV);
   contentView()->addSubview(titleBtn);
+  // A button's title is white by default; under the template's picture, on white, it is dark grey.
+  titleBtn->setTitleColor(platform::Color::rgb255(80, 80, 80));
 }
 
 platform::Size MZBrochureProductTemplateController::itemSize(double width) {

@@ -2,6 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "cards/MZCreateCardSupport.h"
+#include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -198,7 +199,7 @@ void MZCreateMemberCardController::createMemberCard() {
                                                            std::string(MZStepBaseController::kServerError));
                                // Not added and no reason given: the merchant may try again.
                                if (!*added) return;
-                               if (self->backBlock) self->backBlock();
+                               MZMemberCardChanges::shared().notifyCardChanged({MZMemberCardChanges::Change::Kind::Created, std::nullopt});
                                auto navigation = self->navigationController();
                                if (navigation && navigation->presentingViewController()) {
                                  navigation->dismissViewController(true);

@@ -19,7 +19,7 @@
 // The creation of a new card in three steps on one screen: the steps' tables sit side by side in
 // the pages of a scroll view (the step screens are held, not added as children). "下一步" checks
 // the step it leaves, "上一步" never does; "完成" uploads a chosen picture, then adds the card and
-// runs `backBlock`. The three steps share one card.
+// tells the member card changed event. The three steps share one card.
 class MZCreateMemberCardController : public platform::ViewController {
  public:
   static constexpr const char* kStoryboard = "CreateCard";
@@ -46,7 +46,6 @@ class MZCreateMemberCardController : public platform::ViewController {
   void uploadImageForQiNiu(const platform::Image& image);
 
   std::shared_ptr<MZMemberCardModel> memberCard;
-  std::function<void()> backBlock;
   std::shared_ptr<platform::View> topView;
   std::shared_ptr<platform::ScrollView> scrollView;
   std::shared_ptr<platform::View> bottomView;

@@ -2,6 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "cards/MZCustomerMemberController.h"
+#include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
@@ -12,7 +13,6 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZErrorToast.h"
-#include "service/MZSimpleDataManager.h"
 #include "ui/MZBlockActionSheet.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -222,11 +222,10 @@ void MZMemberCardDetailController::deleteCard() {
                                     if (!deleted) return MZErrorToast::show(deleted.error(), std::string(kServerError));
                                     auto self = weak.lock();
                                     if (!self || !*deleted) return;
-                                    if (self->updateBlock) return self->updateBlock();
-                                    // Opened from a record: the card is gone, so is its detail, and
-                                    // the list must not keep showing it.
+                                    // The card is gone, so is its detail; the list follows the event.
                                     MZNotificationManager::showNotificationwith(std::string("删除成功"));
-                                    MZSimpleDataManager::sharedInstance().needReloadMemberCards = true;
+                                    MZMemberCardChanges::shared().notifyCardChanged(
+                                        {MZMemberCardChanges::Change::Kind::Removed, self->memberCard->membercard_id});
                                     if (auto navigation = self->navigationController()) navigation->popViewController(true);
                                   },
                                   "member card delete"});
@@ -243,8 +242,8 @@ void MZMemberCardDetailController::listingCard(bool list) {
          if (!done) return MZErrorToast::show(done.error(), std::string(kServerError));
          auto self = weak.lock();
          if (!self || !*done) return;
-         if (self->updateBlock) return self->updateBlock();
-         MZSimpleDataManager::sharedInstance().needReloadMemberCards = true;
+         using Kind = MZMemberCardChanges::Change::Kind;
+         MZMemberCardChanges::shared().notifyCardChanged({list ? Kind::Listed : Kind::Delisted, self->memberCard->membercard_id});
          self->memberCard->is_display = list ? 1 : 0;
          if (self->memberInfoView) self->memberInfoView->setMemberCard(self->memberCard);
          self->showMoreButton(list && MZKeyChainController::sharedInstance()->level() != 0);
@@ -313,7 +312,7 @@ void MZMemberCardDetailController::editStep(int step) {
     self->memberCard = saved;
     if (auto face = std::dynamic_pointer_cast<MZMemberInfoView>(self->view()->viewWithTag(kFaceTag))) face->setMemberCard(saved);
     self->reloadRows();
-    MZSimpleDataManager::sharedInstance().needReloadMemberCards = true;
+    MZMemberCardChanges::shared().notifyCardChanged({MZMemberCardChanges::Change::Kind::Edited, saved->membercard_id});
   };
   navigation->pushViewController(screen, true);
 }

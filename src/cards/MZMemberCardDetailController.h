@@ -14,8 +14,9 @@
 
 // One member card: its face, then rows to its QR code (timed cards), its holders, the editing of
 // each creation step and, for a timed card, listing or issuing it. The bar's more button deletes a
-// normal card or delists a timed one. The list sets `updateBlock`, which takes it back to a fresh
-// list after a deletion, a listing or a delisting; opened from a record there is none.
+// normal card or delists a timed one. A listing or delisting changes the screen in place, a
+// deletion closes it; each, like a step's save, is told as the member card changed event
+// (`MZMemberCardChanges`), which the card list follows.
 class MZMemberCardDetailController : public platform::ViewController,
                                      public platform::TableViewDataSource,
                                      public platform::TableViewDelegate {
@@ -66,7 +67,6 @@ class MZMemberCardDetailController : public platform::ViewController,
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 
   std::shared_ptr<MZMemberCardModel> memberCard;
-  std::function<void()> updateBlock;
   std::shared_ptr<platform::TableView> tableView;
   std::shared_ptr<platform::View> headerView;
   std::shared_ptr<platform::View> cardHostView;

@@ -3,11 +3,11 @@
 #include "account/MZKeyChainController.h"
 #include "cards/MZCreateMemberCardController.h"
 #include "cards/MZMemberCardCell.h"
+#include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
 #include "platform/ui/NavigationController.h"
-#include "service/MZSimpleDataManager.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -72,15 +72,24 @@ void MZMemberCardsController::viewDidLoad() {
   };
   list_ = List::bind(me, tableView, std::move(source), &MZMemberCardsController::showCards,
                      MZListLook().empty(kEmptyTitle, kEmptyPrefix).noMore("").waitOnMore().waitPastCopy().endMoreOnFailure());
+  // Every card change a card screen tells brings the list back fresh, shown or not.
+  cardChanges_.add(MZMemberCardChanges::shared().observeCardChanged([weak](const MZMemberCardChanges::Change& change) {
+    if (auto self = weak.lock()) self->followCardChange(change);
+  }));
   initDataFromServer();
 }
 
-void MZMemberCardsController::viewWillAppear(bool animated) {
-  platform::ViewController::viewWillAppear(animated);
-  auto& shared = MZSimpleDataManager::sharedInstance();
-  if (!shared.needReloadMemberCards) return;
-  shared.needReloadMemberCards = false;
+void MZMemberCardsController::followCardChange(const MZMemberCardChanges::Change& change) {
   initDataFromServer();
+  // A listing or delisting on the detail this list opened takes the merchant back to the list.
+  using Kind = MZMemberCardChanges::Change::Kind;
+  if (change.kind != Kind::Listed && change.kind != Kind::Delisted) return;
+  auto navigation = navigationController();
+  if (!navigation) return;
+  const auto stack = navigation->viewControllers();
+  if (stack.size() >= 2 && stack[stack.size() - 2].get() == this &&
+      std::dynamic_pointer_cast<MZMemberCardDetailController>(stack.back()))
+    navigation->popToViewController(self(), true);
 }
 
 void MZMemberCardsController::initDataFromServer() {
@@ -119,24 +128,12 @@ void MZMemberCardsController::openDetail(const Card& card) {
   auto navigation = navigationController();
   if (!detail || !navigation || !card) return;
   detail->memberCard = card->copy();
-  std::weak_ptr<MZMemberCardsController> weak = self();
-  detail->updateBlock = [weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    MZSimpleDataManager::sharedInstance().needReloadMemberCards = false;
-    self->initDataFromServer();
-    if (auto navigation = self->navigationController()) navigation->popToViewController(self, true);
-  };
   navigation->pushViewController(detail, true);
 }
 
 void MZMemberCardsController::addCardAction() {
   auto host = MZMemberCardScreens::make<MZCreateMemberCardController>();
   if (!host) return;
-  std::weak_ptr<MZMemberCardsController> weak = self();
-  host->backBlock = [weak] {
-    if (auto self = weak.lock()) self->initDataFromServer();
-  };
   auto navigation = platform::NavigationController::make(host);
   navigation->setNavigationBarHidden(false, false);
   presentViewController(navigation, true);

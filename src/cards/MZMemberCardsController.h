@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardModel.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -14,7 +16,9 @@
 
 // The shop's member cards, one face a row, twenty a page, the stored first page shown before the
 // server answers. A row opens the card's detail with a copy of the card; "记录" opens the take and
-// refund records; the create button (not offered at admin level 0) the creation host.
+// refund records; the create button (not offered at admin level 0) the creation host. It follows
+// the member card changed event: any card change reads the first page again, and a listing or
+// delisting on the detail it opened brings the merchant back to it.
 class MZMemberCardsController : public platform::ViewController,
                                 public platform::TableViewDataSource,
                                 public platform::TableViewDelegate {
@@ -30,7 +34,6 @@ class MZMemberCardsController : public platform::ViewController,
   using Loader = List::Loader;
 
   void viewDidLoad() override;
-  void viewWillAppear(bool animated) override;
 
   void initDataFromServer();
   void tryLoadMoreData();
@@ -56,5 +59,7 @@ class MZMemberCardsController : public platform::ViewController,
  private:
   std::shared_ptr<MZMemberCardsController> self();
   void showCards(const std::vector<Card>& cards);
+  void followCardChange(const MZMemberCardChanges::Change& change);
   std::shared_ptr<List> list_;
+  platform::Subscriptions cardChanges_;
 };

@@ -1,5 +1,7 @@
 #include "finance/MZArrearsView.h"
 
+#include <algorithm>
+
 #include "account/MZKeyChainController.h"
 #include "account/MZShopStateResets.h"
 #include "finance/MZArrearsService.h"
@@ -76,7 +78,18 @@ void MZArrearsView::showInController() {
   auto root = rootVC_.lock();
   if (!root) return;
   const auto screen = platform::Screen::main().bounds();
-  setFrame(platform::Rect(0, 0, screen.width(), screen.height() - kNavigationBarsHeight - kTabBarHeight));
+  // It covers the root's view between its bars: a view laid under the translucent bars starts
+  // below the navigation bar and ends above the tab bar.
+  platform::Rect area(0, 0, screen.width(), screen.height() - kNavigationBarsHeight - kTabBarHeight);
+  const auto rootView = root->view();
+  const auto& bars = root->barOverlap();
+  if (bars.topBarsBottom || bars.bottomBarTop) {
+    const auto inWindow = rootView->convertRect(rootView->bounds(), nullptr);
+    const double top = std::max(0.0, bars.topBarsBottom.value_or(inWindow.minY()) - inWindow.minY());
+    const double bottom = std::max(0.0, inWindow.maxY() - bars.bottomBarTop.value_or(inWindow.maxY()));
+    area = platform::Rect(0, top, rootView->bounds().width(), std::max(0.0, rootView->bounds().height() - top - bottom));
+  }
+  setFrame(area);
   setBackgroundColor(platform::Color::lightGray());
   // Being one view, covering this root takes it off the root it covered before.
   root->view()->addSubview(shared_from_this());

@@ -19,6 +19,8 @@ std::shared_ptr<platform::Image> picture(const std::string& name) {
 MZCashierDiscountButton::MZCashierDiscountButton() : Button(platform::ButtonType::Custom) {
   // Wired once when made: a button moved between superviews must not answer a tap twice.
   setTitle(std::string(kNoDiscountTitle));
+  // A custom button's title is white by default; it lies on the white cashier screen.
+  setTitleColor(platform::Color::rgb255(80, 80, 80));
   addAction(platform::kTouchUpInside, [this](platform::Control&) { click(); });
 }
 
@@ -79,6 +81,8 @@ MZCashierZiZhuCell::MZCashierZiZhuCell()
   content->addSubview(saveQrcodeBtn_);
   content->addSubview(discountBtn_);
   saveQrcodeBtn_->setTitle(std::string("保存收款码"));
+  // In the cashier's red, as the payment screen's "保存收款码到相册" (white would vanish on the cell).
+  saveQrcodeBtn_->setTitleColor(platform::Color::rgb255(255, 80, 80));
   saveQrcodeBtn_->addAction(platform::kTouchUpInside, [this](platform::Control&) {
     if (saveQRcodeLblClicked) saveQRcodeLblClicked();
   });

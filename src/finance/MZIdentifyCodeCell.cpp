@@ -13,6 +13,9 @@ std::shared_ptr<MZIdentifyCodeCell> MZIdentifyCodeCell::make() {
   cell->codeTF->setKeyboardType(platform::KeyboardType::NumberPad);
   cell->sendCodeBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(205, 7, 100, 30));
   cell->sendCodeBtn->setTitle(kIdle);
+  // The finance screens' red on the white row (a custom button's default white could not be read).
+  cell->sendCodeBtn->setTitleColor(platform::Color::rgb255(255, 80, 80));
+  cell->sendCodeBtn->titleLabel()->setFont(platform::Font::system(15));
   cell->sendCodeLB = cell->sendCodeBtn->titleLabel();
   std::weak_ptr<MZIdentifyCodeCell> weak = cell;
   cell->sendCodeBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {

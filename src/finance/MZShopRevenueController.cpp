@@ -165,6 +165,8 @@ void MZShopRevenueController::viewDidLoad() {
   lineChart->setChartMargin(20);
   lineChart->setSeparatorColor(platform::Color::rgb(1.0, 0.706, 0.706));
   lineChart->setAxisColor(platform::Color::whiteColor());
+  // The figures and dates lie on the red, as the axis does: white (the chart's grey was lost there).
+  lineChart->setLabelColor(platform::Color::whiteColor());
   lineChart->setDelegate(std::static_pointer_cast<platform::LineChartDelegate>(
       std::static_pointer_cast<MZShopRevenueController>(shared_from_this())));
   chartData_ = std::make_shared<platform::LineChartSeries>();

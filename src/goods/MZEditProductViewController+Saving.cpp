@@ -320,7 +320,7 @@ void MZEditProductViewController::finishSending(const platform::Result<MZProduct
   }
   // The lists and the preview page take the saved item from the reply; none asks for it again.
   using Change = MZProductDataManager::ItemChange;
-  MZProductDataManager::sharedInstance().itemChanged({created ? Change::Kind::Created : Change::Kind::Edited, result->listed});
+  MZProductDataManager::sharedInstance().notifyItemChanged({created ? Change::Kind::Created : Change::Kind::Edited, result->listed});
   if (!created) {
     dismissViewController(true);
     return;

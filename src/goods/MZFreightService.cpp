@@ -1,6 +1,7 @@
 #include "goods/MZFreightService.h"
 
 #include "platform/foundation/Log.h"
+#include "service/PLServiceReply.h"
 
 MZFreightService& MZFreightService::klass() {
   static MZFreightService instance;
@@ -8,13 +9,8 @@ MZFreightService& MZFreightService::klass() {
 }
 
 platform::Result<MZFreightService::Templates> MZFreightService::templatesFromReply(const nlohmann::json& reply) {
-  const nlohmann::json* list = nullptr;
-  if (reply.is_object()) {
-    if (auto response = reply.find("response"); response != reply.end() && response->is_object()) {
-      if (auto found = response->find("list"); found != response->end()) list = &*found;
-    }
-  }
-  auto templates = list ? platform::fromJsonArray<MZFreightModel>(*list)
+  const auto& list = PLServiceReply::at(reply, {"response", "list"});
+  auto templates = !list.is_null() ? platform::fromJsonArray<MZFreightModel>(list)
                         : platform::Result<std::vector<MZFreightModel>>(platform::Error(
                               platform::kJsonMappingDomain, platform::kJsonMissingKey, "list is missing"));
   if (!templates) {

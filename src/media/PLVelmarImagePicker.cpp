@@ -106,7 +106,8 @@ class PickerScreen : public platform::ViewController {
   void retitle() {
     for (std::size_t i = 0; i < cells_.size(); ++i) {
       const bool ticked = std::find(chosen_.begin(), chosen_.end(), i) != chosen_.end();
-      cells_[i]->setSelected(ticked);
+      // The tick in the words is how a ticked picture shows; the button keeps its one look, so a
+      // reader is not told twice.
       cells_[i]->setTitle("照片 " + std::to_string(i + 1) + (ticked ? " ✓" : ""));
     }
   }

@@ -3,23 +3,10 @@
 #include <string>
 
 #include "service/PLServiceError.h"
-
-namespace {
-
-// The "response" object of a checked reply; null when there is none.
-const nlohmann::json& response(const nlohmann::json& reply) {
-  static const nlohmann::json none;
-  if (!reply.is_object()) return none;
-  auto it = reply.find("response");
-  return it == reply.end() ? none : *it;
-}
-
-}  // namespace
+#include "service/PLServiceReply.h"
 
 platform::Result<MZDoorShopListReply> MZDoorShopReplies::list(const nlohmann::json& reply) {
-  static const nlohmann::json none;
-  const auto& body = response(reply);
-  const auto& items = body.is_object() && body.contains("list") ? body["list"] : none;
+  const auto& items = PLServiceReply::at(reply, {"response", "list"});
   if (!items.is_array()) {
     return platform::Error(*PLServiceError::errorWithCode(PLServiceError::kDownloadWithoutFile,
                                                           std::string(PLServiceError::kDownloadFailedText)))
@@ -36,7 +23,7 @@ platform::Result<MZDoorShopListReply> MZDoorShopReplies::list(const nlohmann::js
 }
 
 platform::Result<std::shared_ptr<MZDoorShopModel>> MZDoorShopReplies::shop(const nlohmann::json& reply) {
-  auto shop = MZDoorShopModel::fromDictionary(response(reply));
+  auto shop = MZDoorShopModel::fromDictionary(PLServiceReply::at(reply, {"response"}));
   if (!shop) return platform::Error(shop.error()).addContext("outlet record");
   return std::make_shared<MZDoorShopModel>(std::move(*shop));
 }

@@ -52,6 +52,9 @@ void MZDoorShopSetController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   auto me = self();
   std::weak_ptr<MZDoorShopSetController> weak = me;
+  // Its search field and state tabs are laid from the top of the view: the view lies below the
+  // navigation bar.
+  setExtendsUnderTopBars(false);
   setTitle(kTitle);
   usedStatus = 0;
   selectedArray = doorShopList;
@@ -63,6 +66,8 @@ void MZDoorShopSetController::viewDidLoad() {
   tableView = std::make_shared<platform::TableView>(
       platform::Rect(0, kSearchBarHeight + kToolHeight, bounds.width(), bounds.height() - kSearchBarHeight - kToolHeight),
       platform::TableViewStyle::Plain);
+  // The list ends at the bottom of the view, wherever the view ends below the bar.
+  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   tableView->registerCell(MZDoorShopCell::kIdentifier,
                           [](const std::string& id) { return std::make_shared<MZDoorShopCell>(id); });
   view()->addSubview(tableView);
@@ -140,6 +145,9 @@ void MZDoorShopSetController::viewDidLoad() {
   // The list waits without a HUD; a further page that brings nothing ends it quietly.
   list = List::bind(me, tableView, std::move(source), &MZDoorShopSetController::showRows,
                     MZListLook().empty(kEmptyTitle, "").inTable().noHud().noMore(""));
+  // The load-more footer leaves the list scrolled as for a list under the bar; this one lies below
+  // it, so its first row starts at its top.
+  tableView->scrollToTop();
 
   // The search pages on its own, in the results table; finding nothing says so instead of a
   // placeholder.

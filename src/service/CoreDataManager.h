@@ -77,6 +77,11 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
   // list is empty.
   void saveEntities(const std::vector<nlohmann::json>& rows, const std::string& entityName, bool needResult, bool needSync,
                     ListHandler completeBlock);
+  // The same save of rows that `makeRows` makes on the operation's own queue, where they are also
+  // checked: a long list is neither made nor checked on the main loop. `makeRows` runs on that
+  // queue, so it must own what it reads; rows it makes that the entity refuses fail the save.
+  using RowsMaker = std::function<std::vector<nlohmann::json>()>;
+  void saveEntitiesFrom(RowsMaker makeRows, const std::string& entityName, bool needResult, bool needSync, ListHandler completeBlock);
   // How many rows of a list save share one read of the stored rows they may match.
   static constexpr std::size_t kListReadRows = 512;
   // 0 fetches each row alone, as a comparison for tests; `failShared` makes each shared read fail,
@@ -100,6 +105,10 @@ class CoreDataManager : public std::enable_shared_from_this<CoreDataManager> {
   // Rows of the caller checked against the entity: known keys, values of the right type.
   platform::Result<std::vector<platform::StoreDictionary>> checkedRows(const std::vector<nlohmann::json>& rows,
                                                                        const std::string& entityName) const;
+  // A list save's rows, checked, into `context` (on its queue) and saved; rolled back on failure.
+  platform::Result<Objects> saveCheckedRows(const ContextPtr& context, const std::string& entityName,
+                                            const std::vector<platform::StoreDictionary>& values, bool needResult,
+                                            std::size_t readRows, bool failShared);
   // The first stored row that holds every pair, none, or the fetch's error.
   platform::Result<ObjectPtr> firstMatch(const std::string& entityName, const platform::Predicate& predicate,
                                          const ContextPtr& context);

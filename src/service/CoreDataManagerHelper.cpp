@@ -28,6 +28,14 @@ platform::FetchRequest requestFor(const std::string& entityName, std::optional<P
 
 void onMain(std::function<void()> work) { platform::DispatchQueue::main().async(std::move(work)); }
 
+// A list save's answer: inside the operation's queue with needSync (the only place its objects may
+// be used), else on the main loop.
+void handOver(const Completion<platform::Result<CoreDataManager::Objects>>& done, bool needSync,
+              platform::Result<CoreDataManager::Objects> list) {
+  if (needSync) return done.callInPlace(std::move(list));
+  onMain([done, list = std::move(list)] { done(list); });
+}
+
 bool holdsAll(const platform::ManagedObject& object, const StoreDictionary& row) {
   return std::all_of(row.begin(), row.end(), [&](const auto& pair) { return platform::storeValuesEqual(object.value(pair.first), pair.second); });
 }
@@ -274,65 +282,83 @@ void CoreDataManager::saveEntities(const std::vector<nlohmann::json>& rows, cons
   const bool failShared = failSharedListReads_;
   context->perform([self = shared_from_this(), context, entityName, needResult, needSync, done, readRows, failShared,
                     values = std::move(checked).value()] {
-    auto saveAll = [&]() -> platform::Result<Objects> {
-      Objects result;
-      if (needResult) result.reserve(values.size());
-      // The context is new: with no stored row of the entity, a row can only match an earlier row
-      // of this list, which is found in memory rather than by a fetch per row. Otherwise the stored
-      // rows a run of rows may match are read together, and each row is matched in memory against
-      // them first, then against the list's own earlier rows, as a fetch would order them.
-      MZ_TRY(auto stored, context->execute(platform::FetchRequest{entityName, std::nullopt, {}, 1}));
-      const bool listOnly = stored.empty();
-      bool eachAlone = !listOnly && readRows == 0;
-      const std::size_t run = listOnly || eachAlone ? values.size() : readRows;
-      const auto* entity = context->persistentStoreCoordinator()->managedObjectModel().entity(entityName);
-      EarlierRows earlier(eachAlone ? 0 : values.size());
-      for (std::size_t begin = 0; begin < values.size(); begin += run) {
-        const std::size_t end = std::min(values.size(), begin + run);
-        std::optional<StoredRows> candidates;
-        if (!listOnly && !eachAlone) {
-          auto read = failShared ? platform::Result<StoredRows>(platform::Error(platform::kStoreErrorDomain, 13, "shared read refused"))
-                                 : StoredRows::read(*context, *entity, values.data() + begin, values.data() + end);
-          if (read) {
-            candidates = std::move(read).value();
-          } else {
-            // The rows still unmatched are fetched one by one, which sees the list's inserts so far.
-            platform::logError("saveEntities " + entityName + ": " + read.error().describe() + "; each row is fetched alone");
-            eachAlone = true;
-          }
-        }
-        for (std::size_t i = begin; i < end; ++i) {
-          const auto& row = values[i];
-          ObjectPtr object;
-          std::optional<ObjectPtr> found;
-          if (listOnly) found = ObjectPtr();
-          if (candidates) found = candidates->find(i - begin, row);
-          if (!found) {
-            MZ_TRY(object, self->firstMatch(entityName, Predicate::matching(row), context));
-          } else {
-            object = *found ? std::move(*found) : earlier.find(row);
-          }
-          if (!object) {
-            if (auto inserted = context->insertNewObject(entityName, row)) {
-              object = std::move(inserted).value();
-              if (!eachAlone) earlier.add(object);
-            }
-          }
-          if (needResult && object) result.push_back(std::move(object));
+    handOver(done, needSync, self->saveCheckedRows(context, entityName, values, needResult, readRows, failShared));
+  });
+}
+
+void CoreDataManager::saveEntitiesFrom(RowsMaker makeRows, const std::string& entityName, bool needResult, bool needSync,
+                                   ListHandler completeBlock) {
+  Completion<platform::Result<Objects>> done(std::move(completeBlock), "saveEntities " + entityName);
+  auto context = backgroundManagedObjectContext();
+  const std::size_t readRows = listReadRows_;
+  const bool failShared = failSharedListReads_;
+  context->perform([self = shared_from_this(), context, entityName, needResult, needSync, done, readRows, failShared,
+                    makeRows = std::move(makeRows)] {
+    auto checked = self->checkedRows(makeRows ? makeRows() : std::vector<nlohmann::json>(), entityName);
+    if (!checked) {
+      platform::logError("saveEntities refused: " + checked.error().describe());
+      return handOver(done, needSync, checked.error());
+    }
+    handOver(done, needSync, self->saveCheckedRows(context, entityName, *checked, needResult, readRows, failShared));
+  });
+}
+
+platform::Result<CoreDataManager::Objects> CoreDataManager::saveCheckedRows(const ContextPtr& context, const std::string& entityName,
+                                                                            const std::vector<StoreDictionary>& values,
+                                                                            bool needResult, std::size_t readRows, bool failShared) {
+  auto saveAll = [&]() -> platform::Result<Objects> {
+    Objects result;
+    if (needResult) result.reserve(values.size());
+    // The context is new: with no stored row of the entity, a row can only match an earlier row
+    // of this list, which is found in memory rather than by a fetch per row. Otherwise the stored
+    // rows a run of rows may match are read together, and each row is matched in memory against
+    // them first, then against the list's own earlier rows, as a fetch would order them.
+    MZ_TRY(auto stored, context->execute(platform::FetchRequest{entityName, std::nullopt, {}, 1}));
+    const bool listOnly = stored.empty();
+    bool eachAlone = !listOnly && readRows == 0;
+    const std::size_t run = listOnly || eachAlone ? values.size() : readRows;
+    const auto* entity = context->persistentStoreCoordinator()->managedObjectModel().entity(entityName);
+    EarlierRows earlier(eachAlone ? 0 : values.size());
+    for (std::size_t begin = 0; begin < values.size(); begin += run) {
+      const std::size_t end = std::min(values.size(), begin + run);
+      std::optional<StoredRows> candidates;
+      if (!listOnly && !eachAlone) {
+        auto read = failShared ? platform::Result<StoredRows>(platform::Error(platform::kStoreErrorDomain, 13, "shared read refused"))
+                               : StoredRows::read(*context, *entity, values.data() + begin, values.data() + end);
+        if (read) {
+          candidates = std::move(read).value();
+        } else {
+          // The rows still unmatched are fetched one by one, which sees the list's inserts so far.
+          platform::logError("saveEntities " + entityName + ": " + read.error().describe() + "; each row is fetched alone");
+          eachAlone = true;
         }
       }
-      if (auto saved = context->save(); !saved) return platform::Error(saved.error()).addContext("save " + entityName);
-      return result;
-    };
-    auto list = saveAll();
-    if (!list) context->rollback();
-    if (needSync) {
-      // Inside the context, by contract: the caller works on the objects in their own context.
-      done.callInPlace(std::move(list));
-    } else {
-      onMain([done, list = std::move(list)] { done(list); });
+      for (std::size_t i = begin; i < end; ++i) {
+        const auto& row = values[i];
+        ObjectPtr object;
+        std::optional<ObjectPtr> found;
+        if (listOnly) found = ObjectPtr();
+        if (candidates) found = candidates->find(i - begin, row);
+        if (!found) {
+          MZ_TRY(object, firstMatch(entityName, Predicate::matching(row), context));
+        } else {
+          object = *found ? std::move(*found) : earlier.find(row);
+        }
+        if (!object) {
+          if (auto inserted = context->insertNewObject(entityName, row)) {
+            object = std::move(inserted).value();
+            if (!eachAlone) earlier.add(object);
+          }
+        }
+        if (needResult && object) result.push_back(std::move(object));
+      }
     }
-  });
+    if (auto saved = context->save(); !saved) return platform::Error(saved.error()).addContext("save " + entityName);
+    return result;
+  };
+  auto list = saveAll();
+  if (!list) context->rollback();
+  return list;
 }
 
 void CoreDataManager::setListReadRows(std::size_t rows, bool failShared) {

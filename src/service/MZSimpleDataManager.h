@@ -33,5 +33,4 @@ class MZSimpleDataManager {
   // A push payload parked until the main interface exists; null when none.
   nlohmann::json apsUserInfo;
   bool apsActive = false;
-  bool needReloadMemberCards = false;
 };

@@ -69,8 +69,11 @@ void MZOverviewViewController::loadLogo() {
 
 void MZOverviewViewController::makeMenuButton() {
   rightBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, 22, 22));
-  rightBtn->setImage(named("addAndShare"));
+  // The picture is a white "+" on a blue disc: the title the display reads lies on it, in the
+  // picture's white, so the bar shows what the phone shows (a title beside it was white on white).
+  rightBtn->setBackgroundImage(named("addAndShare"));
   rightBtn->setTitle(std::string("+"));
+  rightBtn->setTitleColor(platform::Color::whiteColor());
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   rightBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->showMenu();

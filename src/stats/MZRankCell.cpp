@@ -158,6 +158,8 @@ void MZRankCell::placeLabel(platform::Label& label, const platform::Rect& track,
   if (label.text().empty()) return;
   const double t = platform::FontMetrics::width(label.text(), label.font());
   label.setFrame(platform::Rect(track.minX() + labelOffset(t, barWidth), track.minY(), t, track.height()));
+  // White on the bar; a figure too wide for its bar stands beside it, on the pale track, in grey.
+  label.setTextColor(t + 7 <= barWidth ? platform::Color::whiteColor() : platform::Color::rgb255(102, 102, 102));
 }
 
 void MZRankCell::placeLabels() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Screen.h"
 
 namespace {
@@ -107,7 +108,8 @@ void MZSeriesChartController::initialize() {
         platform::ButtonType::Custom, platform::Rect(width / 3 * i, height - 110, width / 3, kPeriodRowHeight));
     button->setTag(i + 1);
     button->setTitle(titles[i]);
-    button->setTitleColor(platform::Color::whiteColor().withAlpha(0.6));
+    // Light enough on the lightest of the charts' colours (the interaction chart's cyan) to read.
+    button->setTitleColor(platform::Color::whiteColor().withAlpha(0.8));
     button->setTitleColor(platform::Color::whiteColor(), platform::kStateSelected);
     button->addAction(platform::kTouchUpInside, [self](platform::Control& sender) {
       if (auto screen = self()) screen->periodChangedAction(static_cast<platform::Button&>(sender));
@@ -228,6 +230,8 @@ void MZSeriesChartController::reloadChart() {
     s.countLabel->setAlpha(on ? 1 : 0.5);
     s.hintLabel->setAlpha(on ? 1 : 0.5);
     s.mark->setHighlighted(!on);
+    // A series turned off is greyed out, and says so to a reader.
+    platform::accessibility::setDimmed(*s.entry, !on);
     if (on) shown.push_back(s.data.lineChartData);
   }
   lineChart->showOnly(shown);

@@ -6,6 +6,7 @@
 #include "account/MZKeyChainController.h"
 #include "cards/MZStepTwoController.h"
 #include "cards/MZCustomerMemberController.h"
+#include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardQRController.h"
 #include "cards/MZMemberCardService.h"
@@ -28,10 +29,17 @@ namespace ui = mztest::ui;
 
 class CardDetail : public CardScreenTest {
  protected:
-  std::shared_ptr<MZMemberCardDetailController> open(const json& reply, bool withUpdate) {
+  void SetUp() override {
+    CardScreenTest::SetUp();
+    // What the card list hears from the detail.
+    cardChanges.add(MZMemberCardChanges::shared().observeCardChanged([this](const MZMemberCardChanges::Change& change) {
+      told.push_back(change);
+      ++updates;
+    }));
+  }
+  std::shared_ptr<MZMemberCardDetailController> open(const json& reply) {
     detail = MZMemberCardScreens::make<MZMemberCardDetailController>();
     detail->setMemberCard(std::make_shared<MZMemberCardModel>(*S::cardFromDictionary(reply)));
-    if (withUpdate) detail->updateBlock = [this] { ++updates; };
     push(detail);
     return detail;
   }
@@ -58,6 +66,8 @@ class CardDetail : public CardScreenTest {
   }
   std::shared_ptr<MZMemberCardDetailController> detail;
   int updates = 0;
+  std::vector<MZMemberCardChanges::Change> told;
+  platform::Subscriptions cardChanges;
 };
 
 TEST_F(CardDetail, RowsFollowTheCardKindAndTheMoreButtonTheLevel) {
@@ -79,7 +89,7 @@ TEST_F(CardDetail, RowsFollowTheCardKindAndTheMoreButtonTheLevel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     setLevel(c.level);
-    open(c.card, true);
+    open(c.card);
     EXPECT_EQ(detail->title(), "会员卡详情");
     EXPECT_EQ(rowTexts(*detail->tableView), c.rows);
     EXPECT_EQ(hasMoreButton(), c.more);
@@ -89,7 +99,7 @@ TEST_F(CardDetail, RowsFollowTheCardKindAndTheMoreButtonTheLevel) {
 }
 
 TEST_F(CardDetail, TheFaceShowsTheTermOfATimedCard) {
-  open(timedCard(2, {{"is_display", 0}}), true);
+  open(timedCard(2, {{"is_display", 0}}));
   auto face = std::dynamic_pointer_cast<MZMemberInfoView>(detail->view()->viewWithTag(MZMemberCardDetailController::kFaceTag));
   ASSERT_TRUE(face);
   EXPECT_EQ(face->memberNameLB->text(), "卡2");
@@ -97,7 +107,7 @@ TEST_F(CardDetail, TheFaceShowsTheTermOfATimedCard) {
   EXPECT_EQ(face->deadlineLB->text(), "30天期限");
   EXPECT_FALSE(face->shadowIV->isHidden());
   nav->popToRootViewController(false);
-  open(card(1), true);
+  open(card(1));
   face = detail->memberInfoView;
   EXPECT_EQ(face->deadlineLB->text(), "有效期：无限制");
   EXPECT_TRUE(face->priceLB->isHidden());
@@ -108,7 +118,7 @@ TEST_F(CardDetail, DeletingAsksWithTheHolderCountAndHandsBackToTheList) {
   http->on("POST", gateway(S::kDelete.path)).json(success(true));
   for (int holders : {3, 0}) {
     SCOPED_TRACE(holders);
-    open(card(7, {{"member_amount", holders}}), true);
+    open(card(7, {{"member_amount", holders}}));
     more("删除");
     const auto alert = ui::visibleAlert();
     ASSERT_TRUE(alert);
@@ -123,11 +133,11 @@ TEST_F(CardDetail, DeletingAsksWithTheHolderCountAndHandsBackToTheList) {
   EXPECT_EQ(updates, 2);
 }
 
-TEST_F(CardDetail, ACardDeletedFromARecordClosesItsDetailAndMarksTheList) {
+TEST_F(CardDetail, ADeletedCardClosesItsDetailAndTellsTheList) {
   http->on("POST", gateway(S::kDelete.path)).once().json(success(false));
   http->on("POST", gateway(S::kDelete.path)).once().json(refused("该卡已有订单"));
   http->on("POST", gateway(S::kDelete.path)).once().json(success(true));
-  open(card(7), false);
+  open(card(7));
   for (int attempt = 0; attempt < 2; ++attempt) {  // refused quietly, then with the server's words
     more("删除");
     ASSERT_TRUE(ui::pressAlertButton("确定"));
@@ -135,26 +145,26 @@ TEST_F(CardDetail, ACardDeletedFromARecordClosesItsDetailAndMarksTheList) {
     EXPECT_EQ(top(), detail);
   }
   EXPECT_EQ(toasts(), std::vector<std::string>{"该卡已有订单"});
-  EXPECT_FALSE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+  EXPECT_TRUE(told.empty());
   more("删除");
   ASSERT_TRUE(ui::pressAlertButton("确定"));
   settle();
   EXPECT_EQ(toasts(), std::vector<std::string>{"删除成功"});
-  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+  EXPECT_EQ(told, (std::vector<MZMemberCardChanges::Change>{{MZMemberCardChanges::Change::Kind::Removed, 7}}));
   EXPECT_EQ(top(), root);
 }
 
-TEST_F(CardDetail, ListingAsksNothingDelistingAsksAndWithoutTheListTheScreenChangesInPlace) {
+TEST_F(CardDetail, ListingAsksNothingDelistingAsksAndTheScreenChangesInPlace) {
   http->on("POST", gateway(S::kListing.path)).json(success(true));
   http->on("POST", gateway(S::kDelisting.path)).json(success(true));
-  open(timedCard(4, {{"is_display", 0}}), false);
+  open(timedCard(4, {{"is_display", 0}}));
   tapRow("上架");
   EXPECT_EQ(sentTo(S::kListing.path).size(), 1u);
   EXPECT_EQ(detail->memberCard->is_display, 1);
   EXPECT_TRUE(hasMoreButton());
   EXPECT_EQ(rowTexts(*detail->tableView).back(), std::vector<std::string>{"发放会员卡"});
   EXPECT_TRUE(detail->memberInfoView->shadowIV->isHidden());
-  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+  EXPECT_EQ(told, (std::vector<MZMemberCardChanges::Change>{{MZMemberCardChanges::Change::Kind::Listed, 4}}));
 
   more("下架");
   const auto question = ui::visibleAlert();
@@ -170,13 +180,7 @@ TEST_F(CardDetail, ListingAsksNothingDelistingAsksAndWithoutTheListTheScreenChan
   EXPECT_EQ(detail->memberCard->is_display, 0);
   EXPECT_FALSE(hasMoreButton());
   EXPECT_EQ(rowTexts(*detail->tableView).back(), std::vector<std::string>{"上架"});
-
-  // With the list's callback the list takes over.
-  nav->popToRootViewController(false);
-  open(timedCard(4, {{"is_display", 0}}), true);
-  tapRow("上架");
-  EXPECT_EQ(updates, 1);
-  EXPECT_EQ(detail->memberCard->is_display, 0);
+  EXPECT_EQ(told.back(), (MZMemberCardChanges::Change{MZMemberCardChanges::Change::Kind::Delisted, 4}));
 }
 
 TEST_F(CardDetail, IssuingSharesTheTakePageAndSendsTheCardToACustomer) {
@@ -189,7 +193,7 @@ TEST_F(CardDetail, IssuingSharesTheTakePageAndSendsTheCardToACustomer) {
     given = std::make_shared<MZSendChooseUserViewController>();
     return platform::NavigationController::make(given);
   });
-  open(timedCard(9, {{"name", "金卡"}}), true);
+  open(timedCard(9, {{"name", "金卡"}}));
   tapRow("发放会员卡");
   const auto& sheet = MZShareController::shareInstance().requests().back();
   EXPECT_EQ(sheet.sort, (std::vector<std::string>{"发送给客户", "微信", "朋友圈", "QQ好友", "QQ空间", "复制链接", "微博", "短信"}));
@@ -209,7 +213,7 @@ TEST_F(CardDetail, IssuingSharesTheTakePageAndSendsTheCardToACustomer) {
 
 TEST_F(CardDetail, AStepEditsACopyAndItsSaveComesBackToTheFaceAndTheList) {
   stubSelections();
-  open(card(3), true);
+  open(card(3));
   detail->memberCard->bgImage = platform::Image(2, 2);
   tapRow("领取设置");
   auto step = std::dynamic_pointer_cast<MZStepTwoController>(top());
@@ -224,16 +228,16 @@ TEST_F(CardDetail, AStepEditsACopyAndItsSaveComesBackToTheFaceAndTheList) {
   EXPECT_EQ(detail->memberCard->name, "新名字");
   EXPECT_EQ(detail->memberInfoView->memberNameLB->text(), "新名字");
   EXPECT_EQ(rowTexts(*detail->tableView).front(), std::vector<std::string>{"会员卡二维码"});
-  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+  EXPECT_EQ(told, (std::vector<MZMemberCardChanges::Change>{{MZMemberCardChanges::Change::Kind::Edited, 3}}));
 }
 
 TEST_F(CardDetail, HoldersOpenOnlyWhenThereAreAny) {
   http->on("POST", gateway(S::kFansSearch.path)).json({{"response", {{"users", json::array()}}}});
-  open(card(1, {{"member_amount", 0}}), true);
+  open(card(1, {{"member_amount", 0}}));
   tapRow("会员人数");
   EXPECT_EQ(top(), detail);
   nav->popToRootViewController(false);
-  open(card(5), true);
+  open(card(5));
   tapRow("会员人数");
   auto holders = std::dynamic_pointer_cast<MZCustomerMemberController>(top());
   ASSERT_TRUE(holders);
@@ -243,7 +247,7 @@ TEST_F(CardDetail, HoldersOpenOnlyWhenThereAreAny) {
 }
 
 TEST_F(CardDetail, TheQRCodeReadsBackAsTheTakePageAndIsSaved) {
-  open(timedCard(6), true);
+  open(timedCard(6));
   tapRow("会员卡二维码");
   auto qr = std::dynamic_pointer_cast<MZMemberCardQRController>(top());
   ASSERT_TRUE(qr && qr->qrImage);

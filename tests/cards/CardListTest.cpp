@@ -2,10 +2,13 @@
 // texts and covers, the create button by admin level, and the reloads other card screens ask for.
 #include <gtest/gtest.h>
 
+#include "cards/MZMemberCardChanges.h"
+
 #include "cards/MZCreateMemberCardController.h"
 #include "cards/MZMemberCardCell.h"
 #include "cards/MZMemberCardDetailController.h"
 #include "cards/MZMemberCardService.h"
+#include "cards/MZStepBaseController.h"
 #include "cards/MZMemberCardsController.h"
 #include "tests/cards/CardScreensTestSupport.h"
 
@@ -186,9 +189,9 @@ TEST_F(CardList, TheCreationHostReportsANewCardAndTheListReloads) {
   auto presented = std::dynamic_pointer_cast<platform::NavigationController>(list->presentedViewController());
   ASSERT_TRUE(presented);
   auto host = std::dynamic_pointer_cast<MZCreateMemberCardController>(presented->viewControllers().front());
-  ASSERT_TRUE(host && host->backBlock);
+  ASSERT_TRUE(host);
   http->forgetRequests();
-  host->backBlock();
+  MZMemberCardChanges::shared().notifyCardChanged({MZMemberCardChanges::Change::Kind::Created, std::nullopt});
   settle();
   EXPECT_EQ(sentTo(S::kList.path).size(), 1u);
 }
@@ -204,35 +207,88 @@ TEST_F(CardList, ARowOpensACopyAndTheListReloadsWhenAskedTo) {
   EXPECT_EQ(detail->memberCard->name, "卡2");
   http->forgetRequests();
 
-  // Coming back reloads only when a card screen marked the list.
+  // Coming back reloads nothing; a card change told by a card screen reloads once.
   ASSERT_TRUE(ui::tapBack(*nav));
   settle();
   EXPECT_TRUE(sentTo(S::kList.path).empty());
   ASSERT_TRUE(ui::selectRow(*list->tableView, platform::IndexPath::forRow(0, 0)));
   settle();
-  MZSimpleDataManager::sharedInstance().needReloadMemberCards = true;
+  MZMemberCardChanges::shared().notifyCardChanged({MZMemberCardChanges::Change::Kind::Edited, 1});
   ASSERT_TRUE(ui::tapBack(*nav));
   settle();
   EXPECT_EQ(sentTo(S::kList.path).size(), 1u);
-  EXPECT_FALSE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
 }
 
-TEST_F(CardList, TheDetailsCallbackTakesTheListBackFresh) {
-  http->on("POST", gateway(S::kList.path)).json(page("membercards", cards(1, 2)));
+// Each change the detail offers, taken on a detail opened from the list: the detail tells the member
+// card changed event, the list shows the server's page again at once (under the detail when the
+// detail stays) and a listing, delisting or deletion comes back to it.
+struct DetailChange {
+  const char* name;
+  nlohmann::json card;        // the card the detail shows (id 4)
+  const char* destructive;    // the more button's entry, or none
+  const char* row;            // the row tapped, or none
+  std::string_view method;    // the request that succeeds; empty for a step's save, which hands back
+  MZMemberCardChanges::Change::Kind kind;
+  bool detailStays;
+  std::vector<std::string> after;  // the list's names after the change
+  std::vector<std::string> toasts;
+};
+void PrintTo(const DetailChange& c, std::ostream* out) { *out << c.name; }
+
+class CardListFollowsTheDetail : public CardList, public ::testing::WithParamInterface<DetailChange> {};
+
+TEST_P(CardListFollowsTheDetail, EveryChangeReachesTheOpenList) {
+  const auto& c = GetParam();
+  pageOnce(page("membercards", {card(3), c.card}));
+  auto changed = c.card;
+  changed["name"] = "改后";
+  pageOnce(page("membercards", c.method == S::kDelete.path ? std::vector<json>{card(3)} : std::vector<json>{card(3), changed}));
+  if (!c.method.empty()) http->on("POST", gateway(c.method)).json(success(true));
+  std::vector<MZMemberCardChanges::Change::Kind> told;
+  platform::Subscriptions listening;
+  listening.add(MZMemberCardChanges::shared().observeCardChanged([&](const MZMemberCardChanges::Change& change) {
+    told.push_back(change.kind);
+    EXPECT_EQ(change.cardId, 4);
+  }));
   open();
-  ASSERT_TRUE(ui::selectRow(*list->tableView, platform::IndexPath::forRow(0, 0)));
+  ASSERT_EQ(names(), (std::vector<std::string>{"卡3", "卡4"}));
+  ASSERT_TRUE(ui::selectRow(*list->tableView, platform::IndexPath::forRow(1, 0)));
   settle();
   auto detail = std::dynamic_pointer_cast<MZMemberCardDetailController>(top());
-  ASSERT_TRUE(detail && detail->updateBlock);
-  MZSimpleDataManager::sharedInstance().needReloadMemberCards = true;
-  http->forgetRequests();
-  detail->updateBlock();
+  ASSERT_TRUE(detail);
+  if (c.row) {
+    const auto sections = rowTexts(*detail->tableView);
+    ASSERT_EQ(sections.back(), std::vector<std::string>{c.row});
+    ASSERT_TRUE(ui::selectRow(*detail->tableView, platform::IndexPath::forRow(0, static_cast<long>(sections.size() - 1))));
+  } else if (c.destructive) {
+    ASSERT_TRUE(ui::tap(*detail->navigationItem().rightBarButtonItem()));
+    settle();
+    ASSERT_TRUE(ui::pressAlertButton(c.destructive));
+    settle();
+    ASSERT_TRUE(ui::pressAlertButton("确定"));
+  } else {
+    detail->editStep(0);
+    settle();
+    auto step = std::dynamic_pointer_cast<MZStepBaseController>(top());
+    ASSERT_TRUE(step && step->backReload);
+    step->backReload(step->memberCard);
+    ASSERT_TRUE(ui::tapBack(*nav));
+  }
   settle();
-  EXPECT_EQ(top(), list);
-  // One reload: the callback's, not a second one for the mark it cleared.
-  EXPECT_EQ(sentTo(S::kList.path).size(), 1u);
-  EXPECT_FALSE(MZSimpleDataManager::sharedInstance().needReloadMemberCards);
+  EXPECT_EQ(told, std::vector<MZMemberCardChanges::Change::Kind>{c.kind});
+  EXPECT_EQ(top() == detail, c.detailStays);
+  EXPECT_EQ(names(), c.after);
+  EXPECT_EQ(sentTo(S::kList.path).size(), 2u);
+  EXPECT_EQ(toasts(), c.toasts) << "the detail says the same wherever it was opened from";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, CardListFollowsTheDetail,
+    ::testing::Values(DetailChange{"List", timedCard(4, {{"is_display", 0}}), nullptr, "上架", S::kListing.path, MZMemberCardChanges::Change::Kind::Listed, false, {"卡3", "改后"}, {}},
+                      DetailChange{"Delist", timedCard(4), "下架", nullptr, S::kDelisting.path, MZMemberCardChanges::Change::Kind::Delisted, false, {"卡3", "改后"}, {}},
+                      DetailChange{"Delete", card(4), "删除", nullptr, S::kDelete.path, MZMemberCardChanges::Change::Kind::Removed, false, {"卡3"}, {"删除成功"}},
+                      DetailChange{"EditStep", card(4), nullptr, nullptr, "", MZMemberCardChanges::Change::Kind::Edited, true, {"卡3", "改后"}, {}}),
+    [](const ::testing::TestParamInfo<DetailChange>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace cardstest

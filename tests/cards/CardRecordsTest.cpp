@@ -244,7 +244,6 @@ TEST_F(TakeDetail, TheCardIsLoadedOnceAndAFailureIsExplained) {
     tapRow(1, 0);
     auto card = std::dynamic_pointer_cast<MZMemberCardDetailController>(top());
     ASSERT_TRUE(card);
-    EXPECT_FALSE(card->updateBlock);
     EXPECT_EQ(card->memberCard->membercard_id, 5);
     ASSERT_TRUE(ui::tapBack(*nav));
     settle();

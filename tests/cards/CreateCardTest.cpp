@@ -3,6 +3,8 @@
 // postage choices, driven through the screens against the scripted transport.
 #include <gtest/gtest.h>
 
+#include "cards/MZMemberCardChanges.h"
+
 #include "cards/MZCreateMemberCardController.h"
 #include "cards/MZStepOneController.h"
 #include "cards/MZMemberCardService.h"
@@ -30,7 +32,10 @@ class CreateCardBase : public CardScreenTest {
   }
   std::shared_ptr<MZCreateMemberCardController> openHost() {
     host = MZMemberCardScreens::make<MZCreateMemberCardController>();
-    host->backBlock = [this] { ++added; };
+    // What the list hears: a created card is told as the member card changed event.
+    cardChanges.add(MZMemberCardChanges::shared().observeCardChanged([this](const MZMemberCardChanges::Change& change) {
+      if (change.kind == MZMemberCardChanges::Change::Kind::Created) ++added;
+    }));
     auto navigation = platform::NavigationController::make(host);
     root->presentViewController(navigation, false);
     settle();
@@ -72,6 +77,7 @@ class CreateCardBase : public CardScreenTest {
 
   std::shared_ptr<MZCreateMemberCardController> host;
   int added = 0;
+  platform::Subscriptions cardChanges;
 };
 
 class CreateCardTest : public CreateCardBase {

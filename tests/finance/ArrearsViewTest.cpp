@@ -84,7 +84,9 @@ TEST_F(ArrearsViewTest, CoveringFollowsTheLastRootAndMakesTheRechargePageOnce) {
   ASSERT_TRUE(overlay->isShown());
   EXPECT_EQ(overlay->superview(), covered->view());
   const auto screen = platform::Screen::main().bounds();
-  EXPECT_EQ(overlay->frame(), platform::Rect(0, 0, screen.width(), screen.height() - 64 - 49));
+  // The root's view lies under the translucent navigation bar (no tab bar here): the cover starts
+  // below the bar and reaches the bottom, not half under the bar.
+  EXPECT_EQ(overlay->frame(), platform::Rect(0, 64, screen.width(), screen.height() - 64));
   EXPECT_EQ(overlay->backgroundColor(), platform::Color::lightGray());
   EXPECT_EQ(posted, std::vector<std::string>{"testHideBarItem"});
   ASSERT_TRUE(overlay->smallWebView());

@@ -64,7 +64,7 @@ class EditProduct : public goodstest::GoodsScreenTest {
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
     MZGoodsScreens::registerScreens();
     MZProductDataManager::sharedInstance().setSupport_purchase_right(true);
-    listening.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+    listening.add(MZProductDataManager::sharedInstance().observeItemChanged(
         [this](const MZProductDataManager::ItemChange& change) { changes.push_back(change); }));
   }
   void TearDown() override {

@@ -169,4 +169,35 @@ TEST_F(LocalPlatformTest, EveryTradesPageIsServedByTheWebHost) {
   EXPECT_GE(pages, 10u);
 }
 
+// A failed withdrawal's text links to a page the local platform serves (the card to mend), in the
+// list and in the detail alike: never to a port of the loopback nothing listens on.
+TEST_F(LocalPlatformTest, AFailedWithdrawalsLinkIsServedByTheWebHost) {
+  signIn();
+  choose(11);
+  const std::string web = env("MZ_MOBILE_WEB_URL");
+  auto page = await<Back::Page<MZWithdrawInfoModel>>([](auto done) { Back::getWithdrawRecordsWithPage(1, 20, std::move(done)); });
+  ASSERT_TRUE(page) << page.error();
+  std::size_t links = 0;
+  for (const auto& listed : page->records) {
+    auto detail = await<MZWithdrawInfoModel>(
+        [&](auto done) { Gate::getWithDrawDetailWithWaterNo(*listed.water_no, std::move(done)); });
+    ASSERT_TRUE(detail) << detail.error();
+    for (const auto& text : {listed.failed_info, detail->failed_info}) {
+      if (!text) continue;
+      for (auto at = text->find("href="); at != std::string::npos; at = text->find("href=", at + 1)) {
+        ++links;
+        const char quote = (*text)[at + 5];
+        const auto end = text->find(quote, at + 6);
+        ASSERT_NE(end, std::string::npos) << *text;
+        const std::string url = text->substr(at + 6, end - at - 6);
+        ASSERT_EQ(url.rfind(web + "/", 0), 0u) << url << " is not on the web host " << web;
+        auto served = client("MZ_MOBILE_WEB_URL").Get(url.substr(web.size()));
+        ASSERT_TRUE(served) << url;
+        EXPECT_EQ(served->status, 200) << url;
+      }
+    }
+  }
+  EXPECT_GE(links, 2u) << "the sample's failed withdrawal, listed and in detail";
+}
+
 }  // namespace lptest

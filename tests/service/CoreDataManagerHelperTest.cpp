@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -266,12 +267,18 @@ TEST_F(CoreDataManagerHelperTest, RowsWithUnknownKeysOrWrongTypesAreRefusedWithN
     manager->saveEntity(row, "TestMessage");
     ListReply r;
     manager->saveEntities({{{"uid", "ok"}}, row}, "TestMessage", true, false, listInto(r));
+    // The same rows made on the store's queue are checked there and refused alike.
+    ListReply made;
+    manager->saveEntitiesFrom([row] { return std::vector<json>{{{"uid", "ok"}}, row}; }, "TestMessage", true, false, listInto(made));
     mztest::settle();
     EXPECT_TRUE(log.contains("refused")) << "logged";
-    ASSERT_TRUE(r.called);
-    EXPECT_TRUE(r.failed);
-    EXPECT_FALSE(r.list.has_value());
-    EXPECT_NE(r.message.value_or("").find("row 1"), std::string::npos) << r.message.value_or("");
+    for (const auto* reply : {&r, &made}) {
+      ASSERT_TRUE(reply->called);
+      EXPECT_TRUE(reply->failed);
+      EXPECT_TRUE(reply->onMain);
+      EXPECT_FALSE(reply->list.has_value());
+      EXPECT_NE(reply->message.value_or("").find("row 1"), std::string::npos) << reply->message.value_or("");
+    }
   }
   EXPECT_EQ(saveCount, 0);
   EXPECT_TRUE(storedRows("TestMessage", "uid").empty());
@@ -294,6 +301,40 @@ TEST_F(CoreDataManagerHelperTest, SaveEntitiesGivesOneRowPerDistinctDictionaryAn
   EXPECT_EQ(std::get<std::string>((*r.list)[1]->value("uid")), "old");
   EXPECT_EQ(storedRows("TestMessage", "uid").size(), 3u);
   EXPECT_EQ(saveCount, 2) << "one save per call";
+}
+
+TEST_F(CoreDataManagerHelperTest, RowsMadeOnTheStoresQueueAreSavedAsAGivenListIs) {
+  saveAll({{{"uid", "old"}, {"seq", 0}}});
+  const std::vector<json> rows = {{{"uid", "a"}, {"seq", 1}}, {{"uid", "old"}, {"seq", 0}}, {{"uid", "a"}, {"seq", 1}}, {{"uid", "b"}}};
+  std::atomic<bool> madeOnMain{true};
+  ListReply r;
+  manager->saveEntitiesFrom(
+      [rows, &madeOnMain] {
+        madeOnMain = platform::RunLoop::main().isLoopThread();
+        return rows;
+      },
+      "TestMessage", true, false, listInto(r));
+  mztest::settle();
+  EXPECT_FALSE(madeOnMain) << "made off the main loop";
+  ASSERT_TRUE(r.called);
+  EXPECT_TRUE(r.onMain);
+  ASSERT_TRUE(r.list.has_value()) << r.message.value_or("");
+  ASSERT_EQ(r.list->size(), rows.size());
+  EXPECT_EQ((*r.list)[0], (*r.list)[2]) << "two equal dictionaries, one row";
+  EXPECT_EQ(std::get<std::string>((*r.list)[1]->value("uid")), "old");
+  EXPECT_EQ(storedRows("TestMessage", "uid").size(), 3u);
+
+  bool called = false;
+  manager->saveEntitiesFrom([] { return std::vector<json>{{{"uid", "c"}}}; }, "TestMessage", true, true,
+                            [&](platform::Result<CoreDataManager::Objects> list) {
+                              called = true;
+                              EXPECT_FALSE(platform::RunLoop::main().isLoopThread());
+                              ASSERT_TRUE(list && list->size() == 1u);
+                              EXPECT_TRUE((*list)[0]->managedObjectContext()->queue().isCurrent()) << "the objects' own queue";
+                            });
+  platform::DispatchQueue::drainAll();
+  EXPECT_TRUE(called) << "without running the main loop";
+  mztest::settle();
 }
 
 TEST_F(CoreDataManagerHelperTest, QuotesWildcardsAndSqlInValuesMatchLiterally) {

@@ -15,7 +15,6 @@ void expectLaunchState(const MZSimpleDataManager& s) {
   EXPECT_EQ(s.alertView, nullptr);
   EXPECT_TRUE(s.apsUserInfo.is_null());
   EXPECT_FALSE(s.apsActive);
-  EXPECT_FALSE(s.needReloadMemberCards);
 }
 
 TEST(MZSimpleDataManager, StartsEmptyAndHoldsWhatIsSetUntilTheNextLaunch) {
@@ -23,7 +22,7 @@ TEST(MZSimpleDataManager, StartsEmptyAndHoldsWhatIsSetUntilTheNextLaunch) {
   expectLaunchState(state);
   state.teams.emplace(2);
   state.notice_list.emplace();
-  state.pnsHasSent = state.emptyPNSCleaned = state.apsActive = state.needReloadMemberCards = true;
+  state.pnsHasSent = state.emptyPNSCleaned = state.apsActive = true;
   state.apsUserInfo = {{"uri", "notification_web"}};
   EXPECT_EQ(&MZSimpleDataManager::sharedInstance(), &state);
   EXPECT_EQ(MZSimpleDataManager::sharedInstance().teams->size(), 2u);

@@ -60,6 +60,7 @@ TEST(GuidePages, ProductPiecesStartOneAfterAnotherAndAMissingPieceAddsNoDelay) {
     auto holder = std::make_shared<platform::View>(platform::Rect{0, 0, 320, 480});
     holder->addSubview(page);
     EXPECT_NEAR(page->delay, c.lastStart, 0.001);
+    ui::advance(page->delay);  // each piece changes once its delay has passed
     for (long tag : c.tags) EXPECT_EQ(page->viewWithTag(tag)->alpha(), 1) << tag;
     EXPECT_EQ(page->viewWithTag(c.tags.back())->frame(), before) << "slid back to its place";
   }
@@ -81,6 +82,7 @@ TEST(GuidePages, TheShowcasePopsEachIconOnceAndResetsWhenRemoved) {
   EXPECT_NEAR(delays[1], 0.1, 0.001);
   EXPECT_NEAR(delays[2], 0.199, 0.001);
   EXPECT_NEAR(delays[3], 0.297, 0.001);
+  ui::advance(*std::max_element(delays.begin(), delays.end()));  // each icon pops once its delay has passed
   EXPECT_EQ(showcase->viewWithTag(5)->alpha(), 1);
   showcase->removeFromSuperview();
   for (long tag = 1; tag <= 9; ++tag) EXPECT_EQ(showcase->viewWithTag(tag)->alpha(), 0) << tag;

@@ -55,6 +55,22 @@ TEST_F(ToastFixture, TheBoxRestsThenFadesAndTheSameTextMayComeAgain) {
   EXPECT_EQ(toasts(), (std::vector<std::string>{"已复制"}));
 }
 
+TEST_F(ToastFixture, TheBoxStaysDarkBehindItsWhiteWordsWhileItRests) {
+  MZNotificationManager::showNotificationwith("已复制");
+  auto box = boxes().at(0);
+  const auto middleOfTheBox = [&] {
+    const auto picture = box->renderImage(1);
+    return picture->pixel(5, static_cast<long>(box->bounds().height() / 2));
+  };
+  for (double at : {0.5, 0.99}) {
+    SCOPED_TRACE(at);
+    mztest::ui::advance(at - (at > 0.5 ? 0.5 : 0));
+    EXPECT_EQ(box->backgroundOpacity(), MZToastView::kRestingOpacity);
+    EXPECT_LT(middleOfTheBox().alpha8(), 255);
+    EXPECT_GT(middleOfTheBox().alpha8(), 150) << "dark enough for the white words";
+  }
+}
+
 TEST_F(ToastFixture, AnEarlierToastsEndClearsTheMemoryOfALaterOne) {
   MZNotificationManager::showNotificationwith("A");
   mztest::ui::advance(1.0);

@@ -59,6 +59,12 @@ MZAdminInfoViewController::MZAdminInfoViewController() {
   deleteBtn->setBackgroundColor(platform::Color::whiteColor());
 }
 
+// The card holds the avatar, 60 high from 10 down: the row below starts under it, not over it.
+std::optional<double> MZAdminInfoViewController::heightForRow(platform::TableView&, platform::IndexPath indexPath) {
+  if (indexPath.section == 0) return 80.0;
+  return std::nullopt;
+}
+
 void MZAdminInfoViewController::viewDidLoad() {
   setTitle("管理员详情");
   auto card = std::make_shared<platform::TableViewCell>();

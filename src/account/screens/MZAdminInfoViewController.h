@@ -30,6 +30,7 @@ class MZAdminInfoViewController : public MZStaticTableController,
   void setDeleteBlock(AdminBlock block) { deleteBlock_ = std::move(block); }
 
   void viewDidLoad() override;
+  std::optional<double> heightForRow(platform::TableView& table, platform::IndexPath indexPath) override;
   void editLevelAction();
   void deleteBtnAction();
   void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, long index) override;

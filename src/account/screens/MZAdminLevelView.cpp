@@ -21,12 +21,14 @@ std::shared_ptr<MZAdminLevelView> MZAdminLevelView::loadFromNib() {
       if (auto me = weakView.lock()) me->levelBtnAction(static_cast<platform::Button&>(sender));
     });
     view->addSubview(button);
-    // The tick is drawn only beside the chosen level, as the mark's highlighted picture.
+    // The tick is drawn only on the chosen level, as the mark's highlighted picture; the mark lies
+    // in the level's button, the row a person reads it in.
     auto checked = platform::ImageCodec::named(kCheckedImage);
     auto mark = std::make_shared<platform::ImageView>(nullptr, checked ? *checked : nullptr);
-    mark->setFrame(platform::Rect(211, top + 12, 20, 20));
+    mark->setFrame(platform::Rect(211, 12, 20, 20));
     mark->setTag(100 + n);
-    view->addSubview(mark);
+    mark->setUserInteractionEnabled(false);
+    button->addSubview(mark);
   }
   view->splitView = std::make_shared<platform::View>(platform::Rect(0, 44, 243, 0.5));
   view->splitView2 = std::make_shared<platform::View>(platform::Rect(0, 88, 243, 0.5));
@@ -44,7 +46,7 @@ void MZAdminLevelView::markChoice(long markTag) {
 }
 
 void MZAdminLevelView::levelBtnAction(platform::Button& button) {
-  if (auto checked = platform::ImageCodec::named(kCheckedImage)) button.setImage(*checked);
+  // The mark is the only tick: a picture set on the button would stay on a level no longer chosen.
   markChoice(100 + button.tag());
   level = static_cast<std::int32_t>(button.tag() - 1);
 }

@@ -70,6 +70,8 @@ void FunctionsBoard::build() {
     auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(x, 20, 60, 80));
     button->setTag(f.tag);
     button->setTitle(std::string(f.title));
+    // Grey words on the pale board (a custom button's white title could not be read there).
+    button->setTitleColor(platform::Color::rgb255(102, 102, 102));
     button->setImage(picture(f.picture));
     button->addAction(platform::kTouchUpInside, [weak](platform::Control& sender) {
       if (auto self = weak.lock()) self->funcBtnAction(static_cast<platform::Button&>(sender));
@@ -91,6 +93,7 @@ void FunctionsBoard::build() {
   recordView->addSubview(decorationView);
   recordBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(115, 63, 90, 90));
   recordBtn->setTitle(std::string(kTalkTitle));
+  recordBtn->setTitleColor(platform::Color::rgb255(102, 102, 102));
   recordBtn->setImage(picture(kNormalPicture));
   auto on = [weak](void (FunctionsBoard::*action)()) {
     return [weak, action](platform::Control&) {

@@ -101,14 +101,23 @@ void MZAdminChangeStatusView::willMoveToSuperview(platform::View* newSuperview) 
     selectIV->setHighlighted(true);
   }
   selectIV->removeFromSuperview();
-  if (auto option = optionViewForState(storedState())) option->addSubview(selectIV);
+  if (auto option = optionViewForState(storedState())) markOption(*option);
+}
+
+// The tick lies in the state's button, the control a person reads and taps it by.
+void MZAdminChangeStatusView::markOption(platform::View& option) {
+  selectIV->setUserInteractionEnabled(false);
+  for (const auto& s : option.subviews()) {
+    if (std::dynamic_pointer_cast<platform::Button>(s)) return s->addSubview(selectIV);
+  }
+  option.addSubview(selectIV);
 }
 
 void MZAdminChangeStatusView::stateBtnsAction(platform::Button& option) {
   const std::int64_t state = option.tag();
   if (auto view = optionViewForState(state)) {
     selectIV->removeFromSuperview();
-    view->addSubview(selectIV);
+    markOption(*view);
   }
   const std::int64_t stored = storedState();
   auto keep = shared_from_this();

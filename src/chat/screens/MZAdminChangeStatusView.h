@@ -40,6 +40,7 @@ class MZAdminChangeStatusView : public platform::View {
   void willMoveToSuperview(platform::View* newSuperview) override;
 
  private:
+  void markOption(platform::View& option);
   bool tapAdded_ = false;
   std::shared_ptr<platform::View> ground_;
 };

@@ -69,6 +69,8 @@ void MZChatViewController::viewDidLoad() {
   auto table = std::make_shared<platform::TableView>(view()->bounds());
   table->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   table->setBackgroundColor(platform::Color::clear());
+  // A message is acted on by its bubble and its avatar; a tap on the row itself selects nothing.
+  table->setAllowsSelection(false);
   for (const char* id : {MZChatBubbleCell::kCellTime, MZChatBubbleCell::kCellOther, MZChatBubbleCell::kCellMe,
                          MZChatBubbleCell::kCellChatAdmin, MZChatBubbleCell::kCellNews}) {
     table->registerCell(id, [](const std::string& identifier) { return std::make_shared<MZChatBubbleCell>(identifier); });

@@ -48,6 +48,20 @@ std::shared_ptr<platform::Image> picture(const std::string& name) {
   return image ? *image : platform::Image::withColor(platform::Color::rgb255(200, 200, 200), {40, 40});
 }
 
+// The store's rows of the conversations: their JSON without the absent values.
+std::vector<nlohmann::json> storedRows(const std::vector<MZUserMessageModel>& conversations) {
+  std::vector<nlohmann::json> rows;
+  rows.reserve(conversations.size());
+  for (const auto& conversation : conversations) {
+    auto row = MZUserMessageModel::jsonModel().toJson(conversation);
+    for (auto it = row.begin(); it != row.end();) {
+      it = it->is_null() ? row.erase(it) : std::next(it);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::shared_ptr<MZCustomerViewModel> MZCustomerViewModel::make() {
@@ -112,7 +126,8 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
          if (!self) return done.abandon();
          auto& entries = page->data_list;
          Page answer;
-         for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(entry));
+         answer.conversations.reserve(entries.size());
+         for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(std::move(entry)));
          if (!entries.empty()) {
            if (pageOffset == 0) {
              self->customerMessages.assign(answer.conversations);
@@ -136,24 +151,21 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
 }
 
 void MZCustomerViewModel::storeList() {
-  std::vector<nlohmann::json> rows;
-  for (const auto& conversation : customerMessages) {
-    auto row = MZUserMessageModel::jsonModel().toJson(*conversation);
-    for (auto it = row.begin(); it != row.end();) {
-      it = it->is_null() ? row.erase(it) : std::next(it);
-    }
-    rows.push_back(std::move(row));
-  }
+  // The rows as listed now, by value: the listed rows change on the main loop meanwhile. Their
+  // JSON is made and checked on the store's own queue, which took longer than the rest of the
+  // reply's road on the main loop.
+  auto listed = std::make_shared<std::vector<MZUserMessageModel>>();
+  listed->reserve(customerMessages.size());
+  for (const auto& conversation : customerMessages) listed->push_back(*conversation);
   auto store = CoreDataManager::sharedInstance();
   std::weak_ptr<CoreDataManager> weakStore = store;
-  // The rows move into the completion: a copy of every conversation's JSON on the main loop cost
-  // as much as making them.
-  store->deleteAllEntitiesWithEntityName(kEntity, [weakStore, rows = std::move(rows)](platform::Result<void>) {
+  store->deleteAllEntitiesWithEntityName(kEntity, [weakStore, listed = std::move(listed)](platform::Result<void>) {
     auto store = weakStore.lock();
-    if (!store || rows.empty()) return;
-    store->saveEntities(rows, kEntity, false, false, [](platform::Result<CoreDataManager::Objects> saved) {
-      if (!saved) platform::logError("cache user message failed: " + saved.error().describe());
-    });
+    if (!store || listed->empty()) return;
+    store->saveEntitiesFrom([listed] { return storedRows(*listed); }, kEntity, false, false,
+                        [](platform::Result<CoreDataManager::Objects> saved) {
+                          if (!saved) platform::logError("cache user message failed: " + saved.error().describe());
+                        });
   });
 }
 

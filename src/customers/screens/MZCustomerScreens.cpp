@@ -58,6 +58,19 @@ std::shared_ptr<Screen> made(const char* storyboard, const char* identifier) {
 
 std::int64_t magnitude(std::int32_t id) { return MZCustomerAddressing::magnitude(id); }
 
+// The profile's one action at its foot: white words on the red of the screens' main buttons
+// (a custom button's title is white by default, which the white bar would swallow).
+std::shared_ptr<platform::Button> messageButton(double width) {
+  auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 5, width - 28, 39));
+  button->setTitle(std::string("发消息"));
+  button->setTitleColor(platform::Color::whiteColor());
+  button->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(255, 80, 80)));
+  button->layer().setCornerRadius(4);
+  button->setClipsToBounds(true);
+  button->setEnabled(false);
+  return button;
+}
+
 // The width a single line of `text` takes, measured within 2048 points.
 double lineWidth(const std::string& text, const platform::Font& font) {
   return std::min(2048.0, platform::FontMetrics::width(text, font));
@@ -334,9 +347,7 @@ void MZContactInfoController::initFansGUI() {
   bottomView->setBackgroundColor(platform::Color::whiteColor());
   bottomView->layer().setBorderWidth(0.5);
   bottomView->layer().setBorderColor(platform::Color::white(176.0 / 255));
-  messageBT = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 5, width - 28, 39));
-  messageBT->setTitle(std::string("发消息"));
-  messageBT->setEnabled(false);
+  messageBT = messageButton(width);
   messageBT->addAction(platform::kTouchUpInside, [open = act(&Self::chatAction)](platform::Control&) { open(); });
   bottomView->addSubview(messageBT);
   view()->addSubview(bottomView);
@@ -385,9 +396,7 @@ void MZContactInfoController::initDistributorGUI() {
   bottomView->setBackgroundColor(platform::Color::whiteColor());
   bottomView->layer().setBorderWidth(0.5);
   bottomView->layer().setBorderColor(platform::Color::white(176.0 / 255));
-  messageBT = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 5, width - 28, 39));
-  messageBT->setTitle(std::string("发消息"));
-  messageBT->setEnabled(false);
+  messageBT = messageButton(width);
   messageBT->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->chatAction();
   });

@@ -124,10 +124,13 @@ void MZCustomerViewController::setOverlayerWithState(std::uint64_t state) {
   const auto word = pictureWordForState(state);
   onBtnPicture = "topbar_CustomerService_" + word;
   auto picture = platform::ImageCodec::named(onBtnPicture);
-  onBtn->setImage(picture ? *picture : nullptr);
-  // The headless display reads a button by its words: the state stands beside its picture.
+  onBtn->setBackgroundImage(picture ? *picture : nullptr);
+  // The headless display reads a button by its words: the state lies in white on its coloured
+  // disc (beside it, white on the bar, it could not be read).
   static const std::map<std::string, std::string> words = {{"off", "离线"}, {"online", "在线"}, {"busy", "忙碌"}, {"empty", "接待"}};
   onBtn->setTitle(words.at(word));
+  onBtn->setTitleColor(platform::Color::whiteColor());
+  onBtn->titleLabel()->setFont(platform::Font::system(11));
 }
 
 std::vector<std::shared_ptr<platform::BarButtonItem>> MZCustomerViewController::rightButtonsForTabbarNav() {

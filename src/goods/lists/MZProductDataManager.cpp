@@ -26,7 +26,7 @@ MZProductDataManager::Banner MZProductDataManager::bannerOf(const MZProductModel
   return item.num > 0 ? kOnSale : kSoldOut;
 }
 
-void MZProductDataManager::itemChanged(ItemChange change) {
+void MZProductDataManager::notifyItemChanged(ItemChange change) {
   if (change.item) {
     const auto& item = *change.item;
     const auto home = bannerOf(item);
@@ -40,7 +40,7 @@ void MZProductDataManager::itemChanged(ItemChange change) {
       }
     }
   }
-  goodsItemChanged.send(change);
+  itemChanges_.send(change);
 }
 
 void MZProductDataManager::setSupport_purchase_right(bool flag) {

@@ -40,32 +40,31 @@ class MZProductDataManager {
   void loadWriteOffFromCacheWithBlock(ProductsBlock block) { load(kWriteOff, std::move(block)); }
   void loadFullcutFromCacheWithBlock(ProductsBlock block) { load(kFullCut, std::move(block)); }
 
-  // Take items that left a list out of its cached page.
-  void removeOnsaleProduct(const MZProductModel& item) { removeOnsaleProductArray({item}); }
-  void removeSoldoutProduct(const MZProductModel& item) { removeSoldoutProductArray({item}); }
-  void removeWriteoffProduct(const MZProductModel& item) { removeWriteoffProductArray({item}); }
-  void removeOnsaleProductArray(const std::vector<MZProductModel>& items) { CoreDataManagerShop::deleteShopArray(items, kOnSale); }
-  void removeSoldoutProductArray(const std::vector<MZProductModel>& items) { CoreDataManagerShop::deleteShopArray(items, kSoldOut); }
-  void removeWriteoffProductArray(const std::vector<MZProductModel>& items) { CoreDataManagerShop::deleteShopArray(items, kWriteOff); }
-
   // The list an item belongs in: not listed, the warehouse; listed, on sale while it has stock,
   // else sold out.
   static Banner bannerOf(const MZProductModel& item);
 
-  // A goods item changed elsewhere (the edit form, the preview page's actions): edited (its groups
-  // or listing too), created or removed, as the lists show it. Without an item (a reply that made
-  // no list row) the shown list reads its first page again.
+  // A goods item changed (the edit form, the preview page's actions, a list row's menu, a batch
+  // action): edited (its groups or listing too), created or removed, as the lists show it. Without
+  // an item (a reply that made no list row) the shown list reads its first page again.
   struct ItemChange {
     enum class Kind { Edited, Created, Removed };
     Kind kind = Kind::Edited;
     std::optional<MZProductModel> item;
   };
-  // Puts the item into the cached page of its list (an edited one only where it is cached already)
-  // and takes it out of the others (a removed item out of all), then tells `goodsItemChanged`.
-  void itemChanged(ItemChange change);
-  platform::Signal<ItemChange> goodsItemChanged;
+  // The one road by which a change of an item reaches the lists and the cached pages: puts the item
+  // into the cached page of its list (an edited one only where it is cached already) and takes it
+  // out of the others (a removed item out of all), then tells every observer. A change of several
+  // items is told once per item.
+  void notifyItemChanged(ItemChange change);
+  using ItemChangeObserver = platform::Signal<ItemChange>::Handler;
+  // Observers hear each change after the cached pages took it, as long as they keep the handle.
+  [[nodiscard]] platform::Signal<ItemChange>::Disposable observeItemChanged(ItemChangeObserver observer) {
+    return itemChanges_.subscribe(std::move(observer));
+  }
 
  private:
+  platform::Signal<ItemChange> itemChanges_;
   static void load(Banner banner, ProductsBlock block) {
     CoreDataManagerShop::readShopsWithLimit(kCachedPageSize, banner, std::move(block));
   }

@@ -24,6 +24,8 @@ constexpr const char* kLoadFailed = "获取数据失败";
 
 void MZFullCutMarketController::viewDidLoad() {
   MZMarketBaseController::viewDidLoad();
+  // The state tabs start below the navigation bar.
+  setExtendsUnderTopBars(false);
   auto self = std::static_pointer_cast<MZFullCutMarketController>(shared_from_this());
   std::weak_ptr<MZFullCutMarketController> weak = self;
 
@@ -112,6 +114,7 @@ void MZFullCutMarketController::swipedAction(platform::SwipeGestureRecognizer::D
 void MZFullCutMarketController::loadData() {
   // A new tab starts empty, asked as a new search of the whole list: the reply of the tab left
   // behind is dropped.
+  tableView->scrollToTop();
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
   list_->search({});
 }

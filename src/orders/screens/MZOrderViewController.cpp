@@ -338,6 +338,9 @@ void MZOrderViewController::loadTradesWithFirstPage() {
   // A pull keeps the rows under its own spinner; a new state shows nothing of the last one.
   if (refreshControl->isRefreshing()) return list_->loader()->refresh();
   old_offset_y = 0;
+  // A new state starts at the list's first row, right under the state bar (the load-more footer
+  // leaves the list scrolled as for one under the navigation bar).
+  tableView->scrollToTop();
   list_->search("");
 }
 
@@ -418,6 +421,9 @@ void MZOrderViewController::showPopView() {
   menuPopover = std::make_shared<platform::View>(
       platform::Rect(x, y, menuWidth, kMenuItemHeight * static_cast<double>(items)));
   menuPopover->setBackgroundColor(platform::Color::whiteColor());
+  // Its edge sets it apart from the white rows it lies over.
+  menuPopover->layer().setBorderColor(platform::Color::rgb255(208, 212, 214));
+  menuPopover->layer().setBorderWidth(0.5);
   std::weak_ptr<MZOrderViewController> weak = self();
   for (std::size_t i = 0; i < items; ++i) {
     auto entry = std::make_shared<platform::Button>(

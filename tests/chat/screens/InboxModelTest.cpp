@@ -101,6 +101,34 @@ TEST_F(InboxModel, TheStoreShowsFirstThenAFullFirstPageReplacesItAndTheStoreFoll
   EXPECT_EQ(asked("chat/fans/list"), (std::vector<std::map<std::string, std::string>>{{{"limit", "20"}, {"offset", "0"}}}));
 }
 
+TEST_F(InboxModel, TheStoredCopyHoldsEveryValueOfTheRowsShownAsTheReplyGaveThem) {
+  storeConversations({conversation("old-a", 100)});
+  http->on("GET", chatPath("chat/fans/list"))
+      .once()
+      .json(page({conversation("full", 300, {{"avatar", "https://img.example/a.png"}, {"is_new", true}, {"menu_name", "售后"},
+                                             {"weixin", "wx-1"}, {"account", "acc-1"}, {"message_unread_count", 3}}),
+                  conversation("bare", 200, {{"comment", "老客户"}, {"fans_type", 7}, {"admin_id", 12}}),
+                  conversation("later", 250, {{"m_id", 9007199254740991LL}, {"content", "🍵 \"引号\" \\ 换行\n"}})}));
+  std::vector<json> shown;
+  model->reloadDataFromServer(true, true, {[&](platform::Result<Model::Page> page, PLReplyOrigin origin) {
+                                             ASSERT_TRUE(page);
+                                             if (origin != PLReplyOrigin::Server) return;
+                                             for (const auto& c : model->customerMessages) shown.push_back(MZUserMessageModel::jsonModel().toJson(*c));
+                                             // The screen reads a conversation at once: the store keeps the reply's count.
+                                             model->customerMessages.front()->message_unread_count = 0;
+                                           },
+                                           "inbox page"});
+  mztest::settle();
+  ASSERT_EQ(shown.size(), 3u);
+  auto fresh = std::make_shared<Model>();
+  fresh->fetchCustomerMessagesInCacheWithResponse(nullptr);
+  ASSERT_EQ(fresh->customerMessages.size(), shown.size()) << "the store holds exactly the rows shown";
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_EQ(MZUserMessageModel::jsonModel().toJson(*fresh->customerMessages[i]), shown[i]) << i;
+  }
+  EXPECT_EQ(fresh->customerMessages.front()->message_unread_count, 3);
+}
+
 TEST_F(InboxModel, LaterPagesAppendNewConversationsKeepListedCopiesAndStopAfterAShortPage) {
   http->on("GET", chatPath("chat/fans/list")).once().json(pageOf("p", 20));
   reload(true, true);

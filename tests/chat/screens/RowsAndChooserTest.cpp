@@ -166,7 +166,9 @@ class Chooser : public InboxTest {
   }
   static std::shared_ptr<platform::View> marked(MZAdminChangeStatusView& chooser) {
     for (long s : {0L, 1L, 2L}) {
-      if (chooser.selectIV->superview() == chooser.optionViewForState(s)) return chooser.optionViewForState(s);
+      // The mark lies in the option's button.
+      const auto option = chooser.optionViewForState(s);
+      if (option && chooser.selectIV->superview() && chooser.selectIV->isDescendantOf(*option)) return option;
     }
     return nullptr;
   }

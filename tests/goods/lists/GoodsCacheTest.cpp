@@ -110,8 +110,8 @@ TEST_F(GoodsCacheTest, ListsAndShopsAreSeparateAndAnEmptyPageEmptiesOnlyItsList)
 TEST_F(GoodsCacheTest, RemovingTakesOutOnlyTheNamedItemsOfTheList) {
   goods().setOnSaleProducts({item(1), item(2), item(3)});
   goods().setWriteoffProducts({item(2)});
-  goods().removeOnsaleProduct(item(9));  // not cached: nothing changes
-  goods().removeOnsaleProductArray({item(1), item(3)});
+  CoreDataManagerShop::deleteShopArray({item(9)}, MZProductDataManager::kOnSale);  // not cached: nothing changes
+  CoreDataManagerShop::deleteShopArray({item(1), item(3)}, MZProductDataManager::kOnSale);
   EXPECT_EQ(ids(read(MZProductDataManager::kOnSale)), std::vector<std::int32_t>{2});
   EXPECT_EQ(ids(read(MZProductDataManager::kWriteOff)), std::vector<std::int32_t>{2});
 }

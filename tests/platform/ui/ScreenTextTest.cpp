@@ -1171,6 +1171,16 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   all->setImage(Image::withColor(Color::rgb255(255, 58, 49), {20, 20}), kStateSelected);
   all->setSelected(true);
   add(all, "all");
+  // Levels whose marks lie inside their buttons: the chosen one's mark draws its highlighted tick.
+  for (const bool chosen : {false, true}) {
+    auto level = std::make_shared<Button>(ButtonType::Custom, Rect(10, chosen ? 340 : 300, 200, 40));
+    level->setTitle(std::string(chosen ? "客服" : "普通管理员"));
+    auto mark = std::make_shared<ImageView>(nullptr, Image::withColor(Color::rgb255(255, 58, 49), {20, 20}));
+    mark->setFrame(Rect(170, 10, 20, 20));
+    mark->setHighlighted(chosen);
+    level->addSubview(mark);
+    add(level, "level");
+  }
 
   const auto shown = ScreenText::capture();
   EXPECT_NE(shown.text().find("[1 (button back)]  << 颜色 >>"), std::string::npos) << shown.text();
@@ -1185,6 +1195,9 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   EXPECT_EQ(shown.find("分享")->label, "分享 (dimmed)");
   ASSERT_TRUE(shown.find("全选")) << shown.text();
   EXPECT_EQ(shown.find("全选")->label, "\u2713 全选") << "a selected button drawing its own selected picture is ticked";
+  ASSERT_TRUE(shown.find("客服") && shown.find("普通管理员")) << shown.text();
+  EXPECT_EQ(shown.find("客服")->label, "\u2713 客服") << "a tick drawn by a mark inside the button";
+  EXPECT_EQ(shown.find("普通管理员")->label, "普通管理员") << "its mark draws no tick";
   EXPECT_TRUE(screen::tap(*shown.find("(button back)")));
   mztest::ui::advance(1);
   EXPECT_EQ(ScreenText::capture().title, "店铺");

@@ -203,7 +203,8 @@ TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
     const char* highlighted;
     bool named;
   };
-  for (const auto& c : {Case{"list_edit_selected", false}, Case{"list_edit_unselect", true}}) {
+  // A tick named by a bare "check" after its kind (the identity kinds' type_check) is a tick too.
+  for (const auto& c : {Case{"list_edit_selected", false}, Case{"type_check", false}, Case{"list_edit_unselect", true}}) {
     SCOPED_TRACE(c.highlighted);
     form->companies->highlighted = c.highlighted;
     form->table->reloadData();

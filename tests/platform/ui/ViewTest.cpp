@@ -168,16 +168,29 @@ TEST(ViewTest, RenderingDrawsBackgroundCornersBorderClipAndSublayers) {
   EXPECT_EQ(box->renderImage()->pixelWidth(), 40);
 }
 
-TEST(ViewTest, AnimationsSetTheFinalStateAtOnceAndCompleteOnTheClock) {
-  auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
-  int completions = 0;
-  View::animate(
-      0.3, [&] { v->setAlpha(0); }, [&](bool finished) { completions += finished ? 1 : 100; }, 0.2);
-  EXPECT_EQ(v->alpha(), 0);
-  mztest::ui::advance(0.49);
-  EXPECT_EQ(completions, 0);
-  mztest::ui::advance(0.01);
-  EXPECT_EQ(completions, 1);
+TEST(ViewTest, AnimationsSetTheFinalStateAfterTheirDelayAndCompleteOnTheClock) {
+  struct Case {
+    double delay;
+    double alphaAtOnce;
+  };
+  for (const auto& c : {Case{0, 0}, Case{0.2, 1}}) {
+    SCOPED_TRACE(c.delay);
+    auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
+    int completions = 0;
+    View::animate(
+        0.3, [&] { v->setAlpha(0); }, [&](bool finished) { completions += finished ? 1 : 100; }, c.delay);
+    EXPECT_EQ(v->alpha(), c.alphaAtOnce) << "a delayed change waits for its delay";
+    if (c.delay > 0) {
+      mztest::ui::advance(c.delay - 0.01);
+      EXPECT_EQ(v->alpha(), 1);
+      mztest::ui::advance(0.01);
+      EXPECT_EQ(v->alpha(), 0) << "the final state once the delay has passed";
+    }
+    mztest::ui::advance(0.29);
+    EXPECT_EQ(completions, 0);
+    mztest::ui::advance(0.01);
+    EXPECT_EQ(completions, 1);
+  }
 }
 
 // A 100 x 100 superview grows to 200 x 150 (or shrinks to 50 x 50); the subview starts at `from`.

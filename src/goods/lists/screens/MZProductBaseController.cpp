@@ -140,32 +140,12 @@ MZProductBaseController::SelectedIds MZProductBaseController::getSelectedNumIIds
   return out;
 }
 
-void MZProductBaseController::removeFromCache(const std::vector<MZProductModel>& products) const {
-  auto& cache = MZProductDataManager::sharedInstance();
-  if (productTypeIndex == 0) {
-    cache.removeOnsaleProductArray(products);
-  } else if (productTypeIndex == 1) {
-    cache.removeSoldoutProductArray(products);
-  } else {
-    cache.removeWriteoffProductArray(products);
-  }
-}
-
-void MZProductBaseController::deleteProductFromDataSource(const MZProductModel& product) {
-  deleteProductListFromDataSource({product});
-}
-
-void MZProductBaseController::deleteProductListFromDataSource(const std::vector<MZProductModel>& products) {
-  // The search results stand for the on-sale list (type 0): an item gone from them is gone from
-  // that list's cached page too, or the next opening would show it again.
-  removeFromCache(products);
+bool MZProductBaseController::dropRemovedItem(const MZProductModel& gone) {
   auto rows = items();
-  std::erase_if(rows, [&](const MZProductModel& row) {
-    return std::any_of(products.begin(), products.end(), [&](const auto& gone) { return gone.num_iid == row.num_iid; });
-  });
+  if (std::erase_if(rows, [&](const MZProductModel& row) { return row.num_iid == gone.num_iid; }) == 0) return false;
   const bool emptied = rows.empty();
   replaceItems(std::move(rows));
-  if (emptied) reloadDataFromRemote();
+  return emptied;
 }
 
 bool MZProductBaseController::checkSupplierProduct() const {
@@ -223,22 +203,22 @@ void MZProductBaseController::shelfProduct() {
   OmbrMenuAddition::dismissMenu();
   if (checkSupplierProduct() || !actionProduct) return;
   const MZProductModel product = *actionProduct;
-  std::weak_ptr<MZProductBaseController> weak = std::static_pointer_cast<MZProductBaseController>(shared_from_this());
   PLAlertView::showAlertViewWithTitle(
       "", std::string("确定要") + (product.is_listing ? "下架" : "上架") + "这个商品吗?", "取消", {"确定"},
-      [weak, product](const PLPlatformAlert&, long index) {
+      [product](const PLPlatformAlert&, long index) {
         if (index != 0) return;
+        // The change is the server's once it answers: it is told even if this list has gone.
         MZProductService::putProduct(
             idText(product), !product.is_listing,
-            {[weak, product](platform::Result<bool> done) {
-               auto self = weak.lock();
-               if (!self) return;
+            {[product](platform::Result<bool> done) {
                if (!done || !done.value()) {
                  MZErrorToast::show(done, kServerError);
                  return;
                }
                MZServiceEnvironment::showToast(product.is_listing ? "商品已下架" : "商品已上架");
-               self->afterShelfOrDelete(product, !self->isSearchMode);
+               auto changed = product;
+               changed.is_listing = !product.is_listing;
+               MZProductDataManager::sharedInstance().notifyItemChanged({MZProductDataManager::ItemChange::Kind::Edited, changed});
              },
              "list or delist goods"});
       });
@@ -248,35 +228,21 @@ void MZProductBaseController::deleteProduct() {
   OmbrMenuAddition::dismissMenu();
   if (checkSupplierProduct() || !actionProduct) return;
   const MZProductModel product = *actionProduct;
-  std::weak_ptr<MZProductBaseController> weak = std::static_pointer_cast<MZProductBaseController>(shared_from_this());
   PLAlertView::showAlertViewWithTitle(
-      "", "确定要删除这个商品吗?", "取消", {"确定"}, [weak, product](const PLPlatformAlert&, long index) {
+      "", "确定要删除这个商品吗?", "取消", {"确定"}, [product](const PLPlatformAlert&, long index) {
         if (index != 0) return;
         MZProductService::deleteProductById(
-            idText(product), {[weak, product](platform::Result<bool> done) {
-                                auto self = weak.lock();
-                                if (!self) return;
+            idText(product), {[product](platform::Result<bool> done) {
                                 if (!done || !done.value()) {
                                   MZErrorToast::show(done, kServerError);
                                   return;
                                 }
                                 MZServiceEnvironment::showToast("删除成功");
-                                self->afterShelfOrDelete(product, true);
+                                MZProductDataManager::sharedInstance().notifyItemChanged(
+                                    {MZProductDataManager::ItemChange::Kind::Removed, product});
                               },
                               "delete goods"});
       });
-}
-
-void MZProductBaseController::afterShelfOrDelete(const MZProductModel& product, bool leavesList) {
-  if (leavesList) {
-    if (getIndexPathForProduct(product)) deleteProductFromDataSource(product);
-    return;
-  }
-  // In the search results the row stays and shows its new state.
-  auto rows = items();
-  for (auto& row : rows)
-    if (row.num_iid == product.num_iid) row.is_listing = !product.is_listing;
-  replaceItems(std::move(rows));
 }
 
 void MZProductBaseController::shareProduct() {

@@ -70,15 +70,16 @@ class MZProductBaseController : public platform::ViewController,
   // full-cut mark. False when no row holds it.
   bool showSavedItem(const MZProductModel& saved);
 
-  // Take items out of the rows and of this list's cached first page; an emptied list asks page 1.
-  void deleteProductFromDataSource(const MZProductModel& product);
-  void deleteProductListFromDataSource(const std::vector<MZProductModel>& products);
+  // A goods item removed: its row goes. True when that took the last row (the caller decides
+  // whether the list reads its first page again).
+  bool dropRemovedItem(const MZProductModel& gone);
 
   // Both answer true when they refused (and showed why).
   bool checkSupplierProduct() const;
   bool checkSelectedProductIfSupplier() const;
 
-  // The row menu of an item, and its actions.
+  // The row menu of an item, and its actions. A listing change or a deletion goes out as the goods
+  // item changed event (`MZProductDataManager::notifyItemChanged`), which every list follows.
   void showMenu(const MZProductModel& product, platform::Button& sender);
   std::vector<std::string> menuTitles(const MZProductModel& product) const;
   void editProduct();
@@ -106,7 +107,6 @@ class MZProductBaseController : public platform::ViewController,
   // The subclass's source of rows and what its list shows around them; the base binds the table.
   virtual Loader::Source makeSource() = 0;
   virtual MZListLook listLook() const = 0;
-  void removeFromCache(const std::vector<MZProductModel>& products) const;
   void replaceItems(std::vector<MZProductModel> items);
   std::shared_ptr<platform::View> hostView();
 
@@ -114,7 +114,6 @@ class MZProductBaseController : public platform::ViewController,
   std::shared_ptr<List> list_;
 
  private:
-  void afterShelfOrDelete(const MZProductModel& product, bool leavesList);
   void showProducts(const std::vector<MZProductModel>& products);
 };
 

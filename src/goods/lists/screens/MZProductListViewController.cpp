@@ -143,25 +143,41 @@ void MZProductListViewController::initView() {
   groupsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(MZTagSettingController::kChangedNotification, [weak](const platform::Notification&) {
     if (auto held = weak.lock()) held->confirmChangeGroups();
   });
-  subscriptions_.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+  subscriptions_.add(MZProductDataManager::sharedInstance().observeItemChanged(
       [weak](const MZProductDataManager::ItemChange& change) {
-        if (auto held = weak.lock()) held->goodsItemChanged(change);
+        if (auto held = weak.lock()) held->followItemChange(change);
       }));
 }
 
-void MZProductListViewController::goodsItemChanged(const MZProductDataManager::ItemChange& change) {
+void MZProductListViewController::followItemChange(const MZProductDataManager::ItemChange& change) {
   using Kind = MZProductDataManager::ItemChange::Kind;
-  if (!change.item || change.kind == Kind::Removed) {
-    // A removed item leaves every list; the shown one reads its first page again to fill the gap.
+  if (!change.item) {
     // A reply that made no row names nothing to place: the shown list reads it from the server.
-    if (change.item)
-      for (const auto& list : lists_) list->cellRemoveObjectInlist(*change.item);
     shownList()->reloadDataFromRemote();
     return;
   }
-  const bool created = change.kind == Kind::Created;
-  for (const auto& list : lists_) list->takeSavedItem(*change.item, created);
-  if (searchController_) searchController_->showSavedItem(*change.item);
+  bool emptiedShown = false;
+  if (change.kind == Kind::Removed) {
+    for (const auto& list : lists_) emptiedShown |= list->takeRemovedItem(*change.item) && list == shownList();
+    if (searchController_) searchController_->dropRemovedItem(*change.item);
+  } else {
+    // A created item, or one whose listing or stock moved it out of another list's rows, arrives
+    // first in the list it now belongs in; an edited item no list showed comes with its page.
+    const auto home = MZProductDataManager::bannerOf(*change.item);
+    const bool moved = std::any_of(lists_.begin(), lists_.end(), [&](const auto& list) {
+      return list->productTypeIndex != home && list->getIndexPathForProduct(*change.item);
+    });
+    const bool arrives = change.kind == Kind::Created || moved;
+    for (const auto& list : lists_) emptiedShown |= list->takeSavedItem(*change.item, arrives) && list == shownList();
+    if (searchController_) searchController_->showSavedItem(*change.item);
+  }
+  // A removal made on a screen above this one: the shown list reads its first page again when it
+  // is shown, to fill the gap. Here, only a list a change emptied asks for more.
+  if (change.kind == Kind::Removed && !isVisible()) {
+    reloadShownListOnAppear_ = true;
+  } else if (emptiedShown) {
+    shownList()->reloadDataFromRemote();
+  }
 }
 
 double MZProductListViewController::listHeight() const {
@@ -171,7 +187,6 @@ double MZProductListViewController::listHeight() const {
 
 void MZProductListViewController::initTable() {
   auto self = std::static_pointer_cast<MZProductListViewController>(shared_from_this());
-  const double width = platform::Screen::main().bounds().width();
   productScrollView_->setPagingEnabled(true);
   productScrollView_->setScrollDelegate(std::weak_ptr<platform::ScrollViewDelegate>(self));
   for (std::int64_t i = 0; i < 3; ++i) {
@@ -183,7 +198,6 @@ void MZProductListViewController::initTable() {
     productScrollView_->addSubview(page);
     pages_.push_back(page);
     lists_.push_back(list);
-    (void)width;
   }
   reloadScrollItemsHeight();
   lists_[0]->reloadDataFromRemote();
@@ -219,6 +233,7 @@ void MZProductListViewController::initSearchBar() {
 
 void MZProductListViewController::viewWillAppear(bool) {
   automaticLoadTags();
+  if (std::exchange(reloadShownListOnAppear_, false)) shownList()->reloadDataFromRemote();
 }
 
 void MZProductListViewController::viewWillDisappear(bool) { dismissMoreMenu(); }
@@ -534,17 +549,28 @@ void MZProductListViewController::batchOperation(bool remove) {
     if (ids.empty()) return chooseGoodsAlert();
     platform::Application::shared().setNetworkActivityIndicatorVisible(true);
     MZProductService::Completion<bool> completion(
-        [weak, weakList, rows, done](platform::Result<bool> answer) {
+        [weak, weakList, rows, done, remove, listing](platform::Result<bool> answer) {
           platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+          if (!answer || !answer.value()) {
+            if (weak.lock()) MZErrorToast::show(answer, kBatchFailed);
+            return;
+          }
+          if (weak.lock()) MZServiceEnvironment::showToast(done);
+          // The change is the server's now: every list and cached page follows it, one goods item
+          // changed event per item, even if this screen has gone.
+          auto& goods = MZProductDataManager::sharedInstance();
+          for (auto row : rows) {
+            row.checked.reset();
+            if (remove) {
+              goods.notifyItemChanged({MZProductDataManager::ItemChange::Kind::Removed, row});
+            } else {
+              row.is_listing = listing;
+              goods.notifyItemChanged({MZProductDataManager::ItemChange::Kind::Edited, row});
+            }
+          }
           auto self = weak.lock();
           auto list = weakList.lock();
           if (!self || !list) return;
-          if (!answer || !answer.value()) {
-            MZErrorToast::show(answer, kBatchFailed);
-            return;
-          }
-          MZServiceEnvironment::showToast(done);
-          list->deleteProductListFromDataSource(rows);
           if (self->isEditing_ && list == self->shownList()) {
             self->cancelAction();
           } else {

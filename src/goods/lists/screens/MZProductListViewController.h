@@ -139,8 +139,8 @@ class MZProductListViewController : public platform::ViewController,
   void batchOperation(bool remove);
   std::optional<MZProductModel> sharedItem() const;
   void shareSingleProduct(const MZProductModel& product, const std::optional<std::vector<std::string>>& imgUrls);
-  // A goods item changed elsewhere: every list and the search results follow it.
-  void goodsItemChanged(const MZProductDataManager::ItemChange& change);
+  // A goods item changed, here or elsewhere: every list and the search results follow it.
+  void followItemChange(const MZProductDataManager::ItemChange& change);
 
   std::vector<std::shared_ptr<MZProductTableController>> lists_;
   std::optional<MZTagModel> selectedTag_;
@@ -163,6 +163,8 @@ class MZProductListViewController : public platform::ViewController,
   std::shared_ptr<platform::BarButtonItem> moreBtn_;
   std::shared_ptr<platform::BarButtonItem> cancelBtn_;
   std::vector<std::string> menuItems_{"分组管理", "批量管理"};
+  // A removal told while a screen above this one was shown: the shown list asks again on return.
+  bool reloadShownListOnAppear_ = false;
   platform::ObserverToken groupsObserver_;
   platform::Subscriptions subscriptions_;
 };

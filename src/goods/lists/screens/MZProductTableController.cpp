@@ -217,33 +217,32 @@ void MZProductTableController::cancelEditTable() {
   tableView_->reloadData();
 }
 
-void MZProductTableController::cellRemoveObjectInlist(const MZProductModel& product) {
-  if (!getIndexPathForProduct(product)) return;
-  removeFromCache({product});
-  auto rows = items();
-  std::erase_if(rows, [&](const MZProductModel& row) { return row.num_iid == product.num_iid; });
-  replaceItems(std::move(rows));
-  if (items().empty()) showEmpty();
+bool MZProductTableController::takeRemovedItem(const MZProductModel& gone) {
+  if (!dropRemovedItem(gone)) return false;
+  showEmpty();
+  return true;
 }
 
-void MZProductTableController::takeSavedItem(const MZProductModel& saved, bool created) {
-  if (!list_) return;  // not loaded yet: it reads the cache, then the server, when it is
+bool MZProductTableController::takeSavedItem(const MZProductModel& saved, bool arrives) {
+  if (!list_) return false;  // not loaded yet: it reads the cache, then the server, when it is
   const auto& tags = saved.item_tags;
   const bool inGroup = isWholeList(selectedTag_) ||
                        (tags && std::any_of(tags->begin(), tags->end(), [&](const MZTagModel& tag) { return tag.id == selectedTag_->id; }));
   const bool belongs = inGroup && MZProductDataManager::bannerOf(saved) == productTypeIndex;
-  if (belongs && showSavedItem(saved)) return;
+  if (belongs && showSavedItem(saved)) return false;
   auto rows = items();
   if (belongs) {
-    if (!created) return;  // an edited item this list has not shown comes with its page
+    if (!arrives) return false;  // an edited item no list has shown comes with its page
     rows.insert(rows.begin(), saved);
     replaceItems(std::move(rows));
     hideEmpty();
-    return;
+    return false;
   }
-  if (std::erase(rows, saved) == 0) return;
+  if (std::erase(rows, saved) == 0) return false;
   replaceItems(std::move(rows));
-  if (items().empty()) showEmpty();
+  if (!items().empty()) return false;
+  showEmpty();
+  return true;
 }
 
 void MZProductTableController::scrollViewDidScroll(platform::ScrollView& scrollView) {

@@ -177,6 +177,8 @@ void MZProductTagController::viewDidLoad() {
   tagsTableView->setSeparatorColor(hex("#E8E9EB"));
   tagsTableView->setSeparatorInset({});
   tagsTableView->setBounces(true);
+  // Rows scrolled past the list's top are not drawn over the search field and the state tabs.
+  tagsTableView->setClipsToBounds(true);
   tagsTableView->registerCell(kCellIdentifier, [](const std::string&) { return std::make_shared<TagCell>(); });
   auto self = std::static_pointer_cast<MZProductTagController>(shared_from_this());
   tagsTableView->setDataSource(std::weak_ptr<platform::TableViewDataSource>(self));

@@ -91,9 +91,9 @@ void MZProductWebController::viewDidLoad() {
           if (auto held = weak.lock()) held->cancelButtonPress();
         }));
   }
-  subscriptions_.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+  subscriptions_.add(MZProductDataManager::sharedInstance().observeItemChanged(
       [weak](const MZProductDataManager::ItemChange& change) {
-        if (auto held = weak.lock()) held->itemChanged(change);
+        if (auto held = weak.lock()) held->followItemChange(change);
       }));
   showToolBar(canChangeGoods());
   refreshShelfButton();
@@ -144,7 +144,7 @@ void MZProductWebController::viewWillAppear(bool animated) {
   if (needRefresh_) reload();
 }
 
-void MZProductWebController::itemChanged(const MZProductDataManager::ItemChange& change) {
+void MZProductWebController::followItemChange(const MZProductDataManager::ItemChange& change) {
   if (telling_ || change.kind != MZProductDataManager::ItemChange::Kind::Edited || !productModel_) return;
   // A reply without a list row names no item: the page loads itself again all the same.
   if (change.item && change.item->num_iid != productModel_->num_iid) return;
@@ -155,7 +155,7 @@ void MZProductWebController::itemChanged(const MZProductDataManager::ItemChange&
 
 void MZProductWebController::tell(MZProductDataManager::ItemChange::Kind kind) {
   telling_ = true;
-  MZProductDataManager::sharedInstance().itemChanged({kind, productModel_});
+  MZProductDataManager::sharedInstance().notifyItemChanged({kind, productModel_});
   telling_ = false;
 }
 

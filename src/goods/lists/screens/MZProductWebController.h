@@ -66,7 +66,7 @@ class MZProductWebController : public MZWebViewController,
   void shareSingle(const std::optional<std::vector<std::string>>& imgUrls);
   // Tells the lists a change of its own item, which the page does not follow as one made elsewhere.
   void tell(MZProductDataManager::ItemChange::Kind kind);
-  void itemChanged(const MZProductDataManager::ItemChange& change);
+  void followItemChange(const MZProductDataManager::ItemChange& change);
 
   std::optional<MZProductModel> productModel_;
   bool needRefresh_ = false;

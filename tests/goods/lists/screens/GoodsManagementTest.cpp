@@ -279,7 +279,7 @@ TEST_F(GoodsManagement, ASavedItemGoesToTheListItBelongsInAndLeavesTheOthers) {
     auto item = goodsItem();
     item["num_iid"] = id;
     if (change) change(item);
-    MZProductDataManager::sharedInstance().itemChanged({kind, platform::fromJson<MZProductModel>(item).value()});
+    MZProductDataManager::sharedInstance().notifyItemChanged({kind, platform::fromJson<MZProductModel>(item).value()});
     mztest::settle();
   };
   using Ids = std::vector<std::int32_t>;
@@ -648,7 +648,7 @@ TEST_P(GoodsManagementPreviewAction, ReachesTheListsAsTheGoodsItemChangedEvent) 
   http->on("POST", path(c.method)).json(success());
   std::vector<MZProductDataManager::ItemChange> told;
   platform::Subscriptions listening;
-  listening.add(MZProductDataManager::sharedInstance().goodsItemChanged.subscribe(
+  listening.add(MZProductDataManager::sharedInstance().observeItemChanged(
       [&](const MZProductDataManager::ItemChange& change) { told.push_back(change); }));
   open();
   ASSERT_TRUE(tapRow(0));
@@ -738,5 +738,130 @@ TEST_F(GoodsManagement, ThePreviewRefusesSupplierGoodsButSetsTheirGroups) {
   EXPECT_EQ(settings->theProduct->num_iid, 1);
   EXPECT_EQ(http->requests().size(), 3u);  // the page, its document and the groups: nothing was changed
 }
+
+// One goods action from each place it is taken: the row menu of a list or of the search results,
+// the batch bar and the preview page. Each tells the goods item changed event once per item, and
+// every open list agrees after it: the list the item left drops it, the list it now belongs in
+// shows it first, the search results show its new state. On sale: 1, 2; in the warehouse: 20, 21.
+enum class Place { Row, SearchRow, Batch, Preview };
+struct GoodsActionCase {
+  const char* name;
+  Place place;
+  std::size_t list;    // the list acted on (0 on sale, 2 warehouse)
+  std::int32_t item;   // the item acted on
+  const char* action;  // the menu entry, tool button or batch title
+  const char* method;  // the request that succeeds
+  MZProductDataManager::ItemChange::Kind kind;
+  std::vector<std::int32_t> onSale, warehouse;
+};
+void PrintTo(const GoodsActionCase& c, std::ostream* out) { *out << c.name; }
+
+class GoodsActionEverywhere : public GoodsManagement, public ::testing::WithParamInterface<GoodsActionCase> {};
+
+TEST_P(GoodsActionEverywhere, TellsTheEventAndEveryOpenListAgrees) {
+  using Kind = MZProductDataManager::ItemChange::Kind;
+  const auto& c = GetParam();
+  http->on("POST", onSale()).json(goodsPage(1, 2));
+  http->on("POST", inventory()).json(goodsPage(20, 2, [](json& item) { item["is_listing"] = false; }));
+  if (c.place == Place::SearchRow) http->on("POST", search()).json(goodsPage(1, 1));
+  if (c.place == Place::Preview) http->on("GET", "/d/" + std::to_string(c.item)).reply(200, "text/html", "<html></html>");
+  http->on("POST", path(c.method)).json(success());
+  std::vector<std::pair<Kind, std::int32_t>> told;
+  platform::Subscriptions listening;
+  listening.add(MZProductDataManager::sharedInstance().observeItemChanged([&](const MZProductDataManager::ItemChange& change) {
+    told.emplace_back(change.kind, change.item ? change.item->num_iid : -1);
+  }));
+  open();
+  screen->changeList(2);
+  mztest::settle();
+  screen->changeList(static_cast<long>(c.list));
+  mztest::settle();
+  ASSERT_EQ(ids(list(0)->items()), (std::vector<std::int32_t>{1, 2}));
+  ASSERT_EQ(ids(list(2)->items()), (std::vector<std::int32_t>{20, 21}));
+
+  std::shared_ptr<MZProductBaseController> actedOn = list(c.list);
+  if (c.place == Place::SearchRow) {
+    ASSERT_TRUE(screen->searchBarShouldBeginEditing(*screen->searchBar()));
+    screen->searchBar()->setText("cup");
+    screen->searchBarSearchButtonClicked(*screen->searchBar());
+    mztest::settle();
+    actedOn = screen->searchController();
+  }
+  MZProductModel acted;
+  acted.num_iid = c.item;
+  const auto row = actedOn->getIndexPathForProduct(acted);
+  ASSERT_TRUE(row);
+  switch (c.place) {
+    case Place::Row:
+    case Place::SearchRow: {
+      auto cell = std::dynamic_pointer_cast<MZProductCell>(actedOn->tableView()->cellForRow(*row));
+      ASSERT_TRUE(cell);
+      ASSERT_TRUE(ui::tap(*cell->actionBT()));
+      std::function<void()> entry;
+      for (const auto& item : OmbrMenuAddition::sharedMenu().menuView()->menuItems())
+        if (item.title == c.action) entry = item.action;
+      ASSERT_TRUE(entry);
+      entry();
+      ASSERT_TRUE(ui::pressAlertButton("确定"));
+      break;
+    }
+    case Place::Batch:
+      screen->batchManagement();
+      ASSERT_TRUE(tapRow(row->row, c.list));
+      ASSERT_TRUE(ui::tap(*screen->customTabbar()->button(std::string(c.action) == "删除" ? MZProductTabbar::kDelete
+                                                                                          : MZProductTabbar::kShelves)));
+      ASSERT_TRUE(ui::pressAlertButton("确定"));
+      break;
+    case Place::Preview: {
+      ASSERT_TRUE(tapRow(row->row, c.list));
+      mztest::settle();
+      auto page = std::dynamic_pointer_cast<MZProductWebController>(navigation->topViewController());
+      ASSERT_TRUE(page);
+      ASSERT_TRUE(ui::tap(*page->toolButton(c.action)));
+      mztest::settle();
+      ASSERT_TRUE(ui::tapBack(*navigation));
+      break;
+    }
+  }
+  mztest::settle();
+
+  EXPECT_EQ(told, (std::vector<std::pair<Kind, std::int32_t>>{{c.kind, c.item}}));
+  EXPECT_EQ(ids(list(0)->items()), c.onSale);
+  EXPECT_EQ(ids(list(2)->items()), c.warehouse);
+  if (c.place == Place::SearchRow) {
+    const auto& results = screen->searchController()->items();
+    if (c.kind == Kind::Removed) {
+      EXPECT_TRUE(results.empty());
+    } else {
+      ASSERT_EQ(ids(results), (std::vector<std::int32_t>{c.item}));
+      EXPECT_FALSE(results[0].is_listing) << "the result shows its new state";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, GoodsActionEverywhere,
+    ::testing::Values(
+        GoodsActionCase{"RowDelist", Place::Row, 0, 1, "下架", "mzv.item.update/1.0.0/delisting",
+                        MZProductDataManager::ItemChange::Kind::Edited, {2}, {1, 20, 21}},
+        GoodsActionCase{"RowList", Place::Row, 2, 21, "上架", "mzv.item.update/1.0.0/listing",
+                        MZProductDataManager::ItemChange::Kind::Edited, {21, 1, 2}, {20}},
+        GoodsActionCase{"RowDelete", Place::Row, 0, 2, "删除", "mzv.item/1.0.0/delete",
+                        MZProductDataManager::ItemChange::Kind::Removed, {1}, {20, 21}},
+        GoodsActionCase{"SearchRowDelist", Place::SearchRow, 0, 1, "下架", "mzv.item.update/1.0.0/delisting",
+                        MZProductDataManager::ItemChange::Kind::Edited, {2}, {1, 20, 21}},
+        GoodsActionCase{"SearchRowDelete", Place::SearchRow, 0, 1, "删除", "mzv.item/1.0.0/delete",
+                        MZProductDataManager::ItemChange::Kind::Removed, {2}, {20, 21}},
+        GoodsActionCase{"BatchDelist", Place::Batch, 0, 2, "下架", "mzv.items.update/1.0.0/delisting",
+                        MZProductDataManager::ItemChange::Kind::Edited, {1}, {2, 20, 21}},
+        GoodsActionCase{"BatchList", Place::Batch, 2, 20, "上架", "mzv.items.update/1.0.0/listing",
+                        MZProductDataManager::ItemChange::Kind::Edited, {20, 1, 2}, {21}},
+        GoodsActionCase{"BatchDelete", Place::Batch, 0, 1, "删除", "mzv.items/1.0.0/delete",
+                        MZProductDataManager::ItemChange::Kind::Removed, {2}, {20, 21}},
+        GoodsActionCase{"PreviewDelist", Place::Preview, 0, 1, "下架", "mzv.item.update/1.0.0/delisting",
+                        MZProductDataManager::ItemChange::Kind::Edited, {2}, {1, 20, 21}},
+        GoodsActionCase{"PreviewList", Place::Preview, 2, 20, "上架", "mzv.item.update/1.0.0/listing",
+                        MZProductDataManager::ItemChange::Kind::Edited, {20, 1, 2}, {21}}),
+    [](const ::testing::TestParamInfo<GoodsActionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
