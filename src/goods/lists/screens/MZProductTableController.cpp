@@ -220,7 +220,7 @@ void MZProductTableController::cancelEditTable() {
 bool MZProductTableController::takeRemovedItem(const MZProductModel& gone) {
   if (!dropRemovedItem(gone)) return false;
   showEmpty();
-  return true;
+  return list_ && list_->loader()->hasMore();
 }
 
 bool MZProductTableController::takeSavedItem(const MZProductModel& saved, bool arrives) {
@@ -242,7 +242,9 @@ bool MZProductTableController::takeSavedItem(const MZProductModel& saved, bool a
   replaceItems(std::move(rows));
   if (!items().empty()) return false;
   showEmpty();
-  return true;
+  // Emptied, the list asks the server again only when pages are left: one that held all its items
+  // has nothing more to show.
+  return list_->loader()->hasMore();
 }
 
 void MZProductTableController::scrollViewDidScroll(platform::ScrollView& scrollView) {

@@ -38,12 +38,12 @@ class MZProductTableController : public MZProductBaseController {
   void editTable();
   void cancelEditTable();
   // A removed goods item: its row goes; an emptied list shows its empty text. True when that took
-  // the last row.
+  // the last row and pages are left to read.
   bool takeRemovedItem(const MZProductModel& gone);
   // A goods item saved: its row follows it while the item still belongs to this list (by its
   // listing and stock, and the group shown) and leaves otherwise; an arriving item (created, or
   // moved here from another list) that belongs comes first. The cached pages are the data manager's business. True when the item's leaving
-  // took the last row.
+  // took the last row and pages are left to read.
   bool takeSavedItem(const MZProductModel& saved, bool arrives);
   // The empty text of this list, prefix first.
   std::pair<std::string, std::string> emptyText() const;
