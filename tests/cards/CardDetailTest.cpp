@@ -32,7 +32,7 @@ class CardDetail : public CardScreenTest {
   void SetUp() override {
     CardScreenTest::SetUp();
     // What the card list hears from the detail.
-    cardChanges.add(MZMemberCardChanges::shared().observeCardChanged([this](const MZMemberCardChanges::Change& change) {
+    cardChanges.add(MZMemberCardChanges::shared().observeCardChanged([&told = told, &updates = updates](const MZMemberCardChanges::Change& change) {
       told.push_back(change);
       ++updates;
     }));

@@ -33,7 +33,7 @@ class CreateCardBase : public CardScreenTest {
   std::shared_ptr<MZCreateMemberCardController> openHost() {
     host = MZMemberCardScreens::make<MZCreateMemberCardController>();
     // What the list hears: a created card is told as the member card changed event.
-    cardChanges.add(MZMemberCardChanges::shared().observeCardChanged([this](const MZMemberCardChanges::Change& change) {
+    cardChanges.add(MZMemberCardChanges::shared().observeCardChanged([&added = added](const MZMemberCardChanges::Change& change) {
       if (change.kind == MZMemberCardChanges::Change::Kind::Created) ++added;
     }));
     auto navigation = platform::NavigationController::make(host);
