@@ -1,6 +1,5 @@
 #include "goods/MZFreightService.h"
 
-#include "platform/foundation/Log.h"
 #include "service/PLServiceReply.h"
 
 MZFreightService& MZFreightService::klass() {
@@ -9,14 +8,8 @@ MZFreightService& MZFreightService::klass() {
 }
 
 platform::Result<MZFreightService::Templates> MZFreightService::templatesFromReply(const nlohmann::json& reply) {
-  const auto& list = PLServiceReply::at(reply, {"response", "list"});
-  auto templates = !list.is_null() ? platform::fromJsonArray<MZFreightModel>(list)
-                        : platform::Result<std::vector<MZFreightModel>>(platform::Error(
-                              platform::kJsonMappingDomain, platform::kJsonMissingKey, "list is missing"));
-  if (!templates) {
-    platform::logError("freight templates unreadable: " + templates.error().describe());
-    return Templates{};
-  }
+  auto templates = platform::fromJsonArray<MZFreightModel>(PLServiceReply::at(reply, {"response", "list"}));
+  if (!templates) return platform::Error(templates.error()).addContext("freight templates");
   Templates out;
   for (auto& entry : *templates) out.push_back(std::make_shared<MZFreightModel>(std::move(entry)));
   return out;

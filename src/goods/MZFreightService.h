@@ -21,7 +21,7 @@ class MZFreightService : public MZOauthEntryService {
   static MZFreightService& klass();
   static std::shared_ptr<platform::HttpTask> getFreightTemplatesWithCompletionBlock(Completion completion);
 
-  // An unreadable list (a template or rule lacking a key, or no "list") reads as no templates: the
-  // screen then offers the uniform fee alone, as with a shop without templates.
+  // A reply without its list (missing, null, a null `response`), with something else there, or with
+  // a template or rule that does not map is a failure: only an empty list means no templates.
   static platform::Result<Templates> templatesFromReply(const nlohmann::json& reply);
 };

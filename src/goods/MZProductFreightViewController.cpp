@@ -58,6 +58,7 @@ void MZProductFreightViewController::initData() {
     auto self = weak.lock();
     if (!self) return;
     for (auto& entry : *result) self->dataArray.push_back(entry);
+    self->templatesRead_ = true;
     self->initDataSource();
   }, "freight templates"});
 }
@@ -68,7 +69,9 @@ void MZProductFreightViewController::initDataSource() {
   section->headerHeight = 0;
   section->footerHeight = 0;
   const bool hasTemplates = dataArray.size() > 1;
-  if (auto hint = std::dynamic_pointer_cast<platform::Label>(footView->viewWithTag(10))) hint->setText(footerText(hasTemplates));
+  // Until the templates are read, nothing says whether the shop has any.
+  if (auto hint = std::dynamic_pointer_cast<platform::Label>(footView->viewWithTag(10)))
+    hint->setText(templatesRead_ ? footerText(hasTemplates) : std::string());
 
   const std::int64_t wanted = delivery_template_id.value_or(0);
   if (wanted == 0) {

@@ -47,4 +47,6 @@ class MZProductFreightViewController : public platform::ViewController {
   void open(platform::IndexPath indexPath);
   // Whether the row of currentIndex is the item's real choice.
   bool choiceKnown_ = false;
+  // Whether the shop's templates were read: a list that could not be read is no empty list.
+  bool templatesRead_ = false;
 };

@@ -23,6 +23,8 @@
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerTagController.h"
 #include "customers/screens/MZIntegralController.h"
+#include "goods/MZProductFreightViewController.h"
+#include "goods/lists/screens/MZGroupManagementViewController.h"
 #include "goods/lists/screens/MZProductListViewController.h"
 #include "orders/screens/MZFansOrderViewController.h"
 #include "orders/screens/MZOrderViewController.h"
@@ -77,6 +79,10 @@ struct ListScreen {
   // and the view that holds this list's table and placeholder (none: the screen's).
   std::function<void(const Screen&)> turnTo = nullptr;
   std::function<std::shared_ptr<platform::View>(const Screen&)> listView = nullptr;
+  // How a screen that no storyboard names is made (none: from its storyboard).
+  std::function<Screen()> make = nullptr;
+  // The rows the screen shows beside the list's (a choice it always offers).
+  long rowsBeside = 0;
 };
 
 // A reply's row from a fixture of another subsystem's tests.
@@ -114,6 +120,16 @@ ListScreen goodsList(const char* name, const char* method, long index) {
     list.turnTo = [index](const Screen& s) { std::dynamic_pointer_cast<MZProductListViewController>(s)->changeList(index); };
     list.listView = [index](const Screen& s) { return goodsView(s, index); };
   }
+  return list;
+}
+
+// The freight choice of an item: the uniform fee always, the shop's templates below it.
+ListScreen freightTemplates() {
+  ListScreen list{"freight templates", "GET", {"trade.delivery.templates/1.0.0/get"}, "list",
+                  fixtureRow("goods/fixtures/freight-templates.json", "list"), {"", ""}, nullptr,
+                  MZProductFreightViewController::kNoTemplatesHint, {}, MZProductFreightViewController::kFailedText};
+  list.make = [] { return std::make_shared<MZProductFreightViewController>(); };
+  list.rowsBeside = 1;
   return list;
 }
 
@@ -222,6 +238,13 @@ const std::vector<ListScreen>& screens() {
       goodsList("goods on sale", "mzv.items.onsale/1.0.0/get", 0),
       goodsList("goods sold out", "mzv.items.inventory/1.0.0/get", 1),
       goodsList("goods in the warehouse", "mzv.items.inventory/1.0.0/get", 2),
+      freightTemplates(),
+      // The group cards read their figures leniently (a count that is no number shows as none), so
+      // the row holds its figures as texts and the "NaN" reply is not tried.
+      {"goods groups", "GET", {"mzv.itemcategories.tags/1.0.0/get"}, "tags",
+       {{"id", "1"}, {"name", "鞋"}, {"type", "0"}, {"item_num", "3"}, {"tag_url", "https://shop.example/t/1"}},
+       {MZGroupManagementViewController::kStoryboard, MZGroupManagementViewController::kIdentifier},
+       [](const Screen& s) { s->viewWillAppear(false); }, nullptr, {}, "服务器请求错误", {}, nullptr, false},
       {"a customer's orders", "POST", {"mzv.trades.sold/1.0.0/get"}, "trades",
        fixtureRow("orders/fixtures/trades-page.json", "trades"),
        {MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier}, nullptr, nullptr, {},
@@ -305,7 +328,9 @@ class ListScreenTest : public accounttest::AccountTest, public mztest::ui::Navig
   }
   Screen open() {
     for (const auto& [method, path, reply] : screen().around) http->on(method, gw(path)).json(reply);
-    auto made = platform::ScreenRegistry::shared().instantiate(screen().storyboard.first, screen().storyboard.second);
+    auto made = screen().make
+                     ? platform::Result<Screen>(screen().make())
+                     : platform::ScreenRegistry::shared().instantiate(screen().storyboard.first, screen().storyboard.second);
     EXPECT_TRUE(made) << screen().name;
     if (!made) return nullptr;
     if (screen().prepare) screen().prepare(*made);
@@ -326,7 +351,7 @@ class ListScreenTest : public accounttest::AccountTest, public mztest::ui::Navig
     if (!table || table->isHidden()) return 0;
     long rows = 0;
     for (long section = 0; section < table->numberOfSections(); ++section) rows += table->numberOfRows(section);
-    return rows;
+    return rows - screen().rowsBeside;
   }
   bool emptyShown(const Screen& s) const {
     if (screen().emptyText) {

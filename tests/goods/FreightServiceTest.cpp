@@ -29,16 +29,19 @@ TEST_F(GoodsTest, FreightTemplatesComeInServerOrderWithTheirRules) {
   EXPECT_EQ(sent, (std::map<std::string, std::string>{{"access_token", "tok"}}));
 }
 
-TEST_F(GoodsTest, UnreadableFreightListsAreNoTemplatesAndErrorsPassOn) {
+TEST_F(GoodsTest, UnreadableFreightListsFailAndOnlyAnEmptyListIsNoTemplates) {
   struct Case {
     const char* name;
     json reply;
     std::string outcome;
   };
   const std::vector<Case> cases = {
-      {"rule lacking a fee", fixture("freight-template-missing-key.json"), "0 templates"},
-      {"no list", json{{"response", json::object()}}, "0 templates"},
-      {"list not a list", json{{"response", {{"list", "x"}}}}, "0 templates"},
+      {"empty list", json{{"response", {{"list", json::array()}}}}, "0 templates"},
+      {"rule lacking a fee", fixture("freight-template-missing-key.json"), "unreadable"},
+      {"no list", json{{"response", json::object()}}, "unreadable"},
+      {"null list", json{{"response", {{"list", nullptr}}}}, "unreadable"},
+      {"null response", json{{"response", nullptr}}, "unreadable"},
+      {"list not a list", json{{"response", {{"list", "x"}}}}, "unreadable"},
       {"server error", json{{"error_response", {{"code", 40400}, {"msg", "没有权限"}}}}, "error 40400 没有权限"},
   };
   for (const auto& c : cases) {
@@ -46,12 +49,13 @@ TEST_F(GoodsTest, UnreadableFreightListsAreNoTemplatesAndErrorsPassOn) {
     mztest::ScriptedHttp scripted;
     scripted->on("GET", kPath).json(c.reply);
     std::string outcome;
-    MZFreightService::getFreightTemplatesWithCompletionBlock({[&](auto r) {
-                                                                outcome = r ? std::to_string(r->size()) + " templates"
-                                                                            : "error " + std::to_string(r.error().code) +
-                                                                                  " " + r.error().message;
-                                                              },
-                                                              "templates"});
+    MZFreightService::getFreightTemplatesWithCompletionBlock(
+        {[&](auto r) {
+           if (r) outcome = std::to_string(r->size()) + " templates";
+           else if (!r.error().serverResponse) outcome = "unreadable";
+           else outcome = "error " + std::to_string(r.error().code) + " " + r.error().message;
+         },
+         "templates"});
     mztest::settle();
     EXPECT_EQ(outcome, c.outcome);
   }

@@ -21,7 +21,11 @@ MZTagService& MZTagService::klass() {
 }
 
 platform::Result<nlohmann::json> MZTagService::tagsFromReply(const nlohmann::json& reply) {
-  return PLServiceReply::at(reply, {"response", "tags"});
+  // A reply without its list, or with something else there, had read as a shop without groups.
+  const auto& tags = PLServiceReply::at(reply, {"response", "tags"});
+  if (!tags.is_array())
+    return platform::Error(platform::kJsonMappingDomain, platform::kJsonWrongType, "the goods groups are no list");
+  return tags;
 }
 
 platform::Result<MZTagsResponse> MZTagService::pageFromReply(const nlohmann::json& reply) {

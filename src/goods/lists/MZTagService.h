@@ -41,7 +41,7 @@ class MZTagService : public MZOauthEntryService {
   static Task updateGoodsTagWithTags(const std::optional<std::string>& tagIds, const std::optional<std::string>& goodsIds,
                                      PLResultCompletion<bool> completion);
 
-  // Reply mappers.
+  // Reply mappers. The groups come as the reply holds them; only a list is read.
   static platform::Result<nlohmann::json> tagsFromReply(const nlohmann::json& reply);
   static platform::Result<MZTagsResponse> pageFromReply(const nlohmann::json& reply);
   static platform::Result<MZTagModel> addedTagFromReply(const nlohmann::json& reply);

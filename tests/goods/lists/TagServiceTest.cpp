@@ -121,6 +121,13 @@ TEST(TagReplies, MappersReadTheirPartOfTheReply) {
   auto raw = S::tagsFromReply({{"response", {{"tags", json::array({{{"id", 1}}})}}}});
   ASSERT_TRUE(raw);
   EXPECT_EQ((*raw)[0]["id"], 1);  // handed on untouched
+  ASSERT_TRUE(S::tagsFromReply({{"response", {{"tags", json::array()}}}})) << "an empty list is a shop without groups";
+  for (const json& reply : {json{{"response", json::object()}}, json{{"response", {{"tags", nullptr}}}},
+                            json{{"response", nullptr}}, json{{"response", {{"tags", "没有"}}}},
+                            json{{"response", {{"tags", {{"id", 1}}}}}}}) {
+    SCOPED_TRACE(reply.dump());
+    EXPECT_FALSE(S::tagsFromReply(reply)) << "a reply that holds no list of groups is a failure, never no groups";
+  }
 }
 
 TEST_F(GoodsTest, ChangeRepliesAnswerTheSuccessFlagAndErrorsPassUnchanged) {
