@@ -31,15 +31,20 @@ const platform::JsonModel<MZSolutionModel>& MZSolutionModel::jsonModel() {
   return model;
 }
 
+namespace {
+
+// A reply whose list is missing, null or something else, or of which not one entry reads, is a
+// failure: only an empty list says there are none.
+platform::Error unreadable(const std::string& what) {
+  return platform::Error(platform::kJsonMappingDomain, platform::kJsonWrongType, what);
+}
+
+}  // namespace
+
 platform::Result<MZDecorList> MZShopPaintService::solutionsFromReply(const nlohmann::json& reply) {
   MZDecorList list;
-  const nlohmann::json& solutions = PLServiceReply::at(reply, {"response", "solutions"});
-  if (solutions.is_null()) return list;
-  auto mapped = platform::fromJsonArray<MZSolutionModel>(solutions);
-  if (!mapped) {
-    platform::logError("solutions: the list is left empty: " + mapped.error().describe());
-    return list;
-  }
+  auto mapped = platform::fromJsonArray<MZSolutionModel>(PLServiceReply::at(reply, {"response", "solutions"}));
+  if (!mapped) return platform::Error(mapped.error()).addContext("decoration solutions");
   list.solutions = std::move(mapped).value();
   return list;
 }
@@ -47,17 +52,19 @@ platform::Result<MZDecorList> MZShopPaintService::solutionsFromReply(const nlohm
 platform::Result<MZDecorList> MZShopPaintService::templatesFromReply(const nlohmann::json& reply) {
   MZDecorList list;
   const nlohmann::json& templates = PLServiceReply::at(reply, {"response", "templates"});
-  if (templates.is_array()) {
-    for (const auto& object : templates) {
-      auto mapped = platform::fromJson<MZTemplateModel>(object);
-      if (!mapped) {
-        platform::logError("templates: one left out: " + mapped.error().describe());
-        continue;
-      }
-      if (mapped->type < 0) continue;
-      list.templates.push_back(std::move(mapped).value());
+  if (!templates.is_array()) return unreadable("decoration templates: no list");
+  std::size_t read = 0;
+  for (const auto& object : templates) {
+    auto mapped = platform::fromJson<MZTemplateModel>(object);
+    if (!mapped) {
+      platform::logError("templates: one left out: " + mapped.error().describe());
+      continue;
     }
+    ++read;
+    if (mapped->type < 0) continue;
+    list.templates.push_back(std::move(mapped).value());
   }
+  if (read == 0 && !templates.empty()) return unreadable("decoration templates: not one reads");
   const auto current = PLServiceError::integerValue(PLServiceReply::at(reply, {"response", "cur_type"}));
   list.isPCCreated = current && *current < 0;
   return list;
@@ -66,10 +73,11 @@ platform::Result<MZDecorList> MZShopPaintService::templatesFromReply(const nlohm
 platform::Result<std::vector<std::string>> MZShopPaintService::imagesFromReply(const nlohmann::json& reply) {
   std::vector<std::string> urls;
   const nlohmann::json& images = PLServiceReply::at(reply, {"response", "images"});
-  if (!images.is_array()) return urls;
+  if (!images.is_array()) return unreadable("header backgrounds: no list");
   for (const auto& image : images) {
     if (image.is_string()) urls.push_back(image.get<std::string>());
   }
+  if (urls.empty() && !images.empty()) return unreadable("header backgrounds: not one is a text");
   return urls;
 }
 

@@ -79,8 +79,9 @@ class MZShopPaintService : public MZOauthEntryService {
   // The answer is whether the shop currently chosen on the server is set up.
   static std::shared_ptr<platform::HttpTask> getShopSolutionStateWithResult(PLResultCompletion<bool> completion);
 
-  // Reply readers.
-  // "solutions": all or nothing; one object that does not map leaves the list empty, without error.
+  // Reply readers. A list that is missing, null or something else, or of which not one entry reads,
+  // is a failure, never an empty list.
+  // "solutions": all or nothing; one object that does not map fails the list.
   static platform::Result<MZDecorList> solutionsFromReply(const nlohmann::json& reply);
   // "templates" one by one: objects that do not map and negative types are dropped; "cur_type"
   // below 0 is the PC-created flag.

@@ -40,7 +40,6 @@ TEST(DecorReplies, TemplatesAreMappedOneByOneAndNegativeTypesAndBrokenOnesDroppe
       {"kept in order", {{"templates", {templateObject(2, 1, "餐饮外卖"), templateObject(1, 0, "通用模板")}}, {"cur_type", 0}}, {2, 1}, false},
       {"negative type left out, PC flag", {{"templates", {templateObject(1, -1, "旧"), templateObject(4, 2, "鲜花速递")}}, {"cur_type", -1}}, {4}, true},
       {"a template without its header left out", {{"templates", {lacksHeader, templateObject(5, 1, "食品电商")}}, {"cur_type", "3"}}, {5}, false},
-      {"not a list", {{"templates", "none"}}, {}, false},
       {"no cur_type", {{"templates", json::array()}}, {}, false},
   };
   for (const auto& c : cases) {
@@ -52,6 +51,13 @@ TEST(DecorReplies, TemplatesAreMappedOneByOneAndNegativeTypesAndBrokenOnesDroppe
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(list->isPCCreated, c.isPC);
   }
+  // A reply that holds no list of templates, or none that reads, fails; it had read as no templates.
+  for (const json& response : {json{{"templates", "none"}}, json{{"templates", nullptr}}, json::object(),
+                               json{{"templates", {lacksHeader}}}}) {
+    SCOPED_TRACE(response.dump());
+    EXPECT_FALSE(MZShopPaintService::templatesFromReply({{"response", response}}));
+  }
+  EXPECT_FALSE(MZShopPaintService::templatesFromReply({{"response", nullptr}}));
 }
 
 TEST(DecorReplies, SolutionsAreMappedAllOrNothing) {
@@ -63,18 +69,26 @@ TEST(DecorReplies, SolutionsAreMappedAllOrNothing) {
   ASSERT_EQ(whole->solutions.size(), 2u);
   EXPECT_EQ(whole->solutions[0].type_id, 1);
   EXPECT_TRUE(whole->solutions[0].is_default);
-  // One solution without a field empties the list, without an error.
-  auto broken = MZShopPaintService::solutionsFromReply({{"response", {{"solutions", {solutionObject(1, "通用模板"), lacksDefault}}}}});
-  ASSERT_TRUE(broken);
-  EXPECT_TRUE(broken->solutions.empty());
-  EXPECT_FALSE(broken->isPCCreated);
+  // One solution without a field fails the list (it had emptied it without an error), as does a
+  // reply without its list.
+  for (const json& response : {json{{"solutions", {solutionObject(1, "通用模板"), lacksDefault}}},
+                               json{{"solutions", nullptr}}, json::object(), json{{"solutions", "x"}}}) {
+    SCOPED_TRACE(response.dump());
+    EXPECT_FALSE(MZShopPaintService::solutionsFromReply({{"response", response}}));
+  }
+  EXPECT_TRUE(MZShopPaintService::solutionsFromReply({{"response", {{"solutions", json::array()}}}}));
 }
 
 TEST(DecorReplies, BackgroundsKeepTheirTextsInOrder) {
   auto urls = MZShopPaintService::imagesFromReply({{"response", {{"images", {"http://a", 3, "http://b", nullptr}}}}});
   ASSERT_TRUE(urls);
   EXPECT_EQ(*urls, (std::vector<std::string>{"http://a", "http://b"}));
-  EXPECT_TRUE(MZShopPaintService::imagesFromReply({{"response", {{"images", "x"}}}})->empty());
+  // A reply without a list of texts fails (a text had read as no backgrounds).
+  for (const json& images : {json("x"), json(nullptr), json::array({3})}) {
+    SCOPED_TRACE(images.dump());
+    EXPECT_FALSE(MZShopPaintService::imagesFromReply({{"response", {{"images", images}}}}));
+  }
+  EXPECT_TRUE(MZShopPaintService::imagesFromReply({{"response", {{"images", json::array()}}}})->empty());
 }
 
 TEST_F(DecorServiceTest, AListIsHandedFromTheStoreFirstThenFromTheNetwork) {
