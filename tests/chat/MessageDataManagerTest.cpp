@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "account/APNSManager.h"
-#include "chat/MZChatWiring.h"
+#include "chat/MZUnreadBadge.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketMessageModel.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -167,8 +167,8 @@ TEST_F(MessageDataManagerTest, ClearingForgetsTheShopAndTellsTheBadgeNothingIsUn
 // manager hears at most one change a main-loop turn (the first at once, the rest of the turn
 // together at the next), and its stored flags are written only when they differ.
 TEST(ProgramBadge, FollowsTheUnreadTotalOnceATurnAndWritesTheStoredFlagsOnlyWhenTheyChange) {
-  MZChatWiring::wire();
   auto& data = MZMessageDataManager::sharedInstance();
+  data.setBadge(std::make_shared<MZPushManagerBadge>());
   auto& push = APNSManager::sharedInstance();
   int posts = 0;
   auto observer = platform::NotificationCenter::defaultCenter().addObserver(
