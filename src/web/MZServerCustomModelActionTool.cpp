@@ -68,9 +68,3 @@ void MZServerCustomModelActionTool::actionFromVC(platform::ViewController& from,
   }
   if (const auto* alert = std::get_if<MZServerCustomAlertModel>(&param)) showAlert(*alert);
 }
-
-void MZServerCustomModelActionTool::installAsWebPageAction() {
-  MZWebViewController::setWebPageAction([](platform::ViewController& from, const nlohmann::json& object) {
-    if (auto record = webviewModelFromJson(object)) gotoWebViewFromVC(from, *record);
-  });
-}

@@ -17,6 +17,4 @@ class MZServerCustomModelActionTool {
   static void gotoWebViewFromVC(platform::ViewController& from, const MZServerCustomGotoWebviewModel& record);
   // The address gotoWebViewFromVC opens for a record; nothing for an empty address.
   static std::optional<std::string> addressForRecord(const MZServerCustomGotoWebviewModel& record);
-  // Makes the web page screen's own record road (a page's redirect button) take the steps above.
-  static void installAsWebPageAction();
 };

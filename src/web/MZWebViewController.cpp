@@ -13,6 +13,7 @@
 #include "platform/ui/TabBarController.h"
 #include "ui/MZNotificationManager.h"
 #include "web/share/MZShareController.h"
+#include "web/MZServerCustomModelActionTool.h"
 #include "web/MZURLHelper.h"
 
 namespace {
@@ -21,7 +22,6 @@ const std::vector<std::string> kShareChannels = {"微信", "朋友圈", "QQ好�
 
 struct Hooks {
   MZWebViewController::CashierScreens cashier;
-  MZWebViewController::WebPageAction webPage;
 };
 
 Hooks& hooks() {
@@ -35,20 +35,10 @@ Hooks& hooks() {
 
 const platform::HookDeclaration cashierHook("cashier screen",
                                             [] { return hooks().cashier.make && hooks().cashier.isCashier; });
-const platform::HookDeclaration webPageHook("web page action", [] { return static_cast<bool>(hooks().webPage); });
 
 std::string textOf(const nlohmann::json& params, const char* key) {
   auto it = params.find(key);
   return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool flagOf(const nlohmann::json& record, const char* key) {
-  auto it = record.find(key);
-  if (it == record.end()) return false;
-  if (it->is_boolean()) return it->get<bool>();
-  if (it->is_number()) return it->get<double>() != 0;
-  if (it->is_string()) return it->get<std::string>() == "1" || it->get<std::string>() == "true";
-  return false;
 }
 
 }  // namespace
@@ -90,25 +80,9 @@ void MZWebViewController::initdataWithUrl(const std::string& url, std::uint64_t 
 }
 
 void MZWebViewController::setCashierScreens(CashierScreens screens) { hooks().cashier = std::move(screens); }
-void MZWebViewController::setWebPageAction(WebPageAction action) { hooks().webPage = std::move(action); }
 
 void MZWebViewController::gotoWebViewFromVC(platform::ViewController& from, const nlohmann::json& record) {
-  if (hooks().webPage) return hooks().webPage(from, record);
-  std::string address = textOf(record, "detail_url");
-  const nlohmann::json keys = record.value("required_keys", nlohmann::json::array());
-  auto wants = [&keys](const char* key) {
-    for (const auto& k : keys) {
-      if (k.is_string() && k.get<std::string>() == key) return true;
-    }
-    return false;
-  };
-  if (wants("mzv_id")) address = MZURLHelper::addMzvIdToURL(address).value_or(address);
-  if (wants("access_token") || wants("token")) address = MZURLHelper::addTokenToURL(address).value_or(address);
-  auto page = webViewWithUrl(address, true);
-  if (!page) return;
-  if (flagOf(record, "has_title")) page->shareShortTitle = textOf(record, "webview_title");
-  if (flagOf(record, "has_share")) page->staticRightBarButtonItemArray = std::vector{page->shareBtnAsRightBarButtonItem()};
-  if (auto navigation = from.navigationController()) navigation->pushViewController(page, true);
+  if (auto read = webviewModelFromJson(record)) MZServerCustomModelActionTool::gotoWebViewFromVC(from, *read);
 }
 
 MZWebViewController::~MZWebViewController() {

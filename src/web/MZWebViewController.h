@@ -45,10 +45,11 @@ class MZWebViewController : public platform::ViewController,
     std::function<bool(const platform::ViewController&)> isCashier;
   };
   static void setCashierScreens(CashierScreens screens);
+
   // Opens a web-page record ("detail_url", "required_keys", "has_title", "webview_title",
-  // "has_share") from a screen; the default pushes a web page screen for it.
-  using WebPageAction = std::function<void(platform::ViewController& from, const nlohmann::json& record)>;
-  static void setWebPageAction(WebPageAction action);
+  // "has_share") from a screen, as a server-driven action row does
+  // (`MZServerCustomModelActionTool::gotoWebViewFromVC`): the shop id and the token go only to the
+  // platform's own pages. A record that does not map opens nothing.
   static void gotoWebViewFromVC(platform::ViewController& from, const nlohmann::json& record);
 
   // --- state

@@ -58,7 +58,7 @@ TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
         "screen CreateProduct/editCommentVC", "screen Tabbar/main_nav", "shop-switch reset chat", "shop-switch reset goods",
         "shop-switch reset marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
-        "cashier screen", "web page action", "More tab profile change", "sharing"}) {
+        "cashier screen", "More tab profile change", "sharing"}) {
     EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
   }
 
@@ -154,7 +154,7 @@ TEST(AppStartupTest, EveryDeclaredHookIsInstalledOrWaitsForANamedScreen) {
   std::vector<std::string> names;
   for (const auto& hook : declared) names.push_back(hook.name);
   // The hooks of the screens the roads below cross are among them, so the list is not empty by accident.
-  for (const char* hook : {"cashier screen", "web page action", "share sheet closer"})
+  for (const char* hook : {"cashier screen", "share sheet closer"})
     EXPECT_TRUE(mentions(names, hook)) << hook;
 
   for (const auto& hook : declared) {

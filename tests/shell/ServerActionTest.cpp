@@ -256,13 +256,29 @@ TEST_F(ServerActions, RowsWithoutAToolKindOrRecordDoNothing) {
   }
 }
 
+// The web page screen's own record road (a page's redirect button) is the action row's: the shop id
+// and the token go only to the platform's own pages, with nothing installed at start-up.
 TEST_F(ServerActions, ThePageRedirectButtonTakesTheSameSteps) {
-  MZServerCustomModelActionTool::installAsWebPageAction();
-  MZWebViewController::gotoWebViewFromVC(*root, {{"detail_url", "http://127.0.0.1:1/x"}, {"required_keys", {"token"}}});
-  ui::advance(0.5);
-  auto page = std::dynamic_pointer_cast<MZWebViewController>(ui::topViewController());
-  ASSERT_TRUE(page);
-  mztest::runUntil([&] { return page->webview() && !page->webview()->isLoading(); });
-  EXPECT_EQ(page->loadUrl(), "http://127.0.0.1:1/x");
-  MZWebViewController::setWebPageAction({});
+  const std::string ours = server.baseUrl() + "/v2/tool";
+  const std::string outside = "http://127.0.0.1:1/x";
+  struct Case {
+    std::string url;
+    nlohmann::json keys;
+    std::string opened;
+  };
+  const std::vector<Case> cases = {
+      {outside, {"token"}, outside},
+      {outside, {"mzv_id"}, outside},
+      {ours, {"mzv_id"}, ours + "?mzv_id=5"},
+      {ours, {"mzv_id", "token"}, ours + "?mzv_id=5&access_token=tk&access_token_type=oauth"},
+  };
+  for (const auto& c : cases) {
+    MZWebViewController::gotoWebViewFromVC(*root, {{"detail_url", c.url}, {"required_keys", c.keys}});
+    ui::advance(0.5);
+    auto page = std::dynamic_pointer_cast<MZWebViewController>(ui::topViewController());
+    ASSERT_TRUE(page) << c.url << " " << c.keys.dump();
+    mztest::runUntil([&] { return page->webview() && !page->webview()->isLoading(); });
+    EXPECT_EQ(page->loadUrl(), c.opened) << c.keys.dump();
+    navigation->popToRootViewController(false);
+  }
 }
