@@ -22,6 +22,7 @@
 #include "customers/screens/MZContactPointListController.h"
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "customers/screens/MZCustomerTagController.h"
+#include "customers/screens/MZDistributorScreens.h"
 #include "customers/screens/MZIntegralController.h"
 #include "goods/MZProductFreightViewController.h"
 #include "goods/lists/screens/MZGroupManagementViewController.h"
@@ -239,6 +240,11 @@ const std::vector<ListScreen>& screens() {
       goodsList("goods sold out", "mzv.items.inventory/1.0.0/get", 1),
       goodsList("goods in the warehouse", "mzv.items.inventory/1.0.0/get", 2),
       freightTemplates(),
+      {"a seller's levels", "POST", {"mzv.fenxiao.supplier.seller.level/1.0.0/get"}, "levels",
+       {{"level_id", "1"}, {"level_name", "普通"}, {"discount", "9.5折"}, {"is_current", true}},
+       {MZDistributorLevelController::kStoryboard, MZDistributorLevelController::kIdentifier}, nullptr, nullptr, {},
+       "服务器请求错误", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZDistributorLevelController>(s)->sellerMzvId = 3505; },
+       false},
       // The group cards read their figures leniently (a count that is no number shows as none), so
       // the row holds its figures as texts and the "NaN" reply is not tried.
       {"goods groups", "GET", {"mzv.itemcategories.tags/1.0.0/get"}, "tags",
