@@ -13,6 +13,14 @@
 #include <vector>
 
 #include "app/MZAppStartup.h"
+#include "account/MZTeamService.h"
+#include "chat/MZQuickReplyService.h"
+#include "customers/MZCustomerTagsService.h"
+#include "goods/MZProductService.h"
+#include "goods/lists/MZTagService.h"
+#include "orders/MZOrderService.h"
+#include "shell/more/MZMoreService.h"
+#include "shop/MZTeamCategoryService.h"
 #include "brochures/MZBrochuresViewConrtoller.h"
 #include "account/screens/MZAdminListViewController.h"
 #include "cards/MZCardRecordController.h"
@@ -434,6 +442,49 @@ INSTANTIATE_TEST_SUITE_P(EveryListScreen, UnreadableLists,
                            return caseName(std::string(screens().at(std::get<0>(info.param)).name) + "_" +
                                            unreadable().at(std::get<1>(info.param)).name);
                          });
+
+// The lists read for a chooser or a menu rather than shown as a list screen: the reader of each
+// takes an unreadable list for a failure and only an empty one for none.
+TEST(UnreadableListReaders, FailAndOnlyAnEmptyListReadsAsNone) {
+  const json absent = "absent";  // the list's key left out
+  // The reply around the list, as the server sends it.
+  const auto under = [absent](const char* key, json beside = json::object()) {
+    return [key, beside, absent](const json& list) {
+      json response = beside;
+      if (list != absent) response[key] = list;
+      return json{{"response", response}};
+    };
+  };
+  const auto ok = [](const auto& read) { return static_cast<bool>(read); };
+  struct Reader {
+    const char* name;
+    std::function<json(const json& list)> reply;
+    std::function<bool(const json& reply)> reads;
+  };
+  const std::vector<Reader> readers = {
+      {"goods categories", under("categories"), [&](const json& r) { return ok(MZProductService::categoriesFromReply(r)); }},
+      {"trade categories", under("categories"), [&](const json& r) { return ok(MZOrderService::categoriesFromReply(r)); }},
+      {"close reasons", under("close_reasons"), [&](const json& r) { return ok(MZOrderService::closeReasonsFromReply(r)); }},
+      {"a shop's customer tags", under("tags"), [&](const json& r) { return ok(MZCustomerTagsService::tagsFromReply(r)); }},
+      {"a page of goods groups", under("tags", {{"total_results", 0}}),
+       [&](const json& r) { return ok(MZTagService::pageFromReply(r)); }},
+      {"shops", under("list", {{"total", 0}}), [&](const json& r) { return ok(MZTeamService::teamResponseFromReply(r)); }},
+      {"shop categories", [absent](const json& list) { return list == absent ? json::object() : json{{"response", list}}; },
+       [&](const json& r) { return ok(MZTeamCategoryService::categoriesFromReply(r)); }},
+      {"quick replies", [absent](const json& list) { return list == absent ? json::object() : json{{"data", list}}; },
+       [&](const json& r) { return ok(MZQuickReplyService::listFromReply(r)); }},
+      {"More tab exhibitions", under("exhibitions"), [&](const json& r) { return ok(MZMoreService::exhibitionsFromReply(r)); }},
+      {"More tab menu", under("moremenu"), [&](const json& r) { return ok(MZMoreService::menuFromReply(r)); }},
+  };
+  const std::vector<std::pair<const char*, json>> lists = {
+      {"missing", absent}, {"null", nullptr}, {"text", "没有"}, {"object", {{"id", 1}}}, {"number", 3}};
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    EXPECT_TRUE(reader.reads(reader.reply(json::array()))) << "an empty list is none";
+    for (const auto& [name, list] : lists) EXPECT_FALSE(reader.reads(reader.reply(list))) << name;
+    EXPECT_FALSE(reader.reads(json{{"response", nullptr}})) << "null response";
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(EveryListScreen, EmptyLists, ::testing::Range<std::size_t>(0, screens().size()),
                          [](const auto& info) { return caseName(screens().at(info.param).name); });
