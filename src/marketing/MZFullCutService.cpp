@@ -55,7 +55,7 @@ platform::Result<MZFullCutService::Activities> MZFullCutService::activitiesFromR
 platform::Result<MZFullCutService::Gifts> MZFullCutService::giftsFromReply(const nlohmann::json& reply) {
   const auto& list = PLServiceReply::at(reply, {"response", "presents"});
   Gifts gifts;
-  if (list.is_null()) return gifts;
+  // A reply without its list had read as a shop without gifts.
   if (!list.is_array())
     return platform::Error(platform::kJsonMappingDomain, platform::kJsonWrongType, "the gift list is not a list");
   for (const auto& gift : list) {

@@ -376,9 +376,13 @@ TEST_F(FullCutServiceTest, BrokenListsAndGifts) {
   EXPECT_EQ((**got)[0], gift);  // passed on unmapped
   EXPECT_TRUE(sent(0).empty());
 
-  auto absent = MZFullCutService::giftsFromReply(json{{"response", json::object()}});
-  ASSERT_TRUE(absent);
-  EXPECT_TRUE(absent->empty());
+  auto noGifts = MZFullCutService::giftsFromReply(json{{"response", {{"presents", json::array()}}}});
+  ASSERT_TRUE(noGifts);
+  EXPECT_TRUE(noGifts->empty());
+  // A reply without its list is a failure (it had read as no gifts).
+  EXPECT_FALSE(MZFullCutService::giftsFromReply(json{{"response", json::object()}}));
+  EXPECT_FALSE(MZFullCutService::giftsFromReply(json{{"response", {{"presents", nullptr}}}}));
+  EXPECT_FALSE(MZFullCutService::giftsFromReply(json{{"response", nullptr}}));
   EXPECT_FALSE(MZFullCutService::giftsFromReply(json{{"response", {{"presents", {1, 2}}}}}));
   EXPECT_FALSE(MZFullCutService::giftsFromReply(json{{"response", {{"presents", "x"}}}}));
 }
