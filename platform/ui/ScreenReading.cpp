@@ -20,6 +20,7 @@
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
@@ -80,7 +81,7 @@ bool isAnimatingPicture(const View& view) {
 }
 
 // A ticked row or item: the cell's check mark, or a chosen picture shown anywhere in it.
-bool isTicked(const std::shared_ptr<View>& cell) {
+static bool isTicked(const std::shared_ptr<View>& cell) {
   if (auto c = std::dynamic_pointer_cast<TableViewCell>(cell); c && c->accessoryType() == CellAccessory::Checkmark) return true;
   for (const auto& v : findViews<View>(cell)) {
     if (v->isVisibleInTree() && drawsChosenPicture(*v)) return true;
@@ -493,7 +494,7 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
 
 // The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
 // state shown) or by its selected state beside unselected peers.
-bool chosenInRow(const std::shared_ptr<View>& view) {
+static bool chosenInRow(const std::shared_ptr<View>& view) {
   if (view->isAccessibilitySelected()) return true;
   auto parent = view->superview();
   if (!parent) return false;
@@ -525,7 +526,7 @@ bool chosenInRow(const std::shared_ptr<View>& view) {
 // A control ticked by its own chosen picture, one laid in it (a level's mark inside its button), or
 // a chosen picture lying on it or beside it alone in its own box (the current one of a chooser's
 // options, the chosen colour swatch).
-bool tickedBeside(const std::shared_ptr<View>& view) {
+static bool tickedBeside(const std::shared_ptr<View>& view) {
   if (drawsChosenPicture(*view)) return true;
   for (const auto& v : findViews<ImageView>(view)) {
     if (v->isVisibleInTree() && drawsChosenPicture(*v)) return true;
@@ -551,11 +552,94 @@ bool tickedBeside(const std::shared_ptr<View>& view) {
   return tick && controls == 1;
 }
 
-bool dimmedInTree(const std::shared_ptr<View>& root) {
+static bool dimmedInTree(const std::shared_ptr<View>& root) {
   for (const auto& v : findViews<View>(root)) {
     if (accessibility::isDimmed(*v) && v->isVisibleInTree()) return true;
   }
   return false;
+}
+
+// A ticked row: a tick of its own, not one inside a tap area of the row (the chosen picture of a
+// strip, in sight or scrolled away), which ticks that area.
+static bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
+  if (!isTicked(cell)) return false;
+  if (cell->accessoryType() == CellAccessory::Checkmark) return true;
+  for (const auto& picture : findViews<View>(cell)) {
+    if (!picture->isVisibleInTree() || !drawsChosenPicture(*picture)) continue;
+    bool inArea = false;
+    for (auto v = std::static_pointer_cast<View>(picture); v && v != cell; v = v->superview()) inArea = inArea || hasOwnTap(*v);
+    if (!inArea) return true;
+  }
+  return false;
+}
+
+// A row drawn as the chosen one: a view of its own shows its selected state (the chosen
+// account's mark); a list inside the row marks its own items.
+static bool rowChosen(const std::shared_ptr<View>& v) {
+  if (!v->isVisibleInTree()) return false;
+  if (v->isAccessibilitySelected()) return true;
+  // A list inside the row marks its own items, and a control its own element (the outlet's type
+  // buttons in their row).
+  for (const auto& s : v->subviews()) {
+    if (!std::dynamic_pointer_cast<ScrollView>(s) && !std::dynamic_pointer_cast<Control>(s) && rowChosen(s)) return true;
+  }
+  return false;
+}
+
+std::vector<std::shared_ptr<View>> wordsUnder(const std::shared_ptr<View>& view) {
+  std::vector<std::shared_ptr<View>> under;
+  auto button = std::dynamic_pointer_cast<Button>(view);
+  auto parent = view->superview();
+  if (!button || !parent || !trimmed(button->currentTitle()).empty() || button->currentImage() || button->currentBackgroundImage()) {
+    return under;
+  }
+  for (const auto& s : parent->subviews()) {
+    if (s == view) break;
+    const Rect f = s->frame();
+    if (s->isVisibleInTree() && view->frame().contains({f.midX(), f.midY()}) && !trimmed(s->displayedText()).empty()) under.push_back(s);
+  }
+  return under;
+}
+
+Marks marksOf(const std::shared_ptr<View>& view, Printed as, long segment) {
+  Marks m;
+  switch (as) {
+    case Printed::Segment:
+      if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(view)) m.chosen = segment == seg->selectedSegmentIndex();
+      return m;
+    case Printed::Tab:
+      if (auto tab = std::dynamic_pointer_cast<Control>(view)) m.chosen = tab->isSelected();
+      return m;
+    case Printed::Item:
+      m.ticked = isTicked(view);
+      return m;
+    case Printed::Row:
+      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) m.ticked = rowTicked(cell);
+      m.chosen = rowChosen(view);
+      m.dimmed = dimmedInTree(view);
+      return m;
+    case Printed::Button: {
+      m.ticked = tickedBeside(view);
+      // Words it goes by that are drawn as the chosen state (a state chosen from the more menu) mark it.
+      const auto under = wordsUnder(view);
+      m.chosen = chosenInRow(view) || std::any_of(under.begin(), under.end(), [](const auto& v) { return v->isAccessibilitySelected(); });
+      break;
+    }
+    case Printed::Area:
+      // A tick picture laid on it (the chosen background's) ticks it as it ticks a row.
+      m.ticked = isTicked(view);
+      m.chosen = chosenInRow(view);
+      break;
+    case Printed::Control:
+      m.chosen = chosenInRow(view);
+      break;
+  }
+  m.dimmed = accessibility::isDimmed(*view);
+  return m;
+}
+
+bool printedMarked(const std::string& label) {
+  return label.rfind(kTicked, 0) == 0 || label.find(kChosen) != std::string::npos;
 }
 
 }  // namespace platform::screen::reading

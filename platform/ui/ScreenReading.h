@@ -145,8 +145,6 @@ std::string withoutMarks(std::string label);
 // A picture playing its frames (a recording's sound waves while it plays) reads so where it lies;
 // a picture at rest says nothing.
 bool isAnimatingPicture(const View& view);
-// A ticked row or item: the cell's check mark, or a chosen picture shown anywhere in it.
-bool isTicked(const std::shared_ptr<View>& cell);
 // A screen without a title goes by the name it was made under, else its class.
 std::string screenName(const ViewController& screen);
 // Screens pad texts with blanks to place them; a reader wants the words.
@@ -177,12 +175,27 @@ bool isPlainControl(const View& view);
 bool actsInTree(const std::shared_ptr<View>& root);
 // The name of a view that shows no words: what it says it is, else the picture it shows.
 std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role);
-// The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
-// state shown) or by its selected state beside unselected peers.
-bool chosenInRow(const std::shared_ptr<View>& view);
-// A control ticked by its own chosen picture, or by a chosen picture lying on it or beside it alone
-// in its own box (the current one of a chooser's options, the chosen colour swatch).
-bool tickedBeside(const std::shared_ptr<View>& view);
-bool dimmedInTree(const std::shared_ptr<View>& root);
+// The views a clear button without words or picture lies over, which it goes by (a state bar's
+// "更多状态" slot, whose label says what the button does).
+std::vector<std::shared_ptr<View>> wordsUnder(const std::shared_ptr<View>& view);
+
+// What an element is printed as: a plain control, a view with a tap of its own (alone or inside a
+// row), a button, a table row, a collection item, a tab, a segment.
+enum class Printed { Control, Area, Button, Row, Item, Tab, Segment };
+// The marks an element is printed with: a tick before its label, chosen and greyed out after it.
+struct Marks {
+  bool ticked = false;
+  bool chosen = false;
+  bool dimmed = false;
+  std::string before() const { return ticked ? kTicked : ""; }
+  std::string after() const { return std::string(chosen ? kChosen : "") + (dimmed ? kDimmed : ""); }
+  std::string on(const std::string& label) const { return before() + label + after(); }
+};
+// The one place that decides whether an element is shown chosen, ticked or greyed out; every road
+// that prints an element asks it. `view` is the element's view (a row's or item's cell, a tab's
+// button, a segmented control with `segment` the segment's index).
+Marks marksOf(const std::shared_ptr<View>& view, Printed as, long segment = 0);
+// Whether a printed label carries a tick or a chosen mark.
+bool printedMarked(const std::string& label);
 
 }  // namespace platform::screen::reading

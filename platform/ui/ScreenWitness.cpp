@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_set>
 
@@ -140,6 +141,7 @@ class Witness {
     controls();
     ticks();
     chosenByColour();
+    chosenDrawn();
     return std::move(out_);
   }
 
@@ -415,9 +417,7 @@ class Witness {
     return group ? *group : std::vector<const ScreenElement*>{};
   }
 
-  static bool marked(const ScreenElement& e) {
-    return e.label.rfind(reading::kTicked, 0) == 0 || e.label.find(reading::kChosen) != std::string::npos;
-  }
+  static bool marked(const ScreenElement& e) { return reading::printedMarked(e.label); }
   // Told apart from its peers in the print: chosen, ticked or greyed out.
   static bool toldApart(const ScreenElement& e) { return marked(e) || e.label.find(reading::kDimmed) != std::string::npos; }
 
@@ -506,6 +506,73 @@ class Witness {
       std::snprintf(colours, sizeof colours, "#%06x beside its peers in #%06x", odd->first, rest->first);
       out_.push_back("colour-only: [" + std::to_string(e.number) + " " + e.label + "] drawn in " + colours + ", printed without a mark" +
                      where());
+    }
+  }
+
+  // How an element is drawn, as far as a chosen state shows: its words' colour and what lies under
+  // them, the pictures drawn in it, and a bar drawn under it apart from it (a state's accent bar).
+  using Look = std::tuple<std::uint32_t, std::uint32_t, std::set<std::string>, bool>;
+  std::optional<Look> lookOf(const View& v) const {
+    const auto* d = drawn(&v);
+    if (!d) return std::nullopt;
+    auto key = [](Color c) {
+      c = onWhite(c);
+      return (std::uint32_t(c.red8()) << 16) | (std::uint32_t(c.green8()) << 8) | c.blue8();
+    };
+    std::uint32_t words = 0, under = 0;
+    for (const auto& t : drawing_.texts) {
+      if (t.order < d->begin || t.order > d->end || t.glyphs.empty() || !t.owner) continue;
+      if (t.owner != &v && !(isLive(t.owner) && t.owner->isDescendantOf(v))) continue;
+      words = key(t.glyphs.front().drawn);
+      under = key(t.glyphs.front().under);
+      break;
+    }
+    std::set<std::string> pictures;
+    bool underlined = false;
+    for (std::uint32_t i = 0; i < drawing_.paints.size(); ++i) {
+      const auto& p = drawing_.paints[i];
+      if (i >= d->begin && i < d->end) {
+        if (p.picture) pictures.insert(p.pictureName);
+        continue;
+      }
+      if (p.picture || p.alpha < 0.5 || p.area.height() <= 0 || p.area.height() > 4) continue;
+      underlined = underlined || (p.area.midX() >= d->area.minX() && p.area.midX() < d->area.maxX() &&
+                                  std::abs(p.area.minY() - d->area.maxY()) <= 6);
+    }
+    return Look{words, under, std::move(pictures), underlined};
+  }
+
+  // A chosen mark printed on one of buttons alike (one size, in one row or column of one view) must
+  // be drawn: an element printed chosen that is drawn as a peer printed without the mark shows
+  // nothing chosen (a state the screen set and never drew).
+  void chosenDrawn() {
+    using Group = std::tuple<const View*, long, long, long, bool>;
+    std::map<Group, std::vector<const ScreenElement*>> groups;
+    for (const auto& [view, elements] : carriers_) {
+      const auto& e = *elements.front();
+      if ((e.kind != Kind::Button && e.kind != Kind::Tappable) || !view->superview() || insideTabBar(*view)) continue;
+      const Rect f = view->frame();
+      const long w = std::lround(f.width()), h = std::lround(f.height());
+      groups[{view->superview().get(), w, h, std::lround(f.y()), true}].push_back(&e);
+      groups[{view->superview().get(), w, h, std::lround(f.x()), false}].push_back(&e);
+    }
+    std::set<int> named;
+    for (const auto& [group, peers] : groups) {
+      for (const auto* e : peers) {
+        if (e->label.find(reading::kChosen) == std::string::npos || named.count(e->number)) continue;
+        const auto view = e->view.lock();
+        const auto look = view ? lookOf(*view) : std::nullopt;
+        if (!look || !showing(*view)) continue;
+        for (const auto* peer : peers) {
+          if (peer == e || marked(*peer)) continue;
+          const auto other = peer->view.lock();
+          if (!other || lookOf(*other) != look) continue;
+          named.insert(e->number);
+          out_.push_back("mismarked: [" + std::to_string(e->number) + " " + e->label + "] printed chosen where it is drawn as [" +
+                         std::to_string(peer->number) + " " + peer->label + "]" + where());
+          break;
+        }
+      }
     }
   }
 

@@ -153,6 +153,25 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          return [box] { box->removeFromSuperview(); };
        },
        "保存] lies under View"},
+      {"a period set chosen among three alike and drawn as the other two",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         std::vector<std::shared_ptr<Button>> periods;
+         for (int i = 0; i < 3; ++i) {
+           auto b = std::make_shared<Button>(ButtonType::Custom, Rect(20 + 100 * i, 320, 80, 36));
+           b->setTitle(std::vector<std::string>{"7天", "30天", "90天"}[static_cast<std::size_t>(i)]);
+           b->setTitleColor(Color::black());
+           // The chosen one draws its title in a colour of its own for that state, unless it is faulty.
+           if (!faulty) b->setTitleColor(Color::systemBlue(), kStateSelected);
+           b->setSelected(i == 1);
+           b->addAction(kTouchUpInside, [](Control&) {});
+           form.view()->addSubview(b);
+           periods.push_back(b);
+         }
+         return [periods] {
+           for (const auto& b : periods) b->removeFromSuperview();
+         };
+       },
+       " 30天 *] printed chosen where it is drawn as ["},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
