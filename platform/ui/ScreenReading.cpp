@@ -17,6 +17,7 @@
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScreenLegibility.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ScrollView.h"
@@ -636,6 +637,32 @@ Marks marksOf(const std::shared_ptr<View>& view, Printed as, long segment) {
   }
   m.dimmed = accessibility::isDimmed(*view);
   return m;
+}
+
+bool wordsLegible(const std::shared_ptr<View>& box) {
+  bool labels = false;
+  for (const auto& label : findViews<Label>(box)) {
+    if (!label->isVisibleInTree() || trimmed(label->text()).empty()) continue;
+    labels = true;
+    std::vector<const View*> chain;
+    for (const View* v = label.get(); v; v = v->superview().get()) {
+      chain.push_back(v);
+      if (v == box.get()) break;
+    }
+    auto over = [](Color under, Color c, double alpha) {
+      const double a = std::clamp(alpha, 0.0, 1.0);
+      return Color{c.red * a + under.red * (1 - a), c.green * a + under.green * (1 - a), c.blue * a + under.blue * (1 - a), 1};
+    };
+    Color under = Color::whiteColor();
+    double alpha = 1;
+    for (auto v = chain.rbegin(); v != chain.rend(); ++v) {
+      alpha *= (*v)->alpha();
+      if (auto fill = (*v)->backgroundColor()) under = over(under, *fill, fill->alpha * alpha);
+    }
+    const Color words = over(under, label->textColor(), label->textColor().alpha * alpha);
+    if (contrastRatio(words, under) >= kLegibleContrast) return true;
+  }
+  return !labels;
 }
 
 bool printedMarked(const std::string& label) {

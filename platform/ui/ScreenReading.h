@@ -164,6 +164,10 @@ inline bool inSight(const View& view, const Sight& sight) { return sight.shows(v
 std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight);
 // Texts of the views shown, covered or not, depth first (what a covered view would have read).
 std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sight& sight);
+// Whether the words of the labels in a box laid over the screen (a toast) stand out from the fills
+// they lie on, over the window's white, as the eye needs (contrast 1.5): a toast fading out is
+// read while its words do, and no longer once they are drawn clear. A box without labels is.
+bool wordsLegible(const std::shared_ptr<View>& box);
 // A busy indicator over the screen (a HUD): a view holding a turning spinner of its own.
 bool holdsSpinner(const View& view);
 // A view out of reach of touches (user interaction off) is no element whatever gestures it holds.

@@ -252,7 +252,8 @@ class Writer {
     for (const auto& s : findViews<ActivityIndicatorView>(view)) busy = busy || (s->isAnimating() && s->isVisibleInTree());
     const auto texts = joinTexts(textsInSight(view, sight_), " ");
     if (busy) line("HUD" + (texts.empty() ? std::string() : ": " + texts), depth);
-    else if (!texts.empty()) line("toast: " + texts, depth);
+    // A toast fading out is read while its words can be made out, not once they are drawn clear.
+    else if (!texts.empty() && wordsLegible(view)) line("toast: " + texts, depth);
   }
 
  private:

@@ -31,8 +31,7 @@ namespace {
 using reading::className;
 using Kind = ScreenElement::Kind;
 
-// Below this ratio a text cannot be told from what lies under it (white on white is 1).
-constexpr double kLegible = 1.5;
+constexpr double kLegible = kLegibleContrast;
 
 // A colour as the eye meets it over the window's white.
 Color onWhite(Color c) {

@@ -239,3 +239,31 @@ TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A toast fading out (its box's fill going clear under white words) is printed while its words can
+// be made out over the screen, and no longer once they cannot: print and picture agree at each step.
+TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
+  struct Case {
+    double opacity;
+    bool printed;
+  };
+  for (const auto& c : {Case{0.8, true}, Case{0.3, true}, Case{0.1, false}, Case{0, false}}) {
+    SCOPED_TRACE(c.opacity);
+    auto toast = std::make_shared<View>(Rect(60, 300, 200, 60));
+    toast->setBackgroundColor(Color::black().withAlpha(c.opacity));
+    auto words = std::make_shared<Label>(Rect(0, 20, 200, 20));
+    words->setText("删除成功");
+    words->setTextColor(Color::whiteColor());
+    toast->addSubview(words);
+    mztest::ui::keyWindow()->addSubview(toast);
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(screen.text().find("toast: 删除成功") != std::string::npos, c.printed) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
+    toast->removeFromSuperview();
+  }
+}
+
+}  // namespace
