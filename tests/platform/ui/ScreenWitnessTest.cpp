@@ -9,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenLookup.h"
@@ -264,6 +265,24 @@ TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
     toast->removeFromSuperview();
   }
+}
+
+// A chart's figures beside its plot (its scale) are words a person reads: the print holds every one
+// the picture draws, from the foot of the plot up.
+TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
+  auto chart = std::make_shared<LineChartView>(Rect(0, 250, 320, 200));
+  chart->setXLabels({"3月4日", "3月5日"});
+  auto line = std::make_shared<LineChartSeries>();
+  line->color = Color::redColor();
+  line->itemCount = 2;
+  line->valueAt = [](std::size_t i) { return i == 0 ? 10.0 : 37.0; };
+  chart->setChartData({line});
+  chart->strokeChart(false);
+  form->view()->addSubview(chart);
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  EXPECT_NE(screen.text().find("chart [3月4日 3月5日]; line 1: 10 37; scale: 0 7.4 14.8 22.2 29.6 37"), std::string::npos) << screen.text();
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
 }
 
 }  // namespace
