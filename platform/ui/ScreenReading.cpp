@@ -42,6 +42,16 @@ bool drawnOpaque(const View& v) {
   return v.alpha() >= 0.99 && c && c->alpha >= 0.99 && v.bounds().width() > 0 && v.bounds().height() > 0;
 }
 
+// What a bar covers: a navigation bar just below the status bar draws its background up behind
+// it, so what scrolls into that strip is under the bar too.
+Rect barArea(const View& bar, Rect area) {
+  if (auto* navigation = dynamic_cast<const NavigationBar*>(&bar)) {
+    const double above = bar.bounds().y() - navigation->backgroundRect().y();
+    area = Rect(area.x(), area.y() - above, area.width(), area.height() + above);
+  }
+  return area;
+}
+
 }  // namespace
 
 bool drawsChosenPicture(const View& view) {
@@ -274,7 +284,7 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           // An alert takes every touch of the window, wherever what lies under it is.
           data.covers.push_back({at, Rect(-1e9, -1e9, 2e9, 2e9), K::Modal});
         } else if (seen.visible && !seen.clipped.isEmpty()) {
-          if (bar) data.covers.push_back({at, seen.clipped, K::Bar});
+          if (bar) data.covers.push_back({at, barArea(v, seen.clipped), K::Bar});
           else if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, K::Opaque});
           else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
           else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Shade});

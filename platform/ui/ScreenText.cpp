@@ -449,7 +449,7 @@ class Writer {
           asDimmed([&] { row(table, cell, *next, depth); });
           continue;
         }
-        if (!inSight(*cell, sight_)) {
+        if (!inSight(*cell, sight_) || (table->swipeActions(*next).empty() && wordsAllCovered(cell))) {
           noteCovered(cell);
           ++covered;
           continue;
@@ -485,6 +485,21 @@ class Writer {
       if (isSectionView(*table, s)) continue;
       walk(s, depth);
     }
+  }
+
+  // A row in sight whose every word lies under a bar it scrolled under, and that holds nothing else
+  // in sight to act on, shows a person a blank strip that names nothing: it is not read, as a row
+  // out of view.
+  bool wordsAllCovered(const std::shared_ptr<TableViewCell>& cell) const {
+    bool covered = false;
+    for (const auto& v : findViews<View>(cell)) {
+      if (v != cell && inSight(*v, sight_) && (std::dynamic_pointer_cast<Control>(v) || hasOwnTap(*v))) return false;
+      if (trimmed(v->displayedText()).empty() || !sight_.visible(*v)) continue;
+      if (inSight(*v, sight_)) return false;
+      const View* by = sight_.coveredBy(*v);
+      covered = covered || dynamic_cast<const NavigationBar*>(by) || dynamic_cast<const TabBar*>(by);
+    }
+    return covered;
   }
 
   // A section's footer view: the table places it over the footer's rect, beside its rows.

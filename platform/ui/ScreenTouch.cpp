@@ -115,7 +115,14 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   // A person touches the part left in view beside what lies over its middle (a row half under a
   // panel or a bar): the larger band of the element above, below, left or right of it.
   const Rect element = touched->convertRect(touched->bounds(), nullptr).intersection(window->bounds());
-  const Rect over = by->convertRect(by->bounds(), nullptr);
+  if (const auto best = partBeside(element, by->convertRect(by->bounds(), nullptr))) {
+    auto beside = meets({best->midX(), best->midY()});
+    if (!beside || touched->isDescendantOf(*beside)) return nullptr;
+  }
+  return by;
+}
+
+std::optional<Rect> partBeside(const Rect& element, const Rect& over) {
   const Rect bands[] = {Rect(element.minX(), element.minY(), element.width(), over.minY() - element.minY()),
                         Rect(element.minX(), over.maxY(), element.width(), element.maxY() - over.maxY()),
                         Rect(element.minX(), element.minY(), over.minX() - element.minX(), element.height()),
@@ -124,11 +131,8 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   for (const auto& band : bands) {
     if (band.width() >= 1 && band.height() >= 1 && (!best || band.width() * band.height() > best->width() * best->height())) best = &band;
   }
-  if (best) {
-    auto beside = meets({best->midX(), best->midY()});
-    if (!beside || touched->isDescendantOf(*beside)) return nullptr;
-  }
-  return by;
+  if (!best) return std::nullopt;
+  return *best;
 }
 
 Result<void> touchReaches(const ScreenElement& e) {

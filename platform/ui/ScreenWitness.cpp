@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLegibility.h"
+#include "platform/ui/ScreenTouch.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -351,6 +352,9 @@ class Witness {
         continue;
       }
       if (const auto* over = paintOver({area.midX(), area.midY()}, d->end)) {
+        // A finger meets the part left beside what lies over its middle (a row half under a panel
+        // or a bar), as a tap does: hidden only when that is covered too.
+        if (const auto beside = partBeside(area, over->area); beside && !paintOver({beside->midX(), beside->midY()}, d->end)) continue;
         out_.push_back("hidden: " + name + " lies under " + nameOf(*over) + where());
       }
     }
