@@ -33,6 +33,9 @@ using reading::className;
 using Kind = ScreenElement::Kind;
 
 constexpr double kLegible = kLegibleContrast;
+// Words an element printed greyed out draws faint on purpose (a series turned off): a person still
+// makes them out above this, not at white on white.
+constexpr double kFaint = 1.2;
 
 // A colour as the eye meets it over the window's white.
 Color onWhite(Color c) {
@@ -323,6 +326,8 @@ class Witness {
       }
       if (!inSight || !printed(t.text)) continue;
       if (s == Seen::Illegible) {
+        // Words greyed out on purpose (a series turned off) are read faint, as the print says.
+        if (inDimmedElement(*t.owner) && contrast(sample->drawn, sample->under) >= kFaint) continue;
         char figure[16];
         std::snprintf(figure, sizeof figure, "%.2f", contrast(sample->drawn, sample->under));
         out_.push_back("illegible: \"" + words + "\" " + hex(sample->drawn) + " on " + hex(sample->under) + " (contrast " + figure + ")" +
@@ -335,6 +340,14 @@ class Witness {
         out_.push_back("hidden: \"" + words + "\" is not drawn where it is read, outside the box around it" + where());
       }
     }
+  }
+
+  // Inside an element printed greyed out.
+  bool inDimmedElement(const View& view) const {
+    for (const View* v = &view; v; v = v->superview().get()) {
+      if (auto found = carriers_.find(v); found != carriers_.end()) return found->second.front()->label.find(reading::kDimmed) != std::string::npos;
+    }
+    return false;
   }
 
   // A numbered element must show where it is read: inside the boxes around it and not under what

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -283,6 +284,39 @@ TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
   const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
   EXPECT_NE(screen.text().find("chart [3月4日 3月5日]; line 1: 10 37; scale: 0 7.4 14.8 22.2 29.6 37"), std::string::npos) << screen.text();
   EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
+}
+
+// A legend entry greyed out on purpose (a series turned off) is printed "(dimmed)" and drawn faint:
+// a person still makes it out, so the picture does not call it illegible; faint words printed as
+// plain ones, and words drawn white on white, are.
+TEST_F(ScreenWitnessTest, FaintWordsArePrintedDimmedAndOnlyWhiteOnWhiteIsIllegibleThen) {
+  struct Case {
+    const char* name;
+    double grey;  // the words' colour, white 1
+    bool dimmed;
+    bool illegible;
+  };
+  const Case cases[] = {
+      {"faint and printed dimmed", 0.86, true, false},
+      {"faint and printed plainly", 0.86, false, true},
+      {"white on white though printed dimmed", 1.0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto entry = std::make_shared<Button>(ButtonType::Custom, Rect(20, 320, 120, 36));
+    entry->setTitle("下单笔数");
+    entry->setTitleColor(Color::white(c.grey));
+    entry->addAction(kTouchUpInside, [](Control&) {});
+    accessibility::setDimmed(*entry, c.dimmed);
+    form->view()->addSubview(entry);
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(screen.text().find("下单笔数 (dimmed)]") != std::string::npos, c.dimmed) << screen.text();
+    const bool illegible = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                       [](const std::string& w) { return w.rfind("illegible: \"下单笔数\"", 0) == 0; });
+    EXPECT_EQ(illegible, c.illegible) << ::testing::PrintToString(screen.warnings);
+    entry->removeFromSuperview();
+  }
 }
 
 }  // namespace
