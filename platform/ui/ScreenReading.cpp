@@ -42,6 +42,22 @@ bool drawnOpaque(const View& v) {
   return v.alpha() >= 0.99 && c && c->alpha >= 0.99 && v.bounds().width() > 0 && v.bounds().height() > 0;
 }
 
+}  // namespace
+
+std::vector<Rect> bandsAround(const Rect& whole, const Rect& inner) {
+  const Rect bands[] = {Rect(whole.minX(), whole.minY(), whole.width(), inner.minY() - whole.minY()),
+                        Rect(whole.minX(), inner.maxY(), whole.width(), whole.maxY() - inner.maxY()),
+                        Rect(whole.minX(), whole.minY(), inner.minX() - whole.minX(), whole.height()),
+                        Rect(inner.maxX(), whole.minY(), whole.maxX() - inner.maxX(), whole.height())};
+  std::vector<Rect> out;
+  for (const auto& band : bands) {
+    if (band.width() >= 1 && band.height() >= 1) out.push_back(band);
+  }
+  return out;
+}
+
+namespace {
+
 // What a bar covers: a navigation bar just below the status bar draws its background up behind
 // it, so what scrolls into that strip is under the bar too.
 Rect barArea(const View& bar, Rect area) {
@@ -183,6 +199,36 @@ bool isShade(const View& v) {
   return true;
 }
 
+// A clear view holding others with a tap of its own, which a finger meets wherever they leave it
+// empty.
+bool closesOnATapOutside(const View& v) {
+  if (dynamic_cast<const Control*>(&v) || dynamic_cast<const ScrollView*>(&v) || dynamic_cast<const TableViewCell*>(&v) ||
+      dynamic_cast<const CollectionViewCell*>(&v) || !hasOwnTap(v) || v.layer().contents()) {
+    return false;
+  }
+  if (const auto c = v.backgroundColor(); c && c->alpha * v.alpha() >= 0.05) return false;
+  return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
+}
+
+// The box around what a view shows of its own subviews, in the window (`origin`: where its bounds'
+// origin lies there).
+Rect contentArea(const View& v, Point origin) {
+  Rect box;
+  bool any = false;
+  for (const auto& s : v.subviews()) {
+    if (s->isHidden() || s->alpha() <= 0.01 || s->frame().width() <= 0 || s->frame().height() <= 0) continue;
+    const Rect f(origin.x + s->frame().x(), origin.y + s->frame().y(), s->frame().width(), s->frame().height());
+    if (any) {
+      const double x0 = std::min(box.minX(), f.minX()), y0 = std::min(box.minY(), f.minY());
+      box = Rect(x0, y0, std::max(box.maxX(), f.maxX()) - x0, std::max(box.maxY(), f.maxY()) - y0);
+    } else {
+      box = f;
+    }
+    any = true;
+  }
+  return box;
+}
+
 // A HUD: a view turning a spinner of its own, which takes every touch where it lies.
 bool turnsSpinner(const View& v) {
   for (const auto& s : v.subviews()) {
@@ -288,6 +334,14 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           else if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, K::Opaque});
           else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
           else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Shade});
+          // A clear cover that closes what it holds on a tap outside it (a drop-down over the whole
+          // screen, bar included; a share panel laid in the window) takes every touch where it shows
+          // nothing, and what lies under it there still shows.
+          else if (inner.touches && closesOnATapOutside(v)) {
+            for (const auto& band : bandsAround(seen.clipped, contentArea(v, {r.x() - v.bounds().x(), r.y() - v.bounds().y()}))) {
+              data.covers.push_back({at, band, K::Modal});
+            }
+          }
         }
       }
       inner.toWindow = {r.x() - v.bounds().x(), r.y() - v.bounds().y()};

@@ -168,6 +168,8 @@ std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sig
 // they lie on, over the window's white, as the eye needs (contrast 1.5): a toast fading out is
 // read while its words do, and no longer once they are drawn clear. A box without labels is.
 bool wordsLegible(const std::shared_ptr<View>& box);
+// The bands of `whole` above, below, left and right of `inner` (those at least a point across).
+std::vector<Rect> bandsAround(const Rect& whole, const Rect& inner);
 // A busy indicator over the screen (a HUD): a view holding a turning spinner of its own.
 bool holdsSpinner(const View& view);
 // A view out of reach of touches (user interaction off) is no element whatever gestures it holds.

@@ -123,16 +123,11 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
 }
 
 std::optional<Rect> partBeside(const Rect& element, const Rect& over) {
-  const Rect bands[] = {Rect(element.minX(), element.minY(), element.width(), over.minY() - element.minY()),
-                        Rect(element.minX(), over.maxY(), element.width(), element.maxY() - over.maxY()),
-                        Rect(element.minX(), element.minY(), over.minX() - element.minX(), element.height()),
-                        Rect(over.maxX(), element.minY(), element.maxX() - over.maxX(), element.height())};
-  const Rect* best = nullptr;
-  for (const auto& band : bands) {
-    if (band.width() >= 1 && band.height() >= 1 && (!best || band.width() * band.height() > best->width() * best->height())) best = &band;
+  std::optional<Rect> best;
+  for (const auto& band : reading::bandsAround(element, over)) {
+    if (!best || band.width() * band.height() > best->width() * best->height()) best = band;
   }
-  if (!best) return std::nullopt;
-  return *best;
+  return best;
 }
 
 Result<void> touchReaches(const ScreenElement& e) {

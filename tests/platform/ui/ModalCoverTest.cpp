@@ -383,3 +383,40 @@ TEST_F(ModalCoverTest, ARowUnderTheBarIsReadByWhatOfItShowsAndHiddenOnlyWhereATo
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << text;
   }
 }
+
+// A drop-down laid over the whole screen, bar included, on a clear cover that closes it on a tap
+// outside: what the cover leaves empty takes every touch there, so the form's button and the rows
+// under it are covered, as a finger finds; the drop-down's own choices act.
+TEST_F(ModalCoverTest, AClearCoverThatClosesOnATapOutsideCoversWhatItLeavesEmpty) {
+  auto window = mztest::ui::keyWindow();
+  for (const bool laid : {false, true}) {
+    SCOPED_TRACE(laid ? "with the drop-down" : "without it");
+    std::shared_ptr<View> cover;
+    int closed = 0;
+    if (laid) {
+      cover = std::make_shared<View>(navigation->view()->bounds());
+      auto tap = std::make_shared<TapGestureRecognizer>();
+      tap->addAction([&closed](GestureRecognizer&) { ++closed; });
+      cover->addGestureRecognizer(tap);
+      auto box = std::make_shared<View>(Rect(0, 64, 320, 96));
+      box->setBackgroundColor(Color::whiteColor());
+      auto choice = std::make_shared<Button>(ButtonType::Custom, Rect(20, 24, 120, 48));
+      choice->setTitle("维权订单");
+      choice->addAction(kTouchUpInside, [](Control&) {});
+      box->addSubview(choice);
+      cover->addSubview(box);
+      navigation->view()->addSubview(cover);
+    }
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    const auto text = screen.text();
+    EXPECT_EQ(screen.find("保存") != nullptr, !laid) << text;
+    EXPECT_EQ(screen.isCovered("保存"), laid) << text;
+    EXPECT_EQ(screen.find("维权订单") != nullptr, laid) << text;
+    const bool untouchable = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                         [](const std::string& w) { return w.rfind("untouchable:", 0) == 0; });
+    EXPECT_FALSE(untouchable) << ::testing::PrintToString(screen.warnings) << "\n" << text;
+    if (cover) cover->removeFromSuperview();
+    (void)window;
+  }
+}
