@@ -704,26 +704,44 @@ Marks marksOf(const std::shared_ptr<View>& view, Printed as, long segment) {
 }
 
 bool wordsLegible(const std::shared_ptr<View>& box) {
+  auto over = [](Color under, Color c, double alpha) {
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    return Color{c.red * a + under.red * (1 - a), c.green * a + under.green * (1 - a), c.blue * a + under.blue * (1 - a), 1};
+  };
   bool labels = false;
   for (const auto& label : findViews<Label>(box)) {
     if (!label->isVisibleInTree() || trimmed(label->text()).empty()) continue;
     labels = true;
-    std::vector<const View*> chain;
-    for (const View* v = label.get(); v; v = v->superview().get()) {
-      chain.push_back(v);
-      if (v == box.get()) break;
-    }
-    auto over = [](Color under, Color c, double alpha) {
-      const double a = std::clamp(alpha, 0.0, 1.0);
-      return Color{c.red * a + under.red * (1 - a), c.green * a + under.green * (1 - a), c.blue * a + under.blue * (1 - a), 1};
-    };
+    const Rect placed = label->convertRect(label->bounds(), nullptr);
+    const Point middle{placed.midX(), placed.midY()};
+    // What is drawn under the words' middle before them, in drawing order, over white; words over a
+    // picture are taken as read.
     Color under = Color::whiteColor();
-    double alpha = 1;
-    for (auto v = chain.rbegin(); v != chain.rend(); ++v) {
-      alpha *= (*v)->alpha();
-      if (auto fill = (*v)->backgroundColor()) under = over(under, *fill, fill->alpha * alpha);
-    }
-    const Color words = over(under, label->textColor(), label->textColor().alpha * alpha);
+    bool overPicture = false;
+    double wordsAlpha = 1;
+    std::function<bool(const std::shared_ptr<View>&, double)> paint = [&](const std::shared_ptr<View>& v, double alpha) {
+      if (v->isHidden()) return false;
+      alpha *= v->alpha();
+      if (v->convertRect(v->bounds(), nullptr).contains(middle)) {
+        if (auto fill = v->backgroundColor()) under = over(under, *fill, fill->alpha * alpha);
+        auto* picture = dynamic_cast<const ImageView*>(v.get());
+        if (v != label && ((picture && picture->image()) || v->layer().contents())) overPicture = true;
+      }
+      if (v == label) {
+        wordsAlpha = alpha;
+        return true;
+      }
+      for (const auto& s : v->subviews()) {
+        if (paint(s, alpha)) return true;
+      }
+      return false;
+    };
+    // From the window down: what the screen draws under a toast shows through a clear fill.
+    auto top = box;
+    while (auto up = top->superview()) top = up;
+    paint(top, 1);
+    if (overPicture) return true;
+    const Color words = over(under, label->textColor(), label->textColor().alpha * wordsAlpha);
     if (contrastRatio(words, under) >= kLegibleContrast) return true;
   }
   return !labels;

@@ -164,9 +164,10 @@ inline bool inSight(const View& view, const Sight& sight) { return sight.shows(v
 std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight);
 // Texts of the views shown, covered or not, depth first (what a covered view would have read).
 std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sight& sight);
-// Whether the words of the labels in a box laid over the screen (a toast) stand out from the fills
-// they lie on, over the window's white, as the eye needs (contrast 1.5): a toast fading out is
-// read while its words do, and no longer once they are drawn clear. A box without labels is.
+// Whether the words of the labels in a box laid over the screen (a toast) stand out from what is
+// drawn under them, the screen's fills and the box's own, as the eye needs (contrast 1.5; words over
+// a picture are taken as read): a toast fading out is read while its words do, and no longer once
+// they are drawn clear over a pale screen. A box without labels is.
 bool wordsLegible(const std::shared_ptr<View>& box);
 // The bands of `whole` above, below, left and right of `inner` (those at least a point across).
 std::vector<Rect> bandsAround(const Rect& whole, const Rect& inner);

@@ -246,13 +246,19 @@ namespace {
 
 // A toast fading out (its box's fill going clear under white words) is printed while its words can
 // be made out over the screen, and no longer once they cannot: print and picture agree at each step.
+// Over a dark part of the screen the clear toast's words still show.
 TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
   struct Case {
     double opacity;
+    bool darkUnder;
     bool printed;
   };
-  for (const auto& c : {Case{0.8, true}, Case{0.3, true}, Case{0.1, false}, Case{0, false}}) {
-    SCOPED_TRACE(c.opacity);
+  for (const auto& c : {Case{0.8, false, true}, Case{0.3, false, true}, Case{0.1, false, false}, Case{0, false, false},
+                        Case{0, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.opacity << (c.darkUnder ? " over a dark panel" : ""));
+    auto panel = std::make_shared<View>(Rect(40, 290, 240, 80));
+    panel->setBackgroundColor(Color::black());
+    if (c.darkUnder) form->view()->addSubview(panel);
     auto toast = std::make_shared<View>(Rect(60, 300, 200, 60));
     toast->setBackgroundColor(Color::black().withAlpha(c.opacity));
     auto words = std::make_shared<Label>(Rect(0, 20, 200, 20));
@@ -265,6 +271,7 @@ TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
     EXPECT_EQ(screen.text().find("toast: 删除成功") != std::string::npos, c.printed) << screen.text();
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
     toast->removeFromSuperview();
+    panel->removeFromSuperview();
   }
 }
 
