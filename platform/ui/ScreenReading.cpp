@@ -334,10 +334,11 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           else if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, K::Opaque});
           else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
           else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Shade});
-          // A clear cover that closes what it holds on a tap outside it (a drop-down over the whole
-          // screen, bar included; a share panel laid in the window) takes every touch where it shows
-          // nothing, and what lies under it there still shows.
-          else if (inner.touches && closesOnATapOutside(v)) {
+          // A clear cover laid over the whole window that closes what it holds on a tap outside it
+          // (a drop-down over the screen, bar included; a share panel) takes every touch where it
+          // shows nothing, and what lies under it there still shows.
+          else if (inner.touches && closesOnATapOutside(v) && seen.clipped.minX() <= w.minX() + 0.5 &&
+                   seen.clipped.minY() <= w.minY() + 0.5 && seen.clipped.maxX() >= w.maxX() - 0.5 && seen.clipped.maxY() >= w.maxY() - 0.5) {
             for (const auto& band : bandsAround(seen.clipped, contentArea(v, {r.x() - v.bounds().x(), r.y() - v.bounds().y()}))) {
               data.covers.push_back({at, band, K::Modal});
             }
