@@ -288,8 +288,12 @@ std::string LineChartView::displayedText() const {
     for (std::size_t i = 0; i < xLabels_.size(); ++i) out += (i ? " " : "") + xLabels_[i];
     out += "]";
   }
-  if (!stroked_) return out + " (not drawn)";
-  if (empty_) return out + " (empty)";
+  // The figures drawn beside the plot, from its foot up, as a person reads the scale.
+  std::string scale;
+  for (const auto& label : yLabels()) scale += " " + label.text;
+  if (!scale.empty()) scale = "; scale:" + scale;
+  if (!stroked_) return out + " (not drawn)" + scale;
+  if (empty_) return out + " (empty)" + scale;
   std::size_t number = 0;
   for (const auto& line : lines_) {
     ++number;
@@ -297,7 +301,7 @@ std::string LineChartView::displayedText() const {
     out += "; line " + std::to_string(number) + ":";
     for (double v : line.values) out += " " + formatValue(v);
   }
-  return out;
+  return out + scale;
 }
 
 }  // namespace platform

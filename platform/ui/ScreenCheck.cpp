@@ -166,7 +166,7 @@ class ReachCheck {
     for (const auto& v : findViews<View>(root)) {
       if (!drawnChosen(*v) || !inSight(*v, sight_)) continue;
       const ScreenElement* carrier = carrierOf(v);
-      if (!carrier || carrier->label.rfind(kTicked, 0) == 0 || carrier->label.find(kChosen) != std::string::npos) continue;
+      if (!carrier || printedMarked(carrier->label)) continue;
       warnings.push_back("unmarked: " + className(*v) + " drawn chosen in [" + std::to_string(carrier->number) + " " + carrier->label +
                          "], printed without a mark, in " + where_);
     }

@@ -17,9 +17,11 @@
 #include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScreenLegibility.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/SegmentedControl.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableViewCell.h"
@@ -38,6 +40,32 @@ bool drawnOpaque(const View& v) {
   if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) return false;
   const auto c = v.backgroundColor();
   return v.alpha() >= 0.99 && c && c->alpha >= 0.99 && v.bounds().width() > 0 && v.bounds().height() > 0;
+}
+
+}  // namespace
+
+std::vector<Rect> bandsAround(const Rect& whole, const Rect& inner) {
+  const Rect bands[] = {Rect(whole.minX(), whole.minY(), whole.width(), inner.minY() - whole.minY()),
+                        Rect(whole.minX(), inner.maxY(), whole.width(), whole.maxY() - inner.maxY()),
+                        Rect(whole.minX(), whole.minY(), inner.minX() - whole.minX(), whole.height()),
+                        Rect(inner.maxX(), whole.minY(), whole.maxX() - inner.maxX(), whole.height())};
+  std::vector<Rect> out;
+  for (const auto& band : bands) {
+    if (band.width() >= 1 && band.height() >= 1) out.push_back(band);
+  }
+  return out;
+}
+
+namespace {
+
+// What a bar covers: a navigation bar just below the status bar draws its background up behind
+// it, so what scrolls into that strip is under the bar too.
+Rect barArea(const View& bar, Rect area) {
+  if (auto* navigation = dynamic_cast<const NavigationBar*>(&bar)) {
+    const double above = bar.bounds().y() - navigation->backgroundRect().y();
+    area = Rect(area.x(), area.y() - above, area.width(), area.height() + above);
+  }
+  return area;
 }
 
 }  // namespace
@@ -80,7 +108,7 @@ bool isAnimatingPicture(const View& view) {
 }
 
 // A ticked row or item: the cell's check mark, or a chosen picture shown anywhere in it.
-bool isTicked(const std::shared_ptr<View>& cell) {
+static bool isTicked(const std::shared_ptr<View>& cell) {
   if (auto c = std::dynamic_pointer_cast<TableViewCell>(cell); c && c->accessoryType() == CellAccessory::Checkmark) return true;
   for (const auto& v : findViews<View>(cell)) {
     if (v->isVisibleInTree() && drawsChosenPicture(*v)) return true;
@@ -169,6 +197,36 @@ bool isShade(const View& v) {
     return false;
   }
   return true;
+}
+
+// A clear view holding others with a tap of its own, which a finger meets wherever they leave it
+// empty.
+bool closesOnATapOutside(const View& v) {
+  if (dynamic_cast<const Control*>(&v) || dynamic_cast<const ScrollView*>(&v) || dynamic_cast<const TableViewCell*>(&v) ||
+      dynamic_cast<const CollectionViewCell*>(&v) || !hasOwnTap(v) || v.layer().contents()) {
+    return false;
+  }
+  if (const auto c = v.backgroundColor(); c && c->alpha * v.alpha() >= 0.05) return false;
+  return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
+}
+
+// The box around what a view shows of its own subviews, in the window (`origin`: where its bounds'
+// origin lies there).
+Rect contentArea(const View& v, Point origin) {
+  Rect box;
+  bool any = false;
+  for (const auto& s : v.subviews()) {
+    if (s->isHidden() || s->alpha() <= 0.01 || s->frame().width() <= 0 || s->frame().height() <= 0) continue;
+    const Rect f(origin.x + s->frame().x(), origin.y + s->frame().y(), s->frame().width(), s->frame().height());
+    if (any) {
+      const double x0 = std::min(box.minX(), f.minX()), y0 = std::min(box.minY(), f.minY());
+      box = Rect(x0, y0, std::max(box.maxX(), f.maxX()) - x0, std::max(box.maxY(), f.maxY()) - y0);
+    } else {
+      box = f;
+    }
+    any = true;
+  }
+  return box;
 }
 
 // A HUD: a view turning a spinner of its own, which takes every touch where it lies.
@@ -272,10 +330,19 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           // An alert takes every touch of the window, wherever what lies under it is.
           data.covers.push_back({at, Rect(-1e9, -1e9, 2e9, 2e9), K::Modal});
         } else if (seen.visible && !seen.clipped.isEmpty()) {
-          if (bar) data.covers.push_back({at, seen.clipped, K::Bar});
+          if (bar) data.covers.push_back({at, barArea(v, seen.clipped), K::Bar});
           else if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, K::Opaque});
           else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
           else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Shade});
+          // A clear cover laid over the whole window that closes what it holds on a tap outside it
+          // (a drop-down over the screen, bar included; a share panel) takes every touch where it
+          // shows nothing, and what lies under it there still shows.
+          else if (inner.touches && closesOnATapOutside(v) && seen.clipped.minX() <= w.minX() + 0.5 &&
+                   seen.clipped.minY() <= w.minY() + 0.5 && seen.clipped.maxX() >= w.maxX() - 0.5 && seen.clipped.maxY() >= w.maxY() - 0.5) {
+            for (const auto& band : bandsAround(seen.clipped, contentArea(v, {r.x() - v.bounds().x(), r.y() - v.bounds().y()}))) {
+              data.covers.push_back({at, band, K::Modal});
+            }
+          }
         }
       }
       inner.toWindow = {r.x() - v.bounds().x(), r.y() - v.bounds().y()};
@@ -493,7 +560,7 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
 
 // The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
 // state shown) or by its selected state beside unselected peers.
-bool chosenInRow(const std::shared_ptr<View>& view) {
+static bool chosenInRow(const std::shared_ptr<View>& view) {
   if (view->isAccessibilitySelected()) return true;
   auto parent = view->superview();
   if (!parent) return false;
@@ -525,7 +592,7 @@ bool chosenInRow(const std::shared_ptr<View>& view) {
 // A control ticked by its own chosen picture, one laid in it (a level's mark inside its button), or
 // a chosen picture lying on it or beside it alone in its own box (the current one of a chooser's
 // options, the chosen colour swatch).
-bool tickedBeside(const std::shared_ptr<View>& view) {
+static bool tickedBeside(const std::shared_ptr<View>& view) {
   if (drawsChosenPicture(*view)) return true;
   for (const auto& v : findViews<ImageView>(view)) {
     if (v->isVisibleInTree() && drawsChosenPicture(*v)) return true;
@@ -551,11 +618,138 @@ bool tickedBeside(const std::shared_ptr<View>& view) {
   return tick && controls == 1;
 }
 
-bool dimmedInTree(const std::shared_ptr<View>& root) {
+static bool dimmedInTree(const std::shared_ptr<View>& root) {
   for (const auto& v : findViews<View>(root)) {
     if (accessibility::isDimmed(*v) && v->isVisibleInTree()) return true;
   }
   return false;
+}
+
+// A ticked row: a tick of its own, not one inside a tap area of the row (the chosen picture of a
+// strip, in sight or scrolled away), which ticks that area.
+static bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
+  if (!isTicked(cell)) return false;
+  if (cell->accessoryType() == CellAccessory::Checkmark) return true;
+  for (const auto& picture : findViews<View>(cell)) {
+    if (!picture->isVisibleInTree() || !drawsChosenPicture(*picture)) continue;
+    bool inArea = false;
+    for (auto v = std::static_pointer_cast<View>(picture); v && v != cell; v = v->superview()) inArea = inArea || hasOwnTap(*v);
+    if (!inArea) return true;
+  }
+  return false;
+}
+
+// A row drawn as the chosen one: a view of its own shows its selected state (the chosen
+// account's mark); a list inside the row marks its own items.
+static bool rowChosen(const std::shared_ptr<View>& v) {
+  if (!v->isVisibleInTree()) return false;
+  if (v->isAccessibilitySelected()) return true;
+  // A list inside the row marks its own items, and a control its own element (the outlet's type
+  // buttons in their row).
+  for (const auto& s : v->subviews()) {
+    if (!std::dynamic_pointer_cast<ScrollView>(s) && !std::dynamic_pointer_cast<Control>(s) && rowChosen(s)) return true;
+  }
+  return false;
+}
+
+std::vector<std::shared_ptr<View>> wordsUnder(const std::shared_ptr<View>& view) {
+  std::vector<std::shared_ptr<View>> under;
+  auto button = std::dynamic_pointer_cast<Button>(view);
+  auto parent = view->superview();
+  if (!button || !parent || !trimmed(button->currentTitle()).empty() || button->currentImage() || button->currentBackgroundImage()) {
+    return under;
+  }
+  for (const auto& s : parent->subviews()) {
+    if (s == view) break;
+    const Rect f = s->frame();
+    if (s->isVisibleInTree() && view->frame().contains({f.midX(), f.midY()}) && !trimmed(s->displayedText()).empty()) under.push_back(s);
+  }
+  return under;
+}
+
+Marks marksOf(const std::shared_ptr<View>& view, Printed as, long segment) {
+  Marks m;
+  switch (as) {
+    case Printed::Segment:
+      if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(view)) m.chosen = segment == seg->selectedSegmentIndex();
+      return m;
+    case Printed::Tab:
+      if (auto tab = std::dynamic_pointer_cast<Control>(view)) m.chosen = tab->isSelected();
+      return m;
+    case Printed::Item:
+      m.ticked = isTicked(view);
+      return m;
+    case Printed::Row:
+      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) m.ticked = rowTicked(cell);
+      m.chosen = rowChosen(view);
+      m.dimmed = dimmedInTree(view);
+      return m;
+    case Printed::Button: {
+      m.ticked = tickedBeside(view);
+      // Words it goes by that are drawn as the chosen state (a state chosen from the more menu) mark it.
+      const auto under = wordsUnder(view);
+      m.chosen = chosenInRow(view) || std::any_of(under.begin(), under.end(), [](const auto& v) { return v->isAccessibilitySelected(); });
+      break;
+    }
+    case Printed::Area:
+      // A tick picture laid on it (the chosen background's) ticks it as it ticks a row.
+      m.ticked = isTicked(view);
+      m.chosen = chosenInRow(view);
+      break;
+    case Printed::Control:
+      m.chosen = chosenInRow(view);
+      break;
+  }
+  m.dimmed = accessibility::isDimmed(*view);
+  return m;
+}
+
+bool wordsLegible(const std::shared_ptr<View>& box) {
+  auto over = [](Color under, Color c, double alpha) {
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    return Color{c.red * a + under.red * (1 - a), c.green * a + under.green * (1 - a), c.blue * a + under.blue * (1 - a), 1};
+  };
+  bool labels = false;
+  for (const auto& label : findViews<Label>(box)) {
+    if (!label->isVisibleInTree() || trimmed(label->text()).empty()) continue;
+    labels = true;
+    const Rect placed = label->convertRect(label->bounds(), nullptr);
+    const Point middle{placed.midX(), placed.midY()};
+    // What is drawn under the words' middle before them, in drawing order, over white; words over a
+    // picture are taken as read.
+    Color under = Color::whiteColor();
+    bool overPicture = false;
+    double wordsAlpha = 1;
+    std::function<bool(const std::shared_ptr<View>&, double)> paint = [&](const std::shared_ptr<View>& v, double alpha) {
+      if (v->isHidden()) return false;
+      alpha *= v->alpha();
+      if (v->convertRect(v->bounds(), nullptr).contains(middle)) {
+        if (auto fill = v->backgroundColor()) under = over(under, *fill, fill->alpha * alpha);
+        auto* picture = dynamic_cast<const ImageView*>(v.get());
+        if (v != label && ((picture && picture->image()) || v->layer().contents())) overPicture = true;
+      }
+      if (v == label) {
+        wordsAlpha = alpha;
+        return true;
+      }
+      for (const auto& s : v->subviews()) {
+        if (paint(s, alpha)) return true;
+      }
+      return false;
+    };
+    // From the window down: what the screen draws under a toast shows through a clear fill.
+    auto top = box;
+    while (auto up = top->superview()) top = up;
+    paint(top, 1);
+    if (overPicture) return true;
+    const Color words = over(under, label->textColor(), label->textColor().alpha * wordsAlpha);
+    if (contrastRatio(words, under) >= kLegibleContrast) return true;
+  }
+  return !labels;
+}
+
+bool printedMarked(const std::string& label) {
+  return label.rfind(kTicked, 0) == 0 || label.find(kChosen) != std::string::npos;
 }
 
 }  // namespace platform::screen::reading

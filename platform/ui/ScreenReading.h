@@ -145,8 +145,6 @@ std::string withoutMarks(std::string label);
 // A picture playing its frames (a recording's sound waves while it plays) reads so where it lies;
 // a picture at rest says nothing.
 bool isAnimatingPicture(const View& view);
-// A ticked row or item: the cell's check mark, or a chosen picture shown anywhere in it.
-bool isTicked(const std::shared_ptr<View>& cell);
 // A screen without a title goes by the name it was made under, else its class.
 std::string screenName(const ViewController& screen);
 // Screens pad texts with blanks to place them; a reader wants the words.
@@ -166,6 +164,13 @@ inline bool inSight(const View& view, const Sight& sight) { return sight.shows(v
 std::vector<std::string> textsInSight(const std::shared_ptr<View>& root, const Sight& sight);
 // Texts of the views shown, covered or not, depth first (what a covered view would have read).
 std::vector<std::string> textsShown(const std::shared_ptr<View>& root, const Sight& sight);
+// Whether the words of the labels in a box laid over the screen (a toast) stand out from what is
+// drawn under them, the screen's fills and the box's own, as the eye needs (contrast 1.5; words over
+// a picture are taken as read): a toast fading out is read while its words do, and no longer once
+// they are drawn clear over a pale screen. A box without labels is.
+bool wordsLegible(const std::shared_ptr<View>& box);
+// The bands of `whole` above, below, left and right of `inner` (those at least a point across).
+std::vector<Rect> bandsAround(const Rect& whole, const Rect& inner);
 // A busy indicator over the screen (a HUD): a view holding a turning spinner of its own.
 bool holdsSpinner(const View& view);
 // A view out of reach of touches (user interaction off) is no element whatever gestures it holds.
@@ -177,12 +182,27 @@ bool isPlainControl(const View& view);
 bool actsInTree(const std::shared_ptr<View>& root);
 // The name of a view that shows no words: what it says it is, else the picture it shows.
 std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role);
-// The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
-// state shown) or by its selected state beside unselected peers.
-bool chosenInRow(const std::shared_ptr<View>& view);
-// A control ticked by its own chosen picture, or by a chosen picture lying on it or beside it alone
-// in its own box (the current one of a chooser's options, the chosen colour swatch).
-bool tickedBeside(const std::shared_ptr<View>& view);
-bool dimmedInTree(const std::shared_ptr<View>& root);
+// The views a clear button without words or picture lies over, which it goes by (a state bar's
+// "更多状态" slot, whose label says what the button does).
+std::vector<std::shared_ptr<View>> wordsUnder(const std::shared_ptr<View>& view);
+
+// What an element is printed as: a plain control, a view with a tap of its own (alone or inside a
+// row), a button, a table row, a collection item, a tab, a segment.
+enum class Printed { Control, Area, Button, Row, Item, Tab, Segment };
+// The marks an element is printed with: a tick before its label, chosen and greyed out after it.
+struct Marks {
+  bool ticked = false;
+  bool chosen = false;
+  bool dimmed = false;
+  std::string before() const { return ticked ? kTicked : ""; }
+  std::string after() const { return std::string(chosen ? kChosen : "") + (dimmed ? kDimmed : ""); }
+  std::string on(const std::string& label) const { return before() + label + after(); }
+};
+// The one place that decides whether an element is shown chosen, ticked or greyed out; every road
+// that prints an element asks it. `view` is the element's view (a row's or item's cell, a tab's
+// button, a segmented control with `segment` the segment's index).
+Marks marksOf(const std::shared_ptr<View>& view, Printed as, long segment = 0);
+// Whether a printed label carries a tick or a chosen mark.
+bool printedMarked(const std::string& label);
 
 }  // namespace platform::screen::reading

@@ -46,33 +46,6 @@ namespace {
 using namespace reading;
 using namespace parts;
 
-// A ticked row: a tick of its own, not one inside a tap area of the row (the chosen picture of a
-// strip, in sight or scrolled away), which ticks that area.
-bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
-  if (!isTicked(cell)) return false;
-  if (cell->accessoryType() == CellAccessory::Checkmark) return true;
-  for (const auto& picture : findViews<View>(cell)) {
-    if (!picture->isVisibleInTree() || !drawsChosenPicture(*picture)) continue;
-    bool inArea = false;
-    for (auto v = std::static_pointer_cast<View>(picture); v && v != cell; v = v->superview()) inArea = inArea || hasOwnTap(*v);
-    if (!inArea) return true;
-  }
-  return false;
-}
-
-// A row drawn as the chosen one: a view of its own shows its selected state (the chosen
-// account's mark); a list inside the row marks its own items.
-bool rowChosen(const std::shared_ptr<View>& v) {
-  if (!v->isVisibleInTree()) return false;
-  if (v->isAccessibilitySelected()) return true;
-  // A list inside the row marks its own items, and a control its own element (the outlet's type
-  // buttons in their row).
-  for (const auto& s : v->subviews()) {
-    if (!std::dynamic_pointer_cast<ScrollView>(s) && !std::dynamic_pointer_cast<Control>(s) && rowChosen(s)) return true;
-  }
-  return false;
-}
-
 // A text set on lines of its own (a prompt in two lines inside a pie) reads on one: each printed
 // line is one piece of the screen.
 std::string oneLine(std::string text) {
@@ -82,23 +55,6 @@ std::string oneLine(std::string text) {
     ++at;
   }
   return text;
-}
-
-// The views a clear button without words or picture lies over, which it goes by (a state bar's
-// "更多状态" slot, whose label says what the button does).
-std::vector<std::shared_ptr<View>> wordsUnder(const std::shared_ptr<View>& view) {
-  std::vector<std::shared_ptr<View>> under;
-  auto button = std::dynamic_pointer_cast<Button>(view);
-  auto parent = view->superview();
-  if (!button || !parent || !trimmed(button->currentTitle()).empty() || button->currentImage() || button->currentBackgroundImage()) {
-    return under;
-  }
-  for (const auto& s : parent->subviews()) {
-    if (s == view) break;
-    const Rect f = s->frame();
-    if (s->isVisibleInTree() && view->frame().contains({f.midX(), f.midY()}) && !trimmed(s->displayedText()).empty()) under.push_back(s);
-  }
-  return under;
 }
 
 // A label a clear button lies over is read as that button's name, not once more beside it.
@@ -193,8 +149,8 @@ class Writer {
     if (auto seg = std::dynamic_pointer_cast<SegmentedControl>(view)) {
       std::string text;
       for (long i = 0; i < seg->numberOfSegments(); ++i) {
-        const bool chosen = i == seg->selectedSegmentIndex();
-        text += (text.empty() ? "" : " ") + element(Kind::Segment, seg->titleForSegment(i) + (chosen ? kChosen : ""), seg, {}, i);
+        const auto label = marksOf(seg, Printed::Segment, i).on(seg->titleForSegment(i));
+        text += (text.empty() ? "" : " ") + element(Kind::Segment, label, seg, {}, i);
       }
       return line(text, depth);
     }
@@ -212,13 +168,12 @@ class Writer {
     // of a control and its labels) is one element holding its texts.
     if (auto control = std::dynamic_pointer_cast<Control>(view); control && isPlainControl(*control) && !holdsElements(view)) {
       if (!control->isEnabled()) return line("[" + labelOf(view, "control") + " (disabled)]", depth);
-      return line(element(Kind::Button, labelOf(view, "control") + marks(view), view), depth);
+      return line(element(Kind::Button, marksOf(view, Printed::Control).on(labelOf(view, "control")), view), depth);
     }
     // A tap gesture makes the view one element only where nothing inside it is one: a gesture on
     // a whole screen (ending editing, closing a menu) must not swallow the fields and rows in it.
     if ((hasOwnTap(*view) || !ownGesture(*view).empty()) && !holdsElements(view)) {
-      // A tick picture laid on it (the chosen background's) ticks it as it ticks a row.
-      return line(element(Kind::Tappable, (isTicked(view) ? kTicked : "") + labelOf(view, "view") + marks(view), view), depth);
+      return line(areaElement(view), depth);
     }
     if (auto label = std::dynamic_pointer_cast<Label>(view); label && !wordsOfAButton(view)) line(label->text(), depth);
     for (const auto& s : readingOrder(view->subviews())) walk(s, depth);
@@ -297,7 +252,8 @@ class Writer {
     for (const auto& s : findViews<ActivityIndicatorView>(view)) busy = busy || (s->isAnimating() && s->isVisibleInTree());
     const auto texts = joinTexts(textsInSight(view, sight_), " ");
     if (busy) line("HUD" + (texts.empty() ? std::string() : ": " + texts), depth);
-    else if (!texts.empty()) line("toast: " + texts, depth);
+    // A toast fading out is read while its words can be made out, not once they are drawn clear.
+    else if (!texts.empty() && wordsLegible(view)) line("toast: " + texts, depth);
   }
 
  private:
@@ -344,13 +300,6 @@ class Writer {
     return label.empty() ? nameWithoutWords(view, role) : label;
   }
 
-  static std::string marks(const std::shared_ptr<View>& view) {
-    std::string out;
-    if (chosenInRow(view)) out += kChosen;
-    if (accessibility::isDimmed(*view)) out += kDimmed;
-    return out;
-  }
-
   // Whether anything inside the view (itself too, when asked) would be numbered.
   bool holdsElements(const std::shared_ptr<View>& view, bool itself = false) const {
     ScreenText inner;
@@ -380,12 +329,7 @@ class Writer {
       if (unnamed && button->actionCount(kAllEvents) == 0 && !hasOwnTap(*button)) return trimmed(kMark);
     }
     if (!button->isEnabled()) return "[" + title + " (disabled)]";
-    // Words it goes by that are drawn as the chosen state (a state chosen from the more menu) mark it.
-    const auto under = wordsUnder(button);
-    const bool chosenUnder = std::any_of(under.begin(), under.end(), [](const auto& v) { return v->isAccessibilitySelected(); });
-    auto mark = marks(button);
-    if (chosenUnder && mark.find(kChosen) == std::string::npos) mark = kChosen + mark;
-    return element(Kind::Button, (tickedBeside(button) ? kTicked : "") + title + mark, button);
+    return element(Kind::Button, marksOf(button, Printed::Button).on(title), button);
   }
 
   void alertButtons(const std::vector<std::string>& titles, int depth) {
@@ -440,7 +384,7 @@ class Writer {
         if (t != b->currentTitle()) title += " (" + t + ")";
       }
       if (hasMark(b)) title += kMark;
-      text += (text.empty() ? "" : " ") + element(Kind::Button, title + (b->isSelected() ? kChosen : ""), b);
+      text += (text.empty() ? "" : " ") + element(Kind::Button, marksOf(b, Printed::Tab).on(title), b);
     }
     line("tabs: " + text, depth);
   }
@@ -505,7 +449,7 @@ class Writer {
           asDimmed([&] { row(table, cell, *next, depth); });
           continue;
         }
-        if (!inSight(*cell, sight_)) {
+        if (!inSight(*cell, sight_) || (table->swipeActions(*next).empty() && wordsAllCovered(cell))) {
           noteCovered(cell);
           ++covered;
           continue;
@@ -543,6 +487,21 @@ class Writer {
     }
   }
 
+  // A row in sight whose every word lies under a bar it scrolled under, and that holds nothing else
+  // in sight to act on, shows a person a blank strip that names nothing: it is not read, as a row
+  // out of view.
+  bool wordsAllCovered(const std::shared_ptr<TableViewCell>& cell) const {
+    bool covered = false;
+    for (const auto& v : findViews<View>(cell)) {
+      if (v != cell && inSight(*v, sight_) && (std::dynamic_pointer_cast<Control>(v) || hasOwnTap(*v))) return false;
+      if (trimmed(v->displayedText()).empty() || !sight_.visible(*v)) continue;
+      if (inSight(*v, sight_)) return false;
+      const View* by = sight_.coveredBy(*v);
+      covered = covered || dynamic_cast<const NavigationBar*>(by) || dynamic_cast<const TabBar*>(by);
+    }
+    return covered;
+  }
+
   // A section's footer view: the table places it over the footer's rect, beside its rows.
   static std::shared_ptr<View> footerView(const TableView& table, long section) {
     const Rect place = table.rectForFooter(section);
@@ -576,8 +535,8 @@ class Writer {
     std::vector<std::shared_ptr<View>> controls;
     collectRow(cell, *cell, pieces, controls);
     const bool areas = std::any_of(pieces.begin(), pieces.end(), [](const RowText& p) { return p.area != nullptr; });
-    std::string rowMarks = rowTicked(cell) ? kTicked : "";
-    const std::string after = (rowChosen(cell) ? kChosen : "") + std::string(dimmedInTree(cell) ? kDimmed : "");
+    const auto marks = marksOf(cell, Printed::Row);
+    const std::string rowMarks = marks.before(), after = marks.after();
     std::string text;
     std::vector<std::string> texts;
     for (const auto& p : pieces) {
@@ -625,7 +584,7 @@ class Writer {
   }
 
   std::string areaElement(const std::shared_ptr<View>& area) {
-    return element(Kind::Tappable, (isTicked(area) ? kTicked : "") + labelOf(area, "view") + marks(area), area);
+    return element(Kind::Tappable, marksOf(area, Printed::Area).on(labelOf(area, "view")), area);
   }
 
   void collectRow(const std::shared_ptr<View>& v, const View& cell, std::vector<RowText>& texts,
@@ -704,8 +663,7 @@ class Writer {
       // An item that is only a picture (a template, a background) goes by its picture's name.
       if (label.empty()) label = nameWithoutWords(cell, "item");
       if (label == "(picture)") label = "(item)";
-      if (isTicked(cell)) label = kTicked + label;
-      std::string text = "- " + element(Kind::Item, label, collection, ip);
+      std::string text = "- " + element(Kind::Item, marksOf(cell, Printed::Item).on(label), collection, ip);
       for (const auto& c : controls) {
         if (auto piece = inline_(c); !piece.empty()) text += " " + piece;
       }

@@ -115,20 +115,19 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   // A person touches the part left in view beside what lies over its middle (a row half under a
   // panel or a bar): the larger band of the element above, below, left or right of it.
   const Rect element = touched->convertRect(touched->bounds(), nullptr).intersection(window->bounds());
-  const Rect over = by->convertRect(by->bounds(), nullptr);
-  const Rect bands[] = {Rect(element.minX(), element.minY(), element.width(), over.minY() - element.minY()),
-                        Rect(element.minX(), over.maxY(), element.width(), element.maxY() - over.maxY()),
-                        Rect(element.minX(), element.minY(), over.minX() - element.minX(), element.height()),
-                        Rect(over.maxX(), element.minY(), element.maxX() - over.maxX(), element.height())};
-  const Rect* best = nullptr;
-  for (const auto& band : bands) {
-    if (band.width() >= 1 && band.height() >= 1 && (!best || band.width() * band.height() > best->width() * best->height())) best = &band;
-  }
-  if (best) {
+  if (const auto best = partBeside(element, by->convertRect(by->bounds(), nullptr))) {
     auto beside = meets({best->midX(), best->midY()});
     if (!beside || touched->isDescendantOf(*beside)) return nullptr;
   }
   return by;
+}
+
+std::optional<Rect> partBeside(const Rect& element, const Rect& over) {
+  std::optional<Rect> best;
+  for (const auto& band : reading::bandsAround(element, over)) {
+    if (!best || band.width() * band.height() > best->width() * best->height()) best = band;
+  }
+  return best;
 }
 
 Result<void> touchReaches(const ScreenElement& e) {

@@ -20,6 +20,10 @@ std::optional<Point> centreInWindow(const ScreenElement& element);
 // finger reaches the element, or when its centre lies outside the window (content below it, which
 // its list scrolls into view as the finger moves it).
 std::shared_ptr<View> touchTakenBy(const ScreenElement& element);
+// The part of an element a finger meets beside what lies over its middle (a row half under a panel
+// or a bar): the largest band of it above, below, left or right of the cover; none when the cover
+// leaves nothing of it. Both in one view's coordinates.
+std::optional<Rect> partBeside(const Rect& element, const Rect& over);
 // Success when the finger reaches the element; else an error naming what takes the touch.
 Result<void> touchReaches(const ScreenElement& element);
 // The check beside the display's own rules: each numbered element a finger at its centre does not

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_set>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLegibility.h"
+#include "platform/ui/ScreenTouch.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "platform/ui/TabBar.h"
@@ -30,8 +32,10 @@ namespace {
 using reading::className;
 using Kind = ScreenElement::Kind;
 
-// Below this ratio a text cannot be told from what lies under it (white on white is 1).
-constexpr double kLegible = 1.5;
+constexpr double kLegible = kLegibleContrast;
+// Words an element printed greyed out draws faint on purpose (a series turned off): a person still
+// makes them out above this, not at white on white.
+constexpr double kFaint = 1.2;
 
 // A colour as the eye meets it over the window's white.
 Color onWhite(Color c) {
@@ -140,6 +144,7 @@ class Witness {
     controls();
     ticks();
     chosenByColour();
+    chosenDrawn();
     return std::move(out_);
   }
 
@@ -321,6 +326,8 @@ class Witness {
       }
       if (!inSight || !printed(t.text)) continue;
       if (s == Seen::Illegible) {
+        // Words greyed out on purpose (a series turned off) are read faint, as the print says.
+        if (inDimmedElement(*t.owner) && contrast(sample->drawn, sample->under) >= kFaint) continue;
         char figure[16];
         std::snprintf(figure, sizeof figure, "%.2f", contrast(sample->drawn, sample->under));
         out_.push_back("illegible: \"" + words + "\" " + hex(sample->drawn) + " on " + hex(sample->under) + " (contrast " + figure + ")" +
@@ -333,6 +340,14 @@ class Witness {
         out_.push_back("hidden: \"" + words + "\" is not drawn where it is read, outside the box around it" + where());
       }
     }
+  }
+
+  // Inside an element printed greyed out.
+  bool inDimmedElement(const View& view) const {
+    for (const View* v = &view; v; v = v->superview().get()) {
+      if (auto found = carriers_.find(v); found != carriers_.end()) return found->second.front()->label.find(reading::kDimmed) != std::string::npos;
+    }
+    return false;
   }
 
   // A numbered element must show where it is read: inside the boxes around it and not under what
@@ -350,6 +365,9 @@ class Witness {
         continue;
       }
       if (const auto* over = paintOver({area.midX(), area.midY()}, d->end)) {
+        // A finger meets the part left beside what lies over its middle (a row half under a panel
+        // or a bar), as a tap does: hidden only when that is covered too.
+        if (const auto beside = partBeside(area, over->area); beside && !paintOver({beside->midX(), beside->midY()}, d->end)) continue;
         out_.push_back("hidden: " + name + " lies under " + nameOf(*over) + where());
       }
     }
@@ -415,9 +433,7 @@ class Witness {
     return group ? *group : std::vector<const ScreenElement*>{};
   }
 
-  static bool marked(const ScreenElement& e) {
-    return e.label.rfind(reading::kTicked, 0) == 0 || e.label.find(reading::kChosen) != std::string::npos;
-  }
+  static bool marked(const ScreenElement& e) { return reading::printedMarked(e.label); }
   // Told apart from its peers in the print: chosen, ticked or greyed out.
   static bool toldApart(const ScreenElement& e) { return marked(e) || e.label.find(reading::kDimmed) != std::string::npos; }
 
@@ -506,6 +522,73 @@ class Witness {
       std::snprintf(colours, sizeof colours, "#%06x beside its peers in #%06x", odd->first, rest->first);
       out_.push_back("colour-only: [" + std::to_string(e.number) + " " + e.label + "] drawn in " + colours + ", printed without a mark" +
                      where());
+    }
+  }
+
+  // How an element is drawn, as far as a chosen state shows: its words' colour and what lies under
+  // them, the pictures drawn in it, and a bar drawn under it apart from it (a state's accent bar).
+  using Look = std::tuple<std::uint32_t, std::uint32_t, std::set<std::string>, bool>;
+  std::optional<Look> lookOf(const View& v) const {
+    const auto* d = drawn(&v);
+    if (!d) return std::nullopt;
+    auto key = [](Color c) {
+      c = onWhite(c);
+      return (std::uint32_t(c.red8()) << 16) | (std::uint32_t(c.green8()) << 8) | c.blue8();
+    };
+    std::uint32_t words = 0, under = 0;
+    for (const auto& t : drawing_.texts) {
+      if (t.order < d->begin || t.order > d->end || t.glyphs.empty() || !t.owner) continue;
+      if (t.owner != &v && !(isLive(t.owner) && t.owner->isDescendantOf(v))) continue;
+      words = key(t.glyphs.front().drawn);
+      under = key(t.glyphs.front().under);
+      break;
+    }
+    std::set<std::string> pictures;
+    bool underlined = false;
+    for (std::uint32_t i = 0; i < drawing_.paints.size(); ++i) {
+      const auto& p = drawing_.paints[i];
+      if (i >= d->begin && i < d->end) {
+        if (p.picture) pictures.insert(p.pictureName);
+        continue;
+      }
+      if (p.picture || p.alpha < 0.5 || p.area.height() <= 0 || p.area.height() > 4) continue;
+      underlined = underlined || (p.area.midX() >= d->area.minX() && p.area.midX() < d->area.maxX() &&
+                                  std::abs(p.area.minY() - d->area.maxY()) <= 6);
+    }
+    return Look{words, under, std::move(pictures), underlined};
+  }
+
+  // A chosen mark printed on one of buttons alike (one size, in one row or column of one view) must
+  // be drawn: an element printed chosen that is drawn as a peer printed without the mark shows
+  // nothing chosen (a state the screen set and never drew).
+  void chosenDrawn() {
+    using Group = std::tuple<const View*, long, long, long, bool>;
+    std::map<Group, std::vector<const ScreenElement*>> groups;
+    for (const auto& [view, elements] : carriers_) {
+      const auto& e = *elements.front();
+      if ((e.kind != Kind::Button && e.kind != Kind::Tappable) || !view->superview() || insideTabBar(*view)) continue;
+      const Rect f = view->frame();
+      const long w = std::lround(f.width()), h = std::lround(f.height());
+      groups[{view->superview().get(), w, h, std::lround(f.y()), true}].push_back(&e);
+      groups[{view->superview().get(), w, h, std::lround(f.x()), false}].push_back(&e);
+    }
+    std::set<int> named;
+    for (const auto& [group, peers] : groups) {
+      for (const auto* e : peers) {
+        if (e->label.find(reading::kChosen) == std::string::npos || named.count(e->number)) continue;
+        const auto view = e->view.lock();
+        const auto look = view ? lookOf(*view) : std::nullopt;
+        if (!look || !showing(*view)) continue;
+        for (const auto* peer : peers) {
+          if (peer == e || marked(*peer)) continue;
+          const auto other = peer->view.lock();
+          if (!other || lookOf(*other) != look) continue;
+          named.insert(e->number);
+          out_.push_back("mismarked: [" + std::to_string(e->number) + " " + e->label + "] printed chosen where it is drawn as [" +
+                         std::to_string(peer->number) + " " + peer->label + "]" + where());
+          break;
+        }
+      }
     }
   }
 

@@ -330,3 +330,93 @@ TEST_F(ModalCoverTest, AlertViewsAndActionSheetsAreDrawnInThePicture) {
   EXPECT_FALSE(*withSheet == *withAlert);
   sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
 }
+
+namespace {
+
+// Rows 100 points high whose words lie at their top or at their foot, as a card of a list does.
+class TallRows : public TableViewDataSource {
+ public:
+  bool wordsAtTop = true;
+  long numberOfSections(TableView&) override { return 1; }
+  long numberOfRows(TableView&, long) override { return 30; }
+  std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
+    auto cell = table.dequeueReusableCell("tall", ip);
+    if (cell->contentView()->subviews().empty()) cell->contentView()->addSubview(std::make_shared<Label>());
+    auto words = std::static_pointer_cast<Label>(cell->contentView()->subviews().front());
+    words->setFrame(Rect(15, wordsAtTop ? 4 : 76, 200, 20));
+    words->setText("卡" + std::to_string(ip.row + 1));
+    return cell;
+  }
+};
+
+}  // namespace
+
+// A row the bar leaves 40 points of in view, its middle under the bar: with its words under the bar
+// a person sees a blank strip, so it is not read; with its words in view it is read with them, and
+// a touch meets it beside the bar, so the picture does not call it hidden.
+TEST_F(ModalCoverTest, ARowUnderTheBarIsReadByWhatOfItShowsAndHiddenOnlyWhereATouchMeetsNothing) {
+  struct Case {
+    bool wordsAtTop;
+    bool read;
+  };
+  auto tall = std::make_shared<TallRows>();
+  auto& table = *form->table;
+  table.registerCell("tall", CellStyle::Default);
+  table.setRowHeight(100);
+  table.setDataSource(tall);
+  form->save->removeFromSuperview();
+  const double barBottom = Screen::kStatusBarHeight + Screen::kNavigationBarHeight;
+  for (const auto& c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.wordsAtTop ? "words at the top" : "words at the foot");
+    tall->wordsAtTop = c.wordsAtTop;
+    table.reloadData();
+    // The third row's top 60 points above the bar's foot.
+    table.setContentOffset({0, table.contentOffset().y + table.convertRect(table.rectForRow({0, 2}), nullptr).minY() - (barBottom - 60)});
+    table.layoutIfNeeded();
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    const auto text = screen.text();
+    EXPECT_EQ(screen.find("卡3") != nullptr, c.read) << text;
+    EXPECT_EQ(text.find("(row)"), std::string::npos) << text;
+    ASSERT_TRUE(screen.find("卡4")) << text;
+    if (c.read) EXPECT_TRUE(screen::tap(*screen.find("卡3"))) << text;
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << text;
+  }
+}
+
+// A drop-down laid over the whole screen, bar included, on a clear cover that closes it on a tap
+// outside: what the cover leaves empty takes every touch there, so the form's button and the rows
+// under it are covered, as a finger finds; the drop-down's own choices act.
+TEST_F(ModalCoverTest, AClearCoverThatClosesOnATapOutsideCoversWhatItLeavesEmpty) {
+  auto window = mztest::ui::keyWindow();
+  for (const bool laid : {false, true}) {
+    SCOPED_TRACE(laid ? "with the drop-down" : "without it");
+    std::shared_ptr<View> cover;
+    int closed = 0;
+    if (laid) {
+      cover = std::make_shared<View>(navigation->view()->bounds());
+      auto tap = std::make_shared<TapGestureRecognizer>();
+      tap->addAction([&closed](GestureRecognizer&) { ++closed; });
+      cover->addGestureRecognizer(tap);
+      auto box = std::make_shared<View>(Rect(0, 64, 320, 96));
+      box->setBackgroundColor(Color::whiteColor());
+      auto choice = std::make_shared<Button>(ButtonType::Custom, Rect(20, 24, 120, 48));
+      choice->setTitle("维权订单");
+      choice->addAction(kTouchUpInside, [](Control&) {});
+      box->addSubview(choice);
+      cover->addSubview(box);
+      navigation->view()->addSubview(cover);
+    }
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    const auto text = screen.text();
+    EXPECT_EQ(screen.find("保存") != nullptr, !laid) << text;
+    EXPECT_EQ(screen.isCovered("保存"), laid) << text;
+    EXPECT_EQ(screen.find("维权订单") != nullptr, laid) << text;
+    const bool untouchable = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                         [](const std::string& w) { return w.rfind("untouchable:", 0) == 0; });
+    EXPECT_FALSE(untouchable) << ::testing::PrintToString(screen.warnings) << "\n" << text;
+    if (cover) cover->removeFromSuperview();
+    (void)window;
+  }
+}

@@ -243,7 +243,8 @@ TEST_F(ScreenWheelsTest, ChartPointsAndPieSlicesAreTouchedThroughTheChartsOwnTou
   pie->reloadData();
   screen->view()->addSubview(pie);
   auto shown = ScreenText::capture();
-  EXPECT_TRUE(shown.contains("[1 chart; line 1: 1 2 3 4]")) << shown.text();
+  // The figures of its scale, drawn beside the plot, are read with it.
+  EXPECT_TRUE(shown.contains("[1 chart; line 1: 1 2 3 4; scale: 0 0.8 1.6 2.4 3.2 4]")) << shown.text();
   EXPECT_TRUE(shown.contains("[2 pie: 6 2 2]")) << shown.text();
 
   ASSERT_TRUE(screen::touchChart(element(shown, "1"), 3));

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/LineChartView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenLookup.h"
@@ -153,6 +155,25 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          return [box] { box->removeFromSuperview(); };
        },
        "保存] lies under View"},
+      {"a period set chosen among three alike and drawn as the other two",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         std::vector<std::shared_ptr<Button>> periods;
+         for (int i = 0; i < 3; ++i) {
+           auto b = std::make_shared<Button>(ButtonType::Custom, Rect(20 + 100 * i, 320, 80, 36));
+           b->setTitle(std::vector<std::string>{"7天", "30天", "90天"}[static_cast<std::size_t>(i)]);
+           b->setTitleColor(Color::black());
+           // The chosen one draws its title in a colour of its own for that state, unless it is faulty.
+           if (!faulty) b->setTitleColor(Color::systemBlue(), kStateSelected);
+           b->setSelected(i == 1);
+           b->addAction(kTouchUpInside, [](Control&) {});
+           form.view()->addSubview(b);
+           periods.push_back(b);
+         }
+         return [periods] {
+           for (const auto& b : periods) b->removeFromSuperview();
+         };
+       },
+       " 30天 *] printed chosen where it is drawn as ["},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -216,6 +237,92 @@ TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
     });
     EXPECT_EQ(named, c.named) << ::testing::PrintToString(screen.warnings);
     EXPECT_EQ(screen.warnings.size(), c.named ? 1u : 0u) << ::testing::PrintToString(screen.warnings);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A toast fading out (its box's fill going clear under white words) is printed while its words can
+// be made out over the screen, and no longer once they cannot: print and picture agree at each step.
+// Over a dark part of the screen the clear toast's words still show.
+TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
+  struct Case {
+    double opacity;
+    bool darkUnder;
+    bool printed;
+  };
+  for (const auto& c : {Case{0.8, false, true}, Case{0.3, false, true}, Case{0.1, false, false}, Case{0, false, false},
+                        Case{0, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.opacity << (c.darkUnder ? " over a dark panel" : ""));
+    auto panel = std::make_shared<View>(Rect(40, 290, 240, 80));
+    panel->setBackgroundColor(Color::black());
+    if (c.darkUnder) form->view()->addSubview(panel);
+    auto toast = std::make_shared<View>(Rect(60, 300, 200, 60));
+    toast->setBackgroundColor(Color::black().withAlpha(c.opacity));
+    auto words = std::make_shared<Label>(Rect(0, 20, 200, 20));
+    words->setText("删除成功");
+    words->setTextColor(Color::whiteColor());
+    toast->addSubview(words);
+    mztest::ui::keyWindow()->addSubview(toast);
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(screen.text().find("toast: 删除成功") != std::string::npos, c.printed) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
+    toast->removeFromSuperview();
+    panel->removeFromSuperview();
+  }
+}
+
+// A chart's figures beside its plot (its scale) are words a person reads: the print holds every one
+// the picture draws, from the foot of the plot up.
+TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
+  auto chart = std::make_shared<LineChartView>(Rect(0, 250, 320, 200));
+  chart->setXLabels({"3月4日", "3月5日"});
+  auto line = std::make_shared<LineChartSeries>();
+  line->color = Color::redColor();
+  line->itemCount = 2;
+  line->valueAt = [](std::size_t i) { return i == 0 ? 10.0 : 37.0; };
+  chart->setChartData({line});
+  chart->strokeChart(false);
+  form->view()->addSubview(chart);
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  EXPECT_NE(screen.text().find("chart [3月4日 3月5日]; line 1: 10 37; scale: 0 7.4 14.8 22.2 29.6 37"), std::string::npos) << screen.text();
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
+}
+
+// A legend entry greyed out on purpose (a series turned off) is printed "(dimmed)" and drawn faint:
+// a person still makes it out, so the picture does not call it illegible; faint words printed as
+// plain ones, and words drawn white on white, are.
+TEST_F(ScreenWitnessTest, FaintWordsArePrintedDimmedAndOnlyWhiteOnWhiteIsIllegibleThen) {
+  struct Case {
+    const char* name;
+    double grey;  // the words' colour, white 1
+    bool dimmed;
+    bool illegible;
+  };
+  const Case cases[] = {
+      {"faint and printed dimmed", 0.86, true, false},
+      {"faint and printed plainly", 0.86, false, true},
+      {"white on white though printed dimmed", 1.0, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto entry = std::make_shared<Button>(ButtonType::Custom, Rect(20, 320, 120, 36));
+    entry->setTitle("下单笔数");
+    entry->setTitleColor(Color::white(c.grey));
+    entry->addAction(kTouchUpInside, [](Control&) {});
+    accessibility::setDimmed(*entry, c.dimmed);
+    form->view()->addSubview(entry);
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(screen.text().find("下单笔数 (dimmed)]") != std::string::npos, c.dimmed) << screen.text();
+    const bool illegible = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                       [](const std::string& w) { return w.rfind("illegible: \"下单笔数\"", 0) == 0; });
+    EXPECT_EQ(illegible, c.illegible) << ::testing::PrintToString(screen.warnings);
+    entry->removeFromSuperview();
   }
 }
 
