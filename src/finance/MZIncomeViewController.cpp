@@ -7,6 +7,7 @@
 #include "finance/MZWithDrawService.h"
 #include "finance/MZWithDrawalCell.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "service/MZDateParser.h"
 
 namespace {
@@ -81,8 +82,12 @@ void MZPaymentInfoViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   setTitle("收支详情");
   MZFinanceTable::emptyBackTitle(*this);
-  auto root = view();
-  root->setBackgroundColor(platform::Color::whiteColor());
+  view()->setBackgroundColor(platform::Color::whiteColor());
+  // The lines lie in a scroll view, the view's first, so they start below the translucent bar as
+  // a list does; laid straight on the view, the first two lay under it.
+  auto root = std::make_shared<platform::ScrollView>(view()->bounds());
+  root->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  view()->insertSubview(root, 0);
   const double width = root->bounds().width();
   const bool income = paymentInfo.in_out.value_or(0) == 1;
   double y = 15;
@@ -117,6 +122,8 @@ void MZPaymentInfoViewController::viewDidLoad() {
     if (auto me = std::static_pointer_cast<MZPaymentInfoViewController>(weak.lock())) me->lookDetailAction();
   });
   root->addSubview(lookDetailBtn);
+  root->setContentSize({width, y + 60});
+  updateScrollViewInsets();
 }
 
 void MZPaymentInfoViewController::lookDetailAction() {

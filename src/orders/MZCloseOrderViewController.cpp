@@ -94,7 +94,7 @@ void MZChooseCloseReasonViewController::build() {
     auto r = PLSTableViewCellModel::make(44, [width, checked, text = dataSource[i].close_reason] {
       auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "cellContent");
       cell->setFrame(platform::Rect(0, 0, width, 44));
-      auto mark = std::make_shared<platform::ImageView>(MZGoodsLook::picture("chat_choose"), MZGoodsLook::picture("chat_choose_on"));
+      auto mark = std::make_shared<platform::ImageView>(MZGoodsLook::picture("chat_choose_off"), MZGoodsLook::picture("chat_choose_on"));
       mark->setFrame(platform::Rect(14, 11, 22, 22));
       mark->setHighlighted(checked);
       cell->contentView()->addSubview(mark);
@@ -213,6 +213,8 @@ void MZCloseOrderViewController::initDataSource() {
     auto buyer = std::make_shared<platform::Button>();
     buyer->setFrame(platform::Rect(10, 5, width / 2, 20));
     buyer->setTitle(t.fans_info.fans_nickname);
+    // A plain button's title is white: the buyer's name would not show on the white row.
+    buyer->setTitleColor(textColor());
     buyer->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
       auto self = weak.lock();
       if (self && self->buyerTapped) self->buyerTapped();

@@ -219,9 +219,13 @@ void MZRankViewController::rankKindChanged() {
     headerLB1->setText("商品曝光次数");
     headerLB2->setText("商品点击次数");
   }
+  // Sales has no second measure: its legends go with the band they lay in, not just cut off.
+  headerLB1->setHidden(index == 2);
+  headerLB2->setHidden(index == 2);
   headView->setFrame(platform::Rect(0, 0, view()->bounds().width(), height));
   tableView->setTableHeaderView(headView);  // the table lays its rows out below the new height
-  tableView->scrollRectToVisible(platform::Rect(0, 0, 1, 1), false);
+  // Back to the top below the bar: the top of the content alone would lie under it.
+  tableView->setContentOffset({0, -tableView->contentInset().top}, false);
   getRank();
 }
 

@@ -99,24 +99,23 @@ void MZStatisticsChartController::initNavigationTitle() {
 }
 
 void MZStatisticsChartController::showCategoryView() {
-  if (!categoryController) {
-    categoryController = MZCategoryController::init(
-        categories(), std::dynamic_pointer_cast<ListCategoryProtocol>(shared_from_this()));
-  }
+  // The title opens the list and, while it is open, closes it.
+  if (categoryController) return cancelChoise();
+  categoryController = MZCategoryController::init(
+      categories(), std::dynamic_pointer_cast<ListCategoryProtocol>(shared_from_this()));
   categoryController->setSelectedCategory(currentCategory);
   std::shared_ptr<platform::ViewController> outer = shared_from_this();
   while (auto parent = outer->parentViewController()) outer = parent;
-  categoryController->view()->setFrame(outer->view()->bounds());
-  outer->view()->addSubview(categoryController->view());
+  categoryController->layBelowBar(*outer->view());
   auto table = categoryController->categoryTableView();
   auto container = categoryController->containerView();
   const double width = table->frame().width();
-  table->setFrame(platform::Rect(0, 64, width, 0));
-  container->setFrame(platform::Rect(0, 64, width, 0));
+  table->setFrame(platform::Rect(0, 0, width, 0));
+  container->setFrame(platform::Rect(0, 0, width, 0));
   const double height = std::floor(categoryController->getTableViewHeight());
   platform::View::animate(0.3, [table, container, width, height] {
-    table->setFrame(platform::Rect(0, 64, width, height));
-    container->setFrame(platform::Rect(0, 64, width, height));
+    table->setFrame(platform::Rect(0, 0, width, height));
+    container->setFrame(platform::Rect(0, 0, width, height));
   });
   table->reloadData();
   setTitleArrow("more_back");

@@ -31,10 +31,16 @@ void MZCategoryController::removeCategoryView() {
   if (auto host = categoryDelegate()) host->cancelChoise();
 }
 
+void MZCategoryController::layBelowBar(View& host) {
+  const Rect b = host.bounds();
+  view()->setFrame(Rect(0, kTop, b.width(), std::max(0.0, b.height() - kTop)));
+  host.addSubview(view());
+}
+
 void MZCategoryController::viewDidLoad() {
   auto root = view();
   const Rect v = root->bounds();
-  bgView_ = std::make_shared<View>(Rect(0, kTop, v.width(), v.height() - kTop));
+  bgView_ = std::make_shared<View>(Rect(0, 0, v.width(), v.height()));
   bgView_->setBackgroundColor(Color::black().withAlpha(0.3));
   bgView_->setAutoresizingMask(View::kFlexibleWidth | View::kFlexibleHeight);
   root->addSubview(bgView_);
@@ -53,11 +59,11 @@ void MZCategoryController::viewDidLoad() {
 void MZCategoryController::initializeGroupTable() {
   const double W = Screen::main().applicationFrame().width();
   const double h = static_cast<double>(static_cast<std::int32_t>(getTableViewHeight()));
-  containerView_ = std::make_shared<View>(Rect(0, kTop, W, h));
+  containerView_ = std::make_shared<View>(Rect(0, 0, W, h));
   containerView_->setBackgroundColor(Color::whiteColor());
   view()->addSubview(containerView_);
   auto self = std::static_pointer_cast<MZCategoryController>(shared_from_this());
-  categoryTableView_ = std::make_shared<TableView>(Rect(0, kTop, W, h), TableViewStyle::Plain);
+  categoryTableView_ = std::make_shared<TableView>(Rect(0, 0, W, h), TableViewStyle::Plain);
   categoryTableView_->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
   categoryTableView_->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
   categoryTableView_->setBackgroundColor(Color::rgb255(243, 244, 245));

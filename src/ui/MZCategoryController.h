@@ -22,12 +22,15 @@ class ListCategoryProtocol {
 
 // A drop-down list of category titles under the navigation bar over a dimmed screen; the current
 // one is marked in red. It lays itself out and answers taps; the host animates and removes it.
+// Its view starts below the bar, so the bar's buttons (back, the title that opens the list) are
+// still touched as drawn; a tap on the dimmed screen closes it.
 class MZCategoryController : public platform::ViewController,
                              public platform::TableViewDataSource,
                              public platform::TableViewDelegate,
                              public platform::GestureRecognizerDelegate {
  public:
   static constexpr double kRowHeight = 48;
+  // Where the view starts in its host: the navigation bar's bottom.
   static constexpr double kTop = 64;
   static constexpr long kTitleLabelTag = 2;
   static constexpr const char* kCellIdentifier = "CustomChartCategoryCell";
@@ -45,6 +48,8 @@ class MZCategoryController : public platform::ViewController,
   void setSelectedCategory(std::string category) { selectedCategory_ = std::move(category); }
   std::shared_ptr<ListCategoryProtocol> categoryDelegate() const { return categoryDelegate_.lock(); }
   void removeCategoryView();
+  // Lays the view over `host` below its navigation bar.
+  void layBelowBar(platform::View& host);
 
   std::shared_ptr<platform::TableView> categoryTableView() const { return categoryTableView_; }
   std::shared_ptr<platform::View> containerView() const { return containerView_; }

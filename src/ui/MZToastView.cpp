@@ -47,7 +47,13 @@ void MZToastView::present(double duration, double speed, const std::shared_ptr<p
           return;
         }
         platform::View::animate(
-            speed, [box] { box->setBackgroundOpacity(0); }, [completion](bool) {
+            // The words fade with their box: white words left on a light screen read as nothing.
+            speed,
+            [box] {
+              box->setBackgroundOpacity(0);
+              box->setAlpha(0);
+            },
+            [completion](bool) {
               if (completion) completion();
             },
             duration);

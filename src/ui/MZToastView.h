@@ -9,7 +9,7 @@
 #include "platform/ui/View.h"
 
 // The toast box: a picture over a wrapped text on a rounded black background whose opacity
-// animates while the picture and text stay opaque. 180 x 100 by default; taller when the text
+// animates in while the picture and text stay opaque; the whole box fades out together. 180 x 100 by default; taller when the text
 // needs it (the picture 37 high at the top, the text in 16-point lines 160 wide under it).
 class MZToastView : public platform::View {
  public:

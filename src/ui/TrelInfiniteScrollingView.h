@@ -28,7 +28,6 @@ enum TrelInfiniteScrollingState : unsigned {
 class TrelInfiniteScrollingView : public platform::View {
  public:
   static constexpr double kHeight = 40;
-  static constexpr double kShowOffset = -64;
   static constexpr double kLoadingIndicatorHeight = 32;
   static constexpr double kInsetAnimationDuration = 0.3;
 

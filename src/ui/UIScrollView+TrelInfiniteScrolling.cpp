@@ -2,7 +2,6 @@
 
 #include <any>
 
-#include "platform/ui/TableView.h"
 
 namespace {
 
@@ -70,16 +69,16 @@ void setShowsInfiniteScrolling(platform::ScrollView& scrollView, bool shows, Tre
   control->setHidden(!shows);
   if (shows && !control->isObserving()) {
     setSettingUp(scrollView, true);
+    const double restingTop = scrollView.contentInset().top;
     control->startObserving();
     control->setScrollViewContentInsetForInfiniteScrollingPosition(position);
     control->setNeedsLayout();
     control->setFrame(
         platform::Rect(0, edgeY(scrollView, position), control->bounds().width(), TrelInfiniteScrollingView::kHeight));
-    double y = TrelInfiniteScrollingView::kShowOffset;
-    if (auto* table = dynamic_cast<platform::TableView*>(&scrollView)) {
-      if (auto header = table->tableHeaderView()) y += header->frame().height();
-    }
-    scrollView.setContentOffset({0, y}, false);
+    // The list rests at its top, its header in view: the inset includes what the bars over it
+    // add, so a list laid below the bar opens at its first row, not a bar's height low. A control
+    // at the top waits above that edge until it is pulled.
+    scrollView.setContentOffset({0, -restingTop}, false);
     setSettingUp(scrollView, false);
   } else if (!shows && control->isObserving()) {
     control->stopObserving();

@@ -102,6 +102,9 @@ TEST_F(IncomeListTest, TheDetailShowsItsFieldsWithTheirColoursAndFallbacks) {
     EXPECT_EQ(detail->otherLb->text(), c.other);
     EXPECT_EQ(detail->incomeLb->textColor() == platform::Color::rgb(0.267, 0.733, 0), c.green) << c.record.dump();
     EXPECT_EQ(!detail->lookDetailBtn->isHidden(), c.button);
+    // The first line starts below the navigation bar, not under it.
+    const auto first = detail->idLb->convertRect(detail->idLb->bounds(), nullptr);
+    EXPECT_GE(first.minY(), nav->navigationBar()->frame().maxY());
     nav->popViewController(false);
     settle();
   }

@@ -105,6 +105,11 @@ TEST_F(RankScreensTest, TheGoodsRankingSortsEachMeasureAndSwitchesRowsAndHeader)
   EXPECT_TRUE(screen->kindSegment->tapSegment(2));
   settle();
   EXPECT_EQ(screen->headView->frame().height(), 36);
+  // The legends of two measures go with the band they lay in.
+  EXPECT_TRUE(screen->headerLB1->isHidden());
+  EXPECT_TRUE(screen->headerLB2->isHidden());
+  // The list is back at its top below the bar, not under it.
+  EXPECT_EQ(screen->tableView->contentOffset().y, -screen->tableView->contentInset().top);
   EXPECT_EQ(names(screen->rows(), "goods_name"), (std::vector<std::string>{"杯", "碗"}));
   auto sale = cell(*screen->tableView, 0);
   ASSERT_TRUE(sale);
@@ -117,6 +122,7 @@ TEST_F(RankScreensTest, TheGoodsRankingSortsEachMeasureAndSwitchesRowsAndHeader)
   EXPECT_EQ(screen->headView->frame().height(), 91);
   EXPECT_EQ(screen->headerLB1->text(), "商品浏览PV");
   EXPECT_EQ(screen->headerLB2->text(), "商品浏览UV");
+  EXPECT_FALSE(screen->headerLB1->isHidden());
   EXPECT_TRUE(screen->kindSegment->tapSegment(0));
   EXPECT_EQ(screen->headerLB1->text(), "商品曝光次数");
 

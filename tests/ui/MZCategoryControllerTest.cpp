@@ -56,9 +56,10 @@ TEST_F(ChooserFixture, TheListIsFortyEightPointsARowUncappedAndMarksTheCurrentTi
     open(titles, n ? "类目1" : "");
     EXPECT_FLOAT_EQ(chooser->getTableViewHeight(), 48.0f * n);
     EXPECT_EQ(chooser->maxTableHeight(), static_cast<std::int32_t>(48 * n));
-    EXPECT_EQ(chooser->categoryTableView()->frame(), Rect(0, 64, 320, 48.0 * n));
-    EXPECT_EQ(chooser->containerView()->frame(), Rect(0, 64, 320, 48.0 * n));
-    EXPECT_EQ(chooser->bgView()->frame(), Rect(0, 64, 320, 568 - 64));
+    // The view starts below the bar (layBelowBar); the list and the dimmed screen start at its top.
+    EXPECT_EQ(chooser->categoryTableView()->frame(), Rect(0, 0, 320, 48.0 * n));
+    EXPECT_EQ(chooser->containerView()->frame(), Rect(0, 0, 320, 48.0 * n));
+    EXPECT_EQ(chooser->bgView()->frame(), Rect(0, 0, 320, 568));
     EXPECT_EQ(chooser->bgView()->backgroundColor(), Color::black().withAlpha(0.3));
   }
   open({"全部", "待付款", "待发货", "已完成"}, "待付款");
@@ -101,9 +102,9 @@ TEST_F(ChooserFixture, OnlyTapsOutsideTheListCancel) {
   auto tap = chooser->tapGesture();
   auto root = chooser->view();
   EXPECT_FALSE(tap->cancelsTouchesInView());
-  // On the dimmed area, and on the strip above the list.
+  // On the dimmed area, and on the view itself below the list (the bar above is no part of it).
   EXPECT_TRUE(tap->perform({160, 300}, chooser->bgView()));
-  EXPECT_TRUE(tap->perform({160, 30}, root));
+  EXPECT_TRUE(tap->perform({160, 200}, root));
   EXPECT_EQ(host->events, (std::vector<std::string>{"cancel", "cancel"}));
   host->events.clear();
   // On a row's label, and on a button anywhere.
@@ -113,4 +114,21 @@ TEST_F(ChooserFixture, OnlyTapsOutsideTheListCancel) {
   // The table itself takes the tap (its empty area).
   EXPECT_TRUE(tap->perform({160, 70}, chooser->categoryTableView()));
   EXPECT_EQ(host->events, std::vector<std::string>{"cancel"});
+}
+
+// Laid over a screen, the list leaves the navigation bar to its own buttons: a finger on the bar
+// meets the bar's button, one below it the dimmed screen that closes the list.
+TEST(CategoryChooserPlacementTest, TheListLiesBelowTheBarAndLeavesTheBarsButtonsInReach) {
+  auto host = std::make_shared<Host>();
+  auto screen = std::make_shared<ViewController>();
+  mztest::ui::showInWindow(screen);
+  auto titleButton = std::make_shared<Button>(ButtonType::Custom, Rect(100, 20, 120, 44));
+  screen->view()->addSubview(titleButton);
+  auto chooser = MZCategoryController::init({"营收统计", "订单统计"}, host);
+  chooser->layBelowBar(*screen->view());
+  EXPECT_EQ(chooser->view()->frame(), Rect(0, 64, 320, 568 - 64));
+  EXPECT_EQ(screen->view()->hitTest({160, 42}), titleButton);
+  const auto below = screen->view()->hitTest({160, 400});
+  ASSERT_TRUE(below);
+  EXPECT_TRUE(below == chooser->view() || below->isDescendantOf(*chooser->view()));
 }

@@ -48,6 +48,9 @@ TEST_F(ToastFixture, TheBoxRestsThenFadesAndTheSameTextMayComeAgain) {
   mztest::ui::advance(1.0);
   EXPECT_EQ(box->backgroundOpacity(), 0);  // fading out, still on screen
   EXPECT_EQ(boxes().size(), 1u);
+  // The white words fade with the dark box behind them, never left alone on the screen.
+  EXPECT_EQ(box->alpha(), 0);
+  EXPECT_TRUE(toasts().empty());
   mztest::ui::advance(0.5);
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(MZNotificationManager::lastText(), "");

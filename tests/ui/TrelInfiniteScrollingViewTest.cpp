@@ -159,7 +159,7 @@ TEST_F(LoadMoreFixture, ShowingSetsInsetAndOffsetWithoutTriggeringAndHidingResto
     list->setContentInset({0, 0, 10, 0});
     auto control = add(kBottom);
     EXPECT_EQ(list->contentInset().bottom, 50);
-    EXPECT_EQ(list->contentOffset().y, -64);
+    EXPECT_EQ(list->contentOffset().y, 0);  // at its top: a list below the bar opens at its first row
     EXPECT_EQ(control->frame(), Rect(0, 1000, 320, 40));
     EXPECT_EQ(control->state(), TrelInfiniteScrollingStateStopped);
     EXPECT_TRUE(showsInfiniteScrollingForPosition(*list, kBottom));
@@ -186,10 +186,34 @@ TEST_F(LoadMoreFixture, ShowingSetsInsetAndOffsetWithoutTriggeringAndHidingResto
     control->setEnabled(true);
     setShowsInfiniteScrolling(*table, false, kBottom);
     setShowsInfiniteScrolling(*table, true, kBottom);
-    EXPECT_EQ(table->contentOffset().y, -20);
+    EXPECT_EQ(table->contentOffset().y, 0);  // the header in view, not scrolled a bar's height off
     EXPECT_EQ(control->state(), TrelInfiniteScrollingStateStopped);
   }
   EXPECT_EQ(loads, 0);
+}
+
+// Shown, a list rests at its top whatever lies over it: under the bars it starts below the
+// navigation bar, and a control at the top waits above that edge until pulled.
+TEST_F(LoadMoreFixture, AShownListRestsAtItsTop) {
+  struct Case {
+    const char* name;
+    TrelInfiniteScrollingPosition position;
+    EdgeInsets bars;
+    double restingOffset;
+  };
+  for (const auto& c : std::vector<Case>{{"bottom, no bars", kBottom, {}, 0},
+                                         {"bottom, under the bars", kBottom, {64, 0, 49, 0}, -64},
+                                         {"top, no bars", kTop, {}, 0},
+                                         {"top, under the bars", kTop, {64, 0, 49, 0}, -64}}) {
+    SCOPED_TRACE(c.name);
+    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 600));
+    screen->view()->addSubview(table);
+    table->setBarInsets(c.bars);
+    table->setContentSize({320, 1000});
+    table->setContentOffset({0, 300});
+    addInfiniteScrollingWithActionHandler(*table, [] {}, c.position);
+    EXPECT_EQ(table->contentOffset().y, c.restingOffset);
+  }
 }
 
 // The bars over a list change its inset before or after the control saves the list's own; hiding

@@ -520,8 +520,8 @@ void MZMarketProductController::endSearch() {
   tableView->setHidden(false);
   selectAllTabbar->setHidden(false);
   if (auto cancel = searchBar->cancelButton()) cancel->setTitle(std::string("取消"));
-  view()->bringSubviewToFront(*tableView);
-  view()->bringSubviewToFront(*selectAllTabbar);
+  // The list keeps its place as the view's first subview: the screen insets that one for the
+  // bars, and brought to the front it would stay under the bar that comes back.
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, true);
   checkSelected();
   tableView->reloadData();

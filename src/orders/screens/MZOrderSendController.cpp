@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/FontMetrics.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
@@ -97,6 +98,9 @@ void MZOrderSendController::viewDidLoad() {
   tableView->setBackgroundColor(MZGoodsLook::background());
   tableView->setSeparatorColor(MZGoodsLook::separator());
   tableView->setSeparatorInset({0, 15, 0, 0});
+  // The list ends above the button as the view takes its place under the bar; laid for the
+  // whole screen, its last rows lay under the button.
+  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(tableView);
   viewModel = std::make_shared<MZKeyboardDismissingTableModel>();
   tableView->setDataSource(viewModel);
@@ -105,6 +109,7 @@ void MZOrderSendController::viewDidLoad() {
                                           [weak] {
                                             if (auto self = weak.lock()) self->sendGoodsAction();
                                           });
+  sendButton->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleTopMargin);
   view()->addSubview(sendButton);
   // One control and one field for the screen's life, placed in their rows on every rebuild, so
   // the kind and the typed number survive rebuilding.
@@ -211,8 +216,10 @@ void MZOrderSendController::initDataSource() {
       cell->contentView()->addSubview(field);
       auto scan = std::make_shared<platform::Button>();
       scan->setFrame(platform::Rect(width - 54, 0, 44, 44));
+      // The scan picture alone fits the square button; its name is for reading, not drawn (a
+      // title there was white on the white row).
       scan->setImage(MZGoodsLook::picture("order_scan"));
-      scan->setTitle("扫描");
+      platform::accessibility::setLabel(*scan, "扫描");
       scan->setTag(2);
       scan->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
         if (auto self = weak.lock()) self->doScan();

@@ -282,14 +282,13 @@ void MZOrderViewController::showCategoryTableView() {
   std::shared_ptr<platform::ViewController> outer = self();
   while (auto parent = outer->parentViewController()) outer = parent;
   const auto width = platform::Screen::main().bounds().width();
-  categoryController->view()->setFrame(outer->view()->bounds());
-  outer->view()->addSubview(categoryController->view());
+  categoryController->layBelowBar(*outer->view());
   auto table = categoryController->categoryTableView();
   auto container = categoryController->containerView();
-  const platform::Rect closed(0, MZCategoryController::kTop, width, 0);
+  const platform::Rect closed(0, 0, width, 0);
   table->setFrame(closed);
   container->setFrame(closed);
-  const platform::Rect open(0, MZCategoryController::kTop, width, MZCategoryController::kRowHeight * static_cast<double>(names.size()));
+  const platform::Rect open(0, 0, width, MZCategoryController::kRowHeight * static_cast<double>(names.size()));
   platform::View::animate(0.3, [table, container, open] {
     table->setFrame(open);
     container->setFrame(open);
@@ -320,7 +319,7 @@ void MZOrderViewController::cancelChoise() {
   categoryController.reset();
   auto table = chooser->categoryTableView();
   auto container = chooser->containerView();
-  const platform::Rect closed(0, MZCategoryController::kTop, platform::Screen::main().bounds().width(), 0);
+  const platform::Rect closed(0, 0, platform::Screen::main().bounds().width(), 0);
   platform::View::animate(
       0.3,
       [table, container, closed] {

@@ -94,8 +94,8 @@ void MZTradeActionCell::setButtonsByModel(const MZOrderModel& trade) {
     button->setTag(static_cast<long>(i));
     button->setTitleColor(platform::Color::rgb255(153, 153, 153));
     button->titleLabel()->setFont(platform::Font::system(12));
-    auto placeholder = MZGoodsLook::picture("empty");
-    button->setImage(placeholder);
+    // No picture until the action's icon arrives: the goods placeholder, 60 points high, would lie
+    // over the next trade's buyer in the 35-point row.
     std::weak_ptr<platform::Button> weakButton = button;
     if (!model.tool_icon.empty()) {
       platform::ImageLoader::shared()->load(model.tool_icon, [weakButton](platform::Result<std::shared_ptr<platform::Image>> got) {

@@ -389,6 +389,14 @@ TEST_F(GoodsChooser, SearchPagesOnItsOwnAndSharesTheChoice) {
   EXPECT_FALSE(chooser->searching());
   EXPECT_FALSE(chooser->items[0].checked.value_or(false));
   EXPECT_EQ(buttonTitle(), "添加选择商品(1)");
+  settle();
+  // The bar is back and the list rests below it, its first row not under the bar.
+  const auto bar = nav->navigationBar();
+  ASSERT_FALSE(bar->isHidden());
+  const auto list = chooser->tableView;
+  const double top = list->convertRect(list->bounds(), nullptr).minY() + list->contentInset().top;
+  EXPECT_GE(top, bar->frame().maxY());
+  EXPECT_EQ(list->contentOffset().y, -list->contentInset().top);
 }
 
 TEST_F(GoodsChooser, AFullCutActivitySearchesItsOwnGoodsPagesWithTheirJoinMarks) {

@@ -6,6 +6,7 @@
 #include "orders/screens/MZOrderSendController.h"
 #include "orders/screens/OrderSendQrcodeViewController.h"
 #include "platform/media/CodeCamera.h"
+#include "platform/ui/Accessibility.h"
 #include "ui/MZQRCodeViewController.h"
 #include "tests/orders/screens/TradeScreensTestSupport.h"
 
@@ -47,7 +48,13 @@ class ExpressScannerTest : public orderstest::TradeScreenTest {
     nav->pushViewController(screen, true);
     settle();
     ASSERT_TRUE(ui::type(*screen->oddNumberTF, "OLD"));
-    ASSERT_TRUE(ui::tapButton("扫描", screen->tableView));
+    // The scan button shows its picture alone and is named for reading.
+    std::shared_ptr<platform::Button> scan;
+    for (const auto& b : platform::findViews<platform::Button>(screen->tableView))
+      if (platform::accessibility::label(*b) == "扫描") scan = b;
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->currentTitle(), "");
+    ASSERT_TRUE(scan->tap());
     settle();
     auto flow = std::dynamic_pointer_cast<platform::NavigationController>(root->presentedViewController());
     ASSERT_TRUE(flow);

@@ -66,6 +66,8 @@ TEST(TradeRows, ButtonsShareTheWidthAndAReusedRowKeepsNoOldButton) {
     EXPECT_EQ(cell->buttons()[i]->tag(), static_cast<long>(i));
   }
   EXPECT_EQ(cell->buttons()[0]->titleForState(platform::kStateNormal).value_or(""), " 改价");
+  // Without an icon the button draws its title alone, nothing over the rows around it.
+  EXPECT_FALSE(cell->buttons()[0]->currentImage());
   ASSERT_EQ(cell->separators().size(), 2u);
   EXPECT_NEAR(cell->separators()[0]->frame().x(), 213.33, 0.01);
   EXPECT_NEAR(cell->separators()[1]->frame().x(), 106.67, 0.01);

@@ -100,6 +100,8 @@ MZGroupCell::MZGroupCell() : TableViewCell(platform::CellStyle::Default, kIdenti
                         Part{previewBtn, "预览", "icon_tab_view"}}) {
     p.button->setFrame(Rect(third * i++, kCardHeight - 40, third, 40));
     p.button->setTitle(p.title);
+    // A custom button's titles are white unless told: on the white card they would not show.
+    p.button->setTitleColor(platform::Color::rgb255(102, 102, 102));
     p.button->titleLabel()->setFont(platform::Font::system(14));
     p.button->titleLabel()->setTextAlignment(platform::TextAlignment::Center);
     p.button->setImage(MZGoodsPicture(p.icon));
