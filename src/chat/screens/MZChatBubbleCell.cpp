@@ -148,7 +148,10 @@ void MZChatBubbleCell::layoutSubviews() {
   const auto bounds = contentView()->bounds();
   const int type = cellModelData->getCellType();
   if (type == MZBubbleCellModel::kTimeRow || type == MZBubbleCellModel::kAdminNotice) {
-    messageLB->setFrame(platform::Rect(0, 0, bounds.width(), bounds.height()));
+    // The label is as high as its lines, in the row's middle where they are drawn: a row half
+    // scrolled out of the list is read by where its words are, not by its blank margins.
+    const double height = std::min(bounds.height(), messageLB->sizeThatFits({bounds.width(), bounds.height()}).height);
+    messageLB->setFrame(platform::Rect(0, (bounds.height() - height) / 2, bounds.width(), height));
     return;
   }
   const auto frameOf = [](platform::View* part, platform::Rect frame) {
