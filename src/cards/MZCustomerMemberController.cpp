@@ -107,6 +107,9 @@ MZCustomerMemberController::~MZCustomerMemberController() {
 
 void MZCustomerMemberController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // The search field and the list are laid from the navigation bar's bottom down: the navigation
+  // lays the view there, not under the bar.
+  setExtendsUnderTopBars(false);
   auto me = self();
   std::weak_ptr<MZCustomerMemberController> weak = me;
   setTitle(theTitle);
@@ -115,6 +118,7 @@ void MZCustomerMemberController::viewDidLoad() {
   searchBar = std::make_shared<platform::SearchBar>(platform::Rect(0, 0, bounds.width(), 44));
   tableView = std::make_shared<platform::TableView>(platform::Rect(0, 44, bounds.width(), bounds.height() - 44),
                                                     platform::TableViewStyle::Plain);
+  tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   tableView->registerCell(kCellIdentifier, [](const std::string& id) { return std::make_shared<CustomerCell>(id); });
   view()->addSubview(tableView);
   view()->addSubview(searchBar);

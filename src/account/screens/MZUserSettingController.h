@@ -60,6 +60,11 @@ class MZUserSettingController : public MZStaticTableController, public platform:
   long numberOfSections(platform::TableView&) override { return 3; }
   long numberOfRows(platform::TableView&, long section) override { return section == 1 ? 5 : 1; }
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
+  // The avatar row is as high as its picture and a margin of 10 above and below it.
+  std::optional<double> heightForRow(platform::TableView&, platform::IndexPath indexPath) override {
+    if (indexPath.section == 0 && indexPath.row == 0) return 80;
+    return std::nullopt;
+  }
   void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, long index) override;
 
   // The progress of the upload under way, while it runs.

@@ -108,6 +108,9 @@ std::vector<MZChatAdmin> MZChatAdminController::matching(const std::vector<MZCha
 
 void MZChatAdminController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // The strip of chosen staff and the search field are laid from the navigation bar's bottom down:
+  // the navigation lays the view there, not under the bar.
+  setExtendsUnderTopBars(false);
   setTitle("邀请客服");
   if (!collation) collation = std::make_shared<const AdminPartitionHelper>(platform::Application::shared().preferredLanguage());
   auto self = std::static_pointer_cast<Self>(shared_from_this());

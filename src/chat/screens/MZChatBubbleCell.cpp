@@ -148,7 +148,10 @@ void MZChatBubbleCell::layoutSubviews() {
   const auto bounds = contentView()->bounds();
   const int type = cellModelData->getCellType();
   if (type == MZBubbleCellModel::kTimeRow || type == MZBubbleCellModel::kAdminNotice) {
-    messageLB->setFrame(platform::Rect(0, 0, bounds.width(), bounds.height()));
+    // The label is as high as its lines, in the row's middle where they are drawn: a row half
+    // scrolled out of the list is read by where its words are, not by its blank margins.
+    const double height = std::min(bounds.height(), messageLB->sizeThatFits({bounds.width(), bounds.height()}).height);
+    messageLB->setFrame(platform::Rect(0, (bounds.height() - height) / 2, bounds.width(), height));
     return;
   }
   const auto frameOf = [](platform::View* part, platform::Rect frame) {
@@ -166,6 +169,9 @@ void MZChatBubbleCell::layoutSubviews() {
   // The content sits off the tail: 20 from the customer's bubble's left, 13 from the shop's.
   const double contentX = customer ? bubbleX + 20 : bubbleX + 13;
   contentCTV->setFrame(platform::Rect(contentX, kMargin + 14, messageConsW, contentHeight));
+  if (auto picture = imageIV.lock(); picture && picture->superview().get() == bubbleIV.get()) {
+    picture->setFrame(platform::Rect(platform::Point{contentX - bubbleX, 14}, picture->frame().size));
+  }
   // The voice icon lies in the blanks of the voice label: at its start for the customer, at its end for the shop.
   const double iconX = customer ? contentX : contentX + messageConsW - kIcon;
   frameOf(voiceIV.made(), platform::Rect(iconX, kMargin + (bubbleHeight - kIcon) / 2, kIcon, kIcon));
@@ -192,6 +198,8 @@ void MZChatBubbleCell::clearViewsReferences() {
     const auto gestures = view->gestureRecognizers();
     for (const auto& gesture : gestures) view->removeGestureRecognizer(*gesture);
   }
+  // A picture lies in its bubble (see configCellFromData); the next message may be no picture.
+  if (auto picture = imageIV.lock(); picture && picture->superview().get() == bubbleIV.get()) picture->removeFromSuperview();
   imageIV.reset();
   messageCTV.reset();
   const auto subviews = contentCTV->subviews();
@@ -245,9 +253,11 @@ void MZChatBubbleCell::configCellFromData(const std::shared_ptr<MZBubbleCellMode
   }
   bubbleIV->setSpokenText(nullptr);
   if (message.message_type == "image") {
+    // The picture lies in the bubble a person taps to open it, drawn as a part of it rather than
+    // over it.
     if (model->contetnCTV) {
       imageIV = model->contetnCTV;
-      contentCTV->addSubview(model->contetnCTV);
+      bubbleIV->addSubview(model->contetnCTV);
     }
     bubbleIV->setSpokenText([] { return std::string("(picture)"); });
     addTap(bubbleIV, &MZChatBubbleCell::downloadFullImage);

@@ -48,6 +48,9 @@ void MZChatViewController::initIds() {
 
 void MZChatViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // The invitation strip and the messages are laid from the navigation bar's bottom down: the
+  // navigation lays the view there, so a message scrolled up leaves sight at the bar's edge.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(platform::Color::whiteColor());
   // The customer record: the customer when the profile opened the chat, else the conversation row.
   if (uid.empty() || register_type.empty()) {
@@ -99,6 +102,12 @@ void MZChatViewController::viewDidLoad() {
   const auto registerTypeOf = [](const auto& record) { return record ? record->register_type.value_or("") : std::string(); };
   if (registerTypeOf(user).empty() && registerTypeOf(userMessage).empty()) getFanDetail();
   putCopiedString();
+}
+
+void MZChatViewController::viewDidLayoutSubviews() {
+  platform::ViewController::viewDidLayoutSubviews();
+  // The view takes its height below the bar once the navigation lays it: the input stays at its foot.
+  layoutInput();
 }
 
 void MZChatViewController::viewWillAppear(bool animated) {

@@ -96,6 +96,7 @@ class MZChatViewController : public platform::ViewController,
   // The rows reloaded with the newest in view, its cells made once, there.
   void reloadAtBottom();
   void viewWillAppear(bool animated) override;
+  void viewDidLayoutSubviews() override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void willMoveToParentViewController(platform::ViewController* parent) override;

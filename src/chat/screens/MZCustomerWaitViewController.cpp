@@ -58,6 +58,9 @@ std::shared_ptr<MZCustomerWaitViewController> MZCustomerWaitViewController::self
 
 void MZCustomerWaitViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // The list is laid from the navigation bar's bottom down: a row scrolled up leaves sight at the
+  // bar's edge rather than lying under it and the status bar above it.
+  setExtendsUnderTopBars(false);
   view()->setBackgroundColor(platform::Color::whiteColor());
   const auto seeded = waitingRows();
   setTitle(seeded.empty() ? std::string(kTitle) : titleForCount(static_cast<std::int64_t>(seeded.size())));
@@ -120,6 +123,16 @@ void MZCustomerWaitViewController::viewDidLoad() {
   });
   tableView->setRefreshControl(refreshControl);
   addTableTopView(*tableView);
+}
+
+void MZCustomerWaitViewController::updateScrollViewInsets() {
+  platform::ViewController::updateScrollViewInsets();
+  // The list's footer, set up with the list, shows its top as a list under the bar would have it;
+  // a list at rest above its top edge goes back to it.
+  const bool refreshing = refreshControl && refreshControl->isRefreshing();
+  if (tableView && !refreshing && !tableView->isDragging() && tableView->contentOffset().y < -tableView->contentInset().top) {
+    tableView->setContentOffset({tableView->contentOffset().x, -tableView->contentInset().top});
+  }
 }
 
 void MZCustomerWaitViewController::viewWillAppear(bool animated) {

@@ -58,6 +58,7 @@ class MZCustomerWaitViewController : public platform::ViewController, public MZW
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  void updateScrollViewInsets() override;
 
   void initData();
   void tryLoadMoreData();

@@ -1,6 +1,7 @@
 #include "customers/screens/MZContactCells.h"
 
 #include "platform/ui/Screen.h"
+#include "ui/MZColorManager.h"
 
 namespace MZContactCells {
 
@@ -83,6 +84,16 @@ void style(platform::TableView& table) {
   table.setSeparatorColor(kSeparator);
   table.setSeparatorInset({0, 15, 0, 0});
   table.setLayoutMargins({0, 0, 0, 0});
+}
+
+std::shared_ptr<platform::Button> footButton(const std::string& title, platform::Rect frame) {
+  auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, frame);
+  button->setTitle(title);
+  button->setTitleColor(platform::Color::whiteColor());
+  button->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(255, 80, 80)));
+  button->layer().setCornerRadius(4);
+  button->setClipsToBounds(true);
+  return button;
 }
 
 }  // namespace MZContactCells

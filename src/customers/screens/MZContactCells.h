@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -29,6 +30,9 @@ void registerInfoRows(platform::TableView& table);
 std::shared_ptr<platform::View> groupHeader(const std::string& title, double width);
 // The table look of the customer screens: background, separators, a 15-point left inset.
 void style(platform::TableView& table);
+// A screen's main action at its foot: white words on the red of the screens' main buttons (a
+// custom button's title is white by default, which a white bar would swallow).
+std::shared_ptr<platform::Button> footButton(const std::string& title, platform::Rect frame);
 
 template <class T>
 std::shared_ptr<T> tagged(platform::TableViewCell& cell, long tag) {

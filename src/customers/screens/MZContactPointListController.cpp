@@ -90,6 +90,9 @@ platform::AttributedText MZContactPointListController::headerText(const std::str
 
 void MZContactPointListController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
+  // The points line and the list are laid from the navigation bar's bottom down: the navigation
+  // lays the view there, not under the bar.
+  setExtendsUnderTopBars(false);
   const double width = view()->bounds().width();
   setTitle(kTitle);
   navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
@@ -108,6 +111,9 @@ void MZContactPointListController::viewDidLoad() {
   std::weak_ptr<MZContactPointListController> weak = self;
   const auto bounds = view()->bounds();
   pointsTableView = std::make_shared<platform::TableView>(platform::Rect(0, 44, bounds.width(), bounds.height() - 44));
+  pointsTableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  // Rows scrolled up leave sight at the list's edge, not over the points line above it.
+  pointsTableView->setClipsToBounds(true);
   styleTable(*pointsTableView);
   pointsTableView->registerCell(MZContactPointCell::kIdentifier, [](const std::string& reuse) { return std::make_shared<MZContactPointCell>(reuse); });
   pointsTableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));

@@ -149,8 +149,7 @@ void MZContactVoucherController::viewDidLoad() {
   std::snprintf(total, sizeof total, "共有%d张优惠券", totalCount);
   quantityLabel->setText(total);
   quantityLabel->setHidden(totalCount == 0);
-  auto send = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(width - 115, 7, 100, 35));
-  send->setTitle(std::string("发送优惠券"));
+  auto send = MZContactCells::footButton("发送优惠券", platform::Rect(width - 115, 7, 100, 35));
   send->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->shareVouchersAction();
   });

@@ -58,15 +58,9 @@ std::shared_ptr<Screen> made(const char* storyboard, const char* identifier) {
 
 std::int64_t magnitude(std::int32_t id) { return MZCustomerAddressing::magnitude(id); }
 
-// The profile's one action at its foot: white words on the red of the screens' main buttons
-// (a custom button's title is white by default, which the white bar would swallow).
+// The profile's one action at its foot.
 std::shared_ptr<platform::Button> messageButton(double width) {
-  auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 5, width - 28, 39));
-  button->setTitle(std::string("发消息"));
-  button->setTitleColor(platform::Color::whiteColor());
-  button->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(255, 80, 80)));
-  button->layer().setCornerRadius(4);
-  button->setClipsToBounds(true);
+  auto button = MZContactCells::footButton("发消息", platform::Rect(15, 5, width - 28, 39));
   button->setEnabled(false);
   return button;
 }

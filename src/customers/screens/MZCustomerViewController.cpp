@@ -1,5 +1,6 @@
 #include "customers/screens/MZCustomerViewController.h"
 
+#include <algorithm>
 #include <map>
 
 #include "account/MZKeyChainController.h"
@@ -308,12 +309,30 @@ void MZCustomerViewController::viewWillDisappear(bool animated) {
 }
 
 void MZCustomerViewController::layoutTable() {
-  tableview->setFrame(platform::Rect(0, 0, view()->bounds().width(), view()->bounds().height()));
+  // The list starts below the navigation bar: scrolled, its search field and quick links leave
+  // sight at the bar's edge instead of lying under the bar and the status bar above it.
+  const auto bounds = view()->bounds();
+  double top = 0;
+  if (const auto& bars = barOverlap(); bars.topBarsBottom) {
+    top = std::clamp(*bars.topBarsBottom - view()->convertRectToWindow(bounds).minY(), 0.0, bounds.height());
+  }
+  tableview->setFrame(platform::Rect(0, top, bounds.width(), bounds.height() - top));
+}
+
+void MZCustomerViewController::updateScrollViewInsets() {
+  // Where the bars lie decides where the list starts; the insets then follow the list's place.
+  if (!isSearching && tableview) layoutTable();
+  platform::ViewController::updateScrollViewInsets();
+  // The list's footer, set up with the list, shows its top as a list under the bar would have it;
+  // a list at rest above its top edge goes back to it.
+  if (tableview && !tableview->isDragging() && tableview->contentOffset().y < -tableview->contentInset().top) {
+    tableview->setContentOffset({tableview->contentOffset().x, -tableview->contentInset().top});
+  }
 }
 
 void MZCustomerViewController::viewDidLayoutSubviews() {
   platform::ViewController::viewDidLayoutSubviews();
-  if (!isSearching && tableview) layoutTable();
+  updateScrollViewInsets();
 }
 
 void MZCustomerViewController::initProhibitView() {

@@ -78,6 +78,7 @@ class MZCustomerViewController : public platform::ViewController,
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void viewDidLayoutSubviews() override;
+  void updateScrollViewInsets() override;
 
   // From the server (page 1, the stored conversations first), or only from the store.
   void loadDataFromServer(bool fromServer, bool clean);
