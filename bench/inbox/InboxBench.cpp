@@ -442,10 +442,10 @@ std::shared_ptr<MZUserMessageModel> pushedRow(const std::string& uid, std::int64
 }
 
 // A pushed message with the customers tab open, on the main loop, as the dispatcher and the tab
-// take it: the line's row takes what the inbox lists for its conversation (`messageChatReceive`);
-// then, once the store has the change (untimed), the saved row takes its place in the inbox's list
-// and the dispatcher tells of it (`conversationStored`, `conversationChanged`), the inbox model
-// hands that one move to the table in the loop's next turn, and the table follows it as the tab's
+// take it: once the store has the change (untimed), the unread total takes the stored count
+// (`takeStoredCount`) and the dispatcher tells of it (`conversationChanged`), the inbox model
+// places the saved row in its list as it hears the event and hands that one move to the table in
+// the loop's next turn, and the table follows it as the tab's
 // handler does and lays out the rows in view. Against one raw UPDATE of that conversation's row (what the store must do for the push at
 // least), both connections warm. The conversation pushed walks the whole inbox, so most pushes move
 // a row from deep in the list.
@@ -468,7 +468,7 @@ void PushedToTop(benchmark::State& state) {
   });
   RawInbox raw(filled.reference);
   using Clock = std::chrono::steady_clock;
-  double tabSeconds = 0, referenceSeconds = 0, arrivalSeconds = 0;
+  double tabSeconds = 0, referenceSeconds = 0;
   std::int64_t& now = filled.newest;
   now = std::max(now, kStart + conversations + 1);
   long next = 0;
@@ -477,9 +477,6 @@ void PushedToTop(benchmark::State& state) {
     const std::string uid = uidOf(next);
     next = (next + 7919) % conversations;
     ++now;
-    const auto t0 = Clock::now();
-    lists.messageChatReceive(pushedRow(uid, now));
-    const auto t1 = Clock::now();
     state.PauseTiming();
     bool stored = false;
     CoreDataManager::sharedInstance()->updateEntity("UserMessage", {{"created_time", now}, {"content", "新消息"}}, {{"uid", uid}},
@@ -495,8 +492,8 @@ void PushedToTop(benchmark::State& state) {
     state.ResumeTiming();
     const auto t2 = Clock::now();
     const auto saved = pushedRow(uid, now);
-    const auto moved = lists.conversationStored(saved, saved->message_unread_count);
-    dispatcher->conversationChanged.send({saved, false, moved});
+    lists.takeStoredCount(saved, saved->message_unread_count);
+    dispatcher->conversationChanged.send({saved, false});
     platform::RunLoop::main().runPending();
     const auto t3 = Clock::now();
     raw.update(uid, now, "新消息");
@@ -508,9 +505,7 @@ void PushedToTop(benchmark::State& state) {
       break;
     }
     last = uid;
-    const double arrival = std::chrono::duration<double>(t1 - t0).count();
-    const double tabTime = arrival + std::chrono::duration<double>(t3 - t2).count();
-    arrivalSeconds += arrival;
+    const double tabTime = std::chrono::duration<double>(t3 - t2).count();
     tabSeconds += tabTime;
     referenceSeconds += std::chrono::duration<double>(t4 - t3).count();
     state.SetIterationTime(tabTime);
@@ -519,7 +514,6 @@ void PushedToTop(benchmark::State& state) {
   if (const auto [rows, rawTop] = raw.read(); rows != conversations || (!last.empty() && rawTop != last))
     state.SkipWithError("the raw copy and the tab differ");
   report(state, tabSeconds, referenceSeconds);
-  state.counters["arrival_ms"] = arrivalSeconds / static_cast<double>(state.iterations()) * 1e3;
   // Every push after the first is a move the table follows, not a reload.
   state.counters["moved"] = static_cast<double>(moves) / static_cast<double>(state.iterations());
   tab.reset();
@@ -616,8 +610,7 @@ enum Listening { kTabClosed = 0, kEveryLine = 1, kInbox = 2 };
 
 // A burst of pushed lines over `customers` conversations (the chat benchmark's), handed to the socket
 // client in main-loop turns as a socket read does, into an empty store, with the customers tab open
-// or not. `kEveryLine` listens as the tab used to: each saved line reads its conversation row again
-// and reloads the table; `kInbox` is the inbox model's own listener. Wall time until every line is
+// or not. `kEveryLine` reloads the table on each saved line, as the tab used to; `kInbox` is the inbox model's own listener. Wall time until every line is
 // stored and the tab shows every conversation; the raw SQLite reference runs in the same iteration.
 void BurstWithTabOpen(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
@@ -652,13 +645,11 @@ void BurstWithTabOpen(benchmark::State& state) {
         open->table->layoutIfNeeded();
       };
       if (listening == kEveryLine) {
-        tab->listening.add(manager->conversationChanged.subscribe(
-            [weak = std::weak_ptr<Tab>(tab), reload](const MZSocketManager::ConversationChange& change) {
-              auto open = weak.lock();
-              if (!open) return;
-              if (!change.waiting) open->model->storedConversationChanged(change.row);
-              reload(MZCustomerViewModel::ListChange{change.waiting, std::nullopt, std::nullopt});
-            }));
+        // The model follows the event; the table is reloaded for every line, as it was before.
+        tab->model->listenTo(*manager, nullptr);
+        tab->listening.add(manager->conversationChanged.subscribe([reload](const MZSocketManager::ConversationChange& change) {
+          reload(MZCustomerViewModel::ListChange{change.waiting, std::nullopt, std::nullopt});
+        }));
       } else {
         tab->model->becomeTheInbox();
         tab->model->listenTo(*manager, reload);

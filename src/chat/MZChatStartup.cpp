@@ -19,7 +19,6 @@ void MZChatStartup::configure() {
     // Without a dispatcher there is no connection; making one here would open it with the revoked token.
     auto dispatcher = MZSocketManager::existingInstance();
     if (!dispatcher) return;
-    dispatcher->isAlwaysOnline = false;
     dispatcher->disconnectSocket();
   });
 }

@@ -335,6 +335,7 @@ void MZIMMobFX::didDisconnect(platform::TcpClient& client, const std::optional<p
   if (&client != socket.get()) return;
   if (error) platform::logWarning("chat socket: connection ended: " + error->describe());
   status = -1;
+  if (auto d = delegate.lock()) d->connectionEnded();
   // Closed on purpose: no further attempt.
   if (reconnection_time < 0) {
     reconnection_time = 0;

@@ -8,7 +8,7 @@
 
 struct MZSKMessageReceiveModel;
 
-// What the chat socket client hands on; both operations may be left as they are.
+// What the chat socket client hands on; every operation may be left as they are.
 class MZIMMobFXDelegate {
  public:
   virtual ~MZIMMobFXDelegate() = default;
@@ -22,6 +22,8 @@ class MZIMMobFXDelegate {
   }
   // A short result text for a reply ("建连成功", "请求超时"...).
   virtual void socketResultMsg(const std::string& /*text*/) {}
+  // The connection ended, dropped or closed: pushes sent meanwhile are not read.
+  virtual void connectionEnded() {}
   // Whether the socket may read another line now. A delegate that is behind answers false and calls
   // `resume` on the main loop once it has room; the lines wait in the socket meanwhile, and the loop
   // stays free for the heartbeat and everything else.

@@ -48,8 +48,8 @@ void MZMessageDataManager::reportTotals() {
 void MZMessageDataManager::messageChatReceive(const Row& row) {
   if (!row) return;
   if (row->type == "wait") {
-    if (messages_wait) {
-      auto& rows = *messages_wait;
+    if (waiting_) {
+      auto& rows = *waiting_;
       if (auto it = findUid(rows, row->uid); it != rows.end()) {
         const auto& old = *it;
         row->comment = old->comment;
@@ -61,31 +61,17 @@ void MZMessageDataManager::messageChatReceive(const Row& row) {
       rows.insert(rows.begin(), row);
     }
     setMessages_unread_wait(unreadWait_.value_or(0) + 1);
-    return;
   }
-  // The inbox's row moves once, when the store has the message (`conversationStored`).
-  const auto chat = messages_chat.lock();
-  if (!chat) return;
-  const std::size_t at = chat->find(row->uid);
-  if (at == chat->size()) return;
-  const auto& old = (*chat)[at];
-  row->comment = old->comment;
-  row->admin_id = old->admin_id;
-  row->type = old->type;
-  row->message_unread_count = old->message_unread_count;
 }
 
-std::optional<MZConversationList::Move> MZMessageDataManager::conversationStored(const Row& stored, std::int32_t unreadBefore) {
-  if (!stored) return std::nullopt;
-  std::optional<MZConversationList::Move> moved;
-  if (const auto chat = messages_chat.lock(); chat && !stored->uid.empty()) moved = chat->place(stored);
+void MZMessageDataManager::takeStoredCount(const Row& stored, std::int32_t unreadBefore) {
+  if (!stored) return;
   const std::int64_t change = std::int64_t{stored->message_unread_count} - unreadBefore;
   if (change != 0) setMessages_unread_chat(std::max<std::int64_t>(0, unreadChat_.value_or(0) + change));
-  return moved;
 }
 
 void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& message) {
-  const auto chat = messages_chat.lock();
+  const auto chat = inbox_.lock();
   if (!chat) return;
   auto row = MZUserMessageModel::instanceFromMessageModel(message);
   auto& rows = *chat;
@@ -105,7 +91,7 @@ void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& mess
 }
 
 void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& opened) {
-  const auto chat = messages_chat.lock();
+  const auto chat = inbox_.lock();
   if (!chat) return;
   const std::size_t at = chat->find(opened.uid);
   if (at == chat->size()) return;
@@ -116,12 +102,12 @@ void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& ope
 
 void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {
   if (all) {
-    if (messages_wait) messages_wait->clear();
+    if (waiting_) waiting_->clear();
     setMessages_unread_wait(0);
     return;
   }
-  if (!messages_wait) return;
-  auto& rows = *messages_wait;
+  if (!waiting_) return;
+  auto& rows = *waiting_;
   auto it = findUid(rows, uid);
   if (it == rows.end()) return;
   const auto count = MZUserMessageModel::unreadCount((*it)->message_unread_count);
@@ -131,8 +117,8 @@ void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {
 }
 
 void MZMessageDataManager::clearData() {
-  if (auto chat = messages_chat.lock()) chat->clear();
-  messages_wait.reset();
+  if (auto chat = inbox_.lock()) chat->clear();
+  waiting_.reset();
   unreadChat_.reset();
   unreadWait_.reset();
   // The badge would otherwise keep the old shop's unread mark.

@@ -21,14 +21,13 @@ class MZMessageDataManager {
 
   static MZMessageDataManager& sharedInstance();
 
-  // A pushed message: a waiting customer's row is counted here (it is not stored); a conversation
-  // the inbox lists brings its remark, admin, kind and unread count into `row`, which the
-  // dispatcher then stores.
+  // A waiting customer's pushed message: its row is counted here (it is not stored) and takes the
+  // listed row's remark, admin, kind and count. Other rows are left alone: the dispatcher's store
+  // fills them from the stored conversation, whatever the inbox holds.
   void messageChatReceive(const Row& row);
-  // The dispatcher saved conversation `stored`, whose unread count was `unreadBefore`: the stored row
-  // takes its place by time in the inbox's list and the unread total takes the stored count, so a
-  // push changes the inbox once, by the store's commit. Where the row went; none without an inbox.
-  std::optional<MZConversationList::Move> conversationStored(const Row& stored, std::int32_t unreadBefore);
+  // The dispatcher saved conversation `stored`, whose unread count was `unreadBefore`: the unread
+  // total takes the stored count. The inbox's model places the row itself when it hears the event.
+  void takeStoredCount(const Row& stored, std::int32_t unreadBefore);
   void messageUpdateContent(const MZSocketMessageModel& message);
   void messageAddEmptyFromUser(const MZUserMessageModel& row);
   void deleteWaitFans(bool all, const std::string& uid);
@@ -36,11 +35,15 @@ class MZMessageDataManager {
   // inbox's list stays the inbox's, emptied.
   void clearData();
 
-  // The inbox's conversations: the list the inbox model owns and hands here when it is made. Absent
-  // until then (and once it is gone); the operations on it do nothing meanwhile.
-  std::weak_ptr<MZConversationList> messages_chat;
-  // Absent until a screen sets it; the operations that insert rows do nothing meanwhile.
-  std::optional<Rows> messages_wait;
+  // The inbox's conversations: the list the inbox model owns and hands here when it is made, so
+  // that a sent message and an opened conversation reach it. Absent until then (and once it is
+  // gone); those operations do nothing meanwhile.
+  void setInbox(std::weak_ptr<MZConversationList> list) { inbox_ = std::move(list); }
+  std::shared_ptr<const MZConversationList> inbox() const { return inbox_.lock(); }
+  // The waiting customers as the waiting screen last read them; absent until it read them, and the
+  // operations that insert rows do nothing meanwhile.
+  const std::optional<Rows>& waitingRows() const { return waiting_; }
+  void setWaitingRows(Rows rows) { waiting_ = std::move(rows); }
   const std::optional<std::int64_t>& messages_unread_chat() const { return unreadChat_; }
   const std::optional<std::int64_t>& messages_unread_wait() const { return unreadWait_; }
   void setMessages_unread_chat(std::optional<std::int64_t> total);
@@ -52,6 +55,8 @@ class MZMessageDataManager {
  private:
   void reportTotals();
 
+  std::weak_ptr<MZConversationList> inbox_;
+  std::optional<Rows> waiting_;
   std::optional<std::int64_t> unreadChat_;
   std::optional<std::int64_t> unreadWait_;
   std::shared_ptr<MZUnreadBadge> badge_ = std::make_shared<MZDefaultUnreadBadge>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/store/FetchRequest.h"
+#include "platform/ui/ApplicationNotifications.h"
 #include "service/CoreDataManager.h"
 #include "service/MZErrorToast.h"
 #include "service/MZPreferenceDataManager.h"
@@ -161,7 +163,11 @@ std::shared_ptr<MZSocketManager> MZSocketManager::existingInstance() { return in
 
 MZSocketManager::MZSocketManager()
     : backlog_(std::make_shared<StoreBacklog>()),
-      queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {}
+      queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {
+  // The application leaves the front and closes the connection: what it pushes meanwhile is missed.
+  resignObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+      platform::kApplicationWillResignActiveNotification, [this](const platform::Notification&) { connectionEnded(); });
+}
 
 MZSocketManager::~MZSocketManager() {
   // Store work still queued finishes before the queue goes.
@@ -176,9 +182,32 @@ void MZSocketManager::initSocket() {
   client->delegate = weak_from_this();
 }
 
-void MZSocketManager::disconnectSocket() { MZIMMobFX::sharedInstance()->disconnectSocket(); }
+void MZSocketManager::disconnectSocket() {
+  connectionEnded();
+  MZIMMobFX::sharedInstance()->disconnectSocket();
+}
 
 void MZSocketManager::socketResultMsg(const std::string&) {}
+
+void MZSocketManager::connectionEnded() { storeFollowsServer_ = false; }
+
+void MZSocketManager::inboxAskedServer() { storeFollowsServer_ = true; }
+
+void MZSocketManager::inboxReadFailed() { storeFollowsServer_ = false; }
+
+void MZSocketManager::keepInvitation(const std::string& uid, const std::string& text) {
+  invitations_.push_back(json{{"uid", uid}, {"content", text}});
+}
+
+std::vector<json> MZSocketManager::takeInvitations(const std::string& uid) {
+  const auto mine = [&uid](const json& notice) {
+    return notice.is_object() && notice.contains("uid") && notice["uid"].is_string() && notice["uid"].get<std::string>() == uid;
+  };
+  std::vector<json> taken;
+  std::copy_if(invitations_.begin(), invitations_.end(), std::back_inserter(taken), mine);
+  invitations_.erase(std::remove_if(invitations_.begin(), invitations_.end(), mine), invitations_.end());
+  return taken;
+}
 
 void MZSocketManager::receiveMessage(const json& body) {
   if (!body.is_object()) return;
@@ -272,17 +301,17 @@ void MZSocketManager::handleReceiveMessage(const std::shared_ptr<MZSKMessageRece
   }
 
   auto row = MZUserMessageModel::instanceFromReceiveModel(*message);
-  MZMessageDataManager::sharedInstance().messageChatReceive(row);
   if (row->type == "wait") {
+    MZMessageDataManager::sharedInstance().messageChatReceive(row);
     conversationChanged.send({row, true});
     return;
   }
   storeMessageRow(row, message->admin_id, isOpen);
 }
 
-void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdminId, bool isOpen) {
-  // The listed row belongs to the unread lists on the main loop; the store works on its own copy.
-  auto row = std::make_shared<MZUserMessageModel>(*listed);
+void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdminId, bool isOpen) {
+  // The store works on its own copy: a replayed batch starts again from what the push brought.
+  auto row = std::make_shared<MZUserMessageModel>(*pushed);
   const bool byMe = messageAdminId == me();
   // What the commit tells: the conversation as saved and its unread count before. The count is
   // kept here alone; the unread lists and the inbox take it from the event.
@@ -291,12 +320,13 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
   std::weak_ptr<MZSocketManager> weak = weak_from_this();
   storeWork(
       row->uid,
-      [row, saved, unreadBefore, broughtComment = row->comment, broughtIsNew = row->is_new,
-       broughtUnread = row->message_unread_count, byMe, isOpen](Conversations& conversations) {
+      [row, saved, unreadBefore, brought = *row, byMe, isOpen](Conversations& conversations) {
         // A replayed batch runs this again: start from the values the event brought.
-        row->comment = broughtComment;
-        row->is_new = broughtIsNew;
-        row->message_unread_count = broughtUnread;
+        row->comment = brought.comment;
+        row->is_new = brought.is_new;
+        row->message_unread_count = brought.message_unread_count;
+        row->admin_id = brought.admin_id;
+        row->type = brought.type;
         *unreadBefore = 0;
         auto stored = conversations.row(row->uid);
         // The conversation keeps its newest message, and a message it holds already (pushed again
@@ -306,6 +336,9 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
           const auto comment = textOf(*stored, "comment");
           row->comment = comment.empty() ? std::string() : comment;
           row->is_new = optionalBoolOf(*stored, "is_new");
+          // The conversation's admin and kind are the stored ones: a message does not change them.
+          row->admin_id = int32Of(*stored, "admin_id");
+          row->type = textOf(*stored, "type");
           const auto count = MZUserMessageModel::unreadCount(int32Of(*stored, "message_unread_count"));
           *unreadBefore = count;
           row->message_unread_count = byMe ? 0 : isOpen ? count : MZUserMessageModel::oneMoreUnread(count);
@@ -336,8 +369,8 @@ void MZSocketManager::storeMessageRow(const Row& listed, std::int32_t messageAdm
       [weak, saved, unreadBefore] {
         auto self = weak.lock();
         if (!self) return;
-        const auto moved = MZMessageDataManager::sharedInstance().conversationStored(*saved, *unreadBefore);
-        self->conversationChanged.send({*saved, false, moved});
+        MZMessageDataManager::sharedInstance().takeStoredCount(*saved, *unreadBefore);
+        self->conversationChanged.send({*saved, false});
       });
 }
 
@@ -549,7 +582,7 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
     if (operated == myId) return;
     if (contains(myId)) {
       text = contentText(body, "be_invited");
-      chatAlertArr.push_back(json{{"uid", uid}, {"content", text}});
+      keepInvitation(uid, text);
     } else {
       text = contentText(body, "other");
     }
@@ -613,8 +646,8 @@ void MZSocketManager::handleReceiveFansNotice(const json& body) {
         if (!self) return;
         if (*inserted) {
           // New to the store: nothing was counted for it, so the total stays.
-          const auto moved = MZMessageDataManager::sharedInstance().conversationStored(fresh, fresh->message_unread_count);
-          self->conversationChanged.send({fresh, false, moved});
+          MZMessageDataManager::sharedInstance().takeStoredCount(fresh, fresh->message_unread_count);
+          self->conversationChanged.send({fresh, false});
           return;
         }
         self->conversationChanged.send({nullptr, false});

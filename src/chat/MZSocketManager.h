@@ -12,11 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include "chat/MZChatAlertSound.h"
-#include "chat/MZConversationList.h"
 #include "chat/MZIMMobFXDelegate.h"
 #include "chat/MZSKMessageReceiveModel.h"
 #include "chat/MZUserMessageModel.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Observable.h"
 #include "platform/store/ManagedObjectContext.h"
 
@@ -46,14 +46,11 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
 
   // The conversation rows changed: `row` is the conversation as stored, with its uid, unread count
   // and last message (null when several may have changed); `waiting` is set for a waiting
-  // customer, whose row is not stored. `moved`: where the row went in the inbox's list, which took
-  // it before this was sent (none without an inbox or a row).
+  // customer, whose row is not stored. The inbox's model places the row in its list when it hears it.
   struct ConversationChange {
-    ConversationChange(Row row = nullptr, bool waiting = false, std::optional<MZConversationList::Move> moved = std::nullopt)
-        : row(std::move(row)), waiting(waiting), moved(moved) {}
+    ConversationChange(Row row = nullptr, bool waiting = false) : row(std::move(row)), waiting(waiting) {}
     Row row;
     bool waiting = false;
-    std::optional<MZConversationList::Move> moved;
   };
   // A reception notice about a waiting customer: the text to show (empty for none) and its uid.
   struct WaitNotice {
@@ -78,15 +75,26 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   std::string openConversation() const;
   // The inbox is shown: the other conversations' messages raise no mark on its tab.
   bool inboxShown() const;
-  bool isAlwaysOnline = false;
-  // Hand-over notices addressed to this admin: {uid, content}.
-  std::vector<nlohmann::json> chatAlertArr;
+  // Whether the store holds the inbox as the server has it: the inbox asked the server since the
+  // connection last came up, and every push since reached the store. It ends with the connection
+  // (a drop, a close, the application leaving the front) and with a read that failed, so the
+  // inbox then asks the server again.
+  bool storeFollowsServer() const { return storeFollowsServer_; }
+  // The inbox asked the server for its first page / that read failed.
+  void inboxAskedServer();
+  void inboxReadFailed();
+  // Hand-over notices addressed to this admin, {uid, content}, kept until their conversation opens.
+  void keepInvitation(const std::string& uid, const std::string& text);
+  const std::vector<nlohmann::json>& invitations() const { return invitations_; }
+  // The invitations of conversation `uid`, oldest first, which leave the list.
+  std::vector<nlohmann::json> takeInvitations(const std::string& uid);
 
   void initSocket();
   void disconnectSocket();
   void receiveMessage(const nlohmann::json& body) override;
   void receiveChatMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message, const std::string& bodyText) override;
   void socketResultMsg(const std::string& text) override;
+  void connectionEnded() override;
   void handleReceiveMessage(const std::shared_ptr<MZSKMessageReceiveModel>& message);
   void playAlert();
   void deleteWaitNotice(bool all, const std::string& uid);
@@ -130,6 +138,9 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
     // In the order they were shown: an id and the conversation's uid (none: the inbox).
     std::vector<std::pair<std::uint64_t, std::optional<std::string>>> screens;
   };
+  bool storeFollowsServer_ = false;
+  std::vector<nlohmann::json> invitations_;
+  platform::ObserverToken resignObserver_;
   std::shared_ptr<ShownScreens> shown_ = std::make_shared<ShownScreens>();
   std::shared_ptr<StoreBacklog> backlog_;
   std::unique_ptr<platform::DispatchQueue> queue_;

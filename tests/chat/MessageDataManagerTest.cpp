@@ -44,8 +44,8 @@ class MessageDataManagerTest : public ::testing::Test {
     manager.setBadge(badge);
     // The inbox's list, as the inbox model hands it over.
     chat = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{row("a", 2), row("b", 0)});
-    manager.messages_chat = chat;
-    manager.messages_wait = MZMessageDataManager::Rows{row("w", 2, "wait")};
+    manager.setInbox(chat);
+    manager.setWaitingRows({row("w", 2, "wait")});
     manager.setMessages_unread_chat(2);
     manager.setMessages_unread_wait(2);
   }
@@ -54,44 +54,34 @@ class MessageDataManagerTest : public ::testing::Test {
   std::shared_ptr<RecordingBadge> badge = std::make_shared<RecordingBadge>();
 };
 
-TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndTheStoredCountSetsItsRowAndTheTotal) {
+// The inbox's model places the stored row (its own tests); here the total follows the stored count.
+TEST_F(MessageDataManagerTest, ArrivalsLeaveTheListsAloneAndTheStoredCountSetsTheTotal) {
   struct Case {
     const char* name;
     std::string uid;
     std::int32_t stored;  // the count the dispatcher saved
     std::int32_t before;  // the count it replaced
     std::int64_t total;
-    std::vector<std::string> order;
   };
   const std::vector<Case> cases = {
-      {"second message of a customer", "b", 1, 0, 3, {"b", "a"}},
-      {"the admin's own answer", "a", 0, 2, 0, {"a", "b"}},
-      {"first message of a new customer", "c", 1, 0, 3, {"c", "a", "b"}},
-      {"a count the total never held", "a", 0, 5, 0, {"a", "b"}},
+      {"second message of a customer", "b", 1, 0, 3},
+      {"the admin's own answer", "a", 0, 2, 0},
+      {"first message of a new customer", "c", 1, 0, 3},
+      {"a count the total never held", "a", 0, 5, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     auto arrived = row(c.uid, 1);
     arrived->comment = "";
-    const auto listedBefore = c.uid == "a" ? 2 : 0;
     manager.messageChatReceive(arrived);
     EXPECT_EQ(uids(chat->rows()), (std::vector<std::string>{"a", "b"})) << "the inbox changes once, when the store has it";
-    if (c.uid != "c") {
-      EXPECT_EQ(arrived->comment, "remark of " + c.uid) << "the listed row's remark is kept";
-      EXPECT_EQ(arrived->message_unread_count, listedBefore) << "counted once, by the store";
-    }
+    EXPECT_EQ(arrived->comment, "") << "the store, not the inbox's copy, fills the row";
+    EXPECT_EQ(arrived->message_unread_count, 1) << "counted once, by the store";
     EXPECT_EQ(manager.messages_unread_chat(), 2);
 
-    auto stored = row(c.uid, c.stored);
-    stored->created_time = 10;  // the message is newer than every listed conversation
-    const auto from = chat->find(c.uid);
-    const auto moved = manager.conversationStored(stored, c.before);
-    EXPECT_EQ(uids(chat->rows()), c.order);
-    EXPECT_EQ(chat->front(), stored) << "the row is the stored one";
-    ASSERT_TRUE(moved);
-    EXPECT_EQ(moved->from, from < 2 ? std::optional<std::size_t>(from) : std::nullopt);
-    EXPECT_EQ(moved->to, 0u);
+    manager.takeStoredCount(row(c.uid, c.stored), c.before);
+    EXPECT_EQ(uids(chat->rows()), (std::vector<std::string>{"a", "b"})) << "the inbox's model places the row";
     EXPECT_EQ(manager.messages_unread_chat(), c.total);
   }
 }
@@ -99,18 +89,18 @@ TEST_F(MessageDataManagerTest, ArrivalsMoveTheConversationUpAndTheStoredCountSet
 TEST_F(MessageDataManagerTest, WaitingCustomersCountAlwaysAndLeaveWithTheirCount) {
   manager.messageChatReceive(row("w", 1, "wait"));
   manager.messageChatReceive(row("x", 1, "wait"));
-  EXPECT_EQ(uids(*manager.messages_wait), (std::vector<std::string>{"x", "w"}));
-  EXPECT_EQ(manager.messages_wait->back()->message_unread_count, 3);
+  EXPECT_EQ(uids(*manager.waitingRows()), (std::vector<std::string>{"x", "w"}));
+  EXPECT_EQ(manager.waitingRows()->back()->message_unread_count, 3);
   EXPECT_EQ(manager.messages_unread_wait(), 4);
 
-  auto leaving = manager.messages_wait->back();
+  auto leaving = manager.waitingRows()->back();
   manager.deleteWaitFans(false, "w");
   EXPECT_EQ(manager.messages_unread_wait(), 1);
   EXPECT_EQ(leaving->type, "other");
   manager.deleteWaitFans(false, "nobody");
   EXPECT_EQ(manager.messages_unread_wait(), 1);
   manager.deleteWaitFans(true, "");
-  EXPECT_TRUE(manager.messages_wait->empty());
+  EXPECT_TRUE(manager.waitingRows()->empty());
   EXPECT_EQ(manager.messages_unread_wait(), 0);
 }
 
@@ -121,9 +111,9 @@ TEST_F(MessageDataManagerTest, AWaitingCustomersCountStaysWithinBounds) {
                                                                     {-5, 1}};
   for (const auto& [listed, after] : cases) {
     SCOPED_TRACE(listed);
-    manager.messages_wait = MZMessageDataManager::Rows{row("w", listed, "wait")};
+    manager.setWaitingRows({row("w", listed, "wait")});
     manager.messageChatReceive(row("w", 1, "wait"));
-    EXPECT_EQ(manager.messages_wait->front()->message_unread_count, after);
+    EXPECT_EQ(manager.waitingRows()->front()->message_unread_count, after);
   }
 }
 
@@ -151,14 +141,14 @@ TEST_F(MessageDataManagerTest, ClearingForgetsTheShopAndTellsTheBadgeNothingIsUn
   const int before = badge->notifications;
   manager.clearData();
   EXPECT_TRUE(chat->empty()) << "the old shop's conversations leave the inbox";
-  EXPECT_EQ(manager.messages_chat.lock(), chat) << "the list stays the inbox's";
+  EXPECT_EQ(manager.inbox(), chat) << "the list stays the inbox's";
   EXPECT_FALSE(manager.messages_unread_chat());
   EXPECT_EQ(badge->flags, std::vector<bool>{false});
   EXPECT_EQ(badge->notifications, before + 1);
 
   chat.reset();
   manager.messageChatReceive(row("a", 1));
-  EXPECT_FALSE(manager.messages_chat.lock()) << "no list while there is no inbox";
+  EXPECT_FALSE(manager.inbox()) << "no list while there is no inbox";
   manager.messageChatReceive(row("w", 1, "wait"));
   EXPECT_EQ(manager.messages_unread_wait(), 1) << "totals start again from 0";
 }

@@ -109,6 +109,13 @@ class SocketManagerTest : public chattest::ChatTest {
   // The chat screens shown to the dispatcher.
   platform::Subscriptions shown;
   void show(std::optional<std::string> uid) { shown.add(manager->showScreen(std::move(uid))); }
+  // A list that follows the dispatcher's stored conversations as the inbox model does (it lives
+  // above this library): each row takes its place by time as the event comes.
+  void follow(const std::shared_ptr<MZConversationList>& inbox) {
+    listening.add(manager->conversationChanged.subscribe([inbox](const MZSocketManager::ConversationChange& change) {
+      if (!change.waiting && change.row && !change.row->uid.empty()) inbox->place(change.row);
+    }));
+  }
   int unreadPosts = 0;
   platform::ObserverToken unreadObserver;
   std::int64_t pushedId = 100;
@@ -302,8 +309,6 @@ TEST_F(SocketManagerTest, MissedMessagesAreAskedForAndCountedLikePushedOnes) {
 TEST_F(SocketManagerTest, AMessageThatArrivesPushedAndReSentCountsOnce) {
   push({messageBody("u1", 1)});
   auto& data = MZMessageDataManager::sharedInstance();
-  auto inbox = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{});
-  data.messages_chat = inbox;
   data.setMessages_unread_chat(1);
   std::vector<std::string> pushes;
   for (std::int64_t n = 1; n <= 3; ++n) {
@@ -325,7 +330,6 @@ TEST_F(SocketManagerTest, AMessageThatArrivesPushedAndReSentCountsOnce) {
   EXPECT_EQ(stored("u1")->unread, 4);
   EXPECT_EQ(data.messages_unread_chat(), 4);
   EXPECT_EQ(rowsToScreens.size(), 3u) << "the screens hear of each message once";
-  data.messages_chat.reset();
 }
 
 TEST_F(SocketManagerTest, MessagesAreRoutedByWhatIsOnScreen) {
@@ -463,7 +467,7 @@ TEST_F(SocketManagerTest, TheInboxRowAndTheUnreadTotalFollowTheStoredCount) {
     listedA->uid = prefix + "a";
     listedA->message_unread_count = 2;
     auto inbox = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{listedA});
-    data.messages_chat = inbox;
+    follow(inbox);
     data.setMessages_unread_chat(2);
     const auto uid = prefix + c.uid;
     mztest::ScriptedHttp scripted;
@@ -476,7 +480,55 @@ TEST_F(SocketManagerTest, TheInboxRowAndTheUnreadTotalFollowTheStoredCount) {
     EXPECT_EQ(stored(uid)->unread, c.rowUnread);
     EXPECT_EQ(data.messages_unread_chat(), c.total);
   }
-  data.messages_chat.reset();
+}
+
+// What the store keeps of a pushed conversation does not depend on what the inbox holds: its
+// admin, kind and remark stay the stored ones whether the inbox lists the conversation, lists
+// another copy of it, or is not there. Before, a conversation the inbox did not list had its admin
+// written over with the push's -1 and its kind with none.
+TEST_F(SocketManagerTest, APushKeepsTheStoredAdminKindAndRemarkWhateverTheInboxHolds) {
+  struct Case {
+    const char* name;
+    bool inboxListsIt;
+    std::int32_t listedAdmin;  // what the inbox's copy says, when it lists one
+  };
+  const std::vector<Case> cases = {
+      {"no inbox", false, 0},
+      {"an inbox without the conversation", false, 0},
+      {"an inbox listing it as the store has it", true, 7},
+      {"an inbox listing an older copy", true, 4},
+  };
+  auto& data = MZMessageDataManager::sharedInstance();
+  std::shared_ptr<MZConversationList> inbox;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto uid = std::to_string(pushedId) + "-kept";
+    storeConversation(uid, 1, false, {{"admin_id", std::int64_t{7}}, {"type", std::string("own")}});
+    inbox = std::make_shared<MZConversationList>();
+    if (c.inboxListsIt) {
+      auto listed = std::make_shared<MZUserMessageModel>();
+      listed->uid = uid;
+      listed->admin_id = c.listedAdmin;
+      listed->type = "own";
+      listed->comment = "vip";
+      inbox->assign({listed});
+    }
+    data.setInbox(std::string(c.name) == "no inbox" ? std::weak_ptr<MZConversationList>() : inbox);
+    push({messageBody(uid, pushedId + 1)});
+    auto context = MZChatStoreSupport::newContext();
+    context->performAndWait([&] {
+      auto rows = MZChatStoreSupport::fetch(*context, {UserMessage::kEntityName, platform::Predicate::equal("uid", uid), {}, std::nullopt});
+      ASSERT_EQ(rows.size(), 1u);
+      auto read = UserMessage::convertMZUserMessageModel(*rows.front());
+      ASSERT_TRUE(read) << read.error();
+      EXPECT_EQ((*read)->admin_id, 7);
+      EXPECT_EQ((*read)->type, "own");
+      EXPECT_EQ((*read)->comment, "vip");
+      EXPECT_EQ((*read)->message_unread_count, 2);
+      EXPECT_EQ((*read)->content, "你好");
+    });
+  }
+  data.setInbox({});
 }
 
 // A count the server stored is counted on, never past what it can hold: one below 0 counts from
@@ -728,7 +780,7 @@ TEST_F(SocketManagerTest, HandOverNoticeChoosesItsTextAndCreatesMissingRows) {
         notice("f", 3, 3, {{"use_for", "web"}})});                      // not for the app
   EXPECT_EQ(waits, (std::vector<std::pair<std::string, std::string>>{
                        {"邀请你", "a"}, {"转给别人", "b"}, {"", "d"}, {"别人接待了", "e"}}));
-  EXPECT_EQ(manager->chatAlertArr, std::vector<json>{json({{"uid", "a"}, {"content", "邀请你"}})});
+  EXPECT_EQ(manager->invitations(), std::vector<json>{json({{"uid", "a"}, {"content", "邀请你"}})});
   auto a = stored("a");
   ASSERT_TRUE(a);
   EXPECT_EQ(a->unread, 1);
@@ -761,7 +813,7 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
         EXPECT_EQ(n.userInfo["name"], "mobile_notice");
       });
   auto& data = MZMessageDataManager::sharedInstance();
-  data.messages_wait = MZMessageDataManager::Rows{};
+  data.setWaitingRows({});
   auto waiting = std::make_shared<MZUserMessageModel>();
   waiting->uid = "w";
   waiting->message_unread_count = 1;
@@ -779,7 +831,7 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
   EXPECT_EQ(preferencePosts, 1);
   EXPECT_TRUE(web);
   EXPECT_EQ(webCalls, 1) << "web events for another device are ignored";
-  EXPECT_TRUE(data.messages_wait->empty());
+  EXPECT_TRUE(data.waitingRows()->empty());
   EXPECT_EQ(data.messages_unread_wait(), 0);
 }
 
@@ -837,8 +889,8 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
     lists.clearData();
     // The inbox's list stands in for the inbox, which lives above this library.
     auto inbox = std::make_shared<MZConversationList>();
-    lists.messages_chat = inbox;
-    lists.messages_wait = MZMessageDataManager::Rows();
+    follow(inbox);
+    lists.setWaitingRows({});
     lists.setMessages_unread_chat(0);
     lists.setMessages_unread_wait(0);
     // The store waits until every event has been routed, so the events queue up.
@@ -871,7 +923,7 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
       return text;
     };
     out.push_back("chat " + listed(inbox->rows()) + "total " + std::to_string(lists.messages_unread_chat().value_or(-1)));
-    out.push_back("wait " + listed(lists.messages_wait) + "total " + std::to_string(lists.messages_unread_wait().value_or(-1)));
+    out.push_back("wait " + listed(lists.waitingRows()) + "total " + std::to_string(lists.messages_unread_wait().value_or(-1)));
     return out;
   };
   const auto alone = play("one-", false);

@@ -40,13 +40,7 @@ void MZChatViewController::initHintView() {
   hintLabel = label;
 
   // The invitations of this conversation that came before it was opened leave the dispatcher's list.
-  chatAlertArray.clear();
-  auto& notices = MZSocketManager::sharedInstance()->chatAlertArr;
-  const auto mine = [&id = uid](const nlohmann::json& notice) {
-    return notice.is_object() && notice.contains("uid") && notice["uid"].is_string() && notice["uid"].get<std::string>() == id;
-  };
-  std::copy_if(notices.begin(), notices.end(), std::back_inserter(chatAlertArray), mine);
-  notices.erase(std::remove_if(notices.begin(), notices.end(), mine), notices.end());
+  chatAlertArray = MZSocketManager::sharedInstance()->takeInvitations(uid);
   if (chatAlertArray.empty()) {
     strip->setHidden(true);
     return;

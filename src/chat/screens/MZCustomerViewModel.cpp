@@ -72,7 +72,7 @@ std::shared_ptr<MZCustomerViewModel> MZCustomerViewModel::make() {
   return model;
 }
 
-void MZCustomerViewModel::becomeTheInbox() { MZMessageDataManager::sharedInstance().messages_chat = conversations_; }
+void MZCustomerViewModel::becomeTheInbox() { MZMessageDataManager::sharedInstance().setInbox(conversations_); }
 
 // ---- loading
 
@@ -105,8 +105,7 @@ void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse
 }
 
 void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Page> response) {
-  auto socket = MZSocketManager::sharedInstance();
-  socket->isAlwaysOnline = true;
+  MZSocketManager::sharedInstance()->inboxAskedServer();
   const std::int64_t pageOffset = offset_chat;
   if (pageOffset == 0) {
     fetchCustomerMessagesInCacheWithResponse(nullptr);
@@ -120,7 +119,7 @@ void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCom
          platform::Application::shared().setNetworkActivityIndicatorVisible(false);
          auto self = weak.lock();
          if (!page) {
-           if (auto socket = MZSocketManager::existingInstance()) socket->isAlwaysOnline = false;
+           if (auto socket = MZSocketManager::existingInstance()) socket->inboxReadFailed();
            return done(page.error());
          }
          if (!self) return done.abandon();
@@ -211,17 +210,17 @@ void MZCustomerViewModel::listenTo(MZSocketManager& socket, ChangeHandler onChan
   socketSubscriptions_.add(socket.conversationChanged.subscribe([weak, onChange](const MZSocketManager::ConversationChange& change) {
     auto self = weak.lock();
     if (!self) return;
-    if (!change.waiting) return self->conversationStored(change, onChange);
+    if (!change.waiting) return self->followStoredChange(change, onChange);
     self->isHaveWait = true;
     if (onChange) onChange(ListChange{true, std::nullopt, std::nullopt});
   }));
 }
 
-void MZCustomerViewModel::conversationStored(const MZSocketManager::ConversationChange& stored, ChangeHandler onChange) {
+void MZCustomerViewModel::followStoredChange(const MZSocketManager::ConversationChange& stored, ChangeHandler onChange) {
   if (!stored.row || stored.row->uid.empty()) {
     changedAll_ = true;
   } else {
-    turnMoves_.push_back(stored.moved);
+    turnMoves_.push_back(customerMessages.place(stored.row));
   }
   if (std::exchange(changeScheduled_, true)) return;
   // The saves of a batch reach the loop together: the rest of them run before this.
@@ -238,21 +237,10 @@ void MZCustomerViewModel::conversationStored(const MZSocketManager::Conversation
       // As after a whole read: the next page starts after the stored conversations.
       self->offset_chat = static_cast<std::int64_t>(self->customerMessages.size());
       // The table follows a turn's one move; after several it shows the list again.
-      if (moves.size() == 1 && moves.front()) change = {false, moves.front()->from, moves.front()->to};
+      if (moves.size() == 1) change = {false, moves.front().from, moves.front().to};
     }
     if (onChange) onChange(change);
   });
-}
-
-MZCustomerViewModel::ListChange MZCustomerViewModel::storedConversationChanged(const Conversation& changed) {
-  if (!changed || changed->uid.empty()) {
-    fetchCustomerMessagesInCacheWithResponse(nullptr);
-    return {};
-  }
-  const auto moved = customerMessages.place(changed);
-  // As after a whole read: the next page starts after the stored conversations.
-  offset_chat = static_cast<std::int64_t>(customerMessages.size());
-  return {false, moved.from, moved.to};
 }
 
 void MZCustomerViewModel::showChange(platform::TableView& table, const ListChange& change) const {

@@ -75,7 +75,8 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   // Asks whether the desktop client is logged in and reads the quick links' permissions. The model
   // made here is the inbox (`becomeTheInbox`).
   static std::shared_ptr<MZCustomerViewModel> make();
-  // Hands this model's list to the unread lists as their `messages_chat`.
+  // Hands this model's list to the unread lists as their inbox, for sent messages and opened
+  // conversations.
   void becomeTheInbox();
 
  private:
@@ -108,15 +109,12 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   void fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Page> response);
   void fetchWaitCustomerWithResponse(std::function<void(bool)> response);
   void fetchWebOnlineStatue();
-  // Hooks into the dispatcher: `onChange` hears what a waiting customer's message or a stored
-  // change of conversations did (the list has taken the change first). On the main loop.
+  // Hooks into the dispatcher: a stored conversation takes its place by time in this model's list
+  // as the event comes, and `onChange` hears in the loop's next turn what a waiting customer's
+  // message or the stored changes of that turn did. On the main loop.
   void startSocketAndAPNS(ChangeHandler onChange);
   // The same hooks on a given dispatcher, without connecting it; they replace the ones made before.
   void listenTo(MZSocketManager& socket, ChangeHandler onChange);
-  // Conversation `row`, as the store now holds it, takes its place by time in this model's list (a
-  // list that is not the inbox's; none: the whole list is read again). For a listener of its own;
-  // the inbox's list follows the dispatcher's commits by itself.
-  ListChange storedConversationChanged(const Conversation& row);
   // The table follows a change: the one row moved or inserted, else everything again.
   void showChange(platform::TableView& table, const ListChange& change) const;
   // Releases the conversation of that uid and removes that very entry.
@@ -149,11 +147,11 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
  private:
   long fixedRowsBefore() const;
   void storeList();
-  // The changes the dispatcher reported during one turn of the main loop, taken together in the
-  // next: the inbox's list has moved each row already, and the table follows a turn's one move or
-  // shows the list again.
-  void conversationStored(const MZSocketManager::ConversationChange& stored, ChangeHandler onChange);
-  std::vector<std::optional<MZConversationList::Move>> turnMoves_;
+  // A change the dispatcher stored: its row takes its place in the list at once; the changes of one
+  // turn of the main loop are told together in the next, where the table follows a turn's one move
+  // or shows the list again (a change without a row reads the store again).
+  void followStoredChange(const MZSocketManager::ConversationChange& stored, ChangeHandler onChange);
+  std::vector<MZConversationList::Move> turnMoves_;
   bool changedAll_ = false;
   bool changeScheduled_ = false;
   platform::Observable<bool> webOnline_{false};

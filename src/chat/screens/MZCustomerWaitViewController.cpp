@@ -24,7 +24,7 @@
 namespace {
 
 std::vector<MZCustomerWaitViewController::Row> waitingRows() {
-  const auto& shared = MZMessageDataManager::sharedInstance().messages_wait;
+  const auto& shared = MZMessageDataManager::sharedInstance().waitingRows();
   return shared ? *shared : std::vector<MZCustomerWaitViewController::Row>{};
 }
 
@@ -194,7 +194,7 @@ void MZCustomerWaitViewController::answered(const MZListRequest& request, const 
     return;
   }
   setTitle(titleForCount(pageCount_.value_or(0)));
-  MZMessageDataManager::sharedInstance().messages_wait = dataArray;
+  MZMessageDataManager::sharedInstance().setWaitingRows(dataArray);
   if (got > 0) offset_wait += kPageSize;
 }
 
@@ -327,7 +327,7 @@ void MZCustomerWaitViewController::deleteSelected() {
          self->setTitle(titleAfterDelete(self->title()));
          auto rows = self->dataArray;
          rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
-         MZMessageDataManager::sharedInstance().messages_wait = rows;
+         MZMessageDataManager::sharedInstance().setWaitingRows(rows);
          self->list->loader()->setItems(rows);
          if (self->dataArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(self->view(), kEmptyAfterDelete, kEmptyPrefix);
        },

@@ -17,7 +17,7 @@
 #include "ui/PLSTableViewModel.h"
 
 // The customers waiting for reception: the chat back end's waiting list 20 at a time by offset,
-// kept in step with the app-wide list `messages_wait` and with the dispatcher's pushed waiting
+// kept in step with the unread lists' waiting rows and with the dispatcher's pushed waiting
 // customers and reception notices; a tap takes a customer into the chat, a swipe deletes one
 // after a confirmation.
 class MZCustomerWaitViewController : public platform::ViewController, public MZWaitCellDelegate {

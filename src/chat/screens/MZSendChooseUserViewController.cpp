@@ -113,7 +113,7 @@ void MZSendChooseUserViewController::viewDidLoad() {
 }
 
 void MZSendChooseUserViewController::initTableDataSource() {
-  const auto inbox = MZMessageDataManager::sharedInstance().messages_chat.lock();
+  const auto inbox = MZMessageDataManager::sharedInstance().inbox();
   itemsArrayDataSource = ArrayDataSource<Row>::initWithItems(
       inbox ? inbox->rows() : std::vector<Row>{}, kCellIdentifier, [](platform::TableViewCell& cell, const Row& row) {
         if (auto* shown = dynamic_cast<MZMessageCell*>(&cell); shown && row) shown->setViewsByMessageForShort(*row);

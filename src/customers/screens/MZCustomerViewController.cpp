@@ -270,8 +270,8 @@ void MZCustomerViewController::viewWillAppear(bool animated) {
   viewModel->fetchWaitCustomerWithResponse([weak](bool) {
     auto self = weak.lock();
     if (!self) return;
-    const bool online = MZSocketManager::sharedInstance()->isAlwaysOnline;
-    // The server when first shown or when the connection has not stayed up; else the store,
+    const bool online = MZSocketManager::sharedInstance()->storeFollowsServer();
+    // The server when first shown or when the store may have missed pushes; else the store,
     // which the dispatcher keeps current.
     self->loadDataFromServer(online ? self->isFirstLoaded : true, true);
     self->isFirstLoaded = false;

@@ -6,7 +6,6 @@
 #include "account/MZKeyChainController.h"
 #include "account/screens/MZChatSocketSwitch.h"
 #include "app/MZAppStartup.h"
-#include "chat/MZSocketManager.h"
 #include "finance/MZArrearsService.h"
 #include "finance/MZArrearsView.h"
 #include "platform/foundation/Bundle.h"
@@ -118,7 +117,6 @@ void MZAppDelegate::registerForPushNotifications() {
 void MZAppDelegate::willResignActive() {
   platform::logInfo("applicationWillResignActive");
   platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-  MZSocketManager::sharedInstance()->isAlwaysOnline = false;
   MZChatSocketSwitch::disconnectSocket();
 }
 

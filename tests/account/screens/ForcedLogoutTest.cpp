@@ -77,7 +77,7 @@ class ForcedLogoutTest : public SigninScreenTest {
 
     const auto connections = chat.connectionCount();
     auto dispatcher = MZSocketManager::sharedInstance();
-    dispatcher->isAlwaysOnline = true;
+    dispatcher->inboxAskedServer();
     listening.clear();
     listening.add(dispatcher->conversationChanged.subscribe([this](const MZSocketManager::ConversationChange& change) {
       routed.push_back(change.row ? change.row->uid : std::string());
@@ -151,7 +151,7 @@ TEST_F(ForcedLogoutTest, TheAlertsAnswerClosesTheChatConnectionUntilTheNextSigni
     EXPECT_EQ(guide->presentedViewController(), nullptr) << "back on the guide";
     EXPECT_FALSE(MZKeyChainController::checkValidState());
     EXPECT_FALSE(MZKeyChainController::tokenErrorFlag());
-    EXPECT_FALSE(MZSocketManager::sharedInstance()->isAlwaysOnline);
+    EXPECT_FALSE(MZSocketManager::sharedInstance()->storeFollowsServer());
     EXPECT_EQ(client()->status, -1);
     ASSERT_TRUE(waitFor([&] { return !chat.clientConnected(); })) << "the chat socket stays open";
 

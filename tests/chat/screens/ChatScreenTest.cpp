@@ -256,7 +256,8 @@ TEST_F(ChatScreenTest, AnInvitationOfThisConversationShowsInTheStripUntilClosed)
   stubEmptyHistory();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MZSocketManager::sharedInstance()->chatAlertArr = c.notices;
+    MZSocketManager::sharedInstance()->takeInvitations(other["uid"]);  // what the case before left
+    for (const auto& notice : c.notices) MZSocketManager::sharedInstance()->keepInvitation(notice["uid"], notice["content"]);
     auto chat = std::make_shared<MZChatViewController>();
     chat->userMessage = row(0);
     push(chat);
@@ -265,7 +266,7 @@ TEST_F(ChatScreenTest, AnInvitationOfThisConversationShowsInTheStripUntilClosed)
     EXPECT_EQ(!strip->isHidden(), c.shown);
     EXPECT_EQ(chat->hintLabel.lock()->text(), c.text);
     EXPECT_TRUE(chat->chatAlertArray.empty());
-    EXPECT_EQ(MZSocketManager::sharedInstance()->chatAlertArr, c.left);
+    EXPECT_EQ(MZSocketManager::sharedInstance()->invitations(), c.left);
     auto table = chat->chatTable.lock();
     const auto tableBottom = table->frame().maxY();
     EXPECT_EQ(table->frame().y(), c.shown ? MZChatViewController::kHintHeight : 0) << "the strip lies above the table";

@@ -96,7 +96,7 @@ TEST_F(InboxModel, TheStoreShowsFirstThenAFullFirstPageReplacesItAndTheStoreFoll
   EXPECT_EQ(pageHasMore, (std::vector<bool>{false, true})) << "a full server page says more may follow";
   EXPECT_TRUE(model->canLoadMore);
   EXPECT_EQ(model->offset_chat, 20);
-  EXPECT_TRUE(MZSocketManager::sharedInstance()->isAlwaysOnline);
+  EXPECT_TRUE(MZSocketManager::sharedInstance()->storeFollowsServer());
   EXPECT_EQ(storedUids().size(), 20u) << "the store holds exactly the list";
   EXPECT_EQ(asked("chat/fans/list"), (std::vector<std::map<std::string, std::string>>{{{"limit", "20"}, {"offset", "0"}}}));
 }
@@ -162,7 +162,7 @@ TEST_F(InboxModel, AFailedPageAnswersItsErrorOnceAndChangesNothing) {
   EXPECT_EQ(heard[1].failure->message, "会话服务繁忙");
   EXPECT_EQ(listed(), (std::vector<std::string>{"old-a"}));
   EXPECT_EQ(model->offset_chat, 1) << "the cache read's count stays";
-  EXPECT_FALSE(MZSocketManager::sharedInstance()->isAlwaysOnline);
+  EXPECT_FALSE(MZSocketManager::sharedInstance()->storeFollowsServer());
 
   http->on("GET", chatPath("chat/fans/list")).once().fail(-1009, "offline");
   const auto offline = more();
@@ -222,6 +222,46 @@ TEST_F(InboxModel, RowsFollowTheThreeFixedRowsInEveryCombination) {
   EXPECT_EQ(model->cellHeightAtIndexPath({0, 3}), 65);
 }
 
+// The model follows the dispatcher's stored conversation: the row as stored takes its place by
+// time in the model's own list as the event comes, and the table hears that one move a turn later.
+TEST_F(InboxModel, AStoredConversationTakesItsPlaceByTimeAndTheTableHearsTheMove) {
+  struct Case {
+    const char* name;
+    std::string uid;
+    std::vector<std::string> order;
+    std::optional<std::size_t> from;
+  };
+  const std::vector<Case> cases = {
+      {"second message of a customer", "b", {"b", "a"}, 1},
+      {"the admin's own answer", "a", {"a", "b"}, 0},
+      {"first message of a new customer", "c", {"c", "a", "b"}, std::nullopt},
+  };
+  auto listedRow = [](const std::string& uid, std::int32_t time) {
+    auto r = std::make_shared<MZUserMessageModel>();
+    r->uid = uid;
+    r->created_time = time;
+    return r;
+  };
+  auto dispatcher = std::make_shared<MZSocketManager>();
+  std::vector<Model::ListChange> heard;
+  model->listenTo(*dispatcher, [&](const Model::ListChange& change) { heard.push_back(change); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    model->customerMessages.assign({listedRow("a", 2), listedRow("b", 1)});
+    heard.clear();
+    const auto stored = listedRow(c.uid, 10);  // newer than every listed conversation
+    dispatcher->conversationChanged.send({stored, false});
+    EXPECT_EQ(listed(), c.order) << "the list takes the row as the event comes";
+    EXPECT_EQ(model->customerMessages.front(), stored) << "the row is the stored one";
+    EXPECT_TRUE(heard.empty()) << "the table hears it in the next turn";
+    mztest::settle();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].from, c.from);
+    EXPECT_EQ(heard[0].to, std::optional<std::size_t>(0));
+    EXPECT_EQ(model->offset_chat, static_cast<std::int64_t>(c.order.size()));
+  }
+}
+
 TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhile) {
   http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 300), conversation("b", 200), conversation("c", 100)}));
   reload(true, true);
@@ -241,9 +281,11 @@ TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhil
   EXPECT_EQ(operate->uid, "b");
 
   // A push re-sorts the list before "确定": row 1 now holds another conversation.
+  auto dispatcher = std::make_shared<MZSocketManager>();
+  model->listenTo(*dispatcher, nullptr);
   auto pushed = std::make_shared<MZUserMessageModel>(*model->customerMessages[2]);
   pushed->created_time = 400;
-  MZMessageDataManager::sharedInstance().conversationStored(pushed, pushed->message_unread_count);
+  dispatcher->conversationChanged.send({pushed, false});
   ASSERT_EQ(model->customerMessages[1]->uid, "a");
   http->on("GET", chatPath("fans/release")).once().json({{"code", 0}, {"msg", ""}, {"data", json::object()}});
   std::optional<Completion> done;

@@ -38,7 +38,7 @@ class WaitCustomers : public InboxTest {
   void SetUp() override {
     InboxTest::SetUp();
     MZChatScreens::registerScreens();
-    MZMessageDataManager::sharedInstance().messages_wait = MZMessageDataManager::Rows();
+    MZMessageDataManager::sharedInstance().setWaitingRows({});
   }
   std::shared_ptr<Screen> open() {
     screen = std::make_shared<Screen>();
@@ -53,7 +53,7 @@ class WaitCustomers : public InboxTest {
   }
   static std::vector<std::string> sharedUids() {
     std::vector<std::string> out;
-    for (const auto& row : MZMessageDataManager::sharedInstance().messages_wait.value_or(MZMessageDataManager::Rows())) out.push_back(row->uid);
+    for (const auto& row : MZMessageDataManager::sharedInstance().waitingRows().value_or(MZMessageDataManager::Rows())) out.push_back(row->uid);
     return out;
   }
   void more() {
@@ -98,7 +98,7 @@ TEST_F(WaitCustomers, TheFirstPageSetsTitleRowsSharedListAndLoadMore) {
 
 TEST_F(WaitCustomers, TheScreenStartsFromTheSharedListAndPagesToTheEnd) {
   auto& shared = MZMessageDataManager::sharedInstance();
-  shared.messages_wait = MZMessageDataManager::Rows{std::make_shared<MZUserMessageModel>(), std::make_shared<MZUserMessageModel>()};
+  shared.setWaitingRows(MZMessageDataManager::Rows{std::make_shared<MZUserMessageModel>(), std::make_shared<MZUserMessageModel>()});
   http->on("GET", chatPath("wait/fans/list")).json(waitPage(20, "p1-", 25)).hold().once();
   http->on("GET", chatPath("wait/fans/list")).json(waitPage(5, "p2-", 25)).once();
   http->on("GET", chatPath("wait/fans/list")).json(waitPage(0, "p3-", 25)).once();

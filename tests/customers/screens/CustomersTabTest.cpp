@@ -5,7 +5,9 @@
 
 #include "account/MZArrearsModel.h"
 #include "account/MZKeyChainController.h"
+#include "chat/MZIMMobFX.h"
 #include "chat/MZSocketManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "chat/screens/MZAdminChangeStatusView.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZCustomerMessageCell.h"
@@ -118,11 +120,35 @@ TEST_F(CustomersTab, TheFirstAppearanceLoadsFromTheServerAndLaterOnesFromTheStor
   settle();
   EXPECT_EQ(pagesAsked(), 1u) << "the connection stayed up: the store is read";
 
-  MZSocketManager::sharedInstance()->isAlwaysOnline = false;  // the application went to the background
+  // The application went to the background.
+  platform::NotificationCenter::defaultCenter().post(platform::kApplicationWillResignActiveNotification, nullptr);
   push(other);
   ui::tapBack(*nav);
   settle();
   EXPECT_EQ(pagesAsked(), 2u);
+}
+
+// While the connection is down the server's pushes are missed: the store no longer follows the
+// server, so the tab asks the server again and shows the conversation that came meanwhile.
+// Before, the tab kept reading the store after a drop and never showed it.
+TEST_F(CustomersTab, AfterADroppedConnectionTheTabShowsWhatTheServerHasAgain) {
+  http->on("GET", chatPath("wait/fans/list")).json(ok({{"count", 0}, {"data_list", json::array()}}));
+  http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 300), conversation("b", 200)}));
+  http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("missed", 400), conversation("a", 300), conversation("b", 200)}));
+  open();
+  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->status == 1; }));
+  EXPECT_EQ(rowTexts(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(MZSocketManager::sharedInstance()->storeFollowsServer());
+
+  auto other = std::make_shared<platform::ViewController>();
+  server.drop();
+  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->status == -1; }));
+  EXPECT_FALSE(MZSocketManager::sharedInstance()->storeFollowsServer());
+  push(other);
+  ui::tapBack(*nav);
+  settle();
+  EXPECT_EQ(pagesAsked(), 2u);
+  EXPECT_EQ(rowTexts(), (std::vector<std::string>{"missed", "a", "b"}));
 }
 
 TEST_F(CustomersTab, TheReceptionStateByChooserAndByPush) {

@@ -111,10 +111,10 @@ TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground
       << "the tab bar fetched the avatar the session had not stored";
 
   // Leaving: the chat goes offline.
-  MZSocketManager::sharedInstance()->isAlwaysOnline = true;
+  MZSocketManager::sharedInstance()->inboxAskedServer();
   app.resignActive();
   EXPECT_EQ(socketCalls, std::vector<std::string>{"close"});
-  EXPECT_FALSE(MZSocketManager::sharedInstance()->isAlwaysOnline);
+  EXPECT_FALSE(MZSocketManager::sharedInstance()->storeFollowsServer());
   app.enterBackground();
 
   // Back: the socket reopens and the account in arrears covers the overview.
