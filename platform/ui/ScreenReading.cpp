@@ -210,25 +210,6 @@ bool closesOnATapOutside(const View& v) {
   return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
 }
 
-// The box around what a view shows of its own subviews, in the window (`origin`: where its bounds'
-// origin lies there).
-Rect contentArea(const View& v, Point origin) {
-  Rect box;
-  bool any = false;
-  for (const auto& s : v.subviews()) {
-    if (s->isHidden() || s->alpha() <= 0.01 || s->frame().width() <= 0 || s->frame().height() <= 0) continue;
-    const Rect f(origin.x + s->frame().x(), origin.y + s->frame().y(), s->frame().width(), s->frame().height());
-    if (any) {
-      const double x0 = std::min(box.minX(), f.minX()), y0 = std::min(box.minY(), f.minY());
-      box = Rect(x0, y0, std::max(box.maxX(), f.maxX()) - x0, std::max(box.maxY(), f.maxY()) - y0);
-    } else {
-      box = f;
-    }
-    any = true;
-  }
-  return box;
-}
-
 // A HUD: a view turning a spinner of its own, which takes every touch where it lies.
 bool turnsSpinner(const View& v) {
   for (const auto& s : v.subviews()) {
@@ -335,13 +316,11 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
           else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Shade});
           // A clear cover laid over the whole window that closes what it holds on a tap outside it
-          // (a drop-down over the screen, bar included; a share panel) takes every touch where it
-          // shows nothing, and what lies under it there still shows.
+          // (a drop-down over the screen, bar included; a share panel) takes every touch meant for
+          // what lies under it, which still shows; what it holds lies over it and is touched.
           else if (inner.touches && closesOnATapOutside(v) && seen.clipped.minX() <= w.minX() + 0.5 &&
                    seen.clipped.minY() <= w.minY() + 0.5 && seen.clipped.maxX() >= w.maxX() - 0.5 && seen.clipped.maxY() >= w.maxY() - 0.5) {
-            for (const auto& band : bandsAround(seen.clipped, contentArea(v, {r.x() - v.bounds().x(), r.y() - v.bounds().y()}))) {
-              data.covers.push_back({at, band, K::Modal});
-            }
+            data.covers.push_back({at, seen.clipped, K::Modal});
           }
         }
       }
