@@ -12,6 +12,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "service/MZErrorToast.h"
@@ -38,22 +39,29 @@ void MZOrderCommentViewController::viewDidLoad() {
       }));
   view()->setBackgroundColor(MZGoodsLook::background());
   const double width = view()->bounds().width();
+  // The form lies in a scroll view, the view's first: it starts below the translucent bar as a
+  // list does. The text view, first itself, took the bar's inset and scrolled its words under it.
+  auto content = std::make_shared<platform::ScrollView>(view()->bounds());
+  content->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  content->setContentSize({width, 310});
+  view()->insertSubview(content, 0);
+  updateScrollViewInsets();
 
   textView = std::make_shared<platform::TextView>(platform::Rect(0, 15, width, 150));
   textView->setTextContainerInset({5, 8, 5, 8});
   textView->setFont(platform::Font::system(16));
   textView->setDelegate(std::dynamic_pointer_cast<platform::TextViewDelegate>(shared_from_this()));
-  view()->addSubview(textView);
+  content->addSubview(textView);
   remainingLengthLabel = std::make_shared<platform::Label>();
   remainingLengthLabel->setFrame(platform::Rect(width - 60, 170, 45, 20));
   remainingLengthLabel->setTextAlignment(platform::TextAlignment::Right);
   remainingLengthLabel->setTextColor(MZGoodsLook::greyText());
-  view()->addSubview(remainingLengthLabel);
+  content->addSubview(remainingLengthLabel);
 
   saveButton = MZOrderLook::primaryButton(platform::Rect(15, 200, width - 30, 44), "保存", [weak] {
     if (auto self = weak.lock()) self->saveAction();
   });
-  view()->addSubview(saveButton);
+  content->addSubview(saveButton);
   deleteButton = std::make_shared<platform::Button>();
   deleteButton->setFrame(platform::Rect(15, 254, width - 30, 44));
   deleteButton->setTitle(std::string("删除备注"));
@@ -69,7 +77,7 @@ void MZOrderCommentViewController::viewDidLoad() {
   deleteButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->deleteComment();
   });
-  view()->addSubview(deleteButton);
+  content->addSubview(deleteButton);
 
   auto tap = std::make_shared<platform::TapGestureRecognizer>();
   tap->setCancelsTouchesInView(false);

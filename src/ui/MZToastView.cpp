@@ -46,16 +46,13 @@ void MZToastView::present(double duration, double speed, const std::shared_ptr<p
           if (completion) completion();
           return;
         }
+        // The box goes whole, its white words with the dark box behind them, when its fade ends:
+        // fading the box alone would leave the words white on the light screen.
         platform::View::animate(
-            // The words fade with their box: white words left on a light screen read as nothing.
-            speed,
-            [box] {
-              box->setBackgroundOpacity(0);
-              box->setAlpha(0);
-            },
+            0, [box] { box->setAlpha(0); },
             [completion](bool) {
               if (completion) completion();
             },
-            duration);
+            duration + speed);
       });
 }

@@ -9,7 +9,8 @@
 #include "platform/ui/View.h"
 
 // The toast box: a picture over a wrapped text on a rounded black background whose opacity
-// animates in while the picture and text stay opaque; the whole box fades out together. 180 x 100 by default; taller when the text
+// animates in while the picture and text stay opaque; the box rests, dark behind its words, and
+// then goes whole. 180 x 100 by default; taller when the text
 // needs it (the picture 37 high at the top, the text in 16-point lines 160 wide under it).
 class MZToastView : public platform::View {
  public:
@@ -25,8 +26,8 @@ class MZToastView : public platform::View {
   void setBackgroundOpacity(double o);
   void setCornerRoundness(double r) { layer().setCornerRadius(r); }
 
-  // Animates the background to the resting opacity over `speed`, stays `duration`, fades to 0
-  // over `speed`, then runs `completion`, all on the main loop's clock. The box must already lie
+  // Animates the background to the resting opacity over `speed`, stays `duration` and the time
+  // of its fade (`speed`), then goes whole and runs `completion`, all on the main loop's clock. The box must already lie
   // in a window; `container` does not place it.
   void present(double duration, double speed, const std::shared_ptr<platform::View>& container, std::function<void()> completion);
 

@@ -46,6 +46,11 @@ TEST_F(MemoScreenTest, WritingAMemoSavesItIntoTheSharedTrade) {
   EXPECT_EQ(screen->remainingLengthLabel->text(), "140");
   ASSERT_TRUE(ui::type(*screen->textView, "周五发货"));
   EXPECT_EQ(screen->remainingLengthLabel->text(), "136");
+  // The memo is written below the bar, not under it.
+  auto bar = screen->navigationController()->navigationBar();
+  const auto field = screen->textView->superview()->convertRect(screen->textView->frame(), nullptr);
+  EXPECT_GE(field.minY(), bar->frame().maxY());
+  EXPECT_EQ(screen->textView->barInsets().top, 0) << "the bar's inset is the form's, not the text's";
   ASSERT_TRUE(ui::tapButton("保存"));
   finish();
   const auto memos = sent(kMemo);

@@ -46,11 +46,11 @@ TEST_F(ToastFixture, TheBoxRestsThenFadesAndTheSameTextMayComeAgain) {
   EXPECT_DOUBLE_EQ(box->layer().cornerRadius(), 8);
   EXPECT_EQ(MZNotificationManager::lastText(), "已复制");
   mztest::ui::advance(1.0);
-  EXPECT_EQ(box->backgroundOpacity(), 0);  // fading out, still on screen
+  // Still on screen, and still dark behind its white words: they never stand alone on the
+  // light screen while the box fades.
+  EXPECT_EQ(box->backgroundOpacity(), MZToastView::kRestingOpacity);
   EXPECT_EQ(boxes().size(), 1u);
-  // The white words fade with the dark box behind them, never left alone on the screen.
-  EXPECT_EQ(box->alpha(), 0);
-  EXPECT_TRUE(toasts().empty());
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"已复制"}));
   mztest::ui::advance(0.5);
   EXPECT_TRUE(boxes().empty());
   EXPECT_EQ(MZNotificationManager::lastText(), "");

@@ -407,7 +407,7 @@ void MZProductListViewController::moreAction() {
   const double height = large ? 102 : 85;
   menuPopover_ = std::make_shared<platform::View>(platform::Rect(screen.bounds().width() - width - 10, 57, width, height));
   // A dark box behind the entries' white titles: without one they are white on the light list.
-  menuPopover_->setBackgroundColor(platform::Color::black().withAlpha(0.8));
+  menuPopover_->setBackgroundColor(platform::Color::rgb255(51, 51, 51));
   menuPopover_->layer().setCornerRadius(4);
   std::weak_ptr<MZProductListViewController> weak = std::static_pointer_cast<MZProductListViewController>(shared_from_this());
   for (std::size_t i = 0; i < menuItems_.size(); ++i) {
