@@ -47,7 +47,7 @@ void MZCustomerSelectedTagsViewController::viewDidLoad() {
   tap->addAction([weak](platform::GestureRecognizer&) {
     if (auto me = weak.lock()) me->finishInput();
   });
-  // Taps on the free area between and after the chips finish the input.
+  // Taps on the free area after the chips finish the input (laid out with the chips).
   freeArea_ = std::make_shared<platform::View>(platform::Rect(0, 0, frame.width(), frame.height()));
   freeArea_->addGestureRecognizer(tap);
   platform::accessibility::setLabel(*freeArea_, "blank");
@@ -118,7 +118,15 @@ void MZCustomerSelectedTagsViewController::layoutItems() {
   selectedTagsView->bringSubviewToFront(*inputTextField);
   inputTextField->setFrame(layout.itemFrameArray.back());
   selectedTagsView->setContentSize(platform::Size(width, layout.contentHeight()));
-  freeArea_->setFrame(platform::Rect(0, 0, width, std::max(layout.contentHeight(), selectedTagsView->frame().height())));
+  // The blank after the chips and the field finishes the input: the rest of the field's line and
+  // what lies below it, or only below it when the field ends its line. It lies beside the field,
+  // never under it, so a finger at its middle reaches it.
+  const auto field = layout.itemFrameArray.back();
+  const double bottom = std::max(layout.contentHeight(), selectedTagsView->frame().height());
+  constexpr double kFingertip = 44;
+  platform::Rect blank(field.maxX(), field.minY(), width - field.maxX(), bottom - field.minY());
+  if (blank.width() < kFingertip) blank = platform::Rect(0, field.maxY(), width, std::max(0.0, bottom - field.maxY()));
+  freeArea_->setFrame(blank);
   // The input stays in sight at the bottom once the chips scroll.
   const auto input = layout.itemFrameArray.back();
   const double visible = selectedTagsView->frame().height();

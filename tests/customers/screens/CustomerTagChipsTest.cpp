@@ -2,9 +2,12 @@
 // looks, the marked match of a filter row, and the three child screens driven as a person would.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "customers/screens/MZCustomerTagsViewController.h"
 #include "customers/screens/MZTagLayout.h"
 #include "customers/screens/TagCollectionViewCell.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/MenuController.h"
 #include "tests/customers/screens/TagScreensTestSupport.h"
 
@@ -275,6 +278,28 @@ TEST_F(CustomerTagChipsScreen, AChipIsMarkedByATapAndItsMenuDeletesIt) {
   EXPECT_EQ(chosen(), (std::vector<std::string>{"老客户"}));
   EXPECT_FALSE(shopChip("龙井")->isSelected());
   menu.reset();
+}
+
+TEST_F(CustomerTagChipsScreen, TheBlankAfterTheChipsLiesBesideTheFieldAndATapThereEndsTheInput) {
+  // Two short chips leave the field in the middle of the line: the blank must not lie under it.
+  open(tags({"龙井", "白茶"}), tags({"龙井", "白茶"}));
+  auto selected = editor->selectedTagsVC;
+  std::shared_ptr<platform::View> blank;
+  std::function<void(const std::shared_ptr<platform::View>&)> find = [&](const std::shared_ptr<platform::View>& v) {
+    if (platform::accessibility::label(*v) == "blank") blank = v;
+    for (const auto& s : v->subviews()) find(s);
+  };
+  find(selected->view());
+  ASSERT_TRUE(blank);
+  const auto field = selected->inputTextField->convertRectToWindow(selected->inputTextField->bounds());
+  const auto area = blank->convertRectToWindow(blank->bounds());
+  EXPECT_FALSE(area.intersects(field)) << "beside the field, not under it";
+  auto window = ui::keyWindow();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->hitTest({area.midX(), area.midY()}), blank) << "a finger at its middle reaches it";
+  ASSERT_TRUE(selected->inputTextField->becomeFirstResponder());
+  ASSERT_TRUE(ui::tapView(*blank));
+  EXPECT_FALSE(selected->inputTextField->isFirstResponder()) << "the tap ends the input";
 }
 
 TEST_F(CustomerTagChipsScreen, TypingSwapsInTheMatchesAndAPickBringsTheShopTagsBack) {
