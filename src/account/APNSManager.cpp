@@ -12,7 +12,7 @@
 #include "platform/ui/Window.h"
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZServiceEnvironment.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZAccountShops.h"
 
 namespace {
 constexpr const char* kButtonTitle = "知道了";
@@ -79,7 +79,7 @@ void APNSManager::setHasMessageNotification(bool hasMessage) {
 void APNSManager::saveNorifyToDefaults() const {
   // The whole dictionary is written, and only when it differs from the stored one: each write
   // replaces the suite's file, which a burst of chat lines would otherwise do for every line.
-  const nlohmann::json flags = {{"system", hasSystemNotification},
+  const nlohmann::json flags = {{"system", hasSystemNotification_},
                                 {"order", hasOrderNotification},
                                 {"fan", hasFansNotification},
                                 {"message", hasMessageNotification}};
@@ -124,7 +124,7 @@ void APNSManager::handleUserInfoForActive(const nlohmann::json& payload) {
     if (textAt(payload, "type") != "notice") return saveNorifyToDefaults();
     if (subType == "system_notice") {
       MZServiceEnvironment::showToast(kSystemNoticeToast);
-      return raise(hasSystemNotification, true);
+      return raise(hasSystemNotification_, true);
     }
     if (subType == "order_notice") {
       const auto orderType = int32At(payload, "order_type");
@@ -146,12 +146,12 @@ void APNSManager::handleUserInfoForActive(const nlohmann::json& payload) {
     const std::string uri = textAt(payload, "uri");
     if (uri == "logout_notice") return handlePNNoticeForLogout();
     if (uri == "notification.web") {
-      MZSimpleDataManager::sharedInstance().apsActive = true;
+      webNoticeWhileActive_ = true;
       return setApnsInfo(payload);
     }
     if (uri == "system_notice") {
       MZServiceEnvironment::showToast(kSystemNoticeToast);
-      return raise(hasSystemNotification, false);
+      return raise(hasSystemNotification_, false);
     }
     if (uri == "trade.safeguard.xsm") return MZServiceEnvironment::showToast("你收到一条维权订单通知");
     if (uri == "order_notice") {
@@ -184,7 +184,7 @@ void APNSManager::handleUserInfoForInactive(const nlohmann::json& payload) {
 }
 
 void APNSManager::handlePNNotice(const std::string& subType) {
-  if (subType == "system_notice") return raise(hasSystemNotification, true);
+  if (subType == "system_notice") return raise(hasSystemNotification_, true);
   if (subType == "order_notice") return raise(hasOrderNotification, true);
   if (subType == "new_fans_notice") return raise(hasFansNotification, true);
   saveNorifyToDefaults();
@@ -226,7 +226,7 @@ void APNSManager::alertButtonTapped() {
   const auto windows = platform::Application::shared().windows();
   auto root = windows.empty() || !windows.front() ? nullptr : windows.front()->rootViewController();
   if (!root) return;
-  MZSimpleDataManager::sharedInstance().teams.reset();
+  MZAccountShops::sharedInstance().forget();
   // A chat connection left open would keep beating and routing the revoked account's pushes with
   // nobody signed in.
   if (chatCloser_) chatCloser_();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +35,9 @@ class APNSManager {
   // The unread flags the tab bar marks. The stored copy is the app group's "UnreadNotify".
   static constexpr const char* kUnreadNotifyKey = "UnreadNotify";
   static constexpr const char* kUnreadNotification = "UnreadNotification";
-  bool hasSystemNotification = false;
+  // Raised by a system notice; the notice centre and the More tab, once seen, lower it.
+  bool hasSystemNotification() const { return hasSystemNotification_; }
+  void systemNoticesSeen() { hasSystemNotification_ = false; }
   bool hasOrderNotification = false;
   bool hasFansNotification = false;
   bool hasMessageNotification = false;
@@ -53,6 +56,10 @@ class APNSManager {
   const nlohmann::json& apnsInfo() const { return apnsInfo_.value(); }
   void setApnsInfo(nlohmann::json payload) { apnsInfo_.set(std::move(payload)); }
   bool isAlertShow = false;
+  // A web notice arrived while the application was active: its page opens only if the merchant
+  // asks, once. Taking it answers whether one did and forgets it.
+  bool webNoticeWhileActive() const { return webNoticeWhileActive_; }
+  bool takeWebNoticeWhileActive() { return std::exchange(webNoticeWhileActive_, false); }
 
   // Every new `apnsInfo`, the current one first on subscription.
   platform::Observable<nlohmann::json>& receiveAPNSSignal() { return apnsInfo_; }
@@ -83,6 +90,8 @@ class APNSManager {
   void raise(bool& flag, bool save);
 
   platform::Observable<nlohmann::json> apnsInfo_{nlohmann::json::object()};
+  bool hasSystemNotification_ = false;
+  bool webNoticeWhileActive_ = false;
 
   AlertPresenter presenter_;
   std::function<void()> shareSheetCloser_;

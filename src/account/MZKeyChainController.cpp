@@ -257,7 +257,7 @@ void MZKeyChainController::cleanData() {
   teamname.reset();
   team_id.reset();
   team_hasrights.reset();
-  isChooseTeam = false;
+  chosenShop_ = false;
 }
 
 bool MZKeyChainController::checkTeamIfValid() const {

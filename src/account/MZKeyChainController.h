@@ -135,7 +135,11 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   std::optional<std::string> companyname;
   std::optional<std::int64_t> company_id;
   bool canEditAdmin = false;
-  bool isChooseTeam = false;
+  // A shop was chosen in this session (a sign-in, a switch): the sign-in screens still stacked
+  // below leave when they show again. Forgotten with the credentials, or when no shop is valid.
+  bool hasChosenShop() const { return chosenShop_; }
+  void shopChosen() { chosenShop_ = true; }
+  void forgetChosenShop() { chosenShop_ = false; }
   std::optional<MZPermission> permission;
   std::shared_ptr<MZArrearsModel> arrears;
 
@@ -146,5 +150,6 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static std::string staticFileHostPrefix();
 
  private:
+  bool chosenShop_ = false;
   std::optional<std::string> token_;
 };

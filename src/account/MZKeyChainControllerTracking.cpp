@@ -16,7 +16,7 @@
 #include "platform/net/HttpSession.h"
 #include "service/MZServerConfig.h"
 #include "service/MZService.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZPushRegistration.h"
 #include "service/PLServiceError.h"
 #include "service/PLServiceReply.h"
 
@@ -99,27 +99,23 @@ void MZKeyChainController::sendApnsToken(const std::string& token, bool needReco
     cleanDeviceToken();
     return;
   }
-  if (needRecord && MZSimpleDataManager::sharedInstance().pnsHasSent) return;
+  if (needRecord && MZPushRegistration::sharedInstance().tokenSent()) return;
   PLPushRegisterService::registerToPushWithAppVersion(
       platform::Bundle::main().shortVersion, token, kPushClientId,
       {[needRecord](const platform::Result<nlohmann::json>& reply) {
          if (!reply || !needRecord || !MZService::isSuccess(*reply)) return;
-         auto& state = MZSimpleDataManager::sharedInstance();
-         state.pnsHasSent = true;
-         state.emptyPNSCleaned = false;
+         MZPushRegistration::sharedInstance().tokenRegistered();
        },
        "push token registered"});
 }
 
 void MZKeyChainController::cleanDeviceToken() {
-  if (MZSimpleDataManager::sharedInstance().emptyPNSCleaned) return;
+  if (MZPushRegistration::sharedInstance().emptyTokenCleared()) return;
   PLPushRegisterService::clearPushTokenWithResultBlock({[](const platform::Result<nlohmann::json>& reply) {
                                                           if (!reply) return;
                                                           if (!PLServiceReply::at(*reply, {"response"}).is_object()) return;
                                                           if (!MZService::isSuccess(*reply)) return;
-                                                          auto& state = MZSimpleDataManager::sharedInstance();
-                                                          state.emptyPNSCleaned = true;
-                                                          state.pnsHasSent = false;
+                                                          MZPushRegistration::sharedInstance().emptyTokenWithdrawn();
                                                         },
                                                         "push token withdrawn"});
 }

@@ -98,7 +98,6 @@ void MZCreateBrochureSuccessViewController::initShareViewUI(platform::View& cont
 void MZCreateBrochureSuccessViewController::shareBrochure(long tag) {
   if (!brochure || tag < 0 || static_cast<std::size_t>(tag) >= titleArray.size()) return;
   auto& share = MZShareController::shareInstance();
-  share.shareProductView = view();
   const std::string title = MZBrochureSharing::shareTitle(*brochure);
   const std::string banner = MZBrochureModel::getBannerUrlByType(brochure->background);
   std::weak_ptr<MZCreateBrochureSuccessViewController> weak = self();

@@ -243,7 +243,6 @@ void MZCreateProductSuccessController::shareProduct(std::optional<long> tag) {
   const long index = tag.value_or(1);
   if (index < 0 || index >= static_cast<long>(channels().size())) return;
   auto& share = MZShareController::shareInstance();
-  share.shareProductView = view();
   const std::vector<std::string> urls = product->pictureUrls();
   const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
   std::weak_ptr<MZCreateProductSuccessController> weak =
@@ -268,7 +267,6 @@ void MZCreateProductSuccessController::showOtherShareView() { shareProduct(std::
 void MZCreateProductSuccessController::shareToWechatTimelineWithNews() {
   if (!product) return;
   auto& share = MZShareController::shareInstance();
-  share.shareProductView = view();
   const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
   const std::string url = product->share_url.value_or("").empty() ? product->detail_url : *product->share_url;
   share.showSingleShareWithShareType("朋友圈", product->title, shop, product->title, shop, url, product->pic_url,

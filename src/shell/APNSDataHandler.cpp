@@ -10,7 +10,6 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/SearchDisplayController.h"
-#include "service/MZSimpleDataManager.h"
 #include "ui/PLAlertView.h"
 #include "web/MZServerCustomModelActionTool.h"
 #include "web/MZURLHelper.h"
@@ -115,13 +114,11 @@ void routeNewer(const nlohmann::json& payload, const APNSDataHandler::Tabs& tabs
   }
   if (uri == "customer_reply_order") return APNSDataHandler::jumpToContactCustomerWithTabVC(tabs);
   if (uri == "notification.web") {
-    auto& state = MZSimpleDataManager::sharedInstance();
-    if (!state.apsActive) return APNSDataHandler::jumpToAdvertiseWebView(params, nav);
+    if (!APNSManager::sharedInstance().takeWebNoticeWhileActive()) return APNSDataHandler::jumpToAdvertiseWebView(params, nav);
     PLAlertView::showAlertViewWithTitle(textAt(payload, "title"), textAt(payload, "content"), "取消", {"查看"},
                                         [params, nav](const PLPlatformAlert&, long index) {
                                           if (index == 0) APNSDataHandler::jumpToAdvertiseWebView(params, nav);
                                         });
-    state.apsActive = false;
     return;
   }
   if (uri == "withdraw_notice") {

@@ -12,7 +12,7 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/StoryboardSegue.h"
 #include "platform/ui/Window.h"
-#include "service/MZSimpleDataManager.h"
+#include "shop/MZShopManagerController.h"
 #include "shell/MZGuideViews.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -145,11 +145,7 @@ void MZGuideViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   if (auto nav = navigationController()) nav->setNavigationBarHidden(true, animated);
   // Another screen may leave its alert here; it goes once the merchant is back.
-  auto& state = MZSimpleDataManager::sharedInstance();
-  if (auto alert = state.alertView) {
-    state.alertView = nullptr;
-    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), true);
-  }
+  MZShopManagerController::dismissLocationAlert();
 }
 
 void MZGuideViewController::viewWillDisappear(bool animated) {
@@ -195,7 +191,7 @@ void MZGuideViewController::checkCredentials() {
   MZViewControllerLoader::dismiss();
   auto session = MZKeyChainController::sharedInstance();
   if (!session->checkTeamIfValid()) {
-    session->isChooseTeam = false;
+    session->forgetChosenShop();
     dismissSplashView();
     removeSwitchSnapshot();
     return;

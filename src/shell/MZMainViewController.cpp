@@ -23,7 +23,7 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
-#include "service/MZSimpleDataManager.h"
+#include "platform/foundation/Singletons.h"
 #include "shell/APNSDataHandler.h"
 #include "shell/MZGuideViewController.h"
 #include "shell/MZHomeGuideView.h"
@@ -37,6 +37,12 @@
 #include "web/MZURLHelper.h"
 
 namespace {
+
+// The parked push payload, forgotten at launch.
+struct ParkedPushSlot {
+  nlohmann::json payload;
+};
+nlohmann::json& parkedPush() { return platform::resettableSingleton<ParkedPushSlot>().payload; }
 
 constexpr std::array<const char*, 4> kTitles = {"店铺", "客户", "营销", "更多"};
 // The normal and selected pictures of each title's tab.
@@ -110,12 +116,8 @@ void MZMainViewController::viewDidLoad() {
   setDelegate(std::static_pointer_cast<MZMainViewController>(shared_from_this()));
   refreshBadge(true);
   checkAppVersion();
-  auto& state = MZSimpleDataManager::sharedInstance();
-  if (state.apsUserInfo.is_object() && !state.apsUserInfo.empty()) {
-    const auto stored = state.apsUserInfo;
-    state.apsUserInfo = nullptr;
-    handleApns(navigationController(), stored);
-  }
+  auto& parked = parkedPush();
+  if (parked.is_object() && !parked.empty()) handleApns(navigationController(), std::exchange(parked, nullptr));
 }
 
 void MZMainViewController::makeTabs() {
@@ -193,7 +195,7 @@ void MZMainViewController::cleanNofifyWithType(const std::string& title) {
       }
     }
   } else if (title == kTitles[3]) {
-    push.hasSystemNotification = false;
+    push.systemNoticesSeen();
     cleanUnreadNotifi(3);
   }
 }
@@ -229,7 +231,7 @@ void MZMainViewController::changeNotifiStateWithIndex(std::size_t position) {
   const auto& push = APNSManager::sharedInstance();
   bool wanted = false;
   if (position == 0) wanted = menuStamp_ && menuStamp_->shop_stamp;
-  if (position == 3) wanted = push.hasSystemNotification && selectedIndex() != 3;
+  if (position == 3) wanted = push.hasSystemNotification() && selectedIndex() != 3;
   if (position == 1) wanted = (push.hasMessageNotification || push.hasFansNotification) && selectedIndex() != 1;
   setDot(position, wanted);
 }
@@ -272,6 +274,8 @@ std::shared_ptr<platform::ViewController> MZMainViewController::getCurrentVC() {
   return found;
 }
 
+const nlohmann::json& MZMainViewController::parkedPayload() { return parkedPush(); }
+
 void MZMainViewController::handOver(const nlohmann::json& payload) {
   if (!payload.is_object() || payload.empty()) return;
   APNSManager::sharedInstance().clear();
@@ -279,7 +283,7 @@ void MZMainViewController::handOver(const nlohmann::json& payload) {
   auto nav = front ? front->navigationController() : nullptr;
   if (!nav || nav->viewControllers().empty() ||
       std::dynamic_pointer_cast<MZGuideViewController>(nav->viewControllers().front())) {
-    MZSimpleDataManager::sharedInstance().apsUserInfo = payload;
+    parkedPush() = payload;
     return;
   }
   handleApns(nav, payload);

@@ -53,6 +53,9 @@ class MZMainViewController : public platform::TabBarController,
   // The screen in front: from the window's root through what it presents, then the selected tab
   // or the top of a navigation stack.
   static std::shared_ptr<platform::ViewController> getCurrentVC();
+  // A push payload parked until the main interface exists (null when none): the tab bar routes it
+  // once it is built.
+  static const nlohmann::json& parkedPayload();
 
   // Dots from the server's menu stamps; the first refresh after loading also sets the customers
   // dot and shows the home feature guide. At most one request is out: refreshes asked for while it

@@ -15,7 +15,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
-#include "service/MZSimpleDataManager.h"
 #include "service/PLServiceError.h"
 #include "shop/MZVerifierService.h"
 #include "ui/MZNotificationManager.h"

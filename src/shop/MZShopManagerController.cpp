@@ -18,7 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZErrorToast.h"
-#include "service/MZSimpleDataManager.h"
+#include "platform/foundation/Singletons.h"
 #include "service/PLServiceError.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZReturnAddressController.h"
@@ -33,6 +33,12 @@
 #include "web/share/MZShareController.h"
 
 namespace {
+
+// The location prompt on screen, forgotten at launch like every other per-run state.
+struct LocationAlertSlot {
+  std::shared_ptr<platform::AlertView> alert;
+};
+std::shared_ptr<platform::AlertView>& shownLocationAlert() { return platform::resettableSingleton<LocationAlertSlot>().alert; }
 
 const platform::Color kTitleGrey = platform::Color::rgb255(80, 80, 80);
 const platform::Color kValueGrey = platform::Color::rgb255(153, 153, 153);
@@ -480,7 +486,7 @@ void MZShopManagerController::setShopAddress() {
                                                      std::vector<std::string>{"稍后设置", "现在设置"});
   alert->setDelegate(std::static_pointer_cast<platform::AlertViewDelegate>(
       std::static_pointer_cast<MZShopManagerController>(shared_from_this())));
-  MZSimpleDataManager::sharedInstance().alertView = alert;
+  shownLocationAlert() = alert;
   alert->show();
 }
 
@@ -495,7 +501,7 @@ void MZShopManagerController::alertViewClickedButtonAtIndex(platform::AlertView&
       push(webController);
     }
   }
-  MZSimpleDataManager::sharedInstance().alertView = nullptr;
+  shownLocationAlert() = nullptr;
 }
 
 // ---- the map page's bridge
@@ -555,4 +561,10 @@ void MZShopManagerController::setDataToNativeWithDataType(const std::string& dat
          }
        },
        "shop position"});
+}
+
+std::shared_ptr<platform::AlertView> MZShopManagerController::locationAlert() { return shownLocationAlert(); }
+
+void MZShopManagerController::dismissLocationAlert() {
+  if (auto alert = std::exchange(shownLocationAlert(), nullptr)) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), true);
 }

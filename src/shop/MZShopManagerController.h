@@ -106,6 +106,10 @@ class MZShopManagerController : public platform::ViewController,
   std::optional<double> heightForRow(platform::TableView&, platform::IndexPath) override;
 
   void alertViewClickedButtonAtIndex(platform::AlertView& alert, long index) override;
+  // The location prompt while it is on screen (null otherwise); the root screen closes it when
+  // the merchant is back there.
+  static std::shared_ptr<platform::AlertView> locationAlert();
+  static void dismissLocationAlert();
 
   void getDataFromNativeWithDataType(const std::string& dataType, const nlohmann::json& params) override;
   void setDataToNativeWithDataType(const std::string& dataType, const nlohmann::json& data) override;

@@ -13,7 +13,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZAccountShops.h"
 #include "shell/more/MZNoticeCentreTableViewController.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "shell/more/MZSystemSettingService.h"
@@ -113,7 +113,7 @@ void localLogout() {
   if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
   APNSManager::sharedInstance().disposeApns();
   MZKeyChainController::clearCredentialForLogout();
-  MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+  MZAccountShops::sharedInstance().forget();
 }
 
 }  // namespace

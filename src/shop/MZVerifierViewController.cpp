@@ -18,7 +18,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
-#include "service/MZSimpleDataManager.h"
+#include "service/MZKeptNotices.h"
 #include "service/PLServiceError.h"
 #include "shop/MZVerifierService.h"
 #include "shop/MZVerifierText.h"
@@ -797,10 +797,10 @@ void VerifierViewController::goToShop() {
                                      session->saveUserAvatar(std::nullopt);
                                      session->saveTeamLogo(std::nullopt);
                                      MZShopStateResets::resetAll();
-                                     MZSimpleDataManager::sharedInstance().notice_list = std::nullopt;
+                                     MZKeptNotices::sharedInstance().forget();
                                      MZNotificationManager::showNotificationwith("切换到店铺：" +
                                                                                  self->teamName.value_or(""));
-                                     session->isChooseTeam = true;
+                                     session->shopChosen();
                                      auto windows = platform::Application::shared().windows();
                                      auto root = windows.empty() ? nullptr : windows.front()->rootViewController();
                                      if (root) root->dismissViewController(true);

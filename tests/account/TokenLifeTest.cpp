@@ -6,7 +6,7 @@
 #include "account/MZTeamService.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZAccountShops.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace {
@@ -118,7 +118,7 @@ TEST_F(AccountTest, ManyTokenErrorsRaiseOneAlertWhoseButtonSignsOut) {
   AlertRecorder alerts;
   alerts.install();
   signIn("tok");
-  MZSimpleDataManager::sharedInstance().teams.emplace();
+  MZAccountShops::sharedInstance().keep({});
   const std::string path = "/gw/oauthentry/mzvpartner.account.teams/1.0.0/get";
   http->on("GET", path).json({{"error_response", {{"code", 40009}, {"msg", "token无效"}}}});
   int answered = 0;
@@ -143,7 +143,7 @@ TEST_F(AccountTest, ManyTokenErrorsRaiseOneAlertWhoseButtonSignsOut) {
   mztest::settle();
   EXPECT_FALSE(alerts.rootPresents()) << "the answer takes the window back to its root screen";
   EXPECT_FALSE(MZKeyChainController::tokenErrorFlag());
-  EXPECT_FALSE(MZSimpleDataManager::sharedInstance().teams);
+  EXPECT_FALSE(MZAccountShops::sharedInstance().sections());
   EXPECT_FALSE(session()->checkTeamIfValid());
   EXPECT_FALSE(MZKeyChainController::checkValidState());  // no shop chosen yet
   EXPECT_EQ(session()->username, "13800000000");          // kept for the next sign-in
@@ -195,7 +195,7 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
   EXPECT_EQ(s->nickname, "");
   EXPECT_FALSE(s->admin_id);
   EXPECT_FALSE(s->team_id);
-  EXPECT_FALSE(s->isChooseTeam);
+  EXPECT_FALSE(s->hasChosenShop());
   EXPECT_EQ(s->username, "13800000000");
   EXPECT_EQ(s->level(), 2);
   EXPECT_FALSE(MZKeyChainController::checkValidState());
@@ -223,10 +223,10 @@ TEST_F(AccountTest, TheAnswerClosesTheChatBeforeItClearsTheCredentials) {
     alerts.rootExists = rootExists;
     alerts.install();
     signIn("tok");
-    MZSimpleDataManager::sharedInstance().teams.emplace();
+    MZAccountShops::sharedInstance().keep({});
     std::vector<std::string> seen;
     APNSManager::sharedInstance().setChatCloser([&] {
-      seen.push_back(session()->token() + (MZSimpleDataManager::sharedInstance().teams ? " teams" : " no teams"));
+      seen.push_back(session()->token() + (MZAccountShops::sharedInstance().sections() ? " teams" : " no teams"));
     });
     APNSManager::sharedInstance().handlePNNoticeForLogout();
     ASSERT_EQ(alerts.shown.size(), 1u);

@@ -6,7 +6,7 @@
 #include "platform/kits/AdTrackingKit.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "service/MZAnalyticsServices.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZPushRegistration.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace {
@@ -25,21 +25,21 @@ TEST_F(AccountTest, AnEmptyPushTokenIsClearedOnceUntilARegistration) {
   MZKeyChainController::sendApnsToken("", true);
   mztest::settle();
   EXPECT_EQ(requestsTo(kClearPathSignedIn).size(), 1u);
-  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().emptyPNSCleaned);
+  EXPECT_TRUE(MZPushRegistration::sharedInstance().emptyTokenCleared());
 }
 
 TEST_F(AccountTest, RecordedRegistrationIsSentOncePerAccount) {
   signIn();
   http->on("POST", kSetPath).json({{"response", {{"is_success", "1"}}}});
-  auto& state = MZSimpleDataManager::sharedInstance();
-  state.emptyPNSCleaned = true;
+  auto& state = MZPushRegistration::sharedInstance();
+  state.emptyTokenWithdrawn();
   MZKeyChainController::sendApnsToken("dev", false);
   mztest::settle();
-  EXPECT_FALSE(state.pnsHasSent);  // not recorded
+  EXPECT_FALSE(state.tokenSent());  // not recorded
   MZKeyChainController::sendApnsToken("dev", true);
   mztest::settle();
-  EXPECT_TRUE(state.pnsHasSent);
-  EXPECT_FALSE(state.emptyPNSCleaned);
+  EXPECT_TRUE(state.tokenSent());
+  EXPECT_FALSE(state.emptyTokenCleared());
   MZKeyChainController::sendApnsToken("dev", true);   // already registered
   MZKeyChainController::sendApnsToken("dev", false);  // always sent
   mztest::settle();

@@ -10,7 +10,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "service/MZServiceEnvironment.h"
-#include "service/MZSimpleDataManager.h"
 #include "tests/cards/CardsTestSupport.h"
 #include "tests/support/ui/NavigationStack.h"
 #include "ui/MZNotificationManager.h"

@@ -67,13 +67,13 @@ TEST_F(GuideTest, WithoutAValidSessionNothingOpensAndTheSnapshotGoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.session();
-    MZKeyChainController::sharedInstance()->isChooseTeam = true;
+    MZKeyChainController::sharedInstance()->shopChosen();
     guide = std::make_shared<MZGuideViewController>();
     mztest::ui::showInWindow(guide);
     mztest::ui::keyWindow()->addSubview(snapshot);
     guide->checkCredentials();
     EXPECT_FALSE(guide->presentedViewController());
-    EXPECT_FALSE(MZKeyChainController::sharedInstance()->isChooseTeam);
+    EXPECT_FALSE(MZKeyChainController::sharedInstance()->hasChosenShop());
     EXPECT_FALSE(snapshotShown());
   }
 }

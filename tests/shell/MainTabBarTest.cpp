@@ -16,7 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "service/MZServerConfig.h"
 #include "service/MZServiceEnvironment.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZPushRegistration.h"
 #include "shell/MZGuideViewController.h"
 #include "shell/MZMainViewController.h"
 #include "shell/MZHomeGuideView.h"
@@ -71,7 +71,7 @@ struct MainTabBar : ::testing::Test {
     registerTabScreens();
     // The device's push token was registered earlier in the run: changes of tab send nothing.
     MZKeyChainController::putApnsToken("device-0");
-    MZSimpleDataManager::sharedInstance().pnsHasSent = true;
+    MZPushRegistration::sharedInstance().tokenRegistered();
   }
   void TearDown() override { MZServiceEnvironment::setToast({}); }
 
@@ -143,7 +143,7 @@ TEST_F(MainTabBar, EveryChangeOfTabMovesTheBarAndRegistersThePushTokenOnce) {
   constexpr const char* kRegister = "/gw/entry/mzvpartner.app.active/1.0.0/set";
   http->on("POST", kRegister).json({{"response", {{"is_success", "1"}}}});
   MZKeyChainController::putApnsToken("device-1");
-  MZSimpleDataManager::sharedInstance().pnsHasSent = false;
+  MZPushRegistration::sharedInstance().shopChanged();
   auto main = open(1);
   ASSERT_TRUE(main);
   mztest::settle();
@@ -343,7 +343,7 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
     session->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     MZKeyChainController::putApnsToken("device-0");
-    MZSimpleDataManager::sharedInstance().pnsHasSent = true;
+    MZPushRegistration::sharedInstance().tokenRegistered();
     session->saveTeamLogo(std::string("http://127.0.0.1/logo.png"));
     session->admin_id = 42;
     platform::UserDefaults::standard().remove("user_avatar");
@@ -383,9 +383,9 @@ TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen)
   EXPECT_TRUE(main->hasDot(1));
 
   // The More tab clears the system flag when chosen.
-  push.hasSystemNotification = true;
+  push.handlePNNotice("system_notice");
   ASSERT_TRUE(main->tapTab(3));
-  EXPECT_FALSE(push.hasSystemNotification);
+  EXPECT_FALSE(push.hasSystemNotification());
   // The customers tab asks its inbox once it has shown; the answer comes before the test ends.
   mztest::settle();
 }
@@ -434,7 +434,7 @@ TEST_F(MainTabBar, OpenedPushesAreRoutedOrKeptForTheNextTabBar) {
   ASSERT_TRUE(withdrawal);
   EXPECT_EQ(withdrawal->water_no, "W7");
   EXPECT_TRUE(APNSManager::sharedInstance().apnsInfo().is_null());
-  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().apsUserInfo.is_null());
+  EXPECT_TRUE(MZMainViewController::parkedPayload().is_null());
 
   // While the tab bar is up a tapped push is routed at once.
   APNSManager::sharedInstance().handleUserInfoForInactive({{"type", "message"}, {"sub_type", "chat"}});
@@ -458,7 +458,7 @@ TEST_F(MainTabBar, APushWhileTheGuideIsInFrontIsStored) {
   main->view();
   const json payload = {{"uri", "message"}};
   APNSManager::sharedInstance().handleUserInfoForInactive(payload);
-  EXPECT_EQ(MZSimpleDataManager::sharedInstance().apsUserInfo, payload);
+  EXPECT_EQ(MZMainViewController::parkedPayload(), payload);
   EXPECT_TRUE(APNSManager::sharedInstance().apnsInfo().is_null());
   APNSManager::sharedInstance().disposeApns();
 }
@@ -522,7 +522,7 @@ TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     MZKeyChainController::putApnsToken("device-0");
-    MZSimpleDataManager::sharedInstance().pnsHasSent = true;
+    MZPushRegistration::sharedInstance().tokenRegistered();
     platform::UserDefaults::standard().set("UserLevel", 1);
     MZServiceEnvironment::setToast([](const std::string&) {});
     ui::showInWindow(platform::NavigationController::make(main));

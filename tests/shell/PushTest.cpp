@@ -15,7 +15,6 @@
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZServerConfig.h"
 #include "service/MZServiceEnvironment.h"
-#include "service/MZSimpleDataManager.h"
 #include "shell/APNSDataHandler.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/TestPlatformServer.h"
@@ -127,7 +126,7 @@ TEST_F(Pushes, ActivePushesToastAndRaiseTheirFlags) {
     push.handleUserInfoForActive(c.payload);
     SCOPED_TRACE(c.payload.dump());
     EXPECT_EQ(toasts, c.toasts);
-    EXPECT_EQ(push.hasSystemNotification, c.system);
+    EXPECT_EQ(push.hasSystemNotification(), c.system);
     EXPECT_EQ(push.hasOrderNotification, c.order);
     EXPECT_EQ(push.hasFansNotification, c.fans);
     EXPECT_EQ(posts, c.posts);
@@ -149,7 +148,7 @@ TEST_F(Pushes, AnActiveWebNoticeWaitsForRoutingAndAsksFirst) {
                         {"content", "新活动"},
                         {"params", {{"detail_url", server.baseUrl() + "/ad"}, {"required_keys", json::array()}}}};
   push.handleUserInfoForActive(payload);
-  EXPECT_TRUE(MZSimpleDataManager::sharedInstance().apsActive);
+  EXPECT_TRUE(push.webNoticeWhileActive());
   ASSERT_EQ(seen, (std::vector<json>{json::object(), payload}));
   push.clear();
   EXPECT_EQ(seen.size(), 2u) << "clearing does not emit";
@@ -159,12 +158,13 @@ TEST_F(Pushes, AnActiveWebNoticeWaitsForRoutingAndAsksFirst) {
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title, "活动");
   EXPECT_EQ(alert->message, "新活动");
-  EXPECT_FALSE(MZSimpleDataManager::sharedInstance().apsActive);
+  EXPECT_FALSE(push.webNoticeWhileActive());
   ASSERT_TRUE(ui::pressAlertButton("取消"));
   ui::advance(0.5);
   EXPECT_EQ(top(), tabs);
 
-  MZSimpleDataManager::sharedInstance().apsActive = true;
+  push.handleUserInfoForActive(payload);  // the notice arrives while active again
+  push.clear();
   route(payload);
   ASSERT_TRUE(ui::pressAlertButton("查看"));
   ui::advance(0.5);

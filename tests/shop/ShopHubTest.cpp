@@ -5,7 +5,6 @@
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/ui/AlertView.h"
 #include "platform/web/WebView.h"
-#include "service/MZSimpleDataManager.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZReturnAddressController.h"
 #include "shop/MZShopManagerController.h"
@@ -268,7 +267,7 @@ class ShopHubPromptTest : public ShopHubTest {
     auto alert = ui::visibleAlert();
     if (!alert || alert->title != MZShopManagerController::kPromptTitle) return false;
     EXPECT_EQ(alert->buttons, (std::vector<std::string>{"稍后设置", "现在设置"}));
-    EXPECT_TRUE(MZSimpleDataManager::sharedInstance().alertView);
+    EXPECT_TRUE(MZShopManagerController::locationAlert());
     return true;
   }
   // "现在设置" on the prompt: the map page, once it has loaded.
@@ -306,7 +305,7 @@ TEST_F(ShopHubPromptTest, OnlyAnAdminOfAShopWithoutAPositionIsAsked) {
     if (c.asked) {
       ASSERT_TRUE(ui::pressAlertButton("稍后设置"));
     }
-    EXPECT_FALSE(MZSimpleDataManager::sharedInstance().alertView);
+    EXPECT_FALSE(MZShopManagerController::locationAlert());
     nav->popToRootViewController(false);
     settle();
     net = &http;

@@ -93,7 +93,7 @@ TEST_F(VerifierLeavingTest, FirstCertificationDropsTheOldShopOnlyAfterTheChoiceS
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"没有这个店铺"}));
   EXPECT_EQ(resets, 0);
-  EXPECT_FALSE(session()->isChooseTeam);
+  EXPECT_FALSE(session()->hasChosenShop());
   EXPECT_EQ(top(), form);
 
   http->on("POST", shoptest::gateway("xsm.shop/1.0.0/choose")).json({{"response", {{"is_success", true}}}}).once();
@@ -101,7 +101,7 @@ TEST_F(VerifierLeavingTest, FirstCertificationDropsTheOldShopOnlyAfterTheChoiceS
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：林记果园"}));
   EXPECT_EQ(resets, 1);
-  EXPECT_TRUE(session()->isChooseTeam);
+  EXPECT_TRUE(session()->hasChosenShop());
 }
 
 TEST_F(VerifierLeavingTest, ASkipInFirstCertificationModeSwitchesIntoTheShop) {
@@ -113,7 +113,7 @@ TEST_F(VerifierLeavingTest, ASkipInFirstCertificationModeSwitchesIntoTheShop) {
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：林记果园"}));
   EXPECT_TRUE(session()->isJumpVerify());  // set by the skip, kept: the shop was entered without certification
-  EXPECT_TRUE(session()->isChooseTeam);
+  EXPECT_TRUE(session()->hasChosenShop());
   EXPECT_EQ(resets, 1);
   ASSERT_EQ(sent("xsm.shop/1.0.0/choose").size(), 1u);
 }

@@ -5,7 +5,7 @@
 #include "account/screens/MZAccountService.h"
 #include "platform/foundation/Completion.h"
 #include "service/PLCompletionStep.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZPushRegistration.h"
 #include "service/PLServiceError.h"
 
 std::string MZLoginViewModel::messageFor(const platform::Error& error) {
@@ -31,9 +31,7 @@ void MZLoginViewModel::login(const std::string& userName, const std::string& psw
             if (!tokens) return signedIn(shownError(tokens.error(), tokens.error().code));
             MZKeyChainController::resetTokenError();
             MZKeyChainController::sharedInstance()->setToken(tokens->access_token);
-            auto& state = MZSimpleDataManager::sharedInstance();
-            state.pnsHasSent = false;
-            state.emptyPNSCleaned = false;
+            MZPushRegistration::sharedInstance().signedIn();
             MZKeyChainController::sendApnsToken(MZKeyChainController::getApnsToken(), false);
             MZAccountService::getAccountByUserName(
                 userName, PLCompletionStep<MZAccountModel>(

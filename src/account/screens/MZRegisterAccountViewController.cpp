@@ -51,7 +51,7 @@ void MZRegisterAccountViewController::viewDidLoad() {
 
 void MZRegisterAccountViewController::viewDidAppear(bool animated) {
   platform::ViewController::viewDidAppear(animated);
-  if (MZKeyChainController::sharedInstance()->isChooseTeam) {
+  if (MZKeyChainController::sharedInstance()->hasChosenShop()) {
     if (auto navigation = navigationController()) navigation->popToRootViewController(true);
     return;
   }

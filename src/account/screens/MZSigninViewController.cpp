@@ -101,7 +101,7 @@ void MZSigninViewController::viewDidLoad() {
 
 void MZSigninViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  if (MZKeyChainController::sharedInstance()->isChooseTeam) {
+  if (MZKeyChainController::sharedInstance()->hasChosenShop()) {
     if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this) {
       navigation->popViewController(true);
     }

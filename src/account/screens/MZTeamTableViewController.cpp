@@ -17,7 +17,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZAccountShops.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
@@ -127,13 +127,13 @@ void MZTeamTableViewController::initTableDataSource() {
   };
   TeamDataSource::Sections sections;
   if (isNewLogin) {
-    if (const auto& teams = MZSimpleDataManager::sharedInstance().teams) sections = *teams;
+    if (const auto& teams = MZAccountShops::sharedInstance().sections()) sections = *teams;
     showAddButton(false);
     showSearchBar(false);
   } else {
     auto cached = MZTeamListCache::readCachedTeamList();
     sections = cached.sections;
-    MZSimpleDataManager::sharedInstance().teams = sections;
+    MZAccountShops::sharedInstance().keep(sections);
     companyArr = cached.companies;
     showSearchBar(cached.total >= kSearchBarFromShops);
   }
@@ -213,7 +213,7 @@ void MZTeamTableViewController::teamsAnswered(const std::optional<platform::Erro
     return;
   }
   const auto& sections = teams_->loader()->rows();
-  MZSimpleDataManager::sharedInstance().teams = sections;
+  MZAccountShops::sharedInstance().keep(sections);
   MZTeamListCache::sharedInstance().cacheTeamlistWithTeamArray(
       companyArr, sections, {[](const platform::Result<void>& saved) {
                                if (!saved) platform::logError("shop list: not cached: " + saved.error().describe());
@@ -372,7 +372,7 @@ void MZTeamTableViewController::cancelButtonPress() {
     MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
     PLLoginService::logoutWithRemoveTokenWithResultBlock({[weakSelf](const platform::Result<nlohmann::json>&) {
                                                             MZViewControllerLoader::dismiss();
-                                                            MZSimpleDataManager::sharedInstance().teams = std::nullopt;
+                                                            MZAccountShops::sharedInstance().forget();
                                                             MZChatSocketSwitch::disconnectSocket();
                                                             APNSManager::sharedInstance().disposeApns();
                                                             MZKeyChainController::clearCredentialForLogout();

@@ -13,7 +13,8 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZPushRegistration.h"
+#include "service/MZKeptNotices.h"
 #include "service/PLServiceError.h"
 #include "shop/MZShopPaintService.h"
 #include "shop/TempletController.h"
@@ -115,11 +116,10 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
   APNSManager::sharedInstance().clear();
   // Every subsystem's per-shop state (chat, goods, voucher option) goes through the registry.
   MZShopStateResets::resetAll(*team);
-  auto& state = MZSimpleDataManager::sharedInstance();
-  state.notice_list = std::nullopt;
-  state.pnsHasSent = false;
+  MZKeptNotices::sharedInstance().forget();
+  MZPushRegistration::sharedInstance().shopChanged();
   if (!isNewLogin) MZNotificationManager::showNotificationwith("切换到店铺：" + team->team_name);
-  session->isChooseTeam = true;
+  session->shopChosen();
 
   auto window = platform::Application::shared().keyWindow();
   auto navigation = navigationController();

@@ -8,7 +8,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "service/MZErrorToast.h"
-#include "service/MZSimpleDataManager.h"
+#include "service/MZKeptNotices.h"
 #include "shell/more/MZSystemSettingService.h"
 #include "shell/more/MZVNoticeCell.h"
 #include "ui/MZViewControllerLoader.h"
@@ -46,7 +46,7 @@ void MZNoticeCentreTableViewController::viewDidLoad() {
   tableView->registerCell(kCellIdentifier, [](const std::string& id) { return std::make_shared<MZVNoticeCell>(id); });
   view()->addSubview(tableView);
 
-  const auto& kept = MZSimpleDataManager::sharedInstance().notice_list;
+  const auto& kept = MZKeptNotices::sharedInstance().page();
   hasItems = kept && !kept->empty();
   std::vector<Notice> shown = kept ? *kept : std::vector<Notice>{};
   itemsArrayDataSource = ArrayDataSource<Notice>::initWithItems(
@@ -90,7 +90,7 @@ void MZNoticeCentreTableViewController::viewDidLoad() {
                        const std::optional<platform::Error>& failure) {
     if (failure || request.page > 1) return;
     if (page.empty()) platform::logInfo("Notice List - Empty list");
-    MZSimpleDataManager::sharedInstance().notice_list = std::vector<Notice>(page.begin(), page.end());
+    MZKeptNotices::sharedInstance().keep(std::vector<Notice>(page.begin(), page.end()));
   };
   list_ = List::bind(std::static_pointer_cast<MZNoticeCentreTableViewController>(shared_from_this()), tableView,
                      std::move(source), &MZNoticeCentreTableViewController::showList,
@@ -109,7 +109,7 @@ void MZNoticeCentreTableViewController::viewDidLoad() {
 
 void MZNoticeCentreTableViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  APNSManager::sharedInstance().hasSystemNotification = false;
+  APNSManager::sharedInstance().systemNoticesSeen();
 }
 
 void MZNoticeCentreTableViewController::viewDidAppear(bool animated) {
@@ -164,11 +164,11 @@ void MZNoticeCentreTableViewController::didSelectRow(platform::TableView& table,
 
 void MZNoticeCentreTableViewController::deleteNotice(const Notice& notice) {
   if (!notice) return;
-  auto& kept = MZSimpleDataManager::sharedInstance().notice_list;
+  auto& kept = MZKeptNotices::sharedInstance();
   std::optional<std::size_t> keptIndex;
-  if (kept) {
-    keptIndex = indexOf(*kept, notice);
-    if (keptIndex) kept->erase(kept->begin() + static_cast<std::ptrdiff_t>(*keptIndex));
+  if (kept.page()) {
+    keptIndex = indexOf(*kept.page(), notice);
+    if (keptIndex) kept.removeAt(*keptIndex);
   }
   const auto shownIndex = indexOf(notices(), notice).value_or(notices().size());
   std::vector<Notice> remaining = notices();
@@ -182,10 +182,8 @@ void MZNoticeCentreTableViewController::deleteNotice(const Notice& notice) {
                  if (deleted) return MZErrorToast::show(std::nullopt, std::string(kDeleted));
                  MZErrorToast::show(deleted.error(), std::string(kDeleteFailed));
                  // The server still holds the notice: it goes back where it was.
-                 auto& kept = MZSimpleDataManager::sharedInstance().notice_list;
-                 if (keptIndex && kept && !indexOf(*kept, notice)) {
-                   kept->insert(kept->begin() + static_cast<std::ptrdiff_t>(std::min(*keptIndex, kept->size())), notice);
-                 }
+                 auto& kept = MZKeptNotices::sharedInstance();
+                 if (keptIndex && kept.page() && !indexOf(*kept.page(), notice)) kept.insertAt(*keptIndex, notice);
                  if (auto self = weak.lock()) self->putBack(notice, shownIndex);
                },
                "notice delete"});

@@ -229,7 +229,8 @@ void MZShareController::chooseAndActive(const std::string& channel, const std::s
     if (target.productImageUrls) {
       auto delegate = std::dynamic_pointer_cast<PLShareSDKShareViewDelegate>(target.controller);
       const auto started = PLShareSDKInterface::shareToWechatTimelineWithUIWithImageURLs(
-          target.productImageUrls, wxtimeContent_.content + " " + link, shareProductView, delegate);
+          target.productImageUrls, wxtimeContent_.content + " " + link,
+          target.controller ? target.controller->view() : nullptr, delegate);
       reportImmediateResult(channel, started);
     } else {
       reportImmediateResult(channel, PLShareSDK::shareWithShareInfo(wxtimeContent_));

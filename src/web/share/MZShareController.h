@@ -82,9 +82,6 @@ class MZShareController {
   const PLShareInfo& wxtimeContent() const { return wxtimeContent_; }
   const PLShareInfo& sinaContent() const { return sinaContent_; }
 
-  // The view handed to the guided Moments share; set by the screen before a goods share.
-  std::shared_ptr<platform::View> shareProductView;
-
  private:
   // The texts an entry point gives each role.
   struct Roles {

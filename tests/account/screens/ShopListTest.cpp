@@ -9,7 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZAccountShops.h"
 #include "tests/account/screens/SigninTestSupport.h"
 
 namespace {
@@ -97,8 +97,8 @@ TEST_F(ShopListTest, TheMoreTabShowsTheCachedListAtOnceThenTheGatewaysList) {
   EXPECT_EQ(cell->textLabel()->frame().origin.x, 66);
   EXPECT_EQ(cell->textLabel()->frame().size.width, 170);
   EXPECT_EQ(cell->frame().size.height, 56);
-  ASSERT_TRUE(MZSimpleDataManager::sharedInstance().teams);
-  EXPECT_EQ(MZSimpleDataManager::sharedInstance().teams->size(), 2u);
+  ASSERT_TRUE(MZAccountShops::sharedInstance().sections());
+  EXPECT_EQ(MZAccountShops::sharedInstance().sections()->size(), 2u);
   EXPECT_EQ(MZTeamListCache::readCachedTeamList().total, 3u);
   EXPECT_TRUE(list->navigationItem().rightBarButtonItem());
   EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
@@ -106,7 +106,7 @@ TEST_F(ShopListTest, TheMoreTabShowsTheCachedListAtOnceThenTheGatewaysList) {
 
 TEST_F(SigninScreenTest, InSigninModeTheListStartsFromMemoryAndMarksNoShop) {
   signIn("tok", std::nullopt);
-  MZSimpleDataManager::sharedInstance().teams.emplace();
+  MZAccountShops::sharedInstance().keep({});
   http->on("GET", kTeamsPath).json(twoCompanies());
   auto made = platform::ScreenRegistry::shared().instantiate("Message", "teamlist");
   auto list = std::dynamic_pointer_cast<MZTeamTableViewController>(*made);
@@ -276,7 +276,7 @@ TEST_F(ShopListTest, ASearchAsksTheGatewayOnlyWhenTheButtonIsPressed) {
   EXPECT_EQ(results->style(), platform::TableViewStyle::Grouped);
   EXPECT_EQ(rowsOf(*results), (std::vector<std::vector<std::string>>{{"店铺11", "店铺12"}, {"店铺21"}}));
   EXPECT_EQ(std::dynamic_pointer_cast<platform::Label>(list->viewForHeader(*results, 1))->text(), "   公司2");
-  EXPECT_EQ(MZSimpleDataManager::sharedInstance().teams->at(0).size(), 30u);  // the main list stays
+  EXPECT_EQ(MZAccountShops::sharedInstance().sections()->at(0).size(), 30u);  // the main list stays
 
   {
     mztest::ScriptedHttp scripted;
@@ -338,7 +338,7 @@ TEST_F(SigninScreenTest, LeavingTheListAfterSigninSignsOutEvenWhenTheRequestFail
   ASSERT_TRUE(mztest::ui::pressAlertButton("确定"));
   settle();
   EXPECT_EQ(socketCalls, (std::vector<std::string>{"close"}));
-  EXPECT_FALSE(MZSimpleDataManager::sharedInstance().teams);
+  EXPECT_FALSE(MZAccountShops::sharedInstance().sections());
   EXPECT_EQ(session()->token(), "");
   EXPECT_EQ(mztest::ui::topViewController(), guide);
   EXPECT_FALSE(hudVisible());

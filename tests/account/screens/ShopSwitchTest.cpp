@@ -8,7 +8,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "service/CoreDataManager.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZPushRegistration.h"
+#include "service/MZKeptNotices.h"
 #include "service/PLServiceError.h"
 #include "shop/TempletController.h"
 #include "tests/account/screens/SigninTestSupport.h"
@@ -51,9 +52,8 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   http->on("POST", kChoosePath).json(success());
   http->on("POST", kStatePath).json({{"response", {{"is_init", true}}}});
   http->on("POST", kPermissionPath).json(permissions());
-  auto& state = MZSimpleDataManager::sharedInstance();
-  state.notice_list.emplace();
-  state.pnsHasSent = true;
+  MZKeptNotices::sharedInstance().keep({});
+  MZPushRegistration::sharedInstance().tokenRegistered();
   session()->arrears = std::make_shared<MZArrearsModel>();
   session()->arrears->is_first_load = false;
   auto& store = *CoreDataManager::sharedInstance();
@@ -71,9 +71,9 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   EXPECT_EQ(session()->teamname, "店铺21");
   EXPECT_EQ(session()->company_id, 2);
   EXPECT_EQ(session()->companyname, "公司2");
-  EXPECT_TRUE(session()->isChooseTeam);
-  EXPECT_FALSE(state.notice_list);
-  EXPECT_FALSE(state.pnsHasSent);
+  EXPECT_TRUE(session()->hasChosenShop());
+  EXPECT_FALSE(MZKeptNotices::sharedInstance().page());
+  EXPECT_FALSE(MZPushRegistration::sharedInstance().tokenSent());
   EXPECT_TRUE(MZProductDataManager::sharedInstance().support_purchase_right());
   EXPECT_TRUE(session()->arrears->is_first_load);
   EXPECT_TRUE(store.fetchAllInfoWithEntity("UserMessage", nullptr).value_or(CoreDataManager::Objects{{}}).empty());

@@ -14,7 +14,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Pasteboard.h"
 #include "platform/ui/ScreenRegistry.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZPushRegistration.h"
 #include "shell/MZMainViewController.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 
@@ -259,7 +259,7 @@ class SendChooseUserWay : public SendChooseUser {
     SendChooseUser::SetUp();
     // A tab change registers the push token once a run: taken as done here.
     MZKeyChainController::putApnsToken("device-0");
-    MZSimpleDataManager::sharedInstance().pnsHasSent = true;
+    MZPushRegistration::sharedInstance().tokenRegistered();
     tabs = std::make_shared<MZMainViewController>();
     tabs->setViewControllers({std::make_shared<platform::ViewController>(), std::make_shared<platform::ViewController>()});
     mainStack = platform::NavigationController::make(tabs);

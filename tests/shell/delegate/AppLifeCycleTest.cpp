@@ -307,7 +307,7 @@ TEST_F(AppLifeCycle, PushesFollowTheApplicationStateThroughAWholeLifeCycle) {
   const json opened = {{"type", "notice"}, {"sub_type", "system_notice"}};
   app.receiveRemoteNotification(opened);
   EXPECT_EQ(push.apnsInfo(), opened);
-  EXPECT_TRUE(push.hasSystemNotification);
+  EXPECT_TRUE(push.hasSystemNotification());
 
   app.setApplicationIconBadgeNumber(3);
   app.becomeActive();

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "service/MZPreferenceDataManager.h"
-#include "service/MZSimpleDataManager.h"
+#include "service/MZKeptNotices.h"
 #include "shell/more/MZMoreScreens.h"
 #include "shop/MZSystemSettingViewController.h"
 #include "tests/account/AccountTestSupport.h"
@@ -69,7 +69,7 @@ class MoreTest : public accounttest::AccountTest, protected mztest::ui::Navigati
                 {"version", "4.0.0"}, {"download", ""}}}});
   }
   static MZPreferenceDataManager& store() { return MZPreferenceDataManager::sharedInstance(); }
-  static MZSimpleDataManager& state() { return MZSimpleDataManager::sharedInstance(); }
+  static MZKeptNotices& state() { return MZKeptNotices::sharedInstance(); }
 
   std::shared_ptr<mztest::FakeImageLoader> images;
 };

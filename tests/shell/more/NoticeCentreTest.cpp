@@ -41,8 +41,8 @@ class NoticeCentreTest : public moretest::MoreTest {
   }
   static std::vector<int> keptIds() {
     std::vector<int> out;
-    if (state().notice_list) {
-      for (const auto& n : *state().notice_list) out.push_back(n->n_id);
+    if (state().page()) {
+      for (const auto& n : *state().page()) out.push_back(n->n_id);
     }
     return out;
   }
@@ -66,7 +66,7 @@ TEST_F(NoticeCentreTest, MoreThanSixNoticesOnTheFirstPageLetTheMerchantLoadMore)
   };
   for (const auto& c : std::vector<Case>{{6, false}, {7, true}, {8, true}}) {
     SCOPED_TRACE(c.count);
-    state().notice_list.reset();
+    state().forget();
     auto centre = open(moretest::notices(100, c.count));
     EXPECT_EQ(centre->tableView->numberOfRows(0), c.count);
     EXPECT_EQ(control(*centre)->enabled(), c.more);
@@ -118,7 +118,7 @@ TEST_F(NoticeCentreTest, TappingAnUnreadNoticeMarksItAndOpensItsPage) {
   ASSERT_TRUE(ui::selectRow(*centre->tableView, {0, 0}));
   settle();
   EXPECT_EQ(centre->notices()[0]->is_read, 1);
-  EXPECT_EQ(state().notice_list->at(0)->is_read, 1) << "the kept page reads as read too";
+  EXPECT_EQ(state().page()->at(0)->is_read, 1) << "the kept page reads as read too";
   EXPECT_EQ(requestsTo(chat("notice/read")).at(0).parameters().at("n_id"), "10");
   EXPECT_TRUE(std::dynamic_pointer_cast<MZWebViewController>(top()));
   // Opened without a kept page, the centre asks for the first page again when it is back.
@@ -196,7 +196,7 @@ TEST_F(NoticeCentreTest, TheKeptPageShowsAtOnceOnTheNextVisit) {
   auto centre = open(moretest::notices(10, 2));
   nav->popToRootViewController(false);
   settle();
-  APNSManager::sharedInstance().hasSystemNotification = true;
+  APNSManager::sharedInstance().handlePNNotice("system_notice");
   // The server is slow this time; the kept page is on screen meanwhile, and a failure keeps it.
   http->on("GET", kList).json(moretest::refused("忙")).hold();
   auto again = std::dynamic_pointer_cast<MZNoticeCentreTableViewController>(
@@ -204,7 +204,7 @@ TEST_F(NoticeCentreTest, TheKeptPageShowsAtOnceOnTheNextVisit) {
   push(again);
   EXPECT_TRUE(again->hasItems);
   EXPECT_EQ(again->tableView->numberOfRows(0), 2);
-  EXPECT_FALSE(APNSManager::sharedInstance().hasSystemNotification);
+  EXPECT_FALSE(APNSManager::sharedInstance().hasSystemNotification());
   EXPECT_TRUE(platform::Application::shared().isNetworkActivityIndicatorVisible());
   toasts();
   http->releaseHeld();
@@ -215,13 +215,13 @@ TEST_F(NoticeCentreTest, TheKeptPageShowsAtOnceOnTheNextVisit) {
 }
 
 TEST_F(NoticeCentreTest, OpeningClearsTheSystemNoticeFlagEvenWhenTheLoadFails) {
-  APNSManager::sharedInstance().hasSystemNotification = true;
+  APNSManager::sharedInstance().handlePNNotice("system_notice");
   http->on("GET", kList).fail(platform::Error::kTimedOut);
   auto centre = std::dynamic_pointer_cast<MZNoticeCentreTableViewController>(
       *platform::ScreenRegistry::shared().instantiate("NoticeCentre", "noticecentre"));
   push(centre);
   settle();
-  EXPECT_FALSE(APNSManager::sharedInstance().hasSystemNotification);
+  EXPECT_FALSE(APNSManager::sharedInstance().hasSystemNotification());
   EXPECT_EQ(toasts(), (std::vector<std::string>{"获取数据失败"}));
 }
 

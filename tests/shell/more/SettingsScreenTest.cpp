@@ -2,7 +2,7 @@
 #include "account/MZKeyChainController.h"
 #include "account/PLBaseAccountService.h"
 #include "platform/ui/ActionSheet.h"
-#include "service/MZSimpleDataManager.h"
+#include "account/MZAccountShops.h"
 #include "shop/MZNetworkReachability.h"
 #include "shell/more/MZNoticeCentreTableViewController.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
@@ -74,7 +74,7 @@ TEST_F(SettingsScreenTest, SigningOutClearsTheSessionAndTakesTheMainScreensAwayW
     }
     http->on("GET", chat("notice/list")).json(moretest::ok()).once();
     const auto before = requestsTo(withdraw).size();
-    MZSimpleDataManager::sharedInstance().teams.emplace();
+    MZAccountShops::sharedInstance().keep({});
     // The settings lie on the main screens' stack, which the screen under them presented.
     auto settings = std::make_shared<MZSystemSettingViewController>();
     nav->presentViewController(platform::NavigationController::make(settings), false);
@@ -92,7 +92,7 @@ TEST_F(SettingsScreenTest, SigningOutClearsTheSessionAndTakesTheMainScreensAwayW
     EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "");
     EXPECT_EQ(MZKeyChainController::sharedInstance()->team_id.has_value(), !c.cleared);
     EXPECT_FALSE(MZKeyChainController::sharedInstance()->checkTeamIfValid());
-    EXPECT_FALSE(MZSimpleDataManager::sharedInstance().teams);
+    EXPECT_FALSE(MZAccountShops::sharedInstance().sections());
   }
 }
 

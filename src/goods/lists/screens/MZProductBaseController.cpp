@@ -250,7 +250,6 @@ void MZProductBaseController::shareProduct() {
   if (!actionProduct) return;
   const MZProductModel product = *actionProduct;
   auto& share = MZShareController::shareInstance();
-  share.shareProductView = view();
   std::weak_ptr<ProductDetailProtocol> parent = productActionDelegate;
   share.showShareSheetWithSort(
       MZGoodsShareHandBack::sheetChannels(), product.title, MZKeyChainController::sharedInstance()->teamname.value_or(""),

@@ -671,14 +671,12 @@ void MZProductListViewController::shareSingleProduct(const MZProductModel& produ
 void MZProductListViewController::shareToWechatTimelineWithNews() {
   auto product = sharedItem();
   if (!product) return;
-  MZShareController::shareInstance().shareProductView = view();
   shareSingleProduct(*product, std::nullopt);
 }
 
 void MZProductListViewController::showOtherShareView() {
   auto product = sharedItem();
   if (!product) return;
-  MZShareController::shareInstance().shareProductView = view();
   shareSingleProduct(*product, MZGoodsShareHandBack::pictureUrls(*product));
 }
 

@@ -241,7 +241,6 @@ void MZProductWebController::menuShare() {
   if (!productModel_) return;
   const MZProductModel product = *productModel_;
   auto& share = MZShareController::shareInstance();
-  share.shareProductView = view();
   std::weak_ptr<MZProductWebController> weak = std::static_pointer_cast<MZProductWebController>(shared_from_this());
   share.showShareSheetWithSort(
       MZGoodsShareHandBack::sheetChannels(), product.title, MZKeyChainController::sharedInstance()->teamname.value_or(""),
@@ -284,7 +283,6 @@ void MZProductWebController::shareSingle(const std::optional<std::vector<std::st
 
 void MZProductWebController::showOtherShareView() {
   if (!productModel_) return;
-  MZShareController::shareInstance().shareProductView = view();
   shareSingle(MZGoodsShareHandBack::pictureUrls(*productModel_));
 }
 

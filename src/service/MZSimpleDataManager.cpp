@@ -1,9 +1,0 @@
-#include "service/MZSimpleDataManager.h"
-
-#include <mutex>
-
-#include "platform/foundation/Singletons.h"
-
-MZSimpleDataManager& MZSimpleDataManager::sharedInstance() { return platform::resettableSingleton<MZSimpleDataManager>(); }
-
-void MZSimpleDataManager::clearData() { notice_list.reset(); }
