@@ -688,41 +688,43 @@ bool wordsLegible(const std::shared_ptr<View>& box) {
     const double a = std::clamp(alpha, 0.0, 1.0);
     return Color{c.red * a + under.red * (1 - a), c.green * a + under.green * (1 - a), c.blue * a + under.blue * (1 - a), 1};
   };
+  auto top = box;
+  while (auto up = top->superview()) top = up;
   bool labels = false;
   for (const auto& label : findViews<Label>(box)) {
     if (!label->isVisibleInTree() || trimmed(label->text()).empty()) continue;
     labels = true;
     const Rect placed = label->convertRect(label->bounds(), nullptr);
-    const Point middle{placed.midX(), placed.midY()};
-    // What is drawn under the words' middle before them, in drawing order, over white; words over a
-    // picture are taken as read.
-    Color under = Color::whiteColor();
-    bool overPicture = false;
-    double wordsAlpha = 1;
-    std::function<bool(const std::shared_ptr<View>&, double)> paint = [&](const std::shared_ptr<View>& v, double alpha) {
-      if (v->isHidden()) return false;
-      alpha *= v->alpha();
-      if (v->convertRect(v->bounds(), nullptr).contains(middle)) {
-        if (auto fill = v->backgroundColor()) under = over(under, *fill, fill->alpha * alpha);
-        auto* picture = dynamic_cast<const ImageView*>(v.get());
-        if (v != label && ((picture && picture->image()) || v->layer().contents())) overPicture = true;
-      }
-      if (v == label) {
-        wordsAlpha = alpha;
-        return true;
-      }
-      for (const auto& s : v->subviews()) {
-        if (paint(s, alpha)) return true;
-      }
-      return false;
-    };
-    // From the window down: what the screen draws under a toast shows through a clear fill.
-    auto top = box;
-    while (auto up = top->superview()) top = up;
-    paint(top, 1);
-    if (overPicture) return true;
-    const Color words = over(under, label->textColor(), label->textColor().alpha * wordsAlpha);
-    if (contrastRatio(words, under) >= kLegibleContrast) return true;
+    // Words can be made out where any part of them can: a few places along the line.
+    for (const double along : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+      const Point at{placed.minX() + placed.width() * along, placed.midY()};
+      // What is drawn under the words there before them, in drawing order from the window down (the
+      // screen shows through a clear fill), over white; words over a picture are taken as read.
+      Color under = Color::whiteColor();
+      bool overPicture = false;
+      double wordsAlpha = 1;
+      std::function<bool(const std::shared_ptr<View>&, double)> paint = [&](const std::shared_ptr<View>& v, double alpha) {
+        if (v->isHidden()) return false;
+        alpha *= v->alpha();
+        if (v->convertRect(v->bounds(), nullptr).contains(at)) {
+          if (auto fill = v->backgroundColor()) under = over(under, *fill, fill->alpha * alpha);
+          auto* picture = dynamic_cast<const ImageView*>(v.get());
+          if (v != label && ((picture && picture->image()) || v->layer().contents())) overPicture = true;
+        }
+        if (v == label) {
+          wordsAlpha = alpha;
+          return true;
+        }
+        for (const auto& s : v->subviews()) {
+          if (paint(s, alpha)) return true;
+        }
+        return false;
+      };
+      paint(top, 1);
+      if (overPicture) return true;
+      const Color words = over(under, label->textColor(), label->textColor().alpha * wordsAlpha);
+      if (contrastRatio(words, under) >= kLegibleContrast) return true;
+    }
   }
   return !labels;
 }
