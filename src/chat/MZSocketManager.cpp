@@ -166,7 +166,8 @@ MZSocketManager::MZSocketManager()
       queue_(std::make_unique<platform::DispatchQueue>("chat.socket-manager")), sound_(std::make_shared<MZRecordedAlertSound>()) {
   // The application leaves the front and closes the connection: what it pushes meanwhile is missed.
   resignObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-      platform::kApplicationWillResignActiveNotification, [this](const platform::Notification&) { connectionEnded(); });
+      platform::kApplicationWillResignActiveNotification,
+      [follows = storeFollowsServer_](const platform::Notification&) { *follows = false; });
 }
 
 MZSocketManager::~MZSocketManager() {
@@ -189,11 +190,11 @@ void MZSocketManager::disconnectSocket() {
 
 void MZSocketManager::socketResultMsg(const std::string&) {}
 
-void MZSocketManager::connectionEnded() { storeFollowsServer_ = false; }
+void MZSocketManager::connectionEnded() { *storeFollowsServer_ = false; }
 
-void MZSocketManager::inboxAskedServer() { storeFollowsServer_ = true; }
+void MZSocketManager::inboxAskedServer() { *storeFollowsServer_ = true; }
 
-void MZSocketManager::inboxReadFailed() { storeFollowsServer_ = false; }
+void MZSocketManager::inboxReadFailed() { *storeFollowsServer_ = false; }
 
 void MZSocketManager::keepInvitation(const std::string& uid, const std::string& text) {
   invitations_.push_back(json{{"uid", uid}, {"content", text}});

@@ -79,7 +79,7 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   // connection last came up, and every push since reached the store. It ends with the connection
   // (a drop, a close, the application leaving the front) and with a read that failed, so the
   // inbox then asks the server again.
-  bool storeFollowsServer() const { return storeFollowsServer_; }
+  bool storeFollowsServer() const { return *storeFollowsServer_; }
   // The inbox asked the server for its first page / that read failed.
   void inboxAskedServer();
   void inboxReadFailed();
@@ -138,7 +138,8 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
     // In the order they were shown: an id and the conversation's uid (none: the inbox).
     std::vector<std::pair<std::uint64_t, std::optional<std::string>>> screens;
   };
-  bool storeFollowsServer_ = false;
+  // Shared with the resign observer, which clears it without holding the manager.
+  std::shared_ptr<bool> storeFollowsServer_ = std::make_shared<bool>(false);
   std::vector<nlohmann::json> invitations_;
   platform::ObserverToken resignObserver_;
   std::shared_ptr<ShownScreens> shown_ = std::make_shared<ShownScreens>();
