@@ -201,6 +201,15 @@ bool isShade(const View& v) {
 
 // A clear view holding others with a tap of its own, which a finger meets wherever they leave it
 // empty.
+// What a finger needs of a row in view to touch it.
+constexpr double kFingertip = 22;
+
+bool wholly(const Rect& area, const Rect& r) {
+  constexpr double slack = 0.5;
+  return area.minX() <= r.minX() + slack && area.maxX() >= r.maxX() - slack && area.minY() <= r.minY() + slack &&
+         area.maxY() >= r.maxY() - slack;
+}
+
 bool closesOnATapOutside(const View& v) {
   if (dynamic_cast<const Control*>(&v) || dynamic_cast<const ScrollView*>(&v) || dynamic_cast<const TableViewCell*>(&v) ||
       dynamic_cast<const CollectionViewCell*>(&v) || !hasOwnTap(v) || v.layer().contents()) {
@@ -210,6 +219,17 @@ bool closesOnATapOutside(const View& v) {
   return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
 }
 
+// A view laid over the whole of its superview, in front of something there that shows.
+bool laidOverItsHost(const View& v) {
+  const auto host = v.superview();
+  if (!host || !wholly(v.frame(), host->bounds())) return false;
+  for (const auto& s : host->subviews()) {
+    if (s.get() == &v) return false;
+    if (!s->isHidden() && s->alpha() > 0.01) return true;
+  }
+  return false;
+}
+
 // A HUD: a view turning a spinner of its own, which takes every touch where it lies.
 bool turnsSpinner(const View& v) {
   for (const auto& s : v.subviews()) {
@@ -217,12 +237,6 @@ bool turnsSpinner(const View& v) {
     if (spinner && spinner->isAnimating() && !spinner->isHidden()) return true;
   }
   return false;
-}
-
-bool wholly(const Rect& area, const Rect& r) {
-  constexpr double slack = 0.5;
-  return area.minX() <= r.minX() + slack && area.maxX() >= r.maxX() - slack && area.minY() <= r.minY() + slack &&
-         area.maxY() >= r.maxY() - slack;
 }
 
 }  // namespace
@@ -278,6 +292,12 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           // A view that clips to no area shows nothing (a notice strip folded to no height).
           if (v.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) out = true;
           if (down.clips && r.width() > 0 && (r.maxX() <= down.clipMinX || r.minX() >= down.clipMaxX)) out = true;
+          // A list that clips its content (rows scrolled past its top below a strip of the screen's
+          // own) shows what it leaves less than a fingertip of in view no more than a bar does.
+          if (down.clips && down.inScroll && r.height() > 0 && r.width() > 0 && (r.minY() < down.clip.minY() || r.maxY() > down.clip.maxY())) {
+            const double shown = std::max(0.0, std::min(r.maxY(), down.clip.maxY()) - std::max(r.minY(), down.clip.minY()));
+            if (shown < std::min(kFingertip, r.height() / 2)) out = true;
+          }
         } else {
           out = false;
         }
@@ -315,11 +335,12 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           else if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, K::Opaque});
           else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
           else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Shade});
-          // A clear cover laid over the whole window that closes what it holds on a tap outside it
-          // (a drop-down over the screen, bar included; a share panel) takes every touch meant for
-          // what lies under it, which still shows; what it holds lies over it and is touched.
-          else if (inner.touches && closesOnATapOutside(v) && seen.clipped.minX() <= w.minX() + 0.5 &&
-                   seen.clipped.minY() <= w.minY() + 0.5 && seen.clipped.maxX() >= w.maxX() - 0.5 && seen.clipped.maxY() >= w.maxY() - 0.5) {
+          // A clear cover that closes what it holds on a tap outside it, laid over the whole window
+          // (a drop-down over the screen, bar included; a share panel) or over the whole of the view
+          // it was laid in, in front of what that view holds (a row's menu over the row), takes
+          // every touch meant for what lies under it, which still shows; what it holds lies over it
+          // and is touched.
+          else if (inner.touches && closesOnATapOutside(v) && (wholly(seen.clipped, w) || laidOverItsHost(v))) {
             data.covers.push_back({at, seen.clipped, K::Modal});
           }
         }
@@ -378,7 +399,6 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
       if (!seen.inScroll || seen.judged.isEmpty() || !cover.area.intersects(seen.judged)) return false;
       const double above = std::max(0.0, std::min(cover.area.minY(), seen.judged.maxY()) - seen.judged.minY());
       const double below = std::max(0.0, seen.judged.maxY() - std::max(cover.area.maxY(), seen.judged.minY()));
-      constexpr double kFingertip = 22;
       return std::max(above, below) < std::min(kFingertip, seen.judged.height() / 2);
     }
     case Cover::Kind::Modal:

@@ -520,6 +520,9 @@ class Writer {
     return false;
   }
 
+  // Set while a row is read when a part of it lies under a cover laid over the row inside it.
+  bool rowUnderCover_ = false;
+
   struct RowText {
     std::string text;
     Rect frame;                   // in the cell
@@ -533,6 +536,7 @@ class Writer {
   void row(const std::shared_ptr<TableView>& table, const std::shared_ptr<TableViewCell>& cell, IndexPath ip, int depth) {
     std::vector<RowText> pieces;
     std::vector<std::shared_ptr<View>> controls;
+    rowUnderCover_ = false;
     collectRow(cell, *cell, pieces, controls);
     const bool areas = std::any_of(pieces.begin(), pieces.end(), [](const RowText& p) { return p.area != nullptr; });
     const auto marks = marksOf(cell, Printed::Row);
@@ -543,7 +547,14 @@ class Writer {
       if (!p.area) texts.push_back(p.text);
     }
     const bool controlsAct = std::any_of(controls.begin(), controls.end(), [this](const auto& c) { return holdsElements(c, true); });
-    if (!areas && controlsAct && joinTexts(texts, "").empty() && table->swipeActions(ip).empty()) {
+    if (rowUnderCover_) {
+      // A cover laid over the row inside it (the one that closes the row's menu) takes the touches
+      // meant for the row and what lies under it, which still shows: the row reads without a
+      // number, and only what the cover holds acts.
+      texts.clear();
+      for (auto& p : inReadingOrder(std::move(pieces))) texts.push_back(p.area ? labelOf(p.area, "view") : std::move(p.text));
+      text = "- " + rowMarks + joinTexts(texts, " | ") + after;
+    } else if (!areas && controlsAct && joinTexts(texts, "").empty() && table->swipeActions(ip).empty()) {
       // A row that only holds controls (a grid of shortcuts) is tapped on them, never between.
       text = "- " + rowMarks;
     } else if (!areas && !table->allowsSelection() && table->swipeActions(ip).empty()) {
@@ -589,7 +600,11 @@ class Writer {
 
   void collectRow(const std::shared_ptr<View>& v, const View& cell, std::vector<RowText>& texts,
                   std::vector<std::shared_ptr<View>>& controls) {
-    if (!v->isVisibleInTree() || !inSight(*v, sight_)) return;
+    if (!v->isVisibleInTree()) return;
+    if (!inSight(*v, sight_)) {
+      if (!underModalOnly(*v)) return;
+      rowUnderCover_ = true;
+    }
     if (std::dynamic_pointer_cast<Control>(v) || std::dynamic_pointer_cast<TextView>(v) ||
         std::dynamic_pointer_cast<PickerView>(v) || std::dynamic_pointer_cast<CollectionView>(v) ||
         std::dynamic_pointer_cast<TableView>(v)) {

@@ -114,7 +114,12 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   if (!by || touched->isDescendantOf(*by)) return nullptr;
   // A person touches the part left in view beside what lies over its middle (a row half under a
   // panel or a bar): the larger band of the element above, below, left or right of it.
-  const Rect element = touched->convertRect(touched->bounds(), nullptr).intersection(window->bounds());
+  // What of it shows: a list that clips its content leaves a row scrolled past its top in view
+  // only below that top.
+  Rect element = touched->convertRect(touched->bounds(), nullptr).intersection(window->bounds());
+  for (auto around = touched->superview(); around && !element.isEmpty(); around = around->superview()) {
+    if (around->clipsToBounds()) element = element.intersection(around->convertRect(around->bounds(), nullptr));
+  }
   if (const auto best = partBeside(element, by->convertRect(by->bounds(), nullptr))) {
     auto beside = meets({best->midX(), best->midY()});
     if (!beside || touched->isDescendantOf(*beside)) return nullptr;

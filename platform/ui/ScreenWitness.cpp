@@ -36,6 +36,8 @@ constexpr double kLegible = kLegibleContrast;
 // Words an element printed greyed out draws faint on purpose (a series turned off): a person still
 // makes them out above this, not at white on white.
 constexpr double kFaint = 1.2;
+// What a finger needs of a control to touch it, as the display counts it beside a bar.
+constexpr double kFingertip = 22;
 
 // A colour as the eye meets it over the window's white.
 Color onWhite(Color c) {
@@ -404,6 +406,10 @@ class Witness {
                         dynamic_cast<const SegmentedControl*>(view) || control->actionCount(kAllEvents) > 0;
       // A list's pull-down answers `refresh`.
       if (!acts || dynamic_cast<const RefreshControl*>(view) || numbered(*view) || sight_.underModal(*view) || inAlert(*view)) continue;
+      // A control a box clips to less than a fingertip of its height (the foot of a row scrolled
+      // past its list's top) is out of view, as what a bar leaves so little of is.
+      const Rect whole = view->convertRect(view->bounds(), nullptr);
+      if (d.area.height() < whole.height() - 0.5 && d.area.height() < std::min(kFingertip, whole.height() / 2)) continue;
       const auto middle = showing(*view);
       if (!middle || dimmed(*middle, d.end, view)) continue;
       const auto self = std::const_pointer_cast<View>(view->shared_from_this());

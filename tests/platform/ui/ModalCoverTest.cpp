@@ -420,3 +420,47 @@ TEST_F(ModalCoverTest, AClearCoverThatClosesOnATapOutsideCoversWhatItLeavesEmpty
     (void)window;
   }
 }
+
+// A menu opened on a row of the list, on a clear cover laid over the whole of the row that closes
+// it on a tap outside the menu: the row and its own button under the cover are seen but take no
+// touch (read without numbers, refused as covered), the menu's choice acts; the rows beside it and
+// the form's button are untouched by it.
+TEST_F(ModalCoverTest, AClearCoverOverTheWholeOfItsRowCoversWhatTheRowHolds) {
+  auto cell = form->table->cellForRow({0, 2});
+  ASSERT_TRUE(cell);
+  auto host = cell->contentView();
+  auto more = std::make_shared<Button>(ButtonType::Custom, Rect(270, 0, 44, host->bounds().height()));
+  more->setTitle("更多");
+  more->setTitleColor(Color::black());
+  more->addAction(kTouchUpInside, [](Control&) {});
+  host->addSubview(more);
+  for (const bool laid : {false, true}) {
+    SCOPED_TRACE(laid ? "with the row's menu" : "without it");
+    std::shared_ptr<View> cover;
+    if (laid) {
+      cover = std::make_shared<View>(host->bounds());
+      cover->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+      auto choice = std::make_shared<Button>(ButtonType::Custom, Rect(205, 0, 55, host->bounds().height()));
+      choice->setTitle("编辑");
+      choice->setBackgroundColor(Color::black());
+      choice->addAction(kTouchUpInside, [](Control&) {});
+      cover->addSubview(choice);
+      host->addSubview(cover);
+    }
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    const auto text = screen.text();
+    EXPECT_EQ(screen.find("更多") != nullptr, !laid) << text;
+    EXPECT_EQ(screen.isCovered("更多"), laid) << text;
+    EXPECT_EQ(screen.find("第3行") != nullptr, !laid) << text;
+    EXPECT_NE(text.find(laid ? "- 第3行 [更多] [" : "- [3 第3行] [4 更多]"), std::string::npos) << text;
+    EXPECT_EQ(screen.find("编辑") != nullptr, laid) << text;
+    EXPECT_NE(screen.find("第4行"), nullptr) << text;
+    EXPECT_NE(screen.find("保存"), nullptr) << text;
+    for (const auto& w : screen.warnings) {
+      // The form's own button draws white on white; that is no part of the row.
+      if (w.find("\"保存\"") == std::string::npos) ADD_FAILURE() << w << "\n" << text;
+    }
+    if (cover) cover->removeFromSuperview();
+  }
+}

@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/ui/UIDriver.h"
@@ -327,3 +328,38 @@ TEST_F(ScreenWitnessTest, FaintWordsArePrintedDimmedAndOnlyWhiteOnWhiteIsIllegib
 }
 
 }  // namespace
+
+// A list that clips its content, scrolled so that a row lies mostly past its top: what it leaves
+// less than a fingertip of in view (the foot of the row's button) is neither read nor drawn as a
+// control left without a number; with more in view the button is read, and the row's words past
+// the top are read in neither case, as none of them is drawn.
+TEST_F(ScreenWitnessTest, WhatAClippingListLeavesLessThanAFingertipOfIsOutOfViewForBoth) {
+  struct Case {
+    double shown;  // points of the row below the list's top
+    bool read;
+  };
+  for (const auto& c : {Case{10, false}, Case{50, true}}) {
+    SCOPED_TRACE(c.shown);
+    auto list = std::make_shared<ScrollView>(Rect(0, 250, 320, 150));
+    list->setClipsToBounds(true);
+    list->setContentSize({320, 400});
+    auto row = std::make_shared<View>(Rect(0, 0, 320, 110));
+    auto name = std::make_shared<Label>(Rect(90, 10, 200, 20));
+    name->setText("茶点 红豆饼");
+    row->addSubview(name);
+    auto more = std::make_shared<Button>(ButtonType::Custom, Rect(276, 66, 44, 44));
+    more->setTitle("更多");
+    more->setTitleColor(Color::black());
+    more->addAction(kTouchUpInside, [](Control&) {});
+    row->addSubview(more);
+    list->addSubview(row);
+    form->view()->addSubview(list);
+    list->setContentOffset({0, 110 - c.shown});
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(screen.find("更多") != nullptr, c.read) << screen.text();
+    EXPECT_EQ(screen.text().find("红豆饼"), std::string::npos) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+    list->removeFromSuperview();
+  }
+}

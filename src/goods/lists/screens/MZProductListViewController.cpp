@@ -85,6 +85,9 @@ void MZProductListViewController::loadView() {
   topView_->addSubview(searchBar_);
   topView_->addSubview(categoryView_);
   productScrollView_ = std::make_shared<platform::ScrollView>();
+  // The lists show their rows below the search field and the state tabs only: a row scrolled past
+  // a list's top is not drawn over the clear strip above it, where a touch meets the field or a tab.
+  productScrollView_->setClipsToBounds(true);
   addProductView_ = std::make_shared<platform::View>();
   addProductButton_ = std::make_shared<platform::Button>();
   addProductButton_->setTitle("添加商品");

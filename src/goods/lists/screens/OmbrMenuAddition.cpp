@@ -29,6 +29,28 @@ Color mix(Color a, Color b, double t) {
           a.alpha + (b.alpha - a.alpha) * t};
 }
 
+// The menu's dark body, holding its buttons: a translucent panel that takes the touches meant
+// for the row's words it lies over, which it hides. It paints the tint's gradient when one is set.
+class MenuBody : public platform::View {
+ public:
+  explicit MenuBody(Rect frame) : View(frame) {
+    setBackgroundColor(Color::black().withAlpha(0.7));
+    layer().setCornerRadius(OmbrMenuViewAddition::kCornerRadius);
+    setClipsToBounds(true);
+  }
+  void draw(platform::Canvas& canvas) const override {
+    if (!look().tint) return;
+    const Rect body = bounds();
+    const Color end = Color::black().withAlpha(0.7);
+    const Color start = look().tint->withAlpha(0.7);
+    const double steps = std::max(1.0, std::ceil(body.size.width));
+    for (double x = 0; x < steps; x += 1) {
+      const double t = steps > 1 ? x / (steps - 1) : 0;
+      canvas.fillRect(Rect(body.origin.x + x, body.origin.y, 1, body.size.height), mix(start, end, t));
+    }
+  }
+};
+
 }  // namespace
 
 OmbrMenuViewAddition::OmbrMenuViewAddition() {
@@ -44,6 +66,10 @@ void OmbrMenuViewAddition::mkContentView() {
     while (!contentView_->subviews().empty()) contentView_->subviews().back()->removeFromSuperview();
     contentView_->removeFromSuperview();
     contentView_.reset();
+  }
+  if (body_) {
+    body_->removeFromSuperview();
+    body_.reset();
   }
   if (menuItems_.empty()) return;
   auto content = std::make_shared<platform::View>(
@@ -68,7 +94,14 @@ void OmbrMenuViewAddition::mkContentView() {
     content->addSubview(button);
   }
   contentView_ = content;
-  addSubview(content);
+  body_ = std::make_shared<MenuBody>(Rect(0, 0, content->frame().width(), kItemSide));
+  body_->addSubview(content);
+  addSubview(body_);
+}
+
+// The body fills the menu but for the arrow, as the menu grows from the arrow and shrinks back.
+void OmbrMenuViewAddition::layoutSubviews() {
+  if (body_) body_->setFrame(Rect(0, 0, std::max(0.0, bounds().width() - kArrowSize), bounds().height()));
 }
 
 OmbrMenuViewAddition::Placement OmbrMenuViewAddition::placement(platform::Size content, Rect anchor, double hostHeight) {
@@ -106,6 +139,7 @@ void OmbrMenuViewAddition::setupFrameInView(const platform::View& view, Rect rec
   arrowPosition_ = placed.arrowPosition;
   if (contentView_) contentView_->setFrame(Rect(Point{}, content));
   setFrame(placed.frame);
+  layoutSubviews();
 }
 
 Point OmbrMenuViewAddition::arrowPoint() const { return {frame().maxX(), frame().origin.y + arrowPosition_}; }
@@ -167,23 +201,13 @@ void OmbrMenuViewAddition::dismissMenu(bool animated) {
 
 void OmbrMenuViewAddition::draw(platform::Canvas& canvas) const {
   const Rect b = bounds();
-  const Color end = Color::black().withAlpha(0.7);
-  const Color start = look().tint ? look().tint->withAlpha(0.7) : end;
+  const Color start = look().tint ? look().tint->withAlpha(0.7) : Color::black().withAlpha(0.7);
   // The arrow, one point-high strip per row: from the tip back to a 12-point base.
   const Point tip{b.origin.x + b.size.width, b.origin.y + arrowPosition_ + kArrowTipDrop};
   for (double dy = -kArrowSize; dy < kArrowSize; dy += 1) {
     const double reach = kArrowSize - std::abs(dy + 0.5);
     canvas.fillRect(Rect(tip.x - kArrowSize, tip.y + dy, reach, 1), start);
   }
-  const Rect body(b.origin.x, b.origin.y, b.size.width - kArrowSize, b.size.height);
-  canvas.save();
-  canvas.clip(body, kCornerRadius);
-  const double steps = std::max(1.0, std::ceil(body.size.width));
-  for (double x = 0; x < steps; x += 1) {
-    const double t = steps > 1 ? x / (steps - 1) : 0;
-    canvas.fillRect(Rect(body.origin.x + x, body.origin.y, 1, body.size.height), mix(start, end, t));
-  }
-  canvas.restore();
 }
 
 std::shared_ptr<OmbrMenuOverlayAddition> OmbrMenuOverlayAddition::make(Rect frame) {

@@ -59,6 +59,7 @@ class OmbrMenuViewAddition : public platform::View {
   const std::shared_ptr<platform::ImageView>& outletImageView() const { return outletImageView_; }
 
   void draw(platform::Canvas& canvas) const override;
+  void layoutSubviews() override;
 
  private:
   void mkContentView();
@@ -67,6 +68,7 @@ class OmbrMenuViewAddition : public platform::View {
   void restoreOutlet();
 
   std::shared_ptr<platform::View> contentView_;
+  std::shared_ptr<platform::View> body_;
   int arrowDirection_ = kArrowRight;
   double arrowPosition_ = 0;
   std::vector<OmbrMenuItem> menuItems_;
