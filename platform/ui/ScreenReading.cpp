@@ -414,7 +414,17 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
   // panel is still seen, and judged view by view).
   const bool beside = front.top == seen.top && (front.parent == kNone || front.parent < at);
   const bool whole = (cover.kind == Cover::Kind::Shade || (!seen.leaf && !beside)) && !seen.judged.isEmpty();
-  return whole ? wholly(cover.area, seen.judged) : cover.area.contains(middle);
+  if (whole) return wholly(cover.area, seen.judged);
+  if (!cover.area.contains(middle)) return false;
+  // A view holding others that a panel beside it leaves more than a fingertip of in view (a form's
+  // row half under the bar of its save button) is judged view by view, as a finger touches what
+  // of it shows beside the panel.
+  if (!seen.leaf && cover.kind == Cover::Kind::Opaque) {
+    for (const auto& band : bandsAround(seen.judged, cover.area)) {
+      if (band.height() >= std::min(kFingertip, seen.judged.height() / 2) && band.width() >= std::min(kFingertip, seen.judged.width() / 2)) return false;
+    }
+  }
+  return true;
 }
 
 const View* Sight::coveredBy(const View& view) const {

@@ -14,6 +14,7 @@
 #include "goods/MZSellingTimeController.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -305,7 +306,9 @@ void MZEditProductViewController::addPriceSections() {
         auto sku = weakSku.lock();
         if (!self || !sku) return cell;
         auto content = cell->contentView();
-        const double w = content->bounds().width();
+        // A cell made for this row has no width until the table lays it out: the fields and the
+        // delete mark take the table's, or they are made with none (and the mark beside the row).
+        const double w = table.bounds().width();
         auto value = field(content, 1, platform::Rect(15, 0, w - 30, 44));
         auto price = field(content, 2, platform::Rect(15, 44, w - 30, 44));
         auto stock = field(content, 3, platform::Rect(15, 88, w - 30, 44));
@@ -331,6 +334,7 @@ void MZEditProductViewController::addPriceSections() {
         if (!tagged<platform::Button>(content, 4)) {
           auto remove = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(w - 80, 0, 80, 44));
           remove->setTag(4);
+          platform::accessibility::setLabel(*remove, "删除规格");
           remove->addAction(platform::kTouchUpInside, [weak](platform::Control& sender) {
             if (auto self = weak.lock()) self->deleteSKU(sender);
           });

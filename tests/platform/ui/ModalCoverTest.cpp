@@ -464,3 +464,29 @@ TEST_F(ModalCoverTest, AClearCoverOverTheWholeOfItsRowCoversWhatTheRowHolds) {
     if (cover) cover->removeFromSuperview();
   }
 }
+
+// A box holding two fields whose middle lies under an opaque bar laid beside it (a form's row half
+// under the bar of its save button): the field the bar leaves in view is read and touched, the
+// field under the bar is not.
+TEST_F(ModalCoverTest, ABoxHalfUnderAPanelBesideItIsReadByWhatOfItShows) {
+  auto box = std::make_shared<View>(Rect(0, 412, 320, 88));
+  box->setBackgroundColor(Color::whiteColor());
+  for (int i = 0; i < 2; ++i) {
+    auto field = std::make_shared<TextField>(Rect(15, 44 * i, 290, 44));
+    field->setText(i == 0 ? "500g" : "320");
+    box->addSubview(field);
+  }
+  auto bar = std::make_shared<View>(Rect(0, 456, 320, 50));
+  bar->setBackgroundColor(Color::whiteColor());
+  form->view()->addSubview(box);
+  form->view()->addSubview(bar);
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  const auto text = screen.text();
+  ASSERT_NE(screen.find("field: 500g"), nullptr) << text;
+  EXPECT_EQ(screen.find("field: 320"), nullptr) << text;
+  EXPECT_TRUE(screen::tap(*screen.find("field: 500g"))) << text;
+  for (const auto& w : screen.warnings) {
+    if (w.find("500g") != std::string::npos || w.find("320") != std::string::npos) ADD_FAILURE() << w << "\n" << text;
+  }
+}
