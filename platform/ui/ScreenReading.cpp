@@ -219,13 +219,14 @@ bool closesOnATapOutside(const View& v) {
   return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
 }
 
-// A view laid over the whole of its superview, in front of something there that shows.
+// A view laid over the whole of its superview, in front of something there that shows and acts
+// (a row's own button under the cover of the row's menu).
 bool laidOverItsHost(const View& v) {
   const auto host = v.superview();
   if (!host || !wholly(v.frame(), host->bounds())) return false;
   for (const auto& s : host->subviews()) {
     if (s.get() == &v) return false;
-    if (!s->isHidden() && s->alpha() > 0.01) return true;
+    if (!s->isHidden() && s->alpha() > 0.01 && actsInTree(s)) return true;
   }
   return false;
 }
@@ -257,6 +258,8 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
     bool clips, clippedAway, visible, touches, inScroll, scrolls;
     std::uint32_t tree;
     std::uint32_t parent, top;
+    Rect listClip;  // the lists around that clip their content, intersected
+    bool listClips;
   };
   struct Pass {
     Data& data;
@@ -294,8 +297,8 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           if (down.clips && r.width() > 0 && (r.maxX() <= down.clipMinX || r.minX() >= down.clipMaxX)) out = true;
           // A list that clips its content (rows scrolled past its top below a strip of the screen's
           // own) shows what it leaves less than a fingertip of in view no more than a bar does.
-          if (down.clips && down.inScroll && r.height() > 0 && r.width() > 0 && (r.minY() < down.clip.minY() || r.maxY() > down.clip.maxY())) {
-            const double shown = std::max(0.0, std::min(r.maxY(), down.clip.maxY()) - std::max(r.minY(), down.clip.minY()));
+          if (down.listClips && r.height() > 0 && r.width() > 0 && (r.minY() < down.listClip.minY() || r.maxY() > down.listClip.maxY())) {
+            const double shown = std::max(0.0, std::min(r.maxY(), down.listClip.maxY()) - std::max(r.minY(), down.listClip.minY()));
             if (shown < std::min(kFingertip, r.height() / 2)) out = true;
           }
         } else {
@@ -316,6 +319,10 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
         if (v.clipsToBounds() || dynamic_cast<const ScrollView*>(&v)) {
           inner.drawn = down.scrolls ? down.drawn.intersection(r) : r;
           inner.scrolls = true;
+        }
+        if (v.clipsToBounds() && dynamic_cast<const ScrollView*>(&v)) {
+          inner.listClip = down.listClips ? down.listClip.intersection(r) : r;
+          inner.listClips = true;
         }
         if (v.clipsToBounds()) {
           inner.clip = down.clips ? down.clip.intersection(r) : r;
@@ -353,7 +360,7 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
   } pass{*data, w, everywhere, aside, modal};
   // The window keeps its own coordinates.
   Down top{{-window.bounds().x(), -window.bounds().y()}, {}, {}, 0, 0, false, false, !window.isHidden() && window.alpha() > 0.01,
-           window.isUserInteractionEnabled(), false, false, 0, kNone, 0};
+           window.isUserInteractionEnabled(), false, false, 0, kNone, 0, {}, false};
   const View* first = from;
   while (first && first->superview().get() != &window) first = first->superview().get();
   bool reached = first == nullptr;
