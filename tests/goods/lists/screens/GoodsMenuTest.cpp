@@ -137,7 +137,7 @@ TEST_F(GoodsMenu, DrawsAGradientBodyAndAnArrow) {
   ui::advance(Menu::kAnimation);
   platform::Image image(61, 55);
   platform::Canvas canvas(image);
-  menu->draw(canvas);
+  menu->renderInto(canvas);  // the body is a panel of its own under the buttons
   const auto left = image.pixel(2, 27), right = image.pixel(52, 27);
   EXPECT_GT(left.red, 0.6);
   EXPECT_LT(right.red, 0.1);
