@@ -159,6 +159,10 @@ MZCashierNoticeView::MZCashierNoticeView(platform::Rect frame)
   contentBtn_->titleLabel()->setLineBreakMode(platform::LineBreakMode::TruncateTail);
   contentBtn_->setTitleEdgeInsets({0, 5, 0, 0});
   contentBtn_->addAction(platform::kTouchUpInside, [this](platform::Control&) { clicked(); });
+  // The words fill the bar from the start and follow its size: a bar shown only once its words
+  // come may be drawn before it is next laid out, with the words on its top edge.
+  contentBtn_->setFrame(bounds());
+  contentBtn_->setAutoresizingMask(kFlexibleWidth | kFlexibleHeight);
   addSubview(contentBtn_);
   tap_->addAction([this](platform::GestureRecognizer&) { clicked(); });
   setHidden(true);

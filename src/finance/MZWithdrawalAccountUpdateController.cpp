@@ -131,6 +131,9 @@ void MZWithdrawalAccountUpdateController::viewDidLoad() {
   tableview = std::make_shared<platform::TableView>(platform::Rect(0, 110, width, view()->bounds().size.height - 230),
                                                     platform::TableViewStyle::Grouped);
   tableview->setBackgroundColor(MZFinanceTable::kBackground);
+  // Rows scrolled up (to a field over the keyboard) leave sight at the list's edge, not over the
+  // account kinds above it.
+  tableview->setClipsToBounds(true);
   view()->addSubview(tableview);
   tableViewModel = std::make_shared<PLSTableViewModel>();
   tableview->setDataSource(tableViewModel);

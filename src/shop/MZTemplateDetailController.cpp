@@ -74,6 +74,14 @@ void MZTemplateDetailController::viewDidLoad() {
   scrollView->setShowsHorizontalScrollIndicator(false);
   view()->addSubview(scrollView);
 
+  // The example lies under the header: an example drawn whole (no window left clear for the
+  // header) would hide the shop's header and its "更换" under it.
+  const double example = width / kExampleRatio;
+  exampleIV = std::make_shared<platform::ImageView>(platform::Rect(0, 0, width, example));
+  exampleIV->setImageWithURL(templateModel.example_url, picture("empty"));
+  exampleIV->setUserInteractionEnabled(false);
+  scrollView->addSubview(exampleIV);
+
   const double header = headerHeight(width, isFlower(templateModel));
   headBgIV = std::make_shared<platform::ImageView>(platform::Rect(0, 0, width, header));
   headBgIV->setImageWithURL(templateModel.head_img_url, MZColorManager::imageForDefaultImage());
@@ -88,12 +96,6 @@ void MZTemplateDetailController::viewDidLoad() {
   auto border = std::make_shared<platform::ImageView>(picture("borderLine"));
   border->setFrame(platform::Rect(0, 3, width, header - 6));
   scrollView->addSubview(border);
-  const double example = width / kExampleRatio;
-  exampleIV = std::make_shared<platform::ImageView>(platform::Rect(0, 0, width, example));
-  exampleIV->setImageWithURL(templateModel.example_url, picture("empty"));
-  // The example lies over the header; taps on the header area must reach the header.
-  exampleIV->setUserInteractionEnabled(false);
-  scrollView->addSubview(exampleIV);
   auto change = std::make_shared<platform::Label>(platform::Rect(width - 40, 11, 30, 20));
   change->setText(kChangeTitle);
   change->setTextColor(platform::Color::whiteColor());

@@ -6,6 +6,8 @@ namespace {
 constexpr double kPictureSide = 37;
 constexpr double kPadding = 12;
 constexpr double kTextWidth = 160;
+// Views laid in the window after the box go back under it within a frame.
+constexpr auto kFrame = std::chrono::microseconds(1000000 / 60);
 }  // namespace
 
 std::shared_ptr<MZToastView> MZToastView::make(std::shared_ptr<platform::Image> picture, const std::string& text) {
@@ -35,9 +37,30 @@ void MZToastView::setBackgroundOpacity(double o) {
   setBackgroundColor(platform::Color::black().withAlpha(o));
 }
 
+void MZToastView::keepInFront() {
+  auto window = superview();
+  if (!window) return;
+  // The toasts in the window, in their order, and whether any other view lies above one of them.
+  std::vector<std::shared_ptr<platform::View>> toasts;
+  bool covered = false;
+  for (const auto& v : window->subviews()) {
+    if (dynamic_cast<MZToastView*>(v.get())) toasts.push_back(v);
+    else if (!toasts.empty()) covered = true;
+  }
+  if (!covered) return;
+  for (const auto& toast : toasts) window->bringSubviewToFront(*toast);
+}
+
 void MZToastView::present(double duration, double speed, const std::shared_ptr<platform::View>&, std::function<void()> completion) {
   std::weak_ptr<platform::View> weakSelf = weak_from_this();
   auto self = std::static_pointer_cast<MZToastView>(shared_from_this());
+  frontKeeper_.invalidate();
+  frontKeeper_ = platform::RunLoop::main().schedule(
+      kFrame,
+      [weakSelf] {
+        if (auto box = std::static_pointer_cast<MZToastView>(weakSelf.lock())) box->keepInFront();
+      },
+      true);
   platform::View::animate(
       speed, [self] { self->setBackgroundOpacity(kRestingOpacity); },
       [weakSelf, duration, speed, completion = std::move(completion)](bool) {
@@ -50,7 +73,8 @@ void MZToastView::present(double duration, double speed, const std::shared_ptr<p
         // fading the box alone would leave the words white on the light screen.
         platform::View::animate(
             0, [box] { box->setAlpha(0); },
-            [completion](bool) {
+            [weakSelf, completion](bool) {
+              if (auto gone = std::static_pointer_cast<MZToastView>(weakSelf.lock())) gone->frontKeeper_.invalidate();
               if (completion) completion();
             },
             duration + speed);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -30,10 +31,15 @@ class MZToastView : public platform::View {
   // of its fade (`speed`), then goes whole and runs `completion`, all on the main loop's clock. The box must already lie
   // in a window; `container` does not place it.
   void present(double duration, double speed, const std::shared_ptr<platform::View>& container, std::function<void()> completion);
-
+  ~MZToastView() override { frontKeeper_.invalidate(); }
 
  private:
   MZToastView() = default;
+  // A toast shows above everything: a screen presented after it, a snapshot or a cover laid in the
+  // window later goes back under the toasts (every frame while one shows), which keep their order.
+  void keepInFront();
+
+  platform::Timer frontKeeper_;
   std::string text_;
   double opacity_ = 0.5;
   std::shared_ptr<platform::ImageView> picture_;

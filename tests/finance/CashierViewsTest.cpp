@@ -127,6 +127,16 @@ TEST_F(CashierViewsTest, TheNoticeBarShowsOnlyWithATextAndATapAnywhereCallsItsBl
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(CashierViewsTest, TheNoticeBarsWordsFillItBeforeAnyLayout) {
+  // A list lays its heading out only as it draws it: the words must lie in the bar already, not
+  // on its top edge.
+  auto bar = std::make_shared<MZCashierNoticeView>(platform::Rect(0, 0, 320, MZCashierNoticeView::kHeight));
+  bar->setLabelWithText("收银台新功能：到账实时通知", [] {});
+  EXPECT_EQ(bar->contentBtn()->frame(), bar->bounds());
+  bar->setFrame(platform::Rect(0, 0, 375, MZCashierNoticeView::kHeight));
+  EXPECT_EQ(bar->contentBtn()->frame(), bar->bounds());
+}
+
 TEST(CashierAmountCell, TheFieldHasItsLookAndTakesWhatTheScreenGives) {
   MZCashierDingECell cell;
   cell.setTextFieldTag(0);

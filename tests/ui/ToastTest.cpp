@@ -98,6 +98,35 @@ TEST_F(ToastFixture, PlacementFollowsTheScreen) {
   EXPECT_EQ(boxes().at(0)->frame().size, (Size{180, 100}));
 }
 
+TEST_F(ToastFixture, ViewsLaidInTheWindowAfterAToastGoUnderItAndToastsKeepTheirOrder) {
+  auto window = mztest::ui::keyWindow();
+  MZNotificationManager::showNotificationwith("A");
+  MZNotificationManager::showNotificationwith("B");
+  // A screen presented after the toasts (its transition view) and a snapshot laid in the window.
+  auto presented = std::make_shared<ViewController>();
+  window->rootViewController()->presentViewController(presented, false);
+  auto snapshot = std::make_shared<View>(window->bounds());
+  window->addSubview(snapshot);
+  mztest::ui::advance(0.1);
+  const auto& views = window->subviews();
+  ASSERT_GE(views.size(), 4u);
+  const auto textOf = [](const std::shared_ptr<View>& v) {
+    auto box = std::dynamic_pointer_cast<MZToastView>(v);
+    return box ? box->text() : std::string("(not a toast)");
+  };
+  EXPECT_EQ(textOf(views[views.size() - 2]), "A");
+  EXPECT_EQ(textOf(views[views.size() - 1]), "B");
+  EXPECT_EQ(views[views.size() - 3], snapshot);
+  EXPECT_TRUE(presented->view()->isDescendantOf(*views[views.size() - 4]));
+  // Once the toasts are gone, nothing keeps moving.
+  mztest::ui::advance(1.5);
+  EXPECT_TRUE(boxes().empty());
+  auto later = std::make_shared<View>(window->bounds());
+  window->addSubview(later);
+  mztest::ui::advance(0.1);
+  EXPECT_EQ(window->subviews().back(), later);
+}
+
 TEST(ToastWithoutWindowTest, NothingIsShownAndTheTextIsNotHeldBack) {
   mztest::LogCapture log;
   MZNotificationManager::showNotificationwith("x");

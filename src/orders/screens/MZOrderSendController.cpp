@@ -101,6 +101,8 @@ void MZOrderSendController::viewDidLoad() {
   // The list ends above the button as the view takes its place under the bar; laid for the
   // whole screen, its last rows lay under the button.
   tableView->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  // Rows past the list's end leave sight at its edge, not under the button.
+  tableView->setClipsToBounds(true);
   view()->addSubview(tableView);
   viewModel = std::make_shared<MZKeyboardDismissingTableModel>();
   tableView->setDataSource(viewModel);
