@@ -1,8 +1,12 @@
 // Gateway and chat back-end replies against arbitrary bytes: the decoder (content checks and the
-// depth bound), the error envelope, and the reply cache's reader of stored bytes.
+// depth bound), the same decoder reading a list row by row (which must accept what the whole parse
+// accepts and give back the same tree), the error envelope, and the reply cache's reader of stored
+// bytes.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz/QuietLog.h"
 #include "platform/foundation/JsonText.h"
@@ -25,6 +29,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nlohmann::json copy = *decoded;
     (void)copy.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     (void)PLServiceError::errorWithResponse(copy);
+  }
+
+  // The list at data.data_list handed over row by row; put back, the rows give the whole tree.
+  std::vector<nlohmann::json> rows;
+  auto sink = std::make_shared<platform::JsonListSink>();
+  sink->path = {"data", "data_list"};
+  sink->begin = [&] { rows.clear(); };
+  sink->element = [&](nlohmann::json&& row) { rows.push_back(std::move(row)); };
+  platform::JsonReplyDecoder streaming;
+  streaming.listSink = sink;
+  auto streamed = streaming.decode(response, bytes);
+  if (bool(streamed) != bool(decoded)) std::abort();
+  if (streamed) {
+    nlohmann::json& tree = *streamed;
+    if (tree.is_object() && tree.contains("data") && tree["data"].is_object() && tree["data"].contains("data_list") &&
+        tree["data"]["data_list"].is_array()) {
+      if (!tree["data"]["data_list"].empty()) std::abort();
+      tree["data"]["data_list"] = nlohmann::json(std::move(rows));
+    }
+    if (tree != *decoded) std::abort();
   }
 
   PLTorvaneCache record(bytes, {}, platform::HttpRequest{});

@@ -40,6 +40,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/ProcessHeap.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
@@ -53,6 +54,9 @@
 namespace {
 
 constexpr std::int64_t kStart = 1767225600;
+
+// The allocator as the program sets it at its start (`src/program/main.cpp`), before any benchmark.
+[[maybe_unused]] const bool kHeapKept = (platform::keepHeapForLargeLists(), true);
 
 void settle() {
   for (;;) {

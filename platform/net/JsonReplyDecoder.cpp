@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/foundation/JsonText.h"
 
@@ -24,10 +25,16 @@ Result<nlohmann::json> JsonReplyDecoder::decode(const HttpResponse& response, st
   if (jsonTextNestsDeeperThan(body)) {
     return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is nested too deeply");
   }
-  auto value = nlohmann::json::parse(body, nullptr, false);
-  if (value.is_discarded()) {
+  const auto notJson = [] {
     return Error(Error::kURLDomain, Error::kCannotDecodeContent, "Request failed: the reply is not valid JSON");
+  };
+  if (listSink) {
+    auto value = parseJsonTextStreamingList(body, *listSink);
+    if (!value) return notJson();
+    return std::move(*value);
   }
+  auto value = nlohmann::json::parse(body, nullptr, false);
+  if (value.is_discarded()) return notJson();
   return value;
 }
 

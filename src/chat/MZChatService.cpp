@@ -49,7 +49,9 @@ std::shared_ptr<platform::HttpTask> MZChatService::getChatListWithLimit(const st
     completion(PLServiceError::argumentError());
     return nullptr;
   }
-  return klass().call<MZUserMessageList>(kChatList, {{"limit", *limit}, {"offset", *offset}}, chatListFromReply,
+  // A page may hold every conversation of the shop: its rows are read as the reply is decoded.
+  return klass().call<MZUserMessageList>(kChatList, {{"limit", *limit}, {"offset", *offset}},
+                                         std::make_shared<MZChatServiceSupport::ConversationPageReader>("conversation page"),
                                          std::move(completion));
 }
 

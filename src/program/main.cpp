@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "app/MZAppIdentity.h"
+#include "platform/foundation/ProcessHeap.h"
 #include "platform/foundation/RunLoop.h"
 #include "program/MZProgram.h"
 #include "service/MZServerConfig.h"
 
 int main(int argc, char** argv) {
+  platform::keepHeapForLargeLists();
   auto options = MZProgram::parseArguments(std::vector<std::string>(argv + 1, argv + argc));
   if (!options) {
     std::cerr << options.error().message << "\n" << MZProgram::usage();

@@ -63,6 +63,12 @@ std::shared_ptr<platform::HttpTask> PLTorvaneService::startCall(const PLServiceE
   }
   auto task = taskWithRequest(*request, TaskCreation::Data, std::move(deliver),
                               (cachePolicy & PLCachePolicy::kStoreReply) != 0);
+  if (task && handlers.listSink) {
+    // The class's own decoding, with the list read as the reply is parsed.
+    auto decoder = responseSerializer();
+    decoder.listSink = handlers.listSink;
+    task->setDecoder(std::move(decoder));
+  }
   if (task) task->resume();
   return task;
 }

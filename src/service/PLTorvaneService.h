@@ -56,6 +56,22 @@ struct PLServiceEndpoint {
 template <class T>
 using PLReplyMapper = std::function<platform::Result<T>(const nlohmann::json& reply)>;
 
+// Reads a reply's long list into T row by row as the reply is decoded (`PLTorvaneService::call`).
+// One reader serves one call: `begin` and `row` run on the decoding thread, `finish` after them on
+// the main loop, only for a reply that passed the reply check.
+template <class T>
+class PLListReplyReader {
+ public:
+  virtual ~PLListReplyReader() = default;
+  // Object keys from the reply's root to the list.
+  virtual std::vector<std::string> listPath() const = 0;
+  // A list begins at the path; rows read before it are no longer the list (a repeated key).
+  virtual void begin() = 0;
+  virtual void row(nlohmann::json&& row) = 0;
+  // The answer from the rows read and the rest of the reply, whose list is left empty there.
+  virtual platform::Result<T> finish(const nlohmann::json& reply) = 0;
+};
+
 // A hook every concrete service must override was left alone: a programming fault.
 class PLNeedsOverriding : public std::logic_error {
  public:
@@ -148,6 +164,27 @@ class PLTorvaneService {
       };
     }
     return startCall(endpoint, parameters, cachePolicy, std::move(handlers));
+  }
+  // The same road for a reply whose long list is read row by row while the reply is decoded, off
+  // the main loop, so the list never stands as one tree and the main loop gets the rows ready
+  // (never cached). The reader's `row` runs on the decoding thread; its `finish`, on the main loop
+  // after the reply check, reads the rest of the reply (the list there left empty) into the answer.
+  template <class T>
+  std::shared_ptr<platform::HttpTask> call(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
+                                           std::shared_ptr<PLListReplyReader<T>> reader,
+                                           PLResultCompletion<T> completion) const {
+    CallHandlers handlers;
+    handlers.answer = [reader, completion](platform::Result<nlohmann::json> reply) {
+      if (!reply) return completion(std::move(reply).error());
+      completion(reader->finish(*reply));
+    };
+    handlers.drop = [completion] { completion.abandon(); };
+    auto sink = std::make_shared<platform::JsonListSink>();
+    sink->path = reader->listPath();
+    sink->begin = [reader] { reader->begin(); };
+    sink->element = [reader](nlohmann::json&& row) { reader->row(std::move(row)); };
+    handlers.listSink = std::move(sink);
+    return startCall(endpoint, parameters, PLCachePolicy::kNetworkOnly, std::move(handlers));
   }
   // The same road for a multipart upload (never cached): the parameters as fields, then the parts
   // `body` adds.
@@ -274,6 +311,8 @@ class PLTorvaneService {
     std::function<void()> drop;
     PLMultipartBodyBlock body;
     std::shared_ptr<platform::Progress>* progress = nullptr;
+    // The list the reply's decoder hands over row by row, when the call reads one so.
+    std::shared_ptr<const platform::JsonListSink> listSink;
   };
   std::shared_ptr<platform::HttpTask> startCall(const PLServiceEndpoint& endpoint, const nlohmann::json& parameters,
                                                 PLTorvaneCachePolicy cachePolicy, CallHandlers handlers) const;

@@ -4,6 +4,7 @@
 
 #include "chat/MZChatInfoService.h"
 #include "chat/MZChatService.h"
+#include "chat/MZChatServiceSupport.h"
 #include "chat/MZConvertUIDService.h"
 #include "chat/MZTeamFansService.h"
 #include "service/PLServiceError.h"
@@ -127,6 +128,73 @@ TEST_F(ChatServicesTest, UnreadCountsOutOfBoundsAreReadAsTheNearestBound) {
     const std::vector<std::int32_t> expected = {1, c.read, 2};
     EXPECT_EQ(counts, (std::vector<std::vector<std::int32_t>>{expected, expected}));
   }
+}
+
+// The conversation page's rows are read as the reply is decoded, never as one tree: whatever the
+// reply, the caller gets what the page read from the whole tree gives, rows or the same error.
+TEST_F(ChatServicesTest, TheConversationPageReadRowByRowAnswersAsTheWholeTreeDoes) {
+  const std::string a = R"({"m_id":1,"fans_id":2,"uid":"a","buyer_id":0,"external_id":0,"fans_type":1,"admin_id":0,)"
+                        R"("message_unread_count":3,"created_time":5,"message_type":"text","comment":"","nickname":"n",)"
+                        R"("content":"c\"\u4f60","type":"own","avatar":null,"is_new":true})";
+  const std::string b = R"({"m_id":"7","fans_id":8,"uid":"b","buyer_id":0,"external_id":0,"fans_type":1,"admin_id":0,)"
+                        R"("message_unread_count":-4,"created_time":6,"message_type":"text","comment":"","nickname":"m",)"
+                        R"("content":"d","type":"own","weixin":"w"})";
+  const std::string noUid = R"({"m_id":1,"fans_id":2})";
+  const std::string badCount = R"({"m_id":1,"fans_id":2,"uid":"c","buyer_id":0,"external_id":0,"fans_type":1,"admin_id":0,)"
+                               R"("message_unread_count":{},"created_time":6,"message_type":"text","comment":"","nickname":"m",)"
+                               R"("content":"d","type":"own"})";
+  struct Case {
+    const char* name;
+    std::string data;  // the reply's `data`, as text
+  };
+  const std::vector<Case> cases = {
+      {"rows, a count out of bounds, a number as text", R"({"unread_count":3,"data_list":[)" + a + "," + b + "]}"},
+      {"no rows", R"({"data_list":[]})"},
+      {"a row missing a key", R"({"data_list":[)" + a + "," + noUid + "," + b + "]}"},
+      {"a null row", R"({"data_list":[)" + a + ",null]}"},
+      {"a row of the wrong kind", R"({"data_list":[)" + a + ",[1]]}"},
+      {"a field of the wrong kind", R"({"data_list":[)" + a + "," + badCount + "]}"},
+      {"the page's own field fails before a row", R"({"unread_count":"x","data_list":[)" + noUid + "]}"},
+      {"no list", R"({"unread_count":3})"},
+      {"the list not a list", R"({"data_list":{"0":1}})"},
+      {"a repeated list, the last one wins", R"({"data_list":[)" + noUid + "],\"data_list\":[" + b + "]}"},
+      {"a repeated list, the last one fails", R"({"data_list":[)" + a + "],\"data_list\":[" + noUid + "]}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mztest::ScriptedHttp scripted;
+    scripted->on("GET", path("chat/fans/list"))
+        .reply(200, "application/json", R"({"code":0,"msg":"","data":)" + c.data + "}");
+    std::optional<platform::Result<MZUserMessageList>> answer;
+    MZChatService::getChatListWithLimit("20", "0", {[&](platform::Result<MZUserMessageList> list) { answer = std::move(list); },
+                                                    "list"});
+    mztest::settle();
+    ASSERT_TRUE(answer);
+    const auto whole = MZChatServiceSupport::conversationPage(json::parse(c.data), "conversation page");
+    ASSERT_EQ(bool(*answer), bool(whole)) << (whole ? answer->error().describe() : whole.error().describe());
+    if (!whole) {
+      EXPECT_EQ(answer->error().code, whole.error().code);
+      EXPECT_EQ(answer->error().describe(), whole.error().describe());
+      continue;
+    }
+    EXPECT_EQ(platform::toJson(**answer), platform::toJson(*whole));
+  }
+}
+
+// A refused reply is the server's error, whatever its rows hold.
+TEST_F(ChatServicesTest, AnErrorReplyWithRowsIsTheServersError) {
+  http->on("GET", path("chat/fans/list"))
+      .reply(200, "application/json", R"({"code":40010,"msg":"店铺已关闭","data":{"data_list":[{"uid":1},null]}})");
+  std::optional<Error> error;
+  MZChatService::getChatListWithLimit("20", "0", {[&](platform::Result<MZUserMessageList> list) {
+                                                    ASSERT_FALSE(list);
+                                                    error = list.error();
+                                                  },
+                                                  "list"});
+  mztest::settle();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message, "店铺已关闭");
+  EXPECT_TRUE(error->serverResponse);
 }
 
 TEST_F(ChatServicesTest, MalformedRepliesReachTheCallerAsErrors) {

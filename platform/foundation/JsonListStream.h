@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace platform {
+
+// Where a long list of outside JSON goes while the text is parsed: each element is handed over as it
+// completes, so the list never stands as one tree beside the rows read from it.
+struct JsonListSink {
+  // Object keys from the root to the list.
+  std::vector<std::string> path;
+  // A list begins at the path. Called again when a later duplicate key replaces it, as the tree's
+  // last value of a key wins: what came before is then no longer the list.
+  std::function<void()> begin;
+  // One element of the list, in order.
+  std::function<void(nlohmann::json&& element)> element;
+};
+
+// Outside text as JSON, as nlohmann's parser reads it, except that an array at `sink.path` is handed
+// to the sink element by element and stays in the result as an empty array; a value there that is
+// not an array stays in the tree. Nothing when the text does not parse (the sink may have been given
+// elements by then). The caller bounds the nesting first (`jsonTextNestsDeeperThan`), as for a tree.
+std::optional<nlohmann::json> parseJsonTextStreamingList(std::string_view text, const JsonListSink& sink);
+
+}  // namespace platform
