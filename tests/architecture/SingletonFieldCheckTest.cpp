@@ -20,10 +20,6 @@ std::string listed(const std::vector<SingletonFieldCheck::Field>& fields) {
 // owner: the list only shrinks. A new field fails, and so does a listed one that is gone (take it
 // off the list).
 const std::set<std::string> kNotYetOwned = {
-    // platform/kits/PushKit.h
-    "PushKit::supportsUserNotificationSettings", "PushKit::personAllows",
-    // platform/kits/ShareKits.h
-    "ShareKits::wechat", "ShareKits::qq", "ShareKits::weiboAccepts", "ShareKits::canSendText",
     // src/account/APNSManager.h
     "APNSManager::hasOrderNotification", "APNSManager::hasFansNotification", "APNSManager::hasMessageNotification",
     "APNSManager::isAlertShow",
