@@ -778,7 +778,7 @@ void BurstThroughTheProgram(benchmark::State& state) {
     programSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     peak = std::max(peak, memoryMB("VmHWM:"));
     stampAnswers = answered - answersBefore;
-    if (!done || !APNSManager::sharedInstance().hasMessageNotification) {
+    if (!done || !APNSManager::sharedInstance().hasMessageNotification()) {
       state.SkipWithError("the burst was not stored, counted and shown");
       break;
     }

@@ -20,9 +20,6 @@ std::string listed(const std::vector<SingletonFieldCheck::Field>& fields) {
 // owner: the list only shrinks. A new field fails, and so does a listed one that is gone (take it
 // off the list).
 const std::set<std::string> kNotYetOwned = {
-    // src/account/APNSManager.h
-    "APNSManager::hasOrderNotification", "APNSManager::hasFansNotification", "APNSManager::hasMessageNotification",
-    "APNSManager::isAlertShow",
     // src/account/MZKeyChainController.h
     "MZKeyChainController::username", "MZKeyChainController::nickname", "MZKeyChainController::admin_id",
     "MZKeyChainController::token_date", "MZKeyChainController::teamname", "MZKeyChainController::team_id",

@@ -193,12 +193,12 @@ TEST(ProgramBadge, FollowsTheUnreadTotalOnceATurnAndWritesTheStoredFlagsOnlyWhen
     markFile();
     for (const auto total : t.totals) data.setMessages_unread_chat(total);
     EXPECT_EQ(posts, t.postsAtOnce);
-    EXPECT_EQ(push.hasMessageNotification, t.flagAtOnce);
+    EXPECT_EQ(push.hasMessageNotification(), t.flagAtOnce);
     EXPECT_EQ(written(), t.writtenAtOnce);
     markFile();
     platform::RunLoop::main().runPending();
     EXPECT_EQ(posts, t.postsNextTurn);
-    EXPECT_EQ(push.hasMessageNotification, t.flagNextTurn);
+    EXPECT_EQ(push.hasMessageNotification(), t.flagNextTurn);
     EXPECT_EQ(written(), t.writtenNextTurn);
     platform::RunLoop::main().runPending();
     EXPECT_EQ(posts, t.postsNextTurn) << "a quiet turn tells nothing";
