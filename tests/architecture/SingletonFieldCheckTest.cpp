@@ -26,15 +26,11 @@ const std::set<std::string> kNotYetOwned = {
     "MZKeyChainController::team_hasrights", "MZKeyChainController::companyname",
     "MZKeyChainController::company_id", "MZKeyChainController::canEditAdmin", "MZKeyChainController::permission",
     "MZKeyChainController::arrears",
-    // src/cards/MZMemberOptionManager.h
-    "MZMemberOptionManager::optionModel",
     // src/chat/MZIMMobFX.h
     "MZIMMobFX::delegate", "MZIMMobFX::status", "MZIMMobFX::reconnection_time", "MZIMMobFX::beat_time",
     "MZIMMobFX::msg_id", "MZIMMobFX::socket", "MZIMMobFX::timer", "MZIMMobFX::beatTimer",
     "MZIMMobFX::msgLostArray", "MZIMMobFX::reqArray", "MZIMMobFX::reqIdArray", "MZIMMobFX::reqChannel",
     "MZIMMobFX::delivered",
-    // src/chat/MZKeyChainManager.h
-    "MZKeyChainManager::team_id",
     // src/media/editor/PLRichTextEditor.h
     "PLRichTextEditor::formatHTML", "PLRichTextEditor::placeholder", "PLRichTextEditor::maxImagePickNumOnce",
     "PLRichTextEditor::viewController", "PLRichTextEditor::maxImageSize",
