@@ -31,10 +31,6 @@ const std::set<std::string> kNotYetOwned = {
     "MZIMMobFX::msg_id", "MZIMMobFX::socket", "MZIMMobFX::timer", "MZIMMobFX::beatTimer",
     "MZIMMobFX::msgLostArray", "MZIMMobFX::reqArray", "MZIMMobFX::reqIdArray", "MZIMMobFX::reqChannel",
     "MZIMMobFX::delivered",
-    // src/media/editor/PLRichTextEditor.h
-    "PLRichTextEditor::formatHTML", "PLRichTextEditor::placeholder", "PLRichTextEditor::maxImagePickNumOnce",
-    "PLRichTextEditor::viewController", "PLRichTextEditor::maxImageSize",
-    "PLRichTextEditor::imageProcessingIndicatorBlock",
     // src/shop/MZAboutViewController.h
     "MZAboutAccounts::officialAccountId", "MZAboutAccounts::officialAccountQRLink", "MZAboutAccounts::siteDomain",
     "MZAboutAccounts::footerLine",
