@@ -31,16 +31,6 @@ const std::set<std::string> kNotYetOwned = {
     "MZIMMobFX::msg_id", "MZIMMobFX::socket", "MZIMMobFX::timer", "MZIMMobFX::beatTimer",
     "MZIMMobFX::msgLostArray", "MZIMMobFX::reqArray", "MZIMMobFX::reqIdArray", "MZIMMobFX::reqChannel",
     "MZIMMobFX::delivered",
-    // src/shop/MZAboutViewController.h
-    "MZAboutAccounts::officialAccountId", "MZAboutAccounts::officialAccountQRLink", "MZAboutAccounts::siteDomain",
-    "MZAboutAccounts::footerLine",
-    // src/shop/MZAddressPicker.h
-    "MZAddressPicker::areaInfo", "MZAddressPicker::AddressResultBlock", "MZAddressPicker::provinceRow",
-    "MZAddressPicker::currentProvince", "MZAddressPicker::currentCity",
-    // src/web/PLQuillonPatcher.h
-    "PLQuillonPatcher::patchFileName", "PLQuillonPatcher::isRemotePatch", "PLQuillonPatcher::secretKey",
-    "PLQuillonPatcher::appId", "PLQuillonPatcher::appSecret", "PLQuillonPatcher::aesKey",
-    "PLQuillonPatcher::scriptLimits",
 };
 
 TEST(SingletonFields, NoSingletonOfTheTreeHasAPublicFieldBeyondTheOnesNotYetOwned) {
