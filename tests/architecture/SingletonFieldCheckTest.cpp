@@ -26,11 +26,6 @@ const std::set<std::string> kNotYetOwned = {
     "MZKeyChainController::team_hasrights", "MZKeyChainController::companyname",
     "MZKeyChainController::company_id", "MZKeyChainController::canEditAdmin", "MZKeyChainController::permission",
     "MZKeyChainController::arrears",
-    // src/chat/MZIMMobFX.h
-    "MZIMMobFX::delegate", "MZIMMobFX::status", "MZIMMobFX::reconnection_time", "MZIMMobFX::beat_time",
-    "MZIMMobFX::msg_id", "MZIMMobFX::socket", "MZIMMobFX::timer", "MZIMMobFX::beatTimer",
-    "MZIMMobFX::msgLostArray", "MZIMMobFX::reqArray", "MZIMMobFX::reqIdArray", "MZIMMobFX::reqChannel",
-    "MZIMMobFX::delivered",
 };
 
 TEST(SingletonFields, NoSingletonOfTheTreeHasAPublicFieldBeyondTheOnesNotYetOwned) {
