@@ -69,7 +69,7 @@ void BM_RoutePushedLines(benchmark::State& state) {
     auto home = freshHome();
     auto client = std::make_shared<MZIMMobFX>();
     auto manager = std::make_shared<MZSocketManager>();
-    client->delegate = manager;
+    client->setDelegate(manager);
     resetPeakMemory();
     before = memoryMb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();

@@ -547,7 +547,7 @@ void PushRoad(benchmark::State& state) {
   tab->redraw();
   auto client = std::make_shared<MZIMMobFX>();
   auto dispatcher = std::make_shared<MZSocketManager>();
-  client->delegate = dispatcher;
+  client->setDelegate(dispatcher);
   // The customers tab in front: the inbox is shown.
   tab->listening.add(dispatcher->showScreen(std::nullopt));
   tab->model->becomeTheInbox();
@@ -633,7 +633,7 @@ void BurstWithTabOpen(benchmark::State& state) {
     openStore();
     auto client = std::make_shared<MZIMMobFX>();
     auto manager = std::make_shared<MZSocketManager>();
-    client->delegate = manager;
+    client->setDelegate(manager);
     std::shared_ptr<Tab> tab;
     reloads = 0;
     if (listening != kTabClosed) {
@@ -758,7 +758,7 @@ void BurstThroughTheProgram(benchmark::State& state) {
     auto manager = MZSocketManager::sharedInstance();
     auto tab = openInbox(*manager);
     tab->listening.add(manager->showScreen(std::nullopt));
-    if (!platform::RunLoop::main().runUntil([&] { return MZIMMobFX::sharedInstance()->status == 1 && chat->requests(7).size() == 1; },
+    if (!platform::RunLoop::main().runUntil([&] { return MZIMMobFX::sharedInstance()->connectionStatus() == 1 && chat->requests(7).size() == 1; },
                                             std::chrono::seconds(10))) {
       state.SkipWithError("the program's chat socket did not connect");
       break;
@@ -782,7 +782,7 @@ void BurstThroughTheProgram(benchmark::State& state) {
     programSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     peak = std::max(peak, memoryMB("VmHWM:"));
     stampAnswers = answered - answersBefore;
-    if (!done || !APNSManager::sharedInstance().hasMessageNotification) {
+    if (!done || !APNSManager::sharedInstance().hasMessageNotification()) {
       state.SkipWithError("the burst was not stored, counted and shown");
       break;
     }
@@ -798,7 +798,7 @@ void BurstThroughTheProgram(benchmark::State& state) {
     {
       auto client = std::make_shared<MZIMMobFX>();
       auto direct = std::make_shared<MZSocketManager>();
-      client->delegate = direct;
+      client->setDelegate(direct);
       auto open = openInbox(*direct);
       open->listening.add(direct->showScreen(std::nullopt));
       const auto t0 = Clock::now();

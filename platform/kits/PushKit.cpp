@@ -46,7 +46,27 @@ void PushKit::registerForRemoteNotificationTypes(int types) {
 
 int PushKit::allowedTypes() const {
   std::lock_guard lock(mutex_);
-  return askedTypes_ & personAllows;
+  return askedTypes_ & personAllows_;
+}
+
+bool PushKit::supportsUserNotificationSettings() const {
+  std::lock_guard lock(mutex_);
+  return supportsUserNotificationSettings_;
+}
+
+void PushKit::setSupportsUserNotificationSettings(bool supports) {
+  std::lock_guard lock(mutex_);
+  supportsUserNotificationSettings_ = supports;
+}
+
+int PushKit::personAllows() const {
+  std::lock_guard lock(mutex_);
+  return personAllows_;
+}
+
+void PushKit::setPersonAllows(int types) {
+  std::lock_guard lock(mutex_);
+  personAllows_ = types;
 }
 
 void PushKit::issueDeviceToken(const std::string& description) {

@@ -27,9 +27,11 @@ class PushKit {
   };
 
   // Whether the newer registration (settings first, then the token) exists on this system.
-  bool supportsUserNotificationSettings = true;
-  // The kinds the person allows when asked (all by default).
-  int personAllows = kBadge | kSound | kAlert;
+  bool supportsUserNotificationSettings() const;
+  void setSupportsUserNotificationSettings(bool supports);
+  // The kinds the person allows when asked (all by default): the answer the prompt would give.
+  int personAllows() const;
+  void setPersonAllows(int types);
 
   virtual ~PushKit() = default;
 
@@ -73,6 +75,8 @@ class PushKit {
   std::optional<std::string> token_;
   std::optional<std::string> refusal_;
   Receiver receiver_;
+  bool supportsUserNotificationSettings_ = true;
+  int personAllows_ = kBadge | kSound | kAlert;
 };
 
 }  // namespace platform

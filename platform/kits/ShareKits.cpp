@@ -71,28 +71,68 @@ std::vector<std::pair<std::string, std::string>> ShareKits::wechatRegistrations(
   return wechatRegistrations_;
 }
 
+ShareKits::AppKit ShareKits::wechat() const {
+  std::lock_guard lock(mutex_);
+  return wechat_;
+}
+
+void ShareKits::setWechat(AppKit answers) {
+  std::lock_guard lock(mutex_);
+  wechat_ = answers;
+}
+
+ShareKits::AppKit ShareKits::qq() const {
+  std::lock_guard lock(mutex_);
+  return qq_;
+}
+
+void ShareKits::setQQ(AppKit answers) {
+  std::lock_guard lock(mutex_);
+  qq_ = answers;
+}
+
+bool ShareKits::weiboAccepts() const {
+  std::lock_guard lock(mutex_);
+  return weiboAccepts_;
+}
+
+void ShareKits::setWeiboAccepts(bool accepts) {
+  std::lock_guard lock(mutex_);
+  weiboAccepts_ = accepts;
+}
+
+bool ShareKits::canSendText() const {
+  std::lock_guard lock(mutex_);
+  return canSendText_;
+}
+
+void ShareKits::setCanSendText(bool can) {
+  std::lock_guard lock(mutex_);
+  canSendText_ = can;
+}
+
 bool ShareKits::sendWechatPay(Request payment) {
   payment["kit"] = "wechat-pay";
   record(std::move(payment));
-  return wechat.accepts;
+  return wechat().accepts;
 }
 
 bool ShareKits::sendWechat(Request message) {
   message["kit"] = "wechat";
   record(std::move(message));
-  return wechat.accepts;
+  return wechat().accepts;
 }
 
 int ShareKits::sendQQ(Request message, bool toQzone) {
   message["kit"] = toQzone ? "qzone" : "qq";
   record(std::move(message));
-  return qq.sendCode;
+  return qq().sendCode;
 }
 
 bool ShareKits::sendWeibo(Request message) {
   message["kit"] = "weibo";
   record(std::move(message));
-  return weiboAccepts;
+  return weiboAccepts();
 }
 
 void ShareKits::presentComposer(const std::string& body, std::function<void(ComposerResult)> finished) {

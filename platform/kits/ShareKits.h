@@ -30,10 +30,15 @@ class ShareKits {
   // the message's fields.
   using Request = nlohmann::json;
 
-  AppKit wechat;
-  AppKit qq;
-  bool weiboAccepts = true;
-  bool canSendText = true;
+  // What the kits would answer; set by the program's settings or a test.
+  AppKit wechat() const;
+  void setWechat(AppKit answers);
+  AppKit qq() const;
+  void setQQ(AppKit answers);
+  bool weiboAccepts() const;
+  void setWeiboAccepts(bool accepts);
+  bool canSendText() const;
+  void setCanSendText(bool can);
 
   virtual ~ShareKits() = default;
 
@@ -93,6 +98,10 @@ class ShareKits {
   std::function<void(const nlohmann::json&)> wechatResponder_;
   std::vector<Request> requests_;
   std::function<void(ComposerResult)> composer_;
+  AppKit wechat_;
+  AppKit qq_;
+  bool weiboAccepts_ = true;
+  bool canSendText_ = true;
 };
 
 }  // namespace platform

@@ -72,7 +72,7 @@ void APNSManager::setShareSheetCloser(std::function<void()> closer) { shareSheet
 void APNSManager::setChatCloser(std::function<void()> closer) { chatCloser_ = std::move(closer); }
 
 void APNSManager::setHasMessageNotification(bool hasMessage) {
-  hasMessageNotification = hasMessage;
+  hasMessageNotification_ = hasMessage;
   saveNorifyToDefaults();
 }
 
@@ -80,9 +80,9 @@ void APNSManager::saveNorifyToDefaults() const {
   // The whole dictionary is written, and only when it differs from the stored one: each write
   // replaces the suite's file, which a burst of chat lines would otherwise do for every line.
   const nlohmann::json flags = {{"system", hasSystemNotification_},
-                                {"order", hasOrderNotification},
-                                {"fan", hasFansNotification},
-                                {"message", hasMessageNotification}};
+                                {"order", hasOrderNotification_},
+                                {"fan", hasFansNotification_},
+                                {"message", hasMessageNotification_}};
   auto& suite = platform::UserDefaults::suite(platform::UserDefaults::appGroupName());
   bool same = false;
   suite.read(kUnreadNotifyKey, [&](const nlohmann::json& stored) { same = stored == flags; });
@@ -133,12 +133,12 @@ void APNSManager::handleUserInfoForActive(const nlohmann::json& payload) {
         MZServiceEnvironment::showToast(getContentFromAPNS(payload));
         markUnreadPayment();
       }
-      return raise(hasOrderNotification, true);
+      return raise(hasOrderNotification_, true);
     }
     if (subType == "new_fans_notice") {
       MZServiceEnvironment::showToast("你有一个新粉丝");
       if (has(payload, "fans_id")) MZPreferenceDataManager::sharedInstance().addNewUserWithId(payload["fans_id"]);
-      return raise(hasFansNotification, true);
+      return raise(hasFansNotification_, true);
     }
     return saveNorifyToDefaults();
   }
@@ -185,8 +185,8 @@ void APNSManager::handleUserInfoForInactive(const nlohmann::json& payload) {
 
 void APNSManager::handlePNNotice(const std::string& subType) {
   if (subType == "system_notice") return raise(hasSystemNotification_, true);
-  if (subType == "order_notice") return raise(hasOrderNotification, true);
-  if (subType == "new_fans_notice") return raise(hasFansNotification, true);
+  if (subType == "order_notice") return raise(hasOrderNotification_, true);
+  if (subType == "new_fans_notice") return raise(hasFansNotification_, true);
   saveNorifyToDefaults();
 }
 
@@ -205,9 +205,9 @@ std::string APNSManager::getContentFromAPNS(const nlohmann::json& payload) {
 }
 
 void APNSManager::handlePNNoticeForLogoutWithMessage(const std::string& message) {
-  if (isAlertShow) return;
+  if (logoutAlertShown_) return;
   if (shareSheetCloser_) shareSheetCloser_();
-  isAlertShow = true;
+  logoutAlertShown_ = true;
   if (!presenter_) {
     platform::logWarning("logout alert with no presenter: " + message);
     return;
@@ -220,7 +220,7 @@ void APNSManager::handlePNNoticeForLogout() {
 }
 
 void APNSManager::alertButtonTapped() {
-  isAlertShow = false;
+  logoutAlertShown_ = false;
   // The application's first window holds the root screen; before it has one there is no session
   // screen to go back to, and the answer leaves the session alone.
   const auto windows = platform::Application::shared().windows();

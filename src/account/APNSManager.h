@@ -38,9 +38,14 @@ class APNSManager {
   // Raised by a system notice; the notice centre and the More tab, once seen, lower it.
   bool hasSystemNotification() const { return hasSystemNotification_; }
   void systemNoticesSeen() { hasSystemNotification_ = false; }
-  bool hasOrderNotification = false;
-  bool hasFansNotification = false;
-  bool hasMessageNotification = false;
+  bool hasOrderNotification() const { return hasOrderNotification_; }
+  bool hasFansNotification() const { return hasFansNotification_; }
+  bool hasMessageNotification() const { return hasMessageNotification_; }
+  // The customers tab was opened: its new messages and new fans are seen.
+  void messagesAndFansSeen() {
+    hasMessageNotification_ = false;
+    hasFansNotification_ = false;
+  }
   // Sets the flag, then writes the stored copy (only a copy that differs is written).
   void setHasMessageNotification(bool hasMessage);
   void saveNorifyToDefaults() const;
@@ -55,7 +60,8 @@ class APNSManager {
   // The payload waiting to be routed: an empty object at first, null once taken.
   const nlohmann::json& apnsInfo() const { return apnsInfo_.value(); }
   void setApnsInfo(nlohmann::json payload) { apnsInfo_.set(std::move(payload)); }
-  bool isAlertShow = false;
+  // The forced-logout alert is up; a second one waits for its answer.
+  bool logoutAlertShown() const { return logoutAlertShown_; }
   // A web notice arrived while the application was active: its page opens only if the merchant
   // asks, once. Taking it answers whether one did and forgets it.
   bool webNoticeWhileActive() const { return webNoticeWhileActive_; }
@@ -91,6 +97,10 @@ class APNSManager {
 
   platform::Observable<nlohmann::json> apnsInfo_{nlohmann::json::object()};
   bool hasSystemNotification_ = false;
+  bool hasOrderNotification_ = false;
+  bool hasFansNotification_ = false;
+  bool hasMessageNotification_ = false;
+  bool logoutAlertShown_ = false;
   bool webNoticeWhileActive_ = false;
 
   AlertPresenter presenter_;

@@ -9,7 +9,7 @@ MZMemberOptionManager& MZMemberOptionManager::sharedInstance() {
 
 std::optional<MZMemberOptionModel> MZMemberOptionManager::getData(Completion completion) {
   refreshDataFromRemote(std::move(completion));
-  return optionModel;
+  return optionModel_;
 }
 
 void MZMemberOptionManager::refreshDataFromRemote(Completion completion) {
@@ -18,7 +18,7 @@ void MZMemberOptionManager::refreshDataFromRemote(Completion completion) {
       [](platform::Result<MZMemberOptionModel> model, PLReplyOrigin origin, const Completion& took) {
         if (!model) return took(std::move(model).error(), origin);
         // Read at delivery: the manager in force then keeps what came.
-        sharedInstance().optionModel = std::move(model).value();
+        sharedInstance().optionModel_ = std::move(model).value();
         took(platform::success(), origin);
       }));
 }

@@ -19,5 +19,11 @@ class MZMemberOptionManager {
   std::optional<MZMemberOptionModel> getData(Completion completion);
   void refreshDataFromRemote(Completion completion);
 
-  std::optional<MZMemberOptionModel> optionModel;
+  // The selections held now: the last delivery that brought some.
+  const std::optional<MZMemberOptionModel>& optionModel() const { return optionModel_; }
+  // Drops the held selections, so the next screen waits for a delivery.
+  void forgetSelections() { optionModel_.reset(); }
+
+ private:
+  std::optional<MZMemberOptionModel> optionModel_;
 };

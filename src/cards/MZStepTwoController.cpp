@@ -80,7 +80,7 @@ void MZStepTwoController::getDowngradeCards() {
       {[weak](const platform::Result<void>& took, PLReplyOrigin) {
          auto self = weak.lock();
          if (!self || !took) return;
-         self->reloadModel(MZMemberOptionManager::sharedInstance().optionModel);
+         self->reloadModel(MZMemberOptionManager::sharedInstance().optionModel());
        },
        "card downgrade choices"});
   reloadModel(held);

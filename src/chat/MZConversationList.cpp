@@ -177,8 +177,13 @@ MZConversationList::Move MZConversationList::place(const Row& row) {
     to = before(0, size_);
   } else {
     const auto& at = (*this)[from];
+    const std::int32_t was = at ? at->created_time : 0;
     // Its place among the others, as if it were not listed.
-    to = row->created_time > (at ? at->created_time : 0) ? before(0, from) : before(from + 1, size_) - 1;
+    if (row->created_time == was) {
+      to = from;
+    } else {
+      to = row->created_time > was ? before(0, from) : before(from + 1, size_) - 1;
+    }
   }
   move(from, to, row);
   return {listed ? std::optional<std::size_t>(from) : std::nullopt, to};

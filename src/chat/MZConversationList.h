@@ -95,7 +95,8 @@ class MZConversationList {
   };
   // `row` (a conversation as it now stands) takes its conversation's place by time, before the first
   // older conversation as a merge puts it: found through the index and a search by time, so it costs
-  // the same whatever the number of conversations.
+  // the same whatever the number of conversations. A listed row whose time did not change (an opened
+  // conversation) keeps its place among the rows of its time.
   Move place(const Row& row);
   // Removes every row of that uid.
   void erase(const std::string& uid);

@@ -49,6 +49,14 @@ MZIMMobFX::~MZIMMobFX() {
   beatTimer.invalidate();
 }
 
+void MZIMMobFX::resume(std::int64_t newest, std::vector<PendingRequest> pending, std::int32_t beats) {
+  msg_id = newest;
+  reqArray = std::move(pending);
+  reqIdArray.clear();
+  for (const auto& request : reqArray) reqIdArray.push_back(request.reqId);
+  beat_time = beats;
+}
+
 void MZIMMobFX::initSocketWithToken(const std::string& token, const std::string& channel) {
   if (status != -1) return;
   status = 0;

@@ -62,28 +62,25 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
   MZIMMobFX() = default;
   ~MZIMMobFX() override;
 
-  std::weak_ptr<MZIMMobFXDelegate> delegate;
+  // Who hears the lines and the connection's ends: the socket manager.
+  void setDelegate(std::weak_ptr<MZIMMobFXDelegate> listener) { delegate = std::move(listener); }
   // -1 disconnected, 0 connecting, 1 connected.
-  std::int32_t status = -1;
-  // Attempts scheduled since the last connect; -1 after a close for good (compared as unsigned).
-  std::int32_t reconnection_time = 0;
-  // Heartbeats since the last accepted reply; a new connection keeps the count.
-  std::int32_t beat_time = 0;
-  // The newest message id known; 0 for none. It only moves forward: a re-sent or late line older
-  // than it changes nothing. Forgotten when the connection is closed for good, with `delivered`.
-  std::int64_t msg_id = 0;
-  std::shared_ptr<platform::TcpClient> socket;
-  platform::Timer timer;
-  platform::Timer beatTimer;
-  // Ids found missing that wait for the pending request to end: one lost-message request is out at
-  // a time (the newest kMaxLostIds wait at most).
-  std::vector<std::int64_t> msgLostArray;
-  std::vector<PendingRequest> reqArray;
-  std::vector<std::string> reqIdArray;
-  std::string reqChannel;
-  // Forgotten when the connection is closed for good (a shop switch, a logout): another shop's
-  // lines count from ids of their own.
-  DeliveredIds delivered;
+  std::int32_t connectionStatus() const { return status; }
+  // Attempts scheduled since the last connect; -1 after a close for good.
+  std::int32_t reconnections() const { return reconnection_time; }
+  // Heartbeats since the last accepted reply.
+  std::int32_t beatsWithoutReply() const { return beat_time; }
+  // The newest message id known; 0 for none.
+  std::int64_t newestId() const { return msg_id; }
+  // The socket of the current attempt; none before the first.
+  const std::shared_ptr<platform::TcpClient>& currentSocket() const { return socket; }
+  bool beating() const { return beatTimer.isValid(); }
+  // The lost-message requests out, oldest first, and their ids in the same order.
+  const std::vector<PendingRequest>& pendingRequests() const { return reqArray; }
+  const std::vector<std::string>& pendingRequestIds() const { return reqIdArray; }
+  // Takes up a line where an earlier one left off: the newest id known, the requests still out and
+  // the heartbeats not answered.
+  void resume(std::int64_t newest, std::vector<PendingRequest> pending = {}, std::int32_t beats = 0);
 
   void initSocketWithToken(const std::string& token, const std::string& channel);
   void disconnectSocket();
@@ -108,6 +105,29 @@ class MZIMMobFX : public platform::TcpClientDelegate, public std::enable_shared_
   void didDisconnect(platform::TcpClient& client, const std::optional<platform::Error>& error) override;
 
  private:
+  std::weak_ptr<MZIMMobFXDelegate> delegate;
+  // -1 disconnected, 0 connecting, 1 connected.
+  std::int32_t status = -1;
+  // Attempts scheduled since the last connect; -1 after a close for good (compared as unsigned).
+  std::int32_t reconnection_time = 0;
+  // Heartbeats since the last accepted reply; a new connection keeps the count.
+  std::int32_t beat_time = 0;
+  // The newest message id known; 0 for none. It only moves forward: a re-sent or late line older
+  // than it changes nothing. Forgotten when the connection is closed for good, with `delivered`.
+  std::int64_t msg_id = 0;
+  std::shared_ptr<platform::TcpClient> socket;
+  platform::Timer timer;
+  platform::Timer beatTimer;
+  // Ids found missing that wait for the pending request to end: one lost-message request is out at
+  // a time (the newest kMaxLostIds wait at most).
+  std::vector<std::int64_t> msgLostArray;
+  std::vector<PendingRequest> reqArray;
+  std::vector<std::string> reqIdArray;
+  std::string reqChannel;
+  // Forgotten when the connection is closed for good (a shop switch, a logout): another shop's
+  // lines count from ids of their own.
+  DeliveredIds delivered;
+
   void closePendingRequest(const std::string& reqId);
   // Asks for the ids waiting in msgLostArray that have not come meanwhile, unless a request is out.
   void askForLostMessages();

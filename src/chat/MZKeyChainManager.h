@@ -13,8 +13,6 @@ class MZKeyChainManager {
   void saveToken(const std::string& token) { token_ = token; }
   const std::string& token() const { return token_; }
 
-  std::optional<std::int64_t> team_id;
-
  private:
   std::string token_;
 };

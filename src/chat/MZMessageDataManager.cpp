@@ -71,13 +71,11 @@ void MZMessageDataManager::takeStoredCount(const Row& stored, std::int32_t unrea
 }
 
 void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& message) {
-  const auto chat = inbox_.lock();
-  if (!chat) return;
+  if (message.uid.empty()) return;
   auto row = MZUserMessageModel::instanceFromMessageModel(message);
-  auto& rows = *chat;
-  const std::size_t at = rows.find(message.uid);
-  if (at < rows.size()) {
-    const auto& old = rows[at];
+  const auto chat = inbox();
+  if (const std::size_t at = chat ? chat->find(message.uid) : 0; chat && at < chat->size()) {
+    const auto& old = (*chat)[at];
     row->type = old->type;
     row->comment = old->comment;
     row->avatar = old->avatar;
@@ -87,17 +85,20 @@ void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& mess
     row->external_id = old->external_id;
     row->fans_id = old->fans_id;
   }
-  rows.move(at, 0, row);
+  conversationChanged.send(row);
 }
 
 void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& opened) {
-  const auto chat = inbox_.lock();
+  const auto chat = inbox();
   if (!chat) return;
   const std::size_t at = chat->find(opened.uid);
-  if (at == chat->size()) return;
-  const auto count = MZUserMessageModel::unreadCount((*chat)[at]->message_unread_count);
-  (*chat)[at]->message_unread_count = 0;
+  if (at == chat->size() || !(*chat)[at]) return;
+  // A copy: the listed row is the inbox model's, which takes the read one when it hears of it.
+  auto read = std::make_shared<MZUserMessageModel>(*(*chat)[at]);
+  const auto count = MZUserMessageModel::unreadCount(read->message_unread_count);
+  read->message_unread_count = 0;
   setMessages_unread_chat(unreadChat_.value_or(0) - count);
+  conversationChanged.send(read);
 }
 
 void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {

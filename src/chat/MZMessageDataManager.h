@@ -9,6 +9,7 @@
 #include "chat/MZConversationList.h"
 #include "chat/MZUnreadBadge.h"
 #include "chat/MZUserMessageModel.h"
+#include "platform/foundation/Observable.h"
 
 struct MZSocketMessageModel;
 
@@ -28,16 +29,23 @@ class MZMessageDataManager {
   // The dispatcher saved conversation `stored`, whose unread count was `unreadBefore`: the unread
   // total takes the stored count. The inbox's model places the row itself when it hears the event.
   void takeStoredCount(const Row& stored, std::int32_t unreadBefore);
+  // A message was sent, or the conversation shown ends with a new one: the conversation, with its
+  // listed remark, admin, kind and person, goes out as `conversationChanged`.
   void messageUpdateContent(const MZSocketMessageModel& message);
+  // A conversation is opened: the unread total loses its count, and the conversation as listed,
+  // read, goes out as `conversationChanged`.
   void messageAddEmptyFromUser(const MZUserMessageModel& row);
+  // A conversation of the inbox as it now stands, a copy: the inbox's model places it in its list as
+  // it places one the dispatcher stored. The list is the model's to change.
+  platform::Signal<Row> conversationChanged;
   void deleteWaitFans(bool all, const std::string& uid);
   // Forgets the lists and totals (a shop switch) and tells the badge that nothing is unread. The
   // inbox's list stays the inbox's, emptied.
   void clearData();
 
-  // The inbox's conversations: the list the inbox model owns and hands here when it is made, so
-  // that a sent message and an opened conversation reach it. Absent until then (and once it is
-  // gone); those operations do nothing meanwhile.
+  // The inbox's conversations: the list the inbox model owns and hands here when it is made, read
+  // for the listed values of a sent or opened conversation and by the send-to-customer chooser.
+  // Absent until then (and once it is gone).
   void setInbox(std::weak_ptr<MZConversationList> list) { inbox_ = std::move(list); }
   std::shared_ptr<const MZConversationList> inbox() const { return inbox_.lock(); }
   // The waiting customers as the waiting screen last read them; absent until it read them, and the

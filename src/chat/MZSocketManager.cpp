@@ -180,7 +180,7 @@ std::int64_t MZSocketManager::me() const { return MZKeyChainController::sharedIn
 void MZSocketManager::initSocket() {
   auto client = MZIMMobFX::sharedInstance();
   client->initSocketWithToken(MZKeyChainController::sharedInstance()->token(), kChannel);
-  client->delegate = weak_from_this();
+  client->setDelegate(weak_from_this());
 }
 
 void MZSocketManager::disconnectSocket() {

@@ -38,12 +38,12 @@ std::shared_ptr<PLRichTextEditor> MZRichTextEditorController::editor() {
   auto frame = view()->bounds();
   if (auto band = componentInfoView()) frame.size.height -= band->frame().height();
   editor_ = PLRichTextEditor::initWithFrame(frame);
-  editor_->maxImagePickNumOnce = kMaxPicturesPerPick;
-  editor_->maxImageSize = kMaxPictureBytes;
-  editor_->viewController = weakSelf();
+  editor_->setMaxImagePickNumOnce(kMaxPicturesPerPick);
+  editor_->setMaxImageSize(kMaxPictureBytes);
+  editor_->setViewController(weakSelf());
   editor_->setEnabledToolbarItems(
       {PLRichTextEditor::kBoldItem, PLRichTextEditor::kTextColorItem, PLRichTextEditor::kInsertImageItem});
-  editor_->imageProcessingIndicatorBlock = [weak = weakSelf()](bool processing) {
+  editor_->setImageProcessingIndicatorBlock([weak = weakSelf()](bool processing) {
     auto self = weak.lock();
     if (!self) return;
     if (processing) {
@@ -51,7 +51,7 @@ std::shared_ptr<PLRichTextEditor> MZRichTextEditorController::editor() {
     } else {
       MZViewControllerLoader::dismissWithoutAnimation();
     }
-  };
+  });
   editor_->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
   view()->addSubview(editor_);
   return editor_;

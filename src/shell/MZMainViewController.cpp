@@ -182,8 +182,7 @@ void MZMainViewController::cleanNofifyWithType(const std::string& title) {
   if (title == kTitles[0]) {
     cleanUnreadNotifi(0);
   } else if (title == kTitles[1]) {
-    push.hasMessageNotification = false;
-    push.hasFansNotification = false;
+    push.messagesAndFansSeen();
     cleanUnreadNotifi(1);
   } else if (title == kTitles[2]) {
     if (cleanUnreadNotifi(2)) {
@@ -232,7 +231,7 @@ void MZMainViewController::changeNotifiStateWithIndex(std::size_t position) {
   bool wanted = false;
   if (position == 0) wanted = menuStamp_ && menuStamp_->shop_stamp;
   if (position == 3) wanted = push.hasSystemNotification() && selectedIndex() != 3;
-  if (position == 1) wanted = (push.hasMessageNotification || push.hasFansNotification) && selectedIndex() != 1;
+  if (position == 1) wanted = (push.hasMessageNotification() || push.hasFansNotification()) && selectedIndex() != 1;
   setDot(position, wanted);
 }
 

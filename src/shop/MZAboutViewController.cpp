@@ -99,7 +99,7 @@ void MZShowGuideToWXView::show() {
 }
 
 void MZShowGuideToWXView::tapImage() {
-  if (!platform::ShareKits::shared()->wechat.installed) return;
+  if (!platform::ShareKits::shared()->wechat().installed) return;
   platform::Application::shared().openURL(MZAboutAccounts::shared().officialAccountQRLink);
 }
 

@@ -14,12 +14,12 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
-// The maker's accounts the about page names: configuration, not code.
+// The maker's accounts the about page names: configuration, not code, and read only.
 struct MZAboutAccounts {
-  std::string officialAccountId = "pelora_xsm";
-  std::string officialAccountQRLink = "weixin://qr/pelora_xsm";
-  std::string siteDomain = "www.pelora.example";
-  std::string footerLine = "Copyright © 佩萝 All Rights Reserved";
+  const std::string officialAccountId = "pelora_xsm";
+  const std::string officialAccountQRLink = "weixin://qr/pelora_xsm";
+  const std::string siteDomain = "www.pelora.example";
+  const std::string footerLine = "Copyright © 佩萝 All Rights Reserved";
   static const MZAboutAccounts& shared();
 };
 

@@ -57,13 +57,13 @@ std::shared_ptr<MZAddressPicker> MZAddressPicker::make() {
   auto picker = std::make_shared<MZAddressPicker>();
   // The stored list answers inside the call.
   MZAddressService::getAllAddressInfoFromCache(true, {[picker](platform::Result<AreaModel> tree) {
-                                                        if (tree) picker->areaInfo = std::move(*tree);
+                                                        if (tree) picker->areaInfo_ = std::move(*tree);
                                                       },
                                                       "stored regions"});
-  if (picker->areaInfo.empty()) {
+  if (picker->areaInfo_.empty()) {
     auto bundled = loadBundledAreas();
     if (bundled) {
-      picker->areaInfo = std::move(*bundled);
+      picker->areaInfo_ = std::move(*bundled);
     } else {
       // Without a tree the first show fetches the list.
       platform::logError("address picker: " + bundled.error().describe());
@@ -86,7 +86,7 @@ void MZAddressPicker::fetchAllAddressWithCompletionBlock(PLResultCompletion<void
                                            if (!tree) return done(tree.error());
                                            // A list without provinces never takes the place of a tree that has them.
                                            auto shared = sharedAddressPicker();
-                                           if (!tree->empty() || shared->areaInfo.empty()) shared->areaInfo = std::move(*tree);
+                                           if (!tree->empty() || shared->areaInfo_.empty()) shared->areaInfo_ = std::move(*tree);
                                            done(platform::success());
                                          }));
 }
@@ -104,7 +104,7 @@ void MZAddressPicker::fetchAddressWithProvinceId(
     return nullptr;
   };
   const auto picker = sharedAddressPicker();
-  const Province* p = first(picker->areaInfo.provinces, text(provinceId));
+  const Province* p = first(picker->areaInfo_.provinces, text(provinceId));
   const City* c = p ? first(p->cities, text(cityId)) : nullptr;
   const Block* b = c ? first(c->blocks, text(blockId)) : nullptr;
   if (!result) return;
@@ -114,7 +114,7 @@ void MZAddressPicker::fetchAddressWithProvinceId(
 
 std::optional<Block> MZAddressPicker::fetchBlockIdWithProvince(const std::string& province, const std::string& city,
                                                                const std::string& blockName) {
-  const auto& provinces = sharedAddressPicker()->areaInfo.provinces;
+  const auto& provinces = sharedAddressPicker()->areaInfo_.provinces;
   for (const auto& p : provinces) {
     if (p.name == province) return findBlockInProvince(p, city, blockName);
   }
@@ -147,7 +147,7 @@ std::optional<Block> MZAddressPicker::findBlockInProvince(const Province& provin
 }
 
 void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller) {
-  if (!areaInfo.empty()) return showPickerInController(controller);
+  if (!areaInfo_.empty()) return showPickerInController(controller);
   std::weak_ptr<MZAddressPicker> weak = weak_from_this();
   std::weak_ptr<platform::ViewController> weakController = controller;
   fetchAllAddressWithCompletionBlock({[weak, weakController](platform::Result<void> fetched) {
@@ -161,7 +161,7 @@ void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platfo
 
 void MZAddressPicker::showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller,
                                                     const AddressModel& original) {
-  provinceRow = cityRow = blockRow = 0;
+  provinceRow_ = cityRow_ = blockRow_ = 0;
   if (hasText(original.province) || hasText(original.city) || hasText(original.block)) {
     std::weak_ptr<MZAddressPicker> weak = weak_from_this();
     platform::RunLoop::main().schedule(std::chrono::milliseconds(static_cast<int>(kPreselectionDelay * 1000)),
@@ -207,9 +207,9 @@ void MZAddressPicker::actionSheetClickedButtonAtIndex(platform::ActionSheet&, lo
 }
 
 void MZAddressPicker::confirm() {
-  if (!addressPicker_ || !AddressResultBlock) return;
+  if (!addressPicker_ || !AddressResultBlock_) return;
   // Only nodes of the tree are delivered: a column without rows gives nothing for its level.
-  const Province* p = at(areaInfo.provinces, addressPicker_->selectedRow(0));
+  const Province* p = at(areaInfo_.provinces, addressPicker_->selectedRow(0));
   if (!p) return;
   const City* c = at(p->cities, addressPicker_->selectedRow(1));
   const Block* b = c ? at(c->blocks, addressPicker_->selectedRow(2)) : nullptr;
@@ -217,22 +217,22 @@ void MZAddressPicker::confirm() {
   const Province province = *p;
   const std::optional<City> city = c ? std::optional<City>(*c) : std::nullopt;
   const std::optional<Block> block = b ? std::optional<Block>(*b) : std::nullopt;
-  auto result = AddressResultBlock;
+  auto result = AddressResultBlock_;
   result(&province, city ? &*city : nullptr, block ? &*block : nullptr);
 }
 
 long MZAddressPicker::numberOfRows(platform::PickerView& picker, long component) {
-  if (component == 0) return static_cast<long>(areaInfo.provinces.size());
+  if (component == 0) return static_cast<long>(areaInfo_.provinces.size());
   if (component == 1) {
-    const Province* p = at(areaInfo.provinces, picker.selectedRow(0));
-    currentProvince = p ? std::optional<Province>(*p) : std::nullopt;
-    return currentProvince ? static_cast<long>(currentProvince->cities.size()) : 0;
+    const Province* p = at(areaInfo_.provinces, picker.selectedRow(0));
+    currentProvince_ = p ? std::optional<Province>(*p) : std::nullopt;
+    return currentProvince_ ? static_cast<long>(currentProvince_->cities.size()) : 0;
   }
   if (component == 2) {
     const long row = picker.selectedRow(1);  // counts column 1 again, which takes the current province
-    const City* c = currentProvince ? at(currentProvince->cities, row) : nullptr;
-    currentCity = c ? std::optional<City>(*c) : std::nullopt;
-    return currentCity ? static_cast<long>(currentCity->blocks.size()) : 0;
+    const City* c = currentProvince_ ? at(currentProvince_->cities, row) : nullptr;
+    currentCity_ = c ? std::optional<City>(*c) : std::nullopt;
+    return currentCity_ ? static_cast<long>(currentCity_->blocks.size()) : 0;
   }
   return 0;
 }
@@ -245,11 +245,11 @@ std::optional<std::string> MZAddressPicker::titleForRow(platform::PickerView&, l
     return (node ? node : &list.front())->name;
   };
   if (component == 0) {
-    const auto* p = at(areaInfo.provinces, row);
+    const auto* p = at(areaInfo_.provinces, row);
     return p ? p->name : std::nullopt;
   }
-  if (component == 1) return currentProvince ? pick(currentProvince->cities) : std::nullopt;
-  if (component == 2) return currentCity ? pick(currentCity->blocks) : std::nullopt;
+  if (component == 1) return currentProvince_ ? pick(currentProvince_->cities) : std::nullopt;
+  if (component == 2) return currentCity_ ? pick(currentCity_->blocks) : std::nullopt;
   return std::nullopt;
 }
 
@@ -266,22 +266,22 @@ void MZAddressPicker::didSelectRow(platform::PickerView& picker, long, long comp
 }
 
 void MZAddressPicker::adjustPickViewWithAddressModel(const AddressModel& address) {
-  const auto& tree = sharedAddressPicker()->areaInfo;
+  const auto& tree = sharedAddressPicker()->areaInfo_;
   if (!tree.empty()) {
     if (auto p = positionOf(tree.provinces, address.province)) {
-      provinceRow = *p;
+      provinceRow_ = *p;
       const Province& province = tree.provinces[static_cast<std::size_t>(*p)];
       if (auto c = positionOf(province.cities, address.city)) {
-        cityRow = *c;
+        cityRow_ = *c;
         const City& city = province.cities[static_cast<std::size_t>(*c)];
-        if (auto b = positionOf(city.blocks, address.block)) blockRow = *b;
+        if (auto b = positionOf(city.blocks, address.block)) blockRow_ = *b;
       }
     }
   }
   if (!addressPicker_) return;
-  addressPicker_->selectRow(provinceRow, 0, false);
+  addressPicker_->selectRow(provinceRow_, 0, false);
   addressPicker_->reloadComponent(1);
-  addressPicker_->selectRow(cityRow, 1, false);
+  addressPicker_->selectRow(cityRow_, 1, false);
   addressPicker_->reloadComponent(2);
-  addressPicker_->selectRow(blockRow, 2, false);
+  addressPicker_->selectRow(blockRow_, 2, false);
 }

@@ -39,7 +39,9 @@ class MZAddressPicker : public platform::PickerViewDataSource,
   // Preset to the names: the rows are chosen 0.3 s after this call, on the wheel made last.
   void showAddressPickerInController(const std::shared_ptr<platform::ViewController>& controller,
                                      const AddressModel& original);
-  void setAddressResultBlock(ResultBlock block) { AddressResultBlock = std::move(block); }
+  void setAddressResultBlock(ResultBlock block) { AddressResultBlock_ = std::move(block); }
+  // Who hears the confirmed choice; nothing before a screen sets it.
+  const ResultBlock& addressResultBlock() const { return AddressResultBlock_; }
 
   // The whole list from the network, stored; a list with provinces becomes the shared tree.
   static void fetchAllAddressWithCompletionBlock(PLResultCompletion<void> completion);
@@ -55,15 +57,12 @@ class MZAddressPicker : public platform::PickerViewDataSource,
   static std::optional<Block> findBlockInProvince(const Province& province, const std::string& city,
                                                   const std::string& blockName);
 
-  AreaModel areaInfo;
-  ResultBlock AddressResultBlock;
-  long provinceRow = 0, cityRow = 0, blockRow = 0;
-  std::optional<Province> currentProvince;
-  std::optional<City> currentCity;
   std::shared_ptr<platform::PickerView> pickerView() const { return addressPicker_; }
-  // Kept for callers that read the tree by its older names.
-  const AreaModel& tree() const { return areaInfo; }
-  void setTree(AreaModel tree) { areaInfo = std::move(tree); }
+  // The province, city and district tree the wheel shows.
+  const AreaModel& tree() const { return areaInfo_; }
+  void setTree(AreaModel tree) { areaInfo_ = std::move(tree); }
+  // The province the wheel's city rows are of: the first one until a row is chosen.
+  const std::optional<Province>& currentProvince() const { return currentProvince_; }
 
   long numberOfComponents(platform::PickerView&) override { return 3; }
   long numberOfRows(platform::PickerView&, long component) override;
@@ -77,4 +76,9 @@ class MZAddressPicker : public platform::PickerViewDataSource,
   void confirm();
 
   std::shared_ptr<platform::PickerView> addressPicker_;
+  AreaModel areaInfo_;
+  ResultBlock AddressResultBlock_;
+  long provinceRow_ = 0, cityRow_ = 0, blockRow_ = 0;
+  std::optional<Province> currentProvince_;
+  std::optional<City> currentCity_;
 };

@@ -59,14 +59,8 @@ class PLQuillonPatcher {
 
   static PLQuillonPatcher& sharedInstance();
 
-  std::string patchFileName;
-  bool isRemotePatch = false;
-  std::string secretKey;
-  std::string appId;
-  std::string appSecret;
-  std::string aesKey;
-  // What a patch may take: a few seconds at most, since launch waits for it.
-  platform::ScriptLimits scriptLimits{std::chrono::seconds(2), std::size_t{32} << 20};
+  // What a patch may take: a few seconds at most by default, since launch waits for it.
+  void setScriptLimits(platform::ScriptLimits limits) { scriptLimits = limits; }
 
   bool setupWithRemoteFileName(const std::string& fileName, const std::string& patchSecretKey,
                                const std::string& appIdentifier, const std::string& applicationSecret);
@@ -99,6 +93,15 @@ class PLQuillonPatcher {
   bool recordNewest(const std::string& mac) const;
   // Removes this version's entry (on the cache's queue).
   void dropCacheEntry() const;
+
+  // Set by the setup calls.
+  std::string patchFileName;
+  bool isRemotePatch = false;
+  std::string secretKey;
+  std::string appId;
+  std::string appSecret;
+  std::string aesKey;
+  platform::ScriptLimits scriptLimits{std::chrono::seconds(2), std::size_t{32} << 20};
 
   std::unique_ptr<platform::ScriptEngine> engine_;
   mutable std::mutex logMutex_;

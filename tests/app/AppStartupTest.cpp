@@ -285,7 +285,7 @@ TEST_F(BootedAppTest, TheChatUnreadTotalsReachThePushManagersFlagsAndTheTabBar) 
         if (n.sender == &APNSManager::sharedInstance()) ++posts;
       });
   MZMessageDataManager::sharedInstance().setMessages_unread_chat(2);
-  EXPECT_TRUE(APNSManager::sharedInstance().hasMessageNotification);
+  EXPECT_TRUE(APNSManager::sharedInstance().hasMessageNotification());
   EXPECT_EQ(posts, 1);
   const auto stored = platform::UserDefaults::suite(platform::UserDefaults::appGroupName()).object("UnreadNotify");
   EXPECT_EQ(stored, (nlohmann::json{{"system", false}, {"order", false}, {"fan", false}, {"message", true}}));
@@ -306,7 +306,7 @@ TEST_F(BootedAppTest, TheForcedLogoutAlertIsASystemAlertThatTakesTheRootScreenBa
   ASSERT_TRUE(mztest::ui::pressAlertButton("知道了"));
   mztest::ui::advance(platform::ViewController::kTransitionDuration);
   EXPECT_FALSE(root->presentedViewController());
-  EXPECT_FALSE(APNSManager::sharedInstance().isAlertShow);
+  EXPECT_FALSE(APNSManager::sharedInstance().logoutAlertShown());
 }
 
 TEST_F(BootedAppTest, ADeniedAlbumIsReportedByTheSessionsPermissionCheck) {

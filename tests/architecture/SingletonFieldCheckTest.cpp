@@ -20,42 +20,12 @@ std::string listed(const std::vector<SingletonFieldCheck::Field>& fields) {
 // owner: the list only shrinks. A new field fails, and so does a listed one that is gone (take it
 // off the list).
 const std::set<std::string> kNotYetOwned = {
-    // platform/kits/PushKit.h
-    "PushKit::supportsUserNotificationSettings", "PushKit::personAllows",
-    // platform/kits/ShareKits.h
-    "ShareKits::wechat", "ShareKits::qq", "ShareKits::weiboAccepts", "ShareKits::canSendText",
-    // src/account/APNSManager.h
-    "APNSManager::hasOrderNotification", "APNSManager::hasFansNotification", "APNSManager::hasMessageNotification",
-    "APNSManager::isAlertShow",
     // src/account/MZKeyChainController.h
     "MZKeyChainController::username", "MZKeyChainController::nickname", "MZKeyChainController::admin_id",
     "MZKeyChainController::token_date", "MZKeyChainController::teamname", "MZKeyChainController::team_id",
     "MZKeyChainController::team_hasrights", "MZKeyChainController::companyname",
     "MZKeyChainController::company_id", "MZKeyChainController::canEditAdmin", "MZKeyChainController::permission",
     "MZKeyChainController::arrears",
-    // src/cards/MZMemberOptionManager.h
-    "MZMemberOptionManager::optionModel",
-    // src/chat/MZIMMobFX.h
-    "MZIMMobFX::delegate", "MZIMMobFX::status", "MZIMMobFX::reconnection_time", "MZIMMobFX::beat_time",
-    "MZIMMobFX::msg_id", "MZIMMobFX::socket", "MZIMMobFX::timer", "MZIMMobFX::beatTimer",
-    "MZIMMobFX::msgLostArray", "MZIMMobFX::reqArray", "MZIMMobFX::reqIdArray", "MZIMMobFX::reqChannel",
-    "MZIMMobFX::delivered",
-    // src/chat/MZKeyChainManager.h
-    "MZKeyChainManager::team_id",
-    // src/media/editor/PLRichTextEditor.h
-    "PLRichTextEditor::formatHTML", "PLRichTextEditor::placeholder", "PLRichTextEditor::maxImagePickNumOnce",
-    "PLRichTextEditor::viewController", "PLRichTextEditor::maxImageSize",
-    "PLRichTextEditor::imageProcessingIndicatorBlock",
-    // src/shop/MZAboutViewController.h
-    "MZAboutAccounts::officialAccountId", "MZAboutAccounts::officialAccountQRLink", "MZAboutAccounts::siteDomain",
-    "MZAboutAccounts::footerLine",
-    // src/shop/MZAddressPicker.h
-    "MZAddressPicker::areaInfo", "MZAddressPicker::AddressResultBlock", "MZAddressPicker::provinceRow",
-    "MZAddressPicker::currentProvince", "MZAddressPicker::currentCity",
-    // src/web/PLQuillonPatcher.h
-    "PLQuillonPatcher::patchFileName", "PLQuillonPatcher::isRemotePatch", "PLQuillonPatcher::secretKey",
-    "PLQuillonPatcher::appId", "PLQuillonPatcher::appSecret", "PLQuillonPatcher::aesKey",
-    "PLQuillonPatcher::scriptLimits",
 };
 
 TEST(SingletonFields, NoSingletonOfTheTreeHasAPublicFieldBeyondTheOnesNotYetOwned) {

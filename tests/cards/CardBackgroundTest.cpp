@@ -296,7 +296,7 @@ TEST_F(CardBackgroundScreens, ColourSavedDropsThePhoto) {
 }
 
 TEST_F(CardBackgroundScreens, ColoursFailingShowTheErrorAndAnEmptySheet) {
-  MZMemberOptionManager::sharedInstance().optionModel.reset();
+  MZMemberOptionManager::sharedInstance().forgetSelections();
   http->on("POST", cardstest::gateway("mzv.membercard.selections/1.0.0/get")).json({{"error_response", {{"code", 50001}, {"msg", "颜色暂不可用"}}}});
   auto chooser = openChooser();
   ASSERT_TRUE(chooser);

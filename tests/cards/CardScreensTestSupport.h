@@ -74,7 +74,7 @@ class CardScreenTest : public accounttest::AccountTest, protected mztest::ui::Na
   }
   // The selections step two loads (the levels after a timed card's term, the colours).
   void stubSelections() {
-    MZMemberOptionManager::sharedInstance().optionModel.reset();
+    MZMemberOptionManager::sharedInstance().forgetSelections();
     http->on("POST", gateway("mzv.membercard.selections/1.0.0/get"))
         .json({{"response",
                 {{"downgrade_cards", {{{"value", "0"}, {"text", "无"}}, {{"value", "5"}, {"text", "普通会员"}}, {{"value", "9"}, {"text", "银卡"}}}},

@@ -22,7 +22,7 @@ class StepTwoTest : public CardScreenTest {
     stubSelections();
   }
   void TearDown() override {
-    MZMemberOptionManager::sharedInstance().optionModel.reset();
+    MZMemberOptionManager::sharedInstance().forgetSelections();
     CardScreenTest::TearDown();
   }
   void sellsCards(bool on) {

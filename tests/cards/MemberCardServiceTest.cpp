@@ -381,14 +381,14 @@ TEST_F(MemberCardService, TheCachedListAndTheSelectionsAnswerTwice) {
   EXPECT_EQ(failed, std::vector<bool>{true});  // nothing stored yet: answered at once
   mztest::settle();
   EXPECT_EQ(failed, (std::vector<bool>{true, false}));
-  ASSERT_TRUE(manager.optionModel);
+  ASSERT_TRUE(manager.optionModel());
   // The stored reply is taken before getData returns; a refused refresh keeps it.
   auto held = manager.getData(record());
   ASSERT_TRUE(held);
   EXPECT_EQ(held->colors.at(0).value, "C1");
   mztest::settle();
   EXPECT_EQ(failed, (std::vector<bool>{true, false, false, true}));
-  EXPECT_EQ(manager.optionModel->colors.at(0).text, "#000000");
+  EXPECT_EQ(manager.optionModel()->colors.at(0).text, "#000000");
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ class MessageDataManagerTest : public ::testing::Test {
     // The inbox's list, as the inbox model hands it over.
     chat = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{row("a", 2), row("b", 0)});
     manager.setInbox(chat);
+    // The list follows what the manager tells, as the inbox's model does.
+    heard = manager.conversationChanged.subscribe([this](const MZMessageDataManager::Row& r) { chat->place(r); });
     manager.setWaitingRows({row("w", 2, "wait")});
     manager.setMessages_unread_chat(2);
     manager.setMessages_unread_wait(2);
@@ -52,6 +54,7 @@ class MessageDataManagerTest : public ::testing::Test {
   MZMessageDataManager& manager = MZMessageDataManager::sharedInstance();
   std::shared_ptr<MZConversationList> chat;
   std::shared_ptr<RecordingBadge> badge = std::make_shared<RecordingBadge>();
+  platform::Signal<MZMessageDataManager::Row>::Disposable heard;
 };
 
 // The inbox's model places the stored row (its own tests); here the total follows the stored count.
@@ -193,12 +196,12 @@ TEST(ProgramBadge, FollowsTheUnreadTotalOnceATurnAndWritesTheStoredFlagsOnlyWhen
     markFile();
     for (const auto total : t.totals) data.setMessages_unread_chat(total);
     EXPECT_EQ(posts, t.postsAtOnce);
-    EXPECT_EQ(push.hasMessageNotification, t.flagAtOnce);
+    EXPECT_EQ(push.hasMessageNotification(), t.flagAtOnce);
     EXPECT_EQ(written(), t.writtenAtOnce);
     markFile();
     platform::RunLoop::main().runPending();
     EXPECT_EQ(posts, t.postsNextTurn);
-    EXPECT_EQ(push.hasMessageNotification, t.flagNextTurn);
+    EXPECT_EQ(push.hasMessageNotification(), t.flagNextTurn);
     EXPECT_EQ(written(), t.writtenNextTurn);
     platform::RunLoop::main().runPending();
     EXPECT_EQ(posts, t.postsNextTurn) << "a quiet turn tells nothing";

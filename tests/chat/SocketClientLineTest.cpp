@@ -17,7 +17,7 @@ namespace line = mztest::chatline;
 struct SocketClientLines : ::testing::Test {
   std::shared_ptr<MZIMMobFX> client = std::make_shared<MZIMMobFX>();
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
-  void SetUp() override { client->delegate = delegate; }
+  void SetUp() override { client->setDelegate(delegate); }
   void feed(const std::string& bytes) { client->handleLine(bytes.substr(0, bytes.size() - 2)); }
 };
 
@@ -44,7 +44,7 @@ TEST_F(SocketClientLines, FailureStatusesAreReportedWithTheirTexts) {
     feed(c.line);
     EXPECT_EQ(delegate->results, std::vector<std::string>{c.text});
     EXPECT_TRUE(delegate->bodies.empty());
-    EXPECT_EQ(client->msg_id, 0) << "failure statuses change no state";
+    EXPECT_EQ(client->newestId(), 0) << "failure statuses change no state";
   }
 }
 
@@ -67,59 +67,55 @@ TEST_F(SocketClientLines, HeartbeatReplyRunsTheGapCheck) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    client->msg_id = c.known;
-    client->reqArray.clear();
-    client->reqIdArray.clear();
-    client->beat_time = 2;
+    client->resume(c.known, {}, 2);
     feed(line::heartbeatReply(0, c.replied));
-    EXPECT_EQ(client->beat_time, 0);
-    EXPECT_EQ(client->msg_id, c.after);
+    EXPECT_EQ(client->beatsWithoutReply(), 0);
+    EXPECT_EQ(client->newestId(), c.after);
     if (c.asked.empty()) {
-      EXPECT_TRUE(client->reqArray.empty());
+      EXPECT_TRUE(client->pendingRequests().empty());
     } else {
-      ASSERT_EQ(client->reqArray.size(), 1u);
-      EXPECT_EQ(client->reqArray[0].missing_msgs, c.asked);
-      EXPECT_EQ(client->reqIdArray, std::vector<std::string>{client->reqArray[0].reqId});
+      ASSERT_EQ(client->pendingRequests().size(), 1u);
+      EXPECT_EQ(client->pendingRequests()[0].missing_msgs, c.asked);
+      EXPECT_EQ(client->pendingRequestIds(), std::vector<std::string>{client->pendingRequests()[0].reqId});
     }
   }
 }
 
 TEST_F(SocketClientLines, ADamagedIdAsksOnlyForTheNewestOfAHugeGap) {
-  client->msg_id = 10;
+  client->resume(10);
   feed(line::heartbeatReply(0, 9000000000000000000LL));
-  ASSERT_EQ(client->reqArray.size(), 1u);
-  const auto& asked = client->reqArray[0].missing_msgs;
+  ASSERT_EQ(client->pendingRequests().size(), 1u);
+  const auto& asked = client->pendingRequests()[0].missing_msgs;
   ASSERT_EQ(asked.size(), MZIMMobFX::kMaxLostIds);
   EXPECT_EQ(asked.back(), 9000000000000000000LL - 1);
-  EXPECT_EQ(client->msg_id, 9000000000000000000LL);
+  EXPECT_EQ(client->newestId(), 9000000000000000000LL);
 }
 
 TEST_F(SocketClientLines, RepliesWithoutAnIdKeepTheNewestKnownId) {
-  client->msg_id = 10;
+  client->resume(10);
   feed(line::line({{"reqType", 1}, {"status", 0}, {"body", "{}"}}));
   feed(line::line({{"reqType", 1}, {"status", 0}, {"body", "not json"}}));
   feed(line::line({{"reqType", 5}, {"status", 0}, {"body", "{}"}}));
-  EXPECT_EQ(client->msg_id, 10);
-  EXPECT_TRUE(client->reqArray.empty());
+  EXPECT_EQ(client->newestId(), 10);
+  EXPECT_TRUE(client->pendingRequests().empty());
 }
 
 TEST_F(SocketClientLines, PushSetsTheIdWithoutAskingAndAResendClosesItsRequest) {
-  client->msg_id = 10;
+  client->resume(10);
   feed(line::push(20, {{"n", 1}}));
-  EXPECT_EQ(client->msg_id, 20);
-  EXPECT_TRUE(client->reqArray.empty()) << "pushes never ask for lost messages";
+  EXPECT_EQ(client->newestId(), 20);
+  EXPECT_TRUE(client->pendingRequests().empty()) << "pushes never ask for lost messages";
   feed(line::push(21, json()));  // a body that is not an object still moves the id
-  EXPECT_EQ(client->msg_id, 21);
+  EXPECT_EQ(client->newestId(), 21);
   EXPECT_EQ(delegate->bodies, std::vector<json>{json({{"n", 1}})});
 
-  client->reqArray = {{"a", {11}, 1}, {"b", {12}, 2}, {"a", {13}, 3}};
-  client->reqIdArray = {"a", "b", "a"};
-  client->msg_id = 14;
+  client->resume(14, {{"a", {11}, 1}, {"b", {12}, 2}, {"a", {13}, 3}});
+  ASSERT_EQ(client->pendingRequestIds(), (std::vector<std::string>{"a", "b", "a"}));
   feed(line::resend("a", 12, {{"n", 2}}));
-  EXPECT_EQ(client->msg_id, 14) << "a re-sent older message keeps the newest id";
-  ASSERT_EQ(client->reqArray.size(), 2u);
-  EXPECT_EQ(client->reqArray[0].serial, 2u) << "the first pending request with the id is closed";
-  EXPECT_EQ(client->reqIdArray, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(client->newestId(), 14) << "a re-sent older message keeps the newest id";
+  ASSERT_EQ(client->pendingRequests().size(), 2u);
+  EXPECT_EQ(client->pendingRequests()[0].serial, 2u) << "the first pending request with the id is closed";
+  EXPECT_EQ(client->pendingRequestIds(), (std::vector<std::string>{"b", "a"}));
   EXPECT_EQ(delegate->bodies.back()["n"], 2);
 }
 
@@ -129,17 +125,17 @@ TEST_F(SocketClientLines, AUsualMessageReachesADelegateThatTakesJsonAsItsBody) {
   const auto body = chattest::messageBody("u1", 5, {{"avatar", "a.png"}});
   feed(line::push(30, body));
   EXPECT_EQ(delegate->bodies, std::vector<json>{body});
-  EXPECT_EQ(client->msg_id, 30);
+  EXPECT_EQ(client->newestId(), 30);
 }
 
 TEST_F(SocketClientLines, UnknownAndBrokenLinesChangeNothing) {
   mztest::LogCapture log;
-  client->msg_id = 10;
+  client->resume(10);
   for (const std::string& bytes : {std::string("{oops"), std::string("[]"), std::string(R"({"reqType":99,"body":"{}"})"),
                                   std::string("\xc3\x28"), std::string()}) {
     client->handleLine(bytes);
   }
-  EXPECT_EQ(client->msg_id, 10);
+  EXPECT_EQ(client->newestId(), 10);
   EXPECT_TRUE(delegate->bodies.empty());
   EXPECT_TRUE(delegate->results.empty());
   EXPECT_TRUE(log.contains("skipped a line"));
@@ -174,7 +170,7 @@ TEST_F(SocketClientLines, AMessageThatArrivesTwiceIsHandedOnOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     client = std::make_shared<MZIMMobFX>();
-    client->delegate = delegate;
+    client->setDelegate(delegate);
     delegate->bodies.clear();
     std::istringstream words(c.arrivals);
     for (std::string w; words >> w;) {
@@ -219,8 +215,8 @@ TEST_F(SocketClientLines, TheNewestIdOnlyMovesForwardAndOneLostMessageRequestIsO
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     client = std::make_shared<MZIMMobFX>();
-    client->delegate = delegate;
-    client->msg_id = 10;
+    client->setDelegate(delegate);
+    client->resume(10);
     std::vector<std::vector<std::int64_t>> asked;
     std::uint64_t lastSerial = 0;
     std::istringstream words(c.arrivals);
@@ -229,17 +225,17 @@ TEST_F(SocketClientLines, TheNewestIdOnlyMovesForwardAndOneLostMessageRequestIsO
       if (w[0] == 'H') feed(line::heartbeatReply(0, id));
       if (w[0] == 'P') feed(line::push(id, chattest::messageBody("u", id)));
       if (w[0] == 'R') {
-        feed(line::resend(client->reqArray.empty() ? "none" : client->reqArray.front().reqId, id, chattest::messageBody("u", id)));
+        feed(line::resend(client->pendingRequests().empty() ? "none" : client->pendingRequests().front().reqId, id, chattest::messageBody("u", id)));
       }
       if (w[0] == 'T') mztest::TestEnvironment::advance(MZIMMobFX::kPendingRequestTimeout);
-      ASSERT_LE(client->reqArray.size(), 1u) << "after " << w;
-      for (const auto& request : client->reqArray) {
+      ASSERT_LE(client->pendingRequests().size(), 1u) << "after " << w;
+      for (const auto& request : client->pendingRequests()) {
         if (request.serial > lastSerial) asked.push_back(request.missing_msgs);
         lastSerial = std::max(lastSerial, request.serial);
       }
     }
     EXPECT_EQ(asked, c.asked);
-    EXPECT_EQ(client->msg_id, c.newest);
+    EXPECT_EQ(client->newestId(), c.newest);
   }
 }
 

@@ -22,14 +22,14 @@ class SocketClientTest : public chattest::ChatTest {
 
   void SetUp() override {
     ChatTest::SetUp();
-    client->delegate = delegate;
+    client->setDelegate(delegate);
   }
 
   // Connects and waits for the access reply.
   void connect(const std::string& token = "tok") {
     const auto accepted = acceptedCount();
     client->initSocketWithToken(token, "dkf");
-    ASSERT_TRUE(waitFor([&] { return client->status == 1 && acceptedCount() == accepted + 1; }));
+    ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == 1 && acceptedCount() == accepted + 1; }));
   }
 
   std::size_t acceptedCount() const {
@@ -41,7 +41,7 @@ class SocketClientTest : public chattest::ChatTest {
     const auto before = server.requests(1).size();
     TestEnvironment::advance(5s);
     ASSERT_TRUE(waitFor([&] { return server.requests(1).size() == before + 1; }));
-    ASSERT_TRUE(waitFor(handled ? handled : [&] { return client->beat_time == 0; }));
+    ASSERT_TRUE(waitFor(handled ? handled : [&] { return client->beatsWithoutReply() == 0; }));
   }
 
 };
@@ -60,38 +60,38 @@ TEST_F(SocketClientTest, AccessComesFirstWithTheTokenEscapedAndHeartbeatsFollowE
   TestEnvironment::advance(4999ms);
   EXPECT_TRUE(server.requests(1).empty());
   TestEnvironment::advance(1ms);
-  ASSERT_TRUE(waitFor([&] { return server.requests(1).size() == 1 && client->beat_time == 0; }));
+  ASSERT_TRUE(waitFor([&] { return server.requests(1).size() == 1 && client->beatsWithoutReply() == 0; }));
   beat();
   const auto beats = server.requests(1);
   ASSERT_EQ(beats.size(), 2u);
   EXPECT_EQ(beats[0], json({{"version", 1}, {"reqType", 1}, {"user_mid", 0}}));
   EXPECT_EQ(server.connectionCount(), 1u);
-  EXPECT_EQ(client->beat_time, 0);
+  EXPECT_EQ(client->beatsWithoutReply(), 0);
 }
 
 TEST_F(SocketClientTest, ReconnectsAfterOneToSixtyFourSecondsThenEverySixtyFourUntilTheServerIsBack) {
   server.stopListening();
   client->initSocketWithToken("tok", "dkf");
-  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == -1; }));
   // Seven attempts of the back-off, then five more a minute apart: the server stays away for
   // far longer than the back-off lasts.
   for (int n = 0; n < 12; ++n) {
     SCOPED_TRACE(n);
     const int step = std::min(n, 6);
-    ASSERT_TRUE(waitFor([&] { return client->status == -1 && client->reconnection_time == std::min(n, 6) + 1; }));
+    ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == -1 && client->reconnections() == std::min(n, 6) + 1; }));
     ASSERT_EQ(platform::RunLoop::main().pendingTimerCount(), 1u) << "an attempt is always due";
-    const auto* failed = client->socket.get();  // each attempt makes a socket of its own
+    const auto* failed = client->currentSocket().get();  // each attempt makes a socket of its own
     TestEnvironment::advance(std::chrono::seconds(1 << step) - 1ms);
-    EXPECT_EQ(client->socket.get(), failed) << "not yet due";
+    EXPECT_EQ(client->currentSocket().get(), failed) << "not yet due";
     TestEnvironment::advance(1ms);
-    EXPECT_NE(client->socket.get(), failed) << "the attempt starts when due";
+    EXPECT_NE(client->currentSocket().get(), failed) << "the attempt starts when due";
   }
-  ASSERT_TRUE(waitFor([&] { return client->status == -1 && client->reconnection_time == 7; }));
+  ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == -1 && client->reconnections() == 7; }));
 
   server.startListening();
   TestEnvironment::advance(64s);
-  ASSERT_TRUE(waitFor([&] { return client->status == 1 && acceptedCount() == 1; }));
-  EXPECT_EQ(client->reconnection_time, 0);
+  ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == 1 && acceptedCount() == 1; }));
+  EXPECT_EQ(client->reconnections(), 0);
 }
 
 TEST_F(SocketClientTest, RefusedHeartbeatsStopTheTimerAtTheFourthTickButKeepTheConnection) {
@@ -100,12 +100,12 @@ TEST_F(SocketClientTest, RefusedHeartbeatsStopTheTimerAtTheFourthTickButKeepTheC
   for (std::size_t tick = 1; tick <= 4; ++tick) {
     beat([&] { return delegate->results.size() == 1 + tick; });
   }
-  EXPECT_EQ(client->beat_time, 3);
-  EXPECT_FALSE(client->beatTimer.isValid());
+  EXPECT_EQ(client->beatsWithoutReply(), 3);
+  EXPECT_FALSE(client->beating());
   TestEnvironment::advance(5s);
   mztest::runUntil([] { return false; }, 50ms);
   EXPECT_EQ(server.requests(1).size(), 4u);
-  EXPECT_EQ(client->status, 1);
+  EXPECT_EQ(client->connectionStatus(), 1);
   EXPECT_EQ(server.connectionCount(), 1u);
   EXPECT_TRUE(delegate->hasResult("请求响应超时"));
 }
@@ -116,32 +116,32 @@ TEST_F(SocketClientTest, UnansweredHeartbeatsCarryOverToTheNextConnectionAndHeal
   for (std::size_t tick = 1; tick <= 4; ++tick) {
     beat([&] { return delegate->results.size() == 1 + tick; });
   }
-  ASSERT_FALSE(client->beatTimer.isValid());
+  ASSERT_FALSE(client->beating());
   server.on(1, [](const json&) { return std::vector<std::string>{line::heartbeatReply(0, 0)}; });
 
   server.drop();
-  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == -1; }));
   TestEnvironment::advance(1s);
   ASSERT_TRUE(waitFor([&] { return acceptedCount() == 2; }));
-  EXPECT_EQ(client->beat_time, 3) << "a new connection keeps the count";
+  EXPECT_EQ(client->beatsWithoutReply(), 3) << "a new connection keeps the count";
   beat();  // the first tick sends its heartbeat and stops the new timer; its reply clears the count
-  EXPECT_FALSE(client->beatTimer.isValid());
-  EXPECT_EQ(client->status, 1);
+  EXPECT_FALSE(client->beating());
+  EXPECT_EQ(client->connectionStatus(), 1);
 
   // Without heartbeats nothing arrives: the waiting read times out and the next connection beats.
   TestEnvironment::advance(10s);
-  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == -1; }));
   TestEnvironment::advance(1s);
   ASSERT_TRUE(waitFor([&] { return acceptedCount() == 3; }));
   beat();
-  EXPECT_TRUE(client->beatTimer.isValid());
+  EXPECT_TRUE(client->beating());
   EXPECT_EQ(server.connectionCount(), 3u);
 }
 
 TEST_F(SocketClientTest, LostMessagesAreAskedForAndHandedOnInOrder) {
   connect();
   server.push(10, {{"n", 10}});
-  ASSERT_TRUE(waitFor([&] { return client->msg_id == 10; }));
+  ASSERT_TRUE(waitFor([&] { return client->newestId() == 10; }));
   for (std::int64_t id = 11; id <= 14; ++id) server.storeMessage(id, {{"n", id}});
   beat();  // the reply names 14: 11 to 13 are missing
   ASSERT_TRUE(waitFor([&] { return delegate->bodies.size() == 4; }));
@@ -151,8 +151,8 @@ TEST_F(SocketClientTest, LostMessagesAreAskedForAndHandedOnInOrder) {
   std::vector<std::int64_t> got;
   for (const auto& b : delegate->bodies) got.push_back(b["n"]);
   EXPECT_EQ(got, (std::vector<std::int64_t>{10, 11, 12, 13}));
-  EXPECT_TRUE(client->reqArray.empty()) << "the replies closed the request";
-  EXPECT_EQ(client->msg_id, 14) << "the re-sent lines leave the newest id the reply named";
+  EXPECT_TRUE(client->pendingRequests().empty()) << "the replies closed the request";
+  EXPECT_EQ(client->newestId(), 14) << "the re-sent lines leave the newest id the reply named";
   beat();
   EXPECT_EQ(server.requests(5).size(), 1u) << "the newest id known asks for nothing";
 }
@@ -160,18 +160,18 @@ TEST_F(SocketClientTest, LostMessagesAreAskedForAndHandedOnInOrder) {
 TEST_F(SocketClientTest, AnUnansweredLostMessageRequestIsDroppedAfterFifteenSeconds) {
   connect();
   server.push(10, {{"n", 10}});
-  ASSERT_TRUE(waitFor([&] { return client->msg_id == 10; }));
+  ASSERT_TRUE(waitFor([&] { return client->newestId() == 10; }));
   server.silence(5);
   server.storeMessage(13, {{"n", 13}});
-  beat([&] { return client->reqArray.size() == 1; });
+  beat([&] { return client->pendingRequests().size() == 1; });
   ASSERT_TRUE(waitFor([&] { return server.requests(5).size() == 1; }));
-  EXPECT_EQ(client->reqArray.size(), 1u);
+  EXPECT_EQ(client->pendingRequests().size(), 1u);
   beat();
   beat();  // 10 s after the request
-  EXPECT_EQ(client->reqArray.size(), 1u);
+  EXPECT_EQ(client->pendingRequests().size(), 1u);
   beat();  // 15 s
-  EXPECT_TRUE(client->reqArray.empty());
-  EXPECT_TRUE(client->reqIdArray.empty());
+  EXPECT_TRUE(client->pendingRequests().empty());
+  EXPECT_TRUE(client->pendingRequestIds().empty());
   EXPECT_EQ(server.requests(5).size(), 1u) << "a timed-out request is not repeated";
 }
 
@@ -187,8 +187,8 @@ TEST_F(SocketClientTest, BrokenLinesAreSkippedAndTheConnectionKept) {
   server.sendSplit(line::push(9, {{"n", 9}}), {3, 10, 20});
   ASSERT_TRUE(waitFor([&] { return delegate->bodies.size() == 1; }));
   EXPECT_EQ(delegate->bodies[0], json({{"n", 9}}));
-  EXPECT_EQ(client->msg_id, 9);
-  EXPECT_EQ(client->status, 1);
+  EXPECT_EQ(client->newestId(), 9);
+  EXPECT_EQ(client->connectionStatus(), 1);
   EXPECT_EQ(server.connectionCount(), 1u);
   EXPECT_TRUE(log.contains("skipped a line"));
 }
@@ -205,7 +205,7 @@ TEST_F(SocketClientTest, AFloodOfEmptyAndDeepLinesLeavesFewWarningsAndNoTimers) 
   server.send(flood);
   server.send(line::push(9, {{"n", 9}}));
   ASSERT_TRUE(waitFor([&] { return delegate->bodies.size() == 1; }));
-  EXPECT_EQ(client->status, 1);
+  EXPECT_EQ(client->connectionStatus(), 1);
   EXPECT_LE(log.lines().size(), 10u) << "one warning per line would be 20,002";
   // Every served read cancelled its 10 s time-out; the loop does not keep them.
   EXPECT_LT(platform::RunLoop::main().heldTimerCount(), 1000u);
@@ -230,7 +230,7 @@ TEST_F(SocketClientTest, BreaksEndInTheBackOff) {
     SCOPED_TRACE(c.name);
     if (client) client->disconnectSocket();
     client = std::make_shared<MZIMMobFX>();
-    client->delegate = delegate;
+    client->setDelegate(delegate);
     delegate->results.clear();
     server.stall(false);
     const auto connections = server.connectionCount();
@@ -239,12 +239,12 @@ TEST_F(SocketClientTest, BreaksEndInTheBackOff) {
     if (c.lossAfter.count() > 0) {
       mztest::runUntil([] { return false; }, 50ms);
       TestEnvironment::advance(c.lossAfter - 1s);
-      EXPECT_EQ(client->status, 1);
+      EXPECT_EQ(client->connectionStatus(), 1);
       TestEnvironment::advance(1s);
       server.stall(false);
     }
-    ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
-    EXPECT_EQ(client->reconnection_time, 1);
+    ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == -1; }));
+    EXPECT_EQ(client->reconnections(), 1);
     TestEnvironment::advance(1s);
     ASSERT_TRUE(waitFor([&] { return server.connectionCount() == connections + 2 && acceptedCount() == 2; }));
     std::vector<mztest::ChatTestServer::Received> onNew;
@@ -262,12 +262,12 @@ TEST_F(SocketClientTest, BreaksEndInTheBackOff) {
 TEST_F(SocketClientTest, ServerCloseEndsTheConnectionWithoutReconnecting) {
   connect();
   server.send(line::serverClose());
-  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
-  EXPECT_EQ(client->reconnection_time, 0);
+  ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == -1; }));
+  EXPECT_EQ(client->reconnections(), 0);
   for (int i = 0; i < 30; ++i) TestEnvironment::advance(5s);
   mztest::runUntil([] { return false; }, 50ms);
   EXPECT_EQ(server.connectionCount(), 1u);
-  EXPECT_EQ(client->status, -1);
+  EXPECT_EQ(client->connectionStatus(), -1);
 
   connect();
   EXPECT_EQ(server.connectionCount(), 2u) << "the system may connect again";
@@ -276,9 +276,9 @@ TEST_F(SocketClientTest, ServerCloseEndsTheConnectionWithoutReconnecting) {
 TEST_F(SocketClientTest, CloseThenOpenAtOnceUsesANewConnectionAndIgnoresTheOldOne) {
   connect();
   client->disconnectSocket();
-  EXPECT_EQ(client->status, -1);
+  EXPECT_EQ(client->connectionStatus(), -1);
   client->initSocketWithToken("tok2", "dkf");
-  ASSERT_TRUE(waitFor([&] { return client->status == 1 && server.connectionCount() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == 1 && server.connectionCount() == 2; }));
   for (int i = 0; i < 3; ++i) beat();
   EXPECT_EQ(server.connectionCount(), 2u) << "the old connection's close scheduled nothing";
   EXPECT_EQ(line::bodyOf(server.requests(7).back())["token"], "tok2");
@@ -287,9 +287,9 @@ TEST_F(SocketClientTest, CloseThenOpenAtOnceUsesANewConnectionAndIgnoresTheOldOn
 TEST_F(SocketClientTest, CloseWhileWaitingToReconnectCancelsTheAttempt) {
   connect();
   server.drop();
-  ASSERT_TRUE(waitFor([&] { return client->status == -1; }));
+  ASSERT_TRUE(waitFor([&] { return client->connectionStatus() == -1; }));
   client->disconnectSocket();
-  EXPECT_EQ(client->reconnection_time, -1);
+  EXPECT_EQ(client->reconnections(), -1);
   TestEnvironment::advance(2s);
   mztest::runUntil([] { return false; }, 50ms);
   EXPECT_EQ(server.connectionCount(), 1u);

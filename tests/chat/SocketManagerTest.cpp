@@ -52,14 +52,14 @@ class SocketManagerTest : public chattest::ChatTest {
     unreadObserver = platform::NotificationCenter::defaultCenter().addObserver(
         MZSocketManager::kUnreadMessage, [this](const platform::Notification&) { ++unreadPosts; });
     // Made on first use, it connects; pushes wait until the server has answered the access line.
-    ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->status == 1 && server.requests(7).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->connectionStatus() == 1 && server.requests(7).size() == 1; }));
   }
 
   // Pushes bodies over the socket and waits until each was routed and its store work is done.
   void push(const std::vector<json>& bodies) {
     const auto before = pushedId;
     for (const auto& b : bodies) server.push(++pushedId, b);
-    ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->msg_id == pushedId; })) << before;
+    ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->newestId() == pushedId; })) << before;
     mztest::settle();
   }
 
@@ -272,12 +272,12 @@ TEST_F(SocketManagerTest, ABurstWhileTheStoreIsBusyKeepsTheHeartbeatOnTimeAndLos
     ASSERT_TRUE(waitFor([&] { return server.requests(MZChatLine::kHeartbeat).size() == beats + beat; })) << beat;
   }
   EXPECT_FALSE(*gaveUp) << "the heartbeats went out while the store was still busy";
-  EXPECT_LT(MZIMMobFX::sharedInstance()->msg_id, pushedId) << "the rest of the burst waits in the socket";
+  EXPECT_LT(MZIMMobFX::sharedInstance()->newestId(), pushedId) << "the rest of the burst waits in the socket";
   EXPECT_LE(manager->storeBacklog(), MZSocketManager::kStoreReadPause + MZIMMobFX::kMaxQueuedReads);
-  EXPECT_EQ(MZIMMobFX::sharedInstance()->status, 1);
+  EXPECT_EQ(MZIMMobFX::sharedInstance()->connectionStatus(), 1);
 
   open.set_value();
-  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->msg_id == pushedId; }));
+  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->newestId() == pushedId; }));
   mztest::settle();
   std::int64_t unread = 0;
   for (int c = 0; c < 3; ++c) {
@@ -299,7 +299,7 @@ TEST_F(SocketManagerTest, MissedMessagesAreAskedForAndCountedLikePushedOnes) {
     mztest::settle();
     return server.requests(5).size() == 1 && stored("u1")->unread == 3;
   }));
-  EXPECT_EQ(MZIMMobFX::sharedInstance()->msg_id, pushedId + 3);
+  EXPECT_EQ(MZIMMobFX::sharedInstance()->newestId(), pushedId + 3);
   EXPECT_EQ(line::bodyOf(server.requests(5)[0]), json({{"missing_msgs", {pushedId + 1, pushedId + 2}}}));
   EXPECT_EQ(stored("u1")->unread, 3);
 }
@@ -324,7 +324,7 @@ TEST_F(SocketManagerTest, AMessageThatArrivesPushedAndReSentCountsOnce) {
   });
   rowsToScreens.clear();
   mztest::TestEnvironment::advance(5s);
-  ASSERT_TRUE(waitFor([&] { return server.requests(5).size() == 1 && MZIMMobFX::sharedInstance()->reqArray.empty(); }));
+  ASSERT_TRUE(waitFor([&] { return server.requests(5).size() == 1 && MZIMMobFX::sharedInstance()->pendingRequests().empty(); }));
   mztest::settle();
   EXPECT_EQ(line::bodyOf(server.requests(5)[0]), json({{"missing_msgs", {pushedId + 1, pushedId + 2}}}));
   EXPECT_EQ(stored("u1")->unread, 4);
@@ -721,7 +721,7 @@ TEST_F(SocketManagerTest, BadMessagesAreDroppedWithoutHarm) {
   push({messageBody("u", 1, {{"memo", nullptr}}), messageBody("u", 2, {{"created_time", "yesterday"}}),
         json{{"info_type", "no_such_event"}, {"uid", "u"}}, json{{"no_info_type", 1}}});
   server.send(line::line({{"reqType", 5}, {"status", 0}, {"user_mid", ++pushedId}, {"body", "[\"message\"]"}}));
-  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->msg_id == pushedId; }));
+  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->newestId() == pushedId; }));
   push({messageBody("u", 3)});
   auto row = stored("u");
   ASSERT_TRUE(row);
@@ -842,7 +842,7 @@ TEST_F(SocketManagerTest, ShopSwitchClosesAndReopensTheSocketAtOnce) {
   MZShopStateResets::resetAll();
   signIn("tok-shop-8", 8);
   manager->initSocket();
-  ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 2 && MZIMMobFX::sharedInstance()->status == 1; }));
+  ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 2 && MZIMMobFX::sharedInstance()->connectionStatus() == 1; }));
   EXPECT_FALSE(data.messages_unread_chat()) << "the old shop's unread state is gone";
   ASSERT_TRUE(waitFor([&] { return server.requests(7).size() == 2; }));
   EXPECT_EQ(line::bodyOf(server.requests(7).back())["token"], "tok-shop-8");

@@ -94,7 +94,7 @@ TEST_F(RecordsTest, ShortAndEmptyFirstPages) {
 
 TEST_F(RecordsTest, ADetailFromAPushReadsItsRecordAndItsRegion) {
   // The bundled regions know the district: start from a tree without it so the lookup asks.
-  MZAddressPicker::sharedAddressPicker()->areaInfo = AreaModel();
+  MZAddressPicker::sharedAddressPicker()->setTree(AreaModel());
   http->on("POST", gateway(Gate::kDetail))
       .json(response({{"is_success", true},
                       {"data",

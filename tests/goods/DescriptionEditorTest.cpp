@@ -69,8 +69,8 @@ TEST_F(DescriptionEditor, OnlyAnEmptyDescriptionOpensTheKeyboardAndOnlyOnce) {
     EXPECT_EQ(screen->editor()->enabledToolbarItems(),
               (std::vector<std::string>{PLRichTextEditor::kBoldItem, PLRichTextEditor::kTextColorItem,
                                         PLRichTextEditor::kInsertImageItem}));
-    EXPECT_EQ(screen->editor()->maxImagePickNumOnce, 9u);
-    EXPECT_EQ(screen->editor()->maxImageSize, 2097152u);
+    EXPECT_EQ(screen->editor()->maxImagePickNumOnce(), 9u);
+    EXPECT_EQ(screen->editor()->maxImageSize(), 2097152u);
 
     // Coming back from a screen pushed from here does not open it again.
     screen->editor()->dismissKeyboard();

@@ -373,7 +373,7 @@ TEST_F(MainTabBar, TheCustomersDotFollowsThePushFlagsAndChatUntilTheTabIsChosen)
   EXPECT_TRUE(main->hasDot(1));
   ASSERT_TRUE(main->tapTab(1));
   EXPECT_FALSE(main->hasDot(1));
-  EXPECT_FALSE(push.hasFansNotification);
+  EXPECT_FALSE(push.hasFansNotification());
 
   // A new chat message marks the tab only while another tab is in front.
   platform::NotificationCenter::defaultCenter().post(MZSocketManager::kUnreadMessage, nullptr);

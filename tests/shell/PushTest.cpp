@@ -127,8 +127,8 @@ TEST_F(Pushes, ActivePushesToastAndRaiseTheirFlags) {
     SCOPED_TRACE(c.payload.dump());
     EXPECT_EQ(toasts, c.toasts);
     EXPECT_EQ(push.hasSystemNotification(), c.system);
-    EXPECT_EQ(push.hasOrderNotification, c.order);
-    EXPECT_EQ(push.hasFansNotification, c.fans);
+    EXPECT_EQ(push.hasOrderNotification(), c.order);
+    EXPECT_EQ(push.hasFansNotification(), c.fans);
     EXPECT_EQ(posts, c.posts);
     EXPECT_EQ(!unreadCopy().is_null(), c.written);
     EXPECT_EQ(unreadPayment(), c.payment);
@@ -181,7 +181,7 @@ TEST_F(Pushes, OpenedPushesAreHandedOnAndRaiseOlderNoticeFlags) {
   const json older = {{"type", "notice"}, {"sub_type", "new_fans_notice"}, {"fans_id", 3}};
   push.handleUserInfoForInactive(older);
   EXPECT_EQ(push.apnsInfo(), older);
-  EXPECT_TRUE(push.hasFansNotification);
+  EXPECT_TRUE(push.hasFansNotification());
   EXPECT_EQ(posts, 1);
   const json newer = {{"uri", "withdraw_notice"}, {"params", {{"water_no", "W1"}}}};
   push.handleUserInfoForInactive(newer);

@@ -41,7 +41,7 @@ class AddressPickerTest : public accounttest::AccountTest {
     ui::showInWindow(root);
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
     picker = MZAddressPicker::sharedAddressPicker();
-    picker->areaInfo = AreaModel::fromServer(regions());
+    picker->setTree(AreaModel::fromServer(regions()));
     picker->setAddressResultBlock([this](const Province* p, const City* c, const Block* b) {
       chosen.push_back((p ? p->name.value_or("") : "-") + "/" + (c ? c->name.value_or("") : "-") + "/" +
                        (b ? b->name.value_or("") : "-"));
@@ -73,7 +73,7 @@ TEST_F(AddressPickerTest, TheWheelFollowsTheProvinceAndCityChosen) {
   EXPECT_EQ(wheel().tag(), MZAddressPicker::kWheelTag);
   EXPECT_EQ(wheel().numberOfRows(0), 3);
   EXPECT_EQ(shown(), "浙江省/杭州市/西湖区");
-  EXPECT_EQ(picker->currentProvince->name, "浙江省");  // taken while the rows were counted
+  EXPECT_EQ(picker->currentProvince()->name, "浙江省");  // taken while the rows were counted
   ASSERT_TRUE(wheel().spinToRow(2, 2));
   EXPECT_EQ(shown(), "浙江省/杭州市/滨江区");
   ASSERT_TRUE(wheel().spinToRow(2, 1));  // 温州: the district column starts again at its first row
@@ -112,7 +112,7 @@ TEST_F(AddressPickerTest, AColumnWithoutRowsDeliversNothingForItsLevel) {
 
 TEST_F(AddressPickerTest, AnEmptyTreeIsFetchedAtTheShowAndAFailureShowsNoSheet) {
   auto& stub = http->on("POST", kRegions).json({{"error_response", {{"code", 50001}, {"msg", "地区服务繁忙"}}}});
-  picker->areaInfo = AreaModel();
+  picker->setTree(AreaModel());
   picker->showAddressPickerInController(root);
   mztest::settle();
   EXPECT_FALSE(root->presentedViewController());
@@ -121,7 +121,7 @@ TEST_F(AddressPickerTest, AnEmptyTreeIsFetchedAtTheShowAndAFailureShowsNoSheet) 
   picker->showAddressPickerInController(root);
   mztest::settle();
   ASSERT_TRUE(root->presentedViewController());
-  EXPECT_EQ(picker->areaInfo.provinces.size(), 3u);
+  EXPECT_EQ(picker->tree().provinces.size(), 3u);
   confirm();
   EXPECT_EQ(chosen, std::vector<std::string>{"浙江省/杭州市/西湖区"});
 }
@@ -230,7 +230,7 @@ TEST_F(AddressPickerTest, NamesFindADistrictWithTheTwoCharacterFallback) {
     const auto block = MZAddressPicker::fetchBlockIdWithProvince(c.province, c.city, c.block);
     EXPECT_EQ(block ? block->self_id : std::nullopt, c.id) << c.province << c.city << c.block;
   }
-  picker->areaInfo = AreaModel();
+  picker->setTree(AreaModel());
   EXPECT_FALSE(MZAddressPicker::fetchBlockIdWithProvince("浙江省", "杭州市", "西湖区"));
 }
 
@@ -244,18 +244,18 @@ TEST_F(AddressPickerTest, ARefreshReplacesTheTreeTheNextShowUses) {
   EXPECT_EQ(shown(), "广东省/广州市/天河区");
   // A new picker starts from the stored list, not from the bundled regions.
   auto fresh = MZAddressPicker::make();
-  ASSERT_EQ(fresh->areaInfo.provinces.size(), 1u);
-  EXPECT_EQ(fresh->areaInfo.provinces[0].name, "广东省");
+  ASSERT_EQ(fresh->tree().provinces.size(), 1u);
+  EXPECT_EQ(fresh->tree().provinces[0].name, "广东省");
 }
 
 TEST_F(AddressPickerTest, AStoredListWithoutProvincesLeavesTheBundledRegions) {
   http->on("POST", kRegions).json({{"response", {{"regions", json::array()}}}});
   MZAddressPicker::fetchAllAddressAndWriteToFile();
   mztest::settle();
-  EXPECT_EQ(picker->areaInfo.provinces.size(), 3u);  // an empty answer does not take a tree's place
+  EXPECT_EQ(picker->tree().provinces.size(), 3u);  // an empty answer does not take a tree's place
   auto fresh = MZAddressPicker::make();
-  EXPECT_GE(fresh->areaInfo.provinces.size(), 31u);
-  EXPECT_EQ(fresh->areaInfo, *MZAddressPicker::loadBundledAreas());
+  EXPECT_GE(fresh->tree().provinces.size(), 31u);
+  EXPECT_EQ(fresh->tree(), *MZAddressPicker::loadBundledAreas());
 }
 
 }  // namespace

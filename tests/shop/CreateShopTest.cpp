@@ -185,7 +185,7 @@ TEST_F(CreateShopTest, TheRegionPickStopsLocatingAndFillsTheRegion) {
   settle();
   EXPECT_EQ(platform::LocationStandIn::shared().updatingManagers(), 0u);
   auto picker = MZAddressPicker::sharedAddressPicker();
-  ASSERT_TRUE(picker->AddressResultBlock);
+  ASSERT_TRUE(picker->addressResultBlock());
   Province p;
   p.name = "浙江省";
   City c;
@@ -193,7 +193,7 @@ TEST_F(CreateShopTest, TheRegionPickStopsLocatingAndFillsTheRegion) {
   Block b;
   b.name = "西湖区";
   b.self_id = "330106";
-  picker->AddressResultBlock(&p, &c, &b);
+  picker->addressResultBlock()(&p, &c, &b);
   settle();
   EXPECT_EQ(form->companyAddressTF->text(), "浙江省 杭州市 西湖区");
   EXPECT_TRUE(form->addressTxt->isFirstResponder());

@@ -43,10 +43,10 @@ class ReturnAddressTest : public accounttest::AccountTest {
     ui::showInWindow(nav);
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
     // The shared tree: 浙江 杭州 (西湖, 上城) and 江苏 南京 (玄武).
-    MZAddressPicker::sharedAddressPicker()->areaInfo = AreaModel::fromServer(json::array(
+    MZAddressPicker::sharedAddressPicker()->setTree(AreaModel::fromServer(json::array(
         {record(330000, 0, "浙江省"), record(330100, 330000, "杭州市"), record(330106, 330100, "西湖区"),
          record(330102, 330100, "上城区"), record(320000, 0, "江苏省"), record(320100, 320000, "南京市"),
-         record(320102, 320100, "玄武区")}));
+         record(320102, 320100, "玄武区")})));
   }
   void TearDown() override {
     MZServiceEnvironment::setToast(nullptr);
@@ -138,7 +138,7 @@ TEST_F(ReturnAddressTest, ARegionTheTreeLacksIsAskedOfThePlatform) {
     ui::advance(5);
     nav->popToRootViewController(false);
     settle();
-    MZAddressPicker::sharedAddressPicker()->areaInfo = AreaModel();
+    MZAddressPicker::sharedAddressPicker()->setTree(AreaModel());
   }
 }
 

@@ -123,7 +123,7 @@ TEST_F(SettingsAndAboutTest, TheFollowGuideCopiesTheAccountAndOpensWeChatOnlyWhe
     SCOPED_TRACE(installed);
     mztest::ScriptedHttp scripted;
     scripted->on("POST", kVersion).json(version(true, false));
-    platform::ShareKits::shared()->wechat.installed = installed;
+    platform::ShareKits::shared()->setWechat({.installed = installed});
     auto about = openAbout(0);
     ASSERT_TRUE(ui::selectRow(*about->tableView, {0, 0}));
     auto guide = about->guideView;

@@ -58,7 +58,7 @@ struct PatchLoader : ::testing::Test {
   bool launch() {
     platform::DispatchQueue::drainAll();
     patcher = std::make_unique<PLQuillonPatcher>();
-    patcher->scriptLimits = {std::chrono::milliseconds(300), std::size_t{8} << 20};
+    patcher->setScriptLimits({std::chrono::milliseconds(300), std::size_t{8} << 20});
     bool ran = patcher->setupWithRemoteFileName("xsmpch", kKey, kAppId, kSecret);
     platform::DispatchQueue::drainAll();
     return ran;

@@ -72,7 +72,17 @@ std::shared_ptr<MZCustomerViewModel> MZCustomerViewModel::make() {
   return model;
 }
 
-void MZCustomerViewModel::becomeTheInbox() { MZMessageDataManager::sharedInstance().setInbox(conversations_); }
+void MZCustomerViewModel::becomeTheInbox() {
+  auto& unread = MZMessageDataManager::sharedInstance();
+  unread.setInbox(conversations_);
+  // A sent message and an opened conversation come from the unread lists, and take the road a
+  // stored one takes; the table hears them once the tab listens.
+  std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
+  inboxSubscription_.clear();
+  inboxSubscription_.add(unread.conversationChanged.subscribe([weak](const MZMessageDataManager::Row& row) {
+    if (auto self = weak.lock(); self && row) self->followStoredChange({row, false}, self->inboxChanged_);
+  }));
+}
 
 // ---- loading
 
@@ -203,6 +213,7 @@ void MZCustomerViewModel::startSocketAndAPNS(ChangeHandler onChange) {
 
 void MZCustomerViewModel::listenTo(MZSocketManager& socket, ChangeHandler onChange) {
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
+  inboxChanged_ = onChange;
   socketSubscriptions_.clear();
   socketSubscriptions_.add(socket.webOnline.subscribe([weak](bool online) {
     if (auto self = weak.lock()) self->setIsWebOnline(online);

@@ -158,4 +158,8 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   platform::Observable<std::optional<CellOperate>> cellOperate_{std::nullopt};
   // The dispatcher's signals this model hears, for as long as it lives.
   platform::Subscriptions socketSubscriptions_;
+  // The unread lists' changes of the inbox, heard from becoming the inbox; told to the tab's
+  // handler once it listens.
+  platform::Subscriptions inboxSubscription_;
+  ChangeHandler inboxChanged_;
 };

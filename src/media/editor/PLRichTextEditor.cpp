@@ -240,7 +240,7 @@ void PLRichTextEditor::updateHTML() {
 std::string PLRichTextEditor::getHTML() {
   std::string html = run("lumo_editor.getHTML();");
   html = tidyHTML(removeQuotesFromHTML(html));
-  if (formatHTML) return run("style_html(\"" + html + "\");");
+  if (formatHTML_) return run("style_html(\"" + html + "\");");
   // Without the formatter the page's string reading is skipped: undo the escapes here.
   return run("\"" + html + "\"");
 }
@@ -271,7 +271,9 @@ void PLRichTextEditor::showKeyboard() {
 
 void PLRichTextEditor::dismissKeyboard() { endEditing(true); }
 
-void PLRichTextEditor::setPlaceholderText() { run("lumo_editor.setPlaceholder(\"" + javaScriptString(placeholder) + "\");"); }
+void PLRichTextEditor::setPlaceholderText(const std::string& text) {
+  run("lumo_editor.setPlaceholder(\"" + javaScriptString(text) + "\");");
+}
 
 void PLRichTextEditor::setFooterHeight(float height) {
   char text[64];
@@ -648,14 +650,14 @@ void PLRichTextEditor::insertImage() {
   run("lumo_editor.prepareInsert();");
   dismissKeyboard();
   auto weak = weakSelf();
-  imagePicker_ = PLBrummelImagePicker::initWithViewController(viewController.lock(),
+  imagePicker_ = PLBrummelImagePicker::initWithViewController(viewController_.lock(),
                                                               [weak](const std::vector<std::string>& files) {
                                                                 if (auto self = weak.lock()) self->insertImages(files);
                                                               });
   if (!imagePicker_) return;
-  imagePicker_->setMaxPickNum(maxImagePickNumOnce);
-  imagePicker_->maxImageSize = maxImageSize;
-  imagePicker_->setImageProcessingIndicatorBlock(imageProcessingIndicatorBlock);
+  imagePicker_->setMaxPickNum(maxImagePickNumOnce_);
+  imagePicker_->maxImageSize = maxImageSize_;
+  imagePicker_->setImageProcessingIndicatorBlock(imageProcessingIndicatorBlock_);
   imagePicker_->showActionSheet();
 }
 

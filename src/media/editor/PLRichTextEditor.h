@@ -52,9 +52,9 @@ class PLRichTextEditor : public platform::View, public platform::WebViewDelegate
   std::shared_ptr<platform::WebView> editorView() const { return editorView_; }
   bool editorLoaded() const { return editorLoaded_; }
   bool resourcesLoaded() const { return resourcesLoaded_; }
-  bool formatHTML = true;
-  std::string placeholder;
-  std::size_t maxImagePickNumOnce = 9;
+  // How many pictures one pick may bring (9 unless set).
+  std::size_t maxImagePickNumOnce() const { return maxImagePickNumOnce_; }
+  void setMaxImagePickNumOnce(std::size_t most) { maxImagePickNumOnce_ = most; }
   void setupHTMLEditor();
   // Releases the picker and the keyboard bar and empties the page; the editor is done. The editor
   // does the same by itself when its screen lets it go.
@@ -74,7 +74,7 @@ class PLRichTextEditor : public platform::View, public platform::WebViewDelegate
   void dismissKeyboard();
 
   // --- commands
-  void setPlaceholderText();
+  void setPlaceholderText(const std::string& text);
   void setFooterHeight(float height);
   void setContentHeight(float height);
   void removeFormat();
@@ -162,9 +162,15 @@ class PLRichTextEditor : public platform::View, public platform::WebViewDelegate
   static std::shared_ptr<platform::View> sharedInputAccessoryView();
 
   // --- pictures
-  std::weak_ptr<platform::ViewController> viewController;
-  std::size_t maxImageSize = 0;
-  std::function<void(bool)> imageProcessingIndicatorBlock;
+  // The screen the picture picker is presented on; without one nothing opens.
+  void setViewController(std::weak_ptr<platform::ViewController> screen) { viewController_ = std::move(screen); }
+  // The largest picture kept as it is, in bytes; 0 keeps every picture as it is.
+  std::size_t maxImageSize() const { return maxImageSize_; }
+  void setMaxImageSize(std::size_t bytes) { maxImageSize_ = bytes; }
+  // Told when picture processing starts (true) and ends (false).
+  void setImageProcessingIndicatorBlock(std::function<void(bool)> block) {
+    imageProcessingIndicatorBlock_ = std::move(block);
+  }
   std::shared_ptr<PLBrummelImagePicker> imagePicker() const { return imagePicker_; }
   void insertImage();
   void insertImages(const std::vector<std::string>& urls);
@@ -182,6 +188,11 @@ class PLRichTextEditor : public platform::View, public platform::WebViewDelegate
   void didMoveToSuperview() override;
 
  private:
+  bool formatHTML_ = true;
+  std::size_t maxImagePickNumOnce_ = 9;
+  std::weak_ptr<platform::ViewController> viewController_;
+  std::size_t maxImageSize_ = 0;
+  std::function<void(bool)> imageProcessingIndicatorBlock_;
   explicit PLRichTextEditor(platform::Rect frame) : View(frame) {}
   std::weak_ptr<PLRichTextEditor> weakSelf();
   // The end steps; they need no shared owner, so the destructor runs them too.

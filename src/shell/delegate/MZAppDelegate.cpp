@@ -106,7 +106,7 @@ void MZAppDelegate::registerForPushNotifications() {
                        platform::Application::shared().failToRegisterForRemoteNotifications(reason);
                      }});
   constexpr int kTypes = PushKit::kBadge | PushKit::kSound | PushKit::kAlert;
-  if (push->supportsUserNotificationSettings) {
+  if (push->supportsUserNotificationSettings()) {
     push->registerUserNotificationSettings(kTypes);
     push->registerForRemoteNotifications();
   } else {

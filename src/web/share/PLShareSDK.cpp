@@ -137,8 +137,8 @@ std::int64_t PLShareSDK::shareWithShareInfo(const PLShareInfo& info) {
 
 std::int64_t PLShareSDK::shareToWechatWithShareInfo(const PLShareInfo& info, std::int64_t mediaType, bool timeline) {
   auto kits = Kits::shared();
-  if (!kits->wechat.installed) return kNotInstalled;
-  if (!kits->wechat.supportsApi) return kApiUnsupported;
+  if (!kits->wechat().installed) return kNotInstalled;
+  if (!kits->wechat().supportsApi) return kApiUnsupported;
   nlohmann::json message = {{"title", info.title},
                             {"description", info.content},
                             {"mediaTagName", kMediaTagName},
@@ -166,8 +166,8 @@ std::int64_t PLShareSDK::shareToWechatWithShareInfo(const PLShareInfo& info, std
 
 std::int64_t PLShareSDK::shareToQQ(const PLShareInfo& info, std::int64_t mediaType, bool qzone) {
   auto kits = Kits::shared();
-  if (!kits->qq.installed) return kNotInstalled;
-  if (!kits->qq.supportsApi) return kApiUnsupported;
+  if (!kits->qq().installed) return kNotInstalled;
+  if (!kits->qq().supportsApi) return kApiUnsupported;
   nlohmann::json object = nullptr;
   if (mediaType == PLShareInfo::kWebPage) {
     object = {{"type", "news"},
@@ -236,7 +236,7 @@ bool PLShareSDK::shareToSmsWithShareInfo(const PLShareInfo& info,
                                          const std::shared_ptr<platform::ViewController>& screen) {
   // Without a screen the composer goes over the screen in front.
   auto kits = Kits::shared();
-  if (!kits->canSendText || !(screen ? screen : getCurrentVC())) return false;
+  if (!kits->canSendText() || !(screen ? screen : getCurrentVC())) return false;
   kits->presentComposer(info.content, [](Kits::ComposerResult r) { composerFinished(static_cast<int>(r)); });
   return true;
 }
@@ -244,7 +244,7 @@ bool PLShareSDK::shareToSmsWithShareInfo(const PLShareInfo& info,
 bool PLShareSDK::shareToSmsWithShareContent(const std::string& body,
                                             const std::shared_ptr<platform::ViewController>& screen) {
   auto kits = Kits::shared();
-  if (!screen || !kits->canSendText) return false;
+  if (!screen || !kits->canSendText()) return false;
   kits->presentComposer(body, [](Kits::ComposerResult r) { composerFinished(static_cast<int>(r)); });
   return true;
 }
@@ -261,7 +261,7 @@ void PLShareSDK::composerFinished(int result) {
 }
 
 bool PLShareSDK::openWechat() {
-  if (!Kits::shared()->wechat.installed) return false;
+  if (!Kits::shared()->wechat().installed) return false;
   platform::Application::shared().openURL(kWechatOpenURL);
   return true;
 }

@@ -338,7 +338,7 @@ std::int64_t PLShareSDKInterface::shareToWechatTimelineWithUIWithImageURLs(
     const std::optional<std::vector<std::string>>& urls, const std::string& stringToCopy,
     const std::shared_ptr<platform::View>&, const std::shared_ptr<PLShareSDKShareViewDelegate>& delegate) {
   if (!urls || stringToCopy.empty()) return kNothingDone;
-  if (!platform::ShareKits::shared()->wechat.installed) return kWechatMissing;
+  if (!platform::ShareKits::shared()->wechat().installed) return kWechatMissing;
   auto& guide = shareShareSDKInterface();
   guide.shareViewDelegate = delegate;
   auto panel = std::make_shared<ShareMainView>();

@@ -85,7 +85,7 @@ class ForcedLogoutTest : public SigninScreenTest {
     dispatcher->initSocket();
     // A new connection that began with the access line of the new session.
     ASSERT_TRUE(waitFor([&] {
-      if (client()->status != 1 || !chat.clientConnected() || chat.connectionCount() <= connections) return false;
+      if (client()->connectionStatus() != 1 || !chat.clientConnected() || chat.connectionCount() <= connections) return false;
       for (const auto& r : chat.received()) {
         if (r.connection + 1 == chat.connectionCount() && r.json.is_object() && r.json.value("reqType", 0) == 7) return true;
       }
@@ -144,7 +144,7 @@ TEST_F(ForcedLogoutTest, TheAlertsAnswerClosesTheChatConnectionUntilTheNextSigni
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->message, road.message);
     // Until the answer the connection stays: the merchant still sees where they are.
-    EXPECT_EQ(client()->status, 1);
+    EXPECT_EQ(client()->connectionStatus(), 1);
     ASSERT_TRUE(mztest::ui::pressAlertButton("知道了"));
     settle();
 
@@ -152,7 +152,7 @@ TEST_F(ForcedLogoutTest, TheAlertsAnswerClosesTheChatConnectionUntilTheNextSigni
     EXPECT_FALSE(MZKeyChainController::checkValidState());
     EXPECT_FALSE(MZKeyChainController::tokenErrorFlag());
     EXPECT_FALSE(MZSocketManager::sharedInstance()->storeFollowsServer());
-    EXPECT_EQ(client()->status, -1);
+    EXPECT_EQ(client()->connectionStatus(), -1);
     ASSERT_TRUE(waitFor([&] { return !chat.clientConnected(); })) << "the chat socket stays open";
 
     // Neither a heartbeat nor a reconnection follows, and a push finds nobody to reach.

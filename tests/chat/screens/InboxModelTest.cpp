@@ -7,6 +7,7 @@
 
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
+#include "chat/MZSocketMessageModel.h"
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "chat/screens/MZCustomerViewModel.h"
 #include "chat/screens/MZWebOnlineCell.h"
@@ -260,6 +261,49 @@ TEST_F(InboxModel, AStoredConversationTakesItsPlaceByTimeAndTheTableHearsTheMove
     EXPECT_EQ(heard[0].to, std::optional<std::size_t>(0));
     EXPECT_EQ(model->offset_chat, static_cast<std::int64_t>(c.order.size()));
   }
+}
+
+// A sent message and an opened conversation reach the list through the model, as a stored one does:
+// the table hears the move, and the listed row is not changed behind the model's back.
+TEST_F(InboxModel, ASentMessageAndAnOpenedConversationTakeTheirPlaceAndTheTableHearsThem) {
+  auto listedRow = [](const std::string& uid, std::int32_t time, std::int32_t unread) {
+    auto r = std::make_shared<MZUserMessageModel>();
+    r->uid = uid;
+    r->created_time = time;
+    r->message_unread_count = unread;
+    r->comment = "remark of " + uid;
+    return r;
+  };
+  auto dispatcher = std::make_shared<MZSocketManager>();
+  std::vector<Model::ListChange> heard;
+  model->listenTo(*dispatcher, [&](const Model::ListChange& change) { heard.push_back(change); });
+  model->customerMessages.assign({listedRow("a", 3, 0), listedRow("b", 2, 4), listedRow("c", 1, 0)});
+  const auto listedB = model->customerMessages[1];
+  auto& unread = MZMessageDataManager::sharedInstance();
+  unread.setMessages_unread_chat(4);
+
+  unread.messageAddEmptyFromUser(*listedRow("b", 2, 4));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"a", "b", "c"})) << "an opened conversation keeps its place";
+  EXPECT_EQ(model->customerMessages[1]->message_unread_count, 0);
+  EXPECT_EQ(listedB->message_unread_count, 4) << "the row the model listed is replaced, not written";
+  EXPECT_EQ(unread.messages_unread_chat(), 0);
+  mztest::settle();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].from, std::optional<std::size_t>(1));
+  EXPECT_EQ(heard[0].to, std::optional<std::size_t>(1));
+
+  heard.clear();
+  MZSocketMessageModel sent;
+  sent.uid = "c";
+  sent.content = "hello";
+  unread.messageUpdateContent(sent);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"c", "a", "b"}));
+  EXPECT_EQ(model->customerMessages.front()->content, "hello");
+  EXPECT_EQ(model->customerMessages.front()->comment, "remark of c") << "the listed remark stays";
+  mztest::settle();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].from, std::optional<std::size_t>(2));
+  EXPECT_EQ(heard[0].to, std::optional<std::size_t>(0));
 }
 
 TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhile) {

@@ -136,13 +136,13 @@ TEST_F(CustomersTab, AfterADroppedConnectionTheTabShowsWhatTheServerHasAgain) {
   http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 300), conversation("b", 200)}));
   http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("missed", 400), conversation("a", 300), conversation("b", 200)}));
   open();
-  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->status == 1; }));
+  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->connectionStatus() == 1; }));
   EXPECT_EQ(rowTexts(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(MZSocketManager::sharedInstance()->storeFollowsServer());
 
   auto other = std::make_shared<platform::ViewController>();
   server.drop();
-  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->status == -1; }));
+  ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->connectionStatus() == -1; }));
   EXPECT_FALSE(MZSocketManager::sharedInstance()->storeFollowsServer());
   push(other);
   ui::tapBack(*nav);

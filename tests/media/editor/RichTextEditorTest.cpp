@@ -89,8 +89,7 @@ TEST_F(EditorTest, EveryArgumentReachesThePageIntact) {
                     "\"); lumo_editor.setHTML(\"pwned</a></p>");
   editor->insertImage("file:///p\\q.png", hostile);
   EXPECT_NE(html().find("<img src=\"file:///p\\q.png\" alt=\"&quot;); lumo_editor.setHTML(&quot;pwned\">"), std::string::npos);
-  editor->placeholder = "请输入\"描述\"\\";
-  editor->setPlaceholderText();
+  editor->setPlaceholderText("请输入\"描述\"\\");
   EXPECT_EQ(page("lumo_editor.placeholder;"), "请输入\"描述\"\\");
 }
 
@@ -378,9 +377,9 @@ TEST_F(EditorTest, PicturesFromTheAlbumAreInsertedAtTheCaret) {
                      std::make_shared<platform::Image>(4, 4, 1, Color::redColor()), nullptr});
   }
   std::vector<bool> indicator;
-  editor->viewController = host;
-  editor->maxImageSize = 2097152;
-  editor->imageProcessingIndicatorBlock = [&](bool on) { indicator.push_back(on); };
+  editor->setViewController(host);
+  editor->setMaxImageSize(2097152);
+  editor->setImageProcessingIndicatorBlock([&](bool on) { indicator.push_back(on); });
   editor->setHTML("<p>ab</p>");
   page("lumo_editor.setSelection(1);");
   editor->insertImage();
@@ -406,7 +405,7 @@ TEST_F(EditorTest, PicturesFromTheAlbumAreInsertedAtTheCaret) {
   EXPECT_FALSE(platform::readFile(urls[0].substr(7)));
 
   // Without a presenting screen nothing opens.
-  editor->viewController.reset();
+  editor->setViewController({});
   editor->insertImage();
   EXPECT_FALSE(editor->imagePicker());
   editor->insertImages({});

@@ -57,7 +57,7 @@ TEST(PushKit, TheAllowedKindsAreThoseAskedForThatThePersonAllows) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PushKit kit;
-    kit.personAllows = c.personAllows;
+    kit.setPersonAllows(c.personAllows);
     if (c.registers) kit.registerForRemoteNotificationTypes(c.asked);
     EXPECT_EQ(kit.allowedTypes(), c.allowed);
     EXPECT_EQ(kit.notificationsAllowed(), c.allowed != 0);

@@ -211,8 +211,8 @@ TEST_P(PushRegistration, TheIssuedTokenIsStoredAndRegisteredAndThePermissionShow
   shelltest::launchPings(*http);
   http->on("POST", kRegister).json({{"response", {{"is_success", "1"}}}});
   auto push = platform::PushKit::shared();
-  push->supportsUserNotificationSettings = c.newerRegistration;
-  push->personAllows = c.personAllows;
+  push->setSupportsUserNotificationSettings(c.newerRegistration);
+  push->setPersonAllows(c.personAllows);
   // The service issued a token before the application asked: it arrives once it registers.
   push->issueDeviceToken("<0a1b2c3d 4e5f6a7b>");
   ASSERT_TRUE(platform::Application::shared().launch());

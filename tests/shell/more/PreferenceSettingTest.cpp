@@ -91,7 +91,7 @@ TEST_F(PreferenceSettingTest, TheScreenShowsItsFourRowsAndWhetherTheSystemNotifi
 
   // The person allows nothing when asked again.
   platform::PushKit::setShared(nullptr);
-  platform::PushKit::shared()->personAllows = 0;
+  platform::PushKit::shared()->setPersonAllows(0);
   platform::PushKit::shared()->registerUserNotificationSettings(platform::PushKit::kBadge | platform::PushKit::kAlert);
   EXPECT_EQ(open()->notifiStateLb->text(), "已关闭");
 }

@@ -251,17 +251,17 @@ TEST_F(ShareSheet, ChannelFailuresEndInTheirMessages) {
     std::vector<std::string> toasts;
   };
   const std::vector<Case> cases = {
-      {"WeChat missing, Moments", [](auto& k) { k.wechat.installed = false; }, "朋友圈",
+      {"WeChat missing, Moments", [](auto& k) { k.setWechat({.installed = false}); }, "朋友圈",
        {"您的微信版本过低或未安装，请升级或安装微信！"}},
-      {"WeChat missing", [](auto& k) { k.wechat.installed = false; }, "微信",
+      {"WeChat missing", [](auto& k) { k.setWechat({.installed = false}); }, "微信",
        {"您的微信版本过低或未安装，请升级或安装微信！"}},
-      {"QQ missing", [](auto& k) { k.qq.installed = false; }, "QQ好友",
+      {"QQ missing", [](auto& k) { k.setQQ({.installed = false}); }, "QQ好友",
        {"您的QQ版本过低或未安装，请升级或安装QQ！"}},
-      {"QQ missing, Qzone", [](auto& k) { k.qq.installed = false; }, "QQ空间",
+      {"QQ missing, Qzone", [](auto& k) { k.setQQ({.installed = false}); }, "QQ空间",
        {"您的QQ或QQ空间版本过低或未安装，请升级或安装QQ或QQ空间！"}},
-      {"QQ too old", [](auto& k) { k.qq.supportsApi = false; }, "QQ好友", {"请检查网络状态是否正常或稍后再试"}},
-      {"Weibo refuses", [](auto& k) { k.weiboAccepts = false; }, "微博", {"请检查网络状态是否正常或稍后再试"}},
-      {"no SMS", [](auto& k) { k.canSendText = false; }, "短信", {"您的设备暂不支持短信功能"}},
+      {"QQ too old", [](auto& k) { k.setQQ({.supportsApi = false}); }, "QQ好友", {"请检查网络状态是否正常或稍后再试"}},
+      {"Weibo refuses", [](auto& k) { k.setWeiboAccepts(false); }, "微博", {"请检查网络状态是否正常或稍后再试"}},
+      {"no SMS", [](auto& k) { k.setCanSendText(false); }, "短信", {"您的设备暂不支持短信功能"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

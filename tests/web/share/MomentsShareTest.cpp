@@ -76,10 +76,10 @@ class MomentsShare : public ShareTest {
 TEST_F(MomentsShare, StartingNeedsAddressesATextAndWechat) {
   EXPECT_EQ(start(std::nullopt), 0);
   EXPECT_EQ(start(std::vector<std::string>{}, ""), 0);
-  kits()->wechat.installed = false;
+  kits()->setWechat({.installed = false});
   EXPECT_EQ(start(std::vector<std::string>{}), -1);
   EXPECT_FALSE(panel<ShareMainView>());
-  kits()->wechat.installed = true;
+  kits()->setWechat({.installed = true});
   EXPECT_EQ(start(std::vector<std::string>{}), 1);
   ASSERT_TRUE(panel<ShareMainView>());
   EXPECT_EQ(panel<ShareMainView>()->title(), "分享到朋友圈");
@@ -206,7 +206,7 @@ TEST_F(MomentsShare, OnePictureFailsWithoutAnAddressOrWhenWechatRefuses) {
   tapAction<ShareMainView>(2);
   tapAction<ShareOnePicView>(1);
   EXPECT_EQ(toasts, std::vector<std::string>{"分享失败"});
-  kits()->wechat.accepts = false;
+  kits()->setWechat({.accepts = false});
   ASSERT_EQ(start(pictures(1)), 1);
   tapAction<ShareMainView>(2);
   tapAction<ShareOnePicView>(1);

@@ -65,18 +65,18 @@ TEST_F(ShareTest, KitStatesGiveTheImmediateResults) {
     std::size_t sent;
   };
   const std::vector<Case> cases = {
-      {"WeChat missing", [](ShareKits& k) { k.wechat.installed = false; }, PLShareInfo::kWechat, -1, 0},
-      {"WeChat too old", [](ShareKits& k) { k.wechat.supportsApi = false; }, PLShareInfo::kWechatTimeline, -2, 0},
-      {"WeChat refuses", [](ShareKits& k) { k.wechat.accepts = false; }, PLShareInfo::kWechat, 0, 1},
-      {"QQ missing", [](ShareKits& k) { k.qq.installed = false; }, PLShareInfo::kQQ, -1, 0},
-      {"QQ too old", [](ShareKits& k) { k.qq.supportsApi = false; }, PLShareInfo::kQzone, -2, 0},
+      {"WeChat missing", [](ShareKits& k) { k.setWechat({.installed = false}); }, PLShareInfo::kWechat, -1, 0},
+      {"WeChat too old", [](ShareKits& k) { k.setWechat({.supportsApi = false}); }, PLShareInfo::kWechatTimeline, -2, 0},
+      {"WeChat refuses", [](ShareKits& k) { k.setWechat({.accepts = false}); }, PLShareInfo::kWechat, 0, 1},
+      {"QQ missing", [](ShareKits& k) { k.setQQ({.installed = false}); }, PLShareInfo::kQQ, -1, 0},
+      {"QQ too old", [](ShareKits& k) { k.setQQ({.supportsApi = false}); }, PLShareInfo::kQzone, -2, 0},
       {"QQ sends", [](ShareKits&) {}, PLShareInfo::kQzone, 1, 1},
-      {"QQ code 1", [](ShareKits& k) { k.qq.sendCode = 1; }, PLShareInfo::kQQ, -1, 1},
-      {"QQ code 2", [](ShareKits& k) { k.qq.sendCode = 2; }, PLShareInfo::kQQ, -2, 1},
-      {"QQ code 5", [](ShareKits& k) { k.qq.sendCode = 5; }, PLShareInfo::kQQ, 0, 1},
-      {"Weibo refuses", [](ShareKits& k) { k.weiboAccepts = false; }, PLShareInfo::kWeibo, 0, 1},
+      {"QQ code 1", [](ShareKits& k) { k.setQQ({.sendCode = 1}); }, PLShareInfo::kQQ, -1, 1},
+      {"QQ code 2", [](ShareKits& k) { k.setQQ({.sendCode = 2}); }, PLShareInfo::kQQ, -2, 1},
+      {"QQ code 5", [](ShareKits& k) { k.setQQ({.sendCode = 5}); }, PLShareInfo::kQQ, 0, 1},
+      {"Weibo refuses", [](ShareKits& k) { k.setWeiboAccepts(false); }, PLShareInfo::kWeibo, 0, 1},
       {"pasteboard", [](ShareKits&) {}, PLShareInfo::kPaste, 1, 0},
-      {"SMS impossible", [](ShareKits& k) { k.canSendText = false; }, PLShareInfo::kSms, 0, 0},
+      {"SMS impossible", [](ShareKits& k) { k.setCanSendText(false); }, PLShareInfo::kSms, 0, 0},
       {"unknown target", [](ShareKits&) {}, 7, 0, 0},
   };
   for (const auto& c : cases) {
@@ -157,7 +157,7 @@ TEST_F(ShareTest, TheComposerReportsHowItClosed) {
 
 TEST_F(ShareTest, OpeningWechatNeedsItInstalled) {
   EXPECT_TRUE(PLShareSDK::openWechat());
-  kits()->wechat.installed = false;
+  kits()->setWechat({.installed = false});
   EXPECT_FALSE(PLShareSDK::openWechat());
   EXPECT_EQ(platform::Application::shared().openedURLs(), std::vector<std::string>{PLShareSDK::kWechatOpenURL});
 }
