@@ -31,14 +31,16 @@ thread_local bool tSyncQueueDestroyed = false;
 
 }  // namespace
 
-DispatchQueue::DispatchQueue(std::string label) : label_(std::move(label)) {
+DispatchQueue::DispatchQueue(std::string label, std::optional<std::chrono::microseconds> workWatchLimit)
+    : label_(std::move(label)),
+      watch_(workWatchLimit ? *workWatchLimit : watchLimitFromEnvironment("MZ_WORK_WATCH_US", kWorkWatchLimit)) {
   worker_ = std::thread([this] { work(); });
   auto& r = registry();
   std::lock_guard lock(r.mutex);
   r.queues.insert(this);
 }
 
-DispatchQueue::DispatchQueue(MainTag) : label_("main"), isMain_(true) {}
+DispatchQueue::DispatchQueue(MainTag) : label_("main"), isMain_(true), watch_(std::chrono::microseconds(0)) {}
 
 DispatchQueue::~DispatchQueue() {
   if (isMain_) return;
@@ -53,13 +55,14 @@ DispatchQueue::~DispatchQueue() {
     // The last owner let go inside one of this queue's tasks (a context whose task held it): a
     // thread cannot join itself, so what is still queued runs here, on the queue's own thread, in
     // order, and the worker leaves as soon as that task returns.
-    std::deque<Task> rest;
+    std::deque<Queued> rest;
     {
       std::lock_guard lock(mutex_);
       stopping_ = true;
+      attention_ = true;
       rest.swap(tasks_);
     }
-    for (auto& task : rest) task();
+    for (auto& queued : rest) queued.task();
     tQueueDestroyedFromWithin = true;
     worker_.detach();
     return;
@@ -67,6 +70,7 @@ DispatchQueue::~DispatchQueue() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    attention_.store(true, std::memory_order_release);
     // A task sync() runs on this thread let the last owner go: the queue is let go of here, so the
     // worker runs what is still queued and leaves, and sync leaves the queue alone once it returns.
     if (fromWithin) busy_ = false;
@@ -81,23 +85,29 @@ DispatchQueue& DispatchQueue::main() {
   return queue;
 }
 
-void DispatchQueue::async(Task task) {
+void DispatchQueue::async(Task task) { enqueue(std::move(task), false); }
+
+void DispatchQueue::asyncForAnswer(Task task) {
+  const bool handsOff = !isMain_;
+  enqueue(std::move(task), true);
+  if (handsOff) RunLoop::expectAnswer();
+}
+
+void DispatchQueue::enqueue(Task task, bool awaited) {
   if (isMain_) {
     RunLoop::main().post(std::move(task));
     return;
   }
   {
     std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    tasks_.push_back({std::move(task), awaited});
+    attention_.store(true, std::memory_order_release);
   }
+  // Cheap when the worker is watching: nothing waits on the condition then.
   wake_.notify_all();
 }
 
-void DispatchQueue::asyncForAnswer(Task task) {
-  const bool handsOff = !isMain_;
-  async(std::move(task));
-  if (handsOff) RunLoop::expectAnswer();
-}
+IdleCounts DispatchQueue::idleCounts() const { return watch_.counts(); }
 
 void DispatchQueue::sync(const Task& task) {
   if (isCurrent()) {
@@ -186,19 +196,37 @@ void DispatchQueue::drainAll() {
 void DispatchQueue::work() {
   tCurrentQueue = this;
   std::unique_lock lock(mutex_);
+  // busy_ here means sync() runs a task of this queue on its caller's thread.
+  auto ready = [&] { return !busy_ && (stopping_ || !tasks_.empty()); };
+  bool watchNext = false;
   for (;;) {
-    // busy_ here means sync() runs a task of this queue on its caller's thread.
-    wake_.wait(lock, [&] { return !busy_ && (stopping_ || !tasks_.empty()); });
+    if (!ready()) {
+      // After a task whose answer was awaited, the next task often follows at once: met awake, it
+      // costs no wake of this thread.
+      if (std::exchange(watchNext, false)) {
+        lock.unlock();
+        watch_.watch([this] { return attention_.load(std::memory_order_acquire); });
+        lock.lock();
+      }
+      if (!ready()) {
+        watch_.countSleep();
+        wake_.wait(lock, ready);
+      }
+      // A watch that missed learns when the next task came (no-op otherwise).
+      watch_.settle(!tasks_.empty());
+    }
     if (tasks_.empty()) {
       if (stopping_) return;
       continue;
     }
-    Task task = std::move(tasks_.front());
+    Queued queued = std::move(tasks_.front());
     tasks_.pop_front();
+    attention_.store(stopping_ || !tasks_.empty(), std::memory_order_relaxed);
+    watchNext = queued.awaited;
     busy_ = true;
     lock.unlock();
-    task();
-    task = nullptr;
+    queued.task();
+    queued.task = nullptr;
     if (tQueueDestroyedFromWithin) {
       tQueueDestroyedFromWithin = false;
       tCurrentQueue = nullptr;

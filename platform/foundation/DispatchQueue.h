@@ -1,22 +1,30 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "platform/foundation/SpinWatch.h"
 
 namespace platform {
 
 // A serial queue: background queues own one worker thread; the main queue runs on RunLoop::main().
 // asyncForAnswer() reaches into RunLoop: it marks the calling thread so that the run loop it runs
-// watches for the answer (RunLoop::expectAnswer).
+// watches for the answer (RunLoop::expectAnswer); and the queue's worker, once it has run such a
+// task, watches for its next one before it sleeps (a SpinWatch of its own).
 class DispatchQueue {
  public:
   using Task = std::function<void()>;
 
-  explicit DispatchQueue(std::string label);
+  // `workWatchLimit`: the worker's watch for its next task (see asyncForAnswer); unset, the
+  // environment's MZ_WORK_WATCH_US, else kWorkWatchLimit.
+  explicit DispatchQueue(std::string label, std::optional<std::chrono::microseconds> workWatchLimit = std::nullopt);
   ~DispatchQueue();  // runs what is queued, then joins
   DispatchQueue(const DispatchQueue&) = delete;
   DispatchQueue& operator=(const DispatchQueue&) = delete;
@@ -29,9 +37,18 @@ class DispatchQueue {
   void async(Task task);
   // For work whose answer the calling thread waits for (the task posts it back to that thread's
   // run loop): queues it as async() does and tells RunLoop so (RunLoop::expectAnswer, a flag of
-  // the calling thread), so that loop watches briefly for the answer before it sleeps. The watch
-  // spins the CPU; work whose answer comes late or not at all is queued with async().
+  // the calling thread), so that loop watches briefly for the answer before it sleeps. Once it has
+  // run the task, this queue's worker in turn watches briefly for its next task before it sleeps:
+  // a thread that awaits answers tends to hand on its next piece of work as soon as it has taken
+  // one (a chat line after another), and meets a worker awake instead of paying its wake. Both
+  // watches spin the CPU and adapt to whether they pay (SpinWatch); work whose answer comes late
+  // or not at all is queued with async(), and then neither side watches.
   void asyncForAnswer(Task task);
+  // The most the worker watches for its next task after one queued for an answer; zero turns the
+  // watch off. Not for the main queue (the run loop has its own).
+  static constexpr std::chrono::microseconds kWorkWatchLimit{200};
+  // The worker's sleeps, its watches for its next task and the tasks they caught (for tests).
+  IdleCounts idleCounts() const;
   // Runs the task on the queue and waits for it: inline when already on this queue, and on the
   // calling thread when the queue is idle (a background queue; the queue is held meanwhile).
   void sync(const Task& task);
@@ -46,6 +63,11 @@ class DispatchQueue {
  private:
   struct MainTag {};
   explicit DispatchQueue(MainTag);
+  struct Queued {
+    Task task;
+    bool awaited = false;  // queued by asyncForAnswer: the worker watches for the next task after it
+  };
+  void enqueue(Task task, bool awaited);
   void work();
   bool runHereIfIdle(const Task& task);
 
@@ -54,9 +76,13 @@ class DispatchQueue {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::deque<Task> tasks_;
+  std::deque<Queued> tasks_;
   bool busy_ = false;
   bool stopping_ = false;
+  // Mirrors !tasks_.empty() || stopping_ for the worker's watch, which takes no lock.
+  std::atomic<bool> attention_{false};
+  // The worker's watch for its next task: only the worker watches and settles it.
+  SpinWatch watch_;
   std::thread worker_;
 };
 

@@ -2,46 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <stdexcept>
 #include <utility>
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 namespace platform {
 namespace {
 
-// A watch's limit unless set otherwise. A store's save or page read usually answers within tens
-// of microseconds, and waking a thread that sleeps costs as much again on a machine whose idle CPUs
+// A watch's limit unless set otherwise. A store's save usually answers within tens of
+// microseconds, and waking a thread that sleeps costs as much again on a machine whose idle CPUs
 // halt at once (as virtual machines' often do).
-constexpr std::int64_t kDefaultWatchLimitNs = 100'000;
-// A window grows from this and shrinks to nothing below it.
-constexpr std::int64_t kWatchGrowStartNs = 10'000;
-// Watches in a row that caught nothing make the loop rest from watching for this many awaited
-// answers. On a machine busier than its CPUs the spin holds a CPU the answering thread waits for,
-// so the answer comes just after each watch ends, soon enough to grow the window again.
-constexpr int kMissesBeforeRest = 8;
-constexpr int kRestAnswers = 256;
-
-std::int64_t initialWatchLimitNs() {
-  const char* set = std::getenv("MZ_ANSWER_WATCH_US");
-  if (!set || !*set) return kDefaultWatchLimitNs;
-  char* end = nullptr;
-  const long long micros = std::strtoll(set, &end, 10);
-  if (*end != '\0' || micros < 0) return kDefaultWatchLimitNs;
-  // Bounded: a watch is a spin, never a wait.
-  return std::min<long long>(micros, 10'000) * 1000;
-}
-
-void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-  _mm_pause();
-#else
-  std::this_thread::yield();
-#endif
-}
+constexpr std::chrono::microseconds kDefaultWatchLimit{100};
 
 // Set by DispatchQueue::asyncForAnswer on the thread that queues; a loop reads and clears its own.
 thread_local bool tAnswerExpected = false;
@@ -64,14 +34,13 @@ void Timer::invalidate() {
 
 bool Timer::isValid() const { return state_ && state_->valid; }
 
-RunLoop::RunLoop(std::shared_ptr<Clock> clock)
-    : clock_(std::move(clock)), watchLimitNs_(kDefaultWatchLimitNs), watchWindowNs_(kDefaultWatchLimitNs) {}
+RunLoop::RunLoop(std::shared_ptr<Clock> clock) : clock_(std::move(clock)), watch_(kDefaultWatchLimit) {}
 
 RunLoop& RunLoop::main() {
   // Never destroyed: I/O threads may still hand work to it while the process exits.
   static RunLoop* const loop = [] {
     auto* made = new RunLoop;
-    made->setAnswerWatchLimit(std::chrono::microseconds(initialWatchLimitNs() / 1000));
+    made->setAnswerWatchLimit(watchLimitFromEnvironment("MZ_ANSWER_WATCH_US", kDefaultWatchLimit));
     return made;
   }();
   return *loop;
@@ -96,13 +65,7 @@ void RunLoop::reset(std::shared_ptr<Clock> clock) {
     woken_ = false;
     thread_ = std::this_thread::get_id();
   }
-  watchWindowNs_ = watchLimitNs_.load(std::memory_order_relaxed);
-  missedSince_.reset();
-  missesInARow_ = 0;
-  restingFor_ = 0;
-  sleeps_ = 0;
-  watches_ = 0;
-  caught_ = 0;
+  watch_.reset();
   for (auto& [key, state] : droppedTimers) state->valid = false;
   // Destroyed outside the lock: a task's captures may post or schedule on destruction.
 }
@@ -154,65 +117,15 @@ std::deque<RunLoop::Task> RunLoop::takePosted() {
   return tasks;
 }
 
-void RunLoop::setAnswerWatchLimit(std::chrono::microseconds limit) {
-  watchLimitNs_.store(std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::nanoseconds>(limit).count()),
-                      std::memory_order_relaxed);
-}
+void RunLoop::setAnswerWatchLimit(std::chrono::microseconds limit) { watch_.setLimit(limit); }
 
-std::chrono::microseconds RunLoop::answerWatchLimit() const {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(watchLimitNs_.load(std::memory_order_relaxed)));
-}
+std::chrono::microseconds RunLoop::answerWatchLimit() const { return watch_.limit(); }
 
-RunLoop::IdleCounts RunLoop::idleCounts() const { return {sleeps_.load(), watches_.load(), caught_.load()}; }
+RunLoop::IdleCounts RunLoop::idleCounts() const { return watch_.counts(); }
 
 // After a turn that queued work whose answer is awaited: reads for a post for up to the window.
-// An answer it misses is timed from here to the post that ends the loop's next sleep, which tells
-// how the window should change (settleWatch).
 bool RunLoop::watchForAnswer() {
-  const std::int64_t limit = watchLimitNs_.load(std::memory_order_relaxed);
-  if (limit <= 0) return false;
-  if (restingFor_ > 0) {
-    --restingFor_;
-    return false;
-  }
-  watchWindowNs_ = std::min(watchWindowNs_, limit);
-  const auto start = std::chrono::steady_clock::now();
-  if (watchWindowNs_ > 0) {
-    watches_.fetch_add(1, std::memory_order_relaxed);
-    const auto until = start + std::chrono::nanoseconds(watchWindowNs_);
-    do {
-      if (hasPosted_.load(std::memory_order_acquire)) {
-        caught_.fetch_add(1, std::memory_order_relaxed);
-        missesInARow_ = 0;
-        return true;
-      }
-      cpuRelax();
-    } while (std::chrono::steady_clock::now() < until);
-    if (++missesInARow_ >= kMissesBeforeRest) {
-      missesInARow_ = 0;
-      restingFor_ = kRestAnswers;
-      watchWindowNs_ = 0;
-      return false;
-    }
-  }
-  missedSince_ = start;
-  return false;
-}
-
-// A missed answer that came within the limit would have been caught by a longer watch: the window
-// doubles. One that came later, or not at all, was not worth watching for: the window halves, and
-// below the first step it closes, until answers come soon again.
-void RunLoop::settleWatch(bool posted) {
-  if (!missedSince_) return;
-  const auto waited = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - *missedSince_).count();
-  missedSince_.reset();
-  const std::int64_t limit = watchLimitNs_.load(std::memory_order_relaxed);
-  if (posted && waited <= limit) {
-    watchWindowNs_ = std::min(limit, watchWindowNs_ == 0 ? kWatchGrowStartNs : watchWindowNs_ * 2);
-  } else {
-    watchWindowNs_ /= 2;
-    if (watchWindowNs_ < kWatchGrowStartNs) watchWindowNs_ = 0;
-  }
+  return watch_.watch([this] { return hasPosted_.load(std::memory_order_acquire); });
 }
 
 // With the lock held and nothing posted: sleeps until a post, wake() (or stop(), for run()), the
@@ -230,7 +143,7 @@ void RunLoop::sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std:
     }
   }
   auto pred = [&] { return (untilStop && stopped_) || woken_ || !posted_.empty(); };
-  sleeps_.fetch_add(1, std::memory_order_relaxed);
+  watch_.countSleep();
   if (wakeAt) {
     wake_.wait_until(lock, *wakeAt, pred);
   } else {
@@ -239,7 +152,7 @@ void RunLoop::sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std:
   woken_ = false;
   const bool posted = !posted_.empty();
   lock.unlock();
-  settleWatch(posted);
+  watch_.settle(posted);
 }
 
 void RunLoop::wake() {
@@ -331,12 +244,12 @@ bool RunLoop::runUntil(const std::function<bool()>& done, std::chrono::milliseco
     std::unique_lock lock(mutex_);
     if (!posted_.empty()) {
       lock.unlock();
-      settleWatch(true);
+      watch_.settle(true);
       continue;
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       lock.unlock();
-      settleWatch(false);
+      watch_.settle(false);
       return done();
     }
     sleepLocked(lock, deadline, false);
@@ -352,7 +265,7 @@ std::size_t RunLoop::runOnce(std::chrono::milliseconds realTimeout) {
       sleepLocked(lock, deadline, false);
     } else {
       lock.unlock();
-      settleWatch(true);
+      watch_.settle(true);
     }
   }
   return runPending();
@@ -371,7 +284,7 @@ void RunLoop::run() {
     if (stopped_) return;
     if (!posted_.empty()) {
       lock.unlock();
-      settleWatch(true);
+      watch_.settle(true);
       continue;
     }
     sleepLocked(lock, std::nullopt, true);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/SpinWatch.h"
 
 namespace platform {
 
@@ -75,11 +76,9 @@ class RunLoop {
   // The watch for an awaited answer. A thread that queued work whose answer it waits for
   // (DispatchQueue::asyncForAnswer) says so here; the flag is the calling thread's own
   // (thread_local), so it is the loop that thread runs, if any, that watches. Before it next
-  // sleeps, that loop reads for a post in a spin of up to its watch window, taking no lock: an
-  // answer a few tens of microseconds away is met awake instead of through a thread's wake. The
-  // window adapts as a halt-polling idle loop's does: it grows (up to the limit) when the answer
-  // came soon after the loop fell asleep, and shrinks to nothing when it came late or not at all;
-  // after a run of watches that caught nothing the loop rests from watching for a while.
+  // sleeps, that loop reads for a post in a spin of up to its watch window (a SpinWatch, which says
+  // how the window adapts), taking no lock: an answer a few tens of microseconds away is met awake
+  // instead of through a thread's wake.
   static void expectAnswer();
   // The most a watch lasts; zero turns the watch off. RunLoop::main() starts from the environment's
   // MZ_ANSWER_WATCH_US when it is set, else from 100 µs.
@@ -87,11 +86,7 @@ class RunLoop {
   std::chrono::microseconds answerWatchLimit() const;
 
   // What the loop did when it had nothing to run, counted since it was made or reset.
-  struct IdleCounts {
-    std::size_t sleeps = 0;   // times it slept: each ends in a wake-up
-    std::size_t watches = 0;  // times it watched for an awaited answer before sleeping
-    std::size_t caught = 0;   // watches the answer ended
-  };
+  using IdleCounts = platform::IdleCounts;
   IdleCounts idleCounts() const;
 
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
@@ -105,7 +100,6 @@ class RunLoop {
   std::deque<Task> takePosted();
   std::optional<TimePoint> nextDue() const;
   bool watchForAnswer();
-  void settleWatch(bool posted);
   void sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline,
                    bool untilStop);
 
@@ -122,14 +116,8 @@ class RunLoop {
   void purgeInvalidatedLocked();
   bool stopped_ = false;
   bool woken_ = false;
-  // The watch: its limit (any thread may set it), the window it has come to, and when the loop
-  // began to wait for an answer it did not catch watching (loop thread only).
-  std::atomic<std::int64_t> watchLimitNs_;
-  std::int64_t watchWindowNs_ = 0;
-  std::optional<std::chrono::steady_clock::time_point> missedSince_;
-  int missesInARow_ = 0;
-  int restingFor_ = 0;
-  std::atomic<std::size_t> sleeps_{0}, watches_{0}, caught_{0};
+  // The watch for an awaited answer: the loop's thread watches and settles it.
+  SpinWatch watch_;
   std::thread::id thread_ = std::this_thread::get_id();
 };
 

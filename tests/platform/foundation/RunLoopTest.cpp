@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -342,4 +343,118 @@ TEST(DispatchQueue, TheLastOwnerMayLetGoInsideOneOfItsTasks) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(weak.expired());
   EXPECT_EQ(ran.load(), 2);
+}
+
+// A queue's worker, counted. A round queues one task for an answer and, once it has run, queues
+// the next task, fire-and-forget, `gap` later (none: nothing more comes).
+struct QueueRounds {
+  explicit QueueRounds(std::chrono::microseconds limit) : queue("test.next-work", limit) {}
+  platform::DispatchQueue queue;
+  std::vector<int> ran;
+
+  // Waits (bounded) until the worker has slept `count` times in all.
+  bool sleptTimes(std::size_t count) {
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (queue.idleCounts().sleeps < count && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    return queue.idleCounts().sleeps >= count;
+  }
+  // Rounds whose next task the worker met without sleeping after the awaited one.
+  int metAwake = 0;
+  void round(int id, std::optional<std::chrono::microseconds> gap) {
+    std::atomic<bool> done{false};
+    std::size_t sleepsAtAnswer = 0;
+    queue.asyncForAnswer([&, id] {
+      ran.push_back(id);
+      sleepsAtAnswer = queue.idleCounts().sleeps;
+      done = true;
+    });
+    // Spun, not yielded: a yield on a busy machine may hand the CPU away for milliseconds.
+    while (!done.load()) {
+    }
+    if (!gap) return;
+    // A short gap is spun, not slept: a sleep's own wake would be longer than the gap.
+    if (*gap < 1ms) {
+      const auto until = std::chrono::steady_clock::now() + *gap;
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    } else {
+      std::this_thread::sleep_for(*gap);
+    }
+    queue.async([&, id] {
+      ran.push_back(-id);
+      if (queue.idleCounts().sleeps == sleepsAtAnswer) ++metAwake;
+    });
+    queue.drain();
+  }
+};
+
+// After a task queued for an answer the worker watches for its next task before it sleeps: one that
+// follows soon is met awake; when none comes the worker sleeps once the window has passed, and
+// stays asleep; work that keeps coming late stops the watching. Every task runs once, in order,
+// whether the worker watched or slept.
+TEST(DispatchQueue, AfterAnAwaitedTaskTheWorkerWatchesBrieflyForTheNextThenSleeps) {
+  {
+    SCOPED_TRACE("nothing follows");
+    QueueRounds rounds(10ms);
+    ASSERT_TRUE(rounds.sleptTimes(1));  // given nothing yet, the worker sleeps
+    rounds.round(1, std::nullopt);
+    ASSERT_TRUE(rounds.sleptTimes(2)) << "the worker did not sleep after its watch";
+    EXPECT_EQ(rounds.queue.idleCounts().watches, 1u);
+    EXPECT_EQ(rounds.queue.idleCounts().caught, 0u);
+    // Asleep, not spinning: nothing more is counted while nothing comes.
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(rounds.queue.idleCounts().sleeps, 2u);
+    EXPECT_EQ(rounds.queue.idleCounts().watches, 1u);
+    EXPECT_EQ(rounds.ran, std::vector<int>{1});
+  }
+  {
+    SCOPED_TRACE("the next task follows soon");
+    QueueRounds rounds(10ms);
+    constexpr int kSoonRounds = 12;
+    std::vector<int> expected;
+    for (int i = 1; i <= kSoonRounds; ++i) {
+      rounds.round(i, 100us);
+      expected.insert(expected.end(), {i, -i});
+    }
+    // A worker that slept at once would meet none of them awake.
+    EXPECT_GE(rounds.metAwake, kSoonRounds - 4) << "the worker slept before the work that followed soon";
+    EXPECT_EQ(rounds.ran, expected);
+  }
+  {
+    SCOPED_TRACE("the next task comes late");
+    QueueRounds rounds(10ms);
+    constexpr int kLateRounds = 12;
+    std::vector<std::size_t> watches;
+    std::vector<int> expected;
+    for (int i = 1; i <= kLateRounds; ++i) {
+      rounds.round(i, 40ms);
+      watches.push_back(rounds.queue.idleCounts().watches);
+      expected.insert(expected.end(), {i, -i});
+    }
+    EXPECT_EQ(rounds.queue.idleCounts().caught, 0u);
+    EXPECT_GT(watches.front(), 0u);
+    EXPECT_EQ(watches.back(), watches[kLateRounds - 4]) << "the worker kept watching for work that came late";
+    EXPECT_EQ(rounds.ran, expected);
+  }
+}
+
+// Only a task queued for an answer makes the worker watch: a queue given nothing, only
+// fire-and-forget work, or awaited work with its watch turned off sleeps at once when idle.
+TEST(DispatchQueue, AQueueGivenNoAwaitedWorkNeverWatches) {
+  enum class Given { Nothing, FireAndForget, AwaitedWithTheWatchOff };
+  for (const auto given : {Given::Nothing, Given::FireAndForget, Given::AwaitedWithTheWatchOff}) {
+    SCOPED_TRACE(static_cast<int>(given));
+    QueueRounds rounds(given == Given::AwaitedWithTheWatchOff ? 0us : 10'000us);
+    for (int i = 1; given != Given::Nothing && i <= 5; ++i) {
+      if (given == Given::FireAndForget) {
+        rounds.queue.async([] {});
+        rounds.queue.drain();
+      } else {
+        rounds.round(i, 100us);
+      }
+    }
+    EXPECT_TRUE(rounds.sleptTimes(1));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(rounds.queue.idleCounts().watches, 0u);
+  }
 }
