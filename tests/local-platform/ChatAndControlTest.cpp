@@ -37,9 +37,9 @@ TEST_F(LocalPlatformTest, ChatSocketSignsInBeatsAndCarriesABuyersMessage) {
   choose(11);
   auto socket = MZIMMobFX::sharedInstance();
   auto delegate = std::make_shared<RecordingDelegate>();
-  socket->delegate = delegate;
+  socket->setDelegate(delegate);
   socket->initSocketWithToken(MZKeyChainController::sharedInstance()->token(), "dkf");
-  ASSERT_TRUE(mztest::runUntil([&] { return socket->status == 1 && !delegate->results.empty(); }));
+  ASSERT_TRUE(mztest::runUntil([&] { return socket->connectionStatus() == 1 && !delegate->results.empty(); }));
   EXPECT_EQ(delegate->results.front(), "建连成功");
 
   mztest::TestEnvironment::advance(5s);
@@ -52,7 +52,7 @@ TEST_F(LocalPlatformTest, ChatSocketSignsInBeatsAndCarriesABuyersMessage) {
   EXPECT_EQ(delegate->bodies.back()["content"], "还在吗?");
   EXPECT_EQ(delegate->bodies.back()["uid"], "buyer-501");
   EXPECT_EQ(delegate->bodies.back()["info_type"], "message");
-  EXPECT_EQ(socket->msg_id, json::parse(sent->body)["m_id"].get<std::int64_t>());
+  EXPECT_EQ(socket->newestId(), json::parse(sent->body)["m_id"].get<std::int64_t>());
 
   // The back end keeps it: the buyer's conversation now has two unread messages.
   auto page = await<MZUserMessageList>([](auto done) { MZChatService::getChatListWithLimit("20", "0", std::move(done)); });

@@ -61,9 +61,9 @@ TEST_F(LocalPlatformTest, AnotherAdminsReleaseIsPushedAndLeavesTheReception) {
   choose(11);
   auto socket = MZIMMobFX::sharedInstance();
   auto delegate = std::make_shared<Recording>();
-  socket->delegate = delegate;
+  socket->setDelegate(delegate);
   socket->initSocketWithToken(MZKeyChainController::sharedInstance()->token(), "dkf");
-  ASSERT_TRUE(mztest::runUntil([&] { return socket->status == 1 && !delegate->results.empty(); }));
+  ASSERT_TRUE(mztest::runUntil([&] { return socket->connectionStatus() == 1 && !delegate->results.empty(); }));
 
   auto control = client("MZ_LOCAL_PLATFORM_URL");
   struct Case {
@@ -100,9 +100,9 @@ TEST_F(LocalPlatformTest, AnInvitationIntoAReceptionIsPushedAndJoinsTheSignedInA
   choose(11);
   auto socket = MZIMMobFX::sharedInstance();
   auto delegate = std::make_shared<Recording>();
-  socket->delegate = delegate;
+  socket->setDelegate(delegate);
   socket->initSocketWithToken(MZKeyChainController::sharedInstance()->token(), "dkf");
-  ASSERT_TRUE(mztest::runUntil([&] { return socket->status == 1 && !delegate->results.empty(); }));
+  ASSERT_TRUE(mztest::runUntil([&] { return socket->connectionStatus() == 1 && !delegate->results.empty(); }));
 
   auto control = client("MZ_LOCAL_PLATFORM_URL");
   struct Case {

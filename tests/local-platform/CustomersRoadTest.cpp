@@ -100,9 +100,9 @@ TEST_F(LocalPlatformTest, TheControlEndpointPushesADesktopLoginAndAReceptionStat
   choose(11);
   auto socket = MZIMMobFX::sharedInstance();
   auto pushes = std::make_shared<Pushes>();
-  socket->delegate = pushes;
+  socket->setDelegate(pushes);
   socket->initSocketWithToken(MZKeyChainController::sharedInstance()->token(), "dkf");
-  ASSERT_TRUE(mztest::runUntil([&] { return socket->status == 1 && !pushes->results.empty(); }));
+  ASSERT_TRUE(mztest::runUntil([&] { return socket->connectionStatus() == 1 && !pushes->results.empty(); }));
   auto control = client("MZ_LOCAL_PLATFORM_URL");
   auto login = control.Post("/desktop-client", R"({"login": true})", "application/json");
   ASSERT_TRUE(login);
