@@ -205,7 +205,7 @@ void DispatchQueue::work() {
       // costs no wake of this thread.
       if (std::exchange(watchNext, false)) {
         lock.unlock();
-        watch_.watch([this] { return attention_.load(std::memory_order_acquire); });
+        watch_.watch([&attention = attention_] { return attention.load(std::memory_order_acquire); });
         lock.lock();
       }
       if (!ready()) {

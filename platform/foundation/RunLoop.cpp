@@ -125,7 +125,7 @@ RunLoop::IdleCounts RunLoop::idleCounts() const { return watch_.counts(); }
 
 // After a turn that queued work whose answer is awaited: reads for a post for up to the window.
 bool RunLoop::watchForAnswer() {
-  return watch_.watch([this] { return hasPosted_.load(std::memory_order_acquire); });
+  return watch_.watch([&posted = hasPosted_] { return posted.load(std::memory_order_acquire); });
 }
 
 // With the lock held and nothing posted: sleeps until a post, wake() (or stop(), for run()), the

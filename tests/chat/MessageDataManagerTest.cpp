@@ -46,7 +46,9 @@ class MessageDataManagerTest : public ::testing::Test {
     chat = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{row("a", 2), row("b", 0)});
     manager.setInbox(chat);
     // The list follows what the manager tells, as the inbox's model does.
-    heard = manager.conversationChanged.subscribe([this](const MZMessageDataManager::Row& r) { chat->place(r); });
+    heard = manager.conversationChanged.subscribe([list = std::weak_ptr(chat)](const MZMessageDataManager::Row& r) {
+      if (auto shown = list.lock()) shown->place(r);
+    });
     manager.setWaitingRows({row("w", 2, "wait")});
     manager.setMessages_unread_chat(2);
     manager.setMessages_unread_wait(2);
