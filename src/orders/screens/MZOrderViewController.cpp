@@ -417,29 +417,30 @@ void MZOrderViewController::showPopView() {
   const double y = statusHostView->frame().maxY() + 64;
   const auto& states = currentCategory->status;
   const std::size_t items = states.size() - kSwipedStates;
-  menuPopover = std::make_shared<platform::View>(
-      platform::Rect(x, y, menuWidth, kMenuItemHeight * static_cast<double>(items)));
+  std::vector<platform::PopoverMenuItem> entries;
+  for (std::size_t i = kSwipedStates; i < states.size(); ++i) entries.push_back({states[i].name, nullptr});
+  menuPopover = std::make_shared<platform::PopoverMenu>(
+      platform::Rect(x, y, menuWidth, kMenuItemHeight * static_cast<double>(items)), std::move(entries));
+  // The list's look: a white panel whose edge sets it apart from the white rows it lies over.
   menuPopover->setBackgroundColor(platform::Color::whiteColor());
-  // Its edge sets it apart from the white rows it lies over.
+  menuPopover->layer().setCornerRadius(0);
   menuPopover->layer().setBorderColor(platform::Color::rgb255(208, 212, 214));
   menuPopover->layer().setBorderWidth(0.5);
-  std::weak_ptr<MZOrderViewController> weak = self();
-  for (std::size_t i = 0; i < items; ++i) {
-    auto entry = std::make_shared<platform::Button>(
-        platform::ButtonType::Custom, platform::Rect(0, kMenuItemHeight * static_cast<double>(i), menuWidth, kMenuItemHeight));
-    entry->setTitle(states[i + kSwipedStates].name);
+  for (const auto& entry : menuPopover->itemButtons()) {
     entry->setTitleColor(platform::Color::rgb255(80, 80, 80));
-    entry->addAction(platform::kTouchUpInside, [weak, i](platform::Control&) {
-      if (auto s = weak.lock()) s->menuPopoverDidSelectMenuItemAtIndex(i);
-    });
-    menuPopover->addSubview(entry);
+    entry->setContentHorizontalAlignment(platform::HorizontalAlignment::Center);
+    entry->setTitleEdgeInsets(platform::EdgeInsets{});
   }
-  auto host = navigationController() ? navigationController()->view() : view();
-  host->addSubview(menuPopover);
+  menuPopover->setDelegate(std::static_pointer_cast<platform::PopoverMenuDelegate>(self()));
+  menuPopover->showInView(navigationController() ? navigationController()->view() : view());
+}
+
+void MZOrderViewController::popoverMenuDidChoose(platform::PopoverMenu&, std::size_t index) {
+  menuPopoverDidSelectMenuItemAtIndex(index);
 }
 
 void MZOrderViewController::dismissPopView() {
-  if (menuPopover) menuPopover->removeFromSuperview();
+  if (menuPopover) menuPopover->dismiss();
   menuPopover.reset();
 }
 

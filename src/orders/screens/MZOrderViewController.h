@@ -9,6 +9,7 @@
 #include "orders/screens/MZOrderBaseViewController.h"
 #include "orders/screens/MZOrderStateBar.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/PopoverMenu.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SearchBarDelegate.h"
 #include "platform/ui/SearchDisplayDelegate.h"
@@ -21,6 +22,7 @@
 // for the states beyond them, and a keyword search over all trades.
 class MZOrderViewController : public MZOrderBaseViewController,
                               public MZOrderStateBarDelegate,
+                              public platform::PopoverMenuDelegate,
                               public ListCategoryProtocol,
                               public platform::SearchBarDelegate,
                               public platform::SearchDisplayDelegate {
@@ -48,7 +50,8 @@ class MZOrderViewController : public MZOrderBaseViewController,
   std::shared_ptr<platform::View> statusHostView;
   std::shared_ptr<platform::Button> customTitleButton;
   std::shared_ptr<MZCategoryController> categoryController;
-  std::shared_ptr<platform::View> menuPopover;
+  // The states beyond the swiped ones; while it shows, its cover takes every other touch and closes it.
+  std::shared_ptr<platform::PopoverMenu> menuPopover;
   std::optional<std::string> defaultCategory;
   std::optional<std::string> defaultState;
   std::string keyWord;
@@ -79,6 +82,7 @@ class MZOrderViewController : public MZOrderBaseViewController,
 
   void orderStateBarStateLabelTap(MZOrderStateBar& bar, const MZOrderStatus& state) override;
   void orderStateBarMoreButtonClick(MZOrderStateBar& bar, platform::Button& moreButton) override;
+  void popoverMenuDidChoose(platform::PopoverMenu& menu, std::size_t index) override;
   void didSelectCategory(const std::string& category) override;
   void cancelChoise() override;
   void searchBarSearchButtonClicked(platform::SearchBar& bar) override;

@@ -265,6 +265,36 @@ TEST_F(TradeListTest, SwipesMoveAmongTheFirstThreeStatesAndTheMenuReachesTheRest
   EXPECT_EQ(sent(kTrades).size(), 7u);
 }
 
+// While the states' menu shows, its cover takes every touch beside it: a finger on the state bar or
+// a row meets the cover, and a tap there closes the menu with the state and the list unchanged.
+TEST_F(TradeListTest, TheStatesMenuTakesEveryOtherTouchAndATapOutsideClosesIt) {
+  categoriesAnswer(categories());
+  trades(page(1, 8, false));
+  trades(page(1, 8, false));
+  open();
+  tapState(1);
+  const auto asked = sent(kTrades).size();
+  ASSERT_TRUE(ui::tap(*screen->orderStateBar->moreButton));
+  ASSERT_TRUE(screen->menuPopover && screen->menuPopover->isShown());
+  auto host = nav->view();
+  for (const std::shared_ptr<platform::View>& under :
+       {std::shared_ptr<platform::View>(screen->orderStateBar->statesLBArray[2]), std::shared_ptr<platform::View>(screen->tableView)}) {
+    const auto b = under->bounds();
+    const auto at = under->convertPoint({b.midX(), b.midY()}, host.get());
+    EXPECT_EQ(host->hitTest(at), screen->menuPopover->cover());
+  }
+  const auto item = screen->menuPopover->itemButtons()[1];
+  auto hit = host->hitTest(screen->menuPopover->convertPoint({item->frame().midX(), item->frame().midY()}, host.get()));
+  while (hit && hit != item) hit = hit->superview();
+  EXPECT_EQ(hit, item) << "the menu's own items take their touches";
+  ASSERT_TRUE(ui::tap(*screen->menuPopover->cover()));
+  settle();
+  EXPECT_FALSE(screen->menuPopover && screen->menuPopover->isShown());
+  EXPECT_FALSE(screen->menuPopover && screen->menuPopover->cover()->superview());
+  EXPECT_EQ(shownState(), "待付款");
+  EXPECT_EQ(sent(kTrades).size(), asked);
+}
+
 // The stored first page of a state shows while its server page is on the way, then gives way to it.
 TEST_F(TradeListTest, TheStoredFirstPageShowsUntilTheServersPage) {
   categoriesAnswer(categories());
