@@ -1,5 +1,7 @@
 #include "goods/lists/screens/MZGoodCell.h"
 
+#include <algorithm>
+
 #include "platform/ui/Screen.h"
 #include "ui/MZColorManager.h"
 
@@ -25,18 +27,30 @@ MZGoodCell::MZGoodCell() : TableViewCell(platform::CellStyle::Default, kIdentifi
   goodsOutOfStockLbl_->setTextAlignment(platform::TextAlignment::Center);
   goodsOutOfStockLbl_->setHidden(true);
   paintOutOfStockMark();
-  const double textWidth = width - 120;
   goodTitleLbl_->setNumberOfLines(2);
-  goodTitleLbl_->setFrame(Rect(kTextX, 12, textWidth, 40));
-  goodPriceLbl_->setFrame(Rect(kTextX, 60, textWidth, 18));
-  goodInStockLbl_->setFrame(Rect(kTextX, 82, textWidth / 2, 16));
-  goodSalesLbl_->setFrame(Rect(kTextX + textWidth / 2, 82, textWidth / 2, 16));
-  checkBtn_->setFrame(Rect(width - 44, (kHeight - 44) / 2, 44, 44));
   checkBtn_->setHidden(true);
   auto content = contentView();
   for (const std::shared_ptr<platform::View>& part : std::initializer_list<std::shared_ptr<platform::View>>{
            iconImageView_, goodsOutOfStockLbl_, goodTitleLbl_, goodPriceLbl_, goodInStockLbl_, goodSalesLbl_, checkBtn_})
     content->addSubview(part);
+  layoutSubviews();
+}
+
+// The texts and the check button follow the content's width, which edit mode narrows.
+void MZGoodCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  auto content = contentView();
+  if (isEditing()) {
+    const Rect f = content->frame();
+    content->setFrame(Rect(f.x() + kEditIndent, f.y(), std::max(0.0, f.width() - kEditIndent), f.height()));
+  }
+  const double width = content->bounds().width();
+  const double textWidth = std::max(0.0, width - 120);
+  goodTitleLbl_->setFrame(Rect(kTextX, 12, textWidth, 40));
+  goodPriceLbl_->setFrame(Rect(kTextX, 60, textWidth, 18));
+  goodInStockLbl_->setFrame(Rect(kTextX, 82, textWidth / 2, 16));
+  goodSalesLbl_->setFrame(Rect(kTextX + textWidth / 2, 82, textWidth / 2, 16));
+  checkBtn_->setFrame(Rect(width - 44, (kHeight - 44) / 2, 44, 44));
 }
 
 void MZGoodCell::setImageWithUrl(const std::string& url) {
@@ -68,7 +82,15 @@ void MZGoodCell::fill(const MZProductModel& product, bool checked) {
 }
 
 void MZGoodCell::setEditing(bool editing, bool animated) {
-  if (checkMark_.setEditing(*this, editing, animated, checked_) && !editing) setSelectedBackgroundView(nullptr);
+  if (!checkMark_.setEditing(*this, editing, animated, checked_)) return;
+  if (!editing) setSelectedBackgroundView(nullptr);
+  // The content moves with the mark: the mark slides in beside the picture, never under it.
+  setNeedsLayout();
+  if (!animated) return layoutIfNeeded();
+  std::weak_ptr<platform::View> row = weak_from_this();
+  platform::View::animate(MZEditCheckMark::kDuration, [row] {
+    if (auto r = row.lock()) r->layoutIfNeeded();
+  });
 }
 
 void MZGoodCell::setChecked(bool checked) {

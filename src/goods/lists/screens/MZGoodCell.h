@@ -17,6 +17,8 @@ class MZGoodCell : public platform::TableViewCell {
   static constexpr const char* kIdentifier = "MZGoodCellIdentity";
   static constexpr double kHeight = 110;
   static constexpr const char* kOutOfStockText = "已售罄";
+  // How far the row's content moves right in edit mode, so the check mark lies beside its picture.
+  static constexpr double kEditIndent = 30;
 
   MZGoodCell();
 
@@ -40,6 +42,7 @@ class MZGoodCell : public platform::TableViewCell {
 
   void setSelected(bool selected, bool animated = false) override;
   void setHighlighted(bool highlighted, bool animated = false) override;
+  void layoutSubviews() override;
 
   const std::shared_ptr<platform::ImageView>& iconImageView() const { return iconImageView_; }
   const std::shared_ptr<platform::Label>& goodTitleLbl() const { return goodTitleLbl_; }

@@ -165,6 +165,28 @@ TEST_F(GoodsRows, GoodRowFilledFromAnItem) {
   }
 }
 
+// In edit mode the row's content moves aside for the check mark: the tick is drawn beside the
+// picture, not under it, and the texts still end inside the row; out of edit mode it comes back.
+TEST_F(GoodsRows, GoodRowInEditModeLaysItsContentBesideTheMark) {
+  for (const bool animated : {false, true}) {
+    SCOPED_TRACE(animated);
+    auto cell = std::make_shared<MZGoodCell>();
+    cell->fill(item(4), true);
+    cell->setEditing(true, animated);
+    mztest::settle();
+    const auto mark = cell->checkImageView()->frame();
+    const auto picture = cell->iconImageView()->convertRect(cell->iconImageView()->bounds(), cell.get());
+    EXPECT_LE(mark.maxX(), picture.minX()) << "the tick lies beside the picture";
+    for (const auto& text : {cell->goodTitleLbl(), cell->goodPriceLbl(), cell->goodSalesLbl()}) {
+      EXPECT_LE(text->convertRect(text->bounds(), cell.get()).maxX(), cell->bounds().width()) << text->text();
+    }
+    cell->setEditing(false, animated);
+    mztest::settle();
+    EXPECT_EQ(cell->contentView()->frame().x(), 0);
+    EXPECT_EQ(cell->iconImageView()->convertRect(cell->iconImageView()->bounds(), cell.get()).minX(), 15);
+  }
+}
+
 TEST_F(GoodsRows, GoodRowKeepsItsOutOfStockShadeThroughSelection) {
   MZGoodCell cell;
   const auto shade = MZColorManager::getColorFromColorString("#666666").withAlpha(0.5);
