@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "service/MZErrorToast.h"
 #include "service/PLCompletionStep.h"
 #include "ui/MZViewControllerLoader.h"
@@ -328,9 +329,18 @@ void MZMarketProductBaseController::showTagView(std::vector<MZTagModel> tags, bo
   if (!selectedTag) selectedTag.reset();
   tagController->bUseCacheData = useCache;
   const auto bounds = view()->bounds();
+  tagCover = std::make_shared<platform::View>(bounds);
+  tagCover->setBackgroundColor(platform::Color::clear());
+  auto closing = std::make_shared<platform::TapGestureRecognizer>();
+  closing->setDelegate(std::static_pointer_cast<platform::GestureRecognizerDelegate>(self));
+  closing->addAction([weak = std::weak_ptr(self)](platform::GestureRecognizer&) {
+    if (auto screen = weak.lock()) screen->cancelChoise();
+  });
+  tagCover->addGestureRecognizer(closing);
   auto pullDown = tagController->view();
   pullDown->setFrame(platform::Rect(0, kHeaderHeight + 1, bounds.width(), bounds.height() - kHeaderHeight - 1));
-  view()->addSubview(pullDown);
+  tagCover->addSubview(pullDown);
+  view()->addSubview(tagCover);
   auto background = tagController->bgView;
   auto table = tagController->tagsTableView;
   background->setFrame(platform::Rect(0, 0, bounds.width(), bounds.height() - kHeaderHeight - 1));
@@ -362,7 +372,10 @@ void MZMarketProductBaseController::cancelChoise() {
       [weak, controller](bool) {
         controller->view()->removeFromSuperview();
         auto screen = weak.lock();
-        if (screen && screen->tagController == controller) screen->tagController.reset();
+        if (!screen || screen->tagController != controller) return;
+        screen->tagController.reset();
+        if (screen->tagCover) screen->tagCover->removeFromSuperview();
+        screen->tagCover.reset();
       });
 }
 
@@ -370,6 +383,13 @@ void MZMarketProductBaseController::cancelChoiseDirectly() {
   if (!tagController) return;
   tagController->view()->removeFromSuperview();
   tagController.reset();
+  if (tagCover) tagCover->removeFromSuperview();
+  tagCover.reset();
+}
+
+bool MZMarketProductBaseController::gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer&,
+                                                                        platform::View& touched) {
+  return &touched == tagCover.get();
 }
 
 void MZMarketProductBaseController::didChooseTag(const MZTagModel& tag) {

@@ -11,6 +11,7 @@
 #include "goods/lists/MZTagModel.h"
 #include "goods/lists/screens/MZProductTagController.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/GestureRecognizerDelegate.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -31,7 +32,8 @@ enum MZMarketProductUse : int { kMarketProductFullCut = 1, kMarketProductVoucher
 class MZMarketProductBaseController : public platform::ViewController,
                                       public ChooseTagProtocol,
                                       public platform::TableViewDataSource,
-                                      public platform::TableViewDelegate {
+                                      public platform::TableViewDelegate,
+                                      public platform::GestureRecognizerDelegate {
  public:
   static constexpr const char* kStoryboard = "MarketProduct";
   static constexpr std::int32_t kPageSize = 20;
@@ -46,6 +48,9 @@ class MZMarketProductBaseController : public platform::ViewController,
   std::optional<MZTagModel> selectedTag;
   std::optional<MZTagModel> defaultTag;
   std::shared_ptr<MZProductTagController> tagController;
+  // While the group drop-down shows: a clear cover over the whole screen holding it, which takes
+  // every touch beside the drop-down and closes it, as the drop-down's own shade does.
+  std::shared_ptr<platform::View> tagCover;
   std::shared_ptr<platform::TableView> tableView;
   std::vector<MZProductModel> items;  // the list's rows, in server order; the ticks are the screen's
   std::shared_ptr<platform::RefreshControl> refreshControl;
@@ -72,6 +77,8 @@ class MZMarketProductBaseController : public platform::ViewController,
   void featchAscTagsFromRemote(TagsBlock block, std::vector<MZTagModel> arranged);
   void showTagView(std::vector<MZTagModel> tags, bool useCache);
   void cancelChoiseDirectly();
+  // The cover's tap is for the cover alone: the drop-down under it answers its own touches.
+  bool gestureRecognizerShouldReceiveTouch(platform::GestureRecognizer& recognizer, platform::View& touched) override;
   void setSelectedTag(std::optional<MZTagModel> tag);
   double getTagBtnLength() const;
   // The first latest-goods group of a list, if any.

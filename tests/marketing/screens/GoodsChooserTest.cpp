@@ -204,6 +204,34 @@ TEST_F(GoodsChooser, TheGroupListPutsTheSystemGroupsFirst) {
   EXPECT_FALSE(chooser->tagController);
 }
 
+// The open drop-down lies in a cover over the whole screen: a finger on a goods row beside it meets
+// the cover, not the row, and a tap there closes the drop-down and chooses nothing.
+TEST_F(GoodsChooser, TheGroupDropDownsCoverTakesEveryTouchBesideItAndClosesIt) {
+  http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
+  http->on("POST", gateway(kGroupPage)).json(groupPage());
+  cacheGroups();
+  open(kMarketProductVoucher);
+  settle();
+  const auto asked = sentTo(kOnSaleGoods).size();
+  auto button = std::dynamic_pointer_cast<platform::Button>(chooser->createTableTagView()->viewWithTag(1));
+  ASSERT_TRUE(ui::tap(*button));
+  settle();
+  ASSERT_TRUE(chooser->tagController && chooser->tagCover);
+  EXPECT_EQ(chooser->tagCover->superview(), chooser->view());
+  EXPECT_EQ(chooser->tagCover->frame(), chooser->view()->bounds());
+  EXPECT_EQ(chooser->tagController->view()->superview(), chooser->tagCover);
+  auto row = chooser->tableView->cellForRow(IndexPath::forRow(2, 0));
+  ASSERT_TRUE(row);
+  auto hit = chooser->view()->hitTest(row->convertPoint({row->bounds().midX(), row->bounds().midY()}, chooser->view().get()));
+  while (hit && hit != chooser->tagCover && hit != row) hit = hit->superview();
+  EXPECT_EQ(hit, chooser->tagCover);
+  ASSERT_TRUE(ui::tapView(*chooser->tagCover));
+  settle();
+  EXPECT_FALSE(chooser->tagController);
+  EXPECT_FALSE(chooser->tagCover);
+  EXPECT_EQ(sentTo(kOnSaleGoods).size(), asked) << "closing chooses no group";
+}
+
 TEST_F(GoodsChooser, WithoutBothSystemGroupsTheOldestPageIsAsked) {
   http->on("POST", gateway(kOnSaleGoods)).json(goodsPage(1, 3));
   http->on("POST", gateway(kGroupPage))
