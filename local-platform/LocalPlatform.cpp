@@ -43,6 +43,7 @@ LocalPlatform::LocalPlatform(SampleData data, std::shared_ptr<Journal> journal) 
       HttpAnswer a = (core_.*answer)(requestFrom(req));
       // Held back on this connection's own thread, outside the core's lock: other requests go on.
       if (a.delay.count() > 0) std::this_thread::sleep_for(a.delay);
+      if (a.hold) a.hold->wait();
       res.status = a.status;
       res.set_content(a.body, a.contentType);
     }));
@@ -60,6 +61,8 @@ LocalPlatform::LocalPlatform(SampleData data, std::shared_ptr<Journal> journal) 
 }
 
 LocalPlatform::~LocalPlatform() {
+  // A held answer would keep its connection's thread, and so the server's stop, waiting.
+  core_.releaseHeldAnswers();
   for (auto& server : http_) server->stop();
   chatSocket_.reset();
 }

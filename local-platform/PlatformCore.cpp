@@ -124,7 +124,31 @@ HttpAnswer PlatformCore::gatewayLocked(const ServerRequest& request, json& entry
     answer.delay = slow->second;
     slowNext_.erase(slow);
   }
+  if (holdNext_.erase(method) > 0) {
+    answer.hold = std::make_shared<ReplyHold>();
+    held_.emplace(method, answer.hold);
+  }
   return answer;
+}
+
+void ReplyHold::release() {
+  {
+    std::lock_guard lock(mutex_);
+    done_ = true;
+  }
+  released_.notify_all();
+}
+
+bool ReplyHold::wait(std::chrono::milliseconds longest) {
+  std::unique_lock lock(mutex_);
+  return released_.wait_for(lock, longest, [this] { return done_; });
+}
+
+void PlatformCore::releaseHeldAnswers() {
+  std::lock_guard lock(mutex_);
+  holdNext_.clear();
+  for (auto& [method, hold] : held_) hold->release();
+  held_.clear();
 }
 
 std::string PlatformCore::issueTokens(json& reply) {
@@ -315,15 +339,45 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
   }
   if (request.path == "/slow-reply" && request.method == "POST") {
     // The next call of one gateway method is answered late, once: a client's state while it waits.
+    // Held, it waits until "/release-reply" names its method (at most ReplyHold::kLongest).
     auto asked = readJson(request.body);
-    if (!asked.is_object() || !asked["method"].is_string() || asked["method"].get_ref<const std::string&>().empty() ||
-        !asked["seconds"].is_number() || !(asked["seconds"].get<double>() > 0) || asked["seconds"].get<double>() > 30) {
-      return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method, \"seconds\": more than 0, at most 30}"}}, 400);
+    const bool named = asked.is_object() && asked["method"].is_string() && !asked["method"].get_ref<const std::string&>().empty();
+    // Read without adding keys: one of "held" and "seconds", never both.
+    const bool hasHeld = named && asked.contains("held");
+    const bool hasSeconds = named && asked.contains("seconds");
+    const bool held = hasHeld && !hasSeconds && asked.at("held").is_boolean() && asked.at("held").get<bool>();
+    const bool timed = hasSeconds && !hasHeld && asked.at("seconds").is_number() && asked.at("seconds").get<double>() > 0 &&
+                       asked.at("seconds").get<double>() <= 30;
+    if (!held && !timed) {
+      return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method, \"seconds\": more than 0, at most 30} "
+                                   "or {\"method\": gateway method, \"held\": true}"}},
+                        400);
     }
     std::lock_guard lock(mutex_);
     const auto method = asked["method"].get<std::string>();
+    if (held) {
+      holdNext_.insert(method);
+      return jsonAnswer({{"method", method}, {"held", true}});
+    }
     slowNext_[method] = std::chrono::milliseconds(static_cast<std::int64_t>(asked["seconds"].get<double>() * 1000));
     return jsonAnswer({{"method", method}, {"seconds", asked["seconds"]}});
+  }
+  if (request.path == "/release-reply" && request.method == "POST") {
+    // The held answers of a method go now; a hold not yet taken by a call is dropped.
+    auto asked = readJson(request.body);
+    if (!asked.is_object() || !asked["method"].is_string() || asked["method"].get_ref<const std::string&>().empty()) {
+      return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method}"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    const auto method = asked["method"].get<std::string>();
+    const bool pending = holdNext_.erase(method) > 0;
+    const auto [from, to] = held_.equal_range(method);
+    int released = 0;
+    for (auto it = from; it != to; ++it, ++released) it->second->release();
+    held_.erase(from, to);
+    // Nothing held and nothing waiting: the script released a call the client never made.
+    if (released == 0 && !pending) return jsonAnswer({{"error", "no answer of " + method + " is held"}}, 404);
+    return jsonAnswer({{"method", method}, {"released", released}});
   }
   if (request.path == "/buyer-message" && request.method == "POST") {
     auto asked = readJson(request.body);
@@ -430,7 +484,7 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
   }
   return jsonAnswer({{"error", "the control endpoint has POST /buyer-message, POST /desktop-client, POST /reception-state, "
                                "POST /release-notice, POST /waiting-message, POST /waiting-received, POST /invitation, "
-                               "GET /journal, POST /token-error and POST /slow-reply"}},
+                               "GET /journal, POST /token-error, POST /slow-reply and POST /release-reply"}},
                     404);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -24,6 +25,25 @@ struct HttpAnswer {
   std::string body;
   // How long the server holds the answer back (a slow reply asked for through the control endpoint).
   std::chrono::milliseconds delay{0};
+  // Set on an answer held until the control endpoint releases it (or the hold's time runs out).
+  std::shared_ptr<class ReplyHold> hold;
+};
+
+// An answer held back until it is released: the connection's thread waits on it, outside the core's
+// lock, so every other request is answered meanwhile.
+class ReplyHold {
+ public:
+  // The longest a held answer waits: a script that never releases it still gets it.
+  static constexpr std::chrono::seconds kLongest{30};
+
+  void release();
+  // Waits until released or `longest` has passed; answers whether it was released.
+  bool wait(std::chrono::milliseconds longest = kLongest);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool done_ = false;
 };
 
 // What the local platform's servers answer, without the servers: each member takes one request
@@ -47,6 +67,8 @@ class PlatformCore {
   HttpAnswer upload(const ServerRequest& request);
   HttpAnswer staticFile(const ServerRequest& request);
   HttpAnswer mobileWeb(const ServerRequest& request);
+  // Lets every held answer go (the platform is stopping).
+  void releaseHeldAnswers();
   // The control endpoint. A buyer's message for the chat socket is added to `pushLines`.
   HttpAnswer control(const ServerRequest& request, std::vector<std::string>& pushLines);
 
@@ -81,6 +103,9 @@ class PlatformCore {
   bool tokenErrorNext_ = false;
   // Gateway method -> how late its next answer comes.
   std::map<std::string, std::chrono::milliseconds> slowNext_;
+  // Gateway methods whose next answer is held until released, and the answers held now.
+  std::set<std::string> holdNext_;
+  std::multimap<std::string, std::shared_ptr<ReplyHold>> held_;
   std::optional<std::size_t> signedInConnection_;  // the chat socket connection that signed in
 };
 

@@ -388,12 +388,21 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
-          {"slow <gateway-method> <seconds>", "the local platform answers the next call of the method that many seconds late", {"slow"},
+          {"slow <gateway-method> <seconds>|held",
+           "the local platform answers the next call of the method that many seconds late, or holds it until `answer`", {"slow"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              // The platform answers the next call of a gateway method late: what a screen does meanwhile.
+             if (words.size() == 3 && words[2] == "held") {
+               return done(self.postToPlatform("/slow-reply", nlohmann::json{{"method", words[1]}, {"held", true}}.dump(), "held reply"));
+             }
              const auto late = words.size() == 3 ? seconds(words[2]) : std::nullopt;
-             if (!late) return self.failure("usage: slow <gateway-method> <seconds>");
+             if (!late) return self.failure("usage: slow <gateway-method> <seconds>|held");
              return done(self.postToPlatform("/slow-reply", nlohmann::json{{"method", words[1]}, {"seconds", *late}}.dump(), "slow reply"));
+           }},
+          {"answer <gateway-method>", "the local platform answers the call of the method it holds (`slow <method> held`)", {"answer"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             if (words.size() != 2) return self.failure("usage: answer <gateway-method>");
+             return done(self.postToPlatform("/release-reply", nlohmann::json{{"method", words[1]}}.dump(), "released reply"));
            }},
       },
       {

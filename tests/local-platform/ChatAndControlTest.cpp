@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "account/MZAdminService.h"
 #include "chat/MZChatService.h"
@@ -121,6 +123,66 @@ TEST(PlatformCoreTest, ASlowReplyHoldsBackTheNextAnswerOfItsMethodOnce) {
   EXPECT_EQ(late.delay, std::chrono::milliseconds(1500));
   EXPECT_EQ(json::parse(late.body).count("response"), 1u) << "the answer itself is the usual one";
   EXPECT_EQ(call("mzv.shop.admins/1.0.0/get").delay.count(), 0) << "once";
+}
+
+// A held answer waits for its release (a script acts on the screen meanwhile, however slow the
+// machine); it is held once, and a release names what the platform holds.
+TEST(PlatformCoreTest, AHeldReplyWaitsUntilTheControlEndpointReleasesIt) {
+  auto data = localplatform::SampleData::load(MZ_LOCAL_PLATFORM_DATA);
+  ASSERT_TRUE(data);
+  localplatform::PlatformCore core(std::move(data).value());
+  localplatform::ServerRequest signIn;
+  signIn.method = "POST";
+  signIn.path = "/gw/oauth/token/1.0.0/get";
+  signIn.params = {{"username", kUser}, {"password", "shop1234"}, {"client_id", core.appValue("client_id")},
+                   {"grant_type", "password"}};
+  const auto token = json::parse(core.gateway(signIn).body)["access_token"].get<std::string>();
+  auto control = [&core](const std::string& path, std::string body) {
+    localplatform::ServerRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.body = std::move(body);
+    std::vector<std::string> pushed;
+    return core.control(r, pushed);
+  };
+  auto call = [&core, &token](const std::string& method) {
+    localplatform::ServerRequest r;
+    r.method = "POST";
+    r.path = "/gw/oauthentry/" + method;
+    r.params = {{"access_token", token}};
+    return core.gateway(r);
+  };
+  constexpr const char* kMethod = "mzv.shop.admins/1.0.0/get";
+  for (const char* wrong : {R"({"method": "mzv.shop.admins/1.0.0/get", "held": false})",
+                            R"({"method": "mzv.shop.admins/1.0.0/get", "held": true, "seconds": 1})",
+                            R"({"method": "mzv.shop.admins/1.0.0/get", "held": "yes"})", R"({"held": true})"}) {
+    EXPECT_EQ(control("/slow-reply", wrong).status, 400) << wrong;
+  }
+  for (const char* wrong : {R"({"method": ""})", "{}", "[1]"}) EXPECT_EQ(control("/release-reply", wrong).status, 400) << wrong;
+  EXPECT_EQ(control("/release-reply", R"({"method": "mzv.shop.admins/1.0.0/get"})").status, 404) << "nothing is held";
+
+  ASSERT_EQ(control("/slow-reply", R"({"method": "mzv.shop.admins/1.0.0/get", "held": true})").status, 200);
+  EXPECT_FALSE(call("xsm.shop.dashboard/1.0.0/get").hold) << "another method answers at once";
+  const auto held = call(kMethod);
+  ASSERT_TRUE(held.hold);
+  EXPECT_EQ(json::parse(held.body).count("response"), 1u) << "the answer itself is the usual one";
+  EXPECT_FALSE(call(kMethod).hold) << "once";
+  EXPECT_FALSE(held.hold->wait(std::chrono::milliseconds(20))) << "not released yet";
+  std::atomic<bool> released{false};
+  std::thread connection([&] { released = held.hold->wait(std::chrono::seconds(10)); });
+  EXPECT_EQ(control("/release-reply", R"({"method": "mzv.shop.admins/1.0.0/get"})").status, 200);
+  connection.join();
+  EXPECT_TRUE(released);
+
+  // A hold no call has taken yet is dropped by its release; stopping lets every held answer go.
+  ASSERT_EQ(control("/slow-reply", R"({"method": "mzv.shop.admins/1.0.0/get", "held": true})").status, 200);
+  EXPECT_EQ(control("/release-reply", R"({"method": "mzv.shop.admins/1.0.0/get"})").status, 200);
+  EXPECT_FALSE(call(kMethod).hold);
+  ASSERT_EQ(control("/slow-reply", R"({"method": "mzv.shop.admins/1.0.0/get", "held": true})").status, 200);
+  const auto stopping = call(kMethod);
+  ASSERT_TRUE(stopping.hold);
+  core.releaseHeldAnswers();
+  EXPECT_TRUE(stopping.hold->wait(std::chrono::milliseconds(0)));
 }
 
 TEST_F(LocalPlatformTest, MalformedRequestsGetErrorsAndThePlatformGoesOn) {

@@ -361,6 +361,24 @@ TEST_F(CommandInterpreterTest, ASlowReplyIsAskedOfTheLocalPlatform) {
   unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
 }
 
+// A reply held by the local platform until the script answers it: the hold, then its release.
+TEST_F(CommandInterpreterTest, AHeldReplyIsAskedOfTheLocalPlatformAndReleasedByAnswer) {
+  setenv(MZCommandInterpreter::kPlatformUrlVariable, "http://127.0.0.1:8099", 1);
+  http->on("POST", "/slow-reply").json(json::object()).once();
+  http->on("POST", "/release-reply").json(json::object()).once();
+  run({"slow mzv.items.onsale/1.0.0/get held", "answer mzv.items.onsale/1.0.0/get"});
+  ASSERT_EQ(http->requests().size(), 2u);
+  EXPECT_EQ(http->requests()[0].url, "http://127.0.0.1:8099/slow-reply");
+  EXPECT_EQ(json::parse(http->requests()[0].body), (json{{"method", "mzv.items.onsale/1.0.0/get"}, {"held", true}}));
+  EXPECT_EQ(http->requests()[1].url, "http://127.0.0.1:8099/release-reply");
+  EXPECT_EQ(json::parse(http->requests()[1].body), (json{{"method", "mzv.items.onsale/1.0.0/get"}}));
+  for (const char* wrong : {"answer", "answer a b"}) EXPECT_NE(failureOf(wrong).find("usage: answer"), std::string::npos) << wrong;
+  // The platform refuses to release what it does not hold: the command fails.
+  http->on("POST", "/release-reply").json({{"error", "no answer of m is held"}}, 404).once();
+  EXPECT_FALSE(interpreter.run("answer m"));
+  unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
+}
+
 TEST(ProgramLaunch, TheMonitoringStartsFirstAndADeviceTokenGivenByCommandIsRegistered) {
   constexpr const char* kRegister = "/gw/entry/mzvpartner.app.active/1.0.0/set";
   mztest::ScriptedHttp http;
