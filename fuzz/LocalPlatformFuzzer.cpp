@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     default: {
       localplatform::ServerRequest r;
       r.method = "POST";
-      static const char* const paths[] = {"/buyer-message", "/desktop-client", "/reception-state", "/waiting-message",
-                                          "/waiting-received"};
+      static const char* const paths[] = {"/buyer-message",    "/desktop-client", "/reception-state", "/waiting-message",
+                                          "/waiting-received", "/slow-reply",     "/release-reply"};
       r.path = paths[data[1] % std::size(paths)];
       r.body = std::string(rest);
       std::vector<std::string> pushes;
