@@ -182,6 +182,11 @@ namespace {
 // A view that takes the touches meant for what lies wholly under it while letting it show: a
 // translucent view (a dimmed sheet over the screen, a menu's panel) or a clear one that acts on a
 // touch and shows nothing (the cover that closes a menu).
+bool drawsNothing(const View& v) {
+  const auto c = v.backgroundColor();
+  return !c || c->alpha * v.alpha() < 0.05;
+}
+
 bool isShade(const View& v) {
   if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) return false;
   if (const auto c = v.backgroundColor(); c && c->alpha * v.alpha() >= 0.05) return true;
@@ -341,7 +346,9 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           if (bar) data.covers.push_back({at, barArea(v, seen.clipped), K::Bar});
           else if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, K::Opaque});
           else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
-          else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Shade});
+          // A dimmed shade hides what lies under it; a clear one (the cover that closes a menu) draws
+          // nothing, so what lies under it still shows: seen, and no finger reaches it.
+          else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, drawsNothing(v) ? K::Modal : K::Shade});
           // A clear cover that closes what it holds on a tap outside it, laid over the whole window
           // (a drop-down over the screen, bar included; a share panel) or over the whole of the view
           // it was laid in, in front of what that view holds (a row's menu over the row), takes

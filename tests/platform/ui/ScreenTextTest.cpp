@@ -1324,9 +1324,9 @@ TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
 
 // What lies over a control decides whether it acts: an opaque panel, even inside a clear container,
 // a shade (a dimmed view that takes touches, or a clear cover that closes a menu) and a sheet laid in
-// the window over the screen each take the touch, so the control is not read, is no gap for the
-// check, and a command naming it is told it is covered. What takes no touch or shows nothing
-// covers nothing.
+// the window over the screen each take the touch, so the control is not numbered, is no gap for the
+// check, and a command naming it is told it is covered. What a clear cover lies over still shows, so
+// it is printed without a number. What takes no touch or shows nothing covers nothing.
 TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
   int signIns = 0;
   auto signIn = std::make_shared<Button>(ButtonType::Custom, Rect(110, 70, 100, 30));
@@ -1342,6 +1342,7 @@ TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
     // Lays the covering view(s) and returns what to take away afterwards.
     std::function<std::shared_ptr<View>()> lay;
     const char* alsoRead;  // a line the covering adds to the print, if any
+    bool stillSeen = false;  // covered, but drawn over by nothing: printed without a number
   };
   const std::vector<Case> cases = {
       {"an opaque panel inside a clear container", true,
@@ -1369,7 +1370,7 @@ TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
          shops->view()->addSubview(cover);
          return std::static_pointer_cast<View>(cover);
        },
-       "(shade)"},
+       "(shade)", true},
       {"a dimmed sheet laid in the window", true,
        [&] {
          auto sheet = std::make_shared<View>(window->bounds());
@@ -1421,7 +1422,7 @@ TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
     EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
     if (c.covers) {
       EXPECT_FALSE(shown.find("签到")) << shown.text();
-      EXPECT_FALSE(shown.contains("签到")) << shown.text();
+      EXPECT_EQ(shown.contains("[签到]"), c.stillSeen) << shown.text();
       EXPECT_TRUE(shown.isCovered("签到")) << shown.text();
     } else {
       const auto* e = shown.find("签到");
