@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -88,6 +89,9 @@ std::string withoutNumbers(const std::string& line) {
   return out;
 }
 
+// How a picture's chosen form is named after its plain one.
+constexpr const char* kChosenForms[] = {"_on", "_selected", "_checked"};
+
 // A picture of a chosen state by its name: a tick, a checked box, a chosen circle.
 bool tickPicture(const std::string& name) {
   std::string n = name;
@@ -98,9 +102,14 @@ bool tickPicture(const std::string& name) {
   for (const char* positive : {"selected", "checked", "check_mark", "checkmark", "choose_on", "tick"}) {
     if (n.find(positive) != std::string::npos) return true;
   }
-  // A bare "choose" or "check" is the picture of the chosen state (type_check, group_check).
+  // A bare "choose" or "check" is the picture of the chosen state (type_check, group_check), unless
+  // the bundle holds its chosen form beside it: then it is the empty circle of a row not chosen
+  // (chat_choose beside chat_choose_on).
   for (const std::string word : {"choose", "check"}) {
-    if (n == word || (n.size() > word.size() && n.compare(n.size() - word.size() - 1, word.size() + 1, "_" + word) == 0)) return true;
+    if (n == word || (n.size() > word.size() && n.compare(n.size() - word.size() - 1, word.size() + 1, "_" + word) == 0)) {
+      return std::none_of(std::begin(kChosenForms), std::end(kChosenForms),
+                          [&name](const char* form) { return ImageCodec::bundles(name + form); });
+    }
   }
   return false;
 }

@@ -241,6 +241,28 @@ TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
   }
 }
 
+// A picture shown plainly in a row printed without a mark: a tick by its name is named, the empty
+// circle whose chosen form the bundle holds beside it (chat_choose beside chat_choose_on) is not.
+TEST_F(ScreenWitnessTest, APictureIsATickByItsNameUnlessItsChosenFormIsBundledBesideIt) {
+  struct Case {
+    const char* shown;
+    bool tick;
+  };
+  for (const auto& c : {Case{"chat_choose", false}, Case{"icon_choose", true}, Case{"type_check", true}, Case{"chat_choose_on", true}}) {
+    SCOPED_TRACE(c.shown);
+    form->companies->tick = c.shown;
+    form->table->reloadData();
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    ASSERT_EQ(screen.text().find("\u2713"), std::string::npos) << screen.text();
+    const auto expected = std::string("unprinted: tick \"") + c.shown + "\" drawn in [";
+    const bool named = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                   [&expected](const std::string& w) { return w.rfind(expected, 0) == 0; });
+    EXPECT_EQ(named, c.tick) << ::testing::PrintToString(screen.warnings);
+    EXPECT_EQ(screen.warnings.size(), c.tick ? 1u : 0u) << ::testing::PrintToString(screen.warnings);
+  }
+}
+
 }  // namespace
 
 namespace {
