@@ -375,10 +375,12 @@ class Witness {
         if (middleInWindow(*view)) out_.push_back("hidden: " + name + " is drawn outside the box it is read in" + where());
         continue;
       }
-      if (const auto* over = paintOver({area.midX(), area.midY()}, d->end)) {
+      if (const auto* over = coverOfElement({area.midX(), area.midY()}, d->end, area)) {
         // A finger meets the part left beside what lies over its middle (a row half under a panel
         // or a bar), as a tap does: hidden only when that is covered too.
-        if (const auto beside = partBeside(area, over->area); beside && !paintOver({beside->midX(), beside->midY()}, d->end)) continue;
+        if (const auto beside = partBeside(area, over->area); beside && !coverOfElement({beside->midX(), beside->midY()}, d->end, area)) {
+          continue;
+        }
         out_.push_back("hidden: " + name + " lies under " + nameOf(*over) + where());
       }
     }
@@ -401,8 +403,23 @@ class Witness {
     const Rect area = d->area.intersection(drawing_.bounds());
     if (area.isEmpty()) return std::nullopt;
     const Point middle{area.midX(), area.midY()};
-    if (paintOver(middle, d->end)) return std::nullopt;
+    if (coverOfElement(middle, d->end, area)) return std::nullopt;
     return middle;
+  }
+
+  // The paint drawn over a point of an element after it, leaving out the element's own mark: a
+  // tick laid on the control it marks (a chosen colour swatch) within its frame.
+  const Drawing::Paint* coverOfElement(Point point, std::uint32_t from, Rect area) const {
+    const Drawing::Paint* found = nullptr;
+    for (auto i = from; i < drawing_.paints.size(); ++i) {
+      const auto& p = drawing_.paints[i];
+      if (p.alpha < 0.5 || !p.area.contains(point) || passing(p.owner)) continue;
+      const bool within = p.area.minX() >= area.minX() - 0.5 && p.area.maxX() <= area.maxX() + 0.5 && p.area.minY() >= area.minY() - 0.5 &&
+                          p.area.maxY() <= area.maxY() + 0.5;
+      const bool mark = p.picture && within && tickPicture(p.pictureName);
+      found = mark ? found : &p;
+    }
+    return found;
   }
 
   // A control drawn in the picture that a touch would act on, left without a number.
@@ -465,6 +482,19 @@ class Witness {
     return false;
   }
 
+  // Whether a tick is drawn after a view, within its frame and uncovered: its mark laid on it.
+  bool tickLaidOn(const View& v) const {
+    const auto* d = drawn(&v);
+    if (!d) return false;
+    for (auto i = d->end; i < drawing_.paints.size(); ++i) {
+      const auto& p = drawing_.paints[i];
+      if (!p.picture || !tickPicture(p.pictureName) || !isLive(p.owner)) continue;
+      const Point middle{p.area.midX(), p.area.midY()};
+      if (d->area.contains(middle) && !paintOver(middle, i + 1)) return true;
+    }
+    return false;
+  }
+
   // A tick drawn must be printed on the element it lies in; a tick printed must be drawn.
   void ticks() {
     for (std::uint32_t i = 0; i < drawing_.paints.size(); ++i) {
@@ -484,7 +514,7 @@ class Witness {
     for (const auto& [view, elements] : carriers_) {
       const auto& e = *elements.front();
       if (e.label.rfind(reading::kTicked, 0) != 0 || !showing(*view)) continue;
-      bool drawnTick = tickIn(*view);
+      bool drawnTick = tickIn(*view) || tickLaidOn(*view);
       for (const auto& v : findViews<View>(std::const_pointer_cast<View>(view->shared_from_this()))) {
         drawnTick = drawnTick || tickIn(*v);
       }

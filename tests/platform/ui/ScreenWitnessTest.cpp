@@ -156,6 +156,24 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          return [box] { box->removeFromSuperview(); };
        },
        "保存] lies under View"},
+      {"a plain picture laid over a colour swatch, where the chosen one carries its tick",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         // The tick over the swatch it marks is the swatch's mark; any other picture there covers it.
+         auto swatch = std::make_shared<Button>(ButtonType::Custom, Rect(20, 320, 40, 40));
+         swatch->setBackgroundColor(Color::rgb255(85, 189, 71));
+         swatch->addAction(kTouchUpInside, [](Control&) {});
+         form.view()->addSubview(swatch);
+         auto over = std::make_shared<ImageView>(nullptr, picture("choose"));
+         if (faulty) over->setImage(picture("card_banner"));
+         over->setHighlighted(!faulty);
+         over->setFrame(swatch->frame());
+         form.view()->addSubview(over);
+         return [swatch, over] {
+           over->removeFromSuperview();
+           swatch->removeFromSuperview();
+         };
+       },
+       "(button #55bd47)] lies under ImageView"},
       {"a period set chosen among three alike and drawn as the other two",
        [](FormScreen& form, bool faulty) -> std::function<void()> {
          std::vector<std::shared_ptr<Button>> periods;
