@@ -15,7 +15,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/ScreenElement.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/ui/UIDriver.h"
@@ -402,4 +404,45 @@ TEST_F(ScreenWitnessTest, WhatAClippingListLeavesLessThanAFingertipOfIsOutOfView
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
     list->removeFromSuperview();
   }
+}
+
+// A list under an opaque strip of tappable states laid in a clear host beside it: a row scrolled
+// under the strip leaves the foot of its buyer's button in view. The print numbers the button by
+// what of it shows, and a finger (the check's and a command's alike) touches that part beside the
+// strip, not a part beside the one state its middle lies under (the state beside that one).
+TEST_F(ScreenWitnessTest, AButtonHalfUnderAStripOfStatesIsTouchedWhereItShows) {
+  auto list = std::make_shared<ScrollView>(Rect(0, 250, 320, 150));
+  list->setContentSize({320, 400});
+  auto row = std::make_shared<View>(Rect(0, 0, 320, 50));
+  auto buyer = std::make_shared<Button>(ButtonType::Custom, Rect(15, 8, 160, 20));
+  buyer->setTitle("散客");
+  buyer->setTitleColor(Color::black());
+  int taps = 0;
+  buyer->addAction(kTouchUpInside, [&taps](Control&) { ++taps; });
+  row->addSubview(buyer);
+  list->addSubview(row);
+  form->view()->addSubview(list);
+  auto host = std::make_shared<View>(Rect(0, 214, 320, 36));
+  auto strip = std::make_shared<View>(Rect(0, 0, 320, 36));
+  strip->setBackgroundColor(Color::white(0.97));
+  for (int i = 0; i < 4; ++i) {
+    auto state = std::make_shared<Label>(Rect(80 * i, 0, 80, 36));
+    state->setText(std::vector<std::string>{"全部", "待付款", "待发货", "已完成"}[static_cast<std::size_t>(i)]);
+    state->setUserInteractionEnabled(true);
+    state->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+    strip->addSubview(state);
+  }
+  host->addSubview(strip);
+  form->view()->addSubview(host);
+  // The button lies 24 points under the list's top: its foot shows below the strip.
+  list->setContentOffset({0, 24});
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  const auto* element = screen.find("散客");
+  ASSERT_NE(element, nullptr) << screen.text();
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  EXPECT_TRUE(screen::tap(*element).ok());
+  EXPECT_EQ(taps, 1);
+  host->removeFromSuperview();
+  list->removeFromSuperview();
 }
