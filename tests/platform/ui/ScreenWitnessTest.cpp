@@ -446,3 +446,40 @@ TEST_F(ScreenWitnessTest, AButtonHalfUnderAStripOfStatesIsTouchedWhereItShows) {
   host->removeFromSuperview();
   list->removeFromSuperview();
 }
+
+// A drop-down's panel over the top of a row's button and its dimmed shade over the rest: a finger
+// meets the panel or the shade wherever the button shows, so it is not numbered, and the check
+// agrees. Without the shade the foot below the panel is in view and a finger touches it there.
+TEST_F(ScreenWitnessTest, AButtonUnderAPanelAndTheShadeBesideItIsCovered) {
+  for (const bool shaded : {true, false}) {
+    SCOPED_TRACE(shaded ? "panel and shade" : "panel alone");
+    auto more = std::make_shared<Button>(ButtonType::Custom, Rect(276, 320, 44, 44));
+    more->setTitle("更多");
+    more->setTitleColor(Color::black());
+    int taps = 0;
+    more->addAction(kTouchUpInside, [&taps](Control&) { ++taps; });
+    form->view()->addSubview(more);
+    auto panel = std::make_shared<View>(Rect(0, 144, 320, 192));
+    panel->setBackgroundColor(Color::whiteColor());
+    auto group = std::make_shared<Label>(Rect(20, 10, 200, 30));
+    group->setText("热销");
+    panel->addSubview(group);
+    auto shade = std::make_shared<View>(Rect(0, 336, 320, 232));
+    shade->setBackgroundColor(Color::black().withAlpha(0.3));
+    shade->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+    form->view()->addSubview(panel);
+    if (shaded) form->view()->addSubview(shade);
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    const auto* element = screen.find("更多");
+    EXPECT_EQ(element != nullptr, !shaded) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+    if (element) {
+      EXPECT_TRUE(screen::tap(*element).ok());
+      EXPECT_EQ(taps, 1);
+    }
+    shade->removeFromSuperview();
+    panel->removeFromSuperview();
+    more->removeFromSuperview();
+  }
+}
