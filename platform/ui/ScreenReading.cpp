@@ -231,6 +231,18 @@ bool laidOverItsHost(const View& v) {
   return false;
 }
 
+// Whether a view or one inside it shows words whose line has its middle within the area (in the
+// window's coordinates): what of them a person reads there.
+bool wordsShowWithin(const View& v, const Rect& area) {
+  if (v.isHidden() || v.alpha() <= 0.01) return false;
+  if (!trimmed(v.displayedText()).empty()) {
+    const Rect r = v.convertRect(v.bounds(), nullptr);
+    const Point middle{std::clamp(r.midX(), area.minX(), area.maxX() - 0.5), r.midY()};
+    if (area.contains(middle)) return true;
+  }
+  return std::any_of(v.subviews().begin(), v.subviews().end(), [&area](const auto& s) { return wordsShowWithin(*s, area); });
+}
+
 // A HUD: a view turning a spinner of its own, which takes every touch where it lies.
 bool turnsSpinner(const View& v) {
   for (const auto& s : v.subviews()) {
@@ -299,7 +311,8 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           // own) shows what it leaves less than a fingertip of in view no more than a bar does.
           if (down.listClips && r.height() > 0 && r.width() > 0 && (r.minY() < down.listClip.minY() || r.maxY() > down.listClip.maxY())) {
             const double shown = std::max(0.0, std::min(r.maxY(), down.listClip.maxY()) - std::max(r.minY(), down.listClip.minY()));
-            if (shown < std::min(kFingertip, r.height() / 2)) out = true;
+            // Not while any of its words shows, as a person reads them (a drop-down row's subtitle).
+            if (shown < std::min(kFingertip, r.height() / 2) && !wordsShowWithin(v, down.listClip)) out = true;
           }
         } else {
           out = false;

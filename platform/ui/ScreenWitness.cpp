@@ -433,9 +433,10 @@ class Witness {
       // A list's pull-down answers `refresh`.
       if (!acts || dynamic_cast<const RefreshControl*>(view) || numbered(*view) || sight_.underModal(*view) || inAlert(*view)) continue;
       // A control a box clips to less than a fingertip of its height (the foot of a row scrolled
-      // past its list's top) is out of view, as what a bar leaves so little of is.
+      // past its list's top) is out of view, as what a bar leaves so little of is, unless its words
+      // show.
       const Rect whole = view->convertRect(view->bounds(), nullptr);
-      if (d.area.height() < whole.height() - 0.5 && d.area.height() < std::min(kFingertip, whole.height() / 2)) continue;
+      if (d.area.height() < whole.height() - 0.5 && d.area.height() < std::min(kFingertip, whole.height() / 2) && !wordsDrawn(*view)) continue;
       const auto middle = showing(*view);
       if (!middle || dimmed(*middle, d.end, view)) continue;
       const auto self = std::const_pointer_cast<View>(view->shared_from_this());
@@ -445,6 +446,13 @@ class Witness {
       out_.push_back("unprinted: " + className(*view) + " \"" + reading::joinTexts(words, " ") + "\" takes a touch but has no number" +
                      where());
     }
+  }
+
+  // Whether a view or one inside it drew a character in the picture.
+  bool wordsDrawn(const View& v) const {
+    return std::any_of(drawing_.texts.begin(), drawing_.texts.end(), [this, &v](const Drawing::Text& t) {
+      return !t.glyphs.empty() && t.owner && (t.owner == &v || (isLive(t.owner) && t.owner->isDescendantOf(v)));
+    });
   }
 
   // The elements whose frames hold a point, the smallest first.

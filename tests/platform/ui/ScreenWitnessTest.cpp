@@ -483,3 +483,28 @@ TEST_F(ScreenWitnessTest, AButtonUnderAPanelAndTheShadeBesideItIsCovered) {
     more->removeFromSuperview();
   }
 }
+
+// A list that clips its content, scrolled so that less than a fingertip of a row shows but the
+// whole line of its subtitle does: the row is in view for the print as for the picture, which
+// reads the subtitle; its title past the list's top is read by neither.
+TEST_F(ScreenWitnessTest, ARowWhoseWordsShowPastAClippingListsTopIsRead) {
+  auto list = std::make_shared<ScrollView>(Rect(0, 250, 320, 150));
+  list->setClipsToBounds(true);
+  list->setContentSize({320, 400});
+  auto row = std::make_shared<View>(Rect(0, 0, 320, 110));
+  auto name = std::make_shared<Label>(Rect(20, 10, 200, 20));
+  name->setText("*列表中隐藏");
+  row->addSubview(name);
+  auto note = std::make_shared<Label>(Rect(20, 94, 280, 14));
+  note->setText("此类商品将在商品列表中隐藏");
+  row->addSubview(note);
+  list->addSubview(row);
+  form->view()->addSubview(list);
+  list->setContentOffset({0, 96});
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  EXPECT_NE(screen.text().find("此类商品将在商品列表中隐藏"), std::string::npos) << screen.text();
+  EXPECT_EQ(screen.text().find("*列表中隐藏"), std::string::npos) << screen.text();
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  list->removeFromSuperview();
+}
