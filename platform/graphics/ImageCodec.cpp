@@ -268,21 +268,41 @@ DecodedPictures& decodedPictures() {
 
 }  // namespace
 
+namespace {
+
+// Where a bundle picture of that name may lie, with the scale of each file, the sharper first.
+std::vector<std::pair<std::filesystem::path, double>> bundleCandidates(const std::string& name) {
+  const std::filesystem::path given(name);
+  std::vector<std::pair<std::filesystem::path, double>> candidates;
+  if (given.has_extension()) {
+    candidates.push_back({Bundle::resourcePath("images/" + given.stem().string() + "@2x" + given.extension().string()), 2});
+    candidates.push_back({Bundle::resourcePath("images/" + name), 1});
+  } else {
+    candidates.push_back({Bundle::resourcePath("images/" + name + "@2x.png"), 2});
+    candidates.push_back({Bundle::resourcePath("images/" + name + ".png"), 1});
+  }
+  return candidates;
+}
+
+}  // namespace
+
+bool ImageCodec::bundles(const std::string& name) {
+  if (name.empty()) return false;
+  if (decodedPictures().find(Bundle::main().resourceRoot, name)) return true;
+  for (const auto& candidate : bundleCandidates(name)) {
+    std::error_code absent;
+    if (std::filesystem::exists(candidate.first, absent)) return true;
+  }
+  return false;
+}
+
 Result<std::shared_ptr<Image>> ImageCodec::named(const std::string& name) {
   if (name.empty()) return imageError(18, "no picture name");
   const auto& root = Bundle::main().resourceRoot;
   if (auto known = decodedPictures().find(root, name)) return known;
   const std::filesystem::path given(name);
   std::string stem = given.has_extension() ? given.stem().string() : name;
-  std::vector<std::pair<std::filesystem::path, double>> candidates;
-  if (given.has_extension()) {
-    candidates.push_back({Bundle::resourcePath("images/" + stem + "@2x" + given.extension().string()), 2});
-    candidates.push_back({Bundle::resourcePath("images/" + name), 1});
-  } else {
-    candidates.push_back({Bundle::resourcePath("images/" + name + "@2x.png"), 2});
-    candidates.push_back({Bundle::resourcePath("images/" + name + ".png"), 1});
-  }
-  for (const auto& [path, scale] : candidates) {
+  for (const auto& [path, scale] : bundleCandidates(name)) {
     std::error_code absent;
     if (!std::filesystem::exists(path, absent)) continue;
     auto image = readFile(path, scale);

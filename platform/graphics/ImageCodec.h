@@ -43,6 +43,8 @@ class ImageCodec {
   // given when it carries its own extension. Decoded once per name and resource folder, then the
   // same picture is shared by every caller: copy it before changing it.
   static Result<std::shared_ptr<Image>> named(const std::string& name);
+  // Whether the bundle holds a picture of that name, without decoding it or counting it missing.
+  static bool bundles(const std::string& name);
   // Every name `named` was asked for and the bundle lacks, in the order first asked (one entry a
   // name): a screen that asks for a picture nobody shipped draws nothing, so tests watch this list.
   static std::vector<std::string> missingNames();

@@ -5,6 +5,32 @@
 
 namespace platform {
 
+namespace {
+
+// The system's share icon, drawn here as the system draws it: a tray open at its top with an
+// arrow rising out of it, in the bar's tint.
+std::shared_ptr<Image> shareIcon() {
+  constexpr int kSide = 44;  // 22 points at the screen's scale
+  auto icon = std::make_shared<Image>(kSide, kSide, 2);
+  const Color ink = Color::systemBlue();
+  auto line = [&icon, ink](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y <= y1; ++y) {
+      for (int x = x0; x <= x1; ++x) icon->setPixel(x, y, ink);
+    }
+  };
+  line(8, 18, 16, 20);   // the tray's top, left of the arrow
+  line(28, 18, 36, 20);  // and right of it
+  line(8, 18, 10, 42);
+  line(34, 18, 36, 42);
+  line(8, 40, 36, 42);
+  line(21, 2, 23, 30);  // the arrow's shaft
+  for (int i = 0; i < 8; ++i) line(22 - i - 1, 2 + i, 22 + i, 3 + i);  // and its head
+  icon->setName("share");
+  return icon;
+}
+
+}  // namespace
+
 std::size_t PhotoBrowser::photoCount() const {
   auto d = delegate_.lock();
   return d ? d->numberOfPhotosInPhotoBrowser(const_cast<PhotoBrowser&>(*this)) : 0;
@@ -19,12 +45,16 @@ void PhotoBrowser::viewDidLoad() {
   view()->addSubview(imageView_);
   if (displayActionButton) {
     std::weak_ptr<PhotoBrowser> weak = std::static_pointer_cast<PhotoBrowser>(shared_from_this());
-    actionItem_ = std::make_shared<BarButtonItem>(deleteMode ? kDeleteTitle : "", BarButtonItem::Style::Plain,
-                                                  [weak](BarButtonItem&) {
-                                                    if (auto self = weak.lock()) self->pressActionButton();
-                                                  });
-    // The share icon of the phone's action item: a reader calls it by its role.
-    if (!deleteMode) actionItem_->setAccessibilityLabel("action");
+    auto press = [weak](BarButtonItem&) {
+      if (auto self = weak.lock()) self->pressActionButton();
+    };
+    if (deleteMode) {
+      actionItem_ = std::make_shared<BarButtonItem>(kDeleteTitle, BarButtonItem::Style::Plain, press);
+    } else {
+      // The phone's action item: its share icon, which a reader calls by what it does.
+      actionItem_ = std::make_shared<BarButtonItem>(shareIcon(), BarButtonItem::Style::Plain, press);
+      actionItem_->setAccessibilityLabel(kShareLabel);
+    }
     navigationItem().setRightBarButtonItem(actionItem_);
   }
   showingGrid_ = enableGrid && startOnGrid;

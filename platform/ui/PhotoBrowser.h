@@ -44,6 +44,8 @@ class PhotoBrowserDelegate {
 class PhotoBrowser : public ViewController {
  public:
   static constexpr const char* kDeleteTitle = "删除";
+  // What a reader calls the action item outside delete mode (the phone's share icon).
+  static constexpr const char* kShareLabel = "分享";
 
   explicit PhotoBrowser(std::weak_ptr<PhotoBrowserDelegate> delegate) : delegate_(std::move(delegate)) {}
 

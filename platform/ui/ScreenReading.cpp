@@ -236,6 +236,18 @@ bool laidOverItsHost(const View& v) {
   return false;
 }
 
+// Whether a view or one inside it shows words whose line has its middle within the area (in the
+// window's coordinates): what of them a person reads there.
+bool wordsShowWithin(const View& v, const Rect& area) {
+  if (v.isHidden() || v.alpha() <= 0.01) return false;
+  if (!trimmed(v.displayedText()).empty()) {
+    const Rect r = v.convertRect(v.bounds(), nullptr);
+    const Point middle{std::clamp(r.midX(), area.minX(), area.maxX() - 0.5), r.midY()};
+    if (area.contains(middle)) return true;
+  }
+  return std::any_of(v.subviews().begin(), v.subviews().end(), [&area](const auto& s) { return wordsShowWithin(*s, area); });
+}
+
 // A HUD: a view turning a spinner of its own, which takes every touch where it lies.
 bool turnsSpinner(const View& v) {
   for (const auto& s : v.subviews()) {
@@ -304,7 +316,8 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           // own) shows what it leaves less than a fingertip of in view no more than a bar does.
           if (down.listClips && r.height() > 0 && r.width() > 0 && (r.minY() < down.listClip.minY() || r.maxY() > down.listClip.maxY())) {
             const double shown = std::max(0.0, std::min(r.maxY(), down.listClip.maxY()) - std::max(r.minY(), down.listClip.minY()));
-            if (shown < std::min(kFingertip, r.height() / 2)) out = true;
+            // Not while any of its words shows, as a person reads them (a drop-down row's subtitle).
+            if (shown < std::min(kFingertip, r.height() / 2) && !wordsShowWithin(v, down.listClip)) out = true;
           }
         } else {
           out = false;
@@ -426,6 +439,13 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
   // search results over a list); nested deeper, or laid over the screen from outside, it covers a
   // view holding others only when it hides the whole of it (the rest of a screen beside a small
   // panel is still seen, and judged view by view).
+  // A panel or shade over its middle whose rest lies under other panels and shades laid after it (a
+  // row's foot below a drop-down's panel, in the dimmed area under it): a finger meets one of them
+  // wherever it shows.
+  if ((cover.kind == Cover::Kind::Opaque || cover.kind == Cover::Kind::Shade) && !seen.judged.isEmpty() && cover.area.contains(middle) &&
+      underPanels(seen, seen.judged)) {
+    return true;
+  }
   const bool beside = front.top == seen.top && (front.parent == kNone || front.parent < at);
   const bool whole = (cover.kind == Cover::Kind::Shade || (!seen.leaf && !beside)) && !seen.judged.isEmpty();
   if (whole) return wholly(cover.area, seen.judged);
@@ -439,6 +459,38 @@ bool Sight::over(const Seen& seen, const Cover& cover) const {
     }
   }
   return true;
+}
+
+bool Sight::underPanels(const Seen& seen, const Rect& area) const {
+  // What of the area no panel or shade laid after the view lies over yet.
+  std::vector<Rect> left{area};
+  for (const auto& panel : data_->covers) {
+    if (left.empty()) break;
+    const auto& by = data_->seen[panel.index];
+    if (panel.index < seen.end || (panel.kind != Cover::Kind::Opaque && panel.kind != Cover::Kind::Shade) || (by.tree != 0 && by.tree != seen.tree)) {
+      continue;
+    }
+    std::vector<Rect> next;
+    for (const auto& part : left) {
+      const Rect over = part.intersection(panel.area);
+      if (over.isEmpty()) {
+        next.push_back(part);
+        continue;
+      }
+      // The part above and below the panel, and beside it within its height: apart from each other.
+      const Rect bands[] = {Rect(part.minX(), part.minY(), part.width(), over.minY() - part.minY()),
+                            Rect(part.minX(), over.maxY(), part.width(), part.maxY() - over.maxY()),
+                            Rect(part.minX(), over.minY(), over.minX() - part.minX(), over.height()),
+                            Rect(over.maxX(), over.minY(), part.maxX() - over.maxX(), over.height())};
+      for (const auto& band : bands) {
+        if (band.width() >= 1 && band.height() >= 1) next.push_back(band);
+      }
+    }
+    // Too many pieces to follow: the view is taken as showing.
+    if (next.size() > 64) return false;
+    left = std::move(next);
+  }
+  return left.empty();
 }
 
 const View* Sight::coveredBy(const View& view) const {

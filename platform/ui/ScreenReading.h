@@ -116,6 +116,8 @@ class Sight {
     bool checked = true;
   };
   const Seen* find(const View& view) const;
+  // Whether panels and shades laid after the view lie over the whole of the area.
+  bool underPanels(const Seen& seen, const Rect& area) const;
   bool over(const Seen& seen, const Cover& cover) const;
   std::shared_ptr<const Data> data_;
   bool beneath_ = false;

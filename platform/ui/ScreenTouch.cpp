@@ -120,9 +120,13 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   for (auto around = touched->superview(); around && !element.isEmpty(); around = around->superview()) {
     if (around->clipsToBounds()) element = element.intersection(around->convertRect(around->bounds(), nullptr));
   }
-  if (const auto best = partBeside(element, by->convertRect(by->bounds(), nullptr))) {
-    auto beside = meets({best->midX(), best->midY()});
-    if (!beside || touched->isDescendantOf(*beside)) return nullptr;
+  // What lies over it is the view met and the views around it up to the one that holds the element
+  // too (one state of a strip of states, then the strip): the part beside the strip is what shows.
+  for (auto over = by; over && !touched->isDescendantOf(*over); over = over->superview()) {
+    if (const auto best = partBeside(element, over->convertRect(over->bounds(), nullptr))) {
+      auto beside = meets({best->midX(), best->midY()});
+      if (!beside || touched->isDescendantOf(*beside)) return nullptr;
+    }
   }
   return by;
 }

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <unordered_set>
 
+#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -88,6 +89,9 @@ std::string withoutNumbers(const std::string& line) {
   return out;
 }
 
+// How a picture's chosen form is named after its plain one.
+constexpr const char* kChosenForms[] = {"_on", "_selected", "_checked"};
+
 // A picture of a chosen state by its name: a tick, a checked box, a chosen circle.
 bool tickPicture(const std::string& name) {
   std::string n = name;
@@ -98,9 +102,14 @@ bool tickPicture(const std::string& name) {
   for (const char* positive : {"selected", "checked", "check_mark", "checkmark", "choose_on", "tick"}) {
     if (n.find(positive) != std::string::npos) return true;
   }
-  // A bare "choose" or "check" is the picture of the chosen state (type_check, group_check).
+  // A bare "choose" or "check" is the picture of the chosen state (type_check, group_check), unless
+  // the bundle holds its chosen form beside it: then it is the empty circle of a row not chosen
+  // (chat_choose beside chat_choose_on).
   for (const std::string word : {"choose", "check"}) {
-    if (n == word || (n.size() > word.size() && n.compare(n.size() - word.size() - 1, word.size() + 1, "_" + word) == 0)) return true;
+    if (n == word || (n.size() > word.size() && n.compare(n.size() - word.size() - 1, word.size() + 1, "_" + word) == 0)) {
+      return std::none_of(std::begin(kChosenForms), std::end(kChosenForms),
+                          [&name](const char* form) { return ImageCodec::bundles(name + form); });
+    }
   }
   return false;
 }
@@ -366,10 +375,12 @@ class Witness {
         if (middleInWindow(*view)) out_.push_back("hidden: " + name + " is drawn outside the box it is read in" + where());
         continue;
       }
-      if (const auto* over = paintOver({area.midX(), area.midY()}, d->end)) {
+      if (const auto* over = coverOfElement({area.midX(), area.midY()}, d->end, area)) {
         // A finger meets the part left beside what lies over its middle (a row half under a panel
         // or a bar), as a tap does: hidden only when that is covered too.
-        if (const auto beside = partBeside(area, over->area); beside && !paintOver({beside->midX(), beside->midY()}, d->end)) continue;
+        if (const auto beside = partBeside(area, over->area); beside && !coverOfElement({beside->midX(), beside->midY()}, d->end, area)) {
+          continue;
+        }
         out_.push_back("hidden: " + name + " lies under " + nameOf(*over) + where());
       }
     }
@@ -392,8 +403,23 @@ class Witness {
     const Rect area = d->area.intersection(drawing_.bounds());
     if (area.isEmpty()) return std::nullopt;
     const Point middle{area.midX(), area.midY()};
-    if (paintOver(middle, d->end)) return std::nullopt;
+    if (coverOfElement(middle, d->end, area)) return std::nullopt;
     return middle;
+  }
+
+  // The paint drawn over a point of an element after it, leaving out the element's own mark: a
+  // tick laid on the control it marks (a chosen colour swatch) within its frame.
+  const Drawing::Paint* coverOfElement(Point point, std::uint32_t from, Rect area) const {
+    const Drawing::Paint* found = nullptr;
+    for (auto i = from; i < drawing_.paints.size(); ++i) {
+      const auto& p = drawing_.paints[i];
+      if (p.alpha < 0.5 || !p.area.contains(point) || passing(p.owner)) continue;
+      const bool within = p.area.minX() >= area.minX() - 0.5 && p.area.maxX() <= area.maxX() + 0.5 && p.area.minY() >= area.minY() - 0.5 &&
+                          p.area.maxY() <= area.maxY() + 0.5;
+      const bool mark = p.picture && within && tickPicture(p.pictureName);
+      found = mark ? found : &p;
+    }
+    return found;
   }
 
   // A control drawn in the picture that a touch would act on, left without a number.
@@ -407,9 +433,10 @@ class Witness {
       // A list's pull-down answers `refresh`.
       if (!acts || dynamic_cast<const RefreshControl*>(view) || numbered(*view) || sight_.underModal(*view) || inAlert(*view)) continue;
       // A control a box clips to less than a fingertip of its height (the foot of a row scrolled
-      // past its list's top) is out of view, as what a bar leaves so little of is.
+      // past its list's top) is out of view, as what a bar leaves so little of is, unless its words
+      // show.
       const Rect whole = view->convertRect(view->bounds(), nullptr);
-      if (d.area.height() < whole.height() - 0.5 && d.area.height() < std::min(kFingertip, whole.height() / 2)) continue;
+      if (d.area.height() < whole.height() - 0.5 && d.area.height() < std::min(kFingertip, whole.height() / 2) && !wordsDrawn(*view)) continue;
       const auto middle = showing(*view);
       if (!middle || dimmed(*middle, d.end, view)) continue;
       const auto self = std::const_pointer_cast<View>(view->shared_from_this());
@@ -419,6 +446,13 @@ class Witness {
       out_.push_back("unprinted: " + className(*view) + " \"" + reading::joinTexts(words, " ") + "\" takes a touch but has no number" +
                      where());
     }
+  }
+
+  // Whether a view or one inside it drew a character in the picture.
+  bool wordsDrawn(const View& v) const {
+    return std::any_of(drawing_.texts.begin(), drawing_.texts.end(), [this, &v](const Drawing::Text& t) {
+      return !t.glyphs.empty() && t.owner && (t.owner == &v || (isLive(t.owner) && t.owner->isDescendantOf(v)));
+    });
   }
 
   // The elements whose frames hold a point, the smallest first.
@@ -456,6 +490,19 @@ class Witness {
     return false;
   }
 
+  // Whether a tick is drawn after a view, within its frame and uncovered: its mark laid on it.
+  bool tickLaidOn(const View& v) const {
+    const auto* d = drawn(&v);
+    if (!d) return false;
+    for (auto i = d->end; i < drawing_.paints.size(); ++i) {
+      const auto& p = drawing_.paints[i];
+      if (!p.picture || !tickPicture(p.pictureName) || !isLive(p.owner)) continue;
+      const Point middle{p.area.midX(), p.area.midY()};
+      if (d->area.contains(middle) && !paintOver(middle, i + 1)) return true;
+    }
+    return false;
+  }
+
   // A tick drawn must be printed on the element it lies in; a tick printed must be drawn.
   void ticks() {
     for (std::uint32_t i = 0; i < drawing_.paints.size(); ++i) {
@@ -475,7 +522,7 @@ class Witness {
     for (const auto& [view, elements] : carriers_) {
       const auto& e = *elements.front();
       if (e.label.rfind(reading::kTicked, 0) != 0 || !showing(*view)) continue;
-      bool drawnTick = tickIn(*view);
+      bool drawnTick = tickIn(*view) || tickLaidOn(*view);
       for (const auto& v : findViews<View>(std::const_pointer_cast<View>(view->shared_from_this()))) {
         drawnTick = drawnTick || tickIn(*v);
       }

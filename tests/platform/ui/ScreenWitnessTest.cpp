@@ -15,7 +15,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenText.h"
+#include "platform/ui/ScreenElement.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "tests/support/ui/UIDriver.h"
@@ -156,6 +158,24 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          return [box] { box->removeFromSuperview(); };
        },
        "保存] lies under View"},
+      {"a plain picture laid over a colour swatch, where the chosen one carries its tick",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         // The tick over the swatch it marks is the swatch's mark; any other picture there covers it.
+         auto swatch = std::make_shared<Button>(ButtonType::Custom, Rect(20, 320, 40, 40));
+         swatch->setBackgroundColor(Color::rgb255(85, 189, 71));
+         swatch->addAction(kTouchUpInside, [](Control&) {});
+         form.view()->addSubview(swatch);
+         auto over = std::make_shared<ImageView>(nullptr, picture("choose"));
+         if (faulty) over->setImage(picture("card_banner"));
+         over->setHighlighted(!faulty);
+         over->setFrame(swatch->frame());
+         form.view()->addSubview(over);
+         return [swatch, over] {
+           over->removeFromSuperview();
+           swatch->removeFromSuperview();
+         };
+       },
+       "(button #55bd47)] lies under ImageView"},
       {"a period set chosen among three alike and drawn as the other two",
        [](FormScreen& form, bool faulty) -> std::function<void()> {
          std::vector<std::shared_ptr<Button>> periods;
@@ -238,6 +258,28 @@ TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
     });
     EXPECT_EQ(named, c.named) << ::testing::PrintToString(screen.warnings);
     EXPECT_EQ(screen.warnings.size(), c.named ? 1u : 0u) << ::testing::PrintToString(screen.warnings);
+  }
+}
+
+// A picture shown plainly in a row printed without a mark: a tick by its name is named, the empty
+// circle whose chosen form the bundle holds beside it (chat_choose beside chat_choose_on) is not.
+TEST_F(ScreenWitnessTest, APictureIsATickByItsNameUnlessItsChosenFormIsBundledBesideIt) {
+  struct Case {
+    const char* shown;
+    bool tick;
+  };
+  for (const auto& c : {Case{"chat_choose", false}, Case{"icon_choose", true}, Case{"type_check", true}, Case{"chat_choose_on", true}}) {
+    SCOPED_TRACE(c.shown);
+    form->companies->tick = c.shown;
+    form->table->reloadData();
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    ASSERT_EQ(screen.text().find("\u2713"), std::string::npos) << screen.text();
+    const auto expected = std::string("unprinted: tick \"") + c.shown + "\" drawn in [";
+    const bool named = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                   [&expected](const std::string& w) { return w.rfind(expected, 0) == 0; });
+    EXPECT_EQ(named, c.tick) << ::testing::PrintToString(screen.warnings);
+    EXPECT_EQ(screen.warnings.size(), c.tick ? 1u : 0u) << ::testing::PrintToString(screen.warnings);
   }
 }
 
@@ -362,4 +404,107 @@ TEST_F(ScreenWitnessTest, WhatAClippingListLeavesLessThanAFingertipOfIsOutOfView
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
     list->removeFromSuperview();
   }
+}
+
+// A list under an opaque strip of tappable states laid in a clear host beside it: a row scrolled
+// under the strip leaves the foot of its buyer's button in view. The print numbers the button by
+// what of it shows, and a finger (the check's and a command's alike) touches that part beside the
+// strip, not a part beside the one state its middle lies under (the state beside that one).
+TEST_F(ScreenWitnessTest, AButtonHalfUnderAStripOfStatesIsTouchedWhereItShows) {
+  auto list = std::make_shared<ScrollView>(Rect(0, 250, 320, 150));
+  list->setContentSize({320, 400});
+  auto row = std::make_shared<View>(Rect(0, 0, 320, 50));
+  auto buyer = std::make_shared<Button>(ButtonType::Custom, Rect(15, 8, 160, 20));
+  buyer->setTitle("散客");
+  buyer->setTitleColor(Color::black());
+  int taps = 0;
+  buyer->addAction(kTouchUpInside, [&taps](Control&) { ++taps; });
+  row->addSubview(buyer);
+  list->addSubview(row);
+  form->view()->addSubview(list);
+  auto host = std::make_shared<View>(Rect(0, 214, 320, 36));
+  auto strip = std::make_shared<View>(Rect(0, 0, 320, 36));
+  strip->setBackgroundColor(Color::white(0.97));
+  for (int i = 0; i < 4; ++i) {
+    auto state = std::make_shared<Label>(Rect(80 * i, 0, 80, 36));
+    state->setText(std::vector<std::string>{"全部", "待付款", "待发货", "已完成"}[static_cast<std::size_t>(i)]);
+    state->setUserInteractionEnabled(true);
+    state->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+    strip->addSubview(state);
+  }
+  host->addSubview(strip);
+  form->view()->addSubview(host);
+  // The button lies 24 points under the list's top: its foot shows below the strip.
+  list->setContentOffset({0, 24});
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  const auto* element = screen.find("散客");
+  ASSERT_NE(element, nullptr) << screen.text();
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  EXPECT_TRUE(screen::tap(*element).ok());
+  EXPECT_EQ(taps, 1);
+  host->removeFromSuperview();
+  list->removeFromSuperview();
+}
+
+// A drop-down's panel over the top of a row's button and its dimmed shade over the rest: a finger
+// meets the panel or the shade wherever the button shows, so it is not numbered, and the check
+// agrees. Without the shade the foot below the panel is in view and a finger touches it there.
+TEST_F(ScreenWitnessTest, AButtonUnderAPanelAndTheShadeBesideItIsCovered) {
+  for (const bool shaded : {true, false}) {
+    SCOPED_TRACE(shaded ? "panel and shade" : "panel alone");
+    auto more = std::make_shared<Button>(ButtonType::Custom, Rect(276, 320, 44, 44));
+    more->setTitle("更多");
+    more->setTitleColor(Color::black());
+    int taps = 0;
+    more->addAction(kTouchUpInside, [&taps](Control&) { ++taps; });
+    form->view()->addSubview(more);
+    auto panel = std::make_shared<View>(Rect(0, 144, 320, 192));
+    panel->setBackgroundColor(Color::whiteColor());
+    auto group = std::make_shared<Label>(Rect(20, 10, 200, 30));
+    group->setText("热销");
+    panel->addSubview(group);
+    auto shade = std::make_shared<View>(Rect(0, 336, 320, 232));
+    shade->setBackgroundColor(Color::black().withAlpha(0.3));
+    shade->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+    form->view()->addSubview(panel);
+    if (shaded) form->view()->addSubview(shade);
+    mztest::ui::advance(1);
+    const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+    const auto* element = screen.find("更多");
+    EXPECT_EQ(element != nullptr, !shaded) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+    if (element) {
+      EXPECT_TRUE(screen::tap(*element).ok());
+      EXPECT_EQ(taps, 1);
+    }
+    shade->removeFromSuperview();
+    panel->removeFromSuperview();
+    more->removeFromSuperview();
+  }
+}
+
+// A list that clips its content, scrolled so that less than a fingertip of a row shows but the
+// whole line of its subtitle does: the row is in view for the print as for the picture, which
+// reads the subtitle; its title past the list's top is read by neither.
+TEST_F(ScreenWitnessTest, ARowWhoseWordsShowPastAClippingListsTopIsRead) {
+  auto list = std::make_shared<ScrollView>(Rect(0, 250, 320, 150));
+  list->setClipsToBounds(true);
+  list->setContentSize({320, 400});
+  auto row = std::make_shared<View>(Rect(0, 0, 320, 110));
+  auto name = std::make_shared<Label>(Rect(20, 10, 200, 20));
+  name->setText("*列表中隐藏");
+  row->addSubview(name);
+  auto note = std::make_shared<Label>(Rect(20, 94, 280, 14));
+  note->setText("此类商品将在商品列表中隐藏");
+  row->addSubview(note);
+  list->addSubview(row);
+  form->view()->addSubview(list);
+  list->setContentOffset({0, 96});
+  mztest::ui::advance(1);
+  const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
+  EXPECT_NE(screen.text().find("此类商品将在商品列表中隐藏"), std::string::npos) << screen.text();
+  EXPECT_EQ(screen.text().find("*列表中隐藏"), std::string::npos) << screen.text();
+  EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+  list->removeFromSuperview();
 }
