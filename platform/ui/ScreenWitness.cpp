@@ -268,24 +268,33 @@ class Witness {
   }
 
   // Whether a text's characters are drawn, readable against what lay under them and still so in
-  // the final picture; `sample` the character judged, `cover` what hides it.
-  Seen seen(const Drawing::Text& t, const Drawing::Glyph** sample, const Drawing::Paint** cover) const {
+  // the final picture; `sample` the first character seen, `cover` what hides one, `readable`
+  // whether at least half of them are seen (a date with its last digits under a menu is not read).
+  Seen seen(const Drawing::Text& t, const Drawing::Glyph** sample, const Drawing::Paint** cover, bool* readable) const {
+    *readable = true;
     if (t.glyphs.empty()) return Seen::Absent;
     bool legible = false, judged = false;
+    std::size_t counted = 0, shown = 0;
     for (const auto& g : t.glyphs) {
       // Over a picture the colour under a character says little of what a person makes out.
       if (overPicture(g.middle, t.order)) continue;
       judged = true;
+      ++counted;
       if (contrast(g.drawn, g.under) < kLegible) continue;
       legible = true;
       const Color now = drawing_.at(g.middle);
       const auto* over = coverOf(t.owner, g.middle, t.order);
       // Nothing drawn later over it, and still its own colour or told apart from its line beside it.
       if (!over && (now == g.drawn || contrast(now, drawing_.at(g.beside)) >= kLegible || underToast(g.middle, t.order))) {
-        *sample = &g;
-        return Seen::Visible;
+        if (!*sample) *sample = &g;
+        ++shown;
+        continue;
       }
       if (!*cover) *cover = over;
+    }
+    if (shown > 0) {
+      *readable = 2 * shown >= counted;
+      return Seen::Visible;
     }
     if (!judged) {
       *sample = &t.glyphs.front();
@@ -329,10 +338,13 @@ class Witness {
       const auto words = reading::trimmed(t.text);
       const Drawing::Glyph* sample = nullptr;
       const Drawing::Paint* cover = nullptr;
-      const Seen s = seen(t, &sample, &cover);
+      bool readable = true;
+      const Seen s = seen(t, &sample, &cover, &readable);
       const bool inSight = inRead(*t.owner) && sight_.shows(*t.owner) && !sight_.underModal(*t.owner);
       if (s == Seen::Visible) {
-        if (!printed(t.text) && !dimmed(sample->middle, t.order, t.owner)) out_.push_back("unprinted: \"" + words + "\" drawn by " + className(*t.owner) + where());
+        if (readable && !printed(t.text) && !dimmed(sample->middle, t.order, t.owner)) {
+          out_.push_back("unprinted: \"" + words + "\" drawn by " + className(*t.owner) + where());
+        }
         continue;
       }
       if (!inSight || !printed(t.text)) continue;

@@ -122,6 +122,23 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          return [panel] { panel->removeFromSuperview(); };
        },
        "unprinted: Button \"删除\" takes a touch but has no number"},
+      {"a date whose words show whole beside a panel over its box's middle (sound: only its first digits show)",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         // The print leaves the date out either way, its box's middle being under the panel; a
+         // person reads it only when its words show, and cannot from three digits.
+         auto date = std::make_shared<Label>(Rect(20, 300, 280, 20));
+         date->setText("11-20 14:14");
+         date->setTextColor(Color::black());
+         auto panel = std::make_shared<View>(Rect(faulty ? 140 : 50, 290, faulty ? 180 : 270, 40));
+         panel->setBackgroundColor(Color::whiteColor());
+         form.view()->addSubview(date);
+         form.view()->addSubview(panel);
+         return [date, panel] {
+           panel->removeFromSuperview();
+           date->removeFromSuperview();
+         };
+       },
+       "unprinted: \"11-20 14:14\" drawn by Label"},
       {"a tick drawn as a plain picture, with no check mark",
        [](FormScreen& form, bool faulty) -> std::function<void()> {
          form.companies->tick = faulty ? "list_edit_selected" : "list_edit_unselect";
