@@ -117,46 +117,55 @@ void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse
 void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Page> response) {
   MZSocketManager::sharedInstance()->inboxAskedServer();
   const std::int64_t pageOffset = offset_chat;
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
+  auto answer = [weak, pageOffset, done = response.server()](platform::Result<MZUserMessageList> page) {
+    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+    auto self = weak.lock();
+    if (!page) {
+      if (auto socket = MZSocketManager::existingInstance()) socket->inboxReadFailed();
+      return done(page.error());
+    }
+    if (!self) return done.abandon();
+    auto& entries = page->data_list;
+    Page answer;
+    answer.conversations.reserve(entries.size());
+    for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(std::move(entry)));
+    if (!entries.empty()) {
+      if (pageOffset == 0) {
+        self->customerMessages.assign(answer.conversations);
+      } else {
+        for (const auto& entry : answer.conversations) self->customerMessages.appendIfNew(entry);
+      }
+      self->offset_chat = pageOffset + kPageSize;
+    } else if (pageOffset == 0) {
+      // The page's own offset decides: a cache read before it has moved `offset_chat`, and
+      // conversations the server no longer has must not stay in the store for good.
+      self->customerMessages.clear();
+      self->offset_chat = 0;
+    }
+    self->customerMessages.sortNewestFirst();
+    self->storeList();
+    self->canLoadMore = entries.size() == static_cast<std::size_t>(kPageSize);
+    answer.hasMore = self->canLoadMore;
+    done(std::move(answer));
+  };
+  // The page is asked before the stored copy is read, so the reply's transfer and decoding (off the
+  // main loop) overlap that read. An answer given at once (a request that cannot be built) waits
+  // for the loop's next turn: the stored copy still comes first.
+  auto asking = std::make_shared<bool>(true);
+  MZChatService::getChatListWithLimit(std::to_string(kPageSize), std::to_string(pageOffset),
+                                      {[asking, answer](platform::Result<MZUserMessageList> page) {
+                                         if (!*asking) return answer(std::move(page));
+                                         platform::RunLoop::main().post(
+                                             [answer, page = std::move(page)]() mutable { answer(std::move(page)); });
+                                       },
+                                       "inbox page"});
+  *asking = false;
   if (pageOffset == 0) {
     fetchCustomerMessagesInCacheWithResponse(nullptr);
     response.stored(Page{customerMessages.rows(), false});
   }
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-  std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
-  MZChatService::getChatListWithLimit(
-      std::to_string(kPageSize), std::to_string(pageOffset),
-      {[weak, pageOffset, done = response.server()](platform::Result<MZUserMessageList> page) {
-         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-         auto self = weak.lock();
-         if (!page) {
-           if (auto socket = MZSocketManager::existingInstance()) socket->inboxReadFailed();
-           return done(page.error());
-         }
-         if (!self) return done.abandon();
-         auto& entries = page->data_list;
-         Page answer;
-         answer.conversations.reserve(entries.size());
-         for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(std::move(entry)));
-         if (!entries.empty()) {
-           if (pageOffset == 0) {
-             self->customerMessages.assign(answer.conversations);
-           } else {
-             for (const auto& entry : answer.conversations) self->customerMessages.appendIfNew(entry);
-           }
-           self->offset_chat = pageOffset + kPageSize;
-         } else if (pageOffset == 0) {
-           // The page's own offset decides: a cache read before it has moved `offset_chat`, and
-           // conversations the server no longer has must not stay in the store for good.
-           self->customerMessages.clear();
-           self->offset_chat = 0;
-         }
-         self->customerMessages.sortNewestFirst();
-         self->storeList();
-         self->canLoadMore = entries.size() == static_cast<std::size_t>(kPageSize);
-         answer.hasMore = self->canLoadMore;
-         done(std::move(answer));
-       },
-       "inbox page"});
 }
 
 void MZCustomerViewModel::storeList() {
