@@ -48,12 +48,16 @@ std::shared_ptr<platform::Image> picture(const std::string& name) {
   return image ? *image : platform::Image::withColor(platform::Color::rgb255(200, 200, 200), {40, 40});
 }
 
+// The listed rows copied for the store, each apart: one block of 100,000 rows would be a fresh
+// mapping of 50 MB, every page of it faulted in on the main loop, where these come from the heap.
+using StoredCopy = std::vector<std::unique_ptr<const MZUserMessageModel>>;
+
 // The store's rows of the conversations: their JSON without the absent values.
-std::vector<nlohmann::json> storedRows(const std::vector<MZUserMessageModel>& conversations) {
+std::vector<nlohmann::json> storedRows(const StoredCopy& conversations) {
   std::vector<nlohmann::json> rows;
   rows.reserve(conversations.size());
   for (const auto& conversation : conversations) {
-    auto row = MZUserMessageModel::jsonModel().toJson(conversation);
+    auto row = MZUserMessageModel::jsonModel().toJson(*conversation);
     for (auto it = row.begin(); it != row.end();) {
       it = it->is_null() ? row.erase(it) : std::next(it);
     }
@@ -172,9 +176,9 @@ void MZCustomerViewModel::storeList() {
   // The rows as listed now, by value: the listed rows change on the main loop meanwhile. Their
   // JSON is made and checked on the store's own queue, which took longer than the rest of the
   // reply's road on the main loop.
-  auto listed = std::make_shared<std::vector<MZUserMessageModel>>();
+  auto listed = std::make_shared<StoredCopy>();
   listed->reserve(customerMessages.size());
-  for (const auto& conversation : customerMessages) listed->push_back(*conversation);
+  for (const auto& conversation : customerMessages) listed->push_back(std::make_unique<const MZUserMessageModel>(*conversation));
   auto store = CoreDataManager::sharedInstance();
   std::weak_ptr<CoreDataManager> weakStore = store;
   store->deleteAllEntitiesWithEntityName(kEntity, [weakStore, listed = std::move(listed)](platform::Result<void>) {
