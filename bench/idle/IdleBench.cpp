@@ -2,7 +2,7 @@
 // at the overview, or at the customers tab with the chat line open, and no command typed. The
 // figures are the process's own accounts in the kernel over the idle time: CPU time (the process's
 // CPU clock, every thread's, to the nanosecond; /proc/<pid>/stat counts whole clock ticks of 10 ms,
-// a fifth of the goal's minute) as seconds a minute, the main thread's apart
+// one in a minute a fifth of the goal) as seconds a minute, the main thread's apart
 // (/proc/<pid>/task/<pid>/schedstat), and wake-ups (every thread's voluntary context switches,
 // /proc/<pid>/task/*/status) a second, the main thread's apart. The goal is absolute (an
 // idle program sleeps): no reference is run beside it.
