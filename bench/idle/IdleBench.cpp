@@ -1,13 +1,16 @@
 // The program at rest, as a person leaves it in a terminal: signed in against the local platform,
 // at the overview, or at the customers tab with the chat line open, and no command typed. The
-// figures are the process's own accounts in the kernel over the idle time: CPU time (utime and
-// stime of /proc/<pid>/stat) as seconds a minute, and wake-ups (every thread's voluntary context
-// switches, /proc/<pid>/task/*/status) a second, the main thread's apart. The goal is absolute (an
+// figures are the process's own accounts in the kernel over the idle time: CPU time (the process's
+// CPU clock, every thread's, to the nanosecond; /proc/<pid>/stat counts whole clock ticks of 10 ms,
+// one in a minute a fifth of the goal) as seconds a minute, the main thread's apart
+// (/proc/<pid>/task/<pid>/schedstat), and wake-ups (every thread's voluntary context switches,
+// /proc/<pid>/task/*/status) a second, the main thread's apart. The goal is absolute (an
 // idle program sleeps): no reference is run beside it.
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,6 +65,7 @@ std::string readUntil(int fd, const std::string& mark, std::chrono::seconds limi
 // The process's CPU time and its threads' voluntary switches, from the kernel's accounts.
 struct Accounts {
   double cpuSeconds = 0;
+  double mainCpuSeconds = 0;
   long long wakeups = 0;
   long long mainWakeups = 0;
 };
@@ -78,14 +82,17 @@ long long switchesOf(const fs::path& status) {
 Accounts accountsOf(pid_t pid) {
   Accounts a;
   const fs::path proc = fs::path("/proc") / std::to_string(pid);
-  std::ifstream stat(proc / "stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // Fields after the command's closing bracket: state is the 3rd field, utime the 14th, stime the 15th.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::vector<std::string> values;
-  for (std::string v; fields >> v;) values.push_back(v);
-  if (values.size() < 13) throw std::runtime_error("cannot read " + (proc / "stat").string());
-  a.cpuSeconds = static_cast<double>(std::stoll(values[11]) + std::stoll(values[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  clockid_t clock{};
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) {
+    throw std::runtime_error("cannot read the CPU clock of " + std::to_string(pid));
+  }
+  a.cpuSeconds = static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+  // The main thread's time on a CPU in nanoseconds, the first field.
+  std::ifstream mainStat(proc / "task" / std::to_string(pid) / "schedstat");
+  long long mainNs = 0;
+  if (!(mainStat >> mainNs)) throw std::runtime_error("cannot read " + (proc / "task").string());
+  a.mainCpuSeconds = static_cast<double>(mainNs) * 1e-9;
   std::error_code ec;
   for (const auto& task : fs::directory_iterator(proc / "task", ec)) {
     const long long n = switchesOf(task.path() / "status");
@@ -133,6 +140,7 @@ void IdleProgram(benchmark::State& state) {
   }
   const double seconds = static_cast<double>(idle.count());
   state.counters["cpu_s_per_min"] = (to.cpuSeconds - from.cpuSeconds) * 60.0 / seconds;
+  state.counters["main_cpu_s_per_min"] = (to.mainCpuSeconds - from.mainCpuSeconds) * 60.0 / seconds;
   state.counters["wakeups_per_s"] = static_cast<double>(to.wakeups - from.wakeups) / seconds;
   state.counters["main_wakeups_per_s"] = static_cast<double>(to.mainWakeups - from.mainWakeups) / seconds;
 }

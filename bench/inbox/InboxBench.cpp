@@ -562,6 +562,9 @@ void PushRoad(benchmark::State& state) {
   RawInbox raw(filled.reference);
   using Clock = std::chrono::steady_clock;
   double roadSeconds = 0, floorSeconds = 0, roadCpuSeconds = 0;
+  // The store queue's idling over the timed pushes: how often it watched for the next batch, caught
+  // it awake, or slept (each sleep a wake to pay).
+  const platform::IdleCounts idleBefore = dispatcher->queue().idleCounts();
   std::int64_t& now = filled.newest;
   now = std::max(now, kStart + conversations + 1);
   static std::int64_t messageId = 10'000'000;
@@ -602,6 +605,9 @@ void PushRoad(benchmark::State& state) {
   state.counters["ratio"] = floorSeconds > 0 ? roadSeconds / floorSeconds : 0;
   // The process's CPU time over the road (every thread's: the store's batch, the loop's watch).
   state.counters["road_cpu_ms"] = roadCpuSeconds / n * 1e3;
+  const platform::IdleCounts idleAfter = dispatcher->queue().idleCounts();
+  state.counters["queue_caught"] = static_cast<double>(idleAfter.caught - idleBefore.caught) / n;
+  state.counters["queue_sleeps"] = static_cast<double>(idleAfter.sleeps - idleBefore.sleeps) / n;
   settle();
   tab.reset();
   dispatcher.reset();

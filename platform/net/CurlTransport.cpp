@@ -190,6 +190,9 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
       t->failure = bodyTooLargeError(t->maximumBody);
       return CURL_WRITEFUNC_ERROR;
     }
+    // A long reply is kept in one piece from the start rather than copied as it grows (the
+    // length announced is within the bound; a compressed one's is the least it takes).
+    if (announced > 0 && t->task->kind() != HttpTaskKind::Download) t->replyBody.reserve(static_cast<std::size_t>(announced));
   }
   if (t->task->kind() == HttpTaskKind::Download) {
     long status = 0;

@@ -48,12 +48,16 @@ std::shared_ptr<platform::Image> picture(const std::string& name) {
   return image ? *image : platform::Image::withColor(platform::Color::rgb255(200, 200, 200), {40, 40});
 }
 
+// The listed rows copied for the store, each apart: one block of 100,000 rows would be a fresh
+// mapping of 50 MB, every page of it faulted in on the main loop, where these come from the heap.
+using StoredCopy = std::vector<std::unique_ptr<const MZUserMessageModel>>;
+
 // The store's rows of the conversations: their JSON without the absent values.
-std::vector<nlohmann::json> storedRows(const std::vector<MZUserMessageModel>& conversations) {
+std::vector<nlohmann::json> storedRows(const StoredCopy& conversations) {
   std::vector<nlohmann::json> rows;
   rows.reserve(conversations.size());
   for (const auto& conversation : conversations) {
-    auto row = MZUserMessageModel::jsonModel().toJson(conversation);
+    auto row = MZUserMessageModel::jsonModel().toJson(*conversation);
     for (auto it = row.begin(); it != row.end();) {
       it = it->is_null() ? row.erase(it) : std::next(it);
     }
@@ -117,55 +121,64 @@ void MZCustomerViewModel::fetchCustomerMessagesInCacheWithResponse(CacheResponse
 void MZCustomerViewModel::fetchCustomerMessagesInServiceWithResponse(PLCachedCompletion<Page> response) {
   MZSocketManager::sharedInstance()->inboxAskedServer();
   const std::int64_t pageOffset = offset_chat;
+  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
+  std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
+  auto answer = [weak, pageOffset, done = response.server()](platform::Result<MZUserMessageList> page) {
+    platform::Application::shared().setNetworkActivityIndicatorVisible(false);
+    auto self = weak.lock();
+    if (!page) {
+      if (auto socket = MZSocketManager::existingInstance()) socket->inboxReadFailed();
+      return done(page.error());
+    }
+    if (!self) return done.abandon();
+    auto& entries = page->data_list;
+    Page answer;
+    answer.conversations.reserve(entries.size());
+    for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(std::move(entry)));
+    if (!entries.empty()) {
+      if (pageOffset == 0) {
+        self->customerMessages.assign(answer.conversations);
+      } else {
+        for (const auto& entry : answer.conversations) self->customerMessages.appendIfNew(entry);
+      }
+      self->offset_chat = pageOffset + kPageSize;
+    } else if (pageOffset == 0) {
+      // The page's own offset decides: a cache read before it has moved `offset_chat`, and
+      // conversations the server no longer has must not stay in the store for good.
+      self->customerMessages.clear();
+      self->offset_chat = 0;
+    }
+    self->customerMessages.sortNewestFirst();
+    self->storeList();
+    self->canLoadMore = entries.size() == static_cast<std::size_t>(kPageSize);
+    answer.hasMore = self->canLoadMore;
+    done(std::move(answer));
+  };
+  // The page is asked before the stored copy is read, so the reply's transfer and decoding (off the
+  // main loop) overlap that read. An answer given at once (a request that cannot be built) waits
+  // for the loop's next turn: the stored copy still comes first.
+  auto asking = std::make_shared<bool>(true);
+  MZChatService::getChatListWithLimit(std::to_string(kPageSize), std::to_string(pageOffset),
+                                      {[asking, answer](platform::Result<MZUserMessageList> page) {
+                                         if (!*asking) return answer(std::move(page));
+                                         platform::RunLoop::main().post(
+                                             [answer, page = std::move(page)]() mutable { answer(std::move(page)); });
+                                       },
+                                       "inbox page"});
+  *asking = false;
   if (pageOffset == 0) {
     fetchCustomerMessagesInCacheWithResponse(nullptr);
     response.stored(Page{customerMessages.rows(), false});
   }
-  platform::Application::shared().setNetworkActivityIndicatorVisible(true);
-  std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
-  MZChatService::getChatListWithLimit(
-      std::to_string(kPageSize), std::to_string(pageOffset),
-      {[weak, pageOffset, done = response.server()](platform::Result<MZUserMessageList> page) {
-         platform::Application::shared().setNetworkActivityIndicatorVisible(false);
-         auto self = weak.lock();
-         if (!page) {
-           if (auto socket = MZSocketManager::existingInstance()) socket->inboxReadFailed();
-           return done(page.error());
-         }
-         if (!self) return done.abandon();
-         auto& entries = page->data_list;
-         Page answer;
-         answer.conversations.reserve(entries.size());
-         for (auto& entry : entries) answer.conversations.push_back(std::make_shared<MZUserMessageModel>(std::move(entry)));
-         if (!entries.empty()) {
-           if (pageOffset == 0) {
-             self->customerMessages.assign(answer.conversations);
-           } else {
-             for (const auto& entry : answer.conversations) self->customerMessages.appendIfNew(entry);
-           }
-           self->offset_chat = pageOffset + kPageSize;
-         } else if (pageOffset == 0) {
-           // The page's own offset decides: a cache read before it has moved `offset_chat`, and
-           // conversations the server no longer has must not stay in the store for good.
-           self->customerMessages.clear();
-           self->offset_chat = 0;
-         }
-         self->customerMessages.sortNewestFirst();
-         self->storeList();
-         self->canLoadMore = entries.size() == static_cast<std::size_t>(kPageSize);
-         answer.hasMore = self->canLoadMore;
-         done(std::move(answer));
-       },
-       "inbox page"});
 }
 
 void MZCustomerViewModel::storeList() {
   // The rows as listed now, by value: the listed rows change on the main loop meanwhile. Their
   // JSON is made and checked on the store's own queue, which took longer than the rest of the
   // reply's road on the main loop.
-  auto listed = std::make_shared<std::vector<MZUserMessageModel>>();
+  auto listed = std::make_shared<StoredCopy>();
   listed->reserve(customerMessages.size());
-  for (const auto& conversation : customerMessages) listed->push_back(*conversation);
+  for (const auto& conversation : customerMessages) listed->push_back(std::make_unique<const MZUserMessageModel>(*conversation));
   auto store = CoreDataManager::sharedInstance();
   std::weak_ptr<CoreDataManager> weakStore = store;
   store->deleteAllEntitiesWithEntityName(kEntity, [weakStore, listed = std::move(listed)](platform::Result<void>) {

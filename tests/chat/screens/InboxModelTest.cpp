@@ -11,6 +11,8 @@
 #include "chat/screens/MZCustomerMessageCell.h"
 #include "chat/screens/MZCustomerViewModel.h"
 #include "chat/screens/MZWebOnlineCell.h"
+#include "platform/net/FormRequestBuilder.h"
+#include "service/MZServerConfig.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 
 namespace inboxtest {
@@ -175,6 +177,24 @@ TEST_F(InboxModel, AFailedPageAnswersItsErrorOnceAndChangesNothing) {
   const auto stored = reload(false, true);
   ASSERT_EQ(stored.size(), 1u) << "from the store alone, its answer is the whole answer";
   EXPECT_EQ(stored[0].origin, PLReplyOrigin::Stored);
+}
+
+// The page is asked before the stored copy is read; a request that cannot be built answers at
+// once, and that answer still comes after the stored copy's.
+TEST_F(InboxModel, APageThatCannotBeAskedAnswersAfterTheStoredCopy) {
+  storeConversations({conversation("old-a", 100)});
+  auto config = MZServerConfig::current();
+  config.chatApiBase = "ftp://chat.example";
+  MZServerConfig::set(config);
+  const auto heard = reload(true, true);
+  ASSERT_EQ(heard.size(), 2u) << "the store's answer, then the failure";
+  EXPECT_EQ(heard[0].origin, PLReplyOrigin::Stored);
+  EXPECT_FALSE(heard[0].failure);
+  EXPECT_EQ(heard[1].origin, PLReplyOrigin::Server);
+  ASSERT_TRUE(heard[1].failure);
+  EXPECT_EQ(heard[1].failure->code, platform::FormRequestBuilder::kBadURL);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"old-a"}));
+  EXPECT_EQ(model->offset_chat, 1);
 }
 
 TEST_F(InboxModel, AnEmptyFirstPageEmptiesTheListAndTheStoreEvenAfterACacheRead) {
