@@ -55,20 +55,14 @@ while [ -f "$work/run-$run.txt" ]; do
     tail -n 40 "$work/log" >&2
     exit 1
   fi
-  # Every control in sight must be reachable by a command: the program names each it could not reach.
-  # The checks beside the display's own rules (a number a finger does not reach) fail a script only
-  # with E2E_STRICT_CHECK=1 while screens they find at fault are mended; until then they are shown.
-  failing='unreachable|unmarked'
-  noted='untouchable|hidden|illegible|unprinted|mismarked|colour-only'
-  if [ "${E2E_STRICT_CHECK:-0}" = 1 ]; then failing="$failing|$noted"; fi
+  # Every control in sight must be reachable by a command, and what is printed is what is drawn:
+  # the program names each control it could not reach, and the check each disagreement between
+  # the print and the picture.
+  failing='unreachable|unmarked|untouchable|hidden|illegible|unprinted|mismarked|colour-only'
   if grep -qE "^warning: ($failing):" "$work/screens-$run"; then
-    echo "e2e: run $run printed views no command can reach, or chosen states without their marks:" >&2
+    echo "e2e: run $run printed what a person could not reach or does not see as printed:" >&2
     grep -E "^warning: ($failing):" "$work/screens-$run" | sort -u >&2
     exit 1
-  fi
-  if grep -qE "^warning: ($noted):" "$work/screens-$run"; then
-    echo "e2e: run $run: the check found (not failing without E2E_STRICT_CHECK=1):" >&2
-    grep -E "^warning: ($noted):" "$work/screens-$run" | sort -u >&2
   fi
   run=$((run + 1))
 done
