@@ -39,7 +39,7 @@ platform::Error failure(const std::string& text) {
 }
 
 bool anyQuickLinkAllowed() {
-  const auto& permission = MZKeyChainController::sharedInstance()->permission;
+  const auto& permission = MZKeyChainController::sharedInstance()->permission();
   return permission && (permission->membercard_permission || permission->tag_permission || permission->point_permission);
 }
 
@@ -428,7 +428,7 @@ void MZCustomerViewModel::initCustomManagerCell(platform::TableViewCell& cell) {
     cell.contentView()->addSubview(container);
   }
   if (!container->subviews().empty()) return;
-  const auto& permission = MZKeyChainController::sharedInstance()->permission;
+  const auto& permission = MZKeyChainController::sharedInstance()->permission();
   const bool cards = permission && permission->membercard_permission;
   const bool points = permission && permission->point_permission;
   const double screenWidth = platform::Screen::main().bounds().width();
