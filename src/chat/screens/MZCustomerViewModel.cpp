@@ -82,6 +82,19 @@ void MZCustomerViewModel::becomeTheInbox() {
   inboxSubscription_.add(unread.conversationChanged.subscribe([weak](const MZMessageDataManager::Row& row) {
     if (auto self = weak.lock(); self && row) self->followStoredChange({row, false}, self->inboxChanged_);
   }));
+  inboxSubscription_.add(unread.cleared.subscribe([weak](const MZMessageDataManager::Cleared&) {
+    if (auto self = weak.lock()) self->forgetShop();
+  }));
+}
+
+void MZCustomerViewModel::forgetShop() {
+  customerMessages.clear();
+  // A move heard before the switch would name rows that are gone.
+  turnMoves_.clear();
+  offset_chat = 0;
+  canLoadMore = false;
+  isHaveWait = false;
+  if (inboxChanged_) inboxChanged_(ListChange{});
 }
 
 // ---- loading
