@@ -10,7 +10,7 @@ const char* kMissingAdminIdText = "缺少admin_id";
 
 // The signed-in admin who makes a staff change, or the refusal to make it without one.
 platform::Result<std::int64_t> operatorId() {
-  auto id = MZKeyChainController::sharedInstance()->admin_id;
+  auto id = MZKeyChainController::sharedInstance()->adminId();
   if (!id) return PLServiceError::argumentError(kMissingAdminIdText);
   return *id;
 }

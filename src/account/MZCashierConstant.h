@@ -9,6 +9,6 @@ class MZCashierConstant {
  public:
   // The standard-defaults key of the current shop's unread-payment flag.
   static std::string getHasUnReadPaymentList() {
-    return "hasUnReadPaymentList" + std::to_string(MZKeyChainController::sharedInstance()->team_id.value_or(0));
+    return "hasUnReadPaymentList" + std::to_string(MZKeyChainController::sharedInstance()->shopId().value_or(0));
   }
 };

@@ -131,20 +131,20 @@ void MZKeyChainController::reloadData() {
     double seconds = std::strtod(stamp->c_str(), &end);
     auto date = end != stamp->c_str() && *end == '\0' ? platform::checkedFromUnixSeconds(seconds) : std::nullopt;
     if (date) {
-      token_date = date;
+      tokenDate_ = date;
     } else {
       platform::logWarning("session: the stored token date is unreadable or out of range and was ignored");
     }
   }
   const nlohmann::json dictionary = getUserTeamData();
-  username = textValue(member(dictionary, "prf_un"));
-  nickname = textValue(member(dictionary, "prf_nn"));
-  admin_id = numberValue(member(dictionary, "prf_ai"));
-  teamname = textValue(member(dictionary, "prf_tn"));
-  team_id = numberValue(member(dictionary, "prf_ti"));
-  team_hasrights = numberValue(member(dictionary, "prf_tr"));
-  company_id = numberValue(standardDefaults().object("company_id"));
-  companyname = textValue(standardDefaults().object("company_name"));
+  username_ = textValue(member(dictionary, "prf_un"));
+  nickname_ = textValue(member(dictionary, "prf_nn"));
+  adminId_ = numberValue(member(dictionary, "prf_ai"));
+  shopName_ = textValue(member(dictionary, "prf_tn"));
+  shopId_ = numberValue(member(dictionary, "prf_ti"));
+  shopRights_ = numberValue(member(dictionary, "prf_tr"));
+  companyId_ = numberValue(standardDefaults().object("company_id"));
+  companyName_ = textValue(standardDefaults().object("company_name"));
 }
 
 // ---- Session dictionary ----
@@ -173,7 +173,7 @@ void MZKeyChainController::saveUserTeamData(const nlohmann::json& dictionary) {
 
 void MZKeyChainController::putNickName(const std::optional<std::string>& nickName,
                                        const std::optional<std::int64_t>& adminId) {
-  auto name = sharedInstance()->username;
+  auto name = sharedInstance()->username_;
   // A half-filled session would pass for a signed-in user; callers always give all three.
   if (!nickName || !adminId || !name) {
     platform::logWarning("session: nickname, admin id or user name missing; nothing stored");
@@ -206,6 +206,12 @@ void MZKeyChainController::putAccountWithNickName(const std::optional<std::strin
   if (!nickName || nickName->empty()) return;
   nlohmann::json dictionary = getUserTeamData();
   dictionary["prf_nn"] = *nickName;
+  saveUserTeamData(dictionary);
+}
+
+void MZKeyChainController::shopRenamed(const std::string& name) {
+  nlohmann::json dictionary = getUserTeamData();
+  dictionary["prf_tn"] = name;
   saveUserTeamData(dictionary);
 }
 
@@ -251,35 +257,40 @@ bool MZKeyChainController::checkCameraPermission() {
 
 void MZKeyChainController::cleanData() {
   setToken("");
-  token_date.reset();
-  nickname = "";
-  admin_id.reset();
-  teamname.reset();
-  team_id.reset();
-  team_hasrights.reset();
+  tokenDate_.reset();
+  nickname_ = "";
+  adminId_.reset();
+  shopName_.reset();
+  shopId_.reset();
+  shopRights_.reset();
   chosenShop_ = false;
+  // What the signed-out clerk was allowed and owed ends with the session too; the account name
+  // stays for the next sign-in.
+  canEditAdmin_ = false;
+  permission_.reset();
+  arrears_.reset();
 }
 
 bool MZKeyChainController::checkTeamIfValid() const {
-  if (!token_ || !token_date || token_->empty()) return false;
-  const auto age = platform::RunLoop::main().now() - *token_date;
+  if (!token_ || !tokenDate_ || token_->empty()) return false;
+  const auto age = platform::RunLoop::main().now() - *tokenDate_;
   if (!(age < std::chrono::seconds(kExpireAfterSeconds))) return false;
-  if (!team_id || !team_hasrights) return false;
-  return *team_id >= 0;
+  if (!shopId_ || !shopRights_) return false;
+  return *shopId_ >= 0;
 }
 
 std::optional<std::string> MZKeyChainController::teamId() const {
-  if (!team_id) return std::nullopt;
-  return std::to_string(*team_id);
+  if (!shopId_) return std::nullopt;
+  return std::to_string(*shopId_);
 }
 
 void MZKeyChainController::setCompany_id(const std::optional<std::int64_t>& companyId) {
-  company_id = companyId;
+  companyId_ = companyId;
   standardDefaults().set("company_id", companyId ? nlohmann::json(*companyId) : nlohmann::json());
 }
 
 void MZKeyChainController::setCompanyname(const std::optional<std::string>& companyName) {
-  companyname = companyName;
+  companyName_ = companyName;
   standardDefaults().set("company_name", companyName ? nlohmann::json(*companyName) : nlohmann::json());
 }
 
@@ -345,7 +356,23 @@ bool MZKeyChainController::needShowCheckApp() const {
   return std::strtod(now, nullptr) - last >= static_cast<double>(kCheckAppEverySeconds);
 }
 
-void MZKeyChainController::initArrearsModel() { arrears = std::make_shared<MZArrearsModel>(); }
+void MZKeyChainController::initArrearsModel() { arrears_ = std::make_shared<MZArrearsModel>(); }
+
+void MZKeyChainController::arrearsChecked(bool enough) {
+  if (!arrears_) initArrearsModel();
+  arrears_->is_enough = enough;
+  arrears_->is_first_load = false;
+}
+
+void MZKeyChainController::balanceChanged(bool enough) {
+  if (!arrears_) initArrearsModel();
+  arrears_->is_enough = enough;
+}
+
+void MZKeyChainController::checkArrearsAgain() {
+  if (!arrears_) initArrearsModel();
+  arrears_->setIs_first_load(true);
+}
 
 // ---- Token ----
 
@@ -362,12 +389,12 @@ void MZKeyChainController::updateTokenDate() {
   if (!getInstance().setString(text, kTokenDateKey)) {
     platform::logError("session: the token date could not be kept in the keychain");
   }
-  token_date = now;
+  tokenDate_ = now;
 }
 
 void MZKeyChainController::updateExpireToken(CompletionBlock block) {
-  if (token_ && token_date && !token_->empty() && team_id) {
-    const auto age = platform::RunLoop::main().now() - *token_date;
+  if (token_ && tokenDate_ && !token_->empty() && shopId_) {
+    const auto age = platform::RunLoop::main().now() - *tokenDate_;
     if (age > std::chrono::seconds(kRefreshAfterSeconds) && age < std::chrono::seconds(kExpireAfterSeconds)) {
       refreshTokenWithCompletionBlock(std::move(block));
       return;
@@ -377,7 +404,7 @@ void MZKeyChainController::updateExpireToken(CompletionBlock block) {
 }
 
 void MZKeyChainController::refreshTokenWithCompletionBlock(CompletionBlock block) {
-  if (!token_ || !token_date || token_->empty() || !team_id) {
+  if (!token_ || !tokenDate_ || token_->empty() || !shopId_) {
     block(PLServiceError::argumentError("无法刷新Token"));
     return;
   }
@@ -445,19 +472,19 @@ void MZKeyChainController::clearCredentialForLogout() {
 
 void MZKeyChainController::updateAdminPermissionWithBlock(CompletionBlock block) {
   std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
-  const std::string adminId = admin_id ? std::to_string(*admin_id) : std::string();
+  const std::string adminId = adminId_ ? std::to_string(*adminId_) : std::string();
   MZAdminService::getAdminWithId(
       adminId, PLCompletionStep<MZAdminModel>(
                    std::move(block), "admin permission",
                    [weakSelf](platform::Result<MZAdminModel> admin, const CompletionBlock& done) {
                      auto self = weakSelf.lock();
                      if (!admin) {
-                       if (self) self->canEditAdmin = false;
+                       if (self) self->canEditAdmin_ = false;
                        return done(shownError(admin.error()));
                      }
                      if (self) {
                        self->setLevel(admin->level);
-                       self->canEditAdmin = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
+                       self->canEditAdmin_ = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
                      }
                      done(platform::success());
                    }));
@@ -472,7 +499,7 @@ void MZKeyChainController::updatePermission() {
                                                        std::string(PLServiceError::kServerRequestErrorText));
                                                    return;
                                                  }
-                                                 if (auto self = weakSelf.lock()) self->permission = *permission;
+                                                 if (auto self = weakSelf.lock()) self->permission_ = *permission;
                                                },
                                                "shop permissions"});
 }

@@ -121,27 +121,47 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
 
   // MZSessionReader
   std::string token() const override { return token_.value_or(std::string()); }
-  std::string userName() const override { return username.value_or(std::string()); }
+  std::string userName() const override { return username_.value_or(std::string()); }
   std::optional<std::string> teamId() const override;
   void setAndCheckTokenError(bool isTokenError) override { setAndCheckTokenErrorFlag(isTokenError); }
 
-  std::optional<std::string> username;
-  std::optional<std::string> nickname;
-  std::optional<std::int64_t> admin_id;
-  std::optional<platform::TimePoint> token_date;
-  std::optional<std::string> teamname;
-  std::optional<std::int64_t> team_id;
-  std::optional<std::int64_t> team_hasrights;
-  std::optional<std::string> companyname;
-  std::optional<std::int64_t> company_id;
-  bool canEditAdmin = false;
+  // ---- The session's values: read here, changed only through the acts below ----
+  // The account signed in with (its phone number), the clerk's nickname and admin id: written
+  // together by the sign-in (putAccountWithName, putNickName), the nickname by its editor.
+  const std::optional<std::string>& accountName() const { return username_; }
+  const std::optional<std::string>& nickName() const { return nickname_; }
+  const std::optional<std::int64_t>& adminId() const { return adminId_; }
+  const std::optional<platform::TimePoint>& tokenDate() const { return tokenDate_; }
+  // The shop worked on, its name and its rights flag (1: the shop's figures are open): written
+  // together when a shop is chosen (putTeamWithName); the name alone when the shop is renamed.
+  const std::optional<std::string>& shopName() const { return shopName_; }
+  const std::optional<std::int64_t>& shopId() const { return shopId_; }
+  const std::optional<std::int64_t>& shopRights() const { return shopRights_; }
+  // The renamed shop's name, kept in the stored session.
+  void shopRenamed(const std::string& name);
+  // The company of the shop (setCompany_id, setCompanyname).
+  const std::optional<std::string>& companyName() const { return companyName_; }
+  const std::optional<std::int64_t>& companyId() const { return companyId_; }
+  // Whether this clerk may edit the staff, as the last read of their admin record said.
+  bool canEditAdmin() const { return canEditAdmin_; }
+  void setCanEditAdmin(bool editable) { canEditAdmin_ = editable; }
+  // The shop's permissions as last read (updatePermission); none until then, and after a shop change.
+  const std::optional<MZPermission>& permission() const { return permission_; }
+  void takePermission(const MZPermission& permission) { permission_ = permission; }
+  void forgetPermission() { permission_.reset(); }
+  // The shop's billing state; none until a screen asks for it (initArrearsModel makes it anew).
+  std::shared_ptr<const MZArrearsModel> arrears() const { return arrears_; }
+  // The shop's balance check answered: enough or in arrears, and checked.
+  void arrearsChecked(bool enough);
+  // A later reading of the balance (a recheck, a recharge): whether it is enough; checked or not stays.
+  void balanceChanged(bool enough);
+  // A shop was chosen: its balance is checked again on the next appearance.
+  void checkArrearsAgain();
   // A shop was chosen in this session (a sign-in, a switch): the sign-in screens still stacked
   // below leave when they show again. Forgotten with the credentials, or when no shop is valid.
   bool hasChosenShop() const { return chosenShop_; }
   void shopChosen() { chosenShop_ = true; }
   void forgetChosenShop() { chosenShop_ = false; }
-  std::optional<MZPermission> permission;
-  std::shared_ptr<MZArrearsModel> arrears;
 
   // The token as held in memory; nothing before the first one.
   const std::optional<std::string>& tokenValue() const { return token_; }
@@ -152,4 +172,16 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
  private:
   bool chosenShop_ = false;
   std::optional<std::string> token_;
+  std::optional<std::string> username_;
+  std::optional<std::string> nickname_;
+  std::optional<std::int64_t> adminId_;
+  std::optional<platform::TimePoint> tokenDate_;
+  std::optional<std::string> shopName_;
+  std::optional<std::int64_t> shopId_;
+  std::optional<std::int64_t> shopRights_;
+  std::optional<std::string> companyName_;
+  std::optional<std::int64_t> companyId_;
+  bool canEditAdmin_ = false;
+  std::optional<MZPermission> permission_;
+  std::shared_ptr<MZArrearsModel> arrears_;
 };

@@ -177,8 +177,8 @@ void MZKeyChainController::sendRegisterInfoWithAdimId(std::int64_t adminId, cons
 void MZKeyChainController::sendAppActivit() {
   auto session = sharedInstance();
   nlohmann::json parameters = {{"action", "activity_click"}, {"platform", "ios"}, {"device_id", getIDFV()}};
-  if (session->team_id) parameters["team_id"] = *session->team_id;
-  if (session->admin_id) parameters["admin_id"] = *session->admin_id;
+  if (session->shopId()) parameters["team_id"] = *session->shopId();
+  if (session->adminId()) parameters["admin_id"] = *session->adminId();
   sendPing("/v1/app", parameters, [](bool ok) {
     if (ok) return;
     auto& defaults = platform::UserDefaults::standard();

@@ -73,7 +73,7 @@ std::shared_ptr<platform::HttpTask> MZTeamService::creatShop(const std::shared_p
     completion(PLServiceError::argumentError());
     return nullptr;
   }
-  auto adminId = MZKeyChainController::sharedInstance()->admin_id;
+  auto adminId = MZKeyChainController::sharedInstance()->adminId();
   if (!adminId) {
     // Without an admin the gateway would get an incomplete form; refuse it here instead.
     completion(PLServiceError::argumentError("缺少admin_id"));

@@ -11,7 +11,7 @@ namespace MZBrochureSharing {
 
 namespace {
 
-std::string shopName() { return MZKeyChainController::sharedInstance()->teamname.value_or(std::string()); }
+std::string shopName() { return MZKeyChainController::sharedInstance()->shopName().value_or(std::string()); }
 
 }  // namespace
 

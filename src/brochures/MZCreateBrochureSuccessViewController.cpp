@@ -103,7 +103,7 @@ void MZCreateBrochureSuccessViewController::shareBrochure(long tag) {
   std::weak_ptr<MZCreateBrochureSuccessViewController> weak = self();
   share.showSingleShareWithShareType(
       titleArray[static_cast<std::size_t>(tag)], title, title, title,
-      MZKeyChainController::sharedInstance()->teamname.value_or(std::string()), brochure->url, banner, banner,
+      MZKeyChainController::sharedInstance()->shopName().value_or(std::string()), brochure->url, banner, banner,
       std::nullopt,
       [weak](const std::string&, const std::string& link) {
         if (auto self = weak.lock()) self->shareBrochureWithShortUrl(link);

@@ -205,7 +205,7 @@ Task MZMemberCardService::refundMemberCardWithRefundType(std::int64_t type, cons
                                                          const std::optional<std::string>& takeId,
                                                          PLResultCompletion<bool> result) {
   if (!amount || !takeId || takeId->empty()) return refuse(result);
-  const auto admin = MZKeyChainController::sharedInstance()->admin_id;
+  const auto admin = MZKeyChainController::sharedInstance()->adminId();
   const nlohmann::json p = {{"admin_id", admin ? std::to_string(*admin) : std::string()},
                             {"take_id", *takeId},
                             {"refund_type", type},

@@ -93,7 +93,7 @@ void MZMemberInfoView::setMemberCard(const std::shared_ptr<MZMemberCardModel>& c
   } else {
     teamLogoIV->setImage(MZColorManager::imageForDefaultImage());
   }
-  teamNameLB->setText(session->teamname.value_or(""));
+  teamNameLB->setText(session->shopName().value_or(""));
   memberNameLB->setText(card->name);
   if (card->membercard_type == MZMemberCardModel::kNormal) {
     deadlineLB->setText(kUnlimited);

@@ -47,7 +47,7 @@ MZMemberCardSkuModel& MZStepTwoController::term() {
 
 bool MZStepTwoController::canChooseType() const {
   if (!memberCard || memberCard->membercard_id != 0) return false;
-  const auto& permission = MZKeyChainController::sharedInstance()->permission;
+  const auto& permission = MZKeyChainController::sharedInstance()->permission();
   return permission && permission->is_support_sellingcard;
 }
 

@@ -33,7 +33,7 @@ void registerEntities() {
   });
 }
 
-std::int64_t currentTeamId() { return MZKeyChainController::sharedInstance()->team_id.value_or(0); }
+std::int64_t currentTeamId() { return MZKeyChainController::sharedInstance()->shopId().value_or(0); }
 
 std::int64_t integerOf(const platform::ManagedObject& row, const std::string& key) { return integerOf(row.value(key)); }
 

@@ -118,10 +118,10 @@ void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {
 }
 
 void MZMessageDataManager::clearData() {
-  if (auto chat = inbox_.lock()) chat->clear();
   waiting_.reset();
   unreadChat_.reset();
   unreadWait_.reset();
   // The badge would otherwise keep the old shop's unread mark.
   reportTotals();
+  cleared.send({});
 }

@@ -39,13 +39,15 @@ class MZMessageDataManager {
   // it places one the dispatcher stored. The list is the model's to change.
   platform::Signal<Row> conversationChanged;
   void deleteWaitFans(bool all, const std::string& uid);
-  // Forgets the lists and totals (a shop switch) and tells the badge that nothing is unread. The
-  // inbox's list stays the inbox's, emptied.
+  // Forgets the waiting rows and the totals (a shop switch), tells the badge that nothing is unread,
+  // and sends `cleared`: the inbox's model empties its own list when it hears it.
   void clearData();
+  struct Cleared {};
+  platform::Signal<Cleared> cleared;
 
   // The inbox's conversations: the list the inbox model owns and hands here when it is made, read
-  // for the listed values of a sent or opened conversation and by the send-to-customer chooser.
-  // Absent until then (and once it is gone).
+  // (never changed) for the listed values of a sent or opened conversation and by the
+  // send-to-customer chooser. Absent until then (and once it is gone).
   void setInbox(std::weak_ptr<MZConversationList> list) { inbox_ = std::move(list); }
   std::shared_ptr<const MZConversationList> inbox() const { return inbox_.lock(); }
   // The waiting customers as the waiting screen last read them; absent until it read them, and the

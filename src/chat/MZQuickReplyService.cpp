@@ -171,7 +171,7 @@ MZQuickReplyService& MZQuickReplyService::klass() {
 }
 
 std::filesystem::path MZQuickReplyService::localPath() {
-  const auto team = MZKeyChainController::sharedInstance()->team_id.value_or(0);
+  const auto team = MZKeyChainController::sharedInstance()->shopId().value_or(0);
   return platform::AppPaths::caches() / (std::to_string(team) + "_QuickReplys.json");
 }
 

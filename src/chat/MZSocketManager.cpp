@@ -175,7 +175,7 @@ MZSocketManager::~MZSocketManager() {
   queue_.reset();
 }
 
-std::int64_t MZSocketManager::me() const { return MZKeyChainController::sharedInstance()->admin_id.value_or(0); }
+std::int64_t MZSocketManager::me() const { return MZKeyChainController::sharedInstance()->adminId().value_or(0); }
 
 void MZSocketManager::initSocket() {
   auto client = MZIMMobFX::sharedInstance();

@@ -32,8 +32,8 @@ std::shared_ptr<MZSocketMessageModel> MZSocketMessageModel::instanceForSendModel
   row->message_type = message.response_type;
   row->resource_url = message.resource_url;
   auto session = MZKeyChainController::sharedInstance();
-  row->manager_id = static_cast<std::int32_t>(session->admin_id.value_or(0));
-  row->manager_nickname = session->nickname.value_or(std::string());
+  row->manager_id = static_cast<std::int32_t>(session->adminId().value_or(0));
+  row->manager_nickname = session->nickName().value_or(std::string());
   row->manager_avatar = session->fetchUserAvatar();
   row->currentImage = message.currentImage;
   row->currentVoice = message.voiceURL;

@@ -174,10 +174,10 @@ void MZAccountBalanceController::gotoVerify(const std::string& phone) {
   } else if (certificationStatus == 1) {
     auto session = MZKeyChainController::sharedInstance();
     auto screen = instantiate<VerifierViewController>(VerifierViewController::kStoryboard, VerifierViewController::kIdentifier);
-    screen->teamName = session->teamname;
-    screen->teamId = session->team_id;
-    screen->companyName = session->companyname;
-    screen->companyId = session->company_id;
+    screen->teamName = session->shopName();
+    screen->teamId = session->shopId();
+    screen->companyName = session->companyName();
+    screen->companyId = session->companyId();
     screen->connectNum = phone;
     screen->isLater = true;
     nav->pushViewController(screen, true);

@@ -28,7 +28,7 @@ platform::Result<bool> MZArrearsService::isEnoughFromReply(const nlohmann::json&
 
 std::shared_ptr<platform::HttpTask> MZArrearsService::getAccountBalanceEnoughWithBlock(
     PLResultCompletion<bool> completion) {
-  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  const auto teamId = MZKeyChainController::sharedInstance()->shopId();
   if (!teamId) {
     completion(PLServiceError::argumentError());
     return nullptr;

@@ -55,9 +55,7 @@ std::shared_ptr<MZArrearsView> MZArrearsView::shareInstance() {
 
 void MZArrearsView::registerShopStateReset() {
   MZShopStateResets::registerReset(kShopResetOwner, [] {
-    auto session = MZKeyChainController::sharedInstance();
-    if (!session->arrears) session->initArrearsModel();
-    session->arrears->setIs_first_load(true);
+    MZKeyChainController::sharedInstance()->checkArrearsAgain();
   });
 }
 
@@ -143,9 +141,7 @@ void MZArrearsView::recheckBalance() {
                                                          return;
                                                        }
                                                        if (!*enough) return;
-                                                       auto session = MZKeyChainController::sharedInstance();
-                                                       if (!session->arrears) session->initArrearsModel();
-                                                       session->arrears->is_enough = true;
+                                                       MZKeyChainController::sharedInstance()->balanceChanged(true);
                                                        if (auto self = weak.lock()) self->removeFromController();
                                                      },
                                                      "balance after recharge"});

@@ -129,7 +129,7 @@ void MZQrcodePrintPreviewViewController::viewDidLoad() {
   imageView_->setUserInteractionEnabled(true);
   imageView_->addGestureRecognizer(tapGesture_);
 
-  const auto shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
+  const auto shop = MZKeyChainController::sharedInstance()->shopName().value_or("");
   MZQRCodeViewController::shareInstance()->createQRCodePrintWithQRCodeImageUrl(
       qrcodeUrl_, false, shop, kSheetWidth, [self](std::shared_ptr<platform::Image> sheet) {
         auto me = self();

@@ -41,7 +41,7 @@ std::shared_ptr<platform::BarButtonItem> emptyBackItem() {
 }  // namespace
 
 std::string MZCashierViewController::noticeKey() {
-  return std::to_string(MZKeyChainController::sharedInstance()->team_id.value_or(0)) + kNoticeKeySuffix;
+  return std::to_string(MZKeyChainController::sharedInstance()->shopId().value_or(0)) + kNoticeKeySuffix;
 }
 
 double MZCashierViewController::keyboardAnimationDuration() { return gKeyboardDuration; }
@@ -199,7 +199,7 @@ void MZCashierViewController::setReasonTxtFieldStr(std::optional<std::string> re
 }
 
 std::string MZCashierViewController::pDefaultReasonString() const {
-  return MZKeyChainController::sharedInstance()->teamname.value_or("") + "的收款";
+  return MZKeyChainController::sharedInstance()->shopName().value_or("") + "的收款";
 }
 
 // --- network

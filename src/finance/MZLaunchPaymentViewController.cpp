@@ -160,7 +160,7 @@ void MZLaunchPaymentViewController::shareToCustomer() {
   const std::string logo = session->fetchTeamLogo().value_or("");
   std::weak_ptr<ViewController> weak = weak_from_this();
   MZShareController::shareInstance().showShareSheetInCashierWithSort(
-      shareEntries(), "您需要支付 " + moneyTxt + " 元", session->teamname.value_or("") + "正在向您收款",
+      shareEntries(), "您需要支付 " + moneyTxt + " 元", session->shopName().value_or("") + "正在向您收款",
       qrcodeImageUrl.value_or(""), logo, logo, std::nullopt,
       [weak](const std::string& channel, const std::string& url) {
         auto me = lockAs<MZLaunchPaymentViewController>(weak);
@@ -181,7 +181,7 @@ void MZLaunchPaymentViewController::presentSendScreen(const std::string& url) {
     if (!stack.empty()) first = stack.front();
   }
   const SendContent content{kSendType,
-                            customerMessage(MZKeyChainController::sharedInstance()->teamname.value_or(""), moneyTxt, url),
+                            customerMessage(MZKeyChainController::sharedInstance()->shopName().value_or(""), moneyTxt, url),
                             std::to_string(idSendToCustomerInShareSheet)};
   if (auto setUp = sendSetUp.get(); setUp && first) setUp(*first, content);
   presentViewController(*made, true);

@@ -445,10 +445,10 @@ void MZShopRevenueController::gotoVerify(const std::string& phone, int target) {
   auto verifier = std::dynamic_pointer_cast<VerifierViewController>(screen(VerifierViewController::kStoryboard, VerifierViewController::kIdentifier));
   if (!verifier) return;
   auto session = MZKeyChainController::sharedInstance();
-  verifier->teamName = session->teamname;
-  verifier->teamId = session->team_id;
-  verifier->companyName = session->companyname;
-  verifier->companyId = session->company_id;
+  verifier->teamName = session->shopName();
+  verifier->teamId = session->shopId();
+  verifier->companyName = session->companyName();
+  verifier->companyId = session->companyId();
   verifier->connectNum = phone;
   verifier->isLater = true;
   pushPage(verifier);

@@ -47,7 +47,7 @@ std::shared_ptr<platform::HttpTask> MZWithdrawVarloService::withdrawMoney(std::o
                                                                           const std::string& acctNo,
                                                                           PLResultCompletion<bool> completion) {
   auto session = MZKeyChainController::sharedInstance();
-  if (!moneyCents || type.empty() || !session->team_id || !session->admin_id) {
+  if (!moneyCents || type.empty() || !session->shopId() || !session->adminId()) {
     completion(PLServiceError::argumentError());
     return nullptr;
   }
@@ -56,8 +56,8 @@ std::shared_ptr<platform::HttpTask> MZWithdrawVarloService::withdrawMoney(std::o
                              {"money", MZMoney::yuanText(*moneyCents)},
                              {"bank_id", bankId},
                              {"acct_no", acctNo},
-                             {"mzv_id", *session->team_id},
-                             {"admin_id", *session->admin_id}},
+                             {"mzv_id", *session->shopId()},
+                             {"admin_id", *session->adminId()}},
                             PLServiceReply::success, std::move(completion));
 }
 

@@ -244,7 +244,7 @@ void MZCreateProductSuccessController::shareProduct(std::optional<long> tag) {
   if (index < 0 || index >= static_cast<long>(channels().size())) return;
   auto& share = MZShareController::shareInstance();
   const std::vector<std::string> urls = product->pictureUrls();
-  const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
+  const std::string shop = MZKeyChainController::sharedInstance()->shopName().value_or("");
   std::weak_ptr<MZCreateProductSuccessController> weak =
       std::static_pointer_cast<MZCreateProductSuccessController>(shared_from_this());
   share.showSingleShareWithShareType(
@@ -267,7 +267,7 @@ void MZCreateProductSuccessController::showOtherShareView() { shareProduct(std::
 void MZCreateProductSuccessController::shareToWechatTimelineWithNews() {
   if (!product) return;
   auto& share = MZShareController::shareInstance();
-  const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
+  const std::string shop = MZKeyChainController::sharedInstance()->shopName().value_or("");
   const std::string url = product->share_url.value_or("").empty() ? product->detail_url : *product->share_url;
   share.showSingleShareWithShareType("朋友圈", product->title, shop, product->title, shop, url, product->pic_url,
                                      product->pic_thumb_url, std::nullopt, nullptr, shared_from_this());

@@ -47,7 +47,7 @@ MZCacheQueue& cache() {
 void perform(MZCacheQueue::Work work) { cache().perform(std::move(work)); }
 
 std::optional<std::int64_t> currentTeamId() {
-  auto team = MZKeyChainController::sharedInstance()->team_id;
+  auto team = MZKeyChainController::sharedInstance()->shopId();
   if (!team || *team <= 0) return std::nullopt;
   return team;
 }

@@ -34,7 +34,7 @@ std::vector<Shop> shopsOf(const std::vector<MZDoorShopSetController::Item>& item
 }
 
 
-std::optional<std::int64_t> currentShop() { return MZKeyChainController::sharedInstance()->team_id; }
+std::optional<std::int64_t> currentShop() { return MZKeyChainController::sharedInstance()->shopId(); }
 
 bool sameShop(const nlohmann::json& cache) {
   const auto shop = currentShop();

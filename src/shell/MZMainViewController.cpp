@@ -389,7 +389,7 @@ void MZMainViewController::confirmBtnClick(platform::Control&) {
 }
 
 void MZMainViewController::getUserAvatar() {
-  const auto adminId = MZKeyChainController::sharedInstance()->admin_id;
+  const auto adminId = MZKeyChainController::sharedInstance()->adminId();
   MZAccountService::getAccountById(adminId ? std::optional<std::string>(std::to_string(*adminId)) : std::nullopt,
                                    {[](platform::Result<MZAccountModel> account) {
                                       if (!account) return MZErrorToast::show(account.error(), "服务器请求错误");

@@ -209,10 +209,10 @@ void MZUpgradeVerifyController::viewDidLoad() {
 
   verifierController = std::make_shared<VerifierViewController>();
   auto session = MZKeyChainController::sharedInstance();
-  verifierController->teamName = session->teamname;
-  verifierController->teamId = session->team_id;
-  verifierController->companyName = session->companyname;
-  verifierController->companyId = session->company_id;
+  verifierController->teamName = session->shopName();
+  verifierController->teamId = session->shopId();
+  verifierController->companyName = session->companyName();
+  verifierController->companyId = session->companyId();
   verifierController->connectNum = connectNum;
   verifierController->isLater = true;
   verifierController->isToUpdate = 2;

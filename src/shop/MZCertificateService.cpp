@@ -68,7 +68,7 @@ std::shared_ptr<platform::HttpTask> MZCertificateService::updateTeamNameWithName
 
 std::shared_ptr<platform::HttpTask> MZCertificateService::getTeamCertficateDataWithBlock(
     PLResultCompletion<MZCertificateResultModel> block) {
-  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  const auto teamId = MZKeyChainController::sharedInstance()->shopId();
   if (!teamId) {
     block(PLServiceError::argumentError());
     return nullptr;
@@ -111,7 +111,7 @@ std::shared_ptr<MZShopCertificationInfo> MZShopCertificationInfo::initWithData(c
 
 void MZShopCertificationInfo::p_fetchNewData() {
   std::weak_ptr<MZShopCertificationInfo> weak = weak_from_this();
-  const auto shopId = MZKeyChainController::sharedInstance()->team_id;
+  const auto shopId = MZKeyChainController::sharedInstance()->shopId();
   MZCertificateService::getShopCertficateDataWithBlock(
       {[weak, shopId](platform::Result<MZShopCertificationRows> rows) {
          auto self = weak.lock();
@@ -132,7 +132,7 @@ void MZShopCertificationInfo::p_fetchNewData() {
 void MZShopCertificationInfo::p_readFromLocal() {
   certifiedInfoArr.clear();
   totalNum = nullptr;
-  if (const auto shopId = MZKeyChainController::sharedInstance()->team_id) {
+  if (const auto shopId = MZKeyChainController::sharedInstance()->shopId()) {
     auto& defaults = platform::UserDefaults::standard();
     // A damaged copy reads as no rows rather than as a failure.
     if (auto rows = MZShopReplies::certificationRows({{"certificationinfo", defaults.object(keyFor(kRowsKey, *shopId))}})) {

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::int64_t sessionShop() { return MZKeyChainController::sharedInstance()->team_id.value_or(0); }
+std::int64_t sessionShop() { return MZKeyChainController::sharedInstance()->shopId().value_or(0); }
 
 void pop(const std::shared_ptr<platform::ViewController>& screen) {
   if (auto nav = screen ? screen->navigationController() : nullptr) nav->popViewController(true);

@@ -65,10 +65,10 @@ void MZShopInfoViewController::viewDidLoad() {
   };
   shopNameLb = value(), mainCategory = value(), introduceLb = value(), addressLabel = value(), wxLb = value();
   wbLb = value(), serviceQQLb = value(), contactNameLb = value(), mobileLb = value(), qqLb = value();
-  shopNameLb->setText(session->teamname.value_or(""));
+  shopNameLb->setText(session->shopName().value_or(""));
   if (auto logo = session->fetchTeamLogo()) shopLogoImageView->setImageWithURL(*logo, MZColorManager::imageForDefaultAvatar());
   else shopLogoImageView->setImage(MZColorManager::imageForDefaultAvatar());
-  shopId = session->team_id.value_or(0);
+  shopId = session->shopId().value_or(0);
 
   cells_.assign(3, {});
   for (long section = 0; section < 3; ++section) {
@@ -211,9 +211,7 @@ void MZShopInfoViewController::editField(const std::string& title, const char* f
     s->loadShopInfo();
     if (type == 5) {
       // The session keeps the shop's name too: the other screens show it.
-      auto session = MZKeyChainController::sharedInstance();
-      session->teamname = text;
-      MZKeyChainController::putTeamWithName(text, session->team_id.value_or(0), session->team_hasrights.value_or(0));
+      MZKeyChainController::sharedInstance()->shopRenamed(text);
     }
   };
   if (auto nav = navigationController()) nav->pushViewController(editor, true);

@@ -190,7 +190,7 @@ void MZShopManagerController::viewDidLoad() {
 void MZShopManagerController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   getShopInfo();
-  if (shopNameLB) shopNameLB->setText(MZKeyChainController::sharedInstance()->teamname.value_or(""));
+  if (shopNameLB) shopNameLB->setText(MZKeyChainController::sharedInstance()->shopName().value_or(""));
   if (shouldReload) {
     shouldReload = false;
     platform::NotificationCenter::defaultCenter().post(MZShopCertificationInfo::kUploadNotification);
@@ -276,7 +276,7 @@ std::shared_ptr<platform::TableViewCell> MZShopManagerController::cellForRow(pla
                           MZColorManager::imageForDefaultImage());
     cell->contentView()->addSubview(logo);
     shopNameLB = tagged(12, platform::Rect(85, 16, width - 120, 22), 16, kTitleGrey);
-    shopNameLB->setText(MZKeyChainController::sharedInstance()->teamname.value_or(""));
+    shopNameLB->setText(MZKeyChainController::sharedInstance()->shopName().value_or(""));
     cell->contentView()->addSubview(shopNameLB);
     shopDescLB = tagged(13, platform::Rect(85, 44, width - 120, 20), 13, kValueGrey);
     shopDescLB->setText(shopInfo ? shopInfo->text("intro") : std::string());
@@ -433,10 +433,10 @@ void MZShopManagerController::gotoVerify(const std::string& mobile) {
     if (!made) return platform::logError("shop hub: " + made.error().describe());
     if (auto form = std::dynamic_pointer_cast<VerifierViewController>(*made)) {
       const auto session = MZKeyChainController::sharedInstance();
-      form->teamName = session->teamname;
-      form->teamId = session->team_id;
-      form->companyName = session->companyname;
-      form->companyId = session->company_id;
+      form->teamName = session->shopName();
+      form->teamId = session->shopId();
+      form->companyName = session->companyName();
+      form->companyId = session->companyId();
       form->connectNum = mobile;
       form->updateType = 2;
       form->isLater = true;
@@ -467,7 +467,7 @@ void MZShopManagerController::setShopAddress() {
   if (!shopInfo) return;
   if (!shopInfo->text("lat").empty() || !shopInfo->text("lng").empty()) return;
   if (!MZPermissionList::hasPermissionWithFunc(1)) return;
-  const auto shopId = MZKeyChainController::sharedInstance()->team_id;
+  const auto shopId = MZKeyChainController::sharedInstance()->shopId();
   if (!shopId) return;
   const std::string key = promptKey(*shopId);
   const std::string day = today();

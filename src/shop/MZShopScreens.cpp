@@ -110,7 +110,7 @@ void MZShopQRViewController::viewDidLoad() {
 
 void MZShopQRViewController::initialize() {
   const auto session = MZKeyChainController::sharedInstance();
-  shopNameLb->setText(session->teamname.value_or(std::string()));
+  shopNameLb->setText(session->shopName().value_or(std::string()));
   shopLogoImageView->setImageWithURL(session->fetchTeamLogo().value_or(std::string()), MZColorManager::imageForDefaultAvatar());
   shopLogoView->layer().setShadowColor(platform::Color::black());
   shopLogoView->layer().setShadowOffset({0, 0});
@@ -164,7 +164,7 @@ void MZShopScreens::showShopShareSheet(const std::shared_ptr<platform::ViewContr
   std::weak_ptr<platform::ViewController> weak = controller;
   MZShareController::shareInstance().showShareSheetWithSort(
       {"微信", "朋友圈", "QQ好友", "QQ空间", "复制链接", "微博", "店铺二维码", "短信"},
-      "发现一家好店: " + session->teamname.value_or(""), "好东西！看过来！", MZURLHelper::shareShopURL(), logo, logo,
+      "发现一家好店: " + session->shopName().value_or(""), "好东西！看过来！", MZURLHelper::shareShopURL(), logo, logo,
       std::nullopt,
       [weak](const std::string&, const std::string&) {
         auto screen = weak.lock();

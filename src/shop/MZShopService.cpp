@@ -57,7 +57,7 @@ std::shared_ptr<platform::HttpTask> MZShopService::updateShopInfoWithShopId(std:
 
 std::shared_ptr<platform::HttpTask> MZShopService::getShopInfoWithAddStatus(std::optional<bool> addStatus,
                                                                             ResultBlock block) {
-  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  const auto teamId = MZKeyChainController::sharedInstance()->shopId();
   if (!teamId) {
     block.server()(PLServiceError::argumentError());
     return nullptr;
@@ -112,7 +112,7 @@ platform::Result<bool> MZShopService::securedFromReply(const nlohmann::json& rep
 }
 
 void MZShopService::getGuarantInfoWithResult(GuaranteeBlock block) {
-  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  const auto teamId = MZKeyChainController::sharedInstance()->shopId();
   if (!teamId) return block.server()(PLServiceError::argumentError());
   const nlohmann::json parameters = {{"shop_id", std::to_string(*teamId)}, {"add_status", 1}};
   klass().call<bool>(kSecured, parameters, securedFromReply,

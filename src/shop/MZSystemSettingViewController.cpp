@@ -74,7 +74,7 @@ void MZSystemSettingViewController::viewDidLoad() {
   getVersion();
   const double width = view()->bounds().width();
   auto footer = std::make_shared<platform::View>(
-      platform::Rect(0, 0, width, footerHeight(view()->bounds().height(), MZKeyChainController::sharedInstance()->team_hasrights)));
+      platform::Rect(0, 0, width, footerHeight(view()->bounds().height(), MZKeyChainController::sharedInstance()->shopRights())));
   logoutBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 40, width - 30, 44));
   logoutBtn->setTitle(std::string(kLogoutTitle));
   logoutBtn->setTitleColor(platform::Color::whiteColor());

@@ -230,7 +230,7 @@ void MZBundNewPhoneController::updateShopTel() {
   const std::string phone = PhoneTF->text();
   std::weak_ptr<MZBundNewPhoneController> weak = std::static_pointer_cast<MZBundNewPhoneController>(shared_from_this());
   MZShopService::updateShopInfoWithShopId(
-      MZKeyChainController::sharedInstance()->team_id.value_or(0), {{"contact_mobile", phone}},
+      MZKeyChainController::sharedInstance()->shopId().value_or(0), {{"contact_mobile", phone}},
       {[weak, phone](platform::Result<bool> done) {
          if (!done) {
            return MZErrorToast::show(done.error(), std::string(PLServiceError::kServerRequestErrorText));

@@ -126,7 +126,7 @@ void MZUpdateShopInfoController::loadShop() {
   MZNotificationManager::showNotificationwith(kLoadingShop);
   auto container = view()->superview() ? view()->superview() : view();
   MZViewControllerLoader::showBaseLoadingWithSuperView(container);
-  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  const auto teamId = MZKeyChainController::sharedInstance()->shopId();
   std::weak_ptr<MZUpdateShopInfoController> weak = std::static_pointer_cast<MZUpdateShopInfoController>(shared_from_this());
   MZTeamService::getTeam(teamId ? std::to_string(*teamId) : std::string(), {[weak](platform::Result<TeamModel> team) {
                            MZViewControllerLoader::dismiss();
@@ -288,7 +288,7 @@ void MZUpdateShopInfoController::openCertification() {
   teamModel->team_name = MZShopForm::trimSpacesAndTabs(shopNameTxt->text());
   const std::string companyName = certificateResult && certificateResult->company_name && !certificateResult->company_name->empty()
                                       ? *certificateResult->company_name
-                                      : session->companyname.value_or("");
+                                      : session->companyName().value_or("");
   companyModel->company_name = companyName;
 
   auto made = platform::ScreenRegistry::shared().instantiate(VerifierViewController::kStoryboard, VerifierViewController::kIdentifier);
@@ -299,10 +299,10 @@ void MZUpdateShopInfoController::openCertification() {
   auto verifier = std::dynamic_pointer_cast<VerifierViewController>(*made);
   auto navigation = navigationController();
   if (!verifier || !navigation) return;
-  verifier->teamName = session->teamname;
-  verifier->teamId = session->team_id;
+  verifier->teamName = session->shopName();
+  verifier->teamId = session->shopId();
   verifier->companyName = companyName;
-  verifier->companyId = session->company_id;
+  verifier->companyId = session->companyId();
   verifier->connectNum = connectNum;
   verifier->isLater = true;
   verifier->teamModel = std::make_shared<TeamModel>(*teamModel);

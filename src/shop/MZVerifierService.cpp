@@ -20,9 +20,9 @@ MZVerifierService& MZVerifierService::klass() {
 platform::Result<MZVerifierService::Submission> MZVerifierService::submission(const MZVerifierUpdateModel& model,
                                                                               bool manual) {
   const auto account = MZKeyChainController::sharedInstance();
-  if (!model.type || !model.teamId || !account || !account->admin_id) return PLServiceError::argumentError();
+  if (!model.type || !model.teamId || !account || !account->adminId()) return PLServiceError::argumentError();
   // Read once, here: an optimising compiler lost track of an optional checked this far above its use.
-  const std::int64_t adminId = *account->admin_id;
+  const std::int64_t adminId = *account->adminId();
   Submission out{kPost, json::object()};
   json& p = out.parameters;
   p["type"] = *model.type;
@@ -136,11 +136,11 @@ std::shared_ptr<platform::HttpTask> MZVerifierService::payToVerifyWithTeamId(std
 
 std::shared_ptr<platform::HttpTask> MZVerifierService::fetchCompanyWithBlock(PLResultCompletion<MZCompanyInfoModel> block) {
   const auto account = MZKeyChainController::sharedInstance();
-  if (!account || !account->company_id || !account->admin_id) {
+  if (!account || !account->companyId() || !account->adminId()) {
     block(PLServiceError::argumentError());
     return nullptr;
   }
   return klass().call<MZCompanyInfoModel>(
-      kCompany, buildParam({{"company_id", *account->company_id}, {"admin_id", *account->admin_id}}), companyFromReply,
+      kCompany, buildParam({{"company_id", *account->companyId()}, {"admin_id", *account->adminId()}}), companyFromReply,
       std::move(block));
 }

@@ -122,7 +122,7 @@ void VerifierViewController::viewDidLoad() {
   keyboardHide_ = center.addObserver(platform::Keyboard::kWillHideNotification, [weak](const platform::Notification& note) {
     if (auto self = weak.lock()) self->keyboardWillHide(note);
   });
-  phoneNum = MZKeyChainController::sharedInstance()->username.value_or("");
+  phoneNum = MZKeyChainController::sharedInstance()->accountName().value_or("");
 
   verifierKindSegment = std::make_shared<platform::SegmentedControl>(std::vector<std::string>{"企业认证", "个人认证"});
   verifierKindSegment->addAction(platform::kValueChanged, [weak](platform::Control&) {
@@ -809,7 +809,7 @@ void VerifierViewController::goToShop() {
 }
 
 void VerifierViewController::popControllers() {
-  if (teamModel && !teamModel->team_name.empty()) MZKeyChainController::sharedInstance()->teamname = teamModel->team_name;
+  if (teamModel && !teamModel->team_name.empty()) MZKeyChainController::sharedInstance()->shopRenamed(teamModel->team_name);
   auto nav = navigation();
   if (!nav) return;
   const auto stack = nav->viewControllers();

@@ -37,12 +37,12 @@ std::shared_ptr<platform::ViewController> fromStoryboard(const char* storyboard,
 
 bool MZOverviewViewController::showsBarItems() const {
   auto session = MZKeyChainController::sharedInstance();
-  return session->level() != 0 && (!session->arrears || session->arrears->is_enough);
+  return session->level() != 0 && (!session->arrears() || session->arrears()->is_enough);
 }
 
 std::optional<std::string> MZOverviewViewController::titleForTabbarNav() {
   if (MZKeyChainController::sharedInstance()->level() == 0) return std::string(kCustomerServiceTitle);
-  return MZKeyChainController::sharedInstance()->teamname.value_or(std::string());
+  return MZKeyChainController::sharedInstance()->shopName().value_or(std::string());
 }
 
 void MZOverviewViewController::loadLogo() {
@@ -149,7 +149,7 @@ void MZOverviewViewController::shareAction() {
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   MZShareController::shareInstance().showShareSheetWithSort(
       {"微信", "朋友圈", "QQ好友", "QQ空间", "复制链接", "微博", "店铺二维码", "短信"},
-      "发现一家好店: " + session->teamname.value_or(std::string()), "好东西！看过来！", MZURLHelper::shareShopURL(), logo,
+      "发现一家好店: " + session->shopName().value_or(std::string()), "好东西！看过来！", MZURLHelper::shareShopURL(), logo,
       logo, std::nullopt,
       [weak](const std::string&, const std::string&) {
         if (auto self = weak.lock()) self->shareShopQR();

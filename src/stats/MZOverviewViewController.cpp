@@ -227,7 +227,7 @@ void MZOverviewViewController::initialize() {
   headView->setFrame(platform::Rect(0, 0, width, frame.height() * width / 320));
   const auto logo = MZKeyChainController::sharedInstance()->fetchTeamLogo();
   shopIconIV->setImageWithURL(logo.value_or(std::string()), MZColorManager::imageForDefaultImage());
-  shopNameLB->setText(MZKeyChainController::sharedInstance()->teamname.value_or(std::string()));
+  shopNameLB->setText(MZKeyChainController::sharedInstance()->shopName().value_or(std::string()));
   updateHeadView();
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   if (figuresForm()) {
@@ -276,7 +276,7 @@ void MZOverviewViewController::layoutHeader(double height) {
 void MZOverviewViewController::updateHeadView() {
   const double width = screenWidth();
   double height = 0;
-  const std::string shopName = MZKeyChainController::sharedInstance()->teamname.value_or(std::string());
+  const std::string shopName = MZKeyChainController::sharedInstance()->shopName().value_or(std::string());
   if (figuresForm()) {
     notCustomerServiceView->setHidden(false);
     isCustomerServiceView->setHidden(true);
@@ -297,7 +297,7 @@ void MZOverviewViewController::updateHeadView() {
 void MZOverviewViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   refreshControl->endRefreshing();
-  setTabTitle(MZKeyChainController::sharedInstance()->teamname.value_or(std::string()));
+  setTabTitle(MZKeyChainController::sharedInstance()->shopName().value_or(std::string()));
   updateHeadView();
   initData();
   if (headerADsScrollView) headerADsScrollView->startTimer();
@@ -418,7 +418,7 @@ void MZOverviewViewController::loadNewcomerInfo() {
 
 void MZOverviewViewController::loadNotice() {
   auto session = MZKeyChainController::sharedInstance();
-  if (session->team_id.value_or(0) == 0 || !MZKeyChainController::checkValidState()) return showNotice(false);
+  if (session->shopId().value_or(0) == 0 || !MZKeyChainController::checkValidState()) return showNotice(false);
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   MZOverviewService::getOverviewNoticeWithResult([weak](MZOverviewService::NoticeAnswer answer) {
     auto self = weak.lock();
@@ -456,7 +456,7 @@ void MZOverviewViewController::initProhibitView() {
   auto overlay = MZArrearsView::shareInstance();
   overlay->setRootVC(shared_from_this());
   auto session = MZKeyChainController::sharedInstance();
-  if (!session->arrears) session->initArrearsModel();
+  if (!session->arrears()) session->initArrearsModel();
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   auto apply = [weak](bool enough) {
     auto self = weak.lock();
@@ -466,14 +466,13 @@ void MZOverviewViewController::initProhibitView() {
     shared->showInController();
     self->hideBarItemWhenProhibit();
   };
-  if (!session->arrears->is_first_load) return apply(session->arrears->is_enough);
+  if (!session->arrears()->is_first_load) return apply(session->arrears()->is_enough);
   MZArrearsService::getAccountBalanceEnoughWithBlock({[apply](platform::Result<bool> enough) {
                                                        // A failed check changes nothing; the next appearance asks again.
                                                        if (!enough) return;
-                                                       auto arrears = MZKeyChainController::sharedInstance()->arrears;
-                                                       if (!arrears) return;
-                                                       arrears->is_enough = *enough;
-                                                       arrears->is_first_load = false;
+                                                       auto session = MZKeyChainController::sharedInstance();
+                                                       if (!session->arrears()) return;
+                                                       session->arrearsChecked(*enough);
                                                        apply(*enough);
                                                      },
                                                      "overview balance check"});
@@ -481,12 +480,12 @@ void MZOverviewViewController::initProhibitView() {
 
 void MZOverviewViewController::loadGuaranteeInfo() {
   auto session = MZKeyChainController::sharedInstance();
-  if (session->level() != 2 || !session->arrears || !session->arrears->is_enough) return;
+  if (session->level() != 2 || !session->arrears() || !session->arrears()->is_enough) return;
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   MZShopService::getGuarantInfoWithResult({[weak](platform::Result<bool> secured, PLReplyOrigin origin) {
     if (!secured || origin == PLReplyOrigin::Stored || *secured) return;
     auto self = weak.lock();
-    auto arrears = MZKeyChainController::sharedInstance()->arrears;
+    auto arrears = MZKeyChainController::sharedInstance()->arrears();
     if (!self || !arrears || !arrears->is_enough) return;
     PLAlertView::showAlertViewWithTitle("佩萝担保交易", "加入担保交易成为优质商户，让客户在您的店铺购物更安心", "取消",
                                         {"了解更多"}, [weak](const PLPlatformAlert&, long index) {

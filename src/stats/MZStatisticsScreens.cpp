@@ -233,7 +233,7 @@ void MZStatisticsChartController::reloadChart() {
 }
 
 bool MZStatisticsViewController::hasRights() {
-  return MZKeyChainController::sharedInstance()->team_hasrights.value_or(0) == 1;
+  return MZKeyChainController::sharedInstance()->shopRights().value_or(0) == 1;
 }
 
 std::vector<std::string> MZStatisticsViewController::categories() {

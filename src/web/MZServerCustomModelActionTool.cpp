@@ -35,7 +35,7 @@ std::optional<std::string> MZServerCustomModelActionTool::addressForRecord(const
     return address;
   }
   if (record.requiresKey("mzv_id")) {
-    if (auto team = MZKeyChainController::sharedInstance()->team_id) {
+    if (auto team = MZKeyChainController::sharedInstance()->shopId()) {
       address = MZServerCustomGotoWebviewModel::addRequiredKey("mzv_id", std::to_string(*team), address);
     }
   }

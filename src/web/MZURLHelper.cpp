@@ -35,7 +35,7 @@ std::optional<std::string> authorityOf(const std::string& url) {
   return parts->port && !defaultPort ? host + ":" + std::to_string(parts->port) : host;
 }
 
-std::optional<std::int64_t> teamId() { return MZKeyChainController::sharedInstance()->team_id; }
+std::optional<std::int64_t> teamId() { return MZKeyChainController::sharedInstance()->shopId(); }
 
 }  // namespace
 

@@ -367,9 +367,9 @@ void MZWebViewController::pGetDataUserInfo() {
   }
   auto session = MZKeyChainController::sharedInstance();
   nlohmann::json info = {{"gender", "0"}};
-  if (session->team_id) info["user_id"] = *session->team_id;
-  if (session->username) info["user_name"] = *session->username;
-  if (session->nickname) info["nick_name"] = *session->nickname;
+  if (session->shopId()) info["user_id"] = *session->shopId();
+  if (session->accountName()) info["user_name"] = *session->accountName();
+  if (session->nickName()) info["nick_name"] = *session->nickName();
   if (auto logo = session->fetchTeamLogo()) info["avatar"] = *logo;
   getDataToRemoveWithDataType(std::string("userInfoReady"), info);
 }

@@ -78,7 +78,7 @@ TEST_F(AccountTest, ReadingAnAdminNeedsNoSignedInAdminAndLeavesTheSessionAlone) 
   ASSERT_TRUE(got);
   EXPECT_EQ(got->account_id, 5);
   EXPECT_EQ(session()->level(), 1);
-  EXPECT_FALSE(session()->canEditAdmin);
+  EXPECT_FALSE(session()->canEditAdmin());
 }
 
 TEST_F(AccountTest, StaffChangesNameTheOperator) {

@@ -68,7 +68,7 @@ TEST_F(AccountTest, OwnLevelRefresh) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp scripted;
     scripted->on("POST", kAdminPath).json(c.reply);
-    session()->canEditAdmin = true;
+    session()->setCanEditAdmin(true);
     bool failed = !c.failed;
     std::optional<std::string> message;
     session()->updateAdminPermissionWithBlock({[&](const platform::Result<void>& updated) {
@@ -79,7 +79,7 @@ TEST_F(AccountTest, OwnLevelRefresh) {
     mztest::settle();
     EXPECT_EQ(failed, c.failed);
     EXPECT_EQ(message, c.message);
-    EXPECT_EQ(session()->canEditAdmin, c.canEdit);
+    EXPECT_EQ(session()->canEditAdmin(), c.canEdit);
     EXPECT_EQ(session()->level(), c.storedType);
     EXPECT_EQ(scripted->requests().at(0).parameters().at("account_id"), "42");
   }
@@ -98,10 +98,10 @@ TEST_F(AccountTest, ShopFlagsRefreshKeepsOldFlagsOnAFailureAndSaysSo) {
     session()->updatePermission();
     mztest::settle();
   }
-  ASSERT_TRUE(session()->permission);
-  EXPECT_TRUE(session()->permission->membercard_permission);
-  EXPECT_TRUE(session()->permission->tag_permission);
-  EXPECT_FALSE(session()->permission->wish_permission);
+  ASSERT_TRUE(session()->permission());
+  EXPECT_TRUE(session()->permission()->membercard_permission);
+  EXPECT_TRUE(session()->permission()->tag_permission);
+  EXPECT_FALSE(session()->permission()->wish_permission);
 
   json missing = flags;
   missing.erase("is_support_sellingcard");
@@ -119,8 +119,8 @@ TEST_F(AccountTest, ShopFlagsRefreshKeepsOldFlagsOnAFailureAndSaysSo) {
     scripted->on("POST", path).json(c.reply);
     session()->updatePermission();
     mztest::settle();
-    ASSERT_TRUE(session()->permission);
-    EXPECT_TRUE(session()->permission->is_support_sellingcard);
+    ASSERT_TRUE(session()->permission());
+    EXPECT_TRUE(session()->permission()->is_support_sellingcard);
     EXPECT_EQ(toasts, std::vector<std::string>{c.toast});
   }
 }

@@ -15,10 +15,10 @@ platform::UserDefaults& group() { return platform::UserDefaults::suite(platform:
 TEST_F(AccountTest, NothingStoredReadsAsSignedOut) {
   auto s = session();
   EXPECT_EQ(MZKeyChainController::getUserTeamData(), json::object());
-  EXPECT_FALSE(s->username);
-  EXPECT_FALSE(s->team_id);
-  EXPECT_FALSE(s->company_id);
-  EXPECT_FALSE(s->companyname);
+  EXPECT_FALSE(s->accountName());
+  EXPECT_FALSE(s->shopId());
+  EXPECT_FALSE(s->companyId());
+  EXPECT_FALSE(s->companyName());
   EXPECT_EQ(s->level(), 0);
   EXPECT_TRUE(MZKeyChainController::checkValidState());
   EXPECT_FALSE(s->checkTeamIfValid());
@@ -36,18 +36,18 @@ TEST_F(AccountTest, PutsWriteBothCopiesAndReloadTheSession) {
   EXPECT_EQ(platform::UserDefaults::standard().object("preference_u_t"), expected);
   EXPECT_EQ(group().object("preference_u_t"), expected);
   auto s = session();
-  EXPECT_EQ(s->username, "13800000000");
-  EXPECT_EQ(s->nickname, "nick2");
-  EXPECT_EQ(s->admin_id, 42);
-  EXPECT_EQ(s->teamname, "shop");
-  EXPECT_EQ(s->team_id, 7);
+  EXPECT_EQ(s->accountName(), "13800000000");
+  EXPECT_EQ(s->nickName(), "nick2");
+  EXPECT_EQ(s->adminId(), 42);
+  EXPECT_EQ(s->shopName(), "shop");
+  EXPECT_EQ(s->shopId(), 7);
   EXPECT_EQ(s->teamId(), "7");
-  EXPECT_EQ(s->team_hasrights, 0);
+  EXPECT_EQ(s->shopRights(), 0);
 
   MZKeyChainController::saveUserTeamData({{"prf_un", "other"}});
   EXPECT_EQ(group().object("preference_u_t"), json({{"prf_un", "other"}}));
-  EXPECT_EQ(s->username, "other");
-  EXPECT_FALSE(s->team_id);
+  EXPECT_EQ(s->accountName(), "other");
+  EXPECT_FALSE(s->shopId());
 }
 
 TEST_F(AccountTest, PutsIgnoreMissingValues) {
@@ -66,12 +66,12 @@ TEST_F(AccountTest, WrongTypedSessionValuesReadLeniently) {
   platform::UserDefaults::standard().set("company_id", "17");
   session()->reloadData();
   auto s = session();
-  EXPECT_EQ(s->username, "13800000000");
-  EXPECT_EQ(s->admin_id, 42);
-  EXPECT_FALSE(s->team_id);
-  EXPECT_EQ(s->team_hasrights, 1);
-  EXPECT_FALSE(s->nickname);
-  EXPECT_EQ(s->company_id, 17);
+  EXPECT_EQ(s->accountName(), "13800000000");
+  EXPECT_EQ(s->adminId(), 42);
+  EXPECT_FALSE(s->shopId());
+  EXPECT_EQ(s->shopRights(), 1);
+  EXPECT_FALSE(s->nickName());
+  EXPECT_EQ(s->companyId(), 17);
 
   platform::UserDefaults::standard().set("preference_u_t", "not a dictionary");
   EXPECT_EQ(MZKeyChainController::getUserTeamData(), json::object());
@@ -110,7 +110,7 @@ TEST_F(AccountTest, AnInvalidatedShopFailsEvenWithAFreshToken) {
   signIn();
   ASSERT_TRUE(session()->checkTeamIfValid());
   MZKeyChainController::updateTeamInvalid();
-  EXPECT_EQ(session()->team_id, -1);
+  EXPECT_EQ(session()->shopId(), -1);
   EXPECT_EQ(MZKeyChainController::getUserTeamData()["prf_ti"], "-1");
   EXPECT_FALSE(session()->checkTeamIfValid());
 }
@@ -124,16 +124,15 @@ TEST_F(AccountTest, ReloadKeepsTheHeldTokenWhenTheKeychainHasNone) {
 TEST_F(AccountTest, SettingTheSameTokenKeepsItsDate) {
   auto s = session();
   s->setToken("a");
-  const auto first = s->token_date;
+  const auto first = s->tokenDate();
   mztest::TestEnvironment::advance(10s);
   s->setToken("a");
-  EXPECT_EQ(s->token_date, first);
+  EXPECT_EQ(s->tokenDate(), first);
   s->setToken("b");
-  EXPECT_EQ(*s->token_date, *first + 10s);
-  // The new date is in the keychain too.
-  s->token_date.reset();
-  s->reloadData();
-  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(*s->token_date),
+  EXPECT_EQ(*s->tokenDate(), *first + 10s);
+  // The new date is in the keychain too: a restart reads it.
+  const MZKeyChainController restarted;
+  EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(*restarted.tokenDate()),
             std::chrono::floor<std::chrono::seconds>(*first + 10s));
 }
 
@@ -185,12 +184,11 @@ TEST_F(AccountTest, PlainStoredValues) {
   s->setIsJumpVerify(true);
   s->setWithdrawalState({{"type", 1}}, "all");
   s->initArrearsModel();
-  EXPECT_TRUE(s->arrears->is_enough);
-  EXPECT_TRUE(s->arrears->is_first_load);
-  s->company_id.reset();
-  s->reloadData();
-  EXPECT_EQ(s->company_id, 17);
-  EXPECT_EQ(s->companyname, "co");
+  EXPECT_TRUE(s->arrears()->is_enough);
+  EXPECT_TRUE(s->arrears()->is_first_load);
+  const MZKeyChainController restarted;
+  EXPECT_EQ(restarted.companyId(), 17);
+  EXPECT_EQ(restarted.companyName(), "co");
   EXPECT_TRUE(s->isJumpVerify());
   EXPECT_EQ(s->fetchWithdrawalStateWithType("all"), json({{"type", 1}}));
   EXPECT_TRUE(s->fetchWithdrawalStateWithType("none").is_null());
@@ -203,10 +201,9 @@ TEST_F(AccountTest, ADamagedTokenDateMeansNoValidToken) {
     signIn(std::string("tok-") + stamp);  // a new token is stamped now
     ASSERT_TRUE(session()->checkTeamIfValid());
     ASSERT_TRUE(MZKeyChainController::getInstance().setString(stamp, MZKeyChainController::kTokenDateKey));
-    session()->token_date.reset();
-    session()->reloadData();
-    EXPECT_FALSE(session()->token_date);
-    EXPECT_FALSE(session()->checkTeamIfValid());
+    const MZKeyChainController restarted;
+    EXPECT_FALSE(restarted.tokenDate());
+    EXPECT_FALSE(restarted.checkTeamIfValid());
   }
 }
 
@@ -242,9 +239,8 @@ TEST_F(AccountTest, TheTokenDateLivesInItsNamespace) {
   EXPECT_TRUE(store.stringForKey(MZKeyChainController::kTokenDateKey));
   // A stamp nobody can read is ignored, not a crash.
   ASSERT_TRUE(store.setString("yesterday", MZKeyChainController::kTokenDateKey));
-  session()->token_date.reset();
-  session()->reloadData();
-  EXPECT_FALSE(session()->token_date);
+  const MZKeyChainController restarted;
+  EXPECT_FALSE(restarted.tokenDate());
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ void restart() {
 
 TEST_F(AccountTest, ARestartFindsTheTokensTheTokenDateAndTheSession) {
   signIn("tok-1");
-  const auto stamped = session()->token_date;
+  const auto stamped = session()->tokenDate();
   ASSERT_TRUE(stamped);
   mztest::TestEnvironment::advance(std::chrono::hours(1));
 
@@ -97,11 +97,11 @@ TEST_F(AccountTest, ARestartFindsTheTokensTheTokenDateAndTheSession) {
   auto after = MZKeyChainController::sharedInstance();
   EXPECT_EQ(after->token(), "tok-1");
   EXPECT_EQ(PLBaseAccountService::getRefreshTokenFromKeychain(), "refresh-tok-1");
-  ASSERT_TRUE(after->token_date);
-  EXPECT_EQ(std::chrono::floor<std::chrono::milliseconds>(*after->token_date),
+  ASSERT_TRUE(after->tokenDate());
+  EXPECT_EQ(std::chrono::floor<std::chrono::milliseconds>(*after->tokenDate()),
             std::chrono::floor<std::chrono::milliseconds>(*stamped));
-  EXPECT_EQ(after->username, "13800000000");
-  EXPECT_EQ(after->team_id, 7);
+  EXPECT_EQ(after->accountName(), "13800000000");
+  EXPECT_EQ(after->shopId(), 7);
   EXPECT_TRUE(after->checkTeamIfValid());
 }
 
@@ -131,7 +131,7 @@ TEST_F(AccountTest, DamagedFilesLeaveASignedOutWorkingProgram) {
       EXPECT_EQ(after->token(), "");
     }
     if (c.damageDefaults) {
-      EXPECT_FALSE(after->team_id);
+      EXPECT_FALSE(after->shopId());
     }
     // And it goes on working: a new sign-in is kept.
     signIn("tok-2");

@@ -61,7 +61,7 @@ TEST_F(AccountTest, ExpiringTokensAreRefreshedOnlyInsideTheWindow) {
     EXPECT_EQ(scripted->requests().size(), c.refreshed ? 1u : 0u);
     if (c.refreshed) {
       EXPECT_EQ(session()->token(), "tok-new");
-      EXPECT_EQ(*session()->token_date, platform::RunLoop::main().now());
+      EXPECT_EQ(*session()->tokenDate(), platform::RunLoop::main().now());
       EXPECT_EQ(PLBaseAccountService::getRefreshTokenFromKeychain(), "refresh-new");
     }
   }
@@ -91,7 +91,7 @@ TEST_F(AccountTest, RefreshFailuresKeepTheTokenAndItsDate) {
     mztest::ScriptedHttp scripted;
     c.script(*scripted);
     signIn("tok-old");
-    const auto date = session()->token_date;
+    const auto date = session()->tokenDate();
     Outcome outcome;
     session()->refreshTokenWithCompletionBlock(outcome.block());
     mztest::settle();
@@ -99,7 +99,7 @@ TEST_F(AccountTest, RefreshFailuresKeepTheTokenAndItsDate) {
     EXPECT_TRUE(outcome.failed);
     EXPECT_EQ(outcome.message, c.message);
     EXPECT_EQ(session()->token(), "tok-old");
-    EXPECT_EQ(session()->token_date, date);
+    EXPECT_EQ(session()->tokenDate(), date);
     EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "tok-old");
   }
 }
@@ -146,7 +146,7 @@ TEST_F(AccountTest, ManyTokenErrorsRaiseOneAlertWhoseButtonSignsOut) {
   EXPECT_FALSE(MZAccountShops::sharedInstance().sections());
   EXPECT_FALSE(session()->checkTeamIfValid());
   EXPECT_FALSE(MZKeyChainController::checkValidState());  // no shop chosen yet
-  EXPECT_EQ(session()->username, "13800000000");          // kept for the next sign-in
+  EXPECT_EQ(session()->accountName(), "13800000000");          // kept for the next sign-in
 
   // A later error after the answer raises a new alert.
   MZTeamService::getTeamsWithBlock({[](platform::Result<MZTeamResponse>) {}, "list"});
@@ -187,16 +187,23 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
   signIn("tok");
   MZKeyChainController::putApnsToken("device-token");
   platform::UserDefaults::standard().set("UserLevel", 2);
+  // What the clerk was allowed and owed in the shop signed out of.
+  session()->setCanEditAdmin(true);
+  session()->takePermission(MZPermission{});
+  session()->arrearsChecked(false);
   MZKeyChainController::clearCredentialForLogout();
 
   auto s = session();
+  EXPECT_FALSE(s->canEditAdmin());
+  EXPECT_FALSE(s->permission());
+  EXPECT_FALSE(s->arrears()) << "the next shop's balance is not taken for the old one's";
   EXPECT_EQ(s->token(), "");
-  EXPECT_FALSE(s->token_date);
-  EXPECT_EQ(s->nickname, "");
-  EXPECT_FALSE(s->admin_id);
-  EXPECT_FALSE(s->team_id);
+  EXPECT_FALSE(s->tokenDate());
+  EXPECT_EQ(s->nickName(), "");
+  EXPECT_FALSE(s->adminId());
+  EXPECT_FALSE(s->shopId());
   EXPECT_FALSE(s->hasChosenShop());
-  EXPECT_EQ(s->username, "13800000000");
+  EXPECT_EQ(s->accountName(), "13800000000");
   EXPECT_EQ(s->level(), 2);
   EXPECT_FALSE(MZKeyChainController::checkValidState());
   EXPECT_FALSE(s->checkTeamIfValid());

@@ -1,6 +1,7 @@
 #include "tests/architecture/SingletonFieldCheck.h"
 
-#include <set>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,32 +17,21 @@ std::string listed(const std::vector<SingletonFieldCheck::Field>& fields) {
   return out;
 }
 
-// The public fields of singletons that other subsystems still read and write, each to be given its
-// owner: the list only shrinks. A new field fails, and so does a listed one that is gone (take it
-// off the list).
-const std::set<std::string> kNotYetOwned = {
-    // src/account/MZKeyChainController.h
-    "MZKeyChainController::username", "MZKeyChainController::nickname", "MZKeyChainController::admin_id",
-    "MZKeyChainController::token_date", "MZKeyChainController::teamname", "MZKeyChainController::team_id",
-    "MZKeyChainController::team_hasrights", "MZKeyChainController::companyname",
-    "MZKeyChainController::company_id", "MZKeyChainController::canEditAdmin", "MZKeyChainController::permission",
-    "MZKeyChainController::arrears",
-};
+TEST(SingletonFields, NoSingletonOfTheTreeHasAPublicField) {
+  // A check that reads nothing passes too: it must find a field planted in a tree of headers.
+  const std::filesystem::path planted = std::filesystem::path(testing::TempDir()) / "singleton-tree";
+  std::filesystem::create_directories(planted / "src/x");
+  std::ofstream(planted / "src/x/Bag.h") << "class Bag {\n public:\n  static Bag& sharedInstance();\n  bool sent = false;\n};\n";
+  std::ofstream(planted / "src/x/Bag.cpp") << "struct Kept {\n  static Kept& sharedInstance();\n  int count;\n};\n";
+  const auto found = SingletonFieldCheck::check(planted, {"src"});
+  std::filesystem::remove_all(planted);
+  ASSERT_EQ(found.size(), 1u) << "the header's field, and nothing from a source file";
+  EXPECT_EQ(found[0].where, "src/x/Bag.h:4");
 
-TEST(SingletonFields, NoSingletonOfTheTreeHasAPublicFieldBeyondTheOnesNotYetOwned) {
-  const auto fields = SingletonFieldCheck::check(MZ_SOURCE_DIR, {"src", "platform", "local-platform"});
-  std::vector<SingletonFieldCheck::Field> added;
-  std::set<std::string> seen;
-  for (const auto& f : fields) {
-    seen.insert(f.owner + "::" + f.name);
-    if (!kNotYetOwned.count(f.owner + "::" + f.name)) added.push_back(f);
-  }
-  EXPECT_TRUE(added.empty()) << "public fields of singletons (keep the state private with its owner, and let others "
-                                "ask or tell it through methods, or follow it through an event):\n"
-                             << listed(added);
-  for (const auto& name : kNotYetOwned) EXPECT_TRUE(seen.count(name)) << name << " is no public field now: take it off the list";
-  // A check that reads nothing passes too: it must see the tree's singletons.
-  EXPECT_GT(fields.size(), 10u);
+  const auto singletons = SingletonFieldCheck::check(MZ_SOURCE_DIR, {"src", "platform", "local-platform"});
+  EXPECT_TRUE(singletons.empty()) << "public fields of singletons (keep the state private with its owner, and let others "
+                                     "ask or tell it through methods, or follow it through an event):\n"
+                                  << listed(singletons);
 }
 
 // Each case is a small header and the fields it should name, as "Class::member".

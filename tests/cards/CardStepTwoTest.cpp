@@ -28,7 +28,7 @@ class StepTwoTest : public CardScreenTest {
   void sellsCards(bool on) {
     MZPermission permission;
     permission.is_support_sellingcard = on;
-    MZKeyChainController::sharedInstance()->permission = permission;
+    MZKeyChainController::sharedInstance()->takePermission(permission);
   }
   std::shared_ptr<MZStepTwoController> open(const json& reply, std::int64_t level = 1) {
     setLevel(level);

@@ -82,8 +82,8 @@ class ChatTest : public ::testing::Test {
     MZKeyChainController::putAccountWithName(std::string("13800000000"));
     MZKeyChainController::putNickName(std::string("店员"), kMe);
     MZKeyChainController::putTeamWithName("shop", shop, 1);
-    ASSERT_EQ(session->admin_id, kMe);
-    ASSERT_EQ(session->team_id, shop);
+    ASSERT_EQ(session->adminId(), kMe);
+    ASSERT_EQ(session->shopId(), shop);
   }
 
   static bool waitFor(const std::function<bool()>& done) { return mztest::runUntil(done, std::chrono::seconds(10)); }

@@ -49,6 +49,9 @@ class MessageDataManagerTest : public ::testing::Test {
     heard = manager.conversationChanged.subscribe([list = std::weak_ptr(chat)](const MZMessageDataManager::Row& r) {
       if (auto shown = list.lock()) shown->place(r);
     });
+    forgotten = manager.cleared.subscribe([list = std::weak_ptr(chat)](const MZMessageDataManager::Cleared&) {
+      if (auto shown = list.lock()) shown->clear();
+    });
     manager.setWaitingRows({row("w", 2, "wait")});
     manager.setMessages_unread_chat(2);
     manager.setMessages_unread_wait(2);
@@ -57,6 +60,7 @@ class MessageDataManagerTest : public ::testing::Test {
   std::shared_ptr<MZConversationList> chat;
   std::shared_ptr<RecordingBadge> badge = std::make_shared<RecordingBadge>();
   platform::Signal<MZMessageDataManager::Row>::Disposable heard;
+  platform::Signal<MZMessageDataManager::Cleared>::Disposable forgotten;
 };
 
 // The inbox's model places the stored row (its own tests); here the total follows the stored count.

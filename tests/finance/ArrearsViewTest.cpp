@@ -151,7 +151,7 @@ TEST_F(ArrearsViewTest, PagesOpenedByTheRechargePageArePushedAndActOnThemselves)
 TEST_F(ArrearsViewTest, AFinishedRechargeUncoversOnlyOnceTheBalanceIsEnough) {
   rechargePage();
   auto overlay = MZArrearsView::shareInstance();
-  session()->arrears->is_enough = false;
+  session()->balanceChanged(false);
   cover(covered);
   auto small = overlay->smallWebView();
   struct Case {
@@ -175,7 +175,7 @@ TEST_F(ArrearsViewTest, AFinishedRechargeUncoversOnlyOnceTheBalanceIsEnough) {
     EXPECT_EQ(requestsTo(kRechargePath).size(), ++loads) << "the recharge page reloads";
     EXPECT_EQ(toastTexts, c.toasts);
     EXPECT_EQ(overlay->isShown(), c.covered);
-    EXPECT_EQ(session()->arrears->is_enough, !c.covered);
+    EXPECT_EQ(session()->arrears()->is_enough, !c.covered);
     EXPECT_EQ(posted, c.covered ? std::vector<std::string>{} : std::vector<std::string>{"testReloadBarItem"});
   }
   EXPECT_EQ(requestsTo(kBalancePath).back().parameters().at("mzv_id"), "7");

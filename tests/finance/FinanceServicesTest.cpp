@@ -14,6 +14,7 @@
 #include "shop/MZAddressService.h"
 #include "shop/MZCertificateService.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(FinanceServicesTest, RefusedArgumentsAnswerAtOnceAndSendNothing) {
 }
 
 TEST_F(FinanceServicesTest, AWithdrawalWithoutShopOrAdminIsRefused) {
-  MZKeyChainController::sharedInstance()->admin_id.reset();
+  mztest::storeSession({{"prf_ai", nullptr}});
   std::optional<platform::Result<bool>> applied;
   Gate::withdrawMoney(100, "bank", "901", "A1", into(applied));
   ASSERT_TRUE(applied && !*applied);

@@ -28,7 +28,7 @@ class CertificationRoad : public LocalPlatformTest {
     LocalPlatformTest::SetUp();
     signIn();
     choose(12);
-    if (!MZKeyChainController::sharedInstance()->company_id) MZKeyChainController::sharedInstance()->setCompany_id(1);
+    if (!MZKeyChainController::sharedInstance()->companyId()) MZKeyChainController::sharedInstance()->setCompany_id(1);
   }
   static std::shared_ptr<MZVerifierUpdateModel> record(int type) {
     auto m = std::make_shared<MZVerifierUpdateModel>();

@@ -10,6 +10,7 @@
 #include "platform/store/ManagedObjectModel.h"
 #include "service/CoreDataManager.h"
 #include "tests/orders/OrdersTestSupport.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(OrderCacheTest, PagesBelongToTheirShop) {
   CoreDataManagerOrder::saveOrderArray({trade("T2", "2026-01-01 08:00:00")}, listAB);
   chooseShop(7);
   EXPECT_EQ(tids(read(listAB)), std::vector<std::string>{"T1"});
-  session()->team_id.reset();
+  mztest::storeSession({{"prf_ti", nullptr}});
   CoreDataManagerOrder::saveOrderArray({trade("T3", "2026-01-01 08:00:00")}, listAB);
   EXPECT_TRUE(read(listAB).empty());
 }

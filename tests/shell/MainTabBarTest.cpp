@@ -30,6 +30,7 @@
 #include "tests/support/http/ScriptedTransport.h"
 #include "tests/support/http/TestPlatformServer.h"
 #include "tests/support/ui/UIDriver.h"
+#include "tests/support/SessionSupport.h"
 
 namespace ui = mztest::ui;
 using nlohmann::json;
@@ -345,7 +346,7 @@ TEST(MainTabBarAvatar, TheAvatarIsFetchedOnlyWhenNoneIsStored) {
     MZKeyChainController::putApnsToken("device-0");
     MZPushRegistration::sharedInstance().tokenRegistered();
     session->saveTeamLogo(std::string("http://127.0.0.1/logo.png"));
-    session->admin_id = 42;
+    mztest::storeSession({{"prf_ai", 42}});
     platform::UserDefaults::standard().remove("user_avatar");
     if (c.stored) platform::UserDefaults::standard().set("user_avatar", *c.stored);
     if (c.stored && !c.stored->empty()) session->saveUserAvatar(*c.stored);
@@ -516,8 +517,8 @@ TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
     answer(scripted->on("POST", shelltest::kMenuStampPath));
     // The shop's balance was found enough before; the overview does not ask again.
     auto session = MZKeyChainController::sharedInstance();
-    if (!session->arrears) session->initArrearsModel();
-    session->arrears->is_first_load = false;
+    if (!session->arrears()) session->initArrearsModel();
+    session->arrearsChecked(session->arrears()->is_enough);
     shelltest::overviewLoad(*scripted, false);
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);

@@ -21,6 +21,7 @@
 #include "tests/support/ui/UIDriver.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
+#include "tests/support/SessionSupport.h"
 
 namespace ui = mztest::ui;
 using nlohmann::json;
@@ -50,7 +51,7 @@ struct Pushes : ::testing::Test {
     auto c = MZServerConfig::current();
     c.mobileWebBase = server.baseUrl();
     MZServerConfig::set(c);
-    MZKeyChainController::sharedInstance()->team_id = 9;
+    mztest::storeSession({{"prf_ti", 9}});
     MZKeyChainController::sharedInstance()->setToken("tk");
     std::vector<std::shared_ptr<platform::ViewController>> screens;
     for (const char* title : {"overview", "customers", "marketing", "more"}) {

@@ -9,6 +9,7 @@
 #include "tests/support/ui/UIDriver.h"
 #include "web/MZServerCustomModelActionTool.h"
 #include "web/MZWebViewController.h"
+#include "tests/support/SessionSupport.h"
 
 namespace ui = mztest::ui;
 
@@ -153,7 +154,7 @@ struct ServerActions : ::testing::Test {
     c.mobileWebBase = server.baseUrl();
     MZServerConfig::set(c);
     ui::showInWindow(navigation);
-    MZKeyChainController::sharedInstance()->team_id = 5;
+    mztest::storeSession({{"prf_ti", 5}});
     MZKeyChainController::sharedInstance()->setToken("tk");
   }
   std::shared_ptr<MZWebViewController> run(const MZServerCustomPageModel& r) {

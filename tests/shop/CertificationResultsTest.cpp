@@ -170,9 +170,9 @@ TEST_F(CertificationResultsTest, TheResultScreenTellsPassedFromSubmittedAndLinks
 }
 
 TEST_F(CertificationResultsTest, TheUpgradeScreenEmbedsTheFormInLaterModeFillingItsHost) {
-  session()->teamname = "林记果园";
-  session()->companyname = "林记公司";
-  session()->company_id = 30;
+  session()->shopRenamed("林记果园");
+  session()->setCompanyname(std::string("林记公司"));
+  session()->setCompany_id(30);
   for (bool net : {true, false}) {
     SCOPED_TRACE(net);
     auto screen = std::make_shared<MZUpgradeVerifyController>();

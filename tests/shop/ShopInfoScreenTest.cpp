@@ -132,7 +132,7 @@ TEST_F(ShopInfoScreenTest, TheNameEditorUpdatesTheRowAndTheSessionsName) {
   EXPECT_EQ(top(), screen);
   EXPECT_EQ(sent(kUpdate).back().at("team_name"), "林记新茶");
   EXPECT_EQ(screen->labelAt(0, 1)->text(), "林记新茶");
-  EXPECT_EQ(session()->teamname, "林记新茶");
+  EXPECT_EQ(session()->shopName(), "林记新茶");
 }
 
 TEST_F(ShopInfoScreenTest, BindingRowsOpenTheirPagesByWhetherAnAccountIsBound) {

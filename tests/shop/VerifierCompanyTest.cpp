@@ -239,8 +239,8 @@ TEST_F(VerifierCompanyTest, ThreeUploadsWithThePrivateTokenThenOneTypeTwoSubmiss
   ASSERT_TRUE(alert);
   EXPECT_EQ(alert->title, VerifierViewController::kSubmittedTitle);
   EXPECT_EQ(alert->message, VerifierViewController::kSubmittedMessage);
-  EXPECT_EQ(session()->company_id, 3);
-  EXPECT_EQ(session()->companyname, "林记商贸有限公司");
+  EXPECT_EQ(session()->companyId(), 3);
+  EXPECT_EQ(session()->companyName(), "林记商贸有限公司");
   EXPECT_EQ(verifyEvents(), std::vector<std::string>{"NewPost"});
   EXPECT_TRUE(form->comUpLoadBtn->isEnabled());
   ASSERT_TRUE(ui::pressAlertButton("我知道了"));

@@ -56,7 +56,7 @@ TEST_F(VerifierLeavingTest, PopControllersGoesThreeScreensDownOrToTheRoot) {
     form->popControllers();
     settle();
     EXPECT_EQ(stack(), c.after);
-    EXPECT_EQ(session()->teamname, "新名字");
+    EXPECT_EQ(session()->shopName(), "新名字");
   }
 }
 

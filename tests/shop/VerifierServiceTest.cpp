@@ -6,6 +6,7 @@
 #include "service/PLServiceError.h"
 #include "shop/MZVerifierService.h"
 #include "tests/shop/ShopHubTestSupport.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ TEST_F(VerifierServiceTest, AMissingValueAnswersTheArgumentErrorAtOnceAndSendsNo
   // No record at all, and no signed-in admin.
   int calls = 0;
   MZVerifierService::updateVerifyWithParamModel(nullptr, cb<json>([&](platform::Result<json> r) { calls += !r; }));
-  session()->admin_id.reset();
+  mztest::storeSession({{"prf_ai", nullptr}});
   MZVerifierService::updateVerifyWithParamModel(record(3), cb<json>([&](platform::Result<json> r) { calls += !r; }));
   EXPECT_EQ(calls, 2);
   mztest::settle();

@@ -17,6 +17,7 @@
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/ui/NavigationStack.h"
 #include "web/MZWebViewController.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class ChartContainerTest : public accounttest::AccountTest, public mztest::ui::N
 TEST_F(ChartContainerTest, TheChooserListsTheCategoriesByRightsAndSwitchesTheChart) {
   stubOtherCharts();
   for (auto [rights, count] : {std::pair{std::optional<std::int64_t>(1), 5u}, std::pair{std::optional<std::int64_t>(0), 4u}}) {
-    MZKeyChainController::sharedInstance()->team_hasrights = rights;
+    mztest::storeSession({{"prf_tr", rights ? nlohmann::json(*rights) : nlohmann::json()}});
     auto container = open("营收统计");
     ASSERT_TRUE(mztest::ui::tap(*container->customTitleButton));
     auto chooser = container->categoryController;
@@ -147,7 +148,7 @@ class StatisticsPagesTest : public accounttest::AccountTest, public mztest::ui::
 }  // namespace
 
 TEST_F(StatisticsPagesTest, TheTrafficAndInteractionCategoriesShowTheirOwnScreens) {
-  MZKeyChainController::sharedInstance()->team_hasrights = 1;
+  mztest::storeSession({{"prf_tr", 1}});
   http->on("POST", "/gw/oauthentry/mzv.dashboard.flow/1.0.0/detail").json({{"response", json::object()}}).once();
   http->on("POST", "/gw/oauthentry/mzv.dashboard.interact/1.0.0/detail").json({{"response", json::object()}}).once();
   auto container = std::static_pointer_cast<MZStatisticsChartController>(MZStatisticsChartController::makeWithCategory("流量统计"));

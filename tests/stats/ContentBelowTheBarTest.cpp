@@ -21,6 +21,7 @@
 #include "tests/support/ui/FakeImageLoader.h"
 #include "tests/support/ui/NavigationStack.h"
 #include "web/MZWebViewController.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class ContentBelowTheBarTest : public accounttest::AccountTest, public mztest::u
     MZServiceEnvironment::setToast([](const std::string&) {});
     MZWebViewController::registerScreens();
     MZStatisticsScreens::registerScreens();
-    MZKeyChainController::sharedInstance()->team_hasrights = 1;
+    mztest::storeSession({{"prf_tr", 1}});
   }
 
   // The menu's figures and the revenue week: what the menu and the revenue chart ask first.

@@ -148,7 +148,7 @@ TEST_F(OverviewScreenTest, EachLevelGetsItsHeaderTitleAndBarItems) {
     if (c.level == 0 || c.level == 1) http->on("POST", kBalancePath).json(balance(true)).once();
     if (c.level == 2) http->on("POST", kShopPath).json({{"response", {{"shop", {{"status", {{"is_secured_transactions", 1}}}}}}}}).once();
     session()->initArrearsModel();
-    if (c.level == 2) session()->arrears->is_first_load = false;
+    if (c.level == 2) session()->arrearsChecked(session()->arrears()->is_enough);
     showOverview();
     EXPECT_EQ(tabs->navigationItem().title(), c.title);
     EXPECT_EQ(overview->notCustomerServiceView->isHidden(), !c.figures);
@@ -375,7 +375,7 @@ TEST_F(OverviewScreenTest, AShopInArrearsIsCoveredOnceAskedAndTheCheckRunsOncePe
   showOverview();
   auto overlay = MZArrearsView::shareInstance();
   EXPECT_FALSE(overlay->isShown());
-  EXPECT_TRUE(session()->arrears->is_first_load);
+  EXPECT_TRUE(session()->arrears()->is_first_load);
   EXPECT_EQ(tabs->navigationItem().leftBarButtonItems().size(), 1u);
 
   http->on("POST", kBalancePath).json(balance(false)).once();
@@ -384,8 +384,8 @@ TEST_F(OverviewScreenTest, AShopInArrearsIsCoveredOnceAskedAndTheCheckRunsOncePe
   settle();
   EXPECT_TRUE(overlay->isShown());
   EXPECT_EQ(overlay->superview(), overview->view());
-  EXPECT_FALSE(session()->arrears->is_first_load);
-  EXPECT_FALSE(session()->arrears->is_enough);
+  EXPECT_FALSE(session()->arrears()->is_first_load);
+  EXPECT_FALSE(session()->arrears()->is_enough);
   EXPECT_TRUE(tabs->navigationItem().leftBarButtonItems().empty()) << "hidden while covered";
   EXPECT_TRUE(tabs->navigationItem().rightBarButtonItems().empty());
   chooseOverviewTab();
@@ -398,7 +398,7 @@ TEST_F(OverviewScreenTest, AShopInArrearsIsCoveredOnceAskedAndTheCheckRunsOncePe
   EXPECT_EQ(requestsTo(kBalancePath).size(), 2u);
 
   // Paid (as the foreground check or the recharge page would find): uncovered, items back.
-  session()->arrears->is_enough = true;
+  session()->balanceChanged(true);
   overview->viewWillAppear(false);
   settle();
   EXPECT_FALSE(overlay->isShown());

@@ -10,6 +10,7 @@
 #include "stats/MZStatisticsScreens.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/ui/NavigationStack.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class StatisticsMenuTest : public accounttest::AccountTest, public mztest::ui::N
     showNavigationStack();
   }
   std::shared_ptr<MZStatisticsViewController> open(std::optional<std::int64_t> rights) {
-    MZKeyChainController::sharedInstance()->team_hasrights = rights;
+    mztest::storeSession({{"prf_tr", rights ? nlohmann::json(*rights) : nlohmann::json()}});
     menu = std::make_shared<MZStatisticsViewController>();
     push(menu);
     return menu;

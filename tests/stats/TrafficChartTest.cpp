@@ -16,6 +16,7 @@
 #include "tests/support/ui/NavigationStack.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ class TrafficChartTest : public accounttest::AccountTest, public mztest::ui::Nav
   void SetUp() override {
     AccountTest::SetUp();
     signIn();
-    MZKeyChainController::sharedInstance()->team_hasrights = 1;
+    mztest::storeSession({{"prf_tr", 1}});
     MZServiceEnvironment::setToast([this](const std::string& text) { toastTexts.push_back(text); });
     MZStatisticsScreens::registerScreens();
     MZWebViewController::registerScreens();

@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "service/MZServerConfig.h"
 #include "web/MZURLHelper.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ struct URLCatalogue : ::testing::Test {
   void TearDown() override { platform::setLogSink({}); }
   static void signIn(const std::string& token, std::optional<std::int64_t> team) {
     MZKeyChainController::sharedInstance()->setToken(token);
-    MZKeyChainController::sharedInstance()->team_id = team;
+    mztest::storeSession({{"prf_ti", team ? nlohmann::json(*team) : nlohmann::json()}});
   }
 };
 

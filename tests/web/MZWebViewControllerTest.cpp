@@ -14,6 +14,7 @@
 #include "web/MZURLHelper.h"
 #include "web/PLURLCoder.h"
 #include "web/MZWebViewController.h"
+#include "tests/support/SessionSupport.h"
 
 namespace ui = mztest::ui;
 
@@ -143,9 +144,7 @@ TEST_F(WebPageScreen, ThePageReloadsOnceWhenItAsksAndTheUserAsOftenAsHeTaps) {
 
 TEST_F(WebPageScreen, UserDataGoesOnlyToPlatformPagesAndArrivesIntact) {
   auto session = MZKeyChainController::sharedInstance();
-  session->team_id = 77;
-  session->username = "13800000000";
-  session->nickname = "O'Neil \"大王\"\xe2\x80\xa8');window.hacked=1;('";
+  mztest::storeSession({{"prf_ti", 77}, {"prf_un", "13800000000"}, {"prf_nn", "O'Neil \"大王\"\xe2\x80\xa8');window.hacked=1;('"}});
   auto screen = push(page("/v2/p", "<title>P</title>"));
   ASSERT_TRUE(installBridgePage(*screen->webview()));
   send(*screen, "pelorajs://getData?datatype=userInfo");
@@ -153,7 +152,7 @@ TEST_F(WebPageScreen, UserDataGoesOnlyToPlatformPagesAndArrivesIntact) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].first, "userInfoReady");
   EXPECT_EQ(nlohmann::json::parse(events[0].second),
-            (nlohmann::json{{"gender", "0"}, {"user_id", 77}, {"user_name", "13800000000"}, {"nick_name", *session->nickname}}));
+            (nlohmann::json{{"gender", "0"}, {"user_id", 77}, {"user_name", "13800000000"}, {"nick_name", *session->nickName()}}));
   EXPECT_EQ(screen->webview()->stringByEvaluatingJavaScriptFromString("String(window.hacked)"), "undefined");
 
   mztest::TestPlatformServer foreign;
@@ -228,7 +227,7 @@ TEST_F(WebPageScreen, PagesConfigureTheRightButtonUnlessTheCreatorFixedThem) {
 }
 
 TEST_F(WebPageScreen, TheRedirectButtonOpensItsRecordOrLogsWhyNot) {
-  MZKeyChainController::sharedInstance()->team_id = 5;
+  mztest::storeSession({{"prf_ti", 5}});
   MZKeyChainController::sharedInstance()->setToken("tk");
   const auto next = page("/v2/next", "<title>Next</title>");
   auto screen = push(page("/v2/p", "<title>P</title>"));

@@ -108,10 +108,10 @@ void MZAdminInfoViewController::viewDidLoad() {
   avatarImageView->setImageWithURL(MZScreenMessages::thumbnailURL(shown.avatar), MZColorManager::imageForDefaultAvatar());
 
   auto session = MZKeyChainController::sharedInstance();
-  const double editable = session->canEditAdmin ? 1 : 0;
+  const double editable = session->canEditAdmin() ? 1 : 0;
   editLevelBtn->setAlpha(editable);
   deleteBtn->setAlpha(editable);
-  if (session->admin_id && admin && *session->admin_id == admin->account_id) {
+  if (session->adminId() && admin && *session->adminId() == admin->account_id) {
     editLevelBtn->setAlpha(0);
     deleteBtn->setAlpha(0);
   }

@@ -65,7 +65,7 @@ void MZAdminListViewController::viewDidLoad() {
           return;
         }
         if (!me) return;
-        me->navigationItem().setRightBarButtonItem(MZKeyChainController::sharedInstance()->canEditAdmin ? me->addBtn : nullptr);
+        me->navigationItem().setRightBarButtonItem(MZKeyChainController::sharedInstance()->canEditAdmin() ? me->addBtn : nullptr);
       },
        "admin permission of the staff list"});
 

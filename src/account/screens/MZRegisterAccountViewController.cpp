@@ -83,7 +83,7 @@ void MZRegisterAccountViewController::signIn(platform::Button& sender) {
   }
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   sender.setEnabled(false);
-  const std::string userName = MZKeyChainController::sharedInstance()->username.value_or("");
+  const std::string userName = MZKeyChainController::sharedInstance()->accountName().value_or("");
   const std::string password = pswTxt.lock()->text();
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   PLRegisterService::registerWithMobile(

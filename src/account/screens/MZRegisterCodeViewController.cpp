@@ -93,7 +93,7 @@ void MZRegisterCodeViewController::regetCode() {
 void MZRegisterCodeViewController::sendMeCode() {
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZSMSCodeCenter::sendMeCode(
-      MZKeyChainController::sharedInstance()->username.value_or(""), MZSMSCodeCenter::kRegisterBiz,
+      MZKeyChainController::sharedInstance()->accountName().value_or(""), MZSMSCodeCenter::kRegisterBiz,
       {[weakSelf](const platform::Result<void>& sent) {
         if (!sent) {
           const std::string text = sent.error().message;
@@ -118,7 +118,7 @@ void MZRegisterCodeViewController::goToNextStep(platform::Button& sender) {
   sender.setEnabled(false);
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
   MZSMSCodeCenter::verifySMSCode(
-      MZKeyChainController::sharedInstance()->username.value_or(""), code->text(), MZSMSCodeCenter::kRegisterBiz,
+      MZKeyChainController::sharedInstance()->accountName().value_or(""), code->text(), MZSMSCodeCenter::kRegisterBiz,
       {[weakSelf](const platform::Result<bool>& result) {
         auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weakSelf.lock());
         if (self) {

@@ -70,7 +70,7 @@ void MZRegisterPhoneViewController::goToNextStep(platform::Button&) {
 void MZRegisterPhoneViewController::sendMeCode(platform::Button& sender) {
   sender.setEnabled(false);
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  MZSMSCodeCenter::sendMeCode(MZKeyChainController::sharedInstance()->username.value_or(""),
+  MZSMSCodeCenter::sendMeCode(MZKeyChainController::sharedInstance()->accountName().value_or(""),
                               MZSMSCodeCenter::kRegisterBiz,
                               {[weakSelf](const platform::Result<void>& sent) {
                                 auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weakSelf.lock());

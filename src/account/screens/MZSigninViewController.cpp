@@ -96,7 +96,7 @@ void MZSigninViewController::viewDidLoad() {
     border->setBorderColor(platform::Color::rgb(0.85098, 0.85098, 0.85098, 1));
     box->layer().addSublayer(border);
   }
-  if (auto account = accountTxt.lock()) account->setText(MZKeyChainController::sharedInstance()->username.value_or(""));
+  if (auto account = accountTxt.lock()) account->setText(MZKeyChainController::sharedInstance()->accountName().value_or(""));
 }
 
 void MZSigninViewController::viewWillAppear(bool animated) {
@@ -141,7 +141,7 @@ void MZSigninViewController::signInAction(platform::Button& sender) {
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
 
   std::weak_ptr<ViewController> weakSelf = weak_from_this();
-  const std::string userName = MZKeyChainController::sharedInstance()->username.value_or(account);
+  const std::string userName = MZKeyChainController::sharedInstance()->accountName().value_or(account);
   MZLoginViewModel::login(userName, password,
                           {[weakSelf, account](const platform::Result<void>& signedIn) {
                             auto self = std::static_pointer_cast<MZSigninViewController>(weakSelf.lock());

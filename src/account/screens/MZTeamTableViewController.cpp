@@ -114,7 +114,7 @@ void MZTeamTableViewController::viewDidLoad() {
 
 void MZTeamTableViewController::setTheProperty() {
   if (isNewLogin) return;
-  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  const auto teamId = MZKeyChainController::sharedInstance()->shopId();
   // -1 marks a shop the platform reports as unusable: the account has shops, so it is no sign-in.
   isNewLogin = !teamId || *teamId < -1;
 }
@@ -285,7 +285,7 @@ void MZTeamTableViewController::configureCell(platform::TableViewCell& cell,
   label->setText(team->team_name);
   team->logo = thumbnailLogo(team->logo);
   cell.imageView()->setImageWithURL(team->logo, MZColorManager::imageForDefaultImage());
-  const auto teamId = MZKeyChainController::sharedInstance()->team_id;
+  const auto teamId = MZKeyChainController::sharedInstance()->shopId();
   const bool current = !isNewLogin && teamId && *teamId == team->mzv_id;
   cell.setAccessoryType(current ? platform::CellAccessory::Checkmark : platform::CellAccessory::None);
   if (auto detail = cell.detailTextLabel()) detail->setText("    ");
@@ -354,7 +354,7 @@ void MZTeamTableViewController::addBtn_Clicked() {
 
 void MZTeamTableViewController::footBtn_Clicked() {
   auto alert = std::make_shared<platform::AlertView>(
-      "", "请联系相应店铺管理员添加你的帐号:" + MZKeyChainController::sharedInstance()->username.value_or(""),
+      "", "请联系相应店铺管理员添加你的帐号:" + MZKeyChainController::sharedInstance()->accountName().value_or(""),
       std::string("好的"));
   alert->show();
 }

@@ -35,7 +35,7 @@ void MZTeamTableViewController::didSelectRow(platform::TableView& table, platfor
 void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>& company,
                                            const std::shared_ptr<MZTeamModel>& team) {
   auto session = MZKeyChainController::sharedInstance();
-  if (!isNewLogin && session->team_id && *session->team_id == team->mzv_id) {
+  if (!isNewLogin && session->shopId() && *session->shopId() == team->mzv_id) {
     dismissViewController(true);
     return;
   }
@@ -69,7 +69,7 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
                 if (self) self->isInSelecting = false;
                 // The gateway already works in the new shop; choose the old one again there so both sides
                 // agree, and give the old shop its chat back.
-                const auto oldTeam = MZKeyChainController::sharedInstance()->team_id;
+                const auto oldTeam = MZKeyChainController::sharedInstance()->shopId();
                 if (oldTeam && *oldTeam >= 0) {
                   MZTeamService::chooseTeam(std::to_string(*oldTeam),
                                             {[](platform::Result<bool> restored) {
@@ -106,7 +106,7 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
   MZViewControllerLoader::dismissWithoutAnimation();
   session->saveTeamLogo(team->logo);
   session->setLevel(team->level);
-  session->permission = std::nullopt;
+  session->forgetPermission();
   session->updatePermission();
   MZKeyChainController::putTeamWithName(team->team_name, team->mzv_id, team->flag);
   if (company) {
@@ -143,7 +143,7 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
       platform::logError("shop switch: no screen to return to");
     }
   }
-  if (session->arrears) session->arrears->setIs_first_load(true);
+  if (session->arrears()) session->checkArrearsAgain();
 }
 
 void MZTeamTableViewController::jumpToTemplet(const nlohmann::json& info) {

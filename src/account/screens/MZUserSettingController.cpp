@@ -81,10 +81,10 @@ void MZUserSettingController::viewDidLoad() {
             {rowCell("修改密码", nullptr)}});
   setTitle(kTitle);
   auto session = MZKeyChainController::sharedInstance();
-  nickNameLabel->setText(session->nickname.value_or(""));
-  accountLabel->setText(session->username.value_or(""));
+  nickNameLabel->setText(session->nickName().value_or(""));
+  accountLabel->setText(session->accountName().value_or(""));
   avatarImageView->setImageWithURL(session->fetchUserAvatar().value_or(""), MZColorManager::imageForDefaultAvatar());
-  accountId = session->admin_id;
+  accountId = session->adminId();
 
   MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZUserSettingController> weakSelf = std::static_pointer_cast<MZUserSettingController>(shared_from_this());
@@ -359,7 +359,7 @@ void MZUserSettingController::updateOver(bool over, bool isName) {
 }
 
 void MZUserSettingController::getUserAvatarWithBlock(PLResultCompletion<void> block) {
-  auto adminId = MZKeyChainController::sharedInstance()->admin_id;
+  auto adminId = MZKeyChainController::sharedInstance()->adminId();
   MZAccountService::getAccountById(
       adminId ? std::to_string(*adminId) : std::string(),
       PLCompletionStep<MZAccountModel>(std::move(block), "account avatar",

@@ -303,7 +303,7 @@ void MZChatInfoController::initAdminContainer() {
 }
 
 void MZChatInfoController::customAdminContainer() {
-  const auto me = MZKeyChainController::sharedInstance()->admin_id;
+  const auto me = MZKeyChainController::sharedInstance()->adminId();
   canManageChat = me && std::any_of(chatAdminArray.begin(), chatAdminArray.end(),
                                     [&](const MZChatAdmin& a) { return static_cast<std::int64_t>(a.admin_id) == *me; });
   loadChatListHeight();

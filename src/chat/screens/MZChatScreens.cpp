@@ -466,7 +466,7 @@ void MZChatViewController::receive(const MZSocketManager::ReceivedObject& object
     } catch (const std::exception&) {
       releasedBy = 0;
     }
-    const auto me = MZKeyChainController::sharedInstance()->admin_id.value_or(0);
+    const auto me = MZKeyChainController::sharedInstance()->adminId().value_or(0);
     if (text("uid") != uid || me == releasedBy) return;
     if (text("info_type") != "release_own_fans_notice") MZServiceEnvironment::showToast(text("content"));
     showChatButton();

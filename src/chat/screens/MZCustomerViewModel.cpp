@@ -39,7 +39,7 @@ platform::Error failure(const std::string& text) {
 }
 
 bool anyQuickLinkAllowed() {
-  const auto& permission = MZKeyChainController::sharedInstance()->permission;
+  const auto& permission = MZKeyChainController::sharedInstance()->permission();
   return permission && (permission->membercard_permission || permission->tag_permission || permission->point_permission);
 }
 
@@ -86,6 +86,19 @@ void MZCustomerViewModel::becomeTheInbox() {
   inboxSubscription_.add(unread.conversationChanged.subscribe([weak](const MZMessageDataManager::Row& row) {
     if (auto self = weak.lock(); self && row) self->followStoredChange({row, false}, self->inboxChanged_);
   }));
+  inboxSubscription_.add(unread.cleared.subscribe([weak](const MZMessageDataManager::Cleared&) {
+    if (auto self = weak.lock()) self->forgetShop();
+  }));
+}
+
+void MZCustomerViewModel::forgetShop() {
+  customerMessages.clear();
+  // A move heard before the switch would name rows that are gone.
+  turnMoves_.clear();
+  offset_chat = 0;
+  canLoadMore = false;
+  isHaveWait = false;
+  if (inboxChanged_) inboxChanged_(ListChange{});
 }
 
 // ---- loading
@@ -441,7 +454,7 @@ void MZCustomerViewModel::initCustomManagerCell(platform::TableViewCell& cell) {
     cell.contentView()->addSubview(container);
   }
   if (!container->subviews().empty()) return;
-  const auto& permission = MZKeyChainController::sharedInstance()->permission;
+  const auto& permission = MZKeyChainController::sharedInstance()->permission();
   const bool cards = permission && permission->membercard_permission;
   const bool points = permission && permission->point_permission;
   const double screenWidth = platform::Screen::main().bounds().width();

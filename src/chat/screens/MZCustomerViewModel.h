@@ -76,7 +76,7 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   // made here is the inbox (`becomeTheInbox`).
   static std::shared_ptr<MZCustomerViewModel> make();
   // Hands this model's list to the unread lists as their inbox, for sent messages and opened
-  // conversations.
+  // conversations, and follows their clearing: a shop switch leaves no row of the old shop.
   void becomeTheInbox();
 
  private:
@@ -151,6 +151,9 @@ class MZCustomerViewModel : public platform::TableViewDataSource,
   // turn of the main loop are told together in the next, where the table follows a turn's one move
   // or shows the list again (a change without a row reads the store again).
   void followStoredChange(const MZSocketManager::ConversationChange& stored, ChangeHandler onChange);
+  // The unread lists were cleared (a shop switch): the list, its paging and the waiting row go, and
+  // the tab shows the list again.
+  void forgetShop();
   std::vector<MZConversationList::Move> turnMoves_;
   bool changedAll_ = false;
   bool changeScheduled_ = false;

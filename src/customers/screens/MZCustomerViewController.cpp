@@ -135,7 +135,7 @@ void MZCustomerViewController::setOverlayerWithState(std::uint64_t state) {
 }
 
 std::vector<std::shared_ptr<platform::BarButtonItem>> MZCustomerViewController::rightButtonsForTabbarNav() {
-  const auto arrears = MZKeyChainController::sharedInstance()->arrears;
+  const auto arrears = MZKeyChainController::sharedInstance()->arrears();
   if (arrears && !arrears->is_enough) return {};
   if (!onlineBtn) makeOnlineButton();
   setOverlayerWithState(receiverState);
@@ -278,7 +278,7 @@ void MZCustomerViewController::viewWillAppear(bool animated) {
   });
   auto session = MZKeyChainController::sharedInstance();
   session->updatePermission();
-  const auto& permission = session->permission;
+  const auto& permission = session->permission();
   viewModel->isHideCustomerSetCell =
       !(permission && (permission->membercard_permission || permission->tag_permission || permission->point_permission));
   initProhibitView();
@@ -338,7 +338,7 @@ void MZCustomerViewController::viewDidLayoutSubviews() {
 void MZCustomerViewController::initProhibitView() {
   auto cover = MZArrearsView::shareInstance();
   cover->setRootVC(self());
-  const auto arrears = MZKeyChainController::sharedInstance()->arrears;
+  const auto arrears = MZKeyChainController::sharedInstance()->arrears();
   if (!arrears || arrears->is_enough) {
     cover->removeFromController();
   } else {
@@ -483,7 +483,7 @@ void MZCustomerViewController::didSelectRow(platform::TableView& table, platform
 
 void MZCustomerViewController::jumpToQuickLink(long kind) {
   auto navigation = navigationController();
-  const auto& permission = MZKeyChainController::sharedInstance()->permission;
+  const auto& permission = MZKeyChainController::sharedInstance()->permission();
   auto push = [&](const char* storyboard, const char* identifier) {
     auto screen = instantiateAny(storyboard, identifier);
     if (screen && navigation) navigation->pushViewController(screen, true);

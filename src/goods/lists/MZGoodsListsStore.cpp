@@ -27,7 +27,7 @@ void registerEntities() {
 }
 
 std::optional<std::int64_t> currentTeamId() {
-  auto team = MZKeyChainController::sharedInstance()->team_id;
+  auto team = MZKeyChainController::sharedInstance()->shopId();
   if (!team || *team <= 0) return std::nullopt;
   return team;
 }

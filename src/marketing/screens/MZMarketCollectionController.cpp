@@ -39,7 +39,7 @@ constexpr NativeTool kNativeTools[] = {
     {kMarketActionGoToNativeBROCHURE, "MZBrochureList", "brochureVC"},
 };
 
-std::optional<std::int64_t> currentShop() { return MZKeyChainController::sharedInstance()->team_id; }
+std::optional<std::int64_t> currentShop() { return MZKeyChainController::sharedInstance()->shopId(); }
 
 }  // namespace
 
@@ -163,7 +163,7 @@ void MZMarketCollectionController::p_applicationWillEnterForeground() {
 void MZMarketCollectionController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   auto overlay = MZArrearsView::shareInstance();
-  const auto arrears = MZKeyChainController::sharedInstance()->arrears;
+  const auto arrears = MZKeyChainController::sharedInstance()->arrears();
   overlay->setRootVC(shared_from_this());
   if (!arrears || arrears->is_enough) {
     overlay->removeFromController();

@@ -65,7 +65,7 @@ double MZMarketSettingsController::wishAvatarX(double width, double avatarWidth)
 }
 
 std::string MZMarketSettingsController::shopCacheKey() const {
-  const auto shop = MZKeyChainController::sharedInstance()->team_id;
+  const auto shop = MZKeyChainController::sharedInstance()->shopId();
   return shop ? cacheKey + "/" + std::to_string(*shop) : std::string();
 }
 

@@ -46,7 +46,7 @@ std::string MZMarketToolController::cacheKey(const char* prefix, std::int64_t te
 }
 
 std::string MZMarketToolController::cacheKey() const {
-  const auto shop = MZKeyChainController::sharedInstance()->team_id;
+  const auto shop = MZKeyChainController::sharedInstance()->shopId();
   return shop ? cacheKey(look().cachePrefix, *shop) : std::string();
 }
 

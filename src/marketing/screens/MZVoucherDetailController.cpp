@@ -61,7 +61,7 @@ std::string MZVoucherDetailController::useStatus(const MZVoucherModel& v) {
 }
 
 bool MZVoucherDetailController::wxCardShown() const {
-  const auto& permission = MZKeyChainController::sharedInstance()->permission;
+  const auto& permission = MZKeyChainController::sharedInstance()->permission();
   return permission && permission->is_promocard_weixin_cansync;
 }
 

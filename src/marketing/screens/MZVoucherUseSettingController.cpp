@@ -41,7 +41,7 @@ void MZVoucherUseSettingController::resignActive() {
 bool MZVoucherUseSettingController::phoneShown() const {
   if (!voucherModel->isWXCardOn) return false;
   if (voucherModel->groupId != 0) return true;
-  const auto& permission = MZKeyChainController::sharedInstance()->permission;
+  const auto& permission = MZKeyChainController::sharedInstance()->permission();
   return permission && permission->is_promocard_weixin_cansync;
 }
 

@@ -127,7 +127,7 @@ void MZOrderSendController::viewDidLoad() {
   oddNumberTF->setKeyboardType(platform::KeyboardType::NumberPad);
   oddNumberTF->setTag(1);
   selectedProductArray.clear();
-  if (auto team = MZKeyChainController::sharedInstance()->team_id) {
+  if (auto team = MZKeyChainController::sharedInstance()->shopId()) {
     const auto entry = platform::UserDefaults::standard().object(selectedLogisticsKey(*team));
     if (entry.is_object() && entry.contains("name") && entry["name"].is_string() && entry.contains("nId") &&
         entry["nId"].is_number_integer()) {
@@ -390,7 +390,7 @@ void MZOrderSendController::send(const std::string& company, const std::string& 
          MZViewControllerLoader::dismiss();
          if (express && chosenCompany) {
            // Remembered whatever the answer: the merchant chose it for this shop.
-           if (auto team = MZKeyChainController::sharedInstance()->team_id) {
+           if (auto team = MZKeyChainController::sharedInstance()->shopId()) {
              auto& defaults = platform::UserDefaults::standard();
              defaults.set(selectedLogisticsKey(*team), {{"name", chosenCompany->name}, {"nId", chosenCompany->nId}});
              if (auto written = defaults.synchronize(); !written) platform::logWarning("delivery: the company was not stored");

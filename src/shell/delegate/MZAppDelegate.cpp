@@ -131,7 +131,7 @@ void MZAppDelegate::willEnterForeground() {
   auto session = MZKeyChainController::sharedInstance();
   if (session->token().empty()) return;
   if (MZKeyChainController::checkValidState()) MZChatSocketSwitch::initSocket();
-  if (session->team_id) recheckArrears();
+  if (session->shopId()) recheckArrears();
 }
 
 void MZAppDelegate::didBecomeActive() {
@@ -146,13 +146,13 @@ void MZAppDelegate::recheckArrears() {
       return;
     }
     auto session = MZKeyChainController::sharedInstance();
-    if (!session->arrears) session->initArrearsModel();
-    auto& model = *session->arrears;
+    if (!session->arrears()) session->initArrearsModel();
+    const bool wasEnough = session->arrears()->is_enough;
     auto overlay = MZArrearsView::shareInstance();
-    if (*enough && !model.is_enough) overlay->removeFromController();
+    if (*enough && !wasEnough) overlay->removeFromController();
     // Over the root that set itself last, as the tabs do on each appearance.
-    if (!*enough && model.is_enough) overlay->showInController();
-    model.is_enough = *enough;
+    if (!*enough && wasEnough) overlay->showInController();
+    session->balanceChanged(*enough);
   }, "arrears recheck"});
 }
 

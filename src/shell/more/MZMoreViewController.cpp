@@ -256,15 +256,15 @@ std::shared_ptr<platform::TableViewCell> MZMoreViewController::cellForRow(platfo
       } else {
         user->iconImageView->setImage(MZColorManager::imageForDefaultAvatar());
       }
-      user->userNameLbl->setText(session->nickname.value_or(std::string()));
-      user->userTelLbl->setText(session->username.value_or(std::string()));
+      user->userNameLbl->setText(session->nickName().value_or(std::string()));
+      user->userTelLbl->setText(session->accountName().value_or(std::string()));
     }
     return cell;
   }
   if (indexPath.section == 0) {
     auto cell = table.dequeueReusableCell(kShopCell, indexPath);
     if (auto shop = std::dynamic_pointer_cast<MZShopSettingTableViewCell>(cell)) {
-      shop->textLbl->setText(MZKeyChainController::sharedInstance()->teamname.value_or(std::string()));
+      shop->textLbl->setText(MZKeyChainController::sharedInstance()->shopName().value_or(std::string()));
       if (auto detail = shop->detailTextLabel()) detail->setText(std::string(kSwitchShop));
     }
     return cell;

@@ -40,7 +40,7 @@ void MZPaySettingViewController::registerScreens() {
 }
 
 std::optional<MZPayTypeModel> MZPaySettingViewController::storedSwitches() {
-  const auto shopId = MZKeyChainController::sharedInstance()->team_id;
+  const auto shopId = MZKeyChainController::sharedInstance()->shopId();
   const auto stored = MZKeyChainController::sharedInstance()->fetchWithdrawalStateWithType(kStateKey);
   // A copy without a shop, or of another shop, is not this shop's state.
   if (!shopId || !stored.is_object() || stored.value(kShopField, nlohmann::json()) != nlohmann::json(*shopId)) {
@@ -52,7 +52,7 @@ std::optional<MZPayTypeModel> MZPaySettingViewController::storedSwitches() {
 }
 
 void MZPaySettingViewController::storeSwitches(const MZPayTypeModel& model) {
-  const auto shopId = MZKeyChainController::sharedInstance()->team_id;
+  const auto shopId = MZKeyChainController::sharedInstance()->shopId();
   if (!shopId) return;
   auto copy = platform::toJson(model);
   copy[kShopField] = *shopId;
@@ -111,7 +111,7 @@ void MZPaySettingViewController::resetWithdrawalState() {
   }
   networkActivity(true);
   std::weak_ptr<MZPaySettingViewController> weak = std::static_pointer_cast<MZPaySettingViewController>(shared_from_this());
-  const auto shopId = MZKeyChainController::sharedInstance()->team_id;
+  const auto shopId = MZKeyChainController::sharedInstance()->shopId();
   MZWithDrawService::getPayTypeModel(
       kStateKey, {[weak, shopId](platform::Result<MZPayTypeModel> switches) {
                     networkActivity(false);
@@ -124,7 +124,7 @@ void MZPaySettingViewController::resetWithdrawalState() {
                     }
                     auto self = weak.lock();
                     // An answer for a shop no longer chosen is not this shop's state.
-                    if (!self || MZKeyChainController::sharedInstance()->team_id != shopId) return;
+                    if (!self || MZKeyChainController::sharedInstance()->shopId() != shopId) return;
                     self->payTypeModel = *switches;
                     self->switchesRead = true;
                     self->setPaySettingState(*switches);

@@ -31,7 +31,7 @@ class ProfileScreenTest : public accounttest::AccountTest, protected mztest::ui:
     accounttest::AccountTest::SetUp();
     registerProfileScreens();
     signIn();
-    session()->admin_id = kSelfId;
+    MZKeyChainController::putNickName(std::string("nick"), kSelfId);
     images = mztest::FakeImageLoader::install();
     showNavigationStack();
     // The service layer's toasts reach the window as the program's UI wiring sends them.

@@ -97,7 +97,7 @@ TEST_F(RegistrationTest, OnlyAMobileNumberOfElevenDigitsOrMoreStartingWithOneIsA
       EXPECT_EQ(alert->message, std::string("将发送验证码短信到手机：\n(") + c.number + ")");
       EXPECT_EQ(alert->buttons, (std::vector<std::string>{"取消", "好的"}));
       EXPECT_TRUE(mztest::ui::pressAlertButton("取消"));
-      EXPECT_EQ(session()->username, c.number);
+      EXPECT_EQ(session()->accountName(), c.number);
     } else {
       EXPECT_EQ(alert->message, "请输入正确的手机号码");
       EXPECT_TRUE(mztest::ui::pressAlertButton("好的"));
@@ -272,8 +272,8 @@ TEST_F(RegistrationTest, ARegisteredAccountIsReportedSignedInAndShownItsShops) {
   const auto mta = platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->events();
   ASSERT_EQ(mta.size(), 1u);
   EXPECT_EQ(mta[0].name, "NewRegister");
-  EXPECT_EQ(session()->nickname, "新店主");
-  EXPECT_EQ(session()->admin_id, 77);
+  EXPECT_EQ(session()->nickName(), "新店主");
+  EXPECT_EQ(session()->adminId(), 77);
   EXPECT_EQ(platform::AdTrackingKit::shared()->calls().back(),
             (platform::AdTrackingKit::Call{"onLogin", {"13800000000"}}));
   auto list = std::dynamic_pointer_cast<MZTeamTableViewController>(mztest::ui::topViewController());

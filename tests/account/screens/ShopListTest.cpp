@@ -11,6 +11,7 @@
 #include "platform/ui/Layer.h"
 #include "account/MZAccountShops.h"
 #include "tests/account/screens/SigninTestSupport.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST_F(SigninScreenTest, InSigninModeTheListStartsFromMemoryAndMarksNoShop) {
   settle();
   EXPECT_FALSE(hudVisible());
   EXPECT_EQ(rowsOf(*list->tableview()).size(), 2u);
-  session()->team_id = 11;
+  mztest::storeSession({{"prf_ti", 11}});
   list->tableview()->reloadData();
   for (auto& cell : list->tableview()->visibleCells()) EXPECT_EQ(cell->accessoryType(), platform::CellAccessory::None);
 }
@@ -136,7 +137,7 @@ TEST_F(SigninScreenTest, SigninModeIsDecidedByTheShopTheSessionHolds) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp scripted;
     scripted->on("GET", kTeamsPath).json(twoCompanies());
-    session()->team_id = c.teamId;
+    mztest::storeSession({{"prf_ti", c.teamId ? nlohmann::json(*c.teamId) : nlohmann::json()}});
     auto list = std::make_shared<MZTeamTableViewController>();
     list->view();
     mztest::settle();

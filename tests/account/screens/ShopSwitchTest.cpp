@@ -13,6 +13,7 @@
 #include "service/PLServiceError.h"
 #include "shop/TempletController.h"
 #include "tests/account/screens/SigninTestSupport.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   http->on("POST", kPermissionPath).json(permissions());
   MZKeptNotices::sharedInstance().keep({});
   MZPushRegistration::sharedInstance().tokenRegistered();
-  session()->arrears = std::make_shared<MZArrearsModel>();
-  session()->arrears->is_first_load = false;
+  session()->initArrearsModel();
+  session()->arrearsChecked(true);
   auto& store = *CoreDataManager::sharedInstance();
   store.saveEntity({{"uid", "buyer-1"}}, "UserMessage");
   mztest::settle();
@@ -67,15 +68,15 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
 
   EXPECT_EQ(socketCalls, (std::vector<std::string>{"close"}));  // the new main interface reopens it
   EXPECT_EQ(choicesSent(), (std::vector<std::string>{"21"}));
-  EXPECT_EQ(session()->team_id, 21);
-  EXPECT_EQ(session()->teamname, "店铺21");
-  EXPECT_EQ(session()->company_id, 2);
-  EXPECT_EQ(session()->companyname, "公司2");
+  EXPECT_EQ(session()->shopId(), 21);
+  EXPECT_EQ(session()->shopName(), "店铺21");
+  EXPECT_EQ(session()->companyId(), 2);
+  EXPECT_EQ(session()->companyName(), "公司2");
   EXPECT_TRUE(session()->hasChosenShop());
   EXPECT_FALSE(MZKeptNotices::sharedInstance().page());
   EXPECT_FALSE(MZPushRegistration::sharedInstance().tokenSent());
   EXPECT_TRUE(MZProductDataManager::sharedInstance().support_purchase_right());
-  EXPECT_TRUE(session()->arrears->is_first_load);
+  EXPECT_TRUE(session()->arrears()->is_first_load);
   EXPECT_TRUE(store.fetchAllInfoWithEntity("UserMessage", nullptr).value_or(CoreDataManager::Objects{{}}).empty());
   EXPECT_FALSE(list->isInSelecting);
   EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：店铺21"}));
@@ -140,9 +141,9 @@ TEST_F(ShopSwitchTest, AFailedChoiceReopensTheSocketAndChangesNothing) {
     mztest::settle();
     EXPECT_EQ(socketCalls, (std::vector<std::string>{"close", "open"}));
     EXPECT_EQ(toasts(), (std::vector<std::string>{c.toast}));
-    EXPECT_EQ(session()->team_id, 11);
-    EXPECT_EQ(session()->company_id, 1);
-    EXPECT_EQ(session()->companyname, "公司1");
+    EXPECT_EQ(session()->shopId(), 11);
+    EXPECT_EQ(session()->companyId(), 1);
+    EXPECT_EQ(session()->companyName(), "公司1");
     EXPECT_FALSE(list->isInSelecting);
     EXPECT_FALSE(hudVisible());
     EXPECT_FALSE(platform::Application::shared().isNetworkActivityIndicatorVisible());
@@ -159,9 +160,9 @@ TEST_F(ShopSwitchTest, AFailedSetUpQuestionChoosesTheOldShopAgainAndReopensTheSo
   EXPECT_EQ(socketCalls, (std::vector<std::string>{"close", "open"}));
   EXPECT_EQ(toasts(), (std::vector<std::string>{"稍后再试"}));
   // Neither the shop nor its company changed on this side.
-  EXPECT_EQ(session()->team_id, 11);
-  EXPECT_EQ(session()->company_id, 1);
-  EXPECT_EQ(session()->companyname, "公司1");
+  EXPECT_EQ(session()->shopId(), 11);
+  EXPECT_EQ(session()->companyId(), 1);
+  EXPECT_EQ(session()->companyName(), "公司1");
   EXPECT_FALSE(list->isInSelecting);
   EXPECT_EQ(mztest::ui::topViewController(), list);
 }
@@ -175,8 +176,8 @@ TEST_F(ShopSwitchTest, AShopNotSetUpGoesThroughTheTemplateChooserAndIsThenSwitch
   settle();
   auto chooser = std::dynamic_pointer_cast<TempletController>(mztest::ui::topViewController());
   ASSERT_TRUE(chooser);
-  EXPECT_EQ(session()->company_id, 1);  // written only by the switch itself
-  EXPECT_EQ(session()->companyname, "公司1");
+  EXPECT_EQ(session()->companyId(), 1);  // written only by the switch itself
+  EXPECT_EQ(session()->companyName(), "公司1");
   EXPECT_FALSE(list->isInSelecting);
 
   mztest::ScriptedHttp again;
@@ -187,8 +188,8 @@ TEST_F(ShopSwitchTest, AShopNotSetUpGoesThroughTheTemplateChooserAndIsThenSwitch
   chooser->confirmBlock()();
   mztest::settle();
   EXPECT_EQ(again->requests().at(0).parameters().at("mzv_id"), "21");
-  EXPECT_EQ(session()->team_id, 21);
-  EXPECT_EQ(session()->company_id, 2);
+  EXPECT_EQ(session()->shopId(), 21);
+  EXPECT_EQ(session()->companyId(), 2);
   settle();
   EXPECT_TRUE(std::dynamic_pointer_cast<MainInterface>(mztest::ui::topViewController()));
 }
@@ -254,11 +255,11 @@ TEST_F(SigninScreenTest, ASwitchInSigninModeShowsNoToastAndReturnsToTheSigninScr
   ASSERT_TRUE(shownList->isNewLogin);
 
   // The shop the session names is chosen all the same after a sign-in.
-  session()->team_id = 11;
+  mztest::storeSession({{"prf_ti", 11}});
   ASSERT_TRUE(mztest::ui::selectRow(*shownList->tableview(), {0, 0}));
   mztest::settle();
   EXPECT_TRUE(toasts().empty());
-  EXPECT_EQ(session()->teamname, "店铺11");
+  EXPECT_EQ(session()->shopName(), "店铺11");
   settle();
   // The sign-in screen took itself off the stack when it came back.
   EXPECT_EQ(navigation->viewControllers().size(), 1u);

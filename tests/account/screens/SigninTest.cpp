@@ -96,9 +96,9 @@ TEST_F(SigninTest, ASigninFillsTheSessionAndOpensTheShopListInSigninMode) {
   EXPECT_EQ(http->requests().at(2).parameters().at("account"), "13800000000");
 
   EXPECT_EQ(session()->token(), "new-token");
-  EXPECT_EQ(session()->username, "13800000000");
-  EXPECT_EQ(session()->nickname, "小明");
-  EXPECT_EQ(session()->admin_id, 42);
+  EXPECT_EQ(session()->accountName(), "13800000000");
+  EXPECT_EQ(session()->nickName(), "小明");
+  EXPECT_EQ(session()->adminId(), 42);
   EXPECT_EQ(session()->fetchUserAvatar(), "http://img/a.png!160x160.jpg");
   EXPECT_FALSE(MZKeyChainController::checkValidState());  // no shop chosen yet
   EXPECT_TRUE(screen->signBtn.lock()->isEnabled());

@@ -105,7 +105,7 @@ TEST_F(StaffScreensTest, OnlyASeniorAdminGetsTheAddButton) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp local;
-    session()->canEditAdmin = true;  // what an earlier screen left behind
+    session()->setCanEditAdmin(true);  // what an earlier screen left behind
     local->on("POST", gw("mzv.shop.admins/1.0.0/get")).json(listReply({admin(kSelfId, c.selfLevel, "me", "138")}));
     if (c.permissionFails) {
       local->on("POST", gw("mzv.shop.admin/1.0.0/get")).json(serverError("权限读取失败"));
@@ -190,7 +190,7 @@ TEST_F(StaffScreensTest, EditButtonsOnlyForASeniorAdminOnSomeoneElse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    session()->canEditAdmin = c.canEdit;
+    session()->setCanEditAdmin(c.canEdit);
     auto detail = std::make_shared<MZAdminInfoViewController>();
     detail->admin = std::make_shared<MZAdminModel>(*MZAdminModel::fromDictionary(admin(c.recordId, 1, "", "13855555555")));
     push(detail);

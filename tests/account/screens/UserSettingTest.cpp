@@ -13,6 +13,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/account/screens/ProfileScreenTestSupport.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -102,10 +103,10 @@ TEST_F(UserSettingTest, AFailedOpeningKeepsTheSessionValues) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp local;
     if (c.withAdminId) {
-      session()->admin_id = profiletest::kSelfId;
+      MZKeyChainController::putNickName(std::string("nick"), profiletest::kSelfId);
       local->on("POST", kGetPath).json(c.reply);
     } else {
-      session()->admin_id.reset();
+      mztest::storeSession({{"prf_ai", nullptr}});
     }
     auto made = platform::ScreenRegistry::shared().instantiate("UserSetting", "mine_setting");
     screen = std::dynamic_pointer_cast<MZUserSettingController>(*made);
@@ -163,7 +164,7 @@ TEST_F(UserSettingTest, ANewNicknameIsSavedShownKeptInTheSessionAndToldToTheHost
   EXPECT_EQ(screen->nickNameLabel->text(), "大明");
   EXPECT_EQ(screen->userInfo->nick_name, "大明");
   session()->reloadData();
-  EXPECT_EQ(session()->nickname, "大明");
+  EXPECT_EQ(session()->nickName(), "大明");
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], std::make_pair(true, std::optional<std::string>("大明")));
   EXPECT_EQ(toasts(), std::vector<std::string>{"更新成功"});

@@ -5,6 +5,7 @@
 
 #include <future>
 
+#include "account/MZShopStateResets.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
 #include "chat/MZSocketMessageModel.h"
@@ -324,6 +325,44 @@ TEST_F(InboxModel, ASentMessageAndAnOpenedConversationTakeTheirPlaceAndTheTableH
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].from, std::optional<std::size_t>(2));
   EXPECT_EQ(heard[0].to, std::optional<std::size_t>(0));
+}
+
+// A shop switch leaves no row of the old shop: the model hears the unread lists' clearing, even with
+// a stored change of the old shop not yet told to the tab, and the tab shows the list again.
+TEST_F(InboxModel, AShopSwitchLeavesNoRowOfTheOldShopAndTheListStaysTheInbox) {
+  http->on("GET", chatPath("chat/fans/list")).once().json(page({conversation("a", 300), conversation("b", 200)}));
+  reload(true, true);
+  auto dispatcher = std::make_shared<MZSocketManager>();
+  std::vector<Model::ListChange> heard;
+  model->listenTo(*dispatcher, [&](const Model::ListChange& change) { heard.push_back(change); });
+  dispatcher->conversationChanged.send({nullptr, true});  // a waiting customer of the old shop
+  auto pushed = std::make_shared<MZUserMessageModel>();
+  pushed->uid = "c";
+  pushed->created_time = 400;
+  dispatcher->conversationChanged.send({pushed, false});  // told to the tab in the loop's next turn
+  ASSERT_TRUE(model->isHaveWait);
+  ASSERT_EQ(listed(), (std::vector<std::string>{"c", "a", "b"}));
+  heard.clear();
+
+  MZShopStateResets::resetAll();
+  mztest::settle();
+  auto table = std::make_shared<platform::TableView>(platform::Rect(0, 0, 320, 500));
+  const long rows = model->numberOfRows(*table, 0);
+  EXPECT_EQ(rows, (model->isWebOnline() ? 1 : 0) + (model->isHideCustomerSetCell ? 0 : 1)) << "only the fixed rows of the new shop";
+  for (long row = 0; row < rows; ++row) {
+    EXPECT_NE(model->getCellTypeWithIndexPath({0, row}), Model::kCellWait) << row;
+    EXPECT_FALSE(model->messageAtIndexPath({0, row})) << row;
+  }
+  EXPECT_EQ(model->offset_chat, 0) << "the next page is the new shop's first";
+  ASSERT_FALSE(heard.empty());
+  for (const auto& change : heard) EXPECT_FALSE(change.to) << "the tab shows the list again, never a move of a row that is gone";
+
+  // The list is still the inbox: a message sent in the new shop takes its place in it.
+  MZSocketMessageModel sent;
+  sent.uid = "n";
+  sent.content = "hi";
+  MZMessageDataManager::sharedInstance().messageUpdateContent(sent);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"n"}));
 }
 
 TEST_F(InboxModel, QuitReleasesTheSwipedConversationEvenWhenTheListMovedMeanwhile) {

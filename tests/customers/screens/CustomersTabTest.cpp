@@ -192,13 +192,13 @@ TEST_F(CustomersTab, TheReceptionStateByChooserAndByPush) {
 
 TEST_F(CustomersTab, QuickLinksFollowThePermissions) {
   stubInbox(page({conversation("a", 300)}));
-  session()->permission = MZPermission{};
+  session()->takePermission(MZPermission{});
   open();
   EXPECT_EQ(rowTexts(), (std::vector<std::string>{"a"})) << "no permission: no quick links";
 
   MZPermission tagsOnly;
   tagsOnly.tag_permission = true;
-  session()->permission = tagsOnly;
+  session()->takePermission(tagsOnly);
   ui::tapBack(*nav);
   open();
   EXPECT_EQ(rowTexts().front(), "[links]");
@@ -221,13 +221,13 @@ TEST_F(CustomersTab, QuickLinksFollowThePermissions) {
 
 TEST_F(CustomersTab, WhileInArrearsThereIsNoStateButtonAndTheCoverLies) {
   stubInbox(page({}));
-  session()->arrears = std::make_shared<MZArrearsModel>();
-  session()->arrears->is_enough = false;
+  session()->initArrearsModel();
+  session()->balanceChanged(false);
   http->on("GET", "/v2/mzvapp/recharge/xsmBalanceRecharge").reply(200, "text/html; charset=utf-8", "<html><title>余额充值</title></html>");
   open();
   EXPECT_TRUE(tab->rightButtonsForTabbarNav().empty());
   EXPECT_TRUE(MZArrearsView::shareInstance()->isShown());
-  session()->arrears->is_enough = true;
+  session()->balanceChanged(true);
   tab->initProhibitView();
   EXPECT_FALSE(MZArrearsView::shareInstance()->isShown());
   EXPECT_EQ(tab->rightButtonsForTabbarNav().size(), 1u);
@@ -398,7 +398,7 @@ TEST_F(CustomersTab, AnEmptyInboxShowsThePlaceholderOrOnA480PointScreenItsLabelO
   platform::Screen::main().setSize({320, 480});
   MZPermission cards;
   cards.membercard_permission = true;
-  session()->permission = cards;
+  session()->takePermission(cards);
   stubInbox(page({}));
   open();
   auto labels = [&] {
@@ -411,7 +411,7 @@ TEST_F(CustomersTab, AnEmptyInboxShowsThePlaceholderOrOnA480PointScreenItsLabelO
   tab->viewModel->checkEmptyListInTableview(tab->tableview);
   EXPECT_EQ(labels(), 1u) << "only one such label is ever added";
   platform::Screen::main().setSize({320, 568});
-  session()->permission = MZPermission{};
+  session()->takePermission(MZPermission{});
   tab->viewModel->isHideCustomerSetCell = true;
   tab->viewModel->checkEmptyListInTableview(tab->tableview);
   settle();

@@ -6,6 +6,7 @@
 #include "service/CoreDataManager.h"
 #include "service/MZCacheQueue.h"
 #include "tests/goods/lists/GoodsListsTestSupport.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(GoodsCacheTest, SavesAskedOneAfterAnotherEndWithTheLastPageWhole) {
 }
 
 TEST_F(GoodsCacheTest, WithoutAShopNothingIsKeptOrRead) {
-  session()->team_id.reset();
+  mztest::storeSession({{"prf_ti", nullptr}});
   goods().setOnSaleProducts({item(1)});
   EXPECT_TRUE(read(MZProductDataManager::kOnSale).empty());
   chooseShop(7);

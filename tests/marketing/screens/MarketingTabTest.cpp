@@ -175,14 +175,14 @@ TEST_F(MarketingTab, ReloadsOnReturningToTheForegroundWithAValidShop) {
 TEST_F(MarketingTab, TheArrearsOverlayCoversTheTabWhileTheBalanceIsShort) {
   http->on("POST", kTools).json(toolsReply({}));
   session()->initArrearsModel();
-  session()->arrears->is_enough = false;
+  session()->balanceChanged(false);
   // The overlay loads the platform's recharge page as it covers the tab.
   http->on("GET", "/v2/mzvapp/recharge/xsmBalanceRecharge")
       .reply(200, "text/html; charset=utf-8", "<title>余额充值</title>")
       .once();
   open();
   EXPECT_TRUE(MZArrearsView::shareInstance()->isShown());
-  session()->arrears->is_enough = true;
+  session()->balanceChanged(true);
   push(std::make_shared<platform::ViewController>());
   mztest::ui::tapBack(*nav);
   settle();

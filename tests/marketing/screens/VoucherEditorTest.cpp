@@ -246,7 +246,7 @@ TEST_F(VoucherEditor, ThePermissionAddsTheCardSectionAndPreviewNeedsTheChecks) {
   http->on("GET", "/v2/mzvapp/promocard/preview").reply(200, "text/html", "<html><head><title>预览</title></head></html>");
   open();
   // The table reads the flag whenever it lays out.
-  session()->permission = platform::fromJson<MZPermission>(permissions(true)["response"]).value();
+  session()->takePermission(platform::fromJson<MZPermission>(permissions(true)["response"]).value());
   editor->tableView->reloadData();
   EXPECT_EQ(editor->numberOfSections(*editor->tableView), 5);
   EXPECT_EQ(MZVoucherFormCells::valueOf(*cell(4, 0))->text(), "未设置");

@@ -18,6 +18,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
 #include "tests/support/ui/UIDriver.h"
+#include "tests/support/SessionSupport.h"
 
 namespace ui = mztest::ui;
 using nlohmann::json;
@@ -93,7 +94,7 @@ TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground
   signIn();
   auto& app = platform::Application::shared();
   ASSERT_TRUE(app.launch());
-  MZKeyChainController::sharedInstance()->admin_id = 42;
+  mztest::storeSession({{"prf_ai", 42}});
   showGuide();
 
   auto main = mainTabBar();
@@ -156,7 +157,7 @@ TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground
   app.enterForeground();
   mztest::settle();
   EXPECT_FALSE(overlay->isShown());
-  EXPECT_TRUE(MZKeyChainController::sharedInstance()->arrears->is_enough);
+  EXPECT_TRUE(MZKeyChainController::sharedInstance()->arrears()->is_enough);
   app.becomeActive();
   mztest::settle();
   app.terminate();
@@ -193,5 +194,5 @@ TEST_F(WholeLifeCycle, ATokenWithoutAChosenShopChecksArrearsButOpensNoSocket) {
   EXPECT_EQ(socketCalls, std::vector<std::string>{"close"});
   EXPECT_EQ(sent(shelltest::kBalancePath), 1u);
   EXPECT_FALSE(MZArrearsView::shareInstance()->isShown()) << "an error changes nothing";
-  EXPECT_TRUE(MZKeyChainController::sharedInstance()->arrears->is_enough);
+  EXPECT_TRUE(MZKeyChainController::sharedInstance()->arrears()->is_enough);
 }

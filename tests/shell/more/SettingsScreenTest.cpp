@@ -90,7 +90,7 @@ TEST_F(SettingsScreenTest, SigningOutClearsTheSessionAndTakesTheMainScreensAwayW
     EXPECT_EQ(requestsTo(withdraw).size() - before, c.withdrawals);
     EXPECT_FALSE(nav->presentedViewController()) << "back to the screen under the main screens";
     EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "");
-    EXPECT_EQ(MZKeyChainController::sharedInstance()->team_id.has_value(), !c.cleared);
+    EXPECT_EQ(MZKeyChainController::sharedInstance()->shopId().has_value(), !c.cleared);
     EXPECT_FALSE(MZKeyChainController::sharedInstance()->checkTeamIfValid());
     EXPECT_FALSE(MZAccountShops::sharedInstance().sections());
   }

@@ -71,7 +71,7 @@ TEST_F(StatisticsTest, RegistrationAndShopCreationAreSentAtOnce) {
   chain.createShopEventWithTeamId(std::nullopt);
   mztest::settle();
   EXPECT_EQ(stored(), 0u);
-  MZKeyChainController::sharedInstance()->username = "13800000000";
+  MZKeyChainController::putAccountWithName(std::string("13800000000"));
   chain.registerAccountEventWithAdminId(77);
   chain.createShopEventWithTeamId(901);
   ASSERT_TRUE(deliveredCount(2));

@@ -172,7 +172,7 @@ void MZGroupCell::editGroup() {
 void MZGroupCell::shareGroup() {
   auto keychain = MZKeyChainController::sharedInstance();
   const std::string logo = keychain->fetchTeamLogo().value_or("");
-  const std::string shop = keychain->teamname.value_or("");
+  const std::string shop = keychain->shopName().value_or("");
   std::weak_ptr<platform::View> weak = weak_from_this();
   const std::string groupID = textOf(groupInfo, "id");
   MZShareController::shareInstance().showShareSheetWithSort(

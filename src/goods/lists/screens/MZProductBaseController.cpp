@@ -252,7 +252,7 @@ void MZProductBaseController::shareProduct() {
   auto& share = MZShareController::shareInstance();
   std::weak_ptr<ProductDetailProtocol> parent = productActionDelegate;
   share.showShareSheetWithSort(
-      MZGoodsShareHandBack::sheetChannels(), product.title, MZKeyChainController::sharedInstance()->teamname.value_or(""),
+      MZGoodsShareHandBack::sheetChannels(), product.title, MZKeyChainController::sharedInstance()->shopName().value_or(""),
       MZGoodsShareHandBack::shareUrl(product), product.pic_url, product.pic_thumb_url,
       MZGoodsShareHandBack::pictureUrls(product),
       [parent, product](const std::string& title, const std::string& link) {

@@ -664,7 +664,7 @@ std::optional<MZProductModel> MZProductListViewController::sharedItem() const {
 
 void MZProductListViewController::shareSingleProduct(const MZProductModel& product,
                                                      const std::optional<std::vector<std::string>>& imgUrls) {
-  const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
+  const std::string shop = MZKeyChainController::sharedInstance()->shopName().value_or("");
   MZShareController::shareInstance().showSingleShareWithShareType(
       MZGoodsShareHandBack::kMoments, product.title, shop, product.title, shop, MZGoodsShareHandBack::shareUrl(product),
       product.pic_url, product.pic_thumb_url, imgUrls, nullptr,

@@ -243,7 +243,7 @@ void MZProductWebController::menuShare() {
   auto& share = MZShareController::shareInstance();
   std::weak_ptr<MZProductWebController> weak = std::static_pointer_cast<MZProductWebController>(shared_from_this());
   share.showShareSheetWithSort(
-      MZGoodsShareHandBack::sheetChannels(), product.title, MZKeyChainController::sharedInstance()->teamname.value_or(""),
+      MZGoodsShareHandBack::sheetChannels(), product.title, MZKeyChainController::sharedInstance()->shopName().value_or(""),
       MZGoodsShareHandBack::shareUrl(product), product.pic_url, product.pic_thumb_url,
       MZGoodsShareHandBack::pictureUrls(product),
       [weak, product](const std::string& title, const std::string& link) {
@@ -274,7 +274,7 @@ void MZProductWebController::getHelp() {
 void MZProductWebController::shareSingle(const std::optional<std::vector<std::string>>& imgUrls) {
   if (!productModel_) return;
   const auto& product = *productModel_;
-  const std::string shop = MZKeyChainController::sharedInstance()->teamname.value_or("");
+  const std::string shop = MZKeyChainController::sharedInstance()->shopName().value_or("");
   MZShareController::shareInstance().showSingleShareWithShareType(
       MZGoodsShareHandBack::kMoments, product.title, shop, product.title, shop, MZGoodsShareHandBack::shareUrl(product),
       product.pic_url, product.pic_thumb_url, imgUrls, nullptr,

@@ -151,7 +151,7 @@ TEST_F(GroupList, CustomerServiceCanShareAndPreviewOnly) {
   navigation->popViewController(false);
   mztest::settle();
 
-  MZKeyChainController::sharedInstance()->teamname = "小店";
+  MZKeyChainController::sharedInstance()->shopRenamed("小店");
   const auto before = MZShareController::shareInstance().requests().size();
   ASSERT_TRUE(ui::tap(*cardAt(0)->shareBtn));
   mztest::settle();
