@@ -757,7 +757,8 @@ void BurstThroughTheProgram(benchmark::State& state) {
     MZKeyChainController::sharedInstance()->setToken("0123456789abcdef0123456789abcdef01234567");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);
     // Another admin than the lines' writers (admin 0): every line is unread.
-    MZKeyChainController::sharedInstance()->admin_id = 9;
+    MZKeyChainController::putAccountWithName(std::string("13800000000"));
+    MZKeyChainController::putNickName(std::string("店员"), 9);
     platform::UserDefaults::standard().set("UserLevel", 0);
     auto main = std::make_shared<MZMainViewController>();
     main->view();
