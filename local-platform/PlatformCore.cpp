@@ -141,7 +141,7 @@ void ReplyHold::release() {
 
 bool ReplyHold::wait(std::chrono::milliseconds longest) {
   std::unique_lock lock(mutex_);
-  return released_.wait_for(lock, longest, [this] { return done_; });
+  return released_.wait_for(lock, longest, [&done = done_] { return done; });
 }
 
 void PlatformCore::releaseHeldAnswers() {

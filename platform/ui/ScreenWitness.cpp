@@ -462,8 +462,8 @@ class Witness {
 
   // Whether a view or one inside it drew a character in the picture.
   bool wordsDrawn(const View& v) const {
-    return std::any_of(drawing_.texts.begin(), drawing_.texts.end(), [this, &v](const Drawing::Text& t) {
-      return !t.glyphs.empty() && t.owner && (t.owner == &v || (isLive(t.owner) && t.owner->isDescendantOf(v)));
+    return std::any_of(drawing_.texts.begin(), drawing_.texts.end(), [&live = live_, &v](const Drawing::Text& t) {
+      return !t.glyphs.empty() && t.owner && (t.owner == &v || (live.count(t.owner) > 0 && t.owner->isDescendantOf(v)));
     });
   }
 
