@@ -87,10 +87,26 @@ void MZAutoCarouselView::pSetupWithImageArr() {
     }
     scrollView_->addSubview(picture);
   }
+  runTimerIfWanted();
 }
 
 void MZAutoCarouselView::startTimer() {
-  stopTimer();
+  timerWanted_ = true;
+  dropTimer();
+  runTimerIfWanted();
+}
+
+void MZAutoCarouselView::dropTimer() {
+  timer_.invalidate();
+  timer_ = Timer();
+}
+
+void MZAutoCarouselView::runTimerIfWanted() {
+  if (!timerWanted_ || imageUrlArray_.size() < 2) {
+    dropTimer();
+    return;
+  }
+  if (timer_.isValid()) return;  // a rebuilt list keeps the running timer's beat
   // The timer holds the banner weakly: a banner dropped without stopping simply stops moving.
   std::weak_ptr<MZAutoCarouselView> weak = std::static_pointer_cast<MZAutoCarouselView>(shared_from_this());
   timer_ = RunLoop::main().schedule(
@@ -101,7 +117,10 @@ void MZAutoCarouselView::startTimer() {
       true);
 }
 
-void MZAutoCarouselView::stopTimer() { timer_.invalidate(); timer_ = Timer(); }
+void MZAutoCarouselView::stopTimer() {
+  timerWanted_ = false;
+  dropTimer();
+}
 
 void MZAutoCarouselView::p_changePicToNext() {
   const double W = frame().width();

@@ -37,9 +37,12 @@ class MZAutoCarouselView : public platform::View, public platform::ScrollViewDel
   // The same addresses in the same order change nothing (page and timer are kept).
   void setImageArr(const std::vector<std::string>& images);
   bool isSameImageUrls(const std::vector<std::string>& images) const;
+  // The banner moves on by itself while started, but only with two pictures or more: one picture or
+  // none keeps no timer, so a banner with nothing to show next never wakes the program.
   void startTimer();
   void stopTimer();
-  bool isTimerRunning() const { return timer_.isValid(); }
+  // Started and not stopped since, whatever its pictures.
+  bool isTimerRunning() const { return timerWanted_; }
 
   std::shared_ptr<MZAutoCarouselViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<MZAutoCarouselViewDelegate> d) { delegate_ = std::move(d); }
@@ -54,10 +57,13 @@ class MZAutoCarouselView : public platform::View, public platform::ScrollViewDel
 
  private:
   void pSetupWithImageArr();
+  void runTimerIfWanted();
+  void dropTimer();
 
   std::shared_ptr<platform::ScrollView> scrollView_;
   std::shared_ptr<platform::PageControl> pageControl_;
   platform::Timer timer_;
+  bool timerWanted_ = false;
   double buttomHeight_ = 0;
   std::vector<std::string> imageUrlArray_;
   std::weak_ptr<MZAutoCarouselViewDelegate> delegate_;

@@ -79,15 +79,38 @@ TEST_F(CarouselFixture, EveryFiveSecondsOnePageOnAndBackToTheFirstAfterTheLast) 
   EXPECT_EQ(offset(), 600);
 }
 
-TEST_F(CarouselFixture, OneOrNoPictureNeverMoves) {
+TEST_F(CarouselFixture, OneOrNoPictureNeverMovesNorKeepsATimer) {
   for (const auto& list : {std::vector<std::string>{kThree[0]}, std::vector<std::string>{}}) {
     SCOPED_TRACE(list.size());
     banner->setImageArr(list);
     banner->startTimer();
+    EXPECT_TRUE(banner->isTimerRunning());
+    EXPECT_EQ(RunLoop::main().pendingTimerCount(), 0u) << "nothing to show next wakes nobody";
     mztest::ui::advance(2 * MZAutoCarouselView::kInterval);
     EXPECT_EQ(offset(), 0);
     banner->stopTimer();
   }
+}
+
+TEST_F(CarouselFixture, AStartedBannerMovesOnceItsListGrowsAndRestsWhenItShrinks) {
+  const auto timers = [] { return RunLoop::main().pendingTimerCount(); };
+  // The overview starts its banners before their pictures come.
+  banner->startTimer();
+  EXPECT_EQ(timers(), 0u);
+  banner->setImageArr(kThree);
+  EXPECT_EQ(timers(), 1u);
+  mztest::ui::advance(MZAutoCarouselView::kInterval + 1);  // the move's animation ended too
+  EXPECT_EQ(offset(), 300);
+
+  banner->setImageArr({kThree[1]});
+  EXPECT_EQ(timers(), 0u);
+  banner->setImageArr(kThree);
+  EXPECT_EQ(timers(), 1u) << "still started: the grown list moves again";
+
+  banner->stopTimer();
+  EXPECT_FALSE(banner->isTimerRunning());
+  banner->setImageArr({kThree[2], kThree[0]});
+  EXPECT_EQ(timers(), 0u) << "a stopped banner stays still whatever it is given";
 }
 
 TEST_F(CarouselFixture, TheSameListKeepsPageAndTimerAnotherOrderRebuilds) {
