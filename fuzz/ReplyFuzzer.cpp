@@ -1,6 +1,7 @@
 // Gateway and chat back-end replies against arbitrary bytes: the decoder (content checks and the
 // depth bound), the same decoder reading a list row by row (which must accept what the whole parse
-// accepts and give back the same tree), the error envelope, and the reply cache's reader of stored
+// accepts and give back the same tree; its quick road, when it takes a text, gives nlohmann's own tree
+// to the kind of every number), the error envelope, and the reply cache's reader of stored
 // bytes.
 #include <cstdint>
 #include <cstdlib>
@@ -9,11 +10,13 @@
 #include <vector>
 
 #include "fuzz/QuietLog.h"
+#include "platform/foundation/JsonQuickParse.h"
 #include "platform/foundation/JsonText.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/JsonReplyDecoder.h"
 #include "service/PLServiceError.h"
 #include "service/PLTorvaneCache.h"
+#include "tests/support/JsonSameTree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   quietLog();
@@ -48,7 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!tree["data"]["data_list"].empty()) std::abort();
       tree["data"]["data_list"] = nlohmann::json(std::move(rows));
     }
-    if (tree != *decoded) std::abort();
+    if (!mztest::sameTree(tree, *decoded)) std::abort();
+  }
+
+  // The quick road alone, before the full road's second chance hides what it got wrong.
+  if (!platform::jsonTextNestsDeeperThan(bytes)) {
+    platform::JsonListSink none;
+    none.begin = [] {};
+    none.element = [](nlohmann::json&&) {};
+    if (auto quick = platform::parseJsonTextQuickly(bytes, none)) {
+      const auto whole = nlohmann::json::parse(bytes, nullptr, false);
+      if (whole.is_discarded() || !mztest::sameTree(*quick, whole)) std::abort();
+    }
   }
 
   PLTorvaneCache record(bytes, {}, platform::HttpRequest{});

@@ -1,6 +1,12 @@
 #include "platform/foundation/JsonListStream.h"
 
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <utility>
+
+#include "platform/foundation/JsonQuickParse.h"
 
 namespace platform {
 
@@ -53,9 +59,10 @@ class StreamingBuilder {
     }
     json& parent = *stack_.back().value;
     if (parent.is_object()) {
-      json& slot = parent[key_];
-      slot = std::move(value);
-      return &slot;
+      // The key is moved in only when it is new; a repeated key keeps it and takes the last value.
+      auto [at, inserted] = parent.get_ref<json::object_t&>().try_emplace(std::move(key_));
+      at->second = std::move(value);
+      return &at->second;
     }
     parent.push_back(std::move(value));
     return &parent.back();
@@ -112,9 +119,331 @@ class StreamingBuilder {
   std::size_t elementDepth_ = 0;
 };
 
+// What a byte is inside a string: most are copied as they stand.
+enum StringByte : unsigned char { kPlain, kQuote, kEscape, kControl, kMultibyte };
+
+constexpr std::array<unsigned char, 256> kStringBytes = [] {
+  std::array<unsigned char, 256> classes{};
+  for (int c = 0; c < 0x20; ++c) classes[c] = kControl;
+  classes['"'] = kQuote;
+  classes['\\'] = kEscape;
+  for (int c = 0x80; c < 0x100; ++c) classes[c] = kMultibyte;
+  return classes;
+}();
+
+// Walks the text once, without nlohmann's per-character bookkeeping (its token copy and position
+// count, kept for error messages this road never gives), and feeds the same builder the same calls
+// nlohmann's parser would. Any doubt is a refusal: the caller then parses on nlohmann's road.
+class QuickParser {
+ public:
+  QuickParser(std::string_view text, StreamingBuilder& out)
+      : at_(reinterpret_cast<const unsigned char*>(text.data())), end_(at_ + text.size()), out_(out) {}
+
+  bool run() {
+    skipSpace();
+    // A byte order mark, which nlohmann skips or refuses with its own message.
+    if (at_ != end_ && *at_ == 0xEF) return false;
+    Next next = Next::kValue;
+    for (;;) {
+      switch (next) {
+        case Next::kValue:
+          if (!value(next)) return false;
+          break;
+        case Next::kKey:
+          skipSpace();
+          if (at_ == end_ || *at_ != '"' || !string(text_) || !out_.key(text_)) return false;
+          skipSpace();
+          if (at_ == end_ || *at_ != ':') return false;
+          ++at_;
+          next = Next::kValue;
+          break;
+        case Next::kAfter:
+          skipSpace();
+          if (open_.empty()) return at_ == end_;
+          if (at_ == end_) return false;
+          if (*at_ == ',') {
+            ++at_;
+            next = open_.back() ? Next::kKey : Next::kValue;
+          } else if (*at_ == (open_.back() ? '}' : ']')) {
+            ++at_;
+            const bool object = open_.back();
+            open_.pop_back();
+            if (!(object ? out_.end_object() : out_.end_array())) return false;
+          } else {
+            return false;
+          }
+          break;
+      }
+    }
+  }
+
+ private:
+  using json = nlohmann::json;
+  // What the text holds next.
+  enum class Next { kValue, kKey, kAfter };
+
+  void skipSpace() {
+    while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+  }
+
+  // One value, or the opening of a container; `next` says what the text holds after it.
+  bool value(Next& next) {
+    skipSpace();
+    if (at_ == end_) return false;
+    next = Next::kAfter;
+    switch (*at_) {
+      case '{':
+        ++at_;
+        if (!out_.start_object(static_cast<std::size_t>(-1))) return false;
+        skipSpace();
+        if (at_ != end_ && *at_ == '}') {
+          ++at_;
+          return out_.end_object();
+        }
+        open_.push_back(true);
+        next = Next::kKey;
+        return true;
+      case '[':
+        ++at_;
+        if (!out_.start_array(static_cast<std::size_t>(-1))) return false;
+        skipSpace();
+        if (at_ != end_ && *at_ == ']') {
+          ++at_;
+          return out_.end_array();
+        }
+        open_.push_back(false);
+        next = Next::kValue;
+        return true;
+      case '"':
+        return string(text_) && out_.string(text_);
+      case 't':
+        return word("true") && out_.boolean(true);
+      case 'f':
+        return word("false") && out_.boolean(false);
+      case 'n':
+        return word("null") && out_.null();
+      default:
+        return number();
+    }
+  }
+
+  bool word(std::string_view w) {
+    if (static_cast<std::size_t>(end_ - at_) < w.size() ||
+        std::string_view(reinterpret_cast<const char*>(at_), w.size()) != w) {
+      return false;
+    }
+    at_ += w.size();
+    return true;
+  }
+
+  static bool digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+  void digits() {
+    while (at_ != end_ && digit(*at_)) ++at_;
+  }
+
+  // JSON's number grammar; an integer as nlohmann keeps it (unsigned when not negative, signed when
+  // negative, a double when it does not fit), a fraction or exponent as the double nearest to it.
+  bool number() {
+    const auto* start = at_;
+    const bool negative = *at_ == '-';
+    if (negative) ++at_;
+    if (at_ == end_) return false;
+    if (*at_ == '0') {
+      ++at_;
+    } else if (*at_ >= '1' && *at_ <= '9') {
+      digits();
+    } else {
+      return false;
+    }
+    bool whole = true;
+    if (at_ != end_ && *at_ == '.') {
+      ++at_;
+      if (at_ == end_ || !digit(*at_)) return false;
+      digits();
+      whole = false;
+    }
+    if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+      ++at_;
+      if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+      if (at_ == end_ || !digit(*at_)) return false;
+      digits();
+      whole = false;
+    }
+    const char* first = reinterpret_cast<const char*>(start);
+    const char* last = reinterpret_cast<const char*>(at_);
+    if (whole) {
+      if (negative) {
+        json::number_integer_t v = 0;
+        if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last)
+          return out_.number_integer(v);
+      } else {
+        json::number_unsigned_t v = 0;
+        if (auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last)
+          return out_.number_unsigned(v);
+      }
+    }
+    // Out of a double's range either way (nlohmann refuses what overflows and keeps what underflows as
+    // its C library rounds it): left to nlohmann.
+    json::number_float_t v = 0;
+    if (auto r = std::from_chars(first, last, v); r.ec != std::errc() || r.ptr != last || !std::isfinite(v))
+      return false;
+    text_.clear();
+    return out_.number_float(v, text_);
+  }
+
+  // The bytes of one well-formed UTF-8 character at the cursor, as nlohmann's lexer checks them; 0 if
+  // it is not one.
+  std::size_t multibyte() const {
+    const auto in = [this](std::size_t i, unsigned lo, unsigned hi) {
+      return static_cast<std::size_t>(end_ - at_) > i && at_[i] >= lo && at_[i] <= hi;
+    };
+    const unsigned c = *at_;
+    if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
+    if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
+    if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
+    return 0;
+  }
+
+  // Four hex digits after "\u"; -1 if they are not.
+  int hex4() {
+    if (end_ - at_ < 4) return -1;
+    int v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const unsigned c = *at_++;
+      v <<= 4;
+      if (c >= '0' && c <= '9') {
+        v |= static_cast<int>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        v |= static_cast<int>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        v |= static_cast<int>(c - 'A' + 10);
+      } else {
+        return -1;
+      }
+    }
+    return v;
+  }
+
+  static void appendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp <= 0x7FF) {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp <= 0xFFFF) {
+      out += static_cast<char>(0xE0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (cp >> 18));
+      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+
+  // After a backslash: the escape's character(s) appended.
+  bool escape(std::string& out) {
+    if (at_ == end_) return false;
+    switch (*at_++) {
+      case '"':
+        out += '"';
+        return true;
+      case '\\':
+        out += '\\';
+        return true;
+      case '/':
+        out += '/';
+        return true;
+      case 'b':
+        out += '\b';
+        return true;
+      case 'f':
+        out += '\f';
+        return true;
+      case 'n':
+        out += '\n';
+        return true;
+      case 'r':
+        out += '\r';
+        return true;
+      case 't':
+        out += '\t';
+        return true;
+      case 'u':
+        break;
+      default:
+        return false;
+    }
+    const int first = hex4();
+    if (first < 0 || (first >= 0xDC00 && first <= 0xDFFF)) return false;
+    unsigned cp = static_cast<unsigned>(first);
+    if (first >= 0xD800 && first <= 0xDBFF) {
+      if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u') return false;
+      at_ += 2;
+      const int second = hex4();
+      if (second < 0xDC00 || second > 0xDFFF) return false;
+      cp = ((cp - 0xD800) << 10) + static_cast<unsigned>(second - 0xDC00) + 0x10000;
+    }
+    appendUtf8(out, cp);
+    return true;
+  }
+
+  // At the opening quote: the string's value, its plain runs copied whole.
+  bool string(std::string& out) {
+    out.clear();
+    ++at_;
+    const auto* run = at_;
+    for (;;) {
+      while (at_ != end_ && kStringBytes[*at_] == kPlain) ++at_;
+      if (at_ == end_) return false;
+      switch (kStringBytes[*at_]) {
+        case kQuote:
+          out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at_ - run));
+          ++at_;
+          return true;
+        case kEscape:
+          out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(at_ - run));
+          ++at_;
+          if (!escape(out)) return false;
+          run = at_;
+          break;
+        case kMultibyte: {
+          const std::size_t n = multibyte();
+          if (n == 0) return false;
+          at_ += n;
+          break;
+        }
+        default:  // a control character, which must be escaped
+          return false;
+      }
+    }
+  }
+
+  const unsigned char* at_;
+  const unsigned char* end_;
+  StreamingBuilder& out_;
+  // The containers open, innermost last: true for an object.
+  std::vector<bool> open_;
+  // The string or key being read, moved into the tree once read.
+  std::string text_;
+};
+
 }  // namespace
 
+std::optional<nlohmann::json> parseJsonTextQuickly(std::string_view text, const JsonListSink& sink) {
+  StreamingBuilder builder(sink);
+  if (!QuickParser(text, builder).run()) return std::nullopt;
+  return std::move(builder.result());
+}
+
 std::optional<nlohmann::json> parseJsonTextStreamingList(std::string_view text, const JsonListSink& sink) {
+  if (auto quick = parseJsonTextQuickly(text, sink)) return quick;
   StreamingBuilder builder(sink);
   if (!nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true)) return std::nullopt;
   return std::move(builder.result());

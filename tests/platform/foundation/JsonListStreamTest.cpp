@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/JsonListStream.h"
+#include "platform/foundation/JsonQuickParse.h"
+#include "tests/support/JsonSameTree.h"
 
 namespace {
 
@@ -86,6 +88,77 @@ TEST(JsonListStreamTest, TextThatDoesNotParseGivesNothing) {
                                  R"({"data":{"data_list":[1,,2]}})", "{\"data\":{\"data_list\":[\"\xff\"]}}"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(stream(text, {"data", "data_list"}).tree);
+  }
+}
+
+// The quick road with no list taken apart: the whole tree.
+std::optional<json> quickly(const std::string& text) {
+  platform::JsonListSink sink;
+  sink.begin = [] {};
+  sink.element = [](json&&) {};
+  return platform::parseJsonTextQuickly(text, sink);
+}
+
+// The quick road must take the texts replies are made of, or it saves nothing, and give what
+// nlohmann gives for them down to the kind of each number.
+TEST(JsonQuickParseTest, TakesCommonTextAndGivesNlohmannsTreeToTheKindOfEachNumber) {
+  const std::vector<std::string> texts = {
+      R"({"code":0,"msg":"","data":{"count":2,"data_list":[{"uid":"a","n":-3},{"uid":"b","n":7}]}})",
+      " \t\r\n{ \"a\" : [ 1 , 2 ] , \"b\" : { } , \"c\" : [ ] } \n",
+      R"(["", "plain", "\"\\\/\b\f\n\r\t", "\u0000\u00e9\u4f60\uD83D\uDE00", "\u00E9\u00e9"])",
+      "[\"你好,龙井\", \"\xF0\x9F\x98\x80\", \"\x7F\", \"\xC2\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF\"]",
+      // Integers: unsigned when not negative, signed when negative, a double past either's range.
+      "[0, -0, 18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
+      "[1.5, -0.0, 1e5, 1E+5, 2.5e-3, 0.1, 1.7976931348623157e308, 4.9e-324, 123456789012345678901234567890]",
+      R"([true, false, null, {"k": [null, [true]]}])",
+      // A repeated key keeps the last value, in the first one's place.
+      R"({"a": 1, "b": 2, "a": "last"})",
+      "42",
+      R"("top")",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    const auto quick = quickly(text);
+    ASSERT_TRUE(quick);
+    EXPECT_TRUE(mztest::sameTree(*quick, json::parse(text))) << quick->dump();
+  }
+}
+
+// What the quick road leaves to nlohmann is still a reply: the full road parses it, and a list
+// the quick road had begun to hand over is begun again there.
+TEST(JsonQuickParseTest, TextItLeavesIsParsedOnTheFullRoadAndItsListBegunAgain) {
+  const std::vector<std::string> texts = {
+      "\xEF\xBB\xBF{\"data\":{\"data_list\":[1,2]}}",  // a byte order mark
+      R"({"data":{"data_list":[1,2]},"small":1e-400})",    // below a double's least
+      // nlohmann's lexer ends the text at a NUL, whatever follows.
+      std::string("{\"data\":{\"data_list\":[1,2]}}\0x", 30),
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(quickly(text));
+    const auto s = stream(text, {"data", "data_list"});
+    ASSERT_TRUE(s.tree);
+    ASSERT_FALSE(s.lists.empty());
+    EXPECT_EQ(s.lists.back(), (std::vector<json>{1, 2}));
+    EXPECT_TRUE(mztest::sameTree(reassembled(s, {"data", "data_list"}), json::parse(text)));
+  }
+}
+
+TEST(JsonQuickParseTest, RefusesWhatNlohmannRefuses) {
+  const std::vector<std::string> texts = {
+      "", " ", "{", "[1,]", "[,1]", "{\"a\"1}", "{\"a\":}", "{,}", "{\"a\":1,}", "{1:2}", "[1 2]", "[1]x", "[1]]",
+      "01", "1.", "-", "-a", "1e", "1e+", ".5", "+1", "1e400", "-1e400", "tru", "nul", "falsey", "[True]", "'a'",
+      "\"open", "\"tab\there\"", "\"\\x\"", "\"\\u12\"", "\"\\u12G4\"",
+      "\"\\uD83D\"", "\"\\uD83Dx\"", "\"\\uD83D\\u0041\"", "\"\\uDE00\"",
+      // Ill-formed UTF-8: a stray continuation, an overlong form, an encoded surrogate, past U+10FFFF,
+      // a cut sequence, a byte never used; a NUL inside a string.
+      "\"\x80\"", "\"\xC0\xAF\"", "\"\xE0\x80\xAF\"", "\"\xED\xA0\x80\"", "\"\xF4\x90\x80\x80\"",
+      "\"\xE4\xBD\"", "\"\xFF\"", std::string("\"a\0\"", 4), "/* c */ 1",
+  };
+  for (const auto& text : texts) {
+    SCOPED_TRACE(text);
+    ASSERT_FALSE(json::accept(text));
+    EXPECT_FALSE(quickly(text));
   }
 }
 
