@@ -59,9 +59,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::JsonListSink none;
     none.begin = [] {};
     none.element = [](nlohmann::json&&) {};
+    const auto whole = nlohmann::json::parse(bytes, nullptr, false);
     if (auto quick = platform::parseJsonTextQuickly(bytes, none)) {
-      const auto whole = nlohmann::json::parse(bytes, nullptr, false);
       if (whole.is_discarded() || !mztest::sameTree(*quick, whole)) std::abort();
+    }
+
+    // The list at data.data_list in runs of one element on threads of their own, joined in order.
+    struct Run : platform::JsonListRun {
+      void element(nlohmann::json&& e) override { elements.push_back(std::move(e)); }
+      std::vector<nlohmann::json> elements;
+    };
+    std::vector<nlohmann::json> joined;
+    platform::JsonListSink runs;
+    runs.path = {"data", "data_list"};
+    runs.begin = [&] { joined.clear(); };
+    runs.element = [&](nlohmann::json&& row) { joined.push_back(std::move(row)); };
+    runs.run = [](std::size_t, std::size_t) { return std::make_unique<Run>(); };
+    runs.join = [&](std::unique_ptr<platform::JsonListRun> run) {
+      for (auto& e : static_cast<Run&>(*run).elements) joined.push_back(std::move(e));
+    };
+    if (auto inRuns = platform::parseJsonTextQuickly(bytes, runs, {1, 4})) {
+      if (whole.is_discarded()) std::abort();
+      nlohmann::json& tree = *inRuns;
+      if (tree.is_object() && tree.contains("data") && tree["data"].is_object() && tree["data"].contains("data_list") &&
+          tree["data"]["data_list"].is_array()) {
+        tree["data"]["data_list"] = nlohmann::json(std::move(joined));
+      }
+      if (!mztest::sameTree(tree, whole)) std::abort();
     }
   }
 

@@ -359,6 +359,9 @@ void InboxReply(benchmark::State& state) {
   const long conversations = state.range(0);
   home(conversations, state.range(1));
   std::string reply;
+  // The server's copy of the reply for the iteration's page request, made before its clock starts:
+  // copying 35 MB into fresh memory is no work of the program's.
+  std::string ready;
   std::mutex replyLock;
   std::atomic<long> pagesAsked{0};
   localplatform::LoopbackHttpServer gateway([&](const httplib::Request& request, httplib::Response& response) {
@@ -367,7 +370,10 @@ void InboxReply(benchmark::State& state) {
       std::lock_guard hold(replyLock);
       // With a charset the server sends the body as it is: its compression of 35 MB at its highest
       // level would take the server seconds, which is no work of the program's.
-      return response.set_content(reply, "application/json; charset=utf-8");
+      if (ready.empty()) ready = reply;
+      response.body.swap(ready);
+      response.set_header("Content-Type", "application/json; charset=utf-8");
+      return;
     }
     response.set_content(R"({"code":0,"msg":"","data":{"count":0,"data_list":[]}})", "application/json");
   });
@@ -379,6 +385,7 @@ void InboxReply(benchmark::State& state) {
     {
       std::lock_guard hold(replyLock);
       reply = inboxReply(conversations, mark);
+      ready = reply;
     }
     platform::resetAllSingletons();
     MZChatWiring::wire();

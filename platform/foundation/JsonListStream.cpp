@@ -1,9 +1,13 @@
 #include "platform/foundation/JsonListStream.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/foundation/JsonQuickParse.h"
@@ -21,6 +25,9 @@ class StreamingBuilder {
   explicit StreamingBuilder(const JsonListSink& sink) : sink_(sink) {}
 
   json& result() { return root_; }
+  const JsonListSink& sink() const { return sink_; }
+  // Whether the container open innermost is the streamed list.
+  bool inList() const { return !stack_.empty() && stack_.back().list; }
 
   bool null() { return put(json(nullptr)); }
   bool boolean(bool v) { return put(json(v)); }
@@ -136,8 +143,8 @@ constexpr std::array<unsigned char, 256> kStringBytes = [] {
 // nlohmann's parser would. Any doubt is a refusal: the caller then parses on nlohmann's road.
 class QuickParser {
  public:
-  QuickParser(std::string_view text, StreamingBuilder& out)
-      : at_(reinterpret_cast<const unsigned char*>(text.data())), end_(at_ + text.size()), out_(out) {}
+  QuickParser(std::string_view text, StreamingBuilder& out, JsonListRuns runs = {})
+      : at_(reinterpret_cast<const unsigned char*>(text.data())), end_(at_ + text.size()), out_(out), runs_(runs) {}
 
   bool run() {
     skipSpace();
@@ -210,6 +217,9 @@ class QuickParser {
         if (at_ != end_ && *at_ == ']') {
           ++at_;
           return out_.end_array();
+        }
+        if (out_.inList()) {
+          if (auto read = listInRuns()) return *read && out_.end_array();
         }
         open_.push_back(false);
         next = Next::kValue;
@@ -425,9 +435,133 @@ class QuickParser {
     }
   }
 
+  // Past one value without reading it (its brackets and strings only), for the list's runs: each
+  // element is parsed in full later, so what this lets through is refused there.
+  bool skipValue() {
+    const auto skipString = [this] {
+      for (++at_; at_ != end_; ++at_) {
+        if (*at_ == '\\') {
+          if (++at_ == end_) return false;
+        } else if (*at_ == '"') {
+          ++at_;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (at_ == end_) return false;
+    if (*at_ == '"') return skipString();
+    if (*at_ == '{' || *at_ == '[') {
+      std::size_t depth = 0;
+      while (at_ != end_) {
+        switch (*at_) {
+          case '"':
+            if (!skipString()) return false;
+            continue;
+          case '{':
+          case '[':
+            ++depth;
+            break;
+          case '}':
+          case ']':
+            if (--depth == 0) {
+              ++at_;
+              return true;
+            }
+            break;
+          default:
+            break;
+        }
+        ++at_;
+      }
+      return false;
+    }
+    const auto* start = at_;
+    while (at_ != end_ && *at_ != ',' && *at_ != ']' && *at_ != '}' && *at_ != ' ' && *at_ != '\n' && *at_ != '\r' &&
+           *at_ != '\t') {
+      ++at_;
+    }
+    return at_ != start;
+  }
+
+  // Inside the streamed list, just past its '[': when it is long enough and the sink reads runs, its
+  // elements parsed and read in runs on several threads, up to its ']'. True when they were, false
+  // when the text is refused, nothing when the list is left to the element-by-element road.
+  std::optional<bool> listInRuns() {
+    const JsonListSink& sink = out_.sink();
+    if (runs_.least == 0 || runs_.most < 2 || !sink.run || !sink.join) return std::nullopt;
+    const auto* start = at_;
+    std::vector<std::string_view> elements;
+    for (;;) {
+      skipSpace();
+      const auto* element = at_;
+      if (!skipValue()) return false;
+      elements.emplace_back(reinterpret_cast<const char*>(element), static_cast<std::size_t>(at_ - element));
+      skipSpace();
+      if (at_ == end_) return false;
+      if (*at_ == ']') break;
+      if (*at_ != ',') return false;
+      ++at_;
+    }
+    const std::size_t count = std::min<std::size_t>(runs_.most, elements.size() / runs_.least);
+    std::vector<std::unique_ptr<JsonListRun>> runs;
+    if (count >= 2) {
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t from = elements.size() * k / count;
+        runs.push_back(sink.run(from, elements.size() * (k + 1) / count - from));
+        if (!runs.back()) break;
+      }
+    }
+    if (runs.size() < 2 || !runs.back()) {
+      at_ = start;  // too short to share, or a sink that reads one by one
+      return std::nullopt;
+    }
+    ++at_;  // past the list's ']'
+    std::vector<char> refused(count, 0);
+    const auto readRun = [&](std::size_t k) {
+      const std::size_t from = elements.size() * k / count;
+      const std::size_t to = elements.size() * (k + 1) / count;
+      static const JsonListSink kWhole;
+      for (std::size_t i = from; i < to; ++i) {
+        StreamingBuilder tree(kWhole);
+        if (!QuickParser(elements[i], tree).run()) {
+          refused[k] = 1;
+          return;
+        }
+        runs[k]->element(std::move(tree.result()));
+      }
+    };
+    // Whatever a run throws is thrown here once every thread is joined.
+    std::vector<std::exception_ptr> thrown(count);
+    const auto guarded = [&readRun, &thrown](std::size_t k) {
+      try {
+        readRun(k);
+      } catch (...) {
+        thrown[k] = std::current_exception();
+      }
+    };
+    std::vector<std::thread> threads;
+    std::size_t k = 1;
+    try {
+      for (; k < count; ++k) threads.emplace_back(guarded, k);
+    } catch (const std::system_error&) {
+      // No thread to be had: the runs left are read here.
+    }
+    for (std::size_t here = k; here < count; ++here) guarded(here);
+    guarded(0);
+    for (auto& thread : threads) thread.join();
+    for (auto& e : thrown) {
+      if (e) std::rethrow_exception(e);
+    }
+    if (std::find(refused.begin(), refused.end(), 1) != refused.end()) return false;
+    for (auto& run : runs) sink.join(std::move(run));
+    return true;
+  }
+
   const unsigned char* at_;
   const unsigned char* end_;
   StreamingBuilder& out_;
+  JsonListRuns runs_;
   // The containers open, innermost last: true for an object.
   std::vector<bool> open_;
   // The string or key being read, moved into the tree once read.
@@ -436,14 +570,19 @@ class QuickParser {
 
 }  // namespace
 
-std::optional<nlohmann::json> parseJsonTextQuickly(std::string_view text, const JsonListSink& sink) {
+JsonListRuns JsonListRuns::forThisMachine() {
+  static const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  return {2048, std::min<std::size_t>(cores, 4)};
+}
+
+std::optional<nlohmann::json> parseJsonTextQuickly(std::string_view text, const JsonListSink& sink, JsonListRuns runs) {
   StreamingBuilder builder(sink);
-  if (!QuickParser(text, builder).run()) return std::nullopt;
+  if (!QuickParser(text, builder, runs).run()) return std::nullopt;
   return std::move(builder.result());
 }
 
 std::optional<nlohmann::json> parseJsonTextStreamingList(std::string_view text, const JsonListSink& sink) {
-  if (auto quick = parseJsonTextQuickly(text, sink)) return quick;
+  if (auto quick = parseJsonTextQuickly(text, sink, JsonListRuns::forThisMachine())) return quick;
   StreamingBuilder builder(sink);
   if (!nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true)) return std::nullopt;
   return std::move(builder.result());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +11,14 @@
 #include <nlohmann/json.hpp>
 
 namespace platform {
+
+// A run of consecutive elements of a long list, read apart from the rest of it on a thread of its own.
+class JsonListRun {
+ public:
+  virtual ~JsonListRun() = default;
+  // The run's next element, in the list's order.
+  virtual void element(nlohmann::json&& element) = 0;
+};
 
 // Where a long list of outside JSON goes while the text is parsed: each element is handed over as it
 // completes, so the list never stands as one tree beside the rows read from it.
@@ -20,6 +30,12 @@ struct JsonListSink {
   std::function<void()> begin;
   // One element of the list, in order.
   std::function<void(nlohmann::json&& element)> element;
+  // Optional, for a list long enough to be parsed on several threads: the reader of the `count`
+  // elements from the list's `first` on, made on the parsing thread and fed on another; nothing when
+  // the elements can only be read one by one. The runs come back to `join` on the parsing thread, in
+  // the list's order, as if their elements had come to `element`.
+  std::function<std::unique_ptr<JsonListRun>(std::size_t first, std::size_t count)> run;
+  std::function<void(std::unique_ptr<JsonListRun> run)> join;
 };
 
 // Outside text as JSON, as nlohmann's parser reads it, except that an array at `sink.path` is handed

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -170,6 +172,17 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+// A buffer of many megabytes in huge pages where the system gives them on request: filling it then
+// takes a few dozen page faults rather than thousands, each dear on a virtual machine. Advice only:
+// refused, the buffer is as it was.
+void adviseHugePages(char* buffer, std::size_t size) {
+  constexpr std::uintptr_t kHuge = 2 << 20;
+  if (size < 2 * kHuge) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(buffer) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + size) & ~(kHuge - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   t->lastActivity = SteadyClock::now();
@@ -192,7 +205,10 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     }
     // A long reply is kept in one piece from the start rather than copied as it grows (the
     // length announced is within the bound; a compressed one's is the least it takes).
-    if (announced > 0 && t->task->kind() != HttpTaskKind::Download) t->replyBody.reserve(static_cast<std::size_t>(announced));
+    if (announced > 0 && t->task->kind() != HttpTaskKind::Download) {
+      t->replyBody.reserve(static_cast<std::size_t>(announced));
+      adviseHugePages(t->replyBody.data(), t->replyBody.capacity());
+    }
   }
   if (t->task->kind() == HttpTaskKind::Download) {
     long status = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,14 +32,27 @@ class ConversationPageReader : public PLListReplyReader<MZUserMessageList> {
   std::vector<std::string> listPath() const override { return {"data", "data_list"}; }
   void begin() override;
   void row(nlohmann::json&& row) override;
+  std::unique_ptr<platform::JsonListRun> run(std::size_t first, std::size_t count) override;
+  void join(std::unique_ptr<platform::JsonListRun> run) override;
   platform::Result<MZUserMessageList> finish(const nlohmann::json& reply) override;
 
  private:
+  // Consecutive rows read into models, from the list's row `next` on; the page's own rows are one.
+  struct Rows : platform::JsonListRun {
+    explicit Rows(std::size_t first = 0) : next(first) {}
+    void element(nlohmann::json&& row) override;
+    std::size_t next;
+    std::vector<MZUserMessageModel> models;
+    std::size_t bounded = 0;
+    // The first row that could not be read; no later row is read.
+    std::optional<platform::json_detail::Failure> failure;
+  };
+
   std::string what_;
-  std::vector<MZUserMessageModel> rows_;
-  std::size_t read_ = 0;
-  std::size_t bounded_ = 0;
-  std::optional<platform::json_detail::Failure> failure_;
+  // The rows read one by one, or those of the runs joined so far.
+  Rows rows_;
+  // The rows of the runs asked for: the joined rows' room, made once.
+  std::size_t listed_ = 0;
 };
 
 }  // namespace MZChatServiceSupport

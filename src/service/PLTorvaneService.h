@@ -68,6 +68,12 @@ class PLListReplyReader {
   // A list begins at the path; rows read before it are no longer the list (a repeated key).
   virtual void begin() = 0;
   virtual void row(nlohmann::json&& row) = 0;
+  // A long list's rows read in runs on several threads (platform::JsonListRun): the reader of the
+  // `count` rows from row `first` on, sharing nothing with this one; nothing reads every row through
+  // `row`.
+  virtual std::unique_ptr<platform::JsonListRun> run(std::size_t /*first*/, std::size_t /*count*/) { return nullptr; }
+  // A run back, in the list's order, as if its rows had come through `row`.
+  virtual void join(std::unique_ptr<platform::JsonListRun> /*run*/) {}
   // The answer from the rows read and the rest of the reply, whose list is left empty there.
   virtual platform::Result<T> finish(const nlohmann::json& reply) = 0;
 };
@@ -183,6 +189,8 @@ class PLTorvaneService {
     sink->path = reader->listPath();
     sink->begin = [reader] { reader->begin(); };
     sink->element = [reader](nlohmann::json&& row) { reader->row(std::move(row)); };
+    sink->run = [reader](std::size_t first, std::size_t count) { return reader->run(first, count); };
+    sink->join = [reader](std::unique_ptr<platform::JsonListRun> run) { reader->join(std::move(run)); };
     handlers.listSink = std::move(sink);
     return startCall(endpoint, parameters, PLCachePolicy::kNetworkOnly, std::move(handlers));
   }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 
 #include "chat/MZChatInfoService.h"
 #include "chat/MZChatService.h"
 #include "chat/MZChatServiceSupport.h"
 #include "chat/MZConvertUIDService.h"
 #include "chat/MZTeamFansService.h"
+#include "platform/foundation/JsonQuickParse.h"
 #include "service/PLServiceError.h"
 #include "tests/chat/ChatTestSupport.h"
 
@@ -132,7 +134,7 @@ TEST_F(ChatServicesTest, UnreadCountsOutOfBoundsAreReadAsTheNearestBound) {
 
 // The conversation page's rows are read as the reply is decoded, never as one tree: whatever the
 // reply, the caller gets what the page read from the whole tree gives, rows or the same error.
-TEST_F(ChatServicesTest, TheConversationPageReadRowByRowAnswersAsTheWholeTreeDoes) {
+TEST_F(ChatServicesTest, TheConversationPageReadRowByRowOrInRunsAnswersAsTheWholeTreeDoes) {
   const std::string a = R"({"m_id":1,"fans_id":2,"uid":"a","buyer_id":0,"external_id":0,"fans_type":1,"admin_id":0,)"
                         R"("message_unread_count":3,"created_time":5,"message_type":"text","comment":"","nickname":"n",)"
                         R"("content":"c\"\u4f60","type":"own","avatar":null,"is_new":true})";
@@ -159,6 +161,7 @@ TEST_F(ChatServicesTest, TheConversationPageReadRowByRowAnswersAsTheWholeTreeDoe
       {"the list not a list", R"({"data_list":{"0":1}})"},
       {"a repeated list, the last one wins", R"({"data_list":[)" + noUid + "],\"data_list\":[" + b + "]}"},
       {"a repeated list, the last one fails", R"({"data_list":[)" + a + "],\"data_list\":[" + noUid + "]}"},
+      {"two rows that fail, the first one named", R"({"data_list":[)" + a + "," + noUid + "," + a + "," + badCount + "]}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,13 +174,28 @@ TEST_F(ChatServicesTest, TheConversationPageReadRowByRowAnswersAsTheWholeTreeDoe
     mztest::settle();
     ASSERT_TRUE(answer);
     const auto whole = MZChatServiceSupport::conversationPage(json::parse(c.data), "conversation page");
-    ASSERT_EQ(bool(*answer), bool(whole)) << (whole ? answer->error().describe() : whole.error().describe());
-    if (!whole) {
-      EXPECT_EQ(answer->error().code, whole.error().code);
-      EXPECT_EQ(answer->error().describe(), whole.error().describe());
-      continue;
+
+    // The same reply with its rows read in runs of one on threads of their own, as a long list's are.
+    auto reader = std::make_shared<MZChatServiceSupport::ConversationPageReader>("conversation page");
+    platform::JsonListSink sink;
+    sink.path = reader->listPath();
+    sink.begin = [reader] { reader->begin(); };
+    sink.element = [reader](json&& row) { reader->row(std::move(row)); };
+    sink.run = [reader](std::size_t first, std::size_t count) { return reader->run(first, count); };
+    sink.join = [reader](std::unique_ptr<platform::JsonListRun> run) { reader->join(std::move(run)); };
+    const auto tree = platform::parseJsonTextQuickly(R"({"code":0,"msg":"","data":)" + c.data + "}", sink, {1, 4});
+    ASSERT_TRUE(tree);
+    auto inRuns = reader->finish(*tree);
+
+    for (const auto* read : {&*answer, &inRuns}) {
+      ASSERT_EQ(bool(*read), bool(whole)) << (whole ? read->error().describe() : whole.error().describe());
+      if (!whole) {
+        EXPECT_EQ(read->error().code, whole.error().code);
+        EXPECT_EQ(read->error().describe(), whole.error().describe());
+        continue;
+      }
+      EXPECT_EQ(platform::toJson(**read), platform::toJson(*whole));
     }
-    EXPECT_EQ(platform::toJson(**answer), platform::toJson(*whole));
   }
 }
 

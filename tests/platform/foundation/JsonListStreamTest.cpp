@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -159,6 +162,90 @@ TEST(JsonQuickParseTest, RefusesWhatNlohmannRefuses) {
     SCOPED_TRACE(text);
     ASSERT_FALSE(json::accept(text));
     EXPECT_FALSE(quickly(text));
+  }
+}
+
+// A run as a reader keeps it: where it starts, its elements, the threads that read them.
+struct CollectedRun : platform::JsonListRun {
+  explicit CollectedRun(std::size_t from) : first(from) {}
+  void element(json&& e) override {
+    elements.push_back(std::move(e));
+    threads.insert(std::this_thread::get_id());
+  }
+  std::size_t first;
+  std::vector<json> elements;
+  std::set<std::thread::id> threads;
+};
+
+// What a parse with runs gave: the tree, the runs' starts, every element in the order it reached the
+// sink (joined runs' elements in place), and the threads that read runs.
+struct ReadInRuns {
+  std::optional<json> tree;
+  std::vector<std::size_t> firsts;
+  std::vector<std::size_t> counts;  // as the runs were asked for
+  std::vector<json> elements;
+  std::set<std::thread::id> threads;
+};
+
+ReadInRuns readInRuns(const std::string& text, platform::JsonListRuns runs, bool sinkReadsRuns = true) {
+  ReadInRuns out;
+  platform::JsonListSink sink;
+  sink.path = {"data", "data_list"};
+  sink.begin = [&] { out.elements.clear(); };
+  sink.element = [&](json&& e) { out.elements.push_back(std::move(e)); };
+  sink.run = [&](std::size_t first, std::size_t count) -> std::unique_ptr<platform::JsonListRun> {
+    if (!sinkReadsRuns) return nullptr;
+    out.counts.push_back(count);
+    return std::make_unique<CollectedRun>(first);
+  };
+  sink.join = [&](std::unique_ptr<platform::JsonListRun> run) {
+    auto& collected = static_cast<CollectedRun&>(*run);
+    out.firsts.push_back(collected.first);
+    out.threads.insert(collected.threads.begin(), collected.threads.end());
+    for (auto& e : collected.elements) out.elements.push_back(std::move(e));
+  };
+  out.tree = platform::parseJsonTextQuickly(text, sink, runs);
+  return out;
+}
+
+TEST(JsonListRunsTest, ALongListIsReadInRunsOnThreadsOfTheirOwnAndJoinedInOrder) {
+  const std::string text =
+      R"({"code":0,"data":{"data_list":[{"a":[1,{"b":"]}"}]},"x\"]",2,null,[],{},-1.5,true,"\u4f60",)"
+      R"({"c":{}}],"count":10},"msg":""})";
+  const json whole = json::parse(text);
+  const auto read = readInRuns(text, {2, 4});
+  ASSERT_TRUE(read.tree);
+  EXPECT_EQ(read.firsts, (std::vector<std::size_t>{0, 2, 5, 7}));
+  EXPECT_EQ(read.counts, (std::vector<std::size_t>{2, 3, 2, 3}));
+  EXPECT_EQ(read.elements, whole["data"]["data_list"].get<std::vector<json>>());
+  EXPECT_GE(read.threads.size(), 2U);
+  json rest = whole;
+  rest["data"]["data_list"] = json::array();
+  EXPECT_TRUE(mztest::sameTree(*read.tree, rest));
+}
+
+TEST(JsonListRunsTest, AShortListOrASinkWithoutRunsIsReadElementByElement) {
+  const std::string text = R"({"data":{"data_list":[1,2,3]}})";
+  for (const auto& [runs, sinkReadsRuns] :
+       {std::pair{platform::JsonListRuns{2, 4}, true}, std::pair{platform::JsonListRuns{1, 4}, false},
+        std::pair{platform::JsonListRuns{}, true}}) {
+    const auto read = readInRuns(text, runs, sinkReadsRuns);
+    ASSERT_TRUE(read.tree);
+    EXPECT_TRUE(read.firsts.empty());
+    EXPECT_EQ(read.elements, (std::vector<json>{1, 2, 3}));
+  }
+}
+
+// The elements are found by their brackets and quotes alone; each is then parsed in full, so a list
+// that only looks whole to that scan is refused, as nlohmann refuses it.
+TEST(JsonListRunsTest, AnElementAnyRunRefusesRefusesTheText) {
+  for (const std::string list :
+       {R"([1,2,3,{"a":}])", R"([{"a":1],2,3,4])", R"([[1},2,3,4])", R"([1,2,3,4 5])", R"([1,2,3,tru])",
+        R"([1,2,"a\"],3])", "[1,2,3,\"\x01\"]", R"([1,2,3,4,])", R"([1,2,3,4)"}) {
+    const std::string text = R"({"data":{"data_list":)" + list + "}}";
+    SCOPED_TRACE(text);
+    ASSERT_FALSE(json::accept(text));
+    EXPECT_FALSE(readInRuns(text, {1, 4}).tree);
   }
 }
 
