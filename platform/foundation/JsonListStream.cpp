@@ -305,8 +305,8 @@ class QuickParser {
   // The bytes of one well-formed UTF-8 character at the cursor, as nlohmann's lexer checks them; 0 if
   // it is not one.
   std::size_t multibyte() const {
-    const auto in = [this](std::size_t i, unsigned lo, unsigned hi) {
-      return static_cast<std::size_t>(end_ - at_) > i && at_[i] >= lo && at_[i] <= hi;
+    const auto in = [at = at_, end = end_](std::size_t i, unsigned lo, unsigned hi) {
+      return static_cast<std::size_t>(end - at) > i && at[i] >= lo && at[i] <= hi;
     };
     const unsigned c = *at_;
     if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
@@ -438,17 +438,6 @@ class QuickParser {
   // Past one value without reading it (its brackets and strings only), for the list's runs: each
   // element is parsed in full later, so what this lets through is refused there.
   bool skipValue() {
-    const auto skipString = [this] {
-      for (++at_; at_ != end_; ++at_) {
-        if (*at_ == '\\') {
-          if (++at_ == end_) return false;
-        } else if (*at_ == '"') {
-          ++at_;
-          return true;
-        }
-      }
-      return false;
-    };
     if (at_ == end_) return false;
     if (*at_ == '"') return skipString();
     if (*at_ == '{' || *at_ == '[') {
@@ -482,6 +471,19 @@ class QuickParser {
       ++at_;
     }
     return at_ != start;
+  }
+
+  // At a string's opening quote: past its closing one, escapes stepped over unread.
+  bool skipString() {
+    for (++at_; at_ != end_; ++at_) {
+      if (*at_ == '\\') {
+        if (++at_ == end_) return false;
+      } else if (*at_ == '"') {
+        ++at_;
+        return true;
+      }
+    }
+    return false;
   }
 
   // Inside the streamed list, just past its '[': when it is long enough and the sink reads runs, its
@@ -518,7 +520,7 @@ class QuickParser {
     }
     ++at_;  // past the list's ']'
     std::vector<char> refused(count, 0);
-    const auto readRun = [&](std::size_t k) {
+    const auto readRun = [&elements, &runs, &refused, count](std::size_t k) {
       const std::size_t from = elements.size() * k / count;
       const std::size_t to = elements.size() * (k + 1) / count;
       static const JsonListSink kWhole;
