@@ -6,6 +6,7 @@
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "account/MZKeyChainController.h"
@@ -410,6 +411,7 @@ struct MZSocketManager::StoreBacklog {
         if (full && entries.size() <= kStoreBacklogLimit / 2) room.notify_one();
         if (resume && entries.size() <= kStoreBacklogLimit / 4) platform::RunLoop::main().post(std::exchange(resume, nullptr));
       }
+      for (const auto& entry : batch) recurrence.note(entry.uid);
       run(batch);
     }
   }
@@ -428,6 +430,42 @@ struct MZSocketManager::StoreBacklog {
   Kept kept;
   // At most this many rows are kept; past it the kept ones go and the next batch reads its own.
   static constexpr std::size_t kKeptRows = 4096;
+
+  // Whether keeping rows pays: it does while conversations come again within the last kKeptRows
+  // looked up (a burst over some customers, a few busy ones). Pushes that walk many more
+  // conversations than that never meet a kept row, and thousands of rows held only make each new
+  // one slower to read and register (a fresh context's objects reuse memory just freed), so then
+  // each batch reads its own rows and keeps none. The uids are remembered by hash: a collision
+  // only sways the choice.
+  class Recurrence {
+   public:
+    void note(const std::string& uid) {
+      const auto hash = std::hash<std::string>{}(uid);
+      if (recent_.count(hash) != 0) {
+        ++again_;
+      } else {
+        recent_.insert(hash);
+        order_.push_back(hash);
+        if (order_.size() > kKeptRows) {
+          recent_.erase(order_.front());
+          order_.pop_front();
+        }
+      }
+      // Judged again every window of look-ups: keep while at least half came again.
+      if (++looked_ < kWindow) return;
+      pays_ = again_ * 2 >= looked_;
+      looked_ = again_ = 0;
+    }
+    bool pays() const { return pays_; }
+
+   private:
+    static constexpr std::size_t kWindow = 256;
+    std::unordered_set<std::size_t> recent_;
+    std::deque<std::size_t> order_;
+    std::size_t looked_ = 0, again_ = 0;
+    bool pays_ = true;
+  };
+  Recurrence recurrence;
 
   // One context and one save for the batch; each event finds the rows as the events before it left
   // them (the same objects, or the ones they inserted), so it reads what every earlier one wrote. Should one event fail or the
@@ -466,7 +504,7 @@ struct MZSocketManager::StoreBacklog {
       keep = !failed && conversations.complete() && (after == before || after == kept.generation + 1);
       if (keep) kept.generation = after == before ? kept.generation : after;
     });
-    if (!keep) kept = Kept{};
+    if (!keep || !recurrence.pays()) kept = Kept{};
     if (!failed) {
       for (const auto* done : saved) platform::RunLoop::main().post(*done);
       return;

@@ -150,6 +150,24 @@ TEST_F(SocketManagerTest, ABurstLongerThanTheBacklogAllCounts) {
   }
 }
 
+// Pushes that walk more conversations than come again read each row alone and keep none; once
+// conversations come again the rows are kept once more. Every count holds across both changes.
+TEST_F(SocketManagerTest, CountsHoldWhetherOrNotRowsAreKept) {
+  constexpr int kConversations = 600;  // past the look-ups the dispatcher judges at a time
+  int id = 0;
+  for (int round = 1; round <= 3; ++round) {
+    for (int c = 0; c < kConversations; ++c) manager->receiveMessage(messageBody("walk-" + std::to_string(c), ++id));
+    mztest::settle();
+  }
+  for (int c = 0; c < kConversations; c += 37) {
+    SCOPED_TRACE(c);
+    const auto row = stored("walk-" + std::to_string(c));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->unread, 3);
+    EXPECT_EQ(row->mId, 2 * kConversations + c + 1);
+  }
+}
+
 // The dispatcher keeps the conversation rows of its batches from one batch to the next while
 // nothing else writes to the store. A row marked read elsewhere, the shop's rows deleted, or the
 // store's file replaced (as after damage) must never leave it writing onto the row as it was.
