@@ -16,6 +16,9 @@ using asio::ip::tcp;
 
 namespace {
 
+// Lets the socket that holds the port while nobody listens be bound beside the listener.
+using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+
 struct Peer {
   Peer(tcp::socket s, std::size_t cap) : socket(std::move(s)), splitter(cap) {}
   tcp::socket socket;
@@ -33,7 +36,7 @@ struct Peer {
 
 struct LineServer::Impl {
   Impl(Events e, std::size_t cap) : events(std::move(e)), lineCap(cap) {
-    open();
+    listenOn(bound());
     thread = std::thread([this] { context.run(); });
   }
 
@@ -56,11 +59,19 @@ struct LineServer::Impl {
     done.get_future().get();
   }
 
-  void open() {
+  // A socket bound to the server's port (a free one the first time) that does not listen yet.
+  tcp::acceptor bound() {
     tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
-    acceptor.open(endpoint.protocol());
-    acceptor.set_option(tcp::acceptor::reuse_address(true));
-    acceptor.bind(endpoint);
+    tcp::acceptor socket(context);
+    socket.open(endpoint.protocol());
+    // Not reuse_address: on Linux that would let another such socket bind beside one not listening.
+    socket.set_option(ReusePort(true));
+    socket.bind(endpoint);
+    return socket;
+  }
+
+  void listenOn(tcp::acceptor socket) {
+    acceptor = std::move(socket);
     acceptor.listen();
     port = acceptor.local_endpoint().port();
     accept();
@@ -154,6 +165,8 @@ struct LineServer::Impl {
   asio::io_context context;
   asio::executor_work_guard<asio::io_context::executor_type> work{context.get_executor()};
   tcp::acceptor acceptor{context};
+  // While not listening: bound, so connects are refused and no other program is given the port.
+  tcp::acceptor held{context};
   std::uint16_t port = 0;
   // Server thread only.
   std::shared_ptr<Peer> peer;
@@ -198,6 +211,8 @@ void LineServer::reset() {
 
 void LineServer::stopListening() {
   impl_->runOnServer([impl = impl_.get()] {
+    if (!impl->acceptor.is_open()) return;
+    impl->held = impl->bound();  // before the close: the port is never free
     asio::error_code ignored;
     impl->acceptor.close(ignored);
   });
@@ -205,7 +220,8 @@ void LineServer::stopListening() {
 
 void LineServer::startListening() {
   impl_->runOnServer([impl = impl_.get()] {
-    if (!impl->acceptor.is_open()) impl->open();
+    if (impl->acceptor.is_open()) return;
+    impl->listenOn(std::move(impl->held));
   });
 }
 

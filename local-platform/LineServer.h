@@ -43,8 +43,8 @@ class LineServer {
   void drop();
   // Closes the connection at once with a reset (no orderly end).
   void reset();
-  // Closes or reopens the listening socket (same port); while closed, connects are refused. A port
-  // taken meanwhile throws std::system_error from startListening().
+  // Closes or reopens the listening socket. The port stays the server's throughout, so connects in
+  // between are refused and never reach another program that was given the port meanwhile.
   void stopListening();
   void startListening();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <asio.hpp>
+
 #include "platform/socket/TcpClient.h"
 #include "tests/platform/socket/SocketTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -179,6 +181,16 @@ TEST(ChatTestServer, ListeningCanBeSwitchedOffAndOnAtTheSamePort) {
   ChatTestServer server;
   const auto port = server.port();
   server.stopListening();
+  {
+    // Another program asking for that port meanwhile is not given it: tests run side by side.
+    asio::io_context io;
+    asio::ip::tcp::acceptor other(io);
+    other.open(asio::ip::tcp::v4());
+    other.set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    asio::error_code taken;
+    other.bind({asio::ip::make_address("127.0.0.1"), port}, taken);
+    EXPECT_EQ(taken, asio::error::address_in_use);
+  }
   auto refused = std::make_shared<Recorder>();
   auto socket = TcpClient::create(refused);
   ASSERT_TRUE(socket->connect(server.host(), port, 30s).ok());
