@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -228,7 +230,7 @@ TEST_F(CurlTransportTest, BadServersGiveClearErrors) {
   server.replyRaw("/gw/oauthentry/html", 200, "text/html", "<html>maintenance</html>");
   server.replyRaw("/gw/oauthentry/500", 500, "application/json", R"({"error":"boom"})");
   server.replyRaw("/gw/oauthentry/empty", 200, "application/json", "");
-  // A port nobody listens on.
+  // A port nobody listens on, held bound (not listening) so that no test beside this one is given it.
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -236,7 +238,7 @@ TEST_F(CurlTransportTest, BadServersGiveClearErrors) {
   socklen_t len = sizeof addr;
   ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
+  const std::unique_ptr<int, void (*)(int*)> held(&fd, [](int* f) { ::close(*f); });
   const std::string closedPort = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
 
   struct Case {
