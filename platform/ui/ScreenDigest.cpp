@@ -4,6 +4,8 @@
 #include <string_view>
 #include <typeinfo>
 
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/DatePicker.h"
@@ -116,6 +118,9 @@ std::uint64_t screenDigest() {
     d.add(std::string_view(front->title()));
   }
   for (const auto& window : application.windows()) addView(d, *window);
+  // Alert views and action sheets are shown beside the windows, not in them.
+  for (const auto& alert : AlertView::visibleAlertViews()) addView(d, *alert);
+  for (const auto& sheet : ActionSheet::visibleActionSheets()) addView(d, *sheet);
   return d.value();
 }
 

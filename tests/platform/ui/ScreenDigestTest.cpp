@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "platform/ui/Accessibility.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -34,6 +36,8 @@ TEST(ScreenDigest, ChangesWithEveryViewChangeAReadingShowsAndOnlyThen) {
   scroll->setContentSize({640, 100});
   for (const auto& v : std::initializer_list<std::shared_ptr<View>>{label, button, toggle, picture, cell, scroll}) root->view()->addSubview(v);
   const auto window = mztest::ui::showInWindow(root);
+  auto alert = std::make_shared<AlertView>("提示", "确定退出吗？", "取消");
+  auto sheet = std::make_shared<ActionSheet>("选择", "取消", std::nullopt, std::vector<std::string>{"拍照"});
 
   struct Case {
     const char* name;
@@ -57,6 +61,8 @@ TEST(ScreenDigest, ChangesWithEveryViewChangeAReadingShowsAndOnlyThen) {
       {"a view's name for a reader", [&] { accessibility::setLabel(*picture, "头像"); }, true},
       {"a view's colour", [&] { picture->setBackgroundColor(Color::rgb(1, 0, 0)); }, true},
       {"the screen's title", [&] { root->setTitle("客户"); }, true},
+      {"an alert view shown", [&] { alert->show(); }, true},
+      {"an action sheet shown", [&] { sheet->showInView(root->view()); }, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
