@@ -61,7 +61,7 @@ void BM_RoutePushedLines(benchmark::State& state) {
   const int customers = static_cast<int>(state.range(0));
   const auto lines = chatburst::pushedLines(customers);
   double linesPerSecond = 0;
-  double reference = 0;
+  chatburst::Reference reference;
   double peak = 0;
   double before = 0;
   for (auto _ : state) {
@@ -83,7 +83,7 @@ void BM_RoutePushedLines(benchmark::State& state) {
     linesPerSecond = kLines / took.count();
     peak = memoryMb("VmHWM:");
     manager.reset();
-    reference = chatburst::referenceAfter(customers, home);
+    reference = chatburst::referenceAfter(customers, home, lines);
     state.ResumeTiming();
   }
   chatburst::report(state, linesPerSecond, reference);
@@ -125,6 +125,7 @@ void BM_NewestPageOfALongConversation(benchmark::State& state) {
     settle();
   }
   if (rows != 20) state.SkipWithError("the page is not full");
+  machine::note(state);
   platform::resetAllSingletons();
   std::filesystem::remove_all(home);
 }

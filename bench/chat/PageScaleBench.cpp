@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "bench/support/Machine.h"
 #include "chat/CoreDataManagerMessage.h"
 #include "chat/MZChatStartup.h"
 #include "platform/foundation/AppPaths.h"
@@ -155,6 +156,7 @@ void BM_NewestPageOfTheOldestConversation(benchmark::State& state) {
   if (rows != 20 || rawRows != 20) state.SkipWithError("the page is not full");
   state.counters["reference_us"] = benchmark::Counter(reference * 1e6, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = reference > 0 ? store / reference : 0;
+  machine::note(state);
   platform::resetAllSingletons();
 }
 BENCHMARK(BM_NewestPageOfTheOldestConversation)

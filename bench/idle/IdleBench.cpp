@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/support/LocalProgram.h"
+#include "bench/support/Machine.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void IdleProgram(benchmark::State& state) {
   state.counters["main_cpu_s_per_min"] = (to.mainCpuSeconds - from.mainCpuSeconds) * 60.0 / seconds;
   state.counters["wakeups_per_s"] = static_cast<double>(to.wakeups - from.wakeups) / seconds;
   state.counters["main_wakeups_per_s"] = static_cast<double>(to.mainWakeups - from.mainWakeups) / seconds;
+  machine::note(state);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
 #include "bench/support/ChatBurst.h"
+#include "bench/support/Machine.h"
+#include "bench/support/RawConversations.h"
 #include "chat/MZChatWiring.h"
 #include "local-platform/LoopbackHttpServer.h"
 #include "service/MZServerConfig.h"
@@ -72,12 +74,7 @@ double processCpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
 }
 
-void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::abort();
-  }
-}
+using rawstore::check;
 
 void openStore() {
   platform::resetAllSingletons();
@@ -175,19 +172,13 @@ class RawInbox {
  public:
   explicit RawInbox(const std::filesystem::path& file) {
     check(sqlite3_open(file.c_str(), &db_), db_);
-    // Committed as the store commits (its log, no sync at each commit): the floor of its update.
-    check(sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db_);
-    check(sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr), db_);
+    rawstore::useStoreMode(db_);
     check(sqlite3_prepare_v2(db_, "SELECT * FROM UserMessage ORDER BY created_time DESC", -1, &read_, nullptr), db_);
     check(sqlite3_prepare_v2(db_, "UPDATE UserMessage SET created_time = ?, content = ? WHERE uid = ?", -1, &update_, nullptr), db_);
-    check(sqlite3_prepare_v2(db_,
-                             "UPDATE UserMessage SET m_id = ?, created_time = ?, content = ?, "
-                             "message_unread_count = message_unread_count + 1 WHERE uid = ?",
-                             -1, &updateConversation_, nullptr),
-          db_);
+    conversations_ = std::make_unique<rawstore::Conversations>(db_);
   }
   ~RawInbox() {
-    sqlite3_finalize(updateConversation_);
+    conversations_.reset();
     sqlite3_finalize(update_);
     sqlite3_finalize(read_);
     sqlite3_close(db_);
@@ -200,19 +191,15 @@ class RawInbox {
     check(sqlite3_step(update_), db_);
     sqlite3_reset(update_);
   }
-  // The store's floor for one message pushed while the customers tab is open: its conversation's
-  // update in one transaction, through a prepared statement kept from one message to the next. The
-  // dispatcher stores no message then (the conversation's screen stores its own), so the floor
-  // inserts none.
-  void storeMessage(const std::string& uid, std::int64_t id, std::int64_t time, const std::string& content) {
+  // The store's floor for one message pushed while the customers tab is open, the SQL work the
+  // program does for it (`rawstore::Conversations`) in one transaction. The dispatcher stores no
+  // message then (the conversation's screen stores its own), so the floor inserts none. Answers the
+  // columns written.
+  std::size_t storeMessage(const std::string& uid, const rawstore::Values& pushed) {
     check(sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr), db_);
-    sqlite3_bind_int64(updateConversation_, 1, id);
-    sqlite3_bind_int64(updateConversation_, 2, time);
-    sqlite3_bind_text(updateConversation_, 3, content.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(updateConversation_, 4, uid.c_str(), -1, SQLITE_TRANSIENT);
-    check(sqlite3_step(updateConversation_), db_);
-    sqlite3_reset(updateConversation_);
+    const std::size_t written = conversations_->write(uid, pushed);
     check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), db_);
+    return written;
   }
   // The rows read and the first row's uid.
   std::pair<long, std::string> read() {
@@ -236,7 +223,7 @@ class RawInbox {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* read_ = nullptr;
   sqlite3_stmt* update_ = nullptr;
-  sqlite3_stmt* updateConversation_ = nullptr;
+  std::unique_ptr<rawstore::Conversations> conversations_;
 };
 
 // The tab's table as its screen sets it up: the inbox model is its data source, heights from it.
@@ -286,6 +273,7 @@ void report(benchmark::State& state, double tab, double reference) {
   state.counters["tab_ms"] = tab / n * 1e3;
   state.counters["reference_ms"] = reference / n * 1e3;
   state.counters["ratio"] = reference > 0 ? tab / reference : 0;
+  machine::note(state);
 }
 
 // The tab opening: a fresh store connection and model, against a fresh raw connection. With
@@ -532,15 +520,26 @@ void PushedToTop(benchmark::State& state) {
   platform::resetAllSingletons();
 }
 
+// The values a pushed message (its body as the server sends it) brings its conversation's row, as
+// the dispatcher makes them.
+rawstore::Values pushedValues(const nlohmann::json& body) {
+  rawstore::Values values;
+  for (const char* column : {"m_id", "fans_id", "external_id", "created_time"}) values.emplace_back(column, body.at(column).get<std::int64_t>());
+  for (const char* column : {"nickname", "content", "message_type", "register_type"}) values.emplace_back(column, body.at(column).get<std::string>());
+  values.emplace_back("fans_type", std::int64_t{body.at("register_type") == "weixin" ? 1 : 0});
+  values.emplace_back("message_unread_count", rawstore::MoreUnread{});
+  return values;
+}
+
 // The whole road of one pushed message with the customers tab open, as the program wires it: the
 // line handed to the socket client (its parse and routing, `MZIMMobFX::handleLine`,
 // `MZSocketManager::handleReceiveMessage`), the dispatcher's store batch and save on its queue, the
 // hand-overs between the main loop and the store's thread, the unread total reported to the
 // program's badge (`MZChatWiring`: the push manager's flag, its stored copy, "UnreadNotification"),
 // until the open tab has moved the row and laid out the table; the main loop waits between turns as
-// the program's does. Against the store's floor for that work, the work the program does: the
-// conversation's update in one transaction through a prepared statement kept warm (the dispatcher
-// stores no message while the tab is open), in the same iteration. The conversation pushed walks
+// the program's does. Against the store's floor for that work, the SQL work the program does
+// (`RawInbox::storeMessage`: the row read, the columns the message changes written, one
+// transaction, the store's locking mode), in the same iteration. The conversation pushed walks
 // the whole inbox, as in PushedToTop.
 void PushRoad(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
@@ -576,6 +575,7 @@ void PushRoad(benchmark::State& state) {
   now = std::max(now, kStart + conversations + 1);
   static std::int64_t messageId = 10'000'000;
   long next = 0;
+  std::size_t written = 0;
   for (auto _ : state) {
     const std::string uid = uidOf(next);
     next = (next + 7919) % conversations;
@@ -587,6 +587,7 @@ void PushRoad(benchmark::State& state) {
                                  {"message_type", "text"}, {"resource_url", ""}, {"memo", ""}, {"transmit", "in"},
                                  {"manager_id", 0}};
     const std::string line = nlohmann::json{{"reqType", 5}, {"status", 0}, {"user_mid", messageId}, {"body", body.dump()}}.dump();
+    const auto pushed = pushedValues(body);
     awaited = uid;
     shown = false;
     const double cpu0 = processCpuSeconds();
@@ -595,7 +596,7 @@ void PushRoad(benchmark::State& state) {
     const bool done = platform::RunLoop::main().runUntil([&] { return shown; }, std::chrono::seconds(10));
     const auto t1 = Clock::now();
     roadCpuSeconds += processCpuSeconds() - cpu0;
-    raw.storeMessage(uid, messageId, now, "新消息");
+    written += raw.storeMessage(uid, pushed);
     const auto t2 = Clock::now();
     if (!done || static_cast<long>(tab->model->messagesCount()) != conversations) {
       state.SkipWithError("the pushed conversation is not on top");
@@ -610,11 +611,15 @@ void PushRoad(benchmark::State& state) {
   state.counters["road_ms"] = roadSeconds / n * 1e3;
   state.counters["floor_ms"] = floorSeconds / n * 1e3;
   state.counters["ratio"] = floorSeconds > 0 ? roadSeconds / floorSeconds : 0;
+  // The columns the floor wrote a push: the message's three (its id, time and the unread count)
+  // once the walk has come round, more on a conversation's first push.
+  state.counters["floor_columns"] = static_cast<double>(written) / n;
   // The process's CPU time over the road (every thread's: the store's batch, the loop's watch).
   state.counters["road_cpu_ms"] = roadCpuSeconds / n * 1e3;
   const platform::IdleCounts idleAfter = dispatcher->queue().idleCounts();
   state.counters["queue_caught"] = static_cast<double>(idleAfter.caught - idleBefore.caught) / n;
   state.counters["queue_sleeps"] = static_cast<double>(idleAfter.sleeps - idleBefore.sleeps) / n;
+  machine::note(state);
   settle();
   tab.reset();
   dispatcher.reset();
@@ -635,7 +640,8 @@ void BurstWithTabOpen(benchmark::State& state) {
   const int customers = static_cast<int>(state.range(0));
   const auto listening = static_cast<Listening>(state.range(1));
   const chatburst::HeldLines lines(customers);
-  double linesPerSecond = 0, reference = 0;
+  double linesPerSecond = 0;
+  chatburst::Reference reference;
   long reloads = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -685,7 +691,7 @@ void BurstWithTabOpen(benchmark::State& state) {
     }
     tab.reset();
     manager.reset();
-    reference = chatburst::referenceAfter(customers, path);
+    reference = chatburst::referenceAfter(customers, path, lines);
     state.ResumeTiming();
   }
   chatburst::report(state, linesPerSecond, reference);
@@ -709,14 +715,16 @@ double memoryMB(const std::string& field) {
 // (HTTP on loopback) for its marks. Wall time from the first byte written until every line is
 // stored and counted in the unread total and the tab shows every conversation. The reference in
 // the same iteration is BurstWithTabOpen's road (the same lines handed to the socket client, the
-// same tab open), and the raw SQLite figure beside both.
+// same tab open), and the reference of the chat benchmark (the parse and the store work apart)
+// beside both.
 void BurstThroughTheProgram(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
   platform::setLogSink([](platform::LogLevel, std::string_view) {});
   const int customers = static_cast<int>(state.range(0));
   const chatburst::HeldLines lines(customers);
   using Clock = std::chrono::steady_clock;
-  double programSeconds = 0, roadSeconds = 0, peak = 0, before = 0, reference = 0;
+  double programSeconds = 0, roadSeconds = 0, peak = 0, before = 0;
+  chatburst::Reference reference;
   long stampAnswers = 0;
   const auto path = std::filesystem::temp_directory_path() / ("mz-program-burst-" + std::to_string(::getpid()));
   auto freshHome = [&] {
@@ -824,19 +832,20 @@ void BurstThroughTheProgram(benchmark::State& state) {
         break;
       }
     }
-    reference = chatburst::referenceAfter(customers, path);
+    reference = chatburst::referenceAfter(customers, path, lines);
     state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["program_s"] = programSeconds / n;
   state.counters["road_s"] = roadSeconds / n;
   state.counters["ratio"] = roadSeconds > 0 ? programSeconds / roadSeconds : 0;
-  state.counters["raw_lines_per_s"] = reference;
+  chatburst::noteReference(state, reference);
   // The process at its peak and before the first line: the lines (43 MB, held once and written by
   // the chat server from the same buffer) live in this process too.
   state.counters["peak_mb"] = peak;
   state.counters["start_mb"] = before;
   state.counters["stamp_requests"] = static_cast<double>(stampAnswers);
+  machine::note(state);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "bench/support/Machine.h"
 #include "chat/MZConversationList.h"
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/RunLoop.h"
@@ -87,6 +88,7 @@ void report(benchmark::State& state, double taken, double reference, long items)
   state.counters["reference_ms"] = reference / n * 1e3;
   state.counters["ratio"] = reference > 0 ? taken / reference : 0;
   state.counters["per_item_ns"] = taken / n / static_cast<double>(items) * 1e9;
+  machine::note(state);
 }
 
 // The allocator keeps the memory let go (no trimming, no blocks of their own for large requests):

@@ -1,10 +1,11 @@
 #pragma once
 
-// A burst of pushed chat lines as the server writes them, and its physical reference: raw SQLite
-// doing each line's store work. Shared by the chat and the inbox benchmarks.
+// A burst of pushed chat lines as the server writes them, and its reference: the work the program
+// does for them. Shared by the chat and the inbox benchmarks.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +18,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/Machine.h"
+#include "bench/support/RawConversations.h"
+#include "chat/MZChatLine.h"
 #include "chat/MZIMMobFX.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Singletons.h"
+#include "service/CoreDataManager.h"
 
 namespace chatburst {
 
@@ -75,70 +80,114 @@ class HeldLines {
   std::vector<std::uint32_t> starts_;  // where each line starts, and the end
 };
 
-inline void check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-    std::abort();
-  }
+// The reference: the work the program does for the burst and no more, in two parts measured
+// apart. The parse: each line read by the parser the socket client uses (`MZChatLine`), into the
+// message it hands on. The store: raw SQLite writing the same rows into the program's own
+// conversation table (its schema taken from the run's store), each line's SQL work as the program
+// does it (`rawstore::Conversations`: the row read, the columns the messages change written, or the
+// row inserted), in the store's mode, a transaction per turn of lines.
+struct Reference {
+  double parseSeconds = 0;
+  double storeSeconds = 0;
+  double linesPerSecond() const { return kLines / (parseSeconds + storeSeconds); }
+};
+
+// What the program makes of a line's message for its conversation's row; `setLine` puts in what
+// changes from one line to the next.
+inline rawstore::Values lineValues() {
+  return {{"m_id", std::int64_t{0}},
+          {"fans_id", std::int64_t{0}},
+          {"external_id", std::int64_t{0}},
+          {"created_time", std::int64_t{0}},
+          {"nickname", std::string("顾客")},
+          {"content", std::string("你好，请问有货吗？")},
+          {"message_type", std::string("text")},
+          {"register_type", std::string("weixin")},
+          {"fans_type", std::int64_t{1}},
+          {"comment", std::string()},
+          {"type", std::string()},
+          {"admin_id", std::int64_t{-1}},
+          {"is_new", std::int64_t{0}},
+          {"message_unread_count", rawstore::MoreUnread{}}};
+}
+// Line `i`, the last of `lines` lines of its conversation in one batch.
+inline void setLine(rawstore::Values& values, int i, int customers, std::int64_t lines) {
+  values[0].second = std::int64_t{i + 1};
+  values[1].second = std::int64_t{i % customers};
+  values[3].second = std::int64_t{1767225600 + i};
+  values[13].second = rawstore::MoreUnread{lines};
 }
 
-// The physical reference: raw SQLite doing each line's store work (read the conversation row by
-// its indexed uid, then update its count and last message or insert it) through prepared
-// statements, with the store's pragmas and a transaction per 64 lines, as the dispatcher batches.
-inline double rawLinesPerSecond(int customers, const std::filesystem::path& file) {
-  sqlite3* db = nullptr;
-  check(sqlite3_open(file.c_str(), &db), db);
-  for (const char* sql : {"PRAGMA locking_mode=EXCLUSIVE", "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
-                          "CREATE TABLE rows (pk INTEGER PRIMARY KEY, uid TEXT, m_id INTEGER, content TEXT, created_time "
-                          "INTEGER, nickname TEXT, message_unread_count INTEGER)",
-                          "CREATE INDEX rows_uid ON rows (uid)"}) {
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
-  }
-  sqlite3_stmt* select = nullptr;
-  sqlite3_stmt* update = nullptr;
-  sqlite3_stmt* insert = nullptr;
-  check(sqlite3_prepare_v2(db, "SELECT pk, message_unread_count FROM rows WHERE uid = ? LIMIT 1", -1, &select, nullptr), db);
-  check(sqlite3_prepare_v2(db, "UPDATE rows SET m_id = ?, content = ?, created_time = ?, nickname = ?, message_unread_count = ? WHERE pk = ?",
-                           -1, &update, nullptr),
-        db);
-  check(sqlite3_prepare_v2(db, "INSERT INTO rows (uid, m_id, content, created_time, nickname, message_unread_count) VALUES (?, ?, ?, ?, ?, 1)",
-                           -1, &insert, nullptr),
-        db);
-  const std::string content = "你好，请问有货吗？";
-  const std::string nickname = "顾客";
+template <typename Lines>
+double parseSeconds(const Lines& lines) {
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kLines; ++i) {
-    if (i % 64 == 0) check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    const auto uid = "uid-" + std::to_string(i % customers);
-    sqlite3_bind_text(select, 1, uid.c_str(), -1, SQLITE_STATIC);
-    if (sqlite3_step(select) == SQLITE_ROW) {
-      const auto pk = sqlite3_column_int64(select, 0);
-      const auto count = sqlite3_column_int64(select, 1);
-      sqlite3_reset(select);
-      sqlite3_bind_int64(update, 1, i + 1);
-      sqlite3_bind_text(update, 2, content.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int64(update, 3, 1767225600 + i);
-      sqlite3_bind_text(update, 4, nickname.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int64(update, 5, count + 1);
-      sqlite3_bind_int64(update, 6, pk);
-      check(sqlite3_step(update), db);
-      sqlite3_reset(update);
-    } else {
-      sqlite3_reset(select);
-      sqlite3_bind_text(insert, 1, uid.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int64(insert, 2, i + 1);
-      sqlite3_bind_text(insert, 3, content.c_str(), -1, SQLITE_STATIC);
-      sqlite3_bind_int64(insert, 4, 1767225600 + i);
-      sqlite3_bind_text(insert, 5, nickname.c_str(), -1, SQLITE_STATIC);
-      check(sqlite3_step(insert), db);
-      sqlite3_reset(insert);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    auto line = MZChatLine::parseServerLine(lines[i]);
+    if (!line || !line->message) {
+      std::fprintf(stderr, "line %zu is no message\n", i);
+      std::abort();
     }
-    if (i % 64 == 63 || i + 1 == kLines) check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    benchmark::DoNotOptimize(line);
   }
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  for (auto* s : {select, update, insert}) sqlite3_finalize(s);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double storeSeconds(int customers, const std::filesystem::path& store, const std::filesystem::path& file) {
+  std::vector<std::string> schema;
+  {
+    sqlite3* from = nullptr;
+    rawstore::check(sqlite3_open_v2(store.c_str(), &from, SQLITE_OPEN_READONLY, nullptr), from);
+    sqlite3_stmt* read = nullptr;
+    rawstore::check(sqlite3_prepare_v2(from, "SELECT sql FROM sqlite_master WHERE tbl_name = 'UserMessage' AND sql IS NOT NULL ORDER BY type DESC",
+                                       -1, &read, nullptr),
+                    from);
+    while (sqlite3_step(read) == SQLITE_ROW) schema.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(read, 0)));
+    sqlite3_finalize(read);
+    sqlite3_close(from);
+  }
+  if (schema.empty()) {
+    std::fprintf(stderr, "the store holds no conversation table\n");
+    std::abort();
+  }
+  sqlite3* db = nullptr;
+  rawstore::check(sqlite3_open(file.c_str(), &db), db);
+  rawstore::useStoreMode(db);
+  for (const auto& sql : schema) rawstore::check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+  double took = 0;
+  {
+    rawstore::Conversations conversations(db);
+    auto values = lineValues();
+    // A turn's lines are one batch: each conversation's row read once and written once with the
+    // batch's last message and count, as the dispatcher saves a batch.
+    struct Pending {
+      int customer;
+      int last;
+      std::int64_t lines;
+    };
+    std::vector<Pending> batch;
+    std::string uid;
+    const auto start = std::chrono::steady_clock::now();
+    for (int first = 0; first < kLines; first += static_cast<int>(kLinesPerTurn)) {
+      const int end = std::min(kLines, first + static_cast<int>(kLinesPerTurn));
+      batch.clear();
+      for (int i = first; i < end; ++i) {
+        const int customer = i % customers;
+        auto it = std::find_if(batch.begin(), batch.end(), [&](const Pending& p) { return p.customer == customer; });
+        if (it == batch.end()) batch.push_back({customer, i, 1});
+        else it->last = i, ++it->lines;
+      }
+      rawstore::check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+      for (const auto& p : batch) {
+        uid = "uid-" + std::to_string(p.customer);
+        setLine(values, p.last, customers, p.lines);
+        conversations.write(uid, values);
+      }
+      rawstore::check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    }
+    took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
   sqlite3_close(db);
-  return kLines / took.count();
+  return took;
 }
 
 // Hands the lines to the socket client in main-loop turns, the loop running what was posted to it
@@ -152,19 +201,32 @@ void handOver(MZIMMobFX& client, const Lines& lines) {
 }
 
 // Lets the run's store go, measures the reference beside it and removes the run's folder.
-inline double referenceAfter(int customers, const std::filesystem::path& home) {
+template <typename Lines>
+Reference referenceAfter(int customers, const std::filesystem::path& home, const Lines& lines) {
+  const auto store = CoreDataManager::sharedInstance()->applicationDocumentsDirectory() / CoreDataManager::kStoreFileName;
   platform::resetAllSingletons();
-  const double reference = rawLinesPerSecond(customers, home / "raw.sqlite");
+  Reference reference;
+  reference.parseSeconds = parseSeconds(lines);
+  reference.storeSeconds = storeSeconds(customers, store, home / "raw.sqlite");
   std::filesystem::remove_all(home);
   return reference;
 }
 
-// The lines a second of the run and of the reference, and their ratio (reference / run).
-inline void report(benchmark::State& state, double linesPerSecond, double reference) {
+// The reference's lines a second, whole and each part.
+inline void noteReference(benchmark::State& state, const Reference& reference) {
+  state.counters["reference_lines_per_s"] = reference.linesPerSecond();
+  state.counters["parse_lines_per_s"] = kLines / reference.parseSeconds;
+  state.counters["raw_lines_per_s"] = kLines / reference.storeSeconds;
+}
+
+// The lines a second of the run and of the reference, and their ratio (the run's time over the
+// reference's).
+inline void report(benchmark::State& state, double linesPerSecond, const Reference& reference) {
   state.counters["lines_per_s"] = linesPerSecond;
-  state.counters["raw_lines_per_s"] = reference;
-  state.counters["ratio"] = reference / linesPerSecond;
+  noteReference(state, reference);
+  state.counters["ratio"] = reference.linesPerSecond() / linesPerSecond;
   state.SetItemsProcessed(state.iterations() * kLines);
+  machine::note(state);
 }
 
 }  // namespace chatburst

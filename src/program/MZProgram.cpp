@@ -19,6 +19,7 @@
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenDigest.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ScreenText.h"
 #include "platform/ui/Window.h"
@@ -237,8 +238,15 @@ bool MZProgram::awaitLineOrChange(InputLines& input) {
     return screen.title + "\n" + screen.text();
   };
   const std::string shown = look();
+  auto seen = platform::screen::screenDigest();
   while (!input.ready()) {
-    if (loop.runOnce(kLongestSleep) > 0 && look() != shown) return true;
+    if (loop.runOnce(kLongestSleep) == 0) continue;
+    // The screen is read again only when a view changed: a turn that left them all as they were
+    // (a heartbeat, an animation's end) costs a walk of the views.
+    const auto now = platform::screen::screenDigest();
+    if (now == seen) continue;
+    seen = now;
+    if (look() != shown) return true;
   }
   return false;
 }

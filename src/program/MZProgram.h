@@ -90,7 +90,8 @@ class MZProgram {
 
   // Between commands: the main loop sleeps until it has work (a line, a post, a timer) and runs it;
   // answers true as soon as what it ran changed the screen (to be settled and shown again), false
-  // once a line waits. Work that leaves the screen as it was (a heartbeat) costs one look.
+  // once a line waits. Work that leaves every view as it was (a heartbeat) costs a walk of the
+  // views (`screenDigest`), and the screen is read again only when one changed.
   static bool awaitLineOrChange(InputLines& input);
   static constexpr std::chrono::milliseconds kLongestSleep{std::chrono::hours(1)};
 
