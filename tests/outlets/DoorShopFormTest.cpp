@@ -346,6 +346,26 @@ TEST_F(DoorShopForm, TheMapPageIsAskedForTheCoordinatesAndItsPlaceIsSent) {
   EXPECT_EQ(sent.at("lat"), "31.3");
 }
 
+// The form and its map page hold each other only while the map shows: a form left with its map
+// open goes with it, where a strong hold both ways kept the two for ever.
+TEST_F(DoorShopForm, AFormLeftWithItsMapOpenIsLetGo) {
+  openOutlet(outlet("9"));
+  http->on("GET", "/v2/mzvapp/teamphysical").reply(200, "text/html; charset=utf-8", "<title>map</title>");
+  ASSERT_TRUE(ui::tap(*form->editLocationBtn));
+  settle();
+  auto shown = std::dynamic_pointer_cast<MZWebViewController>(top());
+  ASSERT_TRUE(shown);
+  mztest::runUntil([&] { return !shown->webview()->isLoading(); });
+  const std::weak_ptr<MZWebViewController> map = shown;
+  const std::weak_ptr<Form> left = form;
+  shown.reset();
+  form.reset();
+  nav->popToViewController(list, false);
+  settle();
+  EXPECT_TRUE(map.expired());
+  EXPECT_TRUE(left.expired());
+}
+
 TEST_F(DoorShopForm, DeletingAsksTwiceAndReportsTheAnswer) {
   openOutlet(outlet("3"));
   auto& removal = http->on("POST", gateway(S::kDelete.path)).json({{"response", {{"is_success", false}}}});
