@@ -45,6 +45,9 @@ bool has(const std::string& text, std::initializer_list<const char*> words) {
 
 // What a person types into a field, by what the field asks for.
 std::string sampleFor(const std::string& label) {
+  // A field that holds a figure takes a figure.
+  const auto value = label.substr(label.find(": ") == std::string::npos ? 0 : label.find(": ") + 2);
+  if (!value.empty() && value.find_first_not_of("0123456789.") == std::string::npos) return "8";
   if (has(label, {"手机", "电话"})) return "13800000001";
   if (has(label, {"验证码", "码"})) return "123456";
   if (has(label, {"邮箱"})) return "shop@example.cn";
@@ -75,6 +78,12 @@ bool holdsTabs(const std::shared_ptr<platform::ViewController>& c) {
     if (holdsTabs(child)) return true;
   }
   return holdsTabs(c->presentedViewController());
+}
+
+// Whether the controller is still where it was shown: in a stack, a tab or presented. A screen that
+// closed itself (a form that pops when saved) is not, though something may still hold it.
+bool standing(const std::shared_ptr<platform::ViewController>& c) {
+  return c && (c->parentViewController() || c->presentingViewController());
 }
 
 bool signedIn() {
@@ -132,7 +141,8 @@ bool ScreenWalker::act(const std::string& command) {
   noteReached();
   if (!ran) {
     report_ << "refused: " << command << " | " << ran.error().message.substr(0, ran.error().message.find("; ")) << " | in "
-            << before.cls << "\n";
+            << before.cls << "\n"
+            << std::flush;
     return false;
   }
   return true;
@@ -155,6 +165,8 @@ void ScreenWalker::noteOutput(const std::string& command) {
     errors.swap(*logErrors_);
   }
   for (const auto& e : errors) report_ << "log error: " << e << " | after " << command << "\n";
+  // A sanitizer that finds a fault at exit ends the process before the stream is flushed.
+  report_ << std::flush;
 }
 
 void ScreenWalker::noteReached() {
@@ -163,8 +175,19 @@ void ScreenWalker::noteReached() {
   report_ << "reached: " << now.cls << " | " << now.title << "\n";
 }
 
+std::string ScreenWalker::keyOf(const display::ScreenElement& e, int nth) {
+  // A field's label is its value, which typing changes: fields, wheels and switches go by their place.
+  const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
+  return std::to_string(static_cast<int>(e.kind)) + "|" + (placed ? std::to_string(nth) : e.label);
+}
+
 std::string ScreenWalker::commandFor(const display::ScreenElement& e) const {
-  const auto n = std::to_string(e.number);
+  // An element goes by its label where that names it alone, so a road taken again finds it where
+  // the numbers moved (a list scrolled, a row added); else by its number.
+  const auto& elements = interpreter_.screen().elements;
+  const bool alone = std::count_if(elements.begin(), elements.end(), [&](const auto& o) { return o.label == e.label; }) == 1;
+  const bool figure = e.label.find_first_not_of("0123456789") == std::string::npos;
+  const auto n = alone && !figure && !e.takesText() && e.kind != Kind::Picker ? inQuotes(e.label) : std::to_string(e.number);
   switch (e.kind) {
     case Kind::Field:
     case Kind::TextArea:
@@ -182,35 +205,56 @@ std::string ScreenWalker::commandFor(const display::ScreenElement& e) const {
 
 void ScreenWalker::explore(int depth) {
   Look here = look();
+  here.depth = depth;
   explored_.insert(here.cls);
-  // A list is dragged to its end first: what loads on and the foot of the list are read too.
+  const std::size_t roadHere = road_.size();
+  // A list is dragged to its end first: what loads on and the foot of the list are read too; a
+  // road taken again to what lies there drags it too.
   if (interpreter_.screen().text().find("out of view)") != std::string::npos && act("more")) {
-    if (!same(look(), here) && !returnTo(here)) return;
+    road_.push_back("more");
+    if (!same(look(), here) && !returnTo(here)) return road_.resize(roadHere);
   }
   std::set<std::string> tried;
   std::map<const void*, int> dullRows;
+  int offered = 0;
+  // The first screen is shared out among the parts by the elements it shows at first; what shows
+  // later (a menu it opens) is every part's, so that it is closed again.
+  std::set<std::string> shared;
+  if (depth == 0) {
+    std::map<Kind, int> ordinal;
+    for (const auto& e : interpreter_.screen().elements) shared.insert(keyOf(e, ordinal[e.kind]++));
+  }
   for (int round = 0; round < kTriesPerScreen && !spent(); ++round) {
-    if (!returnTo(here)) return;
-    const auto& elements = interpreter_.screen().elements;
+    if (!returnTo(here)) break;
     const display::ScreenElement* next = nullptr;
     std::string key;
-    std::map<Kind, int> ordinal;
-    for (const auto& e : elements) {
-      const int nth = ordinal[e.kind]++;
-      auto view = e.view.lock();
-      // Tabs are chosen by the walk of each tab; the bar's back button is `back`.
-      if (within<platform::TabBar>(view)) continue;
-      if (within<platform::NavigationBar>(view) && view && view->convertRectToWindow(view->bounds()).midX() < 60 &&
-          !here.tabRoot) {
-        continue;
+    // What opens screens first; words and wheels last, as they may change the screen's state (a
+    // search under way covers its list).
+    for (const bool words : {false, true}) {
+      std::map<Kind, int> ordinal;
+      for (const auto& e : interpreter_.screen().elements) {
+        const int nth = ordinal[e.kind]++;
+        const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
+        if (placed != words) continue;
+        auto view = e.view.lock();
+        // Tabs are chosen by the walk of each tab; the bar's back button is `back`.
+        if (within<platform::TabBar>(view)) continue;
+        if (within<platform::NavigationBar>(view) && view && view->convertRectToWindow(view->bounds()).midX() < 60 &&
+            !here.tabRoot) {
+          continue;
+        }
+        if ((e.kind == Kind::Row || e.kind == Kind::Item) && dullRows[view.get()] >= kDullRows) continue;
+        key = keyOf(e, nth);
+        if (tried.count(key)) continue;
+        // Of the first screen, this part's share.
+        if (shared.count(key) && (offered++ % parts_) != part_) {
+          tried.insert(key);
+          continue;
+        }
+        next = &e;
+        break;
       }
-      if ((e.kind == Kind::Row || e.kind == Kind::Item) && dullRows[view.get()] >= kDullRows) continue;
-      // A field's label is its value, which typing changes: fields go by their place.
-      const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
-      key = std::to_string(static_cast<int>(e.kind)) + "|" + (placed ? std::to_string(nth) : e.label);
-      if (tried.count(key)) continue;
-      next = &e;
-      break;
+      if (next) break;
     }
     if (!next) break;
     tried.insert(key);
@@ -221,6 +265,7 @@ void ScreenWalker::explore(int depth) {
     const bool fresh = follow(command, here, depth);
     if (row && !fresh) ++dullRows[list];
   }
+  road_.resize(roadHere);
 }
 
 bool ScreenWalker::follow(const std::string& command, Look& here, int depth) {
@@ -269,9 +314,12 @@ bool ScreenWalker::answerAlert(const std::string& command, Look& here, int depth
     }
     if (!cancels(answers[i])) {
       // An alert that asks for words (a name, an amount) gets them before it is confirmed.
+      // Each act reads the screen again: the commands are made first.
+      std::vector<std::string> words;
       for (const auto& e : interpreter_.screen().elements) {
-        if (e.takesText()) act(commandFor(e));
+        if (e.takesText()) words.push_back(commandFor(e));
       }
+      for (const auto& w : words) act(w);
     }
     const auto press = "press " + inQuotes(answers[i]);
     if (!act(press)) continue;
@@ -302,12 +350,15 @@ bool ScreenWalker::returnTo(Look& here) {
       backedLast = false;
       continue;
     }
+    // A screen that closed itself (a form saved) is done; going back would leave the one under it.
+    if (!standing(here.top.lock()) && here.depth > 0) return false;
     if (now.tabRoot) break;
     backedLast = true;
-    if (!act("back")) break;
+    if (!act("back") && !closeWithoutBack(now)) break;
   }
   if (same(look(), here)) return true;
-  // The screen cannot be reached by going back: the road to it is taken again from the start.
+  // The screen cannot be reached by going back (signed out, or a screen without a way back): the
+  // road to it is taken again from the start.
   const std::string cls = here.cls;
   if (!goHome()) return false;
   for (const auto& step : road_) {
@@ -315,8 +366,20 @@ bool ScreenWalker::returnTo(Look& here) {
   }
   const Look now = look();
   if (now.cls != cls || now.alert) return false;
+  const int depth = here.depth;
   here = now;
+  here.depth = depth;
   return true;
+}
+
+bool ScreenWalker::closeWithoutBack(const Look& now) {
+  // What a person closes by its own button, or (a picture laid over the whole window, no screen
+  // under a bar) by a tap on it.
+  for (const char* title : {"取消", "关闭", "返回", "完成"}) {
+    if (interpreter_.screen().find(title)) return act(std::string("tap ") + title);
+  }
+  if (now.cls.empty() && !interpreter_.screen().elements.empty()) return act("tap 1");
+  return false;
 }
 
 bool ScreenWalker::goHome() {
@@ -329,7 +392,7 @@ bool ScreenWalker::goHome() {
       continue;
     }
     if (now.tabRoot) return !walkingTab_ || chooseTab();
-    if (!act("back")) {
+    if (!act("back") && !closeWithoutBack(now)) {
       // Signed out (the guide has no back) or a screen without one.
       if (interpreter_.screen().find("注册")) return !walkingTab_ || (signIn() && chooseTab());
       return false;
@@ -374,9 +437,11 @@ void ScreenWalker::walkSignedOut() {
   explore(0);
 }
 
-bool ScreenWalker::walkTab(std::size_t tab) {
+bool ScreenWalker::walkTab(std::size_t tab, int part, int parts) {
   walkingTab_ = true;
   tab_ = tab;
+  part_ = part;
+  parts_ = parts;
   if (!signIn() || !chooseTab()) {
     report_ << "no tab " << tab << "\n";
     return false;
@@ -391,5 +456,6 @@ void ScreenWalker::finish() {
                      : std::chrono::steady_clock::now() - start_ >= bounds_.time ? "the bound on time"
                                                                                   : "nothing left to try";
   report_ << "end: " << actions_ << " actions, " << seconds << " s, " << reached_.size() << " screen classes; stopped by "
-          << stop << "\n";
+          << stop << "\n"
+          << std::flush;
 }

@@ -34,8 +34,10 @@ class ScreenWalker {
 
   // The guide and what it opens, signed out.
   void walkSignedOut();
-  // Signs in with the sample account and walks the tab at `tab` (from 0). False when there is none.
-  bool walkTab(std::size_t tab);
+  // Signs in with the sample account and walks the tab at `tab` (from 0), of its first screen's
+  // elements only every `parts`th from `part` (so parts of one tab walk side by side). False when
+  // there is no such tab.
+  bool walkTab(std::size_t tab, int part = 0, int parts = 1);
   // The end line: how many actions, how long, and what stopped the walk.
   void finish();
 
@@ -46,6 +48,7 @@ class ScreenWalker {
     std::string title;
     std::optional<platform::screen::AlertInfo> alert;
     bool tabRoot = false;
+    int depth = 0;  // how far from the walk's first screen it was entered
   };
 
   Look look() const;
@@ -64,11 +67,16 @@ class ScreenWalker {
   bool answerAlert(const std::string& command, Look& here, int depth);
   bool enter(const std::vector<std::string>& road, Look& here, int depth);
   bool returnTo(Look& here);
+  // Closes what has no back: its cancel or close button, or a picture over the whole window.
+  bool closeWithoutBack(const Look& now);
   // Back to the first screen of the walked tab, signing in again when the session ended.
   bool goHome();
   bool signIn();
   bool chooseTab();
   std::string commandFor(const platform::screen::ScreenElement& element) const;
+  // What tells an element from the others of its screen across prints (`nth`: its place among
+  // the elements of its kind).
+  static std::string keyOf(const platform::screen::ScreenElement& element, int nth);
 
   std::ostream& report_;
   Bounds bounds_;
@@ -79,6 +87,8 @@ class ScreenWalker {
   int actions_ = 0;
   std::size_t tab_ = 0;
   bool walkingTab_ = false;
+  int part_ = 0;
+  int parts_ = 1;
   std::vector<std::string> road_;  // the commands from the walk's first screen to this one
   std::set<std::string> explored_;
   std::set<std::string> reached_;

@@ -6,18 +6,16 @@
 #include <memory>
 #include <string>
 
-#include "app/MZAppIdentity.h"
 #include "platform/foundation/ProcessHeap.h"
-#include "platform/foundation/RunLoop.h"
 #include "program/MZProgram.h"
-#include "service/MZServerConfig.h"
 #include "tests/program/walker/ScreenWalker.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: merchant-walker --session N [--actions N] [--seconds N]\n"
-    "  session 0 walks the guide signed out; session N signs in and walks the Nth tab.\n";
+    "usage: merchant-walker --session N [--part P --parts N] [--actions N] [--seconds N]\n"
+    "  session 0 walks the guide signed out; session N signs in and walks the Nth tab (of its first\n"
+    "  screen's elements, every Nth from P: parts of a tab walk side by side).\n";
 
 bool number(const std::string& text, int& value) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -29,30 +27,32 @@ bool number(const std::string& text, int& value) {
 int main(int argc, char** argv) {
   platform::keepHeapForLargeLists();
   int session = -1;
+  int part = 0;
+  int parts = 1;
   ScreenWalker::Bounds bounds;
   int seconds = static_cast<int>(bounds.time.count());
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    int* value = option == "--session" ? &session : option == "--actions" ? &bounds.actions : option == "--seconds" ? &seconds : nullptr;
+    int* value = option == "--session" ? &session
+                 : option == "--part"  ? &part
+                 : option == "--parts" ? &parts
+                 : option == "--actions" ? &bounds.actions
+                 : option == "--seconds" ? &seconds
+                                         : nullptr;
     if (!value || !number(argv[i + 1], *value)) {
       std::cerr << kUsage;
       return MZProgram::kStartFailed;
     }
   }
-  if (session < 0 || argc % 2 == 0) {
+  if (session < 0 || argc % 2 == 0 || parts < 1 || part >= parts) {
     std::cerr << kUsage;
     return MZProgram::kStartFailed;
   }
   bounds.time = std::chrono::seconds(seconds);
 
-  MZAppIdentity::apply();
   static std::ostream silent(nullptr);
-  MZProgram::startLog(MZProgram::defaultLogFile(), false, silent);
-  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
-  const auto config = MZServerConfig::fromEnvironment();
-  MZServerConfig::set(config);
-  if (auto launched = MZProgram::launch(config); !launched) {
-    std::cerr << launched.error().describe() << "\n";
+  if (auto started = MZProgram::start(MZProgram::defaultLogFile(), false, silent); !started) {
+    std::cerr << started.error().describe() << "\n";
     return MZProgram::kStartFailed;
   }
   {
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     if (session == 0) {
       walker.walkSignedOut();
     } else {
-      walker.walkTab(static_cast<std::size_t>(session - 1));
+      walker.walkTab(static_cast<std::size_t>(session - 1), part, parts);
     }
     walker.finish();
   }

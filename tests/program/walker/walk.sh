@@ -5,20 +5,23 @@
 # out of time, a screen class reached.txt holds that no session reached, and a screen class the code
 # defines that was neither reached nor given a reason in unreached.txt.
 # Usage: walk.sh MERCHANT_WALKER LOCAL_PLATFORM DATA_DIR SOURCE_DIR
-# WALK_SESSIONS (default "0 1 2 3 4"), WALK_ACTIONS and WALK_SECONDS (per session) change the walk;
-# WALK_KEEP=DIR keeps every session's report and log there.
+# A session is "0" (the guide, signed out) or "TAB/PART/PARTS": the tab (from 1), walked from this
+# part's share of its first screen's elements. WALK_SESSIONS, WALK_ACTIONS and WALK_SECONDS (each
+# session's bounds) change the walk; WALK_KEEP=DIR keeps every session's report and log there.
 set -uo pipefail
 walker=$1 platform=$2 data=$3 source=$4
 lists=$(dirname "$0")
-sessions=${WALK_SESSIONS:-0 1 2 3 4}
+sessions=${WALK_SESSIONS:-0 1/0/4 1/1/4 1/2/4 1/3/4 2/0/3 2/1/3 2/2/3 3/0/3 3/1/3 3/2/3 4/0/3 4/1/3 4/2/3}
 actions=${WALK_ACTIONS:-300}
-seconds=${WALK_SECONDS:-240}
+seconds=${WALK_SECONDS:-600}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/walk.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 session() {
-  local n=$1 dir=$work/session-$n platform_pid status=0
+  local n=$1 dir=$work/session-${1//\//-} platform_pid status=0 tab part=0 parts=1
+  IFS=/ read -r tab part parts <<<"$n"
+  parts=${parts:-1} part=${part:-0}
   mkdir -p "$dir"
   "$platform" --data "$data" --env-file "$dir/env" >"$dir/platform-out" 2>"$dir/platform-log" &
   platform_pid=$!
@@ -30,7 +33,7 @@ session() {
   if [ -s "$dir/env" ]; then
     # shellcheck disable=SC1091
     (. "$dir/env" && MZ_CHECK=1 MZ_HOME="$dir/home" timeout $((seconds + 120)) \
-       "$walker" --session "$n" --actions "$actions" --seconds "$seconds" >"$dir/report" 2>"$dir/stderr") || status=$?
+       "$walker" --session "$tab" --part "$part" --parts "$parts" --actions "$actions" --seconds "$seconds" >"$dir/report" 2>"$dir/stderr") || status=$?
   else
     echo "the local platform did not start" >"$dir/stderr"
     status=125
@@ -45,21 +48,23 @@ wait
 
 failed=0
 for n in $sessions; do
-  dir=$work/session-$n
+  dir=$work/session-${n//\//-}
   echo "== session $n: $(grep -m1 '^end: ' "$dir/report" || echo 'no end')"
   status=$(cat "$dir/status")
   if [ "$status" -ne 0 ]; then
-    echo "crash: session $n exited with status $status; its last actions and errors:"
-    tail -n 15 "$dir/report"
-    tail -n 40 "$dir/stderr"
+    echo "crash: session $n exited with status $status; its last actions, then what it wrote on dying:"
+    tail -n 8 "$dir/report"
+    # A sanitizer's finding starts with its ERROR line; the first frames say where.
+    grep -m1 -A30 'ERROR: \|runtime error' "$dir/stderr" || tail -n 40 "$dir/stderr"
     failed=1
   fi
   grep -h 'unknown method' "$dir/platform-log" | sort -u | sed 's/^/platform: /'
   if [ -n "${WALK_KEEP:-}" ]; then
-    mkdir -p "$WALK_KEEP" && cp "$dir/report" "$WALK_KEEP/session-$n.report" && cp "$dir/home/merchant-client.log" "$WALK_KEEP/session-$n.log" 2>/dev/null
+    mkdir -p "$WALK_KEEP" && cp "$dir/report" "$WALK_KEEP/${dir##*/}.report" && cp "$dir/stderr" "$WALK_KEEP/${dir##*/}.stderr" &&
+      cp "$dir/home/merchant-client.log" "$WALK_KEEP/${dir##*/}.log" 2>/dev/null
   fi
 done
-reports=$(for n in $sessions; do echo "$work/session-$n/report"; done)
+reports=$(for n in $sessions; do echo "$work/session-${n//\//-}/report"; done)
 
 echo "== screens reached (class | title)"
 # shellcheck disable=SC2086
@@ -71,7 +76,7 @@ echo "== refused commands: $(cat $reports | grep -c '^refused: ')"
 
 # shellcheck disable=SC2086
 grep -h '^warning: ' $reports | sort -u >"$work/warnings"
-grep -vxFf <(sed 's/ *#.*//; /^$/d' "$lists/reports-only.txt") <(sed 's/ | screen .*//' "$work/warnings") | sort -u >"$work/failing"
+grep -vxFf <(sed '/^#/d; /^$/d' "$lists/reports-only.txt") <(sed 's/ | screen .*//' "$work/warnings") | sort -u >"$work/failing"
 if [ -s "$work/warnings" ]; then
   echo "== warnings"
   cat "$work/warnings"
@@ -101,13 +106,13 @@ grep -rhoE --include='*.h' 'class [A-Za-z0-9_]+( final)? *: *[^{]*' "$source/src
        END { for (c in base) if (from(c, "ViewController") && !from(c, "NavigationController") && !from(c, "TabBarController")) print c }' |
   sort -u >"$work/defined"
 
-lost=$(comm -23 <(sed 's/ *#.*//; /^$/d' "$lists/reached.txt" | sort -u) "$work/reached")
+lost=$(comm -23 <(sed '/^#/d; /^$/d' "$lists/reached.txt" | sort -u) "$work/reached")
 if [ -n "$lost" ]; then
   echo "walk: screen classes reached before and no longer:"
   echo "$lost"
   failed=1
 fi
-added=$(comm -13 <(sed 's/ *#.*//; /^$/d' "$lists/reached.txt" | sort -u) "$work/reached")
+added=$(comm -13 <(sed '/^#/d; /^$/d' "$lists/reached.txt" | sort -u) "$work/reached")
 [ -n "$added" ] && { echo "== reached now and not yet in reached.txt:"; echo "$added"; }
 
 echo "== screen classes not reached"
