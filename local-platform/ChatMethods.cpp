@@ -249,7 +249,7 @@ json summary(GatewayCall& call) {
                               {"last_talk_date", ""}}},
                             {"fans_tags", json::array()}});
   }
-  return gatewayError(40010, "没有这个客户");
+  return gatewayError(kNoSuchRecord, "没有这个客户");
 }
 
 // The shop's quick replies: a list with deleted ones kept as marks, so a device that asks for the

@@ -15,7 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kNoCustomer = 40010;
 constexpr int kNoLevel = 43301;
 constexpr int kBadParameter = 43302;
 constexpr int kTooFewPoints = 43303;
@@ -79,14 +78,14 @@ json setFansLevel(GatewayCall& call) {
   } else {
     return gatewayError(kBadParameter, "缺少参数 user_id 或 buyer_id");
   }
-  if (!profile) return gatewayError(kNoCustomer, "没有这个客户");
+  if (!profile) return gatewayError(kNoSuchRecord, "没有这个客户");
   (*profile)["level"] = {{"level_id", *levelId}, {"level_name", textAt(*level, "name")}};
   return gatewayResponse({{"is_success", true}});
 }
 
 json readPoints(GatewayCall& call) {
   json* profile = profileOf(call);
-  if (!profile) return gatewayError(kNoCustomer, "没有这个客户");
+  if (!profile) return gatewayError(kNoSuchRecord, "没有这个客户");
   return gatewayResponse({{"point", whole(*profile, "points")}});
 }
 
@@ -95,7 +94,7 @@ json givePoints(GatewayCall& call) {
   if (!amount) return gatewayError(kBadParameter, "参数错误: amount");
   if (!call.has("reason")) return gatewayError(kBadParameter, "缺少参数 reason");
   json* profile = profileOf(call);
-  if (!profile) return gatewayError(kNoCustomer, "没有这个客户");
+  if (!profile) return gatewayError(kNoSuchRecord, "没有这个客户");
   const auto before = whole(*profile, "points");
   if (*amount < 0 && before < -*amount) return gatewayError(kTooFewPoints, "客户积分不足");
   if (*amount > 0 && before > INT64_MAX - *amount) return gatewayError(kBadParameter, "积分超出上限");
@@ -113,7 +112,7 @@ json givePoints(GatewayCall& call) {
 
 json pointDetails(GatewayCall& call) {
   json* profile = profileOf(call);
-  if (!profile) return gatewayError(kNoCustomer, "没有这个客户");
+  if (!profile) return gatewayError(kNoSuchRecord, "没有这个客户");
   const auto page = call.number("page_no").value_or(1);
   const auto size = call.number("page_size").value_or(20);
   if (page < 1 || size < 1 || size > 100) return gatewayError(kBadParameter, "分页参数错误");

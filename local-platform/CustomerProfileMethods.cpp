@@ -116,11 +116,11 @@ void addCustomerProfileMethods(GatewayMethods& methods) {
   auto plain = methods["mzv.crm.user.info/1.0.0/summary"];
   methods["mzv.crm.user.info/1.0.0/summary"] = [plain](GatewayCall& call) {
     if (json* profile = profileOf(call)) return gatewayResponse(summaryOf(*profile));
-    return plain ? plain(call) : gatewayError(40010, "没有这个客户");
+    return plain ? plain(call) : gatewayError(kNoSuchRecord, "没有这个客户");
   };
   methods["mzv.crm.user.info/1.0.0/base"] = [plain](GatewayCall& call) {
     if (json* profile = profileOf(call)) return gatewayResponse({{"fans_info", fansInfo(*profile)}});
-    return plain ? plain(call) : gatewayError(40010, "没有这个客户");
+    return plain ? plain(call) : gatewayError(kNoSuchRecord, "没有这个客户");
   };
   methods["mzv.crm.user.remark/1.0.0/set"] = [](GatewayCall& call) {
     if (!call.has("remark")) return gatewayError(40001, "缺少备注");
@@ -140,7 +140,7 @@ void addCustomerProfileMethods(GatewayMethods& methods) {
       fan["comment"] = remark;
       found = true;
     }
-    if (!found) return gatewayError(40010, "没有这个客户");
+    if (!found) return gatewayError(kNoSuchRecord, "没有这个客户");
     return gatewayResponse({{"is_success", true}});
   };
   // One customer's tags, as the tag editor reads and replaces them.
@@ -154,7 +154,7 @@ void addCustomerProfileMethods(GatewayMethods& methods) {
   };
   methods["mzv.crm.tags.user/1.0.0/set"] = [](GatewayCall& call) {
     json* profile = profileOf(call);
-    if (!profile) return gatewayError(40010, "没有这个客户");
+    if (!profile) return gatewayError(kNoSuchRecord, "没有这个客户");
     json tags = json::array();
     for (const auto& id : split(call.param("tag_ids"))) {
       const auto number = std::strtoll(id.c_str(), nullptr, 10);
@@ -186,7 +186,7 @@ void addCustomerProfileMethods(GatewayMethods& methods) {
   methods["mzv.ump.promocard.user.uselogs/1.0.0/get"] = [](GatewayCall& call) { return pageOf(call, "uses"); };
   methods["mzv.fenxiao.supplier.seller.team/1.0.0/get"] = [](GatewayCall& call) {
     json* seller = sellerOf(call);
-    if (!seller) return gatewayError(40010, "没有这个分销商");
+    if (!seller) return gatewayError(kNoSuchRecord, "没有这个分销商");
     json record = *seller;
     record.erase("seller_mzv_id");
     record.erase("level_id");
@@ -195,7 +195,7 @@ void addCustomerProfileMethods(GatewayMethods& methods) {
   };
   methods["mzv.fenxiao.supplier.seller.level/1.0.0/get"] = [](GatewayCall& call) {
     json* seller = sellerOf(call);
-    if (!seller) return gatewayError(40010, "没有这个分销商");
+    if (!seller) return gatewayError(kNoSuchRecord, "没有这个分销商");
     json levels = json::array();
     for (auto level : call.data.customers["seller_levels"]) {
       level["is_current"] = level.value("level_id", "") == seller->value("level_id", "");
@@ -205,7 +205,7 @@ void addCustomerProfileMethods(GatewayMethods& methods) {
   };
   methods["mzv.fenxiao.supplier.seller.level/1.0.0/update"] = [](GatewayCall& call) {
     json* seller = sellerOf(call);
-    if (!seller) return gatewayError(40010, "没有这个分销商");
+    if (!seller) return gatewayError(kNoSuchRecord, "没有这个分销商");
     const auto id = std::to_string(call.number("level_id").value_or(0));
     if (levelName(call.data, id).empty()) return gatewayResponse({{"is_success", false}});
     (*seller)["level_id"] = id;
@@ -226,7 +226,7 @@ void addCustomerProfileChatMethods(ChatMethods& methods) {
                                             : fan.value("fans_id", 0) == id;
       if (match) return chatData({{"uid", fan.value("uid", "")}});
     }
-    return chatError(40010, "没有这个客户");
+    return chatError(kNoSuchRecord, "没有这个客户");
   };
 }
 

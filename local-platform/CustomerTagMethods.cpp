@@ -16,7 +16,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kBadParameter = 40001;
-constexpr int kUnknown = 40010;
 
 // Decimal text with at most two fraction digits and no sign: how the platform keeps an amount.
 bool isAmountText(const std::string& text) {
@@ -189,7 +188,7 @@ void addCustomerTagMethods(GatewayMethods& methods) {
   methods["mzv.crm.tag/1.0.0/update"] = [](GatewayCall& call) {
     const auto id = call.number("id");
     json* tag = id ? tagById(call, *id) : nullptr;
-    if (!tag) return gatewayError(kUnknown, "没有这个标签");
+    if (!tag) return gatewayError(kNoSuchRecord, "没有这个标签");
     json changed = *tag;
     if (auto refused = readTag(call, changed, id); !refused.is_null()) return refused;
     *tag = std::move(changed);
@@ -197,7 +196,7 @@ void addCustomerTagMethods(GatewayMethods& methods) {
   };
   methods["mzv.crm.tag/1.0.0/delete"] = [](GatewayCall& call) {
     const auto id = call.number("id");
-    if (!id || !tagById(call, *id)) return gatewayError(kUnknown, "没有这个标签");
+    if (!id || !tagById(call, *id)) return gatewayError(kNoSuchRecord, "没有这个标签");
     auto& tags = shopTags(call);
     tags.erase(std::remove_if(tags.begin(), tags.end(), [&](const json& tag) { return tag.value("id", std::int64_t{0}) == *id; }), tags.end());
     if (call.data.cards.contains("tagged") && call.data.cards["tagged"].is_object()) call.data.cards["tagged"].erase(std::to_string(*id));
@@ -221,7 +220,7 @@ void addCustomerTagMethods(GatewayMethods& methods) {
   methods["mzv.crm.pointrule/1.0.0/update"] = [](GatewayCall& call) {
     const auto id = call.number("id");
     json* rule = id ? ruleById(call, *id) : nullptr;
-    if (!rule) return gatewayError(kUnknown, "没有这个积分规则");
+    if (!rule) return gatewayError(kNoSuchRecord, "没有这个积分规则");
     json changed = *rule;
     if (auto refused = readRule(call, changed); !refused.is_null()) return refused;
     *rule = std::move(changed);
@@ -229,7 +228,7 @@ void addCustomerTagMethods(GatewayMethods& methods) {
   };
   methods["mzv.crm.pointrule/1.0.0/delete"] = [](GatewayCall& call) {
     const auto id = call.number("id");
-    if (!id || !ruleById(call, *id)) return gatewayError(kUnknown, "没有这个积分规则");
+    if (!id || !ruleById(call, *id)) return gatewayError(kNoSuchRecord, "没有这个积分规则");
     auto& rules = pointRules(call);
     rules.erase(std::remove_if(rules.begin(), rules.end(), [&](const json& rule) { return rule.value("id", std::int64_t{0}) == *id; }), rules.end());
     return done();

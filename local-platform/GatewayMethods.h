@@ -45,6 +45,9 @@ std::string absolute(const std::string& base, const std::string& address);
 // the marketing tools, the More tab's menu) on the host at `base`.
 nlohmann::json toolPagesOn(const std::string& base, nlohmann::json reply);
 
+// The answer for a customer, tag or rule the data does not hold. Not 40010: the client takes that
+// for a spent token and signs the merchant out.
+inline constexpr int kNoSuchRecord = 40020;
 nlohmann::json gatewayError(int code, const std::string& message);
 nlohmann::json gatewayResponse(nlohmann::json response);
 nlohmann::json chatError(int code, const std::string& message);

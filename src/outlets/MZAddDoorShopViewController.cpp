@@ -370,8 +370,8 @@ void MZAddDoorShopViewController::backToMap() {
 }
 
 void MZAddDoorShopViewController::getDataFromNativeWithDataType(const std::string&, const nlohmann::json&) {
-  if (webController)
-    webController->getDataToRemoveWithDataType(std::string(kMapDataType), {{"lat", lat.value_or("")}, {"lng", lng.value_or("")}});
+  if (auto map = webController.lock())
+    map->getDataToRemoveWithDataType(std::string(kMapDataType), {{"lat", lat.value_or("")}, {"lng", lng.value_or("")}});
 }
 
 void MZAddDoorShopViewController::setDataToNativeWithDataType(const std::string&, const nlohmann::json& data) {
@@ -384,8 +384,8 @@ void MZAddDoorShopViewController::setDataToNativeWithDataType(const std::string&
   lat = text("lat");
   lng = text("lng");
   tableView->reloadData();
-  if (auto nav = navigationController(); nav && webController && nav->topViewController() == webController)
-    nav->popViewController(true);
+  auto map = webController.lock();
+  if (auto nav = navigationController(); nav && map && nav->topViewController() == map) nav->popViewController(true);
   webController.reset();
 }
 

@@ -124,7 +124,9 @@ class MZAddDoorShopViewController : public platform::ViewController,
   // --- state
   EntryList bsTimeArray = std::make_shared<std::vector<Entry>>();
   std::string oldBSHours;
-  std::shared_ptr<MZWebViewController> webController;
+  // The map page while it is shown: the stack holds it, and it holds this form as its bridge's
+  // delegate, so a strong hold here would keep both alive for ever.
+  std::weak_ptr<MZWebViewController> webController;
   std::vector<Picture> selectedPhotos;
   std::vector<std::shared_ptr<PhotoModel>> showPhotos;
   std::vector<Picture> selectedCachePhotos;

@@ -412,7 +412,7 @@ void MZDoorShopSetController::setDataToNativeWithDataType(const std::string&, co
   form->lng = MZOutletScreens::bridgeText(data, "lng");
   form->areacode = MZOutletScreens::bridgeText(data, "areacode");
   form->type = MZAddDoorShopViewController::kAdd;
-  if (nav->topViewController() == mapPage_) nav->popViewController(true);
+  if (nav->topViewController() == mapPage_.lock()) nav->popViewController(true);
   mapPage_.reset();
 }
 

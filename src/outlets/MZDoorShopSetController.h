@@ -124,5 +124,7 @@ class MZDoorShopSetController : public platform::ViewController,
   void stopLoadMore(platform::TableView& table);
   void layoutTop();
   std::shared_ptr<MZAddDoorShopViewController> formUnderMap() const;
-  std::shared_ptr<MZWebViewController> mapPage_;
+  // The new outlet's map page while it is shown (the stack holds it; it holds this screen as its
+  // bridge's delegate).
+  std::weak_ptr<MZWebViewController> mapPage_;
 };

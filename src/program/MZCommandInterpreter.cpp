@@ -210,6 +210,10 @@ void MZCommandInterpreter::showScreen() {
 
 Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::run(const std::string& line) {
   showScreen();
+  return perform(line);
+}
+
+Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::perform(const std::string& line) {
   // A comment is not read as words: it may hold quotes that do not pair.
   if (const auto first = line.find_first_not_of(" \t"); first != std::string::npos && line[first] == '#') {
     return Outcome::Continue;

@@ -34,6 +34,9 @@ class MZCommandInterpreter {
   void showScreen();
   // Shows the screen as it stands now, then runs one command line. An error says what went wrong.
   platform::Result<Outcome> run(const std::string& line);
+  // Runs one command line on the screen as last shown, without letting it come to rest first: for
+  // a driver that looks at each screen (showScreen) before it decides what to do there.
+  platform::Result<Outcome> perform(const std::string& line);
 
   // The front screen as last captured.
   const platform::screen::ScreenText& screen() const { return screen_; }

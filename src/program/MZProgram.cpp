@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/MZAppIdentity.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -168,6 +169,16 @@ platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   window->setRootViewController(root);
   window->makeKeyAndVisible();
   return platform::success();
+}
+
+platform::Result<void> MZProgram::start(const std::filesystem::path& logFile, bool verbose, std::ostream& terminal) {
+  MZAppIdentity::apply();
+  // The terminal keeps to the screens; the log goes to its file (the home folder is known now).
+  startLog(logFile, verbose, terminal);
+  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
+  const auto config = MZServerConfig::fromEnvironment();
+  MZServerConfig::set(config);
+  return launch(config);
 }
 
 int MZProgram::runScript(std::istream& script, const std::optional<std::filesystem::path>& pngFolder, std::ostream& out,

@@ -52,6 +52,9 @@ class MZProgram {
   // Launches the application: the delegate, then the storyboard's first screen in the main window
   // when the delegate showed none, as the system does.
   static platform::Result<void> launch(const MZServerConfig& config);
+  // What a run does before its first command: the application's identity, the log (startLog), the
+  // main loop on the system clock, the servers the environment names, then the launch.
+  static platform::Result<void> start(const std::filesystem::path& logFile, bool verbose, std::ostream& terminal);
 
   // Runs the script's lines in order; the first failure stops it, is written to `err` with the
   // screen it happened on, and answers kCommandFailed. Blank lines and lines starting with # are skipped.

@@ -2,11 +2,8 @@
 #include <iostream>
 #include <memory>
 
-#include "app/MZAppIdentity.h"
 #include "platform/foundation/ProcessHeap.h"
-#include "platform/foundation/RunLoop.h"
 #include "program/MZProgram.h"
-#include "service/MZServerConfig.h"
 
 int main(int argc, char** argv) {
   platform::keepHeapForLargeLists();
@@ -27,14 +24,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  MZAppIdentity::apply();
-  // The terminal keeps to the screens; the log goes to its file (the home folder is known now).
-  MZProgram::startLog(options->logFile.value_or(MZProgram::defaultLogFile()), options->verbose, std::cerr);
-  platform::RunLoop::main().reset(std::make_shared<platform::SystemClock>());
-  const auto config = MZServerConfig::fromEnvironment();
-  MZServerConfig::set(config);
-  if (auto launched = MZProgram::launch(config); !launched) {
-    std::cerr << launched.error().describe() << "\n";
+  if (auto started = MZProgram::start(options->logFile.value_or(MZProgram::defaultLogFile()), options->verbose, std::cerr);
+      !started) {
+    std::cerr << started.error().describe() << "\n";
     return MZProgram::kStartFailed;
   }
   const int code = options->script ? MZProgram::runScript(script, options->pngFolder, std::cout, std::cerr)

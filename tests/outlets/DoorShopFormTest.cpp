@@ -53,6 +53,15 @@ class DoorShopForm : public OutletTest {
     push(form);
     return form;
   }
+  // The form's map page, opened by its place button, once its page has loaded.
+  std::shared_ptr<MZWebViewController> openMap() {
+    http->on("GET", "/v2/mzvapp/teamphysical").reply(200, "text/html; charset=utf-8", "<title>map</title>");
+    EXPECT_TRUE(ui::tap(*form->editLocationBtn));
+    settle();
+    auto map = std::dynamic_pointer_cast<MZWebViewController>(top());
+    if (map) mztest::runUntil([&] { return !map->webview()->isLoading(); });
+    return map;
+  }
   std::shared_ptr<Form> openOutlet(const json& record) {
     shop = std::make_shared<MZDoorShopModel>(*MZDoorShopModel::fromDictionary(record));
     form = MZOutletScreens::make<Form>();
@@ -316,14 +325,10 @@ TEST_F(DoorShopForm, TheLeaveCheckCountsTypesAndPlaceAndTheSwipeBackIsOffWhileIt
 
 TEST_F(DoorShopForm, TheMapPageIsAskedForTheCoordinatesAndItsPlaceIsSent) {
   openOutlet(outlet("9"));
-  http->on("GET", "/v2/mzvapp/teamphysical").reply(200, "text/html; charset=utf-8", "<title>map</title>");
-  ASSERT_TRUE(ui::tap(*form->editLocationBtn));
-  settle();
-  auto map = std::dynamic_pointer_cast<MZWebViewController>(top());
+  auto map = openMap();
   ASSERT_TRUE(map);
   EXPECT_NE(map->url().find("teamphysical?type=edit"), std::string::npos);
   EXPECT_NE(map->url().find("access_token=tok"), std::string::npos);
-  mztest::runUntil([&] { return !map->webview()->isLoading(); });
   ASSERT_TRUE(installBridgePage(*map->webview()));
   map->webview()->receiveNavigation("pelorajs://getData?datatype=position", platform::WebViewNavigationType::Other);
   settle();
@@ -344,6 +349,22 @@ TEST_F(DoorShopForm, TheMapPageIsAskedForTheCoordinatesAndItsPlaceIsSent) {
   EXPECT_EQ(sent.at("area"), "pcd");
   EXPECT_EQ(sent.at("county_id"), "320508");
   EXPECT_EQ(sent.at("lat"), "31.3");
+}
+
+// The form and its map page hold each other only while the map shows: a form left with its map
+// open goes with it, where a strong hold both ways kept the two for ever.
+TEST_F(DoorShopForm, AFormLeftWithItsMapOpenIsLetGo) {
+  openOutlet(outlet("9"));
+  auto shown = openMap();
+  ASSERT_TRUE(shown);
+  const std::weak_ptr<MZWebViewController> map = shown;
+  const std::weak_ptr<Form> left = form;
+  shown.reset();
+  form.reset();
+  nav->popToViewController(list, false);
+  settle();
+  EXPECT_TRUE(map.expired());
+  EXPECT_TRUE(left.expired());
 }
 
 TEST_F(DoorShopForm, DeletingAsksTwiceAndReportsTheAnswer) {

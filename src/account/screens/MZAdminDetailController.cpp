@@ -2,6 +2,7 @@
 
 #include "account/MZAdminService.h"
 #include "account/MZPermissionList.h"
+#include "account/screens/MZAdminInfoViewController.h"
 #include "account/screens/MZScreenMessages.h"
 #include "ui/MZColorManager.h"
 
@@ -38,6 +39,10 @@ void MZAdminDetailController::viewDidLoad() {
 void MZAdminDetailController::viewWillLayoutSubviews() {
   tableView()->setSeparatorInset({0, 15, 0, 0});
   tableView()->setLayoutMargins({0, 15, 0, 0});
+}
+
+std::optional<double> MZAdminDetailController::heightForRow(platform::TableView&, platform::IndexPath indexPath) {
+  return MZAdminInfoViewController::cardRowHeight(indexPath);
 }
 
 void MZAdminDetailController::loadInfoFromRemote() {

@@ -25,6 +25,7 @@ class MZAdminDetailController : public MZStaticTableController {
 
   void viewDidLoad() override;
   void viewWillLayoutSubviews() override;
+  std::optional<double> heightForRow(platform::TableView& table, platform::IndexPath indexPath) override;
   void loadInfoFromRemote();
   void reloadTableView();
 

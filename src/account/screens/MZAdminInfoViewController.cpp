@@ -60,9 +60,13 @@ MZAdminInfoViewController::MZAdminInfoViewController() {
 }
 
 // The card holds the avatar, 60 high from 10 down: the row below starts under it, not over it.
-std::optional<double> MZAdminInfoViewController::heightForRow(platform::TableView&, platform::IndexPath indexPath) {
+std::optional<double> MZAdminInfoViewController::cardRowHeight(platform::IndexPath indexPath) {
   if (indexPath.section == 0) return 80.0;
   return std::nullopt;
+}
+
+std::optional<double> MZAdminInfoViewController::heightForRow(platform::TableView&, platform::IndexPath indexPath) {
+  return cardRowHeight(indexPath);
 }
 
 void MZAdminInfoViewController::viewDidLoad() {

@@ -31,6 +31,8 @@ class MZAdminInfoViewController : public MZStaticTableController,
 
   void viewDidLoad() override;
   std::optional<double> heightForRow(platform::TableView& table, platform::IndexPath indexPath) override;
+  // The height of a row of the admin's card, which the chat's admin card lays out the same way.
+  static std::optional<double> cardRowHeight(platform::IndexPath indexPath);
   void editLevelAction();
   void deleteBtnAction();
   void actionSheetClickedButtonAtIndex(platform::ActionSheet& sheet, long index) override;

@@ -23,6 +23,8 @@
 #include "web/MZWebViewController.h"
 
 void MZRegisterAccountViewController::viewDidLoad() {
+  // The fields start below the navigation bar, not under it.
+  setExtendsUnderTopBars(false);
   setTitle("设置密码");
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
@@ -35,8 +37,7 @@ void MZRegisterAccountViewController::viewDidLoad() {
   password->setSecureTextEntry(true);
   auto nickname = std::make_shared<platform::TextField>(platform::Rect(15, 64, width - 30, 44));
   nickname->setPlaceholder("个人昵称");
-  auto ok = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 128, width - 30, 44));
-  ok->setTitle("完成");
+  auto ok = MZSigninFlow::makeStepButton(platform::Rect(15, 128, width - 30, 44), "完成");
   ok->addAction(platform::kTouchUpInside, [weak = weak_from_this()](platform::Control& c) {
     if (auto self = std::static_pointer_cast<MZRegisterAccountViewController>(weak.lock()))
       self->signIn(static_cast<platform::Button&>(c));

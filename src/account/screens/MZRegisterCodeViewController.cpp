@@ -16,6 +16,8 @@
 #include "ui/MZNotificationManager.h"
 
 void MZRegisterCodeViewController::viewDidLoad() {
+  // The fields start below the navigation bar, not under it.
+  setExtendsUnderTopBars(false);
   setTitle("验证码");
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
@@ -30,8 +32,7 @@ void MZRegisterCodeViewController::viewDidLoad() {
     if (auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weak.lock())) self->regetCode();
   });
   resend->addGestureRecognizer(tap);
-  auto next = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 84, width - 30, 44));
-  next->setTitle("下一步");
+  auto next = MZSigninFlow::makeStepButton(platform::Rect(15, 84, width - 30, 44), "下一步");
   next->addAction(platform::kTouchUpInside, [weak = weak_from_this()](platform::Control& c) {
     if (auto self = std::static_pointer_cast<MZRegisterCodeViewController>(weak.lock()))
       self->goToNextStep(static_cast<platform::Button&>(c));

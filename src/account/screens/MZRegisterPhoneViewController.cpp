@@ -15,6 +15,8 @@
 #include "ui/MZNotificationManager.h"
 
 void MZRegisterPhoneViewController::viewDidLoad() {
+  // The fields start below the navigation bar, not under it.
+  setExtendsUnderTopBars(false);
   setTitle("注册");
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
@@ -22,8 +24,7 @@ void MZRegisterPhoneViewController::viewDidLoad() {
   auto phone = std::make_shared<platform::TextField>(platform::Rect(15, 20, width - 30, 44));
   phone->setPlaceholder("请输入手机号码");
   phone->setKeyboardType(platform::KeyboardType::NumberPad);
-  auto next = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(15, 84, width - 30, 44));
-  next->setTitle("下一步");
+  auto next = MZSigninFlow::makeStepButton(platform::Rect(15, 84, width - 30, 44), "下一步");
   next->addAction(platform::kTouchUpInside, [weak = weak_from_this()](platform::Control& c) {
     if (auto self = std::static_pointer_cast<MZRegisterPhoneViewController>(weak.lock()))
       self->goToNextStep(static_cast<platform::Button&>(c));

@@ -40,6 +40,13 @@ void MZSigninFlow::showLoginFailure(std::int64_t code, const std::string& messag
   }
 }
 
+std::shared_ptr<platform::Button> MZSigninFlow::makeStepButton(const platform::Rect& frame, const std::string& title) {
+  auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, frame);
+  button->setTitle(title);
+  button->setBackgroundColor(platform::Color::rgb255(255, 80, 80));
+  return button;
+}
+
 void MZSigninFlow::goToTeamList(platform::ViewController& from) {
   auto made = platform::ScreenRegistry::shared().instantiate(MZTeamTableViewController::kStoryboard,
                                                              MZTeamTableViewController::kListIdentifier);

@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/ViewController.h"
 
 // What the sign-in and registration screens share: the one-button system alert, the answers to a
-// failed login and the way on to the shop list.
+// failed login, the way on to the shop list and the look of the button that goes on.
 class MZSigninFlow {
  public:
   static constexpr const char* kOkTitle = "好的";
@@ -23,6 +24,8 @@ class MZSigninFlow {
                         const std::optional<std::string>& otherTitle, std::function<void(bool other)> handler);
   // The "登录失败" alert for the code; `retrievePassword` runs on "找回密码" (code 10100 only).
   static void showLoginFailure(std::int64_t code, const std::string& message, std::function<void()> retrievePassword);
+  // The red button each step goes on by ("登录", "下一步", "完成"), white words on its fill.
+  static std::shared_ptr<platform::Button> makeStepButton(const platform::Rect& frame, const std::string& title);
   // The shop list in sign-in mode, in a new navigation controller, presented by `from`.
   static void goToTeamList(platform::ViewController& from);
 };

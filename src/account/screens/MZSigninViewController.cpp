@@ -35,10 +35,7 @@ void MZSigninViewController::buildViews() {
   auto password = std::make_shared<platform::TextField>(platform::Rect(kFieldsLeft, 45, width - 2 * kFieldsLeft, 44));
   password->setPlaceholder("密码");
   password->setSecureTextEntry(true);
-  auto sign = std::make_shared<platform::Button>(platform::ButtonType::Custom,
-                                                 platform::Rect(kFieldsLeft, 209, width - 2 * kFieldsLeft, 44));
-  sign->setTitle("登录");
-  sign->setBackgroundColor(platform::Color::rgb255(255, 80, 80));
+  auto sign = MZSigninFlow::makeStepButton(platform::Rect(kFieldsLeft, 209, width - 2 * kFieldsLeft, 44), "登录");
   auto forget =
       std::make_shared<platform::Button>(platform::ButtonType::System, platform::Rect(width - 115, 263, 100, 30));
   forget->setTitle("忘记密码？");

@@ -105,6 +105,8 @@ void MZContactPointsViewController::viewDidLoad() {
   pointsLabel->setText("--");
   retryButton = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(width - 115, 40, 100, 32));
   retryButton->setTitle(std::string(kRetryTitle));
+  // Red words on the white header, as the figure it reads again: a plain button's are white.
+  retryButton->setTitleColor(platform::Color::rgb255(255, 80, 80));
   retryButton->setHidden(true);
   retryButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->readPoints();

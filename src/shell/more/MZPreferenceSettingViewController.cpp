@@ -14,6 +14,8 @@ constexpr double kFakeRowTop = 15;
 void MZPreferenceSettingViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   setTitle("新消息通知");
+  // The row that tells whether the system notifies lies below the navigation bar, not under it.
+  setExtendsUnderTopBars(false);
   const auto bounds = view()->bounds();
   view()->setBackgroundColor(platform::Color::rgb255(243, 244, 245));
 

@@ -7,6 +7,7 @@
 #include "account/MZSMSCodeCenter.h"
 #include "platform/kits/AdTrackingKit.h"
 #include "platform/kits/AnalyticsKit.h"
+#include "platform/ui/ScreenText.h"
 #include "service/MZAnalyticsServices.h"
 #include "tests/account/screens/SigninTestSupport.h"
 #include "tests/support/http/TestStatisticsServer.h"
@@ -62,8 +63,8 @@ class RegistrationTest : public SigninScreenTest {
     sendCodeTo("13800000000");
     return std::dynamic_pointer_cast<MZRegisterCodeViewController>(navigation->topViewController());
   }
-  std::shared_ptr<MZRegisterAccountViewController> openAccountScreen() {
-    auto code = openCodeScreen();
+  std::shared_ptr<MZRegisterAccountViewController> openAccountScreen() { return openAccountScreenFrom(openCodeScreen()); }
+  std::shared_ptr<MZRegisterAccountViewController> openAccountScreenFrom(const std::shared_ptr<MZRegisterCodeViewController>& code) {
     EXPECT_TRUE(code);
     http->on("POST", kVerifyPath).json(success());
     mztest::ui::type(*code->codeTxt.lock(), "123456");
@@ -105,6 +106,20 @@ TEST_F(RegistrationTest, OnlyAMobileNumberOfElevenDigitsOrMoreStartingWithOneIsA
   }
   EXPECT_TRUE(http->requests().empty());
   EXPECT_EQ(navigation->topViewController(), phone);
+}
+
+// Each step lies below the navigation bar and its red button shows its words: the print and the
+// picture agree (a step laid under the bar hid its field, a clear button its white words).
+TEST_F(RegistrationTest, EachStepIsDrawnAsItIsPrinted) {
+  const auto warnings = [] {
+    return platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared).warnings;
+  };
+  EXPECT_EQ(warnings(), std::vector<std::string>{}) << "the phone step";
+  auto code = openCodeScreen();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(warnings(), std::vector<std::string>{}) << "the code step";
+  ASSERT_TRUE(openAccountScreenFrom(code));
+  EXPECT_EQ(warnings(), std::vector<std::string>{}) << "the account step";
 }
 
 TEST_F(RegistrationTest, ASentCodeOpensTheCodeScreenWhoseCountdownGatesTheResend) {

@@ -454,4 +454,19 @@ TEST_F(StaffScreensTest, AdminCardFromTheChatShowsTheRecordReadOnly) {
   }
 }
 
+// The chat's admin card gives its avatar a row of its own height: the level row starts below it.
+TEST_F(StaffScreensTest, AdminCardFromTheChatLaysTheLevelRowBelowTheAvatar) {
+  mztest::ScriptedHttp local;
+  local->on("POST", gw("mzv.shop.admin/1.0.0/get")).json({{"response", {{"admin", admin(5, 1, "阿花", "13855555555")}}}});
+  auto made = platform::ScreenRegistry::shared().instantiate("Chat", "admindetail");
+  ASSERT_TRUE(made);
+  auto card = std::dynamic_pointer_cast<MZAdminDetailController>(*made);
+  card->adminId = 5;
+  push(card);
+  auto level = card->tableView()->cellForRow({1, 0});
+  ASSERT_TRUE(level);
+  const auto avatar = card->avatarImageView->convertRectToWindow(card->avatarImageView->bounds());
+  EXPECT_GE(level->convertRectToWindow(level->bounds()).minY(), avatar.maxY());
+}
+
 }  // namespace

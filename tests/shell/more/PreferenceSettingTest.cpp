@@ -5,6 +5,7 @@
 #include "platform/kits/PushKit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ScreenRegistry.h"
+#include "platform/ui/ScreenText.h"
 #include "shell/more/MZPreferenceSettingCell.h"
 #include "shell/more/MZPreferenceSettingViewController.h"
 #include "tests/shell/more/MoreTestSupport.h"
@@ -94,6 +95,13 @@ TEST_F(PreferenceSettingTest, TheScreenShowsItsFourRowsAndWhetherTheSystemNotifi
   platform::PushKit::shared()->setPersonAllows(0);
   platform::PushKit::shared()->registerUserNotificationSettings(platform::PushKit::kBadge | platform::PushKit::kAlert);
   EXPECT_EQ(open()->notifiStateLb->text(), "已关闭");
+}
+
+// The row telling whether the system notifies lies below the navigation bar, where it is read.
+TEST_F(PreferenceSettingTest, TheSystemRowIsDrawnBelowTheBarAsItIsPrinted) {
+  open();
+  EXPECT_EQ(platform::screen::ScreenText::capture(platform::screen::ScreenText::Checks::Compared).warnings,
+            std::vector<std::string>{});
 }
 
 TEST_F(PreferenceSettingTest, SoundAndVibrationSwitchAtOnceWithoutTheServer) {

@@ -24,6 +24,7 @@
 namespace {
 constexpr const char* kServerError = "服务器请求错误";
 const char* const kToolTitles[] = {"编辑", "下架", "分组", "删除"};
+constexpr double kToolTitleTop = 24;
 }  // namespace
 
 void MZProductWebController::registerScreens() {
@@ -64,6 +65,8 @@ void MZProductWebController::loadView() {
     auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(width * i, 0, width, kToolBarHeight));
     button->setTitle(kToolTitles[i]);
     button->setTitleColor(MZColorManager::getColorFromColorString("#505050"));
+    // The title sits below the button's picture (the shelf button's lies 5 to 27 from the top).
+    button->setTitleEdgeInsets({kToolTitleTop, 0, 0, 0});
     toolBarV_->addSubview(button);
     toolButtons_.push_back(button);
   }

@@ -1,0 +1,461 @@
+#include "tests/program/walker/ScreenWalker.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenReading.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+
+namespace display = platform::screen;
+using Kind = display::ScreenElement::Kind;
+
+namespace {
+
+// The most elements tried on one screen, and rows of one list that led nowhere new before the
+// rest of that list is passed over (the rows of one list open one screen class).
+constexpr int kTriesPerScreen = 60;
+constexpr int kDullRows = 2;
+constexpr std::size_t kAnswersPerAlert = 4;
+
+const std::vector<std::string> kCancels = {"取消", "否", "关闭", "暂不", "稍后", "稍后再说", "以后再说", "不用了", "我知道了", "知道了"};
+
+bool cancels(const std::string& title) { return std::find(kCancels.begin(), kCancels.end(), title) != kCancels.end(); }
+
+template <class T>
+bool within(const std::shared_ptr<platform::View>& view) {
+  for (auto v = view; v; v = v->superview()) {
+    if (dynamic_cast<T*>(v.get())) return true;
+  }
+  return false;
+}
+
+std::string inQuotes(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\\\"") : std::string(1, c);
+  return out + "\"";
+}
+
+bool has(const std::string& text, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(), [&](const char* w) { return text.find(w) != std::string::npos; });
+}
+
+// What a person types into a field, by what the field asks for.
+std::string sampleFor(const std::string& label) {
+  // A field that holds a figure takes a figure.
+  const auto value = label.substr(label.find(": ") == std::string::npos ? 0 : label.find(": ") + 2);
+  if (!value.empty() && value.find_first_not_of("0123456789.") == std::string::npos) return "8";
+  if (has(label, {"手机", "电话"})) return "13800000001";
+  if (has(label, {"验证码", "码"})) return "123456";
+  if (has(label, {"邮箱"})) return "shop@example.cn";
+  if (has(label, {"价", "金额", "元", "数量", "库存", "数", "额", "费", "天", "折", "量", "分"})) return "8";
+  return "样例";
+}
+
+// The screen that shows under an alert controller: what presented it, through its containers.
+std::shared_ptr<platform::ViewController> underAlert(std::shared_ptr<platform::ViewController> c) {
+  while (c && dynamic_cast<platform::AlertController*>(c.get())) c = c->presentingViewController();
+  while (c) {
+    if (auto tab = std::dynamic_pointer_cast<platform::TabBarController>(c)) {
+      c = tab->selectedViewController();
+    } else if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(c)) {
+      c = nav->topViewController();
+    } else {
+      break;
+    }
+  }
+  return c;
+}
+
+// Whether the tab bar is up somewhere in the window: signed in with a shop chosen.
+bool holdsTabs(const std::shared_ptr<platform::ViewController>& c) {
+  if (!c) return false;
+  if (dynamic_cast<platform::TabBarController*>(c.get())) return true;
+  for (const auto& child : c->childViewControllers()) {
+    if (holdsTabs(child)) return true;
+  }
+  return holdsTabs(c->presentedViewController());
+}
+
+// Whether the controller is still where it was shown: in a stack, a tab or presented. A screen that
+// closed itself (a form that pops when saved) is not, though something may still hold it.
+bool standing(const std::shared_ptr<platform::ViewController>& c) {
+  return c && (c->parentViewController() || c->presentingViewController());
+}
+
+bool signedIn() {
+  auto window = display::keyWindow();
+  return window && holdsTabs(window->rootViewController());
+}
+
+}  // namespace
+
+ScreenWalker::ScreenWalker(std::ostream& report, Bounds bounds) : report_(report), bounds_(bounds) {
+  // The log goes on to its file; its errors are also kept for the report (a queue's thread may log).
+  auto previous = platform::setLogSink({});
+  platform::setLogSink([previous, mutex = logMutex_, errors = logErrors_](platform::LogLevel level, std::string_view m) {
+    if (previous) previous(level, m);
+    if (level < platform::LogLevel::Error) return;
+    std::lock_guard lock(*mutex);
+    errors->emplace_back(m);
+  });
+  interpreter_.showScreen();
+  noteOutput("(launch)");
+  noteReached();
+}
+
+ScreenWalker::~ScreenWalker() = default;
+
+ScreenWalker::Look ScreenWalker::look() const {
+  Look l;
+  auto top = underAlert(display::topViewController());
+  l.top = top;
+  if (top) {
+    l.cls = display::reading::className(*top);
+    auto nav = top->navigationController();
+    l.tabRoot = top->tabBarController() && (!nav || nav->viewControllers().size() <= 1) && !top->presentedViewController();
+  }
+  l.title = interpreter_.screen().title;
+  l.alert = display::visibleAlert();
+  return l;
+}
+
+bool ScreenWalker::same(const Look& a, const Look& b) const {
+  return !a.top.expired() && a.top.lock() == b.top.lock() && a.alert.has_value() == b.alert.has_value();
+}
+
+bool ScreenWalker::spent() const {
+  return actions_ >= bounds_.actions || std::chrono::steady_clock::now() - start_ >= bounds_.time;
+}
+
+bool ScreenWalker::act(const std::string& command) {
+  ++actions_;
+  const auto before = look();
+  report_ << "do: " << command << "  (in " << before.cls << " \"" << before.title << "\")\n" << std::flush;
+  auto ran = interpreter_.perform(command);
+  interpreter_.showScreen();
+  noteOutput(command);
+  noteReached();
+  if (!ran) {
+    report_ << "refused: " << command << " | " << ran.error().message.substr(0, ran.error().message.find("; ")) << " | in "
+            << before.cls << "\n"
+            << std::flush;
+    return false;
+  }
+  return true;
+}
+
+void ScreenWalker::noteOutput(const std::string& command) {
+  const auto text = printed_.str();
+  std::istringstream lines(text.substr(printedRead_));
+  printedRead_ = text.size();
+  const auto now = look();
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("warning: ", 0) != 0 || !warned_.insert(line).second) continue;
+    report_ << line << " | screen " << now.cls << " | after";
+    for (const auto& step : road_) report_ << " " << step << ";";
+    report_ << " " << command << "\n";
+  }
+  std::vector<std::string> errors;
+  {
+    std::lock_guard lock(*logMutex_);
+    errors.swap(*logErrors_);
+  }
+  for (const auto& e : errors) report_ << "log error: " << e << " | after " << command << "\n";
+  // A sanitizer that finds a fault at exit ends the process before the stream is flushed.
+  report_ << std::flush;
+}
+
+void ScreenWalker::noteReached() {
+  const auto now = look();
+  if (now.cls.empty() || !reached_.insert(now.cls).second) return;
+  report_ << "reached: " << now.cls << " | " << now.title << "\n";
+}
+
+std::string ScreenWalker::keyOf(const display::ScreenElement& e, int nth) {
+  // A field's label is its value, which typing changes: fields, wheels and switches go by their place.
+  const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
+  return std::to_string(static_cast<int>(e.kind)) + "|" + (placed ? std::to_string(nth) : e.label);
+}
+
+std::string ScreenWalker::commandFor(const display::ScreenElement& e) const {
+  // An element goes by its label where that names it alone, so a road taken again finds it where
+  // the numbers moved (a list scrolled, a row added); else by its number.
+  const auto& elements = interpreter_.screen().elements;
+  const bool alone = std::count_if(elements.begin(), elements.end(), [&](const auto& o) { return o.label == e.label; }) == 1;
+  const bool figure = e.label.find_first_not_of("0123456789") == std::string::npos;
+  const auto n = alone && !figure && !e.takesText() && e.kind != Kind::Picker ? inQuotes(e.label) : std::to_string(e.number);
+  switch (e.kind) {
+    case Kind::Field:
+    case Kind::TextArea:
+      return "type " + n + " " + inQuotes(sampleFor(e.label));
+    case Kind::Picker:
+      return "pick " + n + " #2";
+    case Kind::Chart:
+      return "touch " + n + " 1";
+    case Kind::AlertButton:
+      return "press " + inQuotes(e.label);
+    default:
+      return "tap " + n;
+  }
+}
+
+void ScreenWalker::explore(int depth) {
+  Look here = look();
+  here.depth = depth;
+  explored_.insert(here.cls);
+  const std::size_t roadHere = road_.size();
+  // A list is dragged to its end first: what loads on and the foot of the list are read too; a
+  // road taken again to what lies there drags it too.
+  if (interpreter_.screen().text().find("out of view)") != std::string::npos && act("more")) {
+    road_.push_back("more");
+    if (!same(look(), here) && !returnTo(here)) return road_.resize(roadHere);
+  }
+  std::set<std::string> tried;
+  std::map<const void*, int> dullRows;
+  int offered = 0;
+  // The first screen is shared out among the parts by the elements it shows at first; what shows
+  // later (a menu it opens) is every part's, so that it is closed again.
+  std::set<std::string> shared;
+  if (depth == 0) {
+    std::map<Kind, int> ordinal;
+    for (const auto& e : interpreter_.screen().elements) shared.insert(keyOf(e, ordinal[e.kind]++));
+  }
+  for (int round = 0; round < kTriesPerScreen && !spent(); ++round) {
+    if (!returnTo(here)) break;
+    const display::ScreenElement* next = nullptr;
+    std::string key;
+    // What opens screens first; words and wheels last, as they may change the screen's state (a
+    // search under way covers its list).
+    for (const bool words : {false, true}) {
+      std::map<Kind, int> ordinal;
+      for (const auto& e : interpreter_.screen().elements) {
+        const int nth = ordinal[e.kind]++;
+        const bool placed = e.takesText() || e.kind == Kind::Picker || e.kind == Kind::Switch;
+        if (placed != words) continue;
+        auto view = e.view.lock();
+        // Tabs are chosen by the walk of each tab; the bar's back button is `back`.
+        if (within<platform::TabBar>(view)) continue;
+        if (within<platform::NavigationBar>(view) && view && view->convertRectToWindow(view->bounds()).midX() < 60 &&
+            !here.tabRoot) {
+          continue;
+        }
+        if ((e.kind == Kind::Row || e.kind == Kind::Item) && dullRows[view.get()] >= kDullRows) continue;
+        key = keyOf(e, nth);
+        if (tried.count(key)) continue;
+        // Of the first screen, this part's share.
+        if (shared.count(key) && (offered++ % parts_) != part_) {
+          tried.insert(key);
+          continue;
+        }
+        next = &e;
+        break;
+      }
+      if (next) break;
+    }
+    if (!next) break;
+    tried.insert(key);
+    const bool row = next->kind == Kind::Row || next->kind == Kind::Item;
+    const void* list = next->view.lock().get();
+    const auto command = commandFor(*next);
+    if (!act(command)) continue;
+    const bool fresh = follow(command, here, depth);
+    if (row && !fresh) ++dullRows[list];
+  }
+  road_.resize(roadHere);
+}
+
+bool ScreenWalker::follow(const std::string& command, Look& here, int depth) {
+  const Look now = look();
+  if (now.alert) return answerAlert(command, here, depth);
+  if (same(now, here)) return false;
+  return enter({command}, here, depth);
+}
+
+bool ScreenWalker::enter(const std::vector<std::string>& road, Look& here, int depth) {
+  const Look now = look();
+  bool fresh = false;
+  // Signed out on the way (a forced logout): the tab's walk signs in again rather than walk the guide.
+  const bool away = walkingTab_ && !signedIn();
+  if (!away && !explored_.count(now.cls) && depth < bounds_.depth && !spent()) {
+    fresh = true;
+    road_.insert(road_.end(), road.begin(), road.end());
+    explore(depth + 1);
+    road_.resize(road_.size() - road.size());
+  }
+  returnTo(here);
+  return fresh;
+}
+
+bool ScreenWalker::answerAlert(const std::string& command, Look& here, int depth) {
+  const auto alert = *look().alert;
+  const std::string key = alert.title + "|" + alert.message;
+  std::vector<std::string> answers = alert.buttons;
+  std::stable_partition(answers.begin(), answers.end(), cancels);
+  if (!answered_.insert(key).second || answers.size() == 1) {
+    // Seen before: left the safe way.
+    act("press " + inQuotes(answers.front()));
+    if (!same(look(), here) && !look().alert) return enter({command, "press " + inQuotes(answers.front())}, here, depth);
+    return false;
+  }
+  bool fresh = false;
+  for (std::size_t i = 0; i < answers.size() && i < kAnswersPerAlert && !spent(); ++i) {
+    if (i > 0) {
+      // The alert is asked again for each other answer.
+      if (!returnTo(here) || !act(command)) break;
+      auto again = look().alert;
+      if (!again || again->title + "|" + again->message != key) {
+        returnTo(here);
+        break;
+      }
+    }
+    if (!cancels(answers[i])) {
+      // An alert that asks for words (a name, an amount) gets them before it is confirmed.
+      // Each act reads the screen again: the commands are made first.
+      std::vector<std::string> words;
+      for (const auto& e : interpreter_.screen().elements) {
+        if (e.takesText()) words.push_back(commandFor(e));
+      }
+      for (const auto& w : words) act(w);
+    }
+    const auto press = "press " + inQuotes(answers[i]);
+    if (!act(press)) continue;
+    const Look after = look();
+    if (after.alert) {
+      // A second question: answered safely, the first answer's road goes no further.
+      const auto next = after.alert->buttons;
+      auto safe = std::find_if(next.begin(), next.end(), cancels);
+      act("press " + inQuotes(safe != next.end() ? *safe : next.front()));
+    }
+    if (!same(look(), here) && !look().alert) fresh = enter({command, press}, here, depth) || fresh;
+  }
+  return fresh;
+}
+
+bool ScreenWalker::returnTo(Look& here) {
+  bool backedLast = false;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    const Look now = look();
+    if (same(now, here)) return true;
+    if (now.alert) {
+      // A screen that asks before it is left is left; any other question is declined.
+      const auto& buttons = now.alert->buttons;
+      auto safe = std::find_if(buttons.begin(), buttons.end(), cancels);
+      auto leave = std::find_if_not(buttons.begin(), buttons.end(), cancels);
+      auto pick = backedLast && leave != buttons.end() ? leave : safe != buttons.end() ? safe : buttons.begin();
+      if (pick == buttons.end() || !act("press " + inQuotes(*pick))) break;
+      backedLast = false;
+      continue;
+    }
+    // A screen that closed itself (a form saved) is done; going back would leave the one under it.
+    if (!standing(here.top.lock()) && here.depth > 0) return false;
+    if (now.tabRoot) break;
+    backedLast = true;
+    if (!act("back") && !closeWithoutBack(now)) break;
+  }
+  if (same(look(), here)) return true;
+  // The screen cannot be reached by going back (signed out, or a screen without a way back): the
+  // road to it is taken again from the start.
+  const std::string cls = here.cls;
+  if (!goHome()) return false;
+  for (const auto& step : road_) {
+    if (spent() || !act(step)) return false;
+  }
+  const Look now = look();
+  if (now.cls != cls || now.alert) return false;
+  const int depth = here.depth;
+  here = now;
+  here.depth = depth;
+  return true;
+}
+
+bool ScreenWalker::closeWithoutBack(const Look& now) {
+  // What a person closes by its own button, or (a picture laid over the whole window, no screen
+  // under a bar) by a tap on it.
+  for (const char* title : {"取消", "关闭", "返回", "完成"}) {
+    if (interpreter_.screen().find(title)) return act(std::string("tap ") + title);
+  }
+  if (now.cls.empty() && !interpreter_.screen().elements.empty()) return act("tap 1");
+  return false;
+}
+
+bool ScreenWalker::goHome() {
+  for (int attempt = 0; attempt < 10 && !spent(); ++attempt) {
+    const Look now = look();
+    if (now.alert) {
+      const auto& buttons = now.alert->buttons;
+      auto leave = std::find_if_not(buttons.begin(), buttons.end(), cancels);
+      if (!act("press " + inQuotes(leave != buttons.end() ? *leave : buttons.front()))) return false;
+      continue;
+    }
+    if (now.tabRoot) return !walkingTab_ || chooseTab();
+    if (!act("back") && !closeWithoutBack(now)) {
+      // Signed out (the guide has no back) or a screen without one.
+      if (interpreter_.screen().find("注册")) return !walkingTab_ || (signIn() && chooseTab());
+      return false;
+    }
+  }
+  return false;
+}
+
+bool ScreenWalker::signIn() {
+  if (!act("wait until 注册") || !act("tap 登录")) return false;
+  // The fields go by their place: the account field keeps what was typed there before.
+  std::vector<int> fields;
+  for (const auto& e : interpreter_.screen().elements) {
+    if (e.kind == Kind::Field) fields.push_back(e.number);
+  }
+  if (fields.size() < 2) return false;
+  // Erasing an empty field is refused, and harmless.
+  act("erase " + std::to_string(fields[0]));
+  act("erase " + std::to_string(fields[1]));
+  for (const auto& step : {"type " + std::to_string(fields[0]) + " 13800000000", "type " + std::to_string(fields[1]) + " shop1234",
+                           std::string("tap 登录"), std::string("wait until 林记茶铺"), std::string("tap 林记茶铺")}) {
+    if (!act(step)) return false;
+  }
+  // The what's-new sheet shows on a home's first start only.
+  if (act("wait until \"(button icon_closepic)\" 3")) act("tap \"(button icon_closepic)\"");
+  return act("wait until \"店铺 *]\"");
+}
+
+bool ScreenWalker::chooseTab() {
+  std::vector<const display::ScreenElement*> tabs;
+  for (const auto& e : interpreter_.screen().elements) {
+    if (within<platform::TabBar>(e.view.lock())) tabs.push_back(&e);
+  }
+  if (tab_ >= tabs.size()) return false;
+  if (tabs[tab_]->label.find(" *") != std::string::npos) return true;
+  return act("tap " + std::to_string(tabs[tab_]->number));
+}
+
+void ScreenWalker::walkSignedOut() {
+  walkingTab_ = false;
+  act("wait until 注册");
+  explore(0);
+}
+
+bool ScreenWalker::walkTab(std::size_t tab, int part, int parts) {
+  walkingTab_ = true;
+  tab_ = tab;
+  part_ = part;
+  parts_ = parts;
+  if (!signIn() || !chooseTab()) {
+    report_ << "no tab " << tab << "\n";
+    return false;
+  }
+  explore(0);
+  return true;
+}
+
+void ScreenWalker::finish() {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start_).count();
+  const char* stop = actions_ >= bounds_.actions ? "the bound on actions"
+                     : std::chrono::steady_clock::now() - start_ >= bounds_.time ? "the bound on time"
+                                                                                  : "nothing left to try";
+  report_ << "end: " << actions_ << " actions, " << seconds << " s, " << reached_.size() << " screen classes; stopped by "
+          << stop << "\n"
+          << std::flush;
+}

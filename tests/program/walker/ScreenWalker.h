@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Result.h"
+#include "platform/ui/ScreenLookup.h"
+#include "program/MZCommandInterpreter.h"
+
+// Walks the program's screens as a person would, through the commands a person types: every
+// numbered element is acted on (a tap, sample words in a field, a wheel turned), lists are dragged
+// to their ends, alerts and sheets are answered each way, and every new screen is walked in turn,
+// then left by `back` (or rebuilt from the start when it cannot be left). It reports each screen
+// class it reaches, every warning the print and its check name, refused commands and log errors
+// (docs/program.md, "The walk"). Main loop only; the application must have been launched.
+class ScreenWalker {
+ public:
+  struct Bounds {
+    int actions = 400;
+    std::chrono::seconds time{240};
+    int depth = 7;
+  };
+
+  ScreenWalker(std::ostream& report, Bounds bounds);
+  ~ScreenWalker();
+
+  // The guide and what it opens, signed out.
+  void walkSignedOut();
+  // Signs in with the sample account and walks the tab at `tab` (from 0), of its first screen's
+  // elements only every `parts`th from `part` (so parts of one tab walk side by side). False when
+  // there is no such tab.
+  bool walkTab(std::size_t tab, int part = 0, int parts = 1);
+  // The end line: how many actions, how long, and what stopped the walk.
+  void finish();
+
+ private:
+  struct Look {
+    std::weak_ptr<platform::ViewController> top;
+    std::string cls;
+    std::string title;
+    std::optional<platform::screen::AlertInfo> alert;
+    bool tabRoot = false;
+    int depth = 0;  // how far from the walk's first screen it was entered
+  };
+
+  Look look() const;
+  bool same(const Look& a, const Look& b) const;
+  bool spent() const;
+  // Runs one command on the screen as shown, then lets the screen come to rest and notes what it
+  // printed and reached.
+  bool act(const std::string& command);
+  void noteOutput(const std::string& command);
+  void noteReached();
+
+  void explore(int depth);
+  // After `command` acted on `here`: answers an alert, walks a new screen and comes back. True
+  // when it led to a screen class not seen before.
+  bool follow(const std::string& command, Look& here, int depth);
+  bool answerAlert(const std::string& command, Look& here, int depth);
+  bool enter(const std::vector<std::string>& road, Look& here, int depth);
+  bool returnTo(Look& here);
+  // Closes what has no back: its cancel or close button, or a picture over the whole window.
+  bool closeWithoutBack(const Look& now);
+  // Back to the first screen of the walked tab, signing in again when the session ended.
+  bool goHome();
+  bool signIn();
+  bool chooseTab();
+  std::string commandFor(const platform::screen::ScreenElement& element) const;
+  // What tells an element from the others of its screen across prints (`nth`: its place among
+  // the elements of its kind).
+  static std::string keyOf(const platform::screen::ScreenElement& element, int nth);
+
+  std::ostream& report_;
+  Bounds bounds_;
+  std::ostringstream printed_;
+  std::size_t printedRead_ = 0;
+  MZCommandInterpreter interpreter_{printed_};
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  int actions_ = 0;
+  std::size_t tab_ = 0;
+  bool walkingTab_ = false;
+  int part_ = 0;
+  int parts_ = 1;
+  std::vector<std::string> road_;  // the commands from the walk's first screen to this one
+  std::set<std::string> explored_;
+  std::set<std::string> reached_;
+  std::set<std::string> warned_;
+  std::set<std::string> answered_;
+
+  std::shared_ptr<std::mutex> logMutex_ = std::make_shared<std::mutex>();
+  std::shared_ptr<std::vector<std::string>> logErrors_ = std::make_shared<std::vector<std::string>>();
+};
