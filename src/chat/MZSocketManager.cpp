@@ -14,6 +14,7 @@
 #include "chat/MZChatLine.h"
 #include "chat/MZChatService.h"
 #include "chat/MZChatStoreSupport.h"
+#include "chat/MZCountedLines.h"
 #include "chat/MZIMMobFX.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
@@ -76,6 +77,15 @@ bool newerThanStored(const MZUserMessageModel& message, const platform::ManagedO
   const auto storedId = integerOf(stored, "m_id");
   if (storedId > 0 && message.m_id > 0) return message.m_id > storedId;
   return message.created_time >= int32Of(stored, "created_time");
+}
+
+// What the stored conversation has counted; nothing where neither a record nor the row's message id
+// can tell (no row yet counts as a record of nothing).
+std::optional<MZCountedLines> countedLinesOf(const platform::ManagedObject* stored) {
+  if (!stored) return MZCountedLines();
+  const auto* blob = std::get_if<platform::Blob>(&stored->value(UserMessage::kCounted));
+  return MZCountedLines::ofRow(blob ? std::optional<std::span<const std::uint8_t>>(blob->bytes) : std::nullopt,
+                               integerOf(*stored, "m_id"));
 }
 
 // The message id a notice leaves on a stored row. A notice is no message: the row keeps the id of
@@ -331,9 +341,36 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
         row->type = brought.type;
         *unreadBefore = 0;
         auto stored = conversations.row(row->uid);
-        // The conversation keeps its newest message, and a message it holds already (pushed again
-        // after a restart, when the socket no longer knows it was handed on) is not counted again.
-        if (stored && !newerThanStored(*row, *stored)) return StoreStep::Unchanged;
+        // Counted once by the message's own id, whatever order lines come in; the row's text is its
+        // newest message's.
+        auto lines = countedLinesOf(stored.get());
+        if (lines && row->m_id > 0) {
+          if (!lines->take(row->m_id)) return StoreStep::Unchanged;
+        } else if (stored && !newerThanStored(*row, *stored)) {
+          // No id to judge by (a line without one, or a row a notice made): its time decides.
+          return StoreStep::Unchanged;
+        } else if (row->m_id > 0) {
+          lines = MZCountedLines();
+          lines->take(row->m_id);
+        }
+        const auto counted = lines ? platform::StoreValue(platform::Blob{lines->encode()}) : platform::StoreValue();
+        if (stored && !newerThanStored(*row, *stored)) {
+          // A line older than the row's newest that it had not counted: one more unread, unless it
+          // is mine or of the open conversation, and the row keeps its newest message.
+          const auto count = MZUserMessageModel::unreadCount(int32Of(*stored, "message_unread_count"));
+          *unreadBefore = count;
+          const auto after = byMe || isOpen ? count : MZUserMessageModel::oneMoreUnread(count);
+          if (!setAll(*stored, {{"message_unread_count", std::int64_t{after}}, {UserMessage::kCounted, counted}})) {
+            return StoreStep::Failed;
+          }
+          auto now = UserMessage::convertMZUserMessageModel(*stored);
+          if (!now) {
+            platform::logError("Error is " + now.error().describe());
+            return StoreStep::Failed;
+          }
+          *saved = std::move(*now);
+          return StoreStep::Changed;
+        }
         if (stored) {
           const auto comment = textOf(*stored, "comment");
           row->comment = comment.empty() ? std::string() : comment;
@@ -358,6 +395,7 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
           stored = *inserted;
         }
         if (!setAll(*stored, values)) return StoreStep::Failed;
+        if (!platform::isNull(counted) && !logged(stored->setValue(UserMessage::kCounted, counted))) return StoreStep::Failed;
         // The whole conversation as it is now stored, so nobody reads it back: the event's values,
         // and the stored ones where it brought none.
         auto now = std::make_shared<MZUserMessageModel>(*row);

@@ -27,7 +27,8 @@ const platform::StoreRecord<MZUserMessageModel>& UserMessage::record() {
                                  .attribute("menu_name", &M::menu_name)
                                  .attribute("register_type", &M::register_type)
                                  .attribute("account", &M::account)
-                                 .attribute("weixin", &M::weixin);
+                                 .attribute("weixin", &M::weixin)
+                                 .attribute(kCounted, T::Binary);
   return record;
 }
 

@@ -9,6 +9,8 @@
 class UserMessage {
  public:
   static constexpr const char* kEntityName = "UserMessage";
+  // Which message lines the row has counted (MZCountedLines), written by the dispatcher alone.
+  static constexpr const char* kCounted = "counted";
   // The shop ("team_id") and list number ("status") are the caller's.
   static const platform::StoreRecord<MZUserMessageModel>& record();
   static platform::EntityDescription entityDescription() { return record().entityDescription(); }

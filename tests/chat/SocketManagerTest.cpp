@@ -7,6 +7,7 @@
 #include <future>
 #include <limits>
 #include <random>
+#include <set>
 
 #include "account/MZShopStateResets.h"
 #include "chat/CoreDataManagerUser.h"
@@ -17,6 +18,7 @@
 #include "chat/MZSocketManager.h"
 #include "chat/UserMessage.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singletons.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/store/FetchRequest.h"
 #include "service/CoreDataManager.h"
@@ -39,6 +41,7 @@ namespace line = mztest::chatline;
 class SocketManagerTest : public chattest::ChatTest {
  protected:
   void SetUp() override {
+    const auto accessBefore = server.requests(7).size();
     ChatTest::SetUp();
     auto& preferences = MZPreferenceDataManager::sharedInstance();
     for (const char* item : {"1", "5", "11", "10"}) preferences.setUserInfoWithItem(item, true);
@@ -52,7 +55,21 @@ class SocketManagerTest : public chattest::ChatTest {
     unreadObserver = platform::NotificationCenter::defaultCenter().addObserver(
         MZSocketManager::kUnreadMessage, [this](const platform::Notification&) { ++unreadPosts; });
     // Made on first use, it connects; pushes wait until the server has answered the access line.
-    ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->connectionStatus() == 1 && server.requests(7).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+      return MZIMMobFX::sharedInstance()->connectionStatus() == 1 && server.requests(7).size() == accessBefore + 1;
+    }));
+  }
+
+  // The program ends and starts again on the same home: what the socket and the dispatcher held in
+  // memory is gone, the store's file stays.
+  void restart() {
+    mztest::settle();
+    listening.clear();
+    shown.clear();
+    manager.reset();
+    platform::resetAllSingletons();
+    mztest::settle();
+    SetUp();
   }
 
   // Pushes bodies over the socket and waits until each was routed and its store work is done.
@@ -590,11 +607,11 @@ TEST_F(SocketManagerTest, UnreadCountsSaturateAndCountFromNoneBelowZero) {
   }
 }
 
-// A conversation keeps its newest message: a line older than it (re-sent late) or the same one
-// again (pushed once more after a restart, when the socket no longer knows it handed it on) is
-// neither stored nor counted, and the inbox hears nothing of it. Where a notice wrote the row last
-// (no message id) the times decide. Before, the older line became the row's last message and
-// every such line added one to the count.
+// A row without a record of the lines it counted (the server's list wrote it, or an earlier
+// version) holds its newest message and every older one counted: a line older than it or the same
+// one again is neither stored nor counted, and the inbox hears nothing of it. Where a notice made
+// the row (no message id) the times decide. Before, the older line became the row's last message
+// and every such line added one to the count.
 TEST_F(SocketManagerTest, AConversationKeepsItsNewestMessageAndCountsEachOnce) {
   constexpr std::int64_t kTime = 1767225600;
   struct Case {
@@ -623,6 +640,106 @@ TEST_F(SocketManagerTest, AConversationKeepsItsNewestMessageAndCountsEachOnce) {
     EXPECT_EQ(row->mId, c.taken ? c.arrivingId : c.storedId);
     EXPECT_EQ(row->unread, c.taken ? 2 : 1);
     EXPECT_EQ(rowsToScreens.size(), c.taken ? 1u : 0u);
+  }
+}
+
+// Every distinct line of a conversation counts once, whatever order pushes, re-sent lines and a
+// restart come in, and the row shows the newest message by id. Each case is a run of steps: P a
+// line pushed, R a line re-sent (the answer to a lost-message request), S the program restarted.
+// Before, any line older than the row's newest was dropped uncounted: a lost line answered after a
+// newer push, or a push that was on the wire while the newest was re-sent.
+TEST_F(SocketManagerTest, EveryLineCountsOnceWhateverOrderItComesIn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // "P3": line 3 pushed, "R2": line 2 re-sent, "S": a restart
+  };
+  const std::vector<Case> cases = {
+      {"in order", {"P1", "P2", "P3", "P4"}},
+      {"reversed", {"P4", "P3", "P2", "P1"}},
+      {"lost lines answered while a newer one is pushed", {"P1", "R2", "P4", "R3"}},
+      {"lost lines answered after the newer push", {"P1", "P4", "R2", "R3"}},
+      {"the newest re-sent before the older pushes arrive", {"P1", "R4", "R3", "P2", "P3", "P4"}},
+      {"re-sent and pushed in turn", {"R2", "P1", "P2", "R4", "P3", "R3", "P4"}},
+      {"the same line twice", {"P1", "P2", "P2", "R2", "P3"}},
+      {"a restart, then the last run's lines again", {"P1", "P2", "S", "P2", "R1", "P3", "R3"}},
+      {"a restart between a newer line and an older one", {"P1", "P4", "S", "P2", "R3", "R4", "P1"}},
+      {"a restart at the start", {"S", "R3", "P1", "S", "P2", "P3"}},
+  };
+  const std::vector<std::string> texts = {"", "第一条", "第二条", "第三条", "第四条"};
+  std::int64_t base = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base += 1000;
+    const auto uid = "order-" + std::to_string(base);
+    std::set<int> distinct;
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE(step);
+      if (step == "S") {
+        restart();
+        continue;
+      }
+      const int n = step[1] - '0';
+      const auto id = base + n;
+      const auto body = messageBody(uid, id, {{"content", texts[n]}, {"created_time", 1767225600 + n}});
+      MZIMMobFX::sharedInstance()->handleLine(step[0] == 'P' ? line::push(id, body) : line::resend("lost", id, body));
+      mztest::settle();
+      distinct.insert(n);
+      auto row = stored(uid);
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->unread, static_cast<std::int64_t>(distinct.size()));
+      EXPECT_EQ(row->mId, base + *distinct.rbegin());
+      EXPECT_EQ(row->content, texts[*distinct.rbegin()]);
+    }
+  }
+}
+
+// A chat server that answers each heartbeat with the newest id it has registered, ahead of the lines
+// still on the wire: the client asks for the newest 1,000 and gets them re-sent, then the burst's
+// pushes arrive, most of them older than their conversation's newest line. Every line counts once.
+// Before, the unread sum of this burst was about a tenth of its lines.
+TEST_F(SocketManagerTest, ABurstUnderAHeartbeatAheadOfTheWireCountsEveryLine) {
+  constexpr int kLines = 20000;
+  constexpr int kConversations = 200;
+  const auto first = pushedId + 1;
+  auto bodyOf = [&](std::int64_t id) { return messageBody("ahead-" + std::to_string(id % kConversations), id); };
+  push({bodyOf(first)});
+  auto burst = std::make_shared<std::string>();
+  for (std::int64_t id = first + 1; id < first + kLines; ++id) {
+    const auto body = bodyOf(id);
+    server.storeMessage(id, body);
+    *burst += line::push(id, body);
+  }
+  auto& data = MZMessageDataManager::sharedInstance();
+  const auto last = first + kLines - 1;
+  mztest::TestEnvironment::advance(MZIMMobFX::kBeatInterval);  // the reply names `last`
+  const auto resent = static_cast<std::int64_t>(MZIMMobFX::kMaxLostIds);
+  ASSERT_TRUE(mztest::runUntil(
+      [&] {
+        mztest::settle();
+        return data.messages_unread_chat() == 1 + resent;
+      },
+      60s))
+      << data.messages_unread_chat().value_or(-1);
+  EXPECT_EQ(line::bodyOf(server.requests(5).at(0)).at("missing_msgs").size(), MZIMMobFX::kMaxLostIds);
+  server.send(std::shared_ptr<const std::string>(burst));
+  // The last line is pushed last: once it is stored, every line before it was taken.
+  const auto lastUid = "ahead-" + std::to_string(last % kConversations);
+  ASSERT_TRUE(mztest::runUntil(
+      [&] {
+        mztest::settle();
+        return stored(lastUid).value_or(Stored{}).mId == last;
+      },
+      300s));
+  mztest::settle();
+  std::int64_t sum = 0;
+  for (int c = 0; c < kConversations; ++c) sum += stored("ahead-" + std::to_string(c)).value_or(Stored{}).unread;
+  EXPECT_EQ(sum, kLines);
+  EXPECT_EQ(data.messages_unread_chat(), kLines);
+  for (int c = 0; c < kConversations; c += 37) {
+    const auto row = stored("ahead-" + std::to_string(c));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->mId % kConversations, c) << "the row shows its own conversation's line";
+    EXPECT_GT(row->mId, last - kConversations) << "the newest of its conversation";
   }
 }
 
