@@ -7,7 +7,7 @@ const platform::StoreRecord<MZUserMessageModel>& UserMessage::record() {
                                  .attribute("m_id", &M::m_id)
                                  .attribute("fans_id", &M::fans_id)
                                  .attribute("uid", &M::uid)
-                                 .indexed()
+                                 .unique()
                                  .attribute("external_id", &M::external_id)
                                  .attribute("buyer_id", &M::buyer_id)
                                  .attribute("fans_type", &M::fans_type)

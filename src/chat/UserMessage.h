@@ -5,7 +5,8 @@
 #include "chat/MZUserMessageModel.h"
 #include "platform/store/StoreRecord.h"
 
-// One stored conversation of the inbox, keyed by `uid`.
+// One stored conversation of the inbox, keyed by `uid`: one row per conversation, whoever writes it
+// (a write that finds the conversation's row merges into it).
 class UserMessage {
  public:
   static constexpr const char* kEntityName = "UserMessage";

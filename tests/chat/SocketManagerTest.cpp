@@ -743,6 +743,92 @@ TEST_F(SocketManagerTest, ABurstUnderAHeartbeatAheadOfTheWireCountsEveryLine) {
   }
 }
 
+// The customers tab stores the inbox's reply in the background: it deletes the stored conversations,
+// then saves the listed ones. A pushed line may land at any step of that, for a listed conversation
+// or one the list does not have; each conversation keeps one row. Before, a push that landed after
+// the delete and before the list's save made a second row of its conversation.
+TEST_F(SocketManagerTest, OneRowPerConversationWhereverAPushLandsInTheInboxStore) {
+  enum class Step { BeforeTheDelete, BetweenTheDeleteAndTheList, AfterTheList };
+  struct Case {
+    const char* name;
+    Step step;
+    bool listed;  // the pushed conversation is in the list
+  };
+  const std::vector<Case> cases = {
+      {"before the delete, a listed one", Step::BeforeTheDelete, true},
+      {"before the delete, one not listed", Step::BeforeTheDelete, false},
+      {"between the delete and the list, a listed one", Step::BetweenTheDeleteAndTheList, true},
+      {"between the delete and the list, one not listed", Step::BetweenTheDeleteAndTheList, false},
+      {"after the list, a listed one", Step::AfterTheList, true},
+      {"after the list, one not listed", Step::AfterTheList, false},
+  };
+  auto store = CoreDataManager::sharedInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto prefix = "inbox-" + std::to_string(pushedId) + "-";
+    std::vector<nlohmann::json> listed;
+    for (int i = 0; i < 3; ++i) {
+      const auto uid = prefix + std::to_string(i);
+      storeConversation(uid, 1);
+      listed.push_back({{"uid", uid}, {"m_id", 5}, {"content", "listed"}, {"message_unread_count", 2}});
+    }
+    const auto pushedUid = c.listed ? prefix + "1" : prefix + "new";
+    const auto pushIt = [&] { manager->receiveMessage(messageBody(pushedUid, ++pushedId)); };
+    // The reply's store as the tab runs it; `between` runs once the delete is saved, before the
+    // list reads what is stored.
+    const auto storeTheList = [&](std::function<void()> between) {
+      bool listSaved = false;
+      store->deleteAllEntitiesWithEntityName(UserMessage::kEntityName, [&, between](platform::Result<void> deleted) {
+        ASSERT_TRUE(deleted) << deleted.error();
+        store->saveEntitiesFrom(
+            [&, between] {
+              if (between) between();
+              return listed;
+            },
+            UserMessage::kEntityName, false, false, [&](platform::Result<CoreDataManager::Objects> saved) {
+              ASSERT_TRUE(saved) << saved.error();
+              listSaved = true;
+            });
+      });
+      // Not settled meanwhile: a held queue would hold the wait.
+      ASSERT_TRUE(waitFor([&] { return listSaved; }));
+      mztest::settle();
+    };
+    if (c.step == Step::BeforeTheDelete) {
+      pushIt();
+      mztest::settle();
+      storeTheList(nullptr);
+    } else if (c.step == Step::AfterTheList) {
+      storeTheList(nullptr);
+      pushIt();
+      mztest::settle();
+    } else {
+      // The push is routed now and its store work held until the delete is saved; the list waits
+      // for it to be saved.
+      std::promise<void> open;
+      manager->queue().async([gate = open.get_future().share()] { gate.wait(); });
+      pushIt();
+      std::promise<void> pushSaved;
+      auto saved = pushSaved.get_future().share();
+      manager->queue().async([&pushSaved] { pushSaved.set_value(); });
+      storeTheList([&open, saved] {
+        open.set_value();
+        saved.wait();
+      });
+    }
+    for (const auto& row : listed) EXPECT_TRUE(stored(row["uid"].get<std::string>())) << row["uid"];
+    // The list replaces what was stored before it, and a listed conversation takes the list's
+    // values where the list was stored after the push.
+    const auto pushed = stored(pushedUid);
+    if (c.step == Step::BeforeTheDelete && !c.listed) {
+      EXPECT_FALSE(pushed);
+      continue;
+    }
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->content, c.listed && c.step != Step::AfterTheList ? "listed" : "你好");
+  }
+}
+
 // A notice is no message: the row it rewrites keeps its newest message id, so a line re-sent after
 // the notice, even with a later time, is still known by id and neither stored nor counted; a newer
 // line is taken. (The notice had written -999 over the id, and the re-sent line then passed by its
