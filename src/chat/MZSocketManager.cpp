@@ -1,6 +1,7 @@
 #include "chat/MZSocketManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <iterator>
@@ -466,12 +467,12 @@ struct MZSocketManager::StoreBacklog {
     std::uint64_t generation = 0;
   };
   Kept kept;
-  // At most this many rows are kept; past it the kept ones go and the next batch reads its own.
-  static constexpr std::size_t kKeptRows = 4096;
+  // What became of each batch's rows (MZSocketManager::KeptRowCounts), read from the main loop.
+  std::atomic<std::size_t> keptBatches{0}, unpaidBatches{0}, staleBatches{0};
 
-  // Whether keeping rows pays: it does while conversations come again within the last kKeptRows
-  // looked up (a burst over some customers, a few busy ones). Pushes that walk many more
-  // conversations than that never meet a kept row, and thousands of rows held only make each new
+  // Whether keeping rows pays (kKeptRows, kKeptRowsJudgedEvery): it does while conversations come
+  // again within the last kKeptRows looked up (a burst over some customers, a few busy ones).
+  // Pushes that walk many more conversations than that never meet a kept row, and thousands of rows held only make each new
   // one slower to read and register (a fresh context's objects reuse memory just freed), so then
   // each batch reads its own rows and keeps none. The uids are remembered by hash: a collision
   // only sways the choice.
@@ -490,14 +491,13 @@ struct MZSocketManager::StoreBacklog {
         }
       }
       // Judged again every window of look-ups: keep while at least half came again.
-      if (++looked_ < kWindow) return;
+      if (++looked_ < kKeptRowsJudgedEvery) return;
       pays_ = again_ * 2 >= looked_;
       looked_ = again_ = 0;
     }
     bool pays() const { return pays_; }
 
    private:
-    static constexpr std::size_t kWindow = 256;
     std::unordered_set<std::size_t> recent_;
     std::deque<std::size_t> order_;
     std::size_t looked_ = 0, again_ = 0;
@@ -542,6 +542,7 @@ struct MZSocketManager::StoreBacklog {
       keep = !failed && conversations.complete() && (after == before || after == kept.generation + 1);
       if (keep) kept.generation = after == before ? kept.generation : after;
     });
+    (!keep ? staleBatches : recurrence.pays() ? keptBatches : unpaidBatches).fetch_add(1, std::memory_order_relaxed);
     if (!keep || !recurrence.pays()) kept = Kept{};
     if (!failed) {
       for (const auto* done : saved) platform::RunLoop::main().post(*done);
@@ -562,6 +563,11 @@ bool MZSocketManager::readyForLines(std::function<void()> resume) {
   if (backlog_->entries.size() < kStoreReadPause) return true;
   backlog_->resume = std::move(resume);
   return false;
+}
+
+MZSocketManager::KeptRowCounts MZSocketManager::keptRowCounts() const {
+  return {backlog_->keptBatches.load(std::memory_order_relaxed), backlog_->unpaidBatches.load(std::memory_order_relaxed),
+          backlog_->staleBatches.load(std::memory_order_relaxed)};
 }
 
 std::size_t MZSocketManager::storeBacklog() const {

@@ -185,6 +185,31 @@ TEST_F(SocketManagerTest, CountsHoldWhetherOrNotRowsAreKept) {
   }
 }
 
+// Rows are kept from batch to batch only while conversations come again: over a walk of
+// conversations never seen, each batch lets its rows go once the first window of look-ups is
+// judged, and a burst over a few customers keeps them again from the end of its first window.
+TEST_F(SocketManagerTest, RowsAreKeptWhileConversationsComeAgainAndLetGoOverAWalk) {
+  constexpr auto kWindow = MZSocketManager::kKeptRowsJudgedEvery;
+  int id = 0;
+  // One event a batch, so that each batch is judged on its own.
+  const auto one = [&](const std::string& uid) {
+    manager->receiveMessage(messageBody(uid, ++id));
+    mztest::settle();
+  };
+  const auto before = manager->keptRowCounts();
+  for (std::size_t c = 0; c < 3 * kWindow; ++c) one("walk-" + std::to_string(c));
+  const auto walked = manager->keptRowCounts();
+  EXPECT_EQ(walked.kept - before.kept, kWindow - 1) << "kept until the first window was judged";
+  EXPECT_EQ(walked.unpaid - before.unpaid, 2 * kWindow + 1);
+  for (std::size_t i = 0; i < 2 * kWindow; ++i) one("few-" + std::to_string(i % 3));
+  const auto burst = manager->keptRowCounts();
+  EXPECT_EQ(burst.unpaid - walked.unpaid, kWindow - 1) << "let go until the burst's first window was judged";
+  EXPECT_EQ(burst.kept - walked.kept, kWindow + 1);
+  EXPECT_EQ(burst.stale, before.stale) << "nothing else wrote";
+  EXPECT_EQ(stored("few-0").value_or(Stored{}).unread, static_cast<std::int64_t>((2 * kWindow + 2) / 3));
+  EXPECT_EQ(stored("walk-7").value_or(Stored{}).unread, 1);
+}
+
 // The dispatcher keeps the conversation rows of its batches from one batch to the next while
 // nothing else writes to the store. A row marked read elsewhere, the shop's rows deleted, or the
 // store's file replaced (as after damage) must never leave it writing onto the row as it was.
