@@ -1059,7 +1059,7 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
         EXPECT_EQ(n.userInfo["name"], "mobile_notice");
       });
   auto& data = MZMessageDataManager::sharedInstance();
-  data.setWaitingRows({});
+  data.waitingPageRead({});
   auto waiting = std::make_shared<MZUserMessageModel>();
   waiting->uid = "w";
   waiting->message_unread_count = 1;
@@ -1136,7 +1136,7 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
     // The inbox's list stands in for the inbox, which lives above this library.
     auto inbox = std::make_shared<MZConversationList>();
     follow(inbox);
-    lists.setWaitingRows({});
+    lists.waitingPageRead({});
     lists.setMessages_unread_chat(0);
     lists.setMessages_unread_wait(0);
     // The store waits until every event has been routed, so the events queue up.
