@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <unordered_set>
 
 namespace platform {
 namespace {
@@ -369,7 +370,9 @@ Result<void> ManagedObjectContext::save() {
   }
   for (const auto& [id, o] : deleted_) changes.deleted.push_back(id);
 
-  MZ_TRY(auto permanent, coordinator_->write(changes, &savedGeneration_));
+  MZ_TRY(auto written, coordinator_->write(changes, &savedGeneration_));
+  const auto& permanent = written.keys;
+  const std::unordered_set<std::int64_t> merged(written.merged.begin(), written.merged.end());
 
   auto remapLinks = [&](ManagedObject& o) {
     for (auto& [name, link] : o.links_) {
@@ -387,12 +390,19 @@ Result<void> ManagedObjectContext::save() {
     auto& rows = registered_[entity];
     rows.reserve(rows.size() + list.size());
     for (auto& o : list) {
+      const bool intoStored = merged.count(o->id_.pk) != 0;
       o->id_.pk = permanent.at(o->id_.pk);
       remapLinks(*o);
       o->state_ = ManagedObject::State::Clean;
       o->clearChanges();
       rows[o->id_.pk] = o;
-      saved->inserted.push_back(o->id_);
+      if (!intoStored) {
+        saved->inserted.push_back(o->id_);
+        continue;
+      }
+      // Merged into a stored row: the object is that row, with the values it kept.
+      if (auto row = coordinator_->fetchRow(*o->entity_, o->id_.pk); row && *row) o->values_ = std::move((*row)->values);
+      saved->updated.push_back(std::make_shared<const SavedObject>(SavedObject{o->id_, o->values_, o->links_}));
     }
   }
   for (auto& [id, o] : updated_) {

@@ -138,6 +138,7 @@ Result<void> coerceInPlace(const AttributeDescription& a, StoreValue& v) {
 
 bool operator==(const AttributeDescription& a, const AttributeDescription& b) {
   return a.name == b.name && a.type == b.type && a.optional == b.optional && a.indexed == b.indexed &&
+         a.unique == b.unique &&
          a.defaultValue.index() == b.defaultValue.index() && storeValuesEqual(a.defaultValue, b.defaultValue);
 }
 bool operator==(const RelationshipDescription& a, const RelationshipDescription& b) {
@@ -209,7 +210,8 @@ std::uint32_t ManagedObjectModel::schemaHash() const {
     mix(name);
     for (const auto& a : e.attributes) {
       mix(a.name);
-      mix(std::to_string(static_cast<int>(a.type)) + (a.indexed ? "i" : "") + (a.optional ? "o" : ""));
+      mix(std::to_string(static_cast<int>(a.type)) + (a.indexed ? "i" : "") + (a.optional ? "o" : "") +
+          (a.unique ? "u" : ""));
     }
     for (const auto& r : e.relationships) {
       if (!r.toMany) mix(r.name + "->" + r.destination);

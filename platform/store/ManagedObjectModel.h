@@ -22,6 +22,10 @@ struct AttributeDescription {
   // Adds an index so equality fetches on it do not scan the table.
   bool indexed = false;
   StoreValue defaultValue{};
+  // One row per value: a save that inserts a row whose value a stored row holds writes the insert's
+  // values (those it has) into that row instead, and the inserted object becomes that row. An
+  // update that would give a second row the value fails. Implies an index.
+  bool unique = false;
 };
 
 enum class DeleteRule { Nullify, Cascade, Deny, NoAction };

@@ -251,6 +251,22 @@ Result<void> PersistentStoreCoordinator::migrate(Database& db) {
       }
     }
     for (const auto& a : entity.attributes) {
+      if (a.unique) {
+        // A file written before the value was unique may hold copies: the first row of each value
+        // (the one a fetch by it has always found) stays, the later ones go.
+        const auto column = quoteIdentifier(a.name);
+        MZ_TRY(Statement copies, db.prepare("DELETE FROM " + table + " WHERE " + column + " IS NOT NULL AND " + kPrimaryKey +
+                                            " NOT IN (SELECT MIN(" + kPrimaryKey + ") FROM " + table + " WHERE " + column +
+                                            " IS NOT NULL GROUP BY " + column + ")"));
+        MZ_TRY_VOID(copies.run());
+        if (const auto removed = db.changes(); removed > 0) {
+          logWarning("store: " + std::to_string(removed) + " later copies of a \"" + name + "." + a.name + "\" value removed");
+        }
+        MZ_TRY_VOID(db.exec("DROP INDEX IF EXISTS " + quoteIdentifier("Z_" + name + "_" + a.name)));
+        MZ_TRY_VOID(db.exec("CREATE UNIQUE INDEX IF NOT EXISTS " + quoteIdentifier("Z_" + name + "_" + a.name + "_unique") +
+                            " ON " + table + " (" + column + ")"));
+        continue;
+      }
       if (!a.indexed) continue;
       MZ_TRY_VOID(db.exec("CREATE INDEX IF NOT EXISTS " + quoteIdentifier("Z_" + name + "_" + a.name) + " ON " + table + " (" +
                           quoteIdentifier(a.name) + ")"));
@@ -474,7 +490,8 @@ Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::wr
 }
 
 Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::writeInTransaction(const ChangeSet& changes) {
-  PermanentKeys permanent;
+  PermanentKeys written;
+  auto& permanent = written.keys;
   permanent.reserve(changes.inserted.size());
   auto linkValue = [&](const std::optional<ObjectID>& link) -> StoreValue {
     if (!link) return std::monostate{};
@@ -495,8 +512,42 @@ Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::wr
     std::int64_t pk;
   };
   std::vector<Fixup> fixups;
+  // The stored row that already holds an insert's unique value, if any: the insert merges into it.
+  auto holder = [&](const Change& c) -> Result<std::optional<std::int64_t>> {
+    const auto& attributes = c.entity->attributes;
+    for (std::size_t i = 0; i < attributes.size(); ++i) {
+      if (!attributes[i].unique || isNull((*c.values)[i])) continue;
+      MZ_TRY(Statement * s, db_->cached("SELECT " + std::string(kPrimaryKey) + " FROM " + quoteIdentifier(c.entity->name) +
+                                        " WHERE " + quoteIdentifier(attributes[i].name) + " = ? LIMIT 1"));
+      Statement::Use use(*s);
+      MZ_TRY_VOID(s->bindBorrowed(1, (*c.values)[i]));
+      MZ_TRY(bool found, s->step());
+      if (found) return std::optional<std::int64_t>(s->columnInt(0));
+    }
+    return std::optional<std::int64_t>();
+  };
   for (const auto& c : changes.inserted) {
     const auto& e = *c.entity;
+    MZ_TRY(auto stored, holder(c));
+    if (stored) {
+      // The insert's values where it has one; the stored row keeps the rest.
+      std::vector<bool> present(c.values->size());
+      for (std::size_t i = 0; i < present.size(); ++i) present[i] = !isNull((*c.values)[i]);
+      if (std::find(present.begin(), present.end(), true) != present.end()) {
+        MZ_TRY(Statement * s, updateStatement(e, present));
+        Statement::Use use(*s);
+        int p = 1;
+        for (std::size_t i = 0; i < present.size(); ++i) {
+          if (present[i]) MZ_TRY_VOID(s->bindBorrowed(p++, (*c.values)[i]));
+        }
+        MZ_TRY_VOID(s->bind(p, *stored));
+        MZ_TRY_VOID(s->run());
+      }
+      permanent[c.pk] = *stored;
+      written.merged.push_back(c.pk);
+      if (!toOneLinks(e).empty()) fixups.push_back({&c, *stored});
+      continue;
+    }
     const auto links = toOneLinks(e);
     auto& insert = insertStatements_[&e];
     if (!insert) {
@@ -546,7 +597,7 @@ Result<PersistentStoreCoordinator::PermanentKeys> PersistentStoreCoordinator::wr
     }
     MZ_TRY_VOID(writeLinks(c, c.pk));
   }
-  return permanent;
+  return written;
 }
 
 }  // namespace platform

@@ -78,9 +78,13 @@ class PersistentStoreCoordinator {
     std::vector<std::map<std::string, std::optional<ObjectID>>> updatedLinks;  // owns what updated[i].links points at
     std::vector<ObjectID> deleted;
   };
-  // Writes everything in one transaction; answers each temporary key's permanent one. A write
+  // Writes everything in one transaction; answers each temporary key's permanent one. An insert
+  // whose unique value a stored row holds is written into that row (`merged` names it). A write
   // moves the count by one; `generation`, when given, gets the count it left.
-  using PermanentKeys = std::unordered_map<std::int64_t, std::int64_t>;
+  struct PermanentKeys {
+    std::unordered_map<std::int64_t, std::int64_t> keys;
+    std::vector<std::int64_t> merged;  // temporary keys
+  };
   Result<PermanentKeys> write(const ChangeSet& changes, std::uint64_t* generation = nullptr);
 
  private:

@@ -246,6 +246,12 @@ class StoreRecord {
     entity_.attributes.back().indexed = true;
     return *this;
   }
+  // One row per value (AttributeDescription::unique).
+  StoreRecord& unique() {
+    entity_.attributes.back().unique = true;
+    entity_.attributes.back().indexed = true;
+    return *this;
+  }
   StoreRecord& defaultValue(StoreValue value) {
     entity_.attributes.back().defaultValue = std::move(value);
     return *this;

@@ -85,7 +85,7 @@ void MZMessageDataManager::messageUpdateContent(const MZSocketMessageModel& mess
     row->external_id = old->external_id;
     row->fans_id = old->fans_id;
   }
-  conversationChanged.send(row);
+  listedConversationChanged.send(row);
 }
 
 void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& opened) {
@@ -98,7 +98,7 @@ void MZMessageDataManager::messageAddEmptyFromUser(const MZUserMessageModel& ope
   const auto count = MZUserMessageModel::unreadCount(read->message_unread_count);
   read->message_unread_count = 0;
   setMessages_unread_chat(unreadChat_.value_or(0) - count);
-  conversationChanged.send(read);
+  listedConversationChanged.send(read);
 }
 
 void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {
@@ -115,6 +115,10 @@ void MZMessageDataManager::deleteWaitFans(bool all, const std::string& uid) {
   (*it)->type = "other";
   rows.erase(it);
   setMessages_unread_wait(unreadWait_.value_or(0) - count);
+}
+
+void MZMessageDataManager::waitingCustomerDeleted(const Row& row) {
+  if (waiting_) std::erase(*waiting_, row);
 }
 
 void MZMessageDataManager::clearData() {

@@ -30,14 +30,14 @@ class MZMessageDataManager {
   // total takes the stored count. The inbox's model places the row itself when it hears the event.
   void takeStoredCount(const Row& stored, std::int32_t unreadBefore);
   // A message was sent, or the conversation shown ends with a new one: the conversation, with its
-  // listed remark, admin, kind and person, goes out as `conversationChanged`.
+  // listed remark, admin, kind and person, goes out as `listedConversationChanged`.
   void messageUpdateContent(const MZSocketMessageModel& message);
   // A conversation is opened: the unread total loses its count, and the conversation as listed,
-  // read, goes out as `conversationChanged`.
+  // read, goes out as `listedConversationChanged`.
   void messageAddEmptyFromUser(const MZUserMessageModel& row);
   // A conversation of the inbox as it now stands, a copy: the inbox's model places it in its list as
   // it places one the dispatcher stored. The list is the model's to change.
-  platform::Signal<Row> conversationChanged;
+  platform::Signal<Row> listedConversationChanged;
   void deleteWaitFans(bool all, const std::string& uid);
   // Forgets the waiting rows and the totals (a shop switch), tells the badge that nothing is unread,
   // and sends `cleared`: the inbox's model empties its own list when it hears it.
@@ -50,10 +50,15 @@ class MZMessageDataManager {
   // send-to-customer chooser. Absent until then (and once it is gone).
   void setInbox(std::weak_ptr<MZConversationList> list) { inbox_ = std::move(list); }
   std::shared_ptr<const MZConversationList> inbox() const { return inbox_.lock(); }
-  // The waiting customers as the waiting screen last read them; absent until it read them, and the
-  // operations that insert rows do nothing meanwhile.
+  // The waiting customers: the first page the waiting screen last read, with the pushes since.
+  // Absent until it read one, and a pushed waiting customer is not listed meanwhile. Changed here
+  // alone: the screen tells what it read and what it deleted.
   const std::optional<Rows>& waitingRows() const { return waiting_; }
-  void setWaitingRows(Rows rows) { waiting_ = std::move(rows); }
+  // The waiting screen read the first page of waiting customers: they replace the waiting rows.
+  void waitingPageRead(Rows rows) { waiting_ = std::move(rows); }
+  // The waiting screen deleted the customer of `row` on the server: that row leaves the list (the
+  // unread totals are the server's to tell).
+  void waitingCustomerDeleted(const Row& row);
   const std::optional<std::int64_t>& messages_unread_chat() const { return unreadChat_; }
   const std::optional<std::int64_t>& messages_unread_wait() const { return unreadWait_; }
   void setMessages_unread_chat(std::optional<std::int64_t> total);

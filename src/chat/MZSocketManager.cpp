@@ -1,6 +1,7 @@
 #include "chat/MZSocketManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "chat/MZChatLine.h"
 #include "chat/MZChatService.h"
 #include "chat/MZChatStoreSupport.h"
+#include "chat/MZCountedLines.h"
 #include "chat/MZIMMobFX.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/UserMessage.h"
@@ -76,6 +78,15 @@ bool newerThanStored(const MZUserMessageModel& message, const platform::ManagedO
   const auto storedId = integerOf(stored, "m_id");
   if (storedId > 0 && message.m_id > 0) return message.m_id > storedId;
   return message.created_time >= int32Of(stored, "created_time");
+}
+
+// What the stored conversation has counted; nothing where neither a record nor the row's message id
+// can tell (no row yet counts as a record of nothing).
+std::optional<MZCountedLines> countedLinesOf(const platform::ManagedObject* stored) {
+  if (!stored) return MZCountedLines();
+  const auto* blob = std::get_if<platform::Blob>(&stored->value(UserMessage::kCounted));
+  return MZCountedLines::ofRow(blob ? std::optional<std::span<const std::uint8_t>>(blob->bytes) : std::nullopt,
+                               integerOf(*stored, "m_id"));
 }
 
 // The message id a notice leaves on a stored row. A notice is no message: the row keeps the id of
@@ -331,9 +342,36 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
         row->type = brought.type;
         *unreadBefore = 0;
         auto stored = conversations.row(row->uid);
-        // The conversation keeps its newest message, and a message it holds already (pushed again
-        // after a restart, when the socket no longer knows it was handed on) is not counted again.
-        if (stored && !newerThanStored(*row, *stored)) return StoreStep::Unchanged;
+        // Counted once by the message's own id, whatever order lines come in; the row's text is its
+        // newest message's.
+        auto lines = countedLinesOf(stored.get());
+        if (lines && row->m_id > 0) {
+          if (!lines->take(row->m_id)) return StoreStep::Unchanged;
+        } else if (stored && !newerThanStored(*row, *stored)) {
+          // No id to judge by (a line without one, or a row a notice made): its time decides.
+          return StoreStep::Unchanged;
+        } else if (row->m_id > 0) {
+          lines = MZCountedLines();
+          lines->take(row->m_id);
+        }
+        const auto counted = lines ? platform::StoreValue(platform::Blob{lines->encode()}) : platform::StoreValue();
+        if (stored && !newerThanStored(*row, *stored)) {
+          // A line older than the row's newest that it had not counted: one more unread, unless it
+          // is mine or of the open conversation, and the row keeps its newest message.
+          const auto count = MZUserMessageModel::unreadCount(int32Of(*stored, "message_unread_count"));
+          *unreadBefore = count;
+          const auto after = byMe || isOpen ? count : MZUserMessageModel::oneMoreUnread(count);
+          if (!setAll(*stored, {{"message_unread_count", std::int64_t{after}}, {UserMessage::kCounted, counted}})) {
+            return StoreStep::Failed;
+          }
+          auto now = UserMessage::convertMZUserMessageModel(*stored);
+          if (!now) {
+            platform::logError("Error is " + now.error().describe());
+            return StoreStep::Failed;
+          }
+          *saved = std::move(*now);
+          return StoreStep::Changed;
+        }
         if (stored) {
           const auto comment = textOf(*stored, "comment");
           row->comment = comment.empty() ? std::string() : comment;
@@ -358,6 +396,7 @@ void MZSocketManager::storeMessageRow(const Row& pushed, std::int32_t messageAdm
           stored = *inserted;
         }
         if (!setAll(*stored, values)) return StoreStep::Failed;
+        if (!platform::isNull(counted) && !logged(stored->setValue(UserMessage::kCounted, counted))) return StoreStep::Failed;
         // The whole conversation as it is now stored, so nobody reads it back: the event's values,
         // and the stored ones where it brought none.
         auto now = std::make_shared<MZUserMessageModel>(*row);
@@ -428,12 +467,12 @@ struct MZSocketManager::StoreBacklog {
     std::uint64_t generation = 0;
   };
   Kept kept;
-  // At most this many rows are kept; past it the kept ones go and the next batch reads its own.
-  static constexpr std::size_t kKeptRows = 4096;
+  // What became of each batch's rows (MZSocketManager::KeptRowCounts), read from the main loop.
+  std::atomic<std::size_t> keptBatches{0}, unpaidBatches{0}, staleBatches{0};
 
-  // Whether keeping rows pays: it does while conversations come again within the last kKeptRows
-  // looked up (a burst over some customers, a few busy ones). Pushes that walk many more
-  // conversations than that never meet a kept row, and thousands of rows held only make each new
+  // Whether keeping rows pays (kKeptRows, kKeptRowsJudgedEvery): it does while conversations come
+  // again within the last kKeptRows looked up (a burst over some customers, a few busy ones).
+  // Pushes that walk many more conversations than that never meet a kept row, and thousands of rows held only make each new
   // one slower to read and register (a fresh context's objects reuse memory just freed), so then
   // each batch reads its own rows and keeps none. The uids are remembered by hash: a collision
   // only sways the choice.
@@ -452,14 +491,13 @@ struct MZSocketManager::StoreBacklog {
         }
       }
       // Judged again every window of look-ups: keep while at least half came again.
-      if (++looked_ < kWindow) return;
+      if (++looked_ < kKeptRowsJudgedEvery) return;
       pays_ = again_ * 2 >= looked_;
       looked_ = again_ = 0;
     }
     bool pays() const { return pays_; }
 
    private:
-    static constexpr std::size_t kWindow = 256;
     std::unordered_set<std::size_t> recent_;
     std::deque<std::size_t> order_;
     std::size_t looked_ = 0, again_ = 0;
@@ -504,6 +542,7 @@ struct MZSocketManager::StoreBacklog {
       keep = !failed && conversations.complete() && (after == before || after == kept.generation + 1);
       if (keep) kept.generation = after == before ? kept.generation : after;
     });
+    (!keep ? staleBatches : recurrence.pays() ? keptBatches : unpaidBatches).fetch_add(1, std::memory_order_relaxed);
     if (!keep || !recurrence.pays()) kept = Kept{};
     if (!failed) {
       for (const auto* done : saved) platform::RunLoop::main().post(*done);
@@ -524,6 +563,11 @@ bool MZSocketManager::readyForLines(std::function<void()> resume) {
   if (backlog_->entries.size() < kStoreReadPause) return true;
   backlog_->resume = std::move(resume);
   return false;
+}
+
+MZSocketManager::KeptRowCounts MZSocketManager::keptRowCounts() const {
+  return {backlog_->keptBatches.load(std::memory_order_relaxed), backlog_->unpaidBatches.load(std::memory_order_relaxed),
+          backlog_->staleBatches.load(std::memory_order_relaxed)};
 }
 
 std::size_t MZSocketManager::storeBacklog() const {

@@ -115,6 +115,21 @@ class MZSocketManager : public MZIMMobFXDelegate, public std::enable_shared_from
   bool readyForLines(std::function<void()> resume) override;
   // Events waiting for the store.
   std::size_t storeBacklog() const;
+  // A batch's conversation rows are kept, with their context, for the batches after it while
+  // keeping them pays: at most kKeptRows of them, and only while at least half of each
+  // kKeptRowsJudgedEvery look-ups found a conversation again among the last kKeptRows looked up. A
+  // walk over many more conversations never meets a kept row, and held rows only slow the next.
+  static constexpr std::size_t kKeptRows = 4096;
+  static constexpr std::size_t kKeptRowsJudgedEvery = 256;
+  // What became of each stored batch's rows since the dispatcher was made: kept for the next batch,
+  // let go because conversations did not come again, or let go because the store changed under
+  // them (another write, a failed batch, a shared read that failed).
+  struct KeptRowCounts {
+    std::size_t kept = 0;
+    std::size_t unpaid = 0;
+    std::size_t stale = 0;
+  };
+  KeptRowCounts keptRowCounts() const;
   // 1 stores each event alone, as a comparison for tests.
   void setStoreBatchLimit(std::size_t limit);
 

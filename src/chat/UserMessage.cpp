@@ -7,7 +7,7 @@ const platform::StoreRecord<MZUserMessageModel>& UserMessage::record() {
                                  .attribute("m_id", &M::m_id)
                                  .attribute("fans_id", &M::fans_id)
                                  .attribute("uid", &M::uid)
-                                 .indexed()
+                                 .unique()
                                  .attribute("external_id", &M::external_id)
                                  .attribute("buyer_id", &M::buyer_id)
                                  .attribute("fans_type", &M::fans_type)
@@ -27,7 +27,8 @@ const platform::StoreRecord<MZUserMessageModel>& UserMessage::record() {
                                  .attribute("menu_name", &M::menu_name)
                                  .attribute("register_type", &M::register_type)
                                  .attribute("account", &M::account)
-                                 .attribute("weixin", &M::weixin);
+                                 .attribute("weixin", &M::weixin)
+                                 .attribute(kCounted, T::Binary);
   return record;
 }
 

@@ -5,10 +5,13 @@
 #include "chat/MZUserMessageModel.h"
 #include "platform/store/StoreRecord.h"
 
-// One stored conversation of the inbox, keyed by `uid`.
+// One stored conversation of the inbox, keyed by `uid`: one row per conversation, whoever writes it
+// (a write that finds the conversation's row merges into it).
 class UserMessage {
  public:
   static constexpr const char* kEntityName = "UserMessage";
+  // Which message lines the row has counted (MZCountedLines), written by the dispatcher alone.
+  static constexpr const char* kCounted = "counted";
   // The shop ("team_id") and list number ("status") are the caller's.
   static const platform::StoreRecord<MZUserMessageModel>& record();
   static platform::EntityDescription entityDescription() { return record().entityDescription(); }

@@ -46,13 +46,13 @@ class MessageDataManagerTest : public ::testing::Test {
     chat = std::make_shared<MZConversationList>(MZMessageDataManager::Rows{row("a", 2), row("b", 0)});
     manager.setInbox(chat);
     // The list follows what the manager tells, as the inbox's model does.
-    heard = manager.conversationChanged.subscribe([list = std::weak_ptr(chat)](const MZMessageDataManager::Row& r) {
+    heard = manager.listedConversationChanged.subscribe([list = std::weak_ptr(chat)](const MZMessageDataManager::Row& r) {
       if (auto shown = list.lock()) shown->place(r);
     });
     forgotten = manager.cleared.subscribe([list = std::weak_ptr(chat)](const MZMessageDataManager::Cleared&) {
       if (auto shown = list.lock()) shown->clear();
     });
-    manager.setWaitingRows({row("w", 2, "wait")});
+    manager.waitingPageRead({row("w", 2, "wait")});
     manager.setMessages_unread_chat(2);
     manager.setMessages_unread_wait(2);
   }
@@ -120,7 +120,7 @@ TEST_F(MessageDataManagerTest, AWaitingCustomersCountStaysWithinBounds) {
                                                                     {-5, 1}};
   for (const auto& [listed, after] : cases) {
     SCOPED_TRACE(listed);
-    manager.setWaitingRows({row("w", listed, "wait")});
+    manager.waitingPageRead({row("w", listed, "wait")});
     manager.messageChatReceive(row("w", 1, "wait"));
     EXPECT_EQ(manager.waitingRows()->front()->message_unread_count, after);
   }

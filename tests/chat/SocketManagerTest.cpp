@@ -7,6 +7,7 @@
 #include <future>
 #include <limits>
 #include <random>
+#include <set>
 
 #include "account/MZShopStateResets.h"
 #include "chat/CoreDataManagerUser.h"
@@ -17,6 +18,7 @@
 #include "chat/MZSocketManager.h"
 #include "chat/UserMessage.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Singletons.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/store/FetchRequest.h"
 #include "service/CoreDataManager.h"
@@ -39,6 +41,7 @@ namespace line = mztest::chatline;
 class SocketManagerTest : public chattest::ChatTest {
  protected:
   void SetUp() override {
+    const auto accessBefore = server.requests(7).size();
     ChatTest::SetUp();
     auto& preferences = MZPreferenceDataManager::sharedInstance();
     for (const char* item : {"1", "5", "11", "10"}) preferences.setUserInfoWithItem(item, true);
@@ -52,7 +55,21 @@ class SocketManagerTest : public chattest::ChatTest {
     unreadObserver = platform::NotificationCenter::defaultCenter().addObserver(
         MZSocketManager::kUnreadMessage, [this](const platform::Notification&) { ++unreadPosts; });
     // Made on first use, it connects; pushes wait until the server has answered the access line.
-    ASSERT_TRUE(waitFor([&] { return MZIMMobFX::sharedInstance()->connectionStatus() == 1 && server.requests(7).size() == 1; }));
+    ASSERT_TRUE(waitFor([&] {
+      return MZIMMobFX::sharedInstance()->connectionStatus() == 1 && server.requests(7).size() == accessBefore + 1;
+    }));
+  }
+
+  // The program ends and starts again on the same home: what the socket and the dispatcher held in
+  // memory is gone, the store's file stays.
+  void restart() {
+    mztest::settle();
+    listening.clear();
+    shown.clear();
+    manager.reset();
+    platform::resetAllSingletons();
+    mztest::settle();
+    SetUp();
   }
 
   // Pushes bodies over the socket and waits until each was routed and its store work is done.
@@ -166,6 +183,31 @@ TEST_F(SocketManagerTest, CountsHoldWhetherOrNotRowsAreKept) {
     EXPECT_EQ(row->unread, 3);
     EXPECT_EQ(row->mId, 2 * kConversations + c + 1);
   }
+}
+
+// Rows are kept from batch to batch only while conversations come again: over a walk of
+// conversations never seen, each batch lets its rows go once the first window of look-ups is
+// judged, and a burst over a few customers keeps them again from the end of its first window.
+TEST_F(SocketManagerTest, RowsAreKeptWhileConversationsComeAgainAndLetGoOverAWalk) {
+  constexpr auto kWindow = MZSocketManager::kKeptRowsJudgedEvery;
+  int id = 0;
+  // One event a batch, so that each batch is judged on its own.
+  const auto one = [&](const std::string& uid) {
+    manager->receiveMessage(messageBody(uid, ++id));
+    mztest::settle();
+  };
+  const auto before = manager->keptRowCounts();
+  for (std::size_t c = 0; c < 3 * kWindow; ++c) one("walk-" + std::to_string(c));
+  const auto walked = manager->keptRowCounts();
+  EXPECT_EQ(walked.kept - before.kept, kWindow - 1) << "kept until the first window was judged";
+  EXPECT_EQ(walked.unpaid - before.unpaid, 2 * kWindow + 1);
+  for (std::size_t i = 0; i < 2 * kWindow; ++i) one("few-" + std::to_string(i % 3));
+  const auto burst = manager->keptRowCounts();
+  EXPECT_EQ(burst.unpaid - walked.unpaid, kWindow - 1) << "let go until the burst's first window was judged";
+  EXPECT_EQ(burst.kept - walked.kept, kWindow + 1);
+  EXPECT_EQ(burst.stale, before.stale) << "nothing else wrote";
+  EXPECT_EQ(stored("few-0").value_or(Stored{}).unread, static_cast<std::int64_t>((2 * kWindow + 2) / 3));
+  EXPECT_EQ(stored("walk-7").value_or(Stored{}).unread, 1);
 }
 
 // The dispatcher keeps the conversation rows of its batches from one batch to the next while
@@ -590,11 +632,11 @@ TEST_F(SocketManagerTest, UnreadCountsSaturateAndCountFromNoneBelowZero) {
   }
 }
 
-// A conversation keeps its newest message: a line older than it (re-sent late) or the same one
-// again (pushed once more after a restart, when the socket no longer knows it handed it on) is
-// neither stored nor counted, and the inbox hears nothing of it. Where a notice wrote the row last
-// (no message id) the times decide. Before, the older line became the row's last message and
-// every such line added one to the count.
+// A row without a record of the lines it counted (the server's list wrote it, or an earlier
+// version) holds its newest message and every older one counted: a line older than it or the same
+// one again is neither stored nor counted, and the inbox hears nothing of it. Where a notice made
+// the row (no message id) the times decide. Before, the older line became the row's last message
+// and every such line added one to the count.
 TEST_F(SocketManagerTest, AConversationKeepsItsNewestMessageAndCountsEachOnce) {
   constexpr std::int64_t kTime = 1767225600;
   struct Case {
@@ -623,6 +665,192 @@ TEST_F(SocketManagerTest, AConversationKeepsItsNewestMessageAndCountsEachOnce) {
     EXPECT_EQ(row->mId, c.taken ? c.arrivingId : c.storedId);
     EXPECT_EQ(row->unread, c.taken ? 2 : 1);
     EXPECT_EQ(rowsToScreens.size(), c.taken ? 1u : 0u);
+  }
+}
+
+// Every distinct line of a conversation counts once, whatever order pushes, re-sent lines and a
+// restart come in, and the row shows the newest message by id. Each case is a run of steps: P a
+// line pushed, R a line re-sent (the answer to a lost-message request), S the program restarted.
+// Before, any line older than the row's newest was dropped uncounted: a lost line answered after a
+// newer push, or a push that was on the wire while the newest was re-sent.
+TEST_F(SocketManagerTest, EveryLineCountsOnceWhateverOrderItComesIn) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;  // "P3": line 3 pushed, "R2": line 2 re-sent, "S": a restart
+  };
+  const std::vector<Case> cases = {
+      {"in order", {"P1", "P2", "P3", "P4"}},
+      {"reversed", {"P4", "P3", "P2", "P1"}},
+      {"lost lines answered while a newer one is pushed", {"P1", "R2", "P4", "R3"}},
+      {"lost lines answered after the newer push", {"P1", "P4", "R2", "R3"}},
+      {"the newest re-sent before the older pushes arrive", {"P1", "R4", "R3", "P2", "P3", "P4"}},
+      {"re-sent and pushed in turn", {"R2", "P1", "P2", "R4", "P3", "R3", "P4"}},
+      {"the same line twice", {"P1", "P2", "P2", "R2", "P3"}},
+      {"a restart, then the last run's lines again", {"P1", "P2", "S", "P2", "R1", "P3", "R3"}},
+      {"a restart between a newer line and an older one", {"P1", "P4", "S", "P2", "R3", "R4", "P1"}},
+      {"a restart at the start", {"S", "R3", "P1", "S", "P2", "P3"}},
+  };
+  const std::vector<std::string> texts = {"", "第一条", "第二条", "第三条", "第四条"};
+  std::int64_t base = 1000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base += 1000;
+    const auto uid = "order-" + std::to_string(base);
+    std::set<int> distinct;
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE(step);
+      if (step == "S") {
+        restart();
+        continue;
+      }
+      const int n = step[1] - '0';
+      const auto id = base + n;
+      const auto body = messageBody(uid, id, {{"content", texts[n]}, {"created_time", 1767225600 + n}});
+      MZIMMobFX::sharedInstance()->handleLine(step[0] == 'P' ? line::push(id, body) : line::resend("lost", id, body));
+      mztest::settle();
+      distinct.insert(n);
+      auto row = stored(uid);
+      ASSERT_TRUE(row);
+      EXPECT_EQ(row->unread, static_cast<std::int64_t>(distinct.size()));
+      EXPECT_EQ(row->mId, base + *distinct.rbegin());
+      EXPECT_EQ(row->content, texts[*distinct.rbegin()]);
+    }
+  }
+}
+
+// A chat server that answers each heartbeat with the newest id it has registered, ahead of the lines
+// still on the wire: the client asks for the newest 1,000 and gets them re-sent, then the burst's
+// pushes arrive, most of them older than their conversation's newest line. Every line counts once.
+// Before, the unread sum of this burst was about a tenth of its lines.
+TEST_F(SocketManagerTest, ABurstUnderAHeartbeatAheadOfTheWireCountsEveryLine) {
+  constexpr int kLines = 20000;
+  constexpr int kConversations = 200;
+  const auto first = pushedId + 1;
+  auto bodyOf = [&](std::int64_t id) { return messageBody("ahead-" + std::to_string(id % kConversations), id); };
+  push({bodyOf(first)});
+  auto burst = std::make_shared<std::string>();
+  for (std::int64_t id = first + 1; id < first + kLines; ++id) {
+    const auto body = bodyOf(id);
+    server.storeMessage(id, body);
+    *burst += line::push(id, body);
+  }
+  auto& data = MZMessageDataManager::sharedInstance();
+  const auto last = first + kLines - 1;
+  mztest::TestEnvironment::advance(MZIMMobFX::kBeatInterval);  // the reply names `last`
+  const auto resent = static_cast<std::int64_t>(MZIMMobFX::kMaxLostIds);
+  ASSERT_TRUE(mztest::runUntil(
+      [&] {
+        mztest::settle();
+        return data.messages_unread_chat() == 1 + resent;
+      },
+      60s))
+      << data.messages_unread_chat().value_or(-1);
+  EXPECT_EQ(line::bodyOf(server.requests(5).at(0)).at("missing_msgs").size(), MZIMMobFX::kMaxLostIds);
+  server.send(std::shared_ptr<const std::string>(burst));
+  // The last line is pushed last: once it is stored, every line before it was taken.
+  const auto lastUid = "ahead-" + std::to_string(last % kConversations);
+  ASSERT_TRUE(mztest::runUntil(
+      [&] {
+        mztest::settle();
+        return stored(lastUid).value_or(Stored{}).mId == last;
+      },
+      300s));
+  mztest::settle();
+  std::int64_t sum = 0;
+  for (int c = 0; c < kConversations; ++c) sum += stored("ahead-" + std::to_string(c)).value_or(Stored{}).unread;
+  EXPECT_EQ(sum, kLines);
+  EXPECT_EQ(data.messages_unread_chat(), kLines);
+  for (int c = 0; c < kConversations; c += 37) {
+    const auto row = stored("ahead-" + std::to_string(c));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->mId % kConversations, c) << "the row shows its own conversation's line";
+    EXPECT_GT(row->mId, last - kConversations) << "the newest of its conversation";
+  }
+}
+
+// The customers tab stores the inbox's reply in the background: it deletes the stored conversations,
+// then saves the listed ones. A pushed line may land at any step of that, for a listed conversation
+// or one the list does not have; each conversation keeps one row. Before, a push that landed after
+// the delete and before the list's save made a second row of its conversation.
+TEST_F(SocketManagerTest, OneRowPerConversationWhereverAPushLandsInTheInboxStore) {
+  enum class Step { BeforeTheDelete, BetweenTheDeleteAndTheList, AfterTheList };
+  struct Case {
+    const char* name;
+    Step step;
+    bool listed;  // the pushed conversation is in the list
+  };
+  const std::vector<Case> cases = {
+      {"before the delete, a listed one", Step::BeforeTheDelete, true},
+      {"before the delete, one not listed", Step::BeforeTheDelete, false},
+      {"between the delete and the list, a listed one", Step::BetweenTheDeleteAndTheList, true},
+      {"between the delete and the list, one not listed", Step::BetweenTheDeleteAndTheList, false},
+      {"after the list, a listed one", Step::AfterTheList, true},
+      {"after the list, one not listed", Step::AfterTheList, false},
+  };
+  auto store = CoreDataManager::sharedInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto prefix = "inbox-" + std::to_string(pushedId) + "-";
+    std::vector<nlohmann::json> listed;
+    for (int i = 0; i < 3; ++i) {
+      const auto uid = prefix + std::to_string(i);
+      storeConversation(uid, 1);
+      listed.push_back({{"uid", uid}, {"m_id", 5}, {"content", "listed"}, {"message_unread_count", 2}});
+    }
+    const auto pushedUid = c.listed ? prefix + "1" : prefix + "new";
+    const auto pushIt = [&] { manager->receiveMessage(messageBody(pushedUid, ++pushedId)); };
+    // The reply's store as the tab runs it; `between` runs once the delete is saved, before the
+    // list reads what is stored.
+    const auto storeTheList = [&](std::function<void()> between) {
+      bool listSaved = false;
+      store->deleteAllEntitiesWithEntityName(UserMessage::kEntityName, [&, between](platform::Result<void> deleted) {
+        ASSERT_TRUE(deleted) << deleted.error();
+        store->saveEntitiesFrom(
+            [&, between] {
+              if (between) between();
+              return listed;
+            },
+            UserMessage::kEntityName, false, false, [&](platform::Result<CoreDataManager::Objects> saved) {
+              ASSERT_TRUE(saved) << saved.error();
+              listSaved = true;
+            });
+      });
+      // Not settled meanwhile: a held queue would hold the wait.
+      ASSERT_TRUE(waitFor([&] { return listSaved; }));
+      mztest::settle();
+    };
+    if (c.step == Step::BeforeTheDelete) {
+      pushIt();
+      mztest::settle();
+      storeTheList(nullptr);
+    } else if (c.step == Step::AfterTheList) {
+      storeTheList(nullptr);
+      pushIt();
+      mztest::settle();
+    } else {
+      // The push is routed now and its store work held until the delete is saved; the list waits
+      // for it to be saved.
+      std::promise<void> open;
+      manager->queue().async([gate = open.get_future().share()] { gate.wait(); });
+      pushIt();
+      std::promise<void> pushSaved;
+      auto saved = pushSaved.get_future().share();
+      manager->queue().async([&pushSaved] { pushSaved.set_value(); });
+      storeTheList([&open, saved] {
+        open.set_value();
+        saved.wait();
+      });
+    }
+    for (const auto& row : listed) EXPECT_TRUE(stored(row["uid"].get<std::string>())) << row["uid"];
+    // The list replaces what was stored before it, and a listed conversation takes the list's
+    // values where the list was stored after the push.
+    const auto pushed = stored(pushedUid);
+    if (c.step == Step::BeforeTheDelete && !c.listed) {
+      EXPECT_FALSE(pushed);
+      continue;
+    }
+    ASSERT_TRUE(pushed);
+    EXPECT_EQ(pushed->content, c.listed && c.step != Step::AfterTheList ? "listed" : "你好");
   }
 }
 
@@ -831,7 +1059,7 @@ TEST_F(SocketManagerTest, PreferenceWebAndWaitNoticesReachTheirPlaces) {
         EXPECT_EQ(n.userInfo["name"], "mobile_notice");
       });
   auto& data = MZMessageDataManager::sharedInstance();
-  data.setWaitingRows({});
+  data.waitingPageRead({});
   auto waiting = std::make_shared<MZUserMessageModel>();
   waiting->uid = "w";
   waiting->message_unread_count = 1;
@@ -908,7 +1136,7 @@ TEST_F(SocketManagerTest, ABatchedStreamStoresWhatOneEventAtATimeStores) {
     // The inbox's list stands in for the inbox, which lives above this library.
     auto inbox = std::make_shared<MZConversationList>();
     follow(inbox);
-    lists.setWaitingRows({});
+    lists.waitingPageRead({});
     lists.setMessages_unread_chat(0);
     lists.setMessages_unread_wait(0);
     // The store waits until every event has been routed, so the events queue up.

@@ -83,7 +83,7 @@ void MZCustomerViewModel::becomeTheInbox() {
   // stored one takes; the table hears them once the tab listens.
   std::weak_ptr<MZCustomerViewModel> weak = weak_from_this();
   inboxSubscription_.clear();
-  inboxSubscription_.add(unread.conversationChanged.subscribe([weak](const MZMessageDataManager::Row& row) {
+  inboxSubscription_.add(unread.listedConversationChanged.subscribe([weak](const MZMessageDataManager::Row& row) {
     if (auto self = weak.lock(); self && row) self->followStoredChange({row, false}, self->inboxChanged_);
   }));
   inboxSubscription_.add(unread.cleared.subscribe([weak](const MZMessageDataManager::Cleared&) {

@@ -194,7 +194,7 @@ void MZCustomerWaitViewController::answered(const MZListRequest& request, const 
     return;
   }
   setTitle(titleForCount(pageCount_.value_or(0)));
-  MZMessageDataManager::sharedInstance().setWaitingRows(dataArray);
+  MZMessageDataManager::sharedInstance().waitingPageRead(dataArray);
   if (got > 0) offset_wait += kPageSize;
 }
 
@@ -327,7 +327,7 @@ void MZCustomerWaitViewController::deleteSelected() {
          self->setTitle(titleAfterDelete(self->title()));
          auto rows = self->dataArray;
          rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
-         MZMessageDataManager::sharedInstance().setWaitingRows(rows);
+         MZMessageDataManager::sharedInstance().waitingCustomerDeleted(row);
          self->list->loader()->setItems(rows);
          if (self->dataArray.empty()) MZViewControllerLoader::addEmptyIndicatorIn(self->view(), kEmptyAfterDelete, kEmptyPrefix);
        },

@@ -38,7 +38,7 @@ class WaitCustomers : public InboxTest {
   void SetUp() override {
     InboxTest::SetUp();
     MZChatScreens::registerScreens();
-    MZMessageDataManager::sharedInstance().setWaitingRows({});
+    MZMessageDataManager::sharedInstance().waitingPageRead({});
   }
   std::shared_ptr<Screen> open() {
     screen = std::make_shared<Screen>();
@@ -98,7 +98,7 @@ TEST_F(WaitCustomers, TheFirstPageSetsTitleRowsSharedListAndLoadMore) {
 
 TEST_F(WaitCustomers, TheScreenStartsFromTheSharedListAndPagesToTheEnd) {
   auto& shared = MZMessageDataManager::sharedInstance();
-  shared.setWaitingRows(MZMessageDataManager::Rows{std::make_shared<MZUserMessageModel>(), std::make_shared<MZUserMessageModel>()});
+  shared.waitingPageRead(MZMessageDataManager::Rows{std::make_shared<MZUserMessageModel>(), std::make_shared<MZUserMessageModel>()});
   http->on("GET", chatPath("wait/fans/list")).json(waitPage(20, "p1-", 25)).hold().once();
   http->on("GET", chatPath("wait/fans/list")).json(waitPage(5, "p2-", 25)).once();
   http->on("GET", chatPath("wait/fans/list")).json(waitPage(0, "p3-", 25)).once();
@@ -255,6 +255,31 @@ TEST_F(WaitCustomers, APushedWaitingCustomerShowsTheSharedList) {
   EXPECT_EQ(uids().front(), "fresh");
   EXPECT_EQ(screen->title(), "待接待(21)");
   EXPECT_FALSE(screen->isLoadMoreEnabled());
+}
+
+// The waiting rows are the unread lists' alone: a deletion takes its row out of them and leaves
+// them the first page, whatever further pages the screen shows, so a later push shows the first
+// page again as it does without a deletion. Before, the screen wrote its whole list over them.
+TEST_F(WaitCustomers, ADeletionAfterPagingLeavesTheWaitingRowsTheirFirstPage) {
+  http->on("GET", chatPath("wait/fans/list")).json(waitPage(20, "p1-", 25)).once();
+  http->on("GET", chatPath("wait/fans/list")).json(waitPage(5, "p2-", 25)).once();
+  http->on("GET", chatPath("wait/fans/delete")).json(ok(json::array()));
+  open();
+  more();
+  ASSERT_EQ(screen->dataArray.size(), 25u);
+  ASSERT_TRUE(screen->tableView->tapSwipeAction({0, 0}, "删除"));
+  settle();
+  ASSERT_TRUE(ui::pressAlertButton("确定"));
+  settle();
+  EXPECT_EQ(screen->dataArray.size(), 24u) << "the screen keeps its further rows";
+  const auto shared = sharedUids();
+  ASSERT_EQ(shared.size(), 19u);
+  EXPECT_EQ(shared.front(), "p1-1");
+  EXPECT_EQ(shared.back(), "p1-19");
+
+  pushWaiting("fresh");
+  EXPECT_EQ(uids().size(), 20u);
+  EXPECT_EQ(uids().front(), "fresh");
 }
 
 TEST_F(WaitCustomers, TheInboxAndTheWaitingListBothHearAPushedCustomerWhicheverListenedLast) {
