@@ -16,6 +16,7 @@
 #include "account/MZTeamService.h"
 #include "chat/MZQuickReplyService.h"
 #include "customers/MZCustomerTagsService.h"
+#include "finance/MZFinanceReplies.h"
 #include "goods/MZProductService.h"
 #include "goods/lists/MZTagService.h"
 #include "orders/MZOrderService.h"
@@ -475,6 +476,7 @@ TEST(UnreadableListReaders, FailAndOnlyAnEmptyListReadsAsNone) {
        [&](const json& r) { return ok(MZQuickReplyService::listFromReply(r)); }},
       {"More tab exhibitions", under("exhibitions"), [&](const json& r) { return ok(MZMoreService::exhibitionsFromReply(r)); }},
       {"More tab menu", under("moremenu"), [&](const json& r) { return ok(MZMoreService::menuFromReply(r)); }},
+      {"withdrawal accounts", under("bank"), [&](const json& r) { return ok(MZFinanceReplies::cardList(r)); }},
   };
   const std::vector<std::pair<const char*, json>> lists = {
       {"missing", absent}, {"null", nullptr}, {"text", "没有"}, {"object", {{"id", 1}}}, {"number", 3}};
