@@ -170,7 +170,7 @@ const std::vector<ListScreen>& screens() {
        {{"id", 1}, {"title", "册1"}, {"sub_title", "冬季"}, {"third_title", "立即抢购"}, {"goods_ids", {"11"}},
         {"create_time", "2026-12-01 10:00:00"}, {"show_type", 0}, {"show_title", "单列模式"}, {"url", "http://m.example/b/1"},
         {"background", 3}},
-       {"MZBrochureList", "brochureVC"}, [](const Screen& s) { s->viewWillAppear(false); }, "还没有宣传册"},
+       {"MZBrochureList", "brochureVC"}, pull, "还没有宣传册"},
       {"customer tags", "GET", {"mzv.crm.tags/1.0.0/get"}, "tags",
        {{"id", 1}, {"name", "老客户"}, {"user_count", 5}, {"amount_limit", "0.00"}, {"trade_limit", 0}, {"points_limit", 0}},
        {"CustomerTag", "tag"}, pull},
