@@ -1,5 +1,5 @@
 // What the local platform reads from outside: its data files, gateway and chat back-end requests,
-// chat socket lines and control bodies. Every answer must be made (no throw, no crash), and a JSON
+// chat socket lines and control bodies (a bad reply's among them). Every answer must be made (no throw, no crash), and a JSON
 // answer must be JSON.
 #include <cstdint>
 #include <cstdlib>
@@ -14,19 +14,29 @@
 
 namespace {
 
+// Made once per kind and never destroyed, as the fuzzer's process ends without tearing down.
+localplatform::PlatformCore* signedInCore() {
+  auto data = localplatform::SampleData::load(MZ_LOCAL_PLATFORM_DATA);
+  if (!data) std::abort();
+  auto* c = new localplatform::PlatformCore(std::move(data).value());
+  localplatform::ServerRequest signIn;
+  signIn.method = "POST";
+  signIn.path = "/gw/oauth/token/1.0.0/get";
+  signIn.params = {{"username", "13800000000"}, {"password", "shop1234"}, {"client_id", "local-client-id"},
+                   {"grant_type", "password"}};
+  c->gateway(signIn);
+  return c;
+}
+
 localplatform::PlatformCore& core() {
-  static auto* made = [] {
-    auto data = localplatform::SampleData::load(MZ_LOCAL_PLATFORM_DATA);
-    if (!data) std::abort();
-    auto* c = new localplatform::PlatformCore(std::move(data).value());
-    localplatform::ServerRequest signIn;
-    signIn.method = "POST";
-    signIn.path = "/gw/oauth/token/1.0.0/get";
-    signIn.params = {{"username", "13800000000"}, {"password", "shop1234"}, {"client_id", "local-client-id"},
-                     {"grant_type", "password"}};
-    c->gateway(signIn);
-    return c;
-  }();
+  static auto* made = signedInCore();
+  return *made;
+}
+
+// A platform of its own for the bad replies a control body asks for: those answers are whatever the
+// body said, JSON or not.
+localplatform::PlatformCore& badReplyCore() {
+  static auto* made = signedInCore();
   return *made;
 }
 
@@ -69,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quietLog();
   if (size < 2) return 0;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 2, size - 2);
-  switch (data[0] % 5) {
+  switch (data[0] % 6) {
     case 0: {
       auto texts = sampleTexts();
       texts[localplatform::SampleData::kFiles[data[1] % std::size(localplatform::SampleData::kFiles)]] = std::string(rest);
@@ -92,6 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 3:
       core().chatLine(data[1] % 2, std::string(rest));
       break;
+    case 4: {
+      // A bad reply asked for, then the call it answers, so nothing asked for stays queued.
+      localplatform::ServerRequest r;
+      r.method = "POST";
+      r.path = "/bad-reply";
+      r.body = std::string(rest);
+      std::vector<std::string> pushes;
+      checkJson(badReplyCore().control(r, pushes));
+      auto asked = nlohmann::json::parse(r.body, nullptr, false);
+      if (asked.is_object() && asked["method"].is_string()) {
+        auto call = requestOf("");
+        call.path = "/gw/oauthentry/" + asked["method"].get<std::string>();
+        (void)badReplyCore().gateway(call);
+      }
+      break;
+    }
     default: {
       localplatform::ServerRequest r;
       r.method = "POST";

@@ -105,6 +105,7 @@ HttpAnswer PlatformCore::gatewayLocked(const ServerRequest& request, json& entry
   entry["gateway_method"] = method;
 
   json reply;
+  std::optional<std::string> badBody;
   if (kind == Token) {
     reply = tokenEntry(method, request);
   } else if (kind == WithToken && !accessTokens_.count(request.param("access_token"))) {
@@ -115,11 +116,13 @@ HttpAnswer PlatformCore::gatewayLocked(const ServerRequest& request, json& entry
   } else if (tokenErrorNext_) {
     tokenErrorNext_ = false;
     reply = gatewayError(kBadToken, "access_token is invalid (asked for through the control endpoint)");
+  } else if (auto bad = takeBadReply(method)) {
+    badBody = std::move(bad);
   } else {
     reply = callMethod(method, request);
   }
   entry["code"] = errorCodeOf(reply);
-  HttpAnswer answer = jsonAnswer(reply);
+  HttpAnswer answer = badBody ? HttpAnswer{200, "application/json", std::move(*badBody)} : jsonAnswer(reply);
   if (auto slow = slowNext_.find(method); slow != slowNext_.end()) {
     answer.delay = slow->second;
     slowNext_.erase(slow);
@@ -129,6 +132,15 @@ HttpAnswer PlatformCore::gatewayLocked(const ServerRequest& request, json& entry
     held_.emplace(method, answer.hold);
   }
   return answer;
+}
+
+std::optional<std::string> PlatformCore::takeBadReply(const std::string& method) {
+  auto it = badNext_.find(method);
+  if (it == badNext_.end()) return std::nullopt;
+  std::string body = std::move(it->second.front());
+  it->second.pop_front();
+  if (it->second.empty()) badNext_.erase(it);
+  return body;
 }
 
 void ReplyHold::release() {
@@ -229,6 +241,9 @@ HttpAnswer PlatformCore::chatApi(const ServerRequest& request) {
   entry["gateway_method"] = path;
   if (!accessTokens_.count(request.param("access_token"))) {
     reply = chatError(kChatBadToken, "access_token is missing or invalid");
+  } else if (auto bad = takeBadReply(path)) {
+    journal_->add(std::move(entry));
+    return {200, "application/json", std::move(*bad)};
   } else if (auto it = findChatMethod(path); it != chatMethods_.end()) {
     GatewayCall call{path, request, data_, chosenShop_, staticBase_, webBase_};
     reply = it->second(call);
@@ -361,6 +376,20 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
     }
     slowNext_[method] = std::chrono::milliseconds(static_cast<std::int64_t>(asked["seconds"].get<double>() * 1000));
     return jsonAnswer({{"method", method}, {"seconds", asked["seconds"]}});
+  }
+  if (request.path == "/bad-reply" && request.method == "POST") {
+    // The next call of a gateway method or chat back-end path is answered with this body as it
+    // is, once: a list or a figure the client cannot read, or text that is no JSON at all.
+    auto asked = readJson(request.body);
+    if (!asked.is_object() || !asked["method"].is_string() || asked["method"].get_ref<const std::string&>().empty() ||
+        !asked["reply"].is_string()) {
+      return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method or chat path, \"reply\": text}"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    const auto method = asked["method"].get<std::string>();
+    auto& queued = badNext_[method];
+    queued.push_back(asked["reply"].get<std::string>());
+    return jsonAnswer({{"method", method}, {"queued", queued.size()}});
   }
   if (request.path == "/release-reply" && request.method == "POST") {
     // The held answers of a method go now; a hold not yet taken by a call is dropped.

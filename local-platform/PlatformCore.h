@@ -3,9 +3,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,6 +89,8 @@ class PlatformCore {
   nlohmann::json callMethod(const std::string& method, const ServerRequest& request);
   std::string issueTokens(nlohmann::json& reply);
   std::map<std::int64_t, nlohmann::json> socketMessages();
+  // The next body asked for through "/bad-reply" for the method, once.
+  std::optional<std::string> takeBadReply(const std::string& method);
 
   mutable std::mutex mutex_;
   SampleData data_;
@@ -106,6 +110,8 @@ class PlatformCore {
   // Gateway methods whose next answer is held until released, and the answers held now.
   std::set<std::string> holdNext_;
   std::multimap<std::string, std::shared_ptr<ReplyHold>> held_;
+  // Gateway methods and chat back-end paths whose next answers are these bodies, in turn, as given.
+  std::map<std::string, std::deque<std::string>> badNext_;
   std::optional<std::size_t> signedInConnection_;  // the chat socket connection that signed in
 };
 

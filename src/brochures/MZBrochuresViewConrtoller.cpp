@@ -95,9 +95,10 @@ void MZBrochuresViewConrtoller::viewDidLoad() {
     if (!self || failure) return;
     if (request.page <= 1) self->checkEmpty();
   };
-  // The list's own empty text stands in for the placeholder; a later empty page says nothing.
+  // The list's own empty text stands in for the placeholder; a later empty page says nothing. A
+  // pull asks page 1 again, so a failed first read need not wait for the screen to come back.
   list = List::bind(me, tableview, std::move(source), &MZBrochuresViewConrtoller::showBrochures,
-                    MZListLook().error(kDefaultError).noMore("").waitOnMore().ownPlaceholder());
+                    MZListLook().error(kDefaultError).noMore("").waitOnMore().ownPlaceholder().pull());
 }
 
 void MZBrochuresViewConrtoller::viewWillAppear(bool animated) {

@@ -45,7 +45,7 @@ void MZCardRecordController::viewDidLoad() {
          "card records page"});
   };
   list_ = List::bind(me, tableView, std::move(source), &MZCardRecordController::showRecords,
-                     MZListLook().empty("记录", "没有任何").noMore("").endMoreOnFailure());
+                     MZListLook().pull().empty("记录", "没有任何").noMore("").endMoreOnFailure());
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(me));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
   tableView->setTableFooterView(std::make_shared<platform::View>());

@@ -130,7 +130,7 @@ void MZDoorShopListController::bindList() {
                                                       "card stores"});
   };
   list_ = List::bind(self(), tableView, std::move(source), &MZDoorShopListController::showStores,
-                     MZListLook().empty("线下门店哦～", "没有任何").error(kServerError).noMore("").inTable());
+                     MZListLook().pull().empty("线下门店哦～", "没有任何").error(kServerError).noMore("").inTable());
 }
 
 void MZDoorShopListController::showStores(const std::vector<MZMemberCardDoorShopModel>& stores) { items = stores; }

@@ -18,21 +18,7 @@ using nlohmann::json;
 // out with a warning, and a page of which none maps fails.
 template <class M>
 platform::Result<std::vector<M>> rowsOf(const json& reply, const char* what) {
-  const auto& details = PLServiceReply::at(reply, {"response", "details"});
-  if (!details.is_array()) return PLServiceError::replyWithoutFields(std::string(what) + ": the reply holds no list");
-  std::vector<M> rows;
-  std::optional<platform::Error> firstFailure;
-  for (const auto& row : details) {
-    auto mapped = platform::fromJson<M>(row);
-    if (mapped) {
-      rows.push_back(std::move(mapped).value());
-      continue;
-    }
-    platform::logWarning(std::string(what) + ": a row left out: " + mapped.error().describe());
-    if (!firstFailure) firstFailure = platform::Error(mapped.error()).addContext(what);
-  }
-  if (rows.empty() && firstFailure) return *firstFailure;
-  return rows;
+  return PLServiceReply::rows<M>(PLServiceReply::at(reply, {"response", "details"}), what);
 }
 
 // The page's count of everything listed, within 0 ... 2,147,483,647 (the screen shows it).

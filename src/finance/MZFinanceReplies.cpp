@@ -22,13 +22,13 @@ platform::Result<std::vector<T>> list(const nlohmann::json& value, const std::st
 
 template <class T>
 platform::Result<MZFinanceReplies::Page<T>> page(const nlohmann::json& reply, const std::string& what) {
+  // A page without its list is no empty page: only an empty list says there are no more.
   const auto& records = PLServiceReply::at(reply, {"data", "data_list"});
+  if (!records.is_array()) return unreadable(what + " without data.data_list");
   MZFinanceReplies::Page<T> out;
-  if (!records.is_null()) {
-    auto mapped = list<T>(records, what);
-    if (!mapped) return mapped.error();
-    out.records = std::move(mapped).value();
-  }
+  auto mapped = list<T>(records, what);
+  if (!mapped) return mapped.error();
+  out.records = std::move(mapped).value();
   out.count = PLServiceError::integerValue(PLServiceReply::at(reply, {"data", "count"})).value_or(0);
   return out;
 }
@@ -89,7 +89,7 @@ platform::Result<MZWithdrawInfoModel> withdrawalDetail(const nlohmann::json& rep
 }
 
 platform::Result<std::vector<MZWithdrawAccountModel>> cardList(const nlohmann::json& reply) {
-  return accountsOf(PLServiceReply::at(reply, {"response", "bank"}));
+  return PLServiceReply::rows<MZWithdrawAccountModel>(PLServiceReply::at(reply, {"response", "bank"}), "withdrawal accounts");
 }
 
 platform::Result<AccountsChange> accountsChange(const nlohmann::json& reply) {

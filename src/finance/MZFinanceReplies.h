@@ -37,7 +37,8 @@ platform::Result<MZWithdrawAccountModel> newAccount(const nlohmann::json& reply)
 // ---- the gateway ("response" envelope)
 // A detail whose `is_success` is not set is an error.
 platform::Result<MZWithdrawInfoModel> withdrawalDetail(const nlohmann::json& reply);
-// Entries that do not map are left out (and logged), so the others show.
+// Entries that do not map are left out (and logged), so the others show; no list, or one of which
+// none maps, is an error: only an empty list says the shop has no account.
 platform::Result<std::vector<MZWithdrawAccountModel>> cardList(const nlohmann::json& reply);
 platform::Result<AccountsChange> accountsChange(const nlohmann::json& reply);
 platform::Result<std::vector<MZBankModel>> banks(const nlohmann::json& reply);

@@ -24,6 +24,11 @@ namespace {
 
 using platform::Color;
 
+constexpr const char* kNoAccountHint = "请先添加提现账户";
+// What could not be read is said where its figure or account would be, with the way to ask again.
+constexpr const char* kAccountsUnreadHint = "账户未能读取，下拉重试";
+constexpr const char* kAmountUnreadHint = "余额未能读取，下拉重试";
+
 // The bundle's bank card picture, shown until a bank's logo arrives.
 std::shared_ptr<platform::Image> bankcardPicture() {
   auto picture = platform::ImageCodec::named("icon_bankcard");
@@ -77,7 +82,7 @@ void MZWithdrawalApplyController::viewDidLoad() {
   cardTypeLabel->setTextColor(Color::white(1));
   cashCardLb = label(platform::Rect(106, 10, 170, 22), "", 15);
   nameLabel = label(platform::Rect(65, 38, 200, 20), "", 13);
-  noAccountHintLabel = label(platform::Rect(65, 24, 200, 22), "请先添加提现账户", 15);
+  noAccountHintLabel = label(platform::Rect(65, 24, 200, 22), kNoAccountHint, 15);
   for (const auto& v : std::vector<std::shared_ptr<platform::View>>{logoImageVew, cardTypeImageView, cardTypeLabel, cashCardLb,
                                                                     nameLabel, noAccountHintLabel}) {
     accountCell->contentView()->addSubview(v);
@@ -112,6 +117,12 @@ void MZWithdrawalApplyController::viewDidLoad() {
   });
   footer->addSubview(withdrawalBtn);
   withdrawalTableView->setTableFooterView(footer);
+  // A pull reads again what the form could not read: the balance, and the accounts when they failed.
+  pullControl = std::make_shared<platform::RefreshControl>();
+  pullControl->addAction(platform::kValueChanged, [weak](platform::Control&) {
+    if (auto self = weak.lock()) self->readAgain();
+  });
+  withdrawalTableView->setRefreshControl(pullControl);
   withdrawalTableView->reloadData();
   setAccountToView();
 
@@ -150,7 +161,13 @@ void MZWithdrawalApplyController::viewWillAppear(bool animated) {
 void MZWithdrawalApplyController::showAmount() {
   const std::string shown = amountAfterYuanSign(amount.value());
   if (shown != amount.value()) amount.set(shown);
-  amountTF->setPlaceholder("最多可转出" + shown + "元");
+  // No figure (a read that failed here or on the balance screen, "..."): none is offered.
+  amountTF->setPlaceholder(MZMoney::centsFromYuanText(shown) ? "最多可转出" + shown + "元" : kAmountUnreadHint);
+}
+
+void MZWithdrawalApplyController::readAgain() {
+  getAmountInfo();
+  if (accountsUnread_) getCardList();
 }
 
 void MZWithdrawalApplyController::getAmountInfo() {
@@ -163,9 +180,10 @@ void MZWithdrawalApplyController::getAmountInfo() {
 }
 
 void MZWithdrawalApplyController::showBalance(const platform::Result<std::int64_t>& cents) {
+  if (pullControl) pullControl->endRefreshing();
   if (!cents) {
     MZErrorToast::show(cents.error());
-    amount.set("0.00");
+    amount.set("");
   } else {
     amount.set(MZMoney::yuanText(*cents));
   }
@@ -181,10 +199,11 @@ void MZWithdrawalApplyController::getCardList() {
                                                   MZViewControllerLoader::dismissWithoutAnimation();
                                                   auto self = weak.lock();
                                                   if (!self) return;
+                                                  // A list that could not be read shows no account, and says so.
+                                                  self->accountsUnread_ = !accounts;
                                                   if (!accounts) {
                                                     MZErrorToast::show(accounts.error());
-                                                    self->haveAccount.set(false);
-                                                    return;
+                                                    return self->setAccountList({});
                                                   }
                                                   self->setAccountList(std::move(accounts).value());
                                                 },
@@ -209,6 +228,7 @@ void MZWithdrawalApplyController::setAccountToView() {
     v->setHidden(!has);
   }
   noAccountHintLabel->setHidden(has);
+  noAccountHintLabel->setText(accountsUnread_ ? kAccountsUnreadHint : kNoAccountHint);
   logoImageVew->setImage(bankcardPicture());
   if (!has) return haveAccount.set(false);
   const auto& account = *defaultAccount;
@@ -244,6 +264,8 @@ void MZWithdrawalApplyController::resetWithdrawalState() {
 void MZWithdrawalApplyController::chooseAccount() {
   auto nav = navigationController();
   if (!nav) return;
+  // Unread accounts are no missing account: the row asks for them again instead of adding one.
+  if (accountsUnread_) return getCardList();
   if (!accountList.empty()) {
     auto list = MZWithdrawalAccountsViewController::make();
     list->accounts = accountList;

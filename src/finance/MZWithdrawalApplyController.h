@@ -13,6 +13,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -29,7 +30,8 @@ class MZWithdrawalApplyController : public platform::ViewController, public plat
   // The form in its own navigation controller, as the balance screen presents it.
   static std::shared_ptr<platform::NavigationController> makeNavigation();
 
-  // The withdrawable amount in yuan as text ("0.00" when unknown); only what follows a "￥" counts.
+  // The withdrawable amount in yuan as text (empty, or "..." from the balance screen, when unknown:
+  // the button stays off); only what follows a "￥" counts.
   platform::Observable<std::string> amount;
   platform::Observable<bool> haveAccount{false};
   // From the tap on "确认提现" until the application's reply (or the merchant stops on the way):
@@ -60,14 +62,16 @@ class MZWithdrawalApplyController : public platform::ViewController, public plat
   std::shared_ptr<platform::TextField> amountTF;
   std::shared_ptr<platform::Button> withdrawalBtn;
   std::shared_ptr<platform::TableView> withdrawalTableView;
+  std::shared_ptr<platform::RefreshControl> pullControl;
   std::shared_ptr<platform::View> confirmationContent;
   MZWithdrawalContact contact;
 
  private:
   void showAmount();
   // A balance read's answer: the amount and its placeholder, or, when it failed, the error toast
-  // and "0.00" (unknown), so the form never keeps a figure the read could not confirm.
+  // and no amount (neither 0.00 nor the figure from before), until a read succeeds.
   void showBalance(const platform::Result<std::int64_t>& cents);
+  void readAgain();
   void getAmountInfo();
   void getCardList();
   void setAccountToView();
@@ -82,4 +86,6 @@ class MZWithdrawalApplyController : public platform::ViewController, public plat
   std::shared_ptr<platform::View> loadingHost();
   std::shared_ptr<PLSTableViewModel> model_ = std::make_shared<PLSTableViewModel>();
   std::vector<platform::Observable<std::string>::Disposable> bindings_;
+  // The last read of the accounts failed: the row says so and asks again when tapped.
+  bool accountsUnread_ = false;
 };

@@ -403,6 +403,15 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              if (!late) return self.failure("usage: slow <gateway-method> <seconds>|held");
              return done(self.postToPlatform("/slow-reply", nlohmann::json{{"method", words[1]}, {"seconds", *late}}.dump(), "slow reply"));
            }},
+          {"bad-reply <method> <reply>",
+           "the local platform answers the next call of the gateway method or chat back-end path with the reply as written",
+           {"bad-reply"},
+           [](Self& self, const Words& words, const std::string& line) -> Result<Outcome> {
+             // The reply is the rest of the line as typed, JSON or not: what a broken server sends.
+             const std::string reply = afterFirstWord(afterFirstWord(line));
+             if (words.size() < 3 || reply.empty()) return self.failure("usage: bad-reply <method> <reply>");
+             return done(self.postToPlatform("/bad-reply", nlohmann::json{{"method", words[1]}, {"reply", reply}}.dump(), "bad reply"));
+           }},
           {"answer <gateway-method>", "the local platform answers the call of the method it holds (`slow <method> held`)", {"answer"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              if (words.size() != 2) return self.failure("usage: answer <gateway-method>");

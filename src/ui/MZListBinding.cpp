@@ -24,6 +24,14 @@ void MZListBindingBase::addFooter(std::function<void()> loadMore) {
   footer_ = true;
 }
 
+void MZListBindingBase::addPull(std::function<void()> refresh) {
+  auto table = table_.lock();
+  if (!table) return;
+  pull_ = std::make_shared<platform::RefreshControl>();
+  pull_->addAction(platform::kValueChanged, [refresh = std::move(refresh)](platform::Control&) { refresh(); });
+  table->setRefreshControl(pull_);
+}
+
 void MZListBindingBase::showWaiting(bool empty) {
   auto screen = screen_.lock();
   if (!screen) return;
@@ -52,6 +60,7 @@ bool MZListBindingBase::settled(MZListState before, const std::optional<platform
   if (!screen || !table) return false;
   if (!look_.withoutHud) MZViewControllerLoader::dismissInView(screen->view());
   if (look_.networkActivity) networkActivity(false);
+  if (pull_) pull_->endRefreshing();
   auto footer = footer_ ? infiniteScrollingViewForPosition(*table, TrelInfiniteScrollingPositionBottom) : nullptr;
   if (footer) footer->stopAnimating();
   if (failure && failure->domain == kUnchangedDomain) return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/foundation/Error.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 #include "ui/MZListLoader.h"
@@ -46,6 +47,8 @@ struct MZListLook {
   bool placeholderOnFailure = false;
   // A failed page 1 takes the rows shown away (no placeholder) until page 1 answers.
   bool failedFirstPageClears = false;
+  // A pull at the table's top asks page 1 again, after a failed first read too.
+  bool pulled = false;
 
   MZListLook& empty(std::string title, std::string prefix) {
     emptyTitle = std::move(title);
@@ -108,6 +111,10 @@ struct MZListLook {
     placeholderOnFailure = true;
     return *this;
   }
+  MZListLook& pull() {
+    pulled = true;
+    return *this;
+  }
 };
 
 // The screen side of a bound list, the same for every item type: the HUD while waiting, the
@@ -128,6 +135,8 @@ class MZListBindingBase {
 
   // Adds the footer, off until a page says more follow; `loadMore` runs when it is pulled.
   void addFooter(std::function<void()> loadMore);
+  // Adds the pull at the top; `refresh` runs when it is let go, and it ends with the answer.
+  void addPull(std::function<void()> refresh);
   // `empty`: no rows are shown while the list waits.
   void showWaiting(bool empty = true);
   void stopFooter();
@@ -151,6 +160,7 @@ class MZListBindingBase {
   std::weak_ptr<platform::TableView> table_;
   MZListLook look_;
   bool footer_ = false;
+  std::shared_ptr<platform::RefreshControl> pull_;
 };
 
 // A list screen's one binding: its loader (the data), its table (rows through `fill`) and the
@@ -190,6 +200,11 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     if (paged) {
       binding->addFooter([weak] {
         if (auto held = weak.lock()) held->loadMore();
+      });
+    }
+    if (binding->look().pulled) {
+      binding->addPull([weak] {
+        if (auto held = weak.lock()) held->refresh();
       });
     }
     return binding;

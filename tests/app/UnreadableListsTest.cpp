@@ -16,6 +16,7 @@
 #include "account/MZTeamService.h"
 #include "chat/MZQuickReplyService.h"
 #include "customers/MZCustomerTagsService.h"
+#include "finance/MZFinanceReplies.h"
 #include "goods/MZProductService.h"
 #include "goods/lists/MZTagService.h"
 #include "orders/MZOrderService.h"
@@ -169,7 +170,7 @@ const std::vector<ListScreen>& screens() {
        {{"id", 1}, {"title", "册1"}, {"sub_title", "冬季"}, {"third_title", "立即抢购"}, {"goods_ids", {"11"}},
         {"create_time", "2026-12-01 10:00:00"}, {"show_type", 0}, {"show_title", "单列模式"}, {"url", "http://m.example/b/1"},
         {"background", 3}},
-       {"MZBrochureList", "brochureVC"}, [](const Screen& s) { s->viewWillAppear(false); }, "还没有宣传册"},
+       {"MZBrochureList", "brochureVC"}, pull, "还没有宣传册"},
       {"customer tags", "GET", {"mzv.crm.tags/1.0.0/get"}, "tags",
        {{"id", 1}, {"name", "老客户"}, {"user_count", 5}, {"amount_limit", "0.00"}, {"trade_limit", 0}, {"points_limit", 0}},
        {"CustomerTag", "tag"}, pull},
@@ -180,14 +181,14 @@ const std::vector<ListScreen>& screens() {
       {"member cards", "POST", {"mzv.membercards/1.0.0/get"}, "membercards", cardstest::card(1), {"MemberCard", "membercards"},
        [](const Screen& s) { std::dynamic_pointer_cast<MZMemberCardsController>(s)->initDataFromServer(); }},
       {"user levels", "GET", {"mzv.membercard.freecards/1.0.0/get"}, "membercards",
-       {{"membercard_id", 1}, {"name", "等级1"}, {"level_num", 10}}, {"Contacts", "UserLevel"}, nullptr},
+       {{"membercard_id", 1}, {"name", "等级1"}, {"level_num", 10}}, {"Contacts", "UserLevel"}, pull},
       {"full-cut activities", "POST", {"mzv.ump.rewards.unstarted/1.0.0/get"},
        "rewards",
        {{"activity_id", 1}, {"title", "活动1"}, {"start_at", "2026-06-01 10:00:00"}, {"end_at", "2026-06-30 10:00:00"},
         {"preference_type", "SINGLE"}, {"range_type", "ALL"},
         {"preference_rules", {{{"reach_amount", 100}, {"is_postage_free", 0}, {"return_amount", 10}, {"give_point", 0},
                                {"coupon_group_id", 0}, {"coupon_title", ""}, {"present_id", 0}, {"present_title", ""}}}}},
-       {"FullMarket", "fullCut"}, nullptr, nullptr, {}, "获取数据失败"},
+       {"FullMarket", "fullCut"}, pull, nullptr, {}, "获取数据失败"},
       // A failed first page of a segment takes the rows away (they may be another segment's), so
       // only first reads are tried here.
       {"vouchers", "POST", {"mzv.ump.promocards.unstarted/1.0.0/get"},
@@ -199,14 +200,14 @@ const std::vector<ListScreen>& screens() {
          {{"response", {{"wish_permission", 0}, {"membercard_permission", 1}, {"tag_permission", 1}, {"point_permission", 1},
                         {"is_promocard_weixin_cansync", 0}, {"is_support_sellingcard", 1}}}}}}},
       {"card records", "POST", {"mzv.membercard.buylogs/1.0.0/get"}, "buy_logs", cardstest::buyLog(1),
-       {MZCardRecordController::kStoryboard, MZCardRecordController::kIdentifier}, nullptr},
+       {MZCardRecordController::kStoryboard, MZCardRecordController::kIdentifier}, pull},
       {"card holders", "POST", {"mzv.users.weixin.followers/1.0.0/search"}, "users",
        {{"user_id", "1"}, {"nick", "会员1"}, {"province", "浙江"}, {"city", "杭州"}, {"avatar", "http://a/1"}},
        {MZCustomerMemberController::kStoryboard, MZCustomerMemberController::kIdentifier}, nullptr, nullptr, {},
        "服务器请求错误", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZCustomerMemberController>(s)->setMemberId(5); }},
       {"card outlets", "POST", {"mzv.membercard.stores/1.0.0/get"}, "stores",
        {{"store_id", "1"}, {"name", "店1"}, {"phone2", "0571-1"}},
-       {MZDoorShopListController::kStoryboard, MZDoorShopListController::kIdentifier}, nullptr},
+       {MZDoorShopListController::kStoryboard, MZDoorShopListController::kIdentifier}, pull},
       {"outlets", "GET", {"mzv.offlines/1.0.0/get"}, "list",
        {{"id", "1"}, {"store_id", "s1"}, {"name", "网点1"}, {"phone1", "0571"}, {"phone2", "87001234"}, {"area", "西湖区"},
         {"county_id", "330106"}, {"city", "杭州市"}, {"province", "浙江省"}, {"address", "文三路1号"},
@@ -227,17 +228,17 @@ const std::vector<ListScreen>& screens() {
        nullptr, false},
       {"a customer's points", "GET", {"mzv.crm.point.user.details/1.0.0/get"}, "details",
        {{"description", "签到"}, {"amount", 5}, {"operator", "系统"}, {"created_time", "2026-01-02"}},
-       {MZContactPointListController::kStoryboard, MZContactPointListController::kIdentifier}, nullptr, nullptr, {},
+       {MZContactPointListController::kStoryboard, MZContactPointListController::kIdentifier}, pull, nullptr, {},
        "获取数据失败", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZContactPointListController>(s)->fans_id = 11; }},
       {"a customer's vouchers", "GET", {"mzv.ump.promocards.user/1.0.0/get"}, "details",
        {{"title", "满100减10"}, {"value", 10.5}, {"condition", "满100可用"}, {"is_invalid", false}, {"is_expired", false},
         {"start_at", "2026-01-01"}, {"end_at", "2026-12-31"}, {"is_used", false}},
-       {MZContactVoucherController::kStoryboard, MZContactVoucherController::kIdentifier}, nullptr, nullptr, {},
+       {MZContactVoucherController::kStoryboard, MZContactVoucherController::kIdentifier}, pull, nullptr, {},
        "服务器请求错误", {{"total_results", 1}},
        [](const Screen& s) { std::dynamic_pointer_cast<MZContactVoucherController>(s)->user.fans_id = 11; }},
       {"a customer's voucher uses", "GET", {"mzv.ump.promocard.user.uselogs/1.0.0/get"}, "details",
        {{"title", "券"}, {"value", 5}, {"used_at", "2026-03-01 10:00"}, {"used_in_order_no", "E1"}},
-       {MZVoucherRecordController::kStoryboard, MZVoucherRecordController::kIdentifier}, nullptr, nullptr, {},
+       {MZVoucherRecordController::kStoryboard, MZVoucherRecordController::kIdentifier}, pull, nullptr, {},
        "服务器请求错误", {{"total_results", 1}},
        [](const Screen& s) { std::dynamic_pointer_cast<MZVoucherRecordController>(s)->fans_id = 11; }},
       orderStateList("all trades, to pay", "所有订单类型", "待付款"),
@@ -475,6 +476,7 @@ TEST(UnreadableListReaders, FailAndOnlyAnEmptyListReadsAsNone) {
        [&](const json& r) { return ok(MZQuickReplyService::listFromReply(r)); }},
       {"More tab exhibitions", under("exhibitions"), [&](const json& r) { return ok(MZMoreService::exhibitionsFromReply(r)); }},
       {"More tab menu", under("moremenu"), [&](const json& r) { return ok(MZMoreService::menuFromReply(r)); }},
+      {"withdrawal accounts", under("bank"), [&](const json& r) { return ok(MZFinanceReplies::cardList(r)); }},
   };
   const std::vector<std::pair<const char*, json>> lists = {
       {"missing", absent}, {"null", nullptr}, {"text", "没有"}, {"object", {{"id", 1}}}, {"number", 3}};

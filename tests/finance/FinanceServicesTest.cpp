@@ -318,6 +318,54 @@ TEST_F(FinanceServicesTest, MalformedRepliesAreErrorsAndNeverHalfMaps) {
   EXPECT_EQ((*cards)->size(), 2u) << "a broken entry is left out, the others show";
 }
 
+// Every finance list, given without its list or with something else in its place: a failure, never
+// an empty list; only a real empty list reads as none.
+TEST(FinanceReplies, ListsThatCannotBeReadFailAndOnlyAnEmptyListIsNone) {
+  const json absent = "absent";  // the list's key left out
+  const auto gatewayList = [absent](const char* key) {
+    return [key, absent](const json& list) {
+      json response = json::object();
+      if (list != absent) response[key] = list;
+      return json{{"response", response}};
+    };
+  };
+  const auto backEndPage = [absent](const json& list) {
+    json data = {{"count", 0}};
+    if (list != absent) data["data_list"] = list;
+    return json{{"code", 0}, {"data", data}};
+  };
+  struct Reader {
+    const char* name;
+    std::function<json(const json& list)> reply;
+    std::function<bool(const json& reply)> reads;
+  };
+  const std::vector<Reader> readers = {
+      {"withdrawal accounts", gatewayList("bank"), [](const json& r) { return bool(MZFinanceReplies::cardList(r)); }},
+      {"payment trades", gatewayList("pay_trades"), [](const json& r) { return bool(MZFinanceReplies::trades(r)); }},
+      {"supported banks", [absent](const json& list) { return list == absent ? json::object() : json{{"response", list}}; },
+       [](const json& r) { return bool(MZFinanceReplies::banks(r)); }},
+      {"withdrawal records", backEndPage, [](const json& r) { return bool(MZFinanceReplies::withdrawals(r)); }},
+      {"payment records", backEndPage, [](const json& r) { return bool(MZFinanceReplies::payments(r)); }},
+  };
+  const std::vector<std::pair<const char*, json>> lists = {
+      {"missing", absent}, {"null", nullptr}, {"text", "没有"}, {"object", {{"id", 1}}}, {"number", 3}, {"NaN", "NaN"}};
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    EXPECT_TRUE(reader.reads(reader.reply(json::array()))) << "an empty list is none";
+    for (const auto& [name, list] : lists) EXPECT_FALSE(reader.reads(reader.reply(list))) << name;
+  }
+  // The accounts: one that reads among those that do not shows; none that reads is no list.
+  json nan = {{"id", "1"}, {"account_type", "NaN"}, {"register_bank", "NaN"}, {"bank_code", "NaN"}, {"is_default", true}};
+  const auto accounts = [](json list) { return MZFinanceReplies::cardList({{"response", {{"bank", std::move(list)}}}}); };
+  EXPECT_FALSE(accounts({nan, nan})) << "every figure NaN";
+  EXPECT_FALSE(accounts({nullptr, "901"}));
+  auto some = accounts({nan, {{"id", "2"}, {"account_type", 1}}});
+  ASSERT_TRUE(some);
+  ASSERT_EQ(some->size(), 1u);
+  EXPECT_EQ(some->front().account_id, "2");
+  EXPECT_EQ(accounts("没有").error().message, "服务器请求错误");
+}
+
 // The withdrawable balance in cents: a figure below 0 is refused as unreadable, never shown.
 TEST(FinanceReplies, TheWithdrawableAmountIsNeverBelowZero) {
   struct Case {

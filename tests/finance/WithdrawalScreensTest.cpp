@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "finance/MZAccountBalanceController.h"
 #include "finance/MZWithDrawService.h"
 #include "finance/MZWithdrawVarloService.h"
@@ -162,6 +165,57 @@ TEST_F(BalanceScreenTest, AShopWithoutAnAccountAddsOneFirst) {
   EXPECT_EQ(form->cashCardLb->text(), "中国建设银行(5678)");
 }
 
+// The accounts read before the form opens. A shop with accounts whose list cannot be read is no
+// shop without one: the failure is said and the merchant stays, never sent to add a second copy.
+TEST_F(BalanceScreenTest, AccountsThatCannotBeReadAreNoMissingAccount) {
+  json nan = card("901", true);
+  for (auto& [key, value] : nan.items()) {
+    if (value.is_number()) value = "NaN";
+  }
+  json nan2 = nan;
+  nan2["id"] = "902";
+  struct Case {
+    const char* name;
+    std::function<void(mztest::ScriptedHttp&)> answer;
+  };
+  const auto replying = [](json reply) {
+    return [reply](mztest::ScriptedHttp& http) { http->on("POST", gateway(Gate::kCardList)).json(reply).once(); };
+  };
+  const std::vector<Case> cases = {
+      {"text", replying(response({{"bank", "没有"}}))},
+      {"null", replying(response({{"bank", nullptr}}))},
+      {"missing", replying(response(json::object()))},
+      {"an object", replying(response({{"bank", card("901", true)}}))},
+      {"a number", replying(response({{"bank", 2}}))},
+      {"null response", replying({{"response", nullptr}})},
+      {"every figure NaN", replying(response({{"bank", {nan, nan2}}}))},
+      {"entries that are no accounts", replying(response({{"bank", {nullptr, "901"}}}))},
+      {"HTTP 500", [](mztest::ScriptedHttp& http) {
+         http->on("POST", gateway(Gate::kCardList)).reply(500, "text/html", "<html>busy</html>").once();
+       }},
+  };
+  auto balance = open();
+  http->on("POST", gateway(MZCertificateService::kGet)).json(certification(0, 0));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.answer(http);
+    ASSERT_TRUE(mztest::ui::tap(*balance->withdrawalBtn));
+    settle();
+    EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
+    EXPECT_EQ(top(), balance) << "no account editor";
+    EXPECT_FALSE(nav->presentedViewController()) << "no form";
+    EXPECT_TRUE(balance->withdrawalBtn->isEnabled()) << "the merchant may try again";
+  }
+  // One account that reads among those that do not: the form opens with it.
+  http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", {nan, card("903", true)}}})).once();
+  formReads();
+  ASSERT_TRUE(mztest::ui::tap(*balance->withdrawalBtn));
+  settle();
+  auto form = presentedForm();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->defaultAccount->account_id, "903");
+}
+
 TEST_F(BalanceScreenTest, NothingClosesTheFormWhileItsApplicationGoesAndALateAnswerStillReachesTheMerchant) {
   auto balance = open();
   http->on("POST", gateway(MZCertificateService::kGet)).json(certification(0, 2)).once();
@@ -259,7 +313,9 @@ TEST_F(BalanceScreenTest, TheButtonsWordsStandOutFromTheScreen) {
 
 class ApplicationTest : public BalanceScreenTest {
  protected:
-  std::shared_ptr<MZWithdrawalApplyController> openForm(json cards, std::string amount = "200000.01") {
+  // `cardReply`: the accounts reply when the form reads them itself (opened with none).
+  std::shared_ptr<MZWithdrawalApplyController> openForm(json cards, std::string amount = "200000.01",
+                                                        std::optional<json> cardReply = std::nullopt) {
     auto navi = MZWithdrawalApplyController::makeNavigation();
     auto form = std::dynamic_pointer_cast<MZWithdrawalApplyController>(navi->viewControllers().front());
     form->type = "all";
@@ -268,7 +324,7 @@ class ApplicationTest : public BalanceScreenTest {
     for (const auto& c : cards) accounts.push_back(*platform::fromJson<MZWithdrawAccountModel>(c));
     form->setAccountList(accounts);
     formReads();
-    if (accounts.empty()) http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", cards}})).once();
+    if (accounts.empty()) http->on("POST", gateway(Gate::kCardList)).json(cardReply.value_or(response({{"bank", cards}}))).once();
     nav->presentViewController(navi, true);
     settle();
     return form;
@@ -276,6 +332,10 @@ class ApplicationTest : public BalanceScreenTest {
   bool typeAmount(MZWithdrawalApplyController& form, const std::string& text) {
     form.amountTF->setText("");
     return mztest::ui::type(*form.amountTF, text);
+  }
+  static void pull(MZWithdrawalApplyController& form) {
+    ASSERT_TRUE(form.withdrawalTableView->refreshControl());
+    form.withdrawalTableView->refreshControl()->userTriggered();
   }
 };
 
@@ -359,8 +419,75 @@ TEST_F(ApplicationTest, EveryCheckThenTheExactAmountIsWithdrawn) {
                                                 {"acct_no", "A901"}, {"mzv_id", "7"}, {"admin_id", "42"}}));
   EXPECT_EQ(form->amountTF->text(), "") << "emptied although the balance could not be read";
   EXPECT_EQ(toasts(), (std::vector<std::string>{"提现成功", "服务器请求错误"})) << "a failed balance read says so";
-  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出0.00元") << "a failed refresh keeps no figure it could not confirm";
   EXPECT_TRUE(nav->presentedViewController()) << "the form stays open";
+}
+
+// After a withdrawal, a balance read that fails shows no figure it did not read (neither 0.00 nor
+// the one from before the application) until a read succeeds; a pull asks again.
+TEST_F(ApplicationTest, AFailedBalanceReadAfterAWithdrawalShowsNoFigure) {
+  auto form = openForm({card("901", true)}, "5168.56");
+  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出5168.56元");
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 516856}})).once();
+  http->on("POST", gateway(Gate::kApply)).json(response({{"is_success", true}})).once();
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", "NaN"}})).once();
+  typeAmount(*form, "100");
+  ASSERT_TRUE(mztest::ui::tap(*form->withdrawalBtn));
+  settle();
+  ASSERT_TRUE(pressAlertButton("确认提现"));
+  settle();
+  EXPECT_EQ(toasts(), (std::vector<std::string>{"提现成功", "服务器请求错误"}));
+  EXPECT_EQ(form->amountTF->placeholder(), "余额未能读取，下拉重试");
+  EXPECT_EQ(form->amount.value(), "");
+  EXPECT_FALSE(form->withdrawalBtn->isEnabled());
+  EXPECT_TRUE(nav->presentedViewController()) << "the form stays open";
+
+  // A pull that fails again changes nothing; one that reads the balance brings the figure and the button back.
+  http->on("GET", chat(Back::kAmount)).fail(platform::Error(platform::Error::kURLDomain, -1001, "timed out")).once();
+  pull(*form);
+  settle();
+  EXPECT_EQ(form->amountTF->placeholder(), "余额未能读取，下拉重试");
+  EXPECT_FALSE(form->withdrawalTableView->refreshControl()->isRefreshing());
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 506856}})).once();
+  pull(*form);
+  settle();
+  EXPECT_EQ(form->amountTF->placeholder(), "最多可转出5068.56元");
+  EXPECT_TRUE(form->withdrawalBtn->isEnabled());
+  EXPECT_TRUE(requestsTo(gateway(Gate::kCardList)).empty()) << "the accounts were read: the pull leaves them";
+}
+
+// The form's own read of the accounts (opened after one was added, or back from the list): a list
+// it cannot read is said on the account row, which asks again when tapped, as a pull does; it never
+// leads to adding an account.
+TEST_F(ApplicationTest, AccountsTheFormCannotReadAreSaidAndAskedAgain) {
+  auto form = openForm(json::array(), "100.00", response({{"bank", "没有"}}));
+  EXPECT_EQ(toasts(), std::vector<std::string>{"服务器请求错误"});
+  EXPECT_FALSE(form->noAccountHintLabel->isHidden());
+  EXPECT_EQ(form->noAccountHintLabel->text(), "账户未能读取，下拉重试");
+  EXPECT_FALSE(form->withdrawalBtn->isEnabled());
+
+  http->on("POST", gateway(Gate::kCardList)).json({{"response", nullptr}}).once();
+  ASSERT_TRUE(mztest::ui::selectRow(*form->withdrawalTableView, {0, 0}));
+  settle();
+  EXPECT_EQ(form->navigationController()->topViewController(), form) << "no account editor";
+  EXPECT_EQ(form->noAccountHintLabel->text(), "账户未能读取，下拉重试");
+
+  http->on("GET", chat(Back::kAmount)).json(ok({{"amount", 10000}})).once();
+  http->on("POST", gateway(Gate::kCardList)).json(response({{"bank", {card("901", true)}}})).once();
+  pull(*form);
+  settle();
+  EXPECT_TRUE(form->noAccountHintLabel->isHidden());
+  EXPECT_EQ(form->cashCardLb->text(), "中国建设银行(5678)");
+  EXPECT_TRUE(form->withdrawalBtn->isEnabled());
+
+  // Really none: the row's hint is the ordinary one and leads to adding an account.
+  nav->dismissViewController(false);
+  settle();
+  auto none = openForm(json::array());
+  EXPECT_EQ(none->noAccountHintLabel->text(), "请先添加提现账户");
+  http->on("GET", gateway(MZShopService::kGet)).json(shopRecord("13900000000"));
+  ASSERT_TRUE(mztest::ui::selectRow(*none->withdrawalTableView, {0, 0}));
+  settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<MZWithdrawalAccountUpdateController>(none->navigationController()->topViewController()));
 }
 
 TEST_F(ApplicationTest, ARefusedApplicationSaysWhy) {

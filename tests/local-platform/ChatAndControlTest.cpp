@@ -87,31 +87,42 @@ TEST_F(LocalPlatformTest, TokenErrorAnswersTheNextGatewayCallOnceAndTheJournalSh
   EXPECT_EQ(lines.front()["params"]["username"], kUser);
 }
 
-TEST(PlatformCoreTest, ASlowReplyHoldsBackTheNextAnswerOfItsMethodOnce) {
-  auto data = localplatform::SampleData::load(MZ_LOCAL_PLATFORM_DATA);
-  ASSERT_TRUE(data);
-  localplatform::PlatformCore core(std::move(data).value());
-  localplatform::ServerRequest signIn;
-  signIn.method = "POST";
-  signIn.path = "/gw/oauth/token/1.0.0/get";
-  signIn.params = {{"username", kUser}, {"password", "shop1234"}, {"client_id", core.appValue("client_id")},
-                   {"grant_type", "password"}};
-  const auto token = json::parse(core.gateway(signIn).body)["access_token"].get<std::string>();
-  auto control = [&core](std::string body) {
+// A platform core, without its servers, with a signed-in token: what the control tests send it.
+class SignedInCore {
+ public:
+  SignedInCore() : core(std::move(localplatform::SampleData::load(MZ_LOCAL_PLATFORM_DATA)).value()) {
+    localplatform::ServerRequest signIn;
+    signIn.method = "POST";
+    signIn.path = "/gw/oauth/token/1.0.0/get";
+    signIn.params = {{"username", kUser}, {"password", "shop1234"}, {"client_id", core.appValue("client_id")},
+                     {"grant_type", "password"}};
+    token = json::parse(core.gateway(signIn).body)["access_token"].get<std::string>();
+  }
+  localplatform::HttpAnswer control(const std::string& path, std::string body) {
     localplatform::ServerRequest r;
     r.method = "POST";
-    r.path = "/slow-reply";
+    r.path = path;
     r.body = std::move(body);
     std::vector<std::string> pushed;
     return core.control(r, pushed);
-  };
-  auto call = [&core, &token](const std::string& method) {
+  }
+  // A call of a gateway method, or of a chat back-end path.
+  localplatform::HttpAnswer call(const std::string& method, bool chat = false) {
     localplatform::ServerRequest r;
-    r.method = "POST";
-    r.path = "/gw/oauthentry/" + method;
+    r.method = chat ? "GET" : "POST";
+    r.path = (chat ? "/mobile/api/" : "/gw/oauthentry/") + method;
     r.params = {{"access_token", token}};
-    return core.gateway(r);
-  };
+    return chat ? core.chatApi(r) : core.gateway(r);
+  }
+
+  localplatform::PlatformCore core;
+  std::string token;
+};
+
+TEST(PlatformCoreTest, ASlowReplyHoldsBackTheNextAnswerOfItsMethodOnce) {
+  SignedInCore platform;
+  auto control = [&platform](std::string body) { return platform.control("/slow-reply", std::move(body)); };
+  auto call = [&platform](const std::string& method) { return platform.call(method); };
   for (const char* wrong : {R"({"method": "mzv.shop.admins/1.0.0/get"})", R"({"method": "", "seconds": 1})",
                             R"({"method": "mzv.shop.admins/1.0.0/get", "seconds": 0})",
                             R"({"method": "mzv.shop.admins/1.0.0/get", "seconds": 31})", "[1]", "not json"}) {
@@ -125,33 +136,37 @@ TEST(PlatformCoreTest, ASlowReplyHoldsBackTheNextAnswerOfItsMethodOnce) {
   EXPECT_EQ(call("mzv.shop.admins/1.0.0/get").delay.count(), 0) << "once";
 }
 
+// A bad reply answers the next call of its gateway method or chat path with the body as given,
+// once each, in the order asked; every other call answers as usual.
+TEST(PlatformCoreTest, ABadReplyAnswersTheNextCallsOfItsMethodAsGiven) {
+  SignedInCore platform;
+  auto control = [&platform](std::string body) { return platform.control("/bad-reply", std::move(body)); };
+  auto call = [&platform](bool chat, const std::string& method) { return platform.call(method, chat); };
+  for (const char* wrong : {R"({"method": "mzv.shop.admins/1.0.0/get"})", R"({"method": "", "reply": "{}"})",
+                            R"({"method": "mzv.shop.admins/1.0.0/get", "reply": {"response": null}})", "[1]", "not json"}) {
+    EXPECT_EQ(control(wrong).status, 400) << wrong;
+  }
+  constexpr const char* kStaff = "mzv.shop.admins/1.0.0/get";
+  ASSERT_EQ(control(R"({"method": "mzv.shop.admins/1.0.0/get", "reply": "{\"response\": null}"})").status, 200);
+  ASSERT_EQ(control(R"({"method": "mzv.shop.admins/1.0.0/get", "reply": "<html>busy</html>"})").status, 200);
+  ASSERT_EQ(control(R"({"method": "withdrawal/amount", "reply": "{\"code\": 0, \"data\": {\"amount\": \"NaN\"}}"})").status,
+            200);
+  EXPECT_FALSE(json::parse(call(false, "xsm.shop.dashboard/1.0.0/get").body).is_null()) << "another method as usual";
+  EXPECT_EQ(call(false, kStaff).body, R"({"response": null})");
+  EXPECT_EQ(call(false, kStaff).body, "<html>busy</html>");
+  EXPECT_EQ(json::parse(call(false, kStaff).body).count("response"), 1u) << "each once";
+  EXPECT_EQ(json::parse(call(true, "withdrawal/amount").body)["data"]["amount"], "NaN");
+  EXPECT_EQ(json::parse(call(true, "withdrawal/amount").body)["code"], 0);
+  EXPECT_TRUE(json::parse(call(true, "withdrawal/amount").body)["data"]["amount"].is_number()) << "once on the chat back end too";
+}
+
 // A held answer waits for its release (a script acts on the screen meanwhile, however slow the
 // machine); it is held once, and a release names what the platform holds.
 TEST(PlatformCoreTest, AHeldReplyWaitsUntilTheControlEndpointReleasesIt) {
-  auto data = localplatform::SampleData::load(MZ_LOCAL_PLATFORM_DATA);
-  ASSERT_TRUE(data);
-  localplatform::PlatformCore core(std::move(data).value());
-  localplatform::ServerRequest signIn;
-  signIn.method = "POST";
-  signIn.path = "/gw/oauth/token/1.0.0/get";
-  signIn.params = {{"username", kUser}, {"password", "shop1234"}, {"client_id", core.appValue("client_id")},
-                   {"grant_type", "password"}};
-  const auto token = json::parse(core.gateway(signIn).body)["access_token"].get<std::string>();
-  auto control = [&core](const std::string& path, std::string body) {
-    localplatform::ServerRequest r;
-    r.method = "POST";
-    r.path = path;
-    r.body = std::move(body);
-    std::vector<std::string> pushed;
-    return core.control(r, pushed);
-  };
-  auto call = [&core, &token](const std::string& method) {
-    localplatform::ServerRequest r;
-    r.method = "POST";
-    r.path = "/gw/oauthentry/" + method;
-    r.params = {{"access_token", token}};
-    return core.gateway(r);
-  };
+  SignedInCore platform;
+  auto& core = platform.core;
+  auto control = [&platform](const std::string& path, std::string body) { return platform.control(path, std::move(body)); };
+  auto call = [&platform](const std::string& method) { return platform.call(method); };
   constexpr const char* kMethod = "mzv.shop.admins/1.0.0/get";
   for (const char* wrong : {R"({"method": "mzv.shop.admins/1.0.0/get", "held": false})",
                             R"({"method": "mzv.shop.admins/1.0.0/get", "held": true, "seconds": 1})",

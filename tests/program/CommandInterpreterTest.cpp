@@ -361,6 +361,25 @@ TEST_F(CommandInterpreterTest, ASlowReplyIsAskedOfTheLocalPlatform) {
   unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
 }
 
+// A reply the local platform gives instead of the method's own: the rest of the line as typed,
+// quotes and blanks kept, JSON or not.
+TEST_F(CommandInterpreterTest, ABadReplyIsAskedOfTheLocalPlatformAsTyped) {
+  setenv(MZCommandInterpreter::kPlatformUrlVariable, "http://127.0.0.1:8099", 1);
+  http->on("POST", "/bad-reply").json(json::object());
+  run({R"(bad-reply pay.customer.user.card.list/1.0.0/get {"response": {"bank": "没有"}})",
+       "bad-reply withdrawal/amount <html>busy</html>"});
+  ASSERT_EQ(http->requests().size(), 2u);
+  EXPECT_EQ(http->requests()[0].url, "http://127.0.0.1:8099/bad-reply");
+  EXPECT_EQ(json::parse(http->requests()[0].body),
+            (json{{"method", "pay.customer.user.card.list/1.0.0/get"}, {"reply", R"({"response": {"bank": "没有"}})"}}));
+  EXPECT_EQ(json::parse(http->requests()[1].body), (json{{"method", "withdrawal/amount"}, {"reply", "<html>busy</html>"}}));
+  for (const char* wrong : {"bad-reply", "bad-reply m"}) {
+    EXPECT_NE(failureOf(wrong).find("usage: bad-reply"), std::string::npos) << wrong;
+  }
+  EXPECT_EQ(http->requests().size(), 2u) << "a command with a wrong usage sends nothing";
+  unsetenv(MZCommandInterpreter::kPlatformUrlVariable);
+}
+
 // A reply held by the local platform until the script answers it: the hold, then its release.
 TEST_F(CommandInterpreterTest, AHeldReplyIsAskedOfTheLocalPlatformAndReleasedByAnswer) {
   setenv(MZCommandInterpreter::kPlatformUrlVariable, "http://127.0.0.1:8099", 1);

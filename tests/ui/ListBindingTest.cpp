@@ -520,6 +520,32 @@ TEST_F(ListBindingTest, TheLookCanTakeTheRowsAwayWhenPageOneFails) {
   }
 }
 
+// A pull at the top asks page 1 again, after a failed first read too, and ends with each answer,
+// whatever it brings; without the look's pull the table has none.
+TEST_F(ListBindingTest, APullAsksPageOneAgainAndEndsWithTheAnswer) {
+  EXPECT_FALSE(open()->table->refreshControl()) << "no pull unless the look asks for one";
+  server.answer(0);
+  mztest::settle();
+  server = Server{};
+  auto screen = open(MZListLook().pull());
+  auto pull = screen->table->refreshControl();
+  ASSERT_TRUE(pull);
+  server.fail();
+  mztest::settle();
+  EXPECT_EQ(allToasts(), (std::vector<std::string>{"服务器请求错误"}));
+  for (const int reply : {-1, 0, 5}) {
+    SCOPED_TRACE(reply);
+    pull->userTriggered();
+    EXPECT_TRUE(pull->isRefreshing());
+    reply < 0 ? server.fail() : server.answer(reply);
+    mztest::settle();
+    EXPECT_FALSE(pull->isRefreshing()) << "the answer ends the pull";
+    EXPECT_EQ(screen->table->numberOfRows(0), std::max(reply, 0));
+    allToasts();
+  }
+  EXPECT_EQ(server.pagesAsked, (std::vector<std::size_t>{1, 1, 1, 1}));
+}
+
 TEST_F(ListBindingTest, TheLookCanLeaveThePlaceholderToTheScreen) {
   auto screen = open(MZListLook().empty("记录", "没有任何").ownPlaceholder());
   server.answer(0);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include "chat/MZContentInMessageModel.h"
@@ -281,11 +282,11 @@ bool isKeptVoiceName(const std::string& name) {
 }
 
 // The received recordings in Documents, under their bound; the main loop (downloads) and the
-// conversion queue both note files.
+// conversion queue both note files. One folder for every change, whoever makes it: a folder per
+// caller would count only the files that passed through it.
 std::mutex gKeptVoicesMutex;
 
-template <typename Change>
-void changeKeptVoices(Change change) {
+void changeKeptVoices(const std::function<void(BoundedFolder&)>& change) {
   static BoundedFolder* kept = [] {
     auto* made = new BoundedFolder([] { return platform::AppPaths::documents(); }, isKeptVoiceName,
                                    MZBubbleCellModel::kMaximumKeptVoiceBytes);

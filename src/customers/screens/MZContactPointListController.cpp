@@ -146,7 +146,7 @@ void MZContactPointListController::viewDidLoad() {
   };
   // No further page is asked for after a failure until the screen is opened again.
   list = List::bind(self, pointsTableView, std::move(source), &MZContactPointListController::showPoints,
-                    MZListLook().empty("积分明细哦～", "没有任何").error(kLoadFailed).noMore("").endMoreOnFailure().inTable());
+                    MZListLook().pull().empty("积分明细哦～", "没有任何").error(kLoadFailed).noMore("").endMoreOnFailure().inTable());
   list->load();
 }
 

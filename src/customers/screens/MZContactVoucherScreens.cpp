@@ -191,7 +191,7 @@ void MZContactVoucherController::viewDidLoad() {
   // failed page ends loading more for the screen's life, and what is listed stays.
   list = List::bind(std::static_pointer_cast<MZContactVoucherController>(shared_from_this()), voucherLstTableView,
                     std::move(source), &MZContactVoucherController::showVouchers,
-                    MZListLook().empty("优惠哦～", "没有任何").inTable().error("服务器请求错误").noMore("").noHud().endMoreOnFailure());
+                    MZListLook().pull().empty("优惠哦～", "没有任何").inTable().error("服务器请求错误").noMore("").noHud().endMoreOnFailure());
   buildTable();
   list->load();
 }
@@ -290,7 +290,7 @@ void MZVoucherRecordController::viewDidLoad() {
   // As the vouchers: the first page under the screen's own HUD, and a failed page ends loading more.
   list = List::bind(std::static_pointer_cast<MZVoucherRecordController>(shared_from_this()), usedLogTableView,
                     std::move(source), &MZVoucherRecordController::showUses,
-                    MZListLook().empty("使用记录哦～", "没有任何").error("服务器请求错误").noMore("").noHud().endMoreOnFailure());
+                    MZListLook().pull().empty("使用记录哦～", "没有任何").error("服务器请求错误").noMore("").noHud().endMoreOnFailure());
   list->load();
 }
 

@@ -6,7 +6,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/RefreshControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "ui/MZBarButtonItem.h"
@@ -68,14 +67,6 @@ void MZCustomerTagController::viewDidLoad() {
   tableView->setTableFooterView(std::make_shared<platform::View>());
   view()->addSubview(tableView);
 
-  // A pull asks the list again, after a failed first read too.
-  std::weak_ptr<MZCustomerTagController> weak = self;
-  refreshControl = std::make_shared<platform::RefreshControl>();
-  refreshControl->addAction(platform::kValueChanged, [weak](platform::Control&) {
-    if (auto screen = weak.lock()) screen->loadTags();
-  });
-  tableView->setRefreshControl(refreshControl);
-
   List::Source source;
   source.paged = false;
   source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
@@ -88,10 +79,9 @@ void MZCustomerTagController::viewDidLoad() {
     },
     "customer tags"});
   };
-  source.answered = [weak](const MZListRequest&, std::span<const Tag>, const std::optional<platform::Error>&) {
-    if (auto screen = weak.lock()) screen->refreshControl->endRefreshing();
-  };
-  list_ = List::bind(self, tableView, std::move(source), &MZCustomerTagController::showRows, MZListLook().network());
+  // A pull asks the list again, after a failed first read too.
+  list_ = List::bind(self, tableView, std::move(source), &MZCustomerTagController::showRows,
+                     MZListLook().network().pull());
   loadTags();
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "customers/MZCustomerTagModel.h"
-#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -31,7 +30,6 @@ class MZCustomerTagController : public platform::ViewController, public platform
 
   std::shared_ptr<platform::TableView> tableView;
   // Pulled, the list is asked again; it ends when the answer is in.
-  std::shared_ptr<platform::RefreshControl> refreshControl;
   std::shared_ptr<ArrayDataSource<Tag>> dataSource;
 
   void viewDidLoad() override;

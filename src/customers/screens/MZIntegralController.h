@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "customers/MZCustomerIntegralModel.h"
-#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
@@ -30,7 +29,6 @@ class MZIntegralController : public platform::ViewController, public platform::T
 
   std::shared_ptr<platform::TableView> tableView;
   // Pulled, the list is asked again; it ends when the answer is in.
-  std::shared_ptr<platform::RefreshControl> refreshControl;
   std::shared_ptr<ArrayDataSource<Rule>> dataSource;
 
   void viewDidLoad() override;

@@ -136,7 +136,7 @@ void MZUserLevelViewController::viewDidLoad() {
              "user levels"}));
   };
   list_ = List::bind(std::static_pointer_cast<Self>(shared_from_this()), tableView, std::move(source), &Self::showLevels,
-                     MZListLook().empty(kTitle, "按\"+\"添加一个").error(kServerError).noMore("").waitOnMore().inTable());
+                     MZListLook().pull().empty(kTitle, "按\"+\"添加一个").error(kServerError).noMore("").waitOnMore().inTable());
   loadLevels();
 }
 

@@ -41,7 +41,7 @@ void MZFullCutMarketController::viewDidLoad() {
                                                               static_cast<std::int64_t>(request.page), std::move(done));
   };
   list_ = List::bind(self, tableView, std::move(source), &MZFullCutMarketController::showActivities,
-                     MZListLook().empty(kEmptyText, kEmptyPrefix).error(kLoadFailed).noMore("").endMoreOnFailure());
+                     MZListLook().pull().empty(kEmptyText, kEmptyPrefix).error(kLoadFailed).noMore("").endMoreOnFailure());
 
   const double width = platform::Screen::main().applicationFrame().width();
   headView = std::make_shared<platform::View>(platform::Rect(0, 0, width, kHeaderHeight));

@@ -11,6 +11,7 @@
 #include "media/AudioConverter.h"
 #include "media/CIVDiskCache.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Files.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
@@ -450,6 +451,44 @@ TEST_F(ChatMediaTest, KeptRecordingsStayUnderTheirBoundByDroppingTheOnesUsedLong
   for (std::size_t n = firstKept; n < earlier.size(); ++n) EXPECT_TRUE(std::filesystem::exists(earlier[n])) << n;
   EXPECT_GT(firstKept, 0u);
   for (const auto& file : others) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+}
+
+// Thirty recordings received in one run, each downloaded and converted: both renditions of all of
+// them count against the one bound, whichever road wrote them. (The downloads and the conversions
+// had each kept a folder count of their own, read when first used: once one recording had been
+// converted, the conversions never saw the later downloads, and the folder grew past the bound.)
+TEST_F(ChatMediaTest, ThirtyRecordingsInOneRunKeepBothRenditionsWithinTheOneBound) {
+  constexpr int kRecordings = 30;
+  serveVoice("v0", 110);  // a 1.76 MB WAV from 176 KB of AMR: thirty pass the bound by a tenth
+  const auto bytes = platform::readFile(platform::AppPaths::tmp() / "v0.amr");
+  ASSERT_TRUE(bytes);
+  // The first conversation's recording is downloaded and converted first, the others after it.
+  open({message(1, "voice", std::string(kVoice) + "v0", 1000, "in")});
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(wavOf("v0")); }));
+  settle();
+  std::vector<json> page;
+  for (int n = kRecordings - 1; n > 0; --n) {
+    http->on("GET", "/voice/v" + std::to_string(n) + "!12k.amr").reply(200, "audio/amr", *bytes);
+    page.push_back(message(n + 1, "voice", std::string(kVoice) + "v" + std::to_string(n), 1000 + n, "in"));
+  }
+  open(page);
+  ASSERT_TRUE(mztest::runUntil([&] { return http->requests().size() >= kRecordings + 4; }, std::chrono::seconds(60)));
+  // Every download is in; the conversion queue then ends with the last of them.
+  settle();
+  platform::DispatchQueue::drainAll();
+  settle();
+
+  std::uint64_t kept = 0, amr = 0, wav = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(platform::AppPaths::documents())) {
+    const auto name = entry.path().filename().string();
+    if (name.size() != 36) continue;
+    kept += entry.file_size();
+    amr += name.ends_with(".amr");
+    wav += name.ends_with(".wav");
+  }
+  EXPECT_LE(kept, MZBubbleCellModel::kMaximumKeptVoiceBytes) << amr << " AMR and " << wav << " WAV files";
+  EXPECT_GT(kept, MZBubbleCellModel::kMaximumKeptVoiceBytes * 8 / 10) << "no more go than the bound asks";
+  EXPECT_TRUE(std::filesystem::exists(wavOf("v29"))) << "the newest conversion stays";
 }
 
 // A recording that writes gigabytes: 3 MB of frames (half an hour) is past the download's bound,

@@ -98,9 +98,9 @@ TEST_F(IntegralScreens, UnreadableFirstReadsSaySoAndAPullAsksAgain) {
     EXPECT_FALSE(placeholderShown(*list));
 
     http->on("GET", gateway(S::kRules)).once().json(rulesReply({rule(1, "关注送积分", -5), rule(2, "成交3笔送积分", 30)}));
-    list->refreshControl->userTriggered();
+    list->tableView->refreshControl()->userTriggered();
     settle();
-    EXPECT_FALSE(list->refreshControl->isRefreshing());
+    EXPECT_FALSE(list->tableView->refreshControl()->isRefreshing());
     EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"成交3笔送积分 | 奖励30积分"}));
     nav->popToRootViewController(false);
     settle();

@@ -124,9 +124,9 @@ TEST_F(TagScreens, UnreadableFirstReadsSaySoAndAPullAsksAgain) {
     EXPECT_EQ(list->list()->loader()->state(), MZListState::Failed);
 
     http->on("GET", gateway(S::kTags)).once().json(tagsReply({tagRow(1, "老顾客", -5), tagRow(2, "新朋友", 3)}));
-    list->refreshControl->userTriggered();
+    list->tableView->refreshControl()->userTriggered();
     settle();
-    EXPECT_FALSE(list->refreshControl->isRefreshing());
+    EXPECT_FALSE(list->tableView->refreshControl()->isRefreshing());
     EXPECT_EQ(rowTexts(*list->tableView), (std::vector<std::string>{"老顾客 | 0人", "新朋友 | 3人"}));
     nav->popToRootViewController(false);
     settle();
