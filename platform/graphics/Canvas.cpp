@@ -73,6 +73,33 @@ bool Canvas::clipped(double x, double y) const {
   return false;
 }
 
+namespace {
+
+// The mean colour of an image's pixels inside a rectangle of its points, weighed by alpha: a clear
+// pixel adds no colour.
+Color meanUnder(const Image& target_, const Rect& placed) {
+  const double s = target_.scale();
+  const int x0 = std::max(0, static_cast<int>(std::floor(placed.minX() * s))), y0 = std::max(0, static_cast<int>(std::floor(placed.minY() * s)));
+  const int x1 = std::min(target_.pixelWidth(), static_cast<int>(std::ceil(placed.maxX() * s)));
+  const int y1 = std::min(target_.pixelHeight(), static_cast<int>(std::ceil(placed.maxY() * s)));
+  double r = 0, g = 0, b = 0, a = 0;
+  long n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const Color c = target_.pixel(x, y);
+      r += c.red * c.alpha;
+      g += c.green * c.alpha;
+      b += c.blue * c.alpha;
+      a += c.alpha;
+      ++n;
+    }
+  }
+  if (n == 0 || a <= 0) return Color::clear();
+  return {r / a, g / a, b / a, a / static_cast<double>(n)};
+}
+
+}  // namespace
+
 void Canvas::blend(std::uint8_t* dst, Color src) const {
   if (replaces(src.alpha)) {
     // What the sums below give for a source of full alpha, without them.
@@ -463,10 +490,15 @@ void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font,
           const bool seen = px >= 0 && py >= 0 && px < target_.pixelWidth() && py < target_.pixelHeight() &&
                             !clipped((px + 0.5) / s, (py + 0.5) / s);
           const Color under = seen ? target_.pixel(px, py) : Color::clear();
+          const Rect placed(box.x() + state_.tx, box.y() + state_.ty, box.width(), box.height());
+          const Color underBox = seen ? meanUnder(target_, placed) : Color::clear();
           recordingGlyph = true;
           fillRect(box, color);
           recordingGlyph = false;
-          if (seen) recorder->glyph(middle, {x + a * 0.5 + state_.tx, lineTop + font.pointSize * 0.125 + state_.ty}, under, target_.pixel(px, py));
+          if (seen) {
+            recorder->glyph({middle, {x + a * 0.5 + state_.tx, lineTop + font.pointSize * 0.125 + state_.ty}, placed, under, underBox,
+                             target_.pixel(px, py)});
+          }
         }
       }
       x += a;

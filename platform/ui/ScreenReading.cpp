@@ -633,35 +633,27 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
   return "(" + std::string(role) + ")";
 }
 
-// The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
-// state shown) or by its selected state beside unselected peers.
+// The chosen one of a row of choices, as its screen states it: the view says it is the selected
+// one, or it is a selected control beside unselected peers. What is drawn (an accent bar under one
+// alone) is the witness's to compare with this, never a reason to print a mark.
 static bool chosenInRow(const std::shared_ptr<View>& view) {
   if (view->isAccessibilitySelected()) return true;
+  auto control = std::dynamic_pointer_cast<Control>(view);
   auto parent = view->superview();
-  if (!parent) return false;
+  if (!control || !control->isSelected() || !parent) return false;
   const Rect f = view->frame();
   long peers = 0;
-  bool selectedAlone = false;
-  if (auto c = std::dynamic_pointer_cast<Control>(view)) selectedAlone = c->isSelected();
-  bool underlined = false;
   for (const auto& s : parent->subviews()) {
     if (s == view || !s->isVisibleInTree()) continue;
-    const bool peer = (std::dynamic_pointer_cast<Control>(s) != nullptr) == (std::dynamic_pointer_cast<Control>(view) != nullptr) &&
-                      (hasOwnTap(*s) == hasOwnTap(*view)) && std::abs(s->frame().y() - f.y()) < 1 && s->frame().width() > 0 &&
-                      !s->displayedText().empty() == !view->displayedText().empty();
-    if (peer) {
-      ++peers;
-      if (auto c = std::dynamic_pointer_cast<Control>(s); c && c->isSelected()) selectedAlone = false;
+    auto peer = std::dynamic_pointer_cast<Control>(s);
+    if (!peer || hasOwnTap(*s) != hasOwnTap(*view) || std::abs(s->frame().y() - f.y()) >= 1 || s->frame().width() <= 0 ||
+        s->displayedText().empty() != view->displayedText().empty()) {
       continue;
     }
-    const Rect u = s->frame();
-    const auto colour = s->backgroundColor();
-    if (s->subviews().empty() && colour && colour->alpha > 0.5 && u.height() > 0 && u.height() <= 4 && u.width() >= f.width() / 3 &&
-        u.width() < f.width() * 1.5 && u.midX() >= f.minX() && u.midX() < f.maxX() && std::abs(u.minY() - f.maxY()) <= 6) {
-      underlined = true;
-    }
+    if (peer->isSelected()) return false;
+    ++peers;
   }
-  return peers > 0 && (underlined || selectedAlone);
+  return peers > 0;
 }
 
 // A control ticked by its own chosen picture, one laid in it (a level's mark inside its button), or
