@@ -75,18 +75,19 @@ bool Canvas::clipped(double x, double y) const {
 
 namespace {
 
-// The mean colour of an image's pixels inside a rectangle of its points, weighed by alpha: a clear
-// pixel adds no colour.
-Color meanUnder(const Image& target_, const Rect& placed) {
-  const double s = target_.scale();
-  const int x0 = std::max(0, static_cast<int>(std::floor(placed.minX() * s))), y0 = std::max(0, static_cast<int>(std::floor(placed.minY() * s)));
-  const int x1 = std::min(target_.pixelWidth(), static_cast<int>(std::ceil(placed.maxX() * s)));
-  const int y1 = std::min(target_.pixelHeight(), static_cast<int>(std::ceil(placed.maxY() * s)));
+// The mean colour of an image's pixels inside a rectangle of its points, read on a grid of five by
+// five (a character's box is a dozen pixels across), weighed by alpha: a clear pixel adds no colour.
+Color meanUnder(const Image& target, const Rect& placed) {
+  constexpr int kGrid = 5;
+  const double s = target.scale();
   double r = 0, g = 0, b = 0, a = 0;
-  long n = 0;
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const Color c = target_.pixel(x, y);
+  int n = 0;
+  for (int i = 0; i < kGrid; ++i) {
+    for (int j = 0; j < kGrid; ++j) {
+      const int x = static_cast<int>(std::floor((placed.minX() + placed.width() * (i + 0.5) / kGrid) * s));
+      const int y = static_cast<int>(std::floor((placed.minY() + placed.height() * (j + 0.5) / kGrid) * s));
+      if (x < 0 || y < 0 || x >= target.pixelWidth() || y >= target.pixelHeight()) continue;
+      const Color c = target.pixel(x, y);
       r += c.red * c.alpha;
       g += c.green * c.alpha;
       b += c.blue * c.alpha;
@@ -95,7 +96,7 @@ Color meanUnder(const Image& target_, const Rect& placed) {
     }
   }
   if (n == 0 || a <= 0) return Color::clear();
-  return {r / a, g / a, b / a, a / static_cast<double>(n)};
+  return {r / a, g / a, b / a, a / n};
 }
 
 }  // namespace

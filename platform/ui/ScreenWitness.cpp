@@ -264,6 +264,8 @@ class Witness {
       legible = true;
       const Color now = drawing_.at(g.middle);
       const auto* over = coverOf(t.owner, g.middle, t.order);
+      // A picture drawn over it that left it its colour is clear there (the middle of a frame).
+      if (over && over->picture && now == g.drawn) over = nullptr;
       // Nothing drawn later over it, and still its own colour or told apart from its line beside it.
       if (!over && (now == g.drawn || contrast(now, drawing_.at(g.beside)) >= kLegible || underToast(g.middle, t.order))) {
         if (!*sample) *sample = &g;
@@ -492,6 +494,18 @@ class Witness {
     }
   }
 
+  // Whether anything drawn after a text and outside its view, a toast's box too, hides a point of
+  // it: a toast's words over the screen's are read on the box that dims them.
+  bool paintedOver(Point point, const View* owner, std::uint32_t from) const {
+    const auto* d = drawn(owner);
+    for (auto i = from; i < drawing_.paints.size(); ++i) {
+      if (d && i >= d->begin && i < d->end) continue;
+      const auto& p = drawing_.paints[i];
+      if (p.alpha >= 0.5 && p.area.contains(point)) return true;
+    }
+    return false;
+  }
+
   // Characters of two texts drawn over each other: the print reads two clean lines where the
   // picture shows both garbled. A character counts where nothing drawn after it hides it and
   // it shares at least a quarter of the smaller box with the other's.
@@ -506,7 +520,7 @@ class Witness {
       if (squeezed(t.text).empty() || !isLive(t.owner) || !inRead(*t.owner) || sight_.underModal(*t.owner)) continue;
       Placed p{&t, Rect(), {}};
       for (const auto& g : t.glyphs) {
-        if (g.box.isEmpty() || coverOf(t.owner, g.middle, t.order)) continue;
+        if (g.box.isEmpty() || paintedOver(g.middle, t.owner, t.order)) continue;
         if (p.glyphs.empty()) {
           p.bounds = g.box;
         } else {
@@ -815,6 +829,8 @@ class Witness {
         continue;
       }
       if (p.picture || p.alpha < 0.5 || p.area.height() <= 0 || p.area.height() > 4) continue;
+      // One hidden by what is drawn later (a rule of the screen under a presented one) is no bar.
+      if (paintOver({p.area.midX(), p.area.midY()}, i + 1)) continue;
       // A bar of about its width (a rule across the whole row is no state's).
       underlined = underlined || (p.area.midX() >= d->area.minX() && p.area.midX() < d->area.maxX() &&
                                   p.area.width() >= d->area.width() / 3 && p.area.width() < d->area.width() * 1.5 &&

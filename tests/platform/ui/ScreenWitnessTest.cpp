@@ -400,19 +400,24 @@ namespace {
 
 // A toast fading out (its box's fill going clear under white words) is printed while its words can
 // be made out over the screen, and no longer once they cannot: print and picture agree at each step.
-// Over a dark part of the screen the clear toast's words still show.
+// Over a dark part of the screen the clear toast's words still show; over a row's words the box
+// dims them, and the two are not words laid over each other.
 TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
   struct Case {
     double opacity;
     bool darkUnder;
     bool printed;
+    bool wordsUnder = false;  // a row's words under the box, which dims them
   };
   for (const auto& c : {Case{0.8, false, true}, Case{0.3, false, true}, Case{0.1, false, false}, Case{0, false, false},
-                        Case{0, true, true}}) {
-    SCOPED_TRACE(::testing::Message() << c.opacity << (c.darkUnder ? " over a dark panel" : ""));
+                        Case{0, true, true}, Case{0.8, false, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.opacity << (c.darkUnder ? " over a dark panel" : "") << (c.wordsUnder ? " over words" : ""));
     auto panel = std::make_shared<View>(Rect(40, 290, 240, 80));
     panel->setBackgroundColor(Color::black());
     if (c.darkUnder) form->view()->addSubview(panel);
+    auto stock = std::make_shared<Label>(Rect(70, 320, 200, 20));
+    stock->setText("库存: 80");
+    if (c.wordsUnder) form->view()->addSubview(stock);
     auto toast = std::make_shared<View>(Rect(60, 300, 200, 60));
     toast->setBackgroundColor(Color::black().withAlpha(c.opacity));
     auto words = std::make_shared<Label>(Rect(0, 20, 200, 20));
@@ -425,6 +430,7 @@ TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
     EXPECT_EQ(screen.text().find("toast: 删除成功") != std::string::npos, c.printed) << screen.text();
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
     toast->removeFromSuperview();
+    stock->removeFromSuperview();
     panel->removeFromSuperview();
   }
 }
