@@ -73,6 +73,34 @@ bool Canvas::clipped(double x, double y) const {
   return false;
 }
 
+namespace {
+
+// The mean colour of an image's pixels inside a rectangle of its points, read on a grid of five by
+// five (a character's box is a dozen pixels across), weighed by alpha: a clear pixel adds no colour.
+Color meanUnder(const Image& target, const Rect& placed) {
+  constexpr int kGrid = 5;
+  const double s = target.scale();
+  double r = 0, g = 0, b = 0, a = 0;
+  int n = 0;
+  for (int i = 0; i < kGrid; ++i) {
+    for (int j = 0; j < kGrid; ++j) {
+      const int x = static_cast<int>(std::floor((placed.minX() + placed.width() * (i + 0.5) / kGrid) * s));
+      const int y = static_cast<int>(std::floor((placed.minY() + placed.height() * (j + 0.5) / kGrid) * s));
+      if (x < 0 || y < 0 || x >= target.pixelWidth() || y >= target.pixelHeight()) continue;
+      const Color c = target.pixel(x, y);
+      r += c.red * c.alpha;
+      g += c.green * c.alpha;
+      b += c.blue * c.alpha;
+      a += c.alpha;
+      ++n;
+    }
+  }
+  if (n == 0 || a <= 0) return Color::clear();
+  return {r / a, g / a, b / a, a / n};
+}
+
+}  // namespace
+
 void Canvas::blend(std::uint8_t* dst, Color src) const {
   if (replaces(src.alpha)) {
     // What the sums below give for a source of full alpha, without them.
@@ -463,10 +491,15 @@ void Canvas::drawText(std::string_view text, const Rect& rect, const Font& font,
           const bool seen = px >= 0 && py >= 0 && px < target_.pixelWidth() && py < target_.pixelHeight() &&
                             !clipped((px + 0.5) / s, (py + 0.5) / s);
           const Color under = seen ? target_.pixel(px, py) : Color::clear();
+          const Rect placed(box.x() + state_.tx, box.y() + state_.ty, box.width(), box.height());
+          const Color underBox = seen ? meanUnder(target_, placed) : Color::clear();
           recordingGlyph = true;
           fillRect(box, color);
           recordingGlyph = false;
-          if (seen) recorder->glyph(middle, {x + a * 0.5 + state_.tx, lineTop + font.pointSize * 0.125 + state_.ty}, under, target_.pixel(px, py));
+          if (seen) {
+            recorder->glyph({middle, {x + a * 0.5 + state_.tx, lineTop + font.pointSize * 0.125 + state_.ty}, placed, under, underBox,
+                             target_.pixel(px, py)});
+          }
         }
       }
       x += a;

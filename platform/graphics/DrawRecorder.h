@@ -23,9 +23,15 @@ class DrawRecorder {
   // a fill.
   virtual void painted(const Rect& area, double alpha, const Image* picture) = 0;
   // A text about to be drawn, then each of its characters that is drawn inside the image and the
-  // clips: its middle, a point of its line beside it, and the colour at its middle before and after.
+  // clips: its middle, a point of its line beside it, the box it fills, the colour at its middle
+  // before and after, and the mean of what lay under its box (a picture's pixels vary there).
+  struct Glyph {
+    Point middle, beside;
+    Rect box;
+    Color under, underBox, drawn;
+  };
   virtual void text(std::string_view text) = 0;
-  virtual void glyph(Point middle, Point beside, Color under, Color drawn) = 0;
+  virtual void glyph(const Glyph& glyph) = 0;
 };
 
 // While set, every drawing into `target` is told to `recorder` (one image at a time on a thread;

@@ -96,8 +96,8 @@ class Recorder : public DrawRecorder {
   void text(std::string_view text) override {
     drawing_.texts.push_back({current(), std::string(text), {}, static_cast<std::uint32_t>(drawing_.paints.size())});
   }
-  void glyph(Point middle, Point beside, Color under, Color drawn) override {
-    if (!drawing_.texts.empty()) drawing_.texts.back().glyphs.push_back({middle, beside, under, drawn});
+  void glyph(const DrawRecorder::Glyph& g) override {
+    if (!drawing_.texts.empty()) drawing_.texts.back().glyphs.push_back({g.middle, g.beside, g.box, g.under, g.drawn, g.underBox});
   }
 
  private:

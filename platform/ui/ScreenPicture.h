@@ -18,7 +18,9 @@ namespace platform::screen {
 struct Drawing {
   struct Glyph {
     Point middle, beside;  // in points on the picture
+    Rect box;              // what it fills
     Color under, drawn;    // at its middle, before and after it was drawn
+    Color underBox;        // the mean of what lay under its box before it was drawn
   };
   struct Text {
     const View* owner;

@@ -259,125 +259,149 @@ bool turnsSpinner(const View& v) {
 
 }  // namespace
 
+// What the views around a view hand down to it.
+struct Sight::Down {
+  Point toWindow;  // added to a point of the superview's coordinates, puts it in the window's
+  Rect clip;       // the views around that clip, intersected
+  Rect drawn;      // the same with the scroll views around, which draw only inside themselves
+  double clipMinX, clipMaxX;
+  bool clips, clippedAway, visible, touches, inScroll, scrolls;
+  std::uint32_t tree;
+  std::uint32_t parent, top;
+  Rect listClip;  // the lists around that clip their content, intersected
+  bool listClips;
+};
+
+// One walk down the window's tree; each question it answers of a view has a function of its own.
+struct Sight::Pass {
+  Data& data;
+  const Rect& w;
+  bool everywhere;
+  const std::vector<const View*>& aside;
+  const std::vector<const View*>& modal;
+
+  void visit(const View& v, const Down& down) {
+    const auto at = static_cast<std::uint32_t>(data.seen.size());
+    data.index.emplace(&v, at);
+    Seen seen{};
+    seen.view = &v;
+    seen.visible = down.visible && !v.isHidden() && v.alpha() > 0.01;
+    seen.tree = down.tree;
+    seen.parent = down.parent;
+    seen.top = down.parent == kNone ? at : down.top;
+    if (std::find(aside.begin(), aside.end(), &v) != aside.end()) seen.tree = at + 1;
+    const Rect f = v.frame();
+    const Rect r(down.toWindow.x + f.x(), down.toWindow.y + f.y(), f.width(), f.height());
+    seen.frame = r;
+    Down inner = down;
+    inner.visible = seen.visible;
+    inner.tree = seen.tree;
+    inner.parent = at;
+    inner.top = seen.top;
+    if (data.checked) {
+      seen.out = !everywhere && outOfView(v, r, down);
+      place(seen, v, r, down);
+      handDown(v, r, down, inner);
+      layCover(v, at, seen, inner);
+    }
+    inner.toWindow = {r.x() - v.bounds().x(), r.y() - v.bounds().y()};
+    data.seen.push_back(seen);
+    for (const auto& s : v.subviews()) visit(*s, inner);
+    data.seen[at].end = static_cast<std::uint32_t>(data.seen.size());
+  }
+
+  // Whether a view lies beside the window or outside the boxes around it that clip.
+  bool outOfView(const View& v, const Rect& r, const Down& down) const {
+    if (down.clippedAway) return true;
+    if (r.width() > 0 && (r.maxX() <= w.minX() || r.minX() >= w.maxX())) return true;
+    // Content below the window is read where a list scrolls it into view.
+    if (r.height() > 0 && (r.maxY() <= w.minY() || r.minY() >= w.maxY()) && !down.inScroll) return true;
+    // A view that clips to no area shows nothing (a notice strip folded to no height).
+    if (v.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) return true;
+    if (down.clips && r.width() > 0 && (r.maxX() <= down.clipMinX || r.minX() >= down.clipMaxX)) return true;
+    // A list that clips its content (rows scrolled past its top below a strip of the screen's
+    // own) shows what it leaves less than a fingertip of in view no more than a bar does, unless
+    // any of its words shows, as a person reads them (a drop-down row's subtitle).
+    if (down.listClips && r.height() > 0 && r.width() > 0 && (r.minY() < down.listClip.minY() || r.maxY() > down.listClip.maxY())) {
+      const double shown = std::max(0.0, std::min(r.maxY(), down.listClip.maxY()) - std::max(r.minY(), down.listClip.minY()));
+      if (shown < std::min(kFingertip, r.height() / 2) && !wordsShowWithin(v, down.listClip)) return true;
+    }
+    return false;
+  }
+
+  // What of a view is drawn, the part judged for covering, and whether it is touched as one.
+  void place(Seen& seen, const View& v, const Rect& r, const Down& down) const {
+    seen.clipped = down.scrolls ? r.intersection(down.drawn) : r;
+    seen.leaf = std::none_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
+    // Covered where its shown part has its middle (a row half under a tool bar is judged by its
+    // half in view); a view with no shown area (content a list scrolls into view) by its own.
+    const Rect shown = (down.clips ? r.intersection(down.clip) : r).intersection(w);
+    seen.judged = shown.width() > 0 && shown.height() > 0 ? shown : r;
+    seen.inScroll = down.inScroll;
+    seen.unit = seen.leaf || dynamic_cast<const Control*>(&v) || dynamic_cast<const TableViewCell*>(&v) ||
+                dynamic_cast<const CollectionViewCell*>(&v);
+  }
+
+  // The clips, lists and touches a view hands down to what it holds.
+  static void handDown(const View& v, const Rect& r, const Down& down, Down& inner) {
+    inner.touches = down.touches && v.isUserInteractionEnabled();
+    inner.inScroll = down.inScroll || dynamic_cast<const ScrollView*>(&v) != nullptr;
+    if (v.clipsToBounds() || dynamic_cast<const ScrollView*>(&v)) {
+      inner.drawn = down.scrolls ? down.drawn.intersection(r) : r;
+      inner.scrolls = true;
+    }
+    if (v.clipsToBounds() && dynamic_cast<const ScrollView*>(&v)) {
+      inner.listClip = down.listClips ? down.listClip.intersection(r) : r;
+      inner.listClips = true;
+    }
+    if (v.clipsToBounds()) {
+      inner.clip = down.clips ? down.clip.intersection(r) : r;
+      inner.clipMinX = down.clips ? std::max(down.clipMinX, r.minX()) : r.minX();
+      inner.clipMaxX = down.clips ? std::min(down.clipMaxX, r.maxX()) : r.maxX();
+      inner.clippedAway = down.clippedAway || r.width() <= 0 || r.height() <= 0;
+      inner.clips = true;
+    }
+  }
+
+  // What a view covers of the views laid before it, if anything.
+  void layCover(const View& v, std::uint32_t at, const Seen& seen, const Down& inner) {
+    using K = Cover::Kind;
+    if (!seen.visible) return;
+    if (std::find(modal.begin(), modal.end(), &v) != modal.end()) {
+      // An alert takes every touch of the window, wherever what lies under it is.
+      data.covers.push_back({at, Rect(-1e9, -1e9, 2e9, 2e9), K::Modal});
+      return;
+    }
+    if (seen.clipped.isEmpty()) return;
+    // The navigation and tab bars cover what a list scrolls under them.
+    if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) {
+      data.covers.push_back({at, barArea(v, seen.clipped), K::Bar});
+    } else if (drawnOpaque(v)) {
+      data.covers.push_back({at, seen.clipped, K::Opaque});
+    } else if (inner.touches && turnsSpinner(v)) {
+      data.covers.push_back({at, seen.clipped, K::Modal});
+    } else if (inner.touches && isShade(v) && !holdsSpinner(v)) {
+      // A dimmed shade hides what lies under it; a clear one (the cover that closes a menu) draws
+      // nothing, so what lies under it still shows: seen, and no finger reaches it.
+      data.covers.push_back({at, seen.clipped, drawsNothing(v) ? K::Modal : K::Shade});
+    } else if (inner.touches && closesOnATapOutside(v) && (wholly(seen.clipped, w) || laidOverItsHost(v))) {
+      // A clear cover that closes what it holds on a tap outside it, laid over the whole window
+      // (a drop-down over the screen, bar included; a share panel) or over the whole of the view
+      // it was laid in, in front of what that view holds (a row's menu over the row), takes
+      // every touch meant for what lies under it, which still shows; what it holds lies over it
+      // and is touched.
+      data.covers.push_back({at, seen.clipped, K::Modal});
+    }
+  }
+};
+
 Sight::Sight(const View& window, const View* from, const std::vector<const View*>& aside, bool checked,
              const std::vector<const View*>& modal, const View* modalOutside) {
   auto data = std::make_shared<Data>();
   data->checked = checked;
   data->modalOutside = modalOutside;
   const Rect w = window.bounds();
-  const bool everywhere = w.width() <= 0;
-  // What the views around a view hand down to it.
-  struct Down {
-    Point toWindow;  // added to a point of the superview's coordinates, puts it in the window's
-    Rect clip;       // the views around that clip, intersected
-    Rect drawn;      // the same with the scroll views around, which draw only inside themselves
-    double clipMinX, clipMaxX;
-    bool clips, clippedAway, visible, touches, inScroll, scrolls;
-    std::uint32_t tree;
-    std::uint32_t parent, top;
-    Rect listClip;  // the lists around that clip their content, intersected
-    bool listClips;
-  };
-  struct Pass {
-    Data& data;
-    const Rect& w;
-    bool everywhere;
-    const std::vector<const View*>& aside;
-    const std::vector<const View*>& modal;
-
-    void visit(const View& v, const Down& down) {
-      const auto at = static_cast<std::uint32_t>(data.seen.size());
-      data.index.emplace(&v, at);
-      Seen seen{};
-      seen.view = &v;
-      seen.visible = down.visible && !v.isHidden() && v.alpha() > 0.01;
-      seen.tree = down.tree;
-      seen.parent = down.parent;
-      seen.top = down.parent == kNone ? at : down.top;
-      if (std::find(aside.begin(), aside.end(), &v) != aside.end()) seen.tree = at + 1;
-      const Rect f = v.frame();
-      const Rect r(down.toWindow.x + f.x(), down.toWindow.y + f.y(), f.width(), f.height());
-      seen.frame = r;
-      Down inner = down;
-      inner.visible = seen.visible;
-      inner.tree = seen.tree;
-      inner.parent = at;
-      inner.top = seen.top;
-      if (data.checked) {
-        bool out = down.clippedAway;
-        if (!everywhere) {
-          if (r.width() > 0 && (r.maxX() <= w.minX() || r.minX() >= w.maxX())) out = true;
-          // Content below the window is read where a list scrolls it into view.
-          if (r.height() > 0 && (r.maxY() <= w.minY() || r.minY() >= w.maxY()) && !down.inScroll) out = true;
-          // A view that clips to no area shows nothing (a notice strip folded to no height).
-          if (v.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) out = true;
-          if (down.clips && r.width() > 0 && (r.maxX() <= down.clipMinX || r.minX() >= down.clipMaxX)) out = true;
-          // A list that clips its content (rows scrolled past its top below a strip of the screen's
-          // own) shows what it leaves less than a fingertip of in view no more than a bar does.
-          if (down.listClips && r.height() > 0 && r.width() > 0 && (r.minY() < down.listClip.minY() || r.maxY() > down.listClip.maxY())) {
-            const double shown = std::max(0.0, std::min(r.maxY(), down.listClip.maxY()) - std::max(r.minY(), down.listClip.minY()));
-            // Not while any of its words shows, as a person reads them (a drop-down row's subtitle).
-            if (shown < std::min(kFingertip, r.height() / 2) && !wordsShowWithin(v, down.listClip)) out = true;
-          }
-        } else {
-          out = false;
-        }
-        seen.out = out;
-        seen.clipped = down.scrolls ? r.intersection(down.drawn) : r;
-        seen.leaf = std::none_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && s->alpha() > 0.01; });
-        // Covered where its shown part has its middle (a row half under a tool bar is judged by its
-        // half in view); a view with no shown area (content a list scrolls into view) by its own.
-        const Rect shown = (down.clips ? r.intersection(down.clip) : r).intersection(w);
-        seen.judged = shown.width() > 0 && shown.height() > 0 ? shown : r;
-        seen.inScroll = down.inScroll;
-        seen.unit = seen.leaf || dynamic_cast<const Control*>(&v) || dynamic_cast<const TableViewCell*>(&v) ||
-                    dynamic_cast<const CollectionViewCell*>(&v);
-        inner.touches = down.touches && v.isUserInteractionEnabled();
-        inner.inScroll = down.inScroll || dynamic_cast<const ScrollView*>(&v) != nullptr;
-        if (v.clipsToBounds() || dynamic_cast<const ScrollView*>(&v)) {
-          inner.drawn = down.scrolls ? down.drawn.intersection(r) : r;
-          inner.scrolls = true;
-        }
-        if (v.clipsToBounds() && dynamic_cast<const ScrollView*>(&v)) {
-          inner.listClip = down.listClips ? down.listClip.intersection(r) : r;
-          inner.listClips = true;
-        }
-        if (v.clipsToBounds()) {
-          inner.clip = down.clips ? down.clip.intersection(r) : r;
-          inner.clipMinX = down.clips ? std::max(down.clipMinX, r.minX()) : r.minX();
-          inner.clipMaxX = down.clips ? std::min(down.clipMaxX, r.maxX()) : r.maxX();
-          inner.clippedAway = down.clippedAway || r.width() <= 0 || r.height() <= 0;
-          inner.clips = true;
-        }
-        using K = Cover::Kind;
-        // The navigation and tab bars cover what a list scrolls under them.
-        const bool bar = dynamic_cast<const NavigationBar*>(&v) != nullptr || dynamic_cast<const TabBar*>(&v) != nullptr;
-        if (seen.visible && std::find(modal.begin(), modal.end(), &v) != modal.end()) {
-          // An alert takes every touch of the window, wherever what lies under it is.
-          data.covers.push_back({at, Rect(-1e9, -1e9, 2e9, 2e9), K::Modal});
-        } else if (seen.visible && !seen.clipped.isEmpty()) {
-          if (bar) data.covers.push_back({at, barArea(v, seen.clipped), K::Bar});
-          else if (drawnOpaque(v)) data.covers.push_back({at, seen.clipped, K::Opaque});
-          else if (inner.touches && turnsSpinner(v)) data.covers.push_back({at, seen.clipped, K::Modal});
-          // A dimmed shade hides what lies under it; a clear one (the cover that closes a menu) draws
-          // nothing, so what lies under it still shows: seen, and no finger reaches it.
-          else if (inner.touches && isShade(v) && !holdsSpinner(v)) data.covers.push_back({at, seen.clipped, drawsNothing(v) ? K::Modal : K::Shade});
-          // A clear cover that closes what it holds on a tap outside it, laid over the whole window
-          // (a drop-down over the screen, bar included; a share panel) or over the whole of the view
-          // it was laid in, in front of what that view holds (a row's menu over the row), takes
-          // every touch meant for what lies under it, which still shows; what it holds lies over it
-          // and is touched.
-          else if (inner.touches && closesOnATapOutside(v) && (wholly(seen.clipped, w) || laidOverItsHost(v))) {
-            data.covers.push_back({at, seen.clipped, K::Modal});
-          }
-        }
-      }
-      inner.toWindow = {r.x() - v.bounds().x(), r.y() - v.bounds().y()};
-      data.seen.push_back(seen);
-      for (const auto& s : v.subviews()) visit(*s, inner);
-      data.seen[at].end = static_cast<std::uint32_t>(data.seen.size());
-    }
-  } pass{*data, w, everywhere, aside, modal};
+  Pass pass{*data, w, w.width() <= 0, aside, modal};
   // The window keeps its own coordinates.
   Down top{{-window.bounds().x(), -window.bounds().y()}, {}, {}, 0, 0, false, false, !window.isHidden() && window.alpha() > 0.01,
            window.isUserInteractionEnabled(), false, false, 0, kNone, 0, {}, false};
@@ -633,35 +657,27 @@ std::string nameWithoutWords(const std::shared_ptr<View>& view, const char* role
   return "(" + std::string(role) + ")";
 }
 
-// The chosen one of a row of choices drawn by an underline (a state bar's accent bar under the
-// state shown) or by its selected state beside unselected peers.
+// The chosen one of a row of choices, as its screen states it: the view says it is the selected
+// one, or it is a selected control beside unselected peers. What is drawn (an accent bar under one
+// alone) is the witness's to compare with this, never a reason to print a mark.
 static bool chosenInRow(const std::shared_ptr<View>& view) {
   if (view->isAccessibilitySelected()) return true;
+  auto control = std::dynamic_pointer_cast<Control>(view);
   auto parent = view->superview();
-  if (!parent) return false;
+  if (!control || !control->isSelected() || !parent) return false;
   const Rect f = view->frame();
   long peers = 0;
-  bool selectedAlone = false;
-  if (auto c = std::dynamic_pointer_cast<Control>(view)) selectedAlone = c->isSelected();
-  bool underlined = false;
   for (const auto& s : parent->subviews()) {
     if (s == view || !s->isVisibleInTree()) continue;
-    const bool peer = (std::dynamic_pointer_cast<Control>(s) != nullptr) == (std::dynamic_pointer_cast<Control>(view) != nullptr) &&
-                      (hasOwnTap(*s) == hasOwnTap(*view)) && std::abs(s->frame().y() - f.y()) < 1 && s->frame().width() > 0 &&
-                      !s->displayedText().empty() == !view->displayedText().empty();
-    if (peer) {
-      ++peers;
-      if (auto c = std::dynamic_pointer_cast<Control>(s); c && c->isSelected()) selectedAlone = false;
+    auto peer = std::dynamic_pointer_cast<Control>(s);
+    if (!peer || hasOwnTap(*s) != hasOwnTap(*view) || std::abs(s->frame().y() - f.y()) >= 1 || s->frame().width() <= 0 ||
+        s->displayedText().empty() != view->displayedText().empty()) {
       continue;
     }
-    const Rect u = s->frame();
-    const auto colour = s->backgroundColor();
-    if (s->subviews().empty() && colour && colour->alpha > 0.5 && u.height() > 0 && u.height() <= 4 && u.width() >= f.width() / 3 &&
-        u.width() < f.width() * 1.5 && u.midX() >= f.minX() && u.midX() < f.maxX() && std::abs(u.minY() - f.maxY()) <= 6) {
-      underlined = true;
-    }
+    if (peer->isSelected()) return false;
+    ++peers;
   }
-  return peers > 0 && (underlined || selectedAlone);
+  return peers > 0;
 }
 
 // A control ticked by its own chosen picture, one laid in it (a level's mark inside its button), or

@@ -115,6 +115,8 @@ class Sight {
     const View* modalOutside = nullptr;
     bool checked = true;
   };
+  struct Down;
+  struct Pass;
   const Seen* find(const View& view) const;
   // Whether panels and shades laid after the view lie over the whole of the area.
   bool underPanels(const Seen& seen, const Rect& area) const;

@@ -9,7 +9,6 @@
 #include <tuple>
 #include <unordered_set>
 
-#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ScreenLegibility.h"
 #include "platform/ui/ScreenTouch.h"
 #include "platform/ui/SegmentedControl.h"
@@ -39,6 +39,8 @@ constexpr double kLegible = kLegibleContrast;
 constexpr double kFaint = 1.2;
 // What a finger needs of a control to touch it, as the display counts it beside a bar.
 constexpr double kFingertip = 22;
+// The largest a tick or the empty circle it takes the place of is drawn; an avatar is larger.
+constexpr double kTickSize = 32;
 
 // A colour as the eye meets it over the window's white.
 Color onWhite(Color c) {
@@ -89,31 +91,6 @@ std::string withoutNumbers(const std::string& line) {
   return out;
 }
 
-// How a picture's chosen form is named after its plain one.
-constexpr const char* kChosenForms[] = {"_on", "_selected", "_checked"};
-
-// A picture of a chosen state by its name: a tick, a checked box, a chosen circle.
-bool tickPicture(const std::string& name) {
-  std::string n = name;
-  std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const char* negative : {"unselect", "deselect", "unchoose", "uncheck", "unchecked", "normal", "_off"}) {
-    if (n.find(negative) != std::string::npos) return false;
-  }
-  for (const char* positive : {"selected", "checked", "check_mark", "checkmark", "choose_on", "tick"}) {
-    if (n.find(positive) != std::string::npos) return true;
-  }
-  // A bare "choose" or "check" is the picture of the chosen state (type_check, group_check), unless
-  // the bundle holds its chosen form beside it: then it is the empty circle of a row not chosen
-  // (chat_choose beside chat_choose_on).
-  for (const std::string word : {"choose", "check"}) {
-    if (n == word || (n.size() > word.size() && n.compare(n.size() - word.size() - 1, word.size() + 1, "_" + word) == 0)) {
-      return std::none_of(std::begin(kChosenForms), std::end(kChosenForms),
-                          [&name](const char* form) { return ImageCodec::bundles(name + form); });
-    }
-  }
-  return false;
-}
-
 enum class Seen { Absent, Illegible, Hidden, Visible };
 
 class Witness {
@@ -140,6 +117,10 @@ class Witness {
     // screen read is drawn and covered by it.
     if (shown.screenView) read_.insert(shown.screenView.get());
     for (const auto& v : shown.over) read_.insert(v.get());
+    if (shown.screenView) roots_.push_back(shown.screenView);
+    for (const auto& v : shown.over) {
+      if (!dynamic_cast<const AlertView*>(v.get())) roots_.push_back(v);
+    }
     for (const auto& a : shown.alerts) read_.insert(a.get());
     for (const auto& sheet : shown.sheets) read_.insert(sheet.get());
     read_.insert(answers_.begin(), answers_.end());
@@ -151,11 +132,14 @@ class Witness {
 
   std::vector<std::string> run() {
     texts();
+    overlapping();
     elementFrames();
     controls();
+    lost();
     ticks();
     chosenByColour();
     chosenDrawn();
+    chosenUnstated();
     return std::move(out_);
   }
 
@@ -273,17 +257,15 @@ class Witness {
   Seen seen(const Drawing::Text& t, const Drawing::Glyph** sample, const Drawing::Paint** cover, bool* readable) const {
     *readable = true;
     if (t.glyphs.empty()) return Seen::Absent;
-    bool legible = false, judged = false;
-    std::size_t counted = 0, shown = 0;
+    bool legible = false;
+    std::size_t shown = 0;
     for (const auto& g : t.glyphs) {
-      // Over a picture the colour under a character says little of what a person makes out.
-      if (overPicture(g.middle, t.order)) continue;
-      judged = true;
-      ++counted;
-      if (contrast(g.drawn, g.under) < kLegible) continue;
+      if (contrast(g.drawn, underOf(g, t.order)) < kLegible) continue;
       legible = true;
       const Color now = drawing_.at(g.middle);
       const auto* over = coverOf(t.owner, g.middle, t.order);
+      // A picture drawn over it that left it its colour is clear there (the middle of a frame).
+      if (over && over->picture && now == g.drawn) over = nullptr;
       // Nothing drawn later over it, and still its own colour or told apart from its line beside it.
       if (!over && (now == g.drawn || contrast(now, drawing_.at(g.beside)) >= kLegible || underToast(g.middle, t.order))) {
         if (!*sample) *sample = &g;
@@ -293,24 +275,19 @@ class Witness {
       if (!*cover) *cover = over;
     }
     if (shown > 0) {
-      *readable = 2 * shown >= counted;
-      return Seen::Visible;
-    }
-    if (!judged) {
-      *sample = &t.glyphs.front();
+      *readable = 2 * shown >= t.glyphs.size();
       return Seen::Visible;
     }
     if (!legible) {
-      for (const auto& g : t.glyphs) {
-        if (!overPicture(g.middle, t.order)) {
-          *sample = &g;
-          break;
-        }
-      }
+      *sample = &t.glyphs.front();
       return Seen::Illegible;
     }
     return Seen::Hidden;
   }
+
+  // What a character is read against: the colour under its middle, or over a picture, whose
+  // pixels vary under it, the mean of what the picture left under its box.
+  Color underOf(const Drawing::Glyph& g, std::uint32_t order) const { return overPicture(g.middle, order) ? g.underBox : g.under; }
 
   // Whether what lies under a point, drawn before `before`, is a picture.
   bool overPicture(Point p, std::uint32_t before) const {
@@ -350,11 +327,11 @@ class Witness {
       if (!inSight || !printed(t.text)) continue;
       if (s == Seen::Illegible) {
         // Words greyed out on purpose (a series turned off) are read faint, as the print says.
-        if (inDimmedElement(*t.owner) && contrast(sample->drawn, sample->under) >= kFaint) continue;
+        const Color under = underOf(*sample, t.order);
+        if (inDimmedElement(*t.owner) && contrast(sample->drawn, under) >= kFaint) continue;
         char figure[16];
-        std::snprintf(figure, sizeof figure, "%.2f", contrast(sample->drawn, sample->under));
-        out_.push_back("illegible: \"" + words + "\" " + hex(sample->drawn) + " on " + hex(sample->under) + " (contrast " + figure + ")" +
-                       where());
+        std::snprintf(figure, sizeof figure, "%.2f", contrast(sample->drawn, under));
+        out_.push_back("illegible: \"" + words + "\" " + hex(sample->drawn) + " on " + hex(under) + " (contrast " + figure + ")" + where());
       } else if (s == Seen::Hidden && cover) {
         // Only what a paint drawn later hides: a stroke or a character over it leaves it judged by
         // its line, which may differ from its own background.
@@ -428,7 +405,7 @@ class Witness {
       if (p.alpha < 0.5 || !p.area.contains(point) || passing(p.owner)) continue;
       const bool within = p.area.minX() >= area.minX() - 0.5 && p.area.maxX() <= area.maxX() + 0.5 && p.area.minY() >= area.minY() - 0.5 &&
                           p.area.maxY() <= area.maxY() + 0.5;
-      const bool mark = p.picture && within && tickPicture(p.pictureName);
+      const bool mark = within && statedTick(p);
       found = mark ? found : &p;
     }
     return found;
@@ -458,6 +435,134 @@ class Witness {
       out_.push_back("unprinted: " + className(*view) + " \"" + reading::joinTexts(words, " ") + "\" takes a touch but has no number" +
                      where());
     }
+  }
+
+  // Whether a view takes a touch and acts on it: an enabled control with an action (a field, a
+  // switch, a segmented control), or a view with a tap, a press-and-hold or a stroke of its own.
+  static bool acts(const View& v) {
+    if (!v.isVisibleInTree() || !v.takesTouchesInTree()) return false;
+    if (const auto* control = dynamic_cast<const Control*>(&v)) {
+      if (!control->isEnabled() || dynamic_cast<const RefreshControl*>(&v)) return false;
+      if (dynamic_cast<const TextField*>(&v) || dynamic_cast<const Switch*>(&v) || dynamic_cast<const SegmentedControl*>(&v) ||
+          control->actionCount(kAllEvents) > 0) {
+        return true;
+      }
+    }
+    return reading::hasOwnTap(v) || !parts::ownGesture(v).empty();
+  }
+
+  // Whether scrolling the lists around a view can bring part of it into the window. A list brings
+  // anything in its content (its insets included) into its own bounds, whether a finger or the
+  // screen scrolls it (a pager turned by its tabs); a box that clips keeps what lies outside it
+  // out of sight.
+  bool scrollBrings(const View& view) const {
+    Rect r = view.frame();
+    for (auto up = view.superview(); up; up = up->superview()) {
+      const Rect b = up->bounds();
+      if (up.get() == &window_) return !r.intersection(b).isEmpty();
+      if (const auto* list = dynamic_cast<const ScrollView*>(up.get())) {
+        const auto in = list->contentInset();
+        const Size size = list->contentSize();
+        const Rect content(-in.left, -in.top, std::max(size.width, b.width()) + in.left + in.right,
+                           std::max(size.height, b.height()) + in.top + in.bottom);
+        if (r.intersection(content).isEmpty()) return false;
+        r = b;
+      } else if (up->clipsToBounds()) {
+        r = r.intersection(b);
+        if (r.isEmpty()) return false;
+      }
+      const Rect f = up->frame();
+      r = Rect(r.x() - b.x() + f.x(), r.y() - b.y() + f.y(), r.width(), r.height());
+    }
+    // Not in the window at all.
+    return true;
+  }
+
+  // A view the screen made to act that lies outside the window, where no scroll brings it: the
+  // display leaves it out and the picture does not draw it, so both agree it is not there, and
+  // what it does is lost to a person. One of no size is not judged (it is laid out later).
+  void lost() {
+    for (const auto& root : roots_) {
+      for (const auto& v : findViews<View>(root)) {
+        const Rect f = v->frame();
+        if (f.width() <= 0 || f.height() <= 0 || !acts(*v) || numbered(*v) || scrollBrings(*v)) continue;
+        auto words = reading::textsShown(v, reading::Sight());
+        words.erase(std::unique(words.begin(), words.end()), words.end());
+        out_.push_back("lost: " + className(*v) + " \"" + reading::joinTexts(words, " ") +
+                       "\" acts but lies outside the window, where no scroll brings it" + where());
+      }
+    }
+  }
+
+  // Whether anything drawn after a text and outside its view, a toast's box too, hides a point of
+  // it: a toast's words over the screen's are read on the box that dims them.
+  bool paintedOver(Point point, const View* owner, std::uint32_t from) const {
+    const auto* d = drawn(owner);
+    for (auto i = from; i < drawing_.paints.size(); ++i) {
+      if (d && i >= d->begin && i < d->end) continue;
+      const auto& p = drawing_.paints[i];
+      if (p.alpha >= 0.5 && p.area.contains(point)) return true;
+    }
+    return false;
+  }
+
+  // Characters of two texts drawn over each other: the print reads two clean lines where the
+  // picture shows both garbled. A character counts where nothing drawn after it hides it and
+  // it shares at least a quarter of the smaller box with the other's.
+  void overlapping() {
+    struct Placed {
+      const Drawing::Text* text;
+      Rect bounds;
+      std::vector<const Drawing::Glyph*> glyphs;
+    };
+    std::vector<Placed> placed;
+    for (const auto& t : drawing_.texts) {
+      if (squeezed(t.text).empty() || !isLive(t.owner) || !inRead(*t.owner) || sight_.underModal(*t.owner)) continue;
+      Placed p{&t, Rect(), {}};
+      for (const auto& g : t.glyphs) {
+        if (g.box.isEmpty() || paintedOver(g.middle, t.owner, t.order)) continue;
+        if (p.glyphs.empty()) {
+          p.bounds = g.box;
+        } else {
+          const double x0 = std::min(p.bounds.minX(), g.box.minX()), y0 = std::min(p.bounds.minY(), g.box.minY());
+          p.bounds = Rect(x0, y0, std::max(p.bounds.maxX(), g.box.maxX()) - x0, std::max(p.bounds.maxY(), g.box.maxY()) - y0);
+        }
+        p.glyphs.push_back(&g);
+      }
+      if (!p.glyphs.empty()) placed.push_back(std::move(p));
+    }
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      for (std::size_t j = i + 1; j < placed.size(); ++j) {
+        const auto& a = placed[i];
+        const auto& b = placed[j];
+        if (a.text->owner == b.text->owner || a.bounds.intersection(b.bounds).isEmpty()) continue;
+        // The same words laid twice in one place read as once.
+        if (a.text->text == b.text->text && std::abs(a.glyphs.front()->middle.x - b.glyphs.front()->middle.x) < 1 &&
+            std::abs(a.glyphs.front()->middle.y - b.glyphs.front()->middle.y) < 1) {
+          continue;
+        }
+        const bool garbled = std::any_of(a.glyphs.begin(), a.glyphs.end(), [&b](const Drawing::Glyph* g) {
+          return std::any_of(b.glyphs.begin(), b.glyphs.end(), [g](const Drawing::Glyph* h) {
+            const Rect both = g->box.intersection(h->box);
+            const double smaller = std::min(g->box.width() * g->box.height(), h->box.width() * h->box.height());
+            return !both.isEmpty() && both.width() * both.height() * 4 >= smaller;
+          });
+        });
+        if (!garbled) continue;
+        out_.push_back("overlapping: \"" + reading::trimmed(a.text->text) + "\" and \"" + reading::trimmed(b.text->text) +
+                       "\" are drawn over each other" + where());
+      }
+    }
+  }
+
+  // A picture a view draws for the chosen state its screen gave it (a picture view showing its
+  // highlighted picture, a selected button its own picture for that state): a tick is known by
+  // what the view states, never by what its file is called.
+  bool statedTick(const Drawing::Paint& p) const {
+    if (!p.picture || !isLive(p.owner)) return false;
+    if (reading::drawsChosenPicture(*p.owner)) return true;
+    const auto up = p.owner->superview();
+    return up && dynamic_cast<const Button*>(up.get()) && reading::drawsChosenPicture(*up);
   }
 
   // Whether a view or one inside it drew a character in the picture.
@@ -496,7 +601,7 @@ class Witness {
     if (auto* cell = dynamic_cast<const TableViewCell*>(&v); cell && cell->accessoryType() == CellAccessory::Checkmark) return true;
     for (auto i = d->begin; i < d->end; ++i) {
       const auto& p = drawing_.paints[i];
-      if (!p.picture || !tickPicture(p.pictureName)) continue;
+      if (!statedTick(p)) continue;
       if (!coverOf(p.owner, {p.area.midX(), p.area.midY()}, i + 1)) return true;
     }
     return false;
@@ -508,7 +613,7 @@ class Witness {
     if (!d) return false;
     for (auto i = d->end; i < drawing_.paints.size(); ++i) {
       const auto& p = drawing_.paints[i];
-      if (!p.picture || !tickPicture(p.pictureName) || !isLive(p.owner)) continue;
+      if (!statedTick(p)) continue;
       const Point middle{p.area.midX(), p.area.midY()};
       if (d->area.contains(middle) && !paintOver(middle, i + 1)) return true;
     }
@@ -519,7 +624,7 @@ class Witness {
   void ticks() {
     for (std::uint32_t i = 0; i < drawing_.paints.size(); ++i) {
       const auto& p = drawing_.paints[i];
-      if (!p.picture || !tickPicture(p.pictureName) || !isLive(p.owner) || sight_.underModal(*p.owner)) continue;
+      if (!statedTick(p) || sight_.underModal(*p.owner)) continue;
       const Point middle{p.area.midX(), p.area.midY()};
       if (!drawing_.bounds().contains(middle) || paintOver(middle, i + 1)) continue;
       // A tab bar marks its chosen tab by its own rule.
@@ -540,6 +645,17 @@ class Witness {
       }
       if (!drawnTick) {
         out_.push_back("mismarked: [" + std::to_string(e.number) + " " + e.label + "] printed ticked where no tick is drawn" + where());
+        continue;
+      }
+      // A tick stated and drawn as its peers' pictures (the empty circle set highlighted) shows
+      // nothing chosen.
+      const auto mine = smallPictures(*view);
+      if (mine.empty()) continue;
+      for (const auto& [other, peer] : peersOf(e)) {
+        if (marked(*peer) || smallPictures(*other) != mine || !showing(*other)) continue;
+        out_.push_back("mismarked: [" + std::to_string(e.number) + " " + e.label + "] printed ticked where it is drawn as [" +
+                       std::to_string(peer->number) + " " + peer->label + "]" + where());
+        break;
       }
     }
   }
@@ -556,23 +672,37 @@ class Witness {
     return std::nullopt;
   }
 
+  // Buttons alike, as alternatives look: the same size, side by side in one row or one column of
+  // one view; `row` tells a row from a column.
+  struct Alike {
+    bool row;
+    std::vector<std::pair<const View*, const ScreenElement*>> peers;
+  };
+
+  std::vector<Alike> buttonsAlike() const {
+    using Group = std::tuple<const View*, long, long, long, bool>;
+    std::map<Group, std::vector<std::pair<const View*, const ScreenElement*>>> groups;
+    for (const auto& [view, elements] : carriers_) {
+      const auto& e = *elements.front();
+      if ((e.kind != Kind::Button && e.kind != Kind::Tappable) || !view->superview()) continue;
+      const Rect f = view->frame();
+      const long w = std::lround(f.width()), h = std::lround(f.height());
+      groups[{view->superview().get(), w, h, std::lround(f.y()), true}].push_back({view, &e});
+      groups[{view->superview().get(), w, h, std::lround(f.x()), false}].push_back({view, &e});
+    }
+    std::vector<Alike> out;
+    for (auto& [group, peers] : groups) out.push_back({std::get<4>(group), std::move(peers)});
+    return out;
+  }
+
   // Among three or more buttons alike, one whose words are drawn in a colour of its own is in a
   // state of its own (the chosen period, a series turned off); the print must tell it apart.
   void chosenByColour() {
-    // Alternatives look alike: the same size, side by side in one row or one column of one view.
-    using Group = std::tuple<const View*, long, long, long, bool>;
-    std::map<Group, std::vector<std::pair<const ScreenElement*, Color>>> rows;
-    for (const auto& [view, elements] : carriers_) {
-      const auto& e = *elements.front();
-      if (e.kind != Kind::Button && e.kind != Kind::Tappable) continue;
-      const auto colour = textColour(*view);
-      if (!colour || !view->superview()) continue;
-      const Rect f = view->frame();
-      const long w = std::lround(f.width()), h = std::lround(f.height());
-      rows[{view->superview().get(), w, h, std::lround(f.y()), true}].push_back({&e, *colour});
-      rows[{view->superview().get(), w, h, std::lround(f.x()), false}].push_back({&e, *colour});
-    }
-    for (const auto& [group, peers] : rows) {
+    for (const auto& alike : buttonsAlike()) {
+      std::vector<std::pair<const ScreenElement*, Color>> peers;
+      for (const auto& [view, e] : alike.peers) {
+        if (const auto colour = textColour(*view)) peers.push_back({e, *colour});
+      }
       if (peers.size() < 3) continue;
       std::map<std::uint32_t, std::vector<const ScreenElement*>> byColour;
       auto key = [](Color c) { return (std::uint32_t(c.red8()) << 16) | (std::uint32_t(c.green8()) << 8) | c.blue8(); };
@@ -588,6 +718,88 @@ class Witness {
       out_.push_back("colour-only: [" + std::to_string(e.number) + " " + e.label + "] drawn in " + colours + ", printed without a mark" +
                      where());
     }
+  }
+
+  using Peers = std::vector<std::pair<const View*, const ScreenElement*>>;
+  // Alternatives drawn alike: the rows of one list, the items of one grid, buttons alike.
+  std::vector<Peers> peerGroups() const {
+    std::vector<Peers> groups;
+    std::map<const View*, std::size_t> lists;
+    for (const auto& [view, elements] : carriers_) {
+      const auto& e = *elements.front();
+      if (e.kind != Kind::Row && e.kind != Kind::Item) continue;
+      const auto [at, made] = lists.emplace(e.view.lock().get(), groups.size());
+      if (made) groups.emplace_back();
+      groups[at->second].push_back({view, &e});
+    }
+    for (auto& a : buttonsAlike()) groups.push_back(std::move(a.peers));
+    return groups;
+  }
+
+  // The peers an element is drawn among, itself left out.
+  Peers peersOf(const ScreenElement& e) const {
+    Peers out;
+    for (const auto& group : peerGroups()) {
+      if (std::none_of(group.begin(), group.end(), [&e](const auto& p) { return p.second == &e; })) continue;
+      for (const auto& p : group) {
+        if (p.second != &e) out.push_back(p);
+      }
+    }
+    return out;
+  }
+
+  // The cross-check of a chosen state the screen did not state, by what is drawn: of peers alike
+  // (rows of one list, items of one grid, buttons alike), one drawing a small picture of its own
+  // where the others share another (a tick in place of their empty circles), or one with a bar
+  // under it alone among buttons in a row (a state's accent bar), printed with no peer told apart.
+  void chosenUnstated() {
+    const auto groups = peerGroups();
+    const auto alike = buttonsAlike();
+    std::set<int> named;
+    auto unmarked = [&](const ScreenElement& e, const std::string& how) {
+      if (!named.insert(e.number).second) return;
+      out_.push_back("unmarked: [" + std::to_string(e.number) + " " + e.label + "] " + how + ", printed without a mark" + where());
+    };
+    for (const auto& peers : groups) {
+      if (peers.size() < 3 || std::any_of(peers.begin(), peers.end(), [](const auto& p) { return toldApart(*p.second); })) continue;
+      std::map<std::vector<std::string>, std::vector<const ScreenElement*>> byPictures;
+      for (const auto& [view, e] : peers) {
+        if (showing(*view)) byPictures[smallPictures(*view)].push_back(e);
+      }
+      if (byPictures.size() != 2) continue;
+      const auto odd = byPictures.begin()->second.size() == 1 ? byPictures.begin() : std::next(byPictures.begin());
+      const auto rest = odd == byPictures.begin() ? std::next(byPictures.begin()) : byPictures.begin();
+      if (odd->second.size() != 1 || rest->second.size() < 2 || odd->first.empty() || odd->first.size() != rest->first.size()) continue;
+      unmarked(*odd->second.front(), "drawn with picture \"" + odd->first.front() + "\" where its peers draw \"" + rest->first.front() + "\"");
+    }
+    for (const auto& a : alike) {
+      if (!a.row || a.peers.size() < 2 || std::any_of(a.peers.begin(), a.peers.end(), [](const auto& p) { return toldApart(*p.second); })) {
+        continue;
+      }
+      const ScreenElement* underlined = nullptr;
+      long count = 0;
+      for (const auto& [view, e] : a.peers) {
+        const auto look = lookOf(*view);
+        if (look && std::get<3>(*look) && showing(*view)) {
+          underlined = e;
+          ++count;
+        }
+      }
+      if (count == 1) unmarked(*underlined, "drawn with a bar under it alone among its peers");
+    }
+  }
+
+  // The pictures no larger than a tick that a view draws uncovered, by name in drawing order.
+  std::vector<std::string> smallPictures(const View& v) const {
+    std::vector<std::string> out;
+    const auto* d = drawn(&v);
+    if (!d) return out;
+    for (auto i = d->begin; i < d->end; ++i) {
+      const auto& p = drawing_.paints[i];
+      if (!p.picture || p.area.width() > kTickSize || p.area.height() > kTickSize) continue;
+      if (!coverOf(p.owner, {p.area.midX(), p.area.midY()}, i + 1)) out.push_back(p.pictureName);
+    }
+    return out;
   }
 
   // How an element is drawn, as far as a chosen state shows: its words' colour and what lies under
@@ -617,7 +829,11 @@ class Witness {
         continue;
       }
       if (p.picture || p.alpha < 0.5 || p.area.height() <= 0 || p.area.height() > 4) continue;
+      // One hidden by what is drawn later (a rule of the screen under a presented one) is no bar.
+      if (paintOver({p.area.midX(), p.area.midY()}, i + 1)) continue;
+      // A bar of about its width (a rule across the whole row is no state's).
       underlined = underlined || (p.area.midX() >= d->area.minX() && p.area.midX() < d->area.maxX() &&
+                                  p.area.width() >= d->area.width() / 3 && p.area.width() < d->area.width() * 1.5 &&
                                   std::abs(p.area.minY() - d->area.maxY()) <= 6);
     }
     return Look{words, under, std::move(pictures), underlined};
@@ -627,27 +843,14 @@ class Witness {
   // be drawn: an element printed chosen that is drawn as a peer printed without the mark shows
   // nothing chosen (a state the screen set and never drew).
   void chosenDrawn() {
-    using Group = std::tuple<const View*, long, long, long, bool>;
-    std::map<Group, std::vector<const ScreenElement*>> groups;
-    for (const auto& [view, elements] : carriers_) {
-      const auto& e = *elements.front();
-      if ((e.kind != Kind::Button && e.kind != Kind::Tappable) || !view->superview() || insideTabBar(*view)) continue;
-      const Rect f = view->frame();
-      const long w = std::lround(f.width()), h = std::lround(f.height());
-      groups[{view->superview().get(), w, h, std::lround(f.y()), true}].push_back(&e);
-      groups[{view->superview().get(), w, h, std::lround(f.x()), false}].push_back(&e);
-    }
     std::set<int> named;
-    for (const auto& [group, peers] : groups) {
-      for (const auto* e : peers) {
-        if (e->label.find(reading::kChosen) == std::string::npos || named.count(e->number)) continue;
-        const auto view = e->view.lock();
-        const auto look = view ? lookOf(*view) : std::nullopt;
+    for (const auto& alike : buttonsAlike()) {
+      for (const auto& [view, e] : alike.peers) {
+        if (insideTabBar(*view) || e->label.find(reading::kChosen) == std::string::npos || named.count(e->number)) continue;
+        const auto look = lookOf(*view);
         if (!look || !showing(*view)) continue;
-        for (const auto* peer : peers) {
-          if (peer == e || marked(*peer)) continue;
-          const auto other = peer->view.lock();
-          if (!other || lookOf(*other) != look) continue;
+        for (const auto& [other, peer] : alike.peers) {
+          if (peer == e || marked(*peer) || lookOf(*other) != look) continue;
           named.insert(e->number);
           out_.push_back("mismarked: [" + std::to_string(e->number) + " " + e->label + "] printed chosen where it is drawn as [" +
                          std::to_string(peer->number) + " " + peer->label + "]" + where());
@@ -666,6 +869,7 @@ class Witness {
   std::unordered_set<const View*> passing_;  // toasts: over the screen, hiding nothing
   std::unordered_set<const View*> answers_;  // alerts and sheets, whose buttons the print reads as theirs
   std::unordered_set<const View*> read_;     // the trees the print reads
+  std::vector<std::shared_ptr<View>> roots_;  // the screen and what lies over it, in the window
   std::map<const View*, std::vector<const ScreenElement*>> carriers_;
   std::vector<std::string> out_;
 };

@@ -128,6 +128,7 @@ void MZTradeRecordController::setScrollSeperateFrame(std::uint64_t status) {
   });
   for (const auto& label : {proceedLB, returnMoneyLB, successLB, failureLB}) {
     label->setTextColor(static_cast<std::uint64_t>(label->tag()) == status ? MZFinanceTable::kRed : kTabText);
+    label->setAccessibilitySelected(static_cast<std::uint64_t>(label->tag()) == status);
   }
   MZViewControllerLoader::removeEmptyIndicatorFromView(view());
   // A new request of the list: whatever the tab left still has on its way is dropped.

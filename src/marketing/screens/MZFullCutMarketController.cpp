@@ -101,7 +101,10 @@ void MZFullCutMarketController::setScrollSeperateLocation(unsigned state) {
     auto frame = bar->frame();
     bar->setFrame(platform::Rect(x, frame.y(), frame.width(), frame.height()));
   });
-  for (unsigned i = 0; i < 3; ++i) tabLabel(i)->setTitleColor(i == useStatus ? kAccent : kTabText);
+  for (unsigned i = 0; i < 3; ++i) {
+    tabLabel(i)->setTitleColor(i == useStatus ? kAccent : kTabText);
+    tabLabel(i)->setAccessibilitySelected(i == useStatus);
+  }
   loadData();
 }
 

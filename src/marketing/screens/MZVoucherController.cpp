@@ -126,6 +126,7 @@ void MZVoucherController::makeSegments() {
     auto button = std::make_shared<platform::Button>();
     button->setTitle(kSegmentTitles[i]);
     button->setTitleColor(kSegmentText);
+    button->setAccessibilitySelected(i == usedStatus);
     button->setTag(kFirstSegmentTag + i);
     // The third segment is there only when the list has three.
     const double w = i < segmentCount() ? segment : 0;
@@ -166,7 +167,10 @@ void MZVoucherController::viewWillAppear(bool animated) {
 
 void MZVoucherController::statusChangeAction(platform::Button& button) {
   usedStatus = &button == beingUsedBtn.get() ? 1 : (&button == haveUsedBtn.get() ? 2 : 0);
-  for (unsigned i = 0; i < 3; ++i) segmentButton(i)->setTitleColor(i == usedStatus ? kAccent : kSegmentText);
+  for (unsigned i = 0; i < 3; ++i) {
+    segmentButton(i)->setTitleColor(i == usedStatus ? kAccent : kSegmentText);
+    segmentButton(i)->setAccessibilitySelected(i == usedStatus);
+  }
   const double segment = view()->bounds().width() / segmentCount();
   auto frame = scrollSeperateV->frame();
   platform::View::animate(0.2, [bar = scrollSeperateV, frame, x = usedStatus * segment] {

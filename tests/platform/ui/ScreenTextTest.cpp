@@ -625,6 +625,7 @@ class AreaRows : public TableViewDataSource, public TableViewDelegate {
     for (long i = 0; i < 2; ++i) {
       auto tab = std::make_shared<Label>(Rect(160.0 * static_cast<double>(i), 0, 160, 34));
       tab->setText(titles[i]);
+      tab->setAccessibilitySelected(i == state);
       tab->setUserInteractionEnabled(true);
       auto tap = std::make_shared<TapGestureRecognizer>();
       tap->addAction([this, i](GestureRecognizer&) { taps.push_back("tab" + std::to_string(i)); });
@@ -675,7 +676,7 @@ TEST_F(ScreenTextTest, AreasInRowsAndControlsInSectionViewsAreElementsOfTheirOwn
 
   const auto shown = ScreenText::capture();
   const auto text = shown.text();
-  EXPECT_NE(text.find("[2 进行中] [3 退款 *]\n"), std::string::npos) << "the heading's tabs, the one under the bar chosen\n" << text;
+  EXPECT_NE(text.find("[2 进行中] [3 退款 *]\n"), std::string::npos) << "the heading's tabs, the one its screen states chosen\n" << text;
   EXPECT_NE(text.find("- [4 维权订单 3] [5 待发货 99+]\n"), std::string::npos) << "each half is an element, the row none\n" << text;
   EXPECT_NE(text.find("- [6 春茶满减券 | 5元]\n[7 点击了解更多]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("没有任何优惠哦～"), std::string::npos) << "the table's own subviews are read\n" << text;

@@ -37,6 +37,8 @@ std::shared_ptr<Image> picture(const std::string& name) {
 class Companies : public TableViewDataSource {
  public:
   std::string tick = "list_edit_unselect";
+  // The picture the other rows show.
+  std::string plain = "list_edit_unselect";
   // The picture the chosen row shows highlighted, when it shows one.
   std::string highlighted;
   long numberOfSections(TableView&) override { return 1; }
@@ -44,7 +46,7 @@ class Companies : public TableViewDataSource {
   std::shared_ptr<TableViewCell> cellForRow(TableView& table, IndexPath ip) override {
     auto cell = table.dequeueReusableCell("company", ip);
     cell->textLabel()->setText(std::vector<std::string>{"顺丰", "圆通", "申通"}[static_cast<std::size_t>(ip.row)]);
-    auto mark = std::make_shared<ImageView>(picture(ip.row == 1 ? tick : "list_edit_unselect"));
+    auto mark = std::make_shared<ImageView>(picture(ip.row == 1 ? tick : plain));
     if (ip.row == 1 && !highlighted.empty()) {
       mark->setHighlightedImage(picture(highlighted));
       mark->setHighlighted(true);
@@ -148,7 +150,7 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
            form.table->reloadData();
          };
        },
-       "unprinted: tick \"list_edit_selected\" drawn in ["},
+       "圆通] drawn with picture \"list_edit_selected\" where its peers draw \"list_edit_unselect\""},
       {"a title in the colour of what lies under it",
        [](FormScreen& form, bool faulty) -> std::function<void()> {
          form.heading->setTextColor(faulty ? Color::whiteColor() : Color::black());
@@ -212,6 +214,93 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          };
        },
        " 30天 *] printed chosen where it is drawn as ["},
+      {"a button laid beside the window in a panel that does not scroll (sound: a list scrolls the panel in)",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         // Neither the print nor the picture shows it, so they agree; a person never reaches it.
+         auto holder = faulty ? std::make_shared<View>(Rect(0, 300, 320, 60)) : std::make_shared<ScrollView>(Rect(0, 300, 320, 60));
+         if (!faulty) std::static_pointer_cast<ScrollView>(holder)->setContentSize({640, 60});
+         auto remove = std::make_shared<Button>(ButtonType::System, Rect(340, 10, 100, 40));
+         remove->setTitle("删除");
+         remove->addAction(kTouchUpInside, [](Control&) {});
+         holder->addSubview(remove);
+         form.view()->addSubview(holder);
+         return [holder] { holder->removeFromSuperview(); };
+       },
+       "lost: Button \"删除\" acts but lies outside the window, where no scroll brings it"},
+      {"a button far below the window in a view that does not scroll (sound: in a list's content)",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         auto holder = faulty ? std::make_shared<View>(Rect(0, 300, 320, 60)) : std::make_shared<ScrollView>(Rect(0, 300, 320, 60));
+         if (!faulty) std::static_pointer_cast<ScrollView>(holder)->setContentSize({320, 1000});
+         auto submit = std::make_shared<Button>(ButtonType::System, Rect(20, 900, 100, 40));
+         submit->setTitle("提交");
+         submit->addAction(kTouchUpInside, [](Control&) {});
+         holder->addSubview(submit);
+         form.view()->addSubview(holder);
+         return [holder] { holder->removeFromSuperview(); };
+       },
+       "lost: Button \"提交\" acts but lies outside the window"},
+      {"a bar with a tap of its own laid beside the window (sound: in it)",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         auto bar = std::make_shared<View>(Rect(faulty ? -320 : 0, 460, 320, 44));
+         bar->setBackgroundColor(Color::white(0.9));
+         auto words = std::make_shared<Label>(Rect(20, 12, 200, 20));
+         words->setText("全部分组");
+         bar->addSubview(words);
+         bar->addGestureRecognizer(std::make_shared<TapGestureRecognizer>());
+         form.view()->addSubview(bar);
+         return [bar] { bar->removeFromSuperview(); };
+       },
+       "lost: View \"全部分组\" acts but lies outside the window"},
+      {"a white title over a blank picture on the white screen (sound: a dark title)",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         auto banner = std::make_shared<ImageView>(Image::withColor(Color::white(0.97), {300, 60}, 2));
+         banner->setFrame(Rect(10, 300, 300, 60));
+         auto title = std::make_shared<Label>(Rect(20, 320, 200, 20));
+         title->setText("新品上架");
+         title->setTextColor(faulty ? Color::whiteColor() : Color::black());
+         form.view()->addSubview(banner);
+         form.view()->addSubview(title);
+         return [banner, title] {
+           title->removeFromSuperview();
+           banner->removeFromSuperview();
+         };
+       },
+       "illegible: \"新品上架\" #ffffff on #f7f7f7"},
+      {"two labels laid over each other (sound: one below the other)",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         auto name = std::make_shared<Label>(Rect(20, 300, 200, 20));
+         name->setText("龙井礼盒");
+         auto price = std::make_shared<Label>(Rect(20, faulty ? 302 : 330, 200, 20));
+         price->setText("￥128.00");
+         form.view()->addSubview(name);
+         form.view()->addSubview(price);
+         return [name, price] {
+           name->removeFromSuperview();
+           price->removeFromSuperview();
+         };
+       },
+       "overlapping: \"龙井礼盒\" and \"￥128.00\" are drawn over each other"},
+      {"a state shown by an accent bar under it alone, not stated (sound: stated)",
+       [](FormScreen& form, bool faulty) -> std::function<void()> {
+         std::vector<std::shared_ptr<View>> laid;
+         for (int i = 0; i < 3; ++i) {
+           auto b = std::make_shared<Button>(ButtonType::Custom, Rect(20 + 100 * i, 320, 80, 34));
+           b->setTitle(std::vector<std::string>{"未开始", "进行中", "已结束"}[static_cast<std::size_t>(i)]);
+           b->setTitleColor(Color::black());
+           b->addAction(kTouchUpInside, [](Control&) {});
+           b->setAccessibilitySelected(!faulty && i == 1);
+           form.view()->addSubview(b);
+           laid.push_back(b);
+         }
+         auto bar = std::make_shared<View>(Rect(120, 354, 80, 2));
+         bar->setBackgroundColor(Color::redColor());
+         form.view()->addSubview(bar);
+         laid.push_back(bar);
+         return [laid] {
+           for (const auto& v : laid) v->removeFromSuperview();
+         };
+       },
+       "进行中] drawn with a bar under it alone among its peers, printed without a mark"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -255,8 +344,8 @@ TEST_F(ScreenWitnessTest, AChosenStateDrawnByColourAloneIsNamedUnlessMarked) {
   for (const auto& b : periods) b->removeFromSuperview();
 }
 
-// A row printed ticked must show a tick where it is read: a highlighted tick picture does, the
-// same empty circle set highlighted does not.
+// A row printed ticked must show a tick where it is read: a highlighted picture of its own does;
+// the same empty circle its peers show, set highlighted, does not.
 TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
   struct Case {
     const char* highlighted;
@@ -271,32 +360,37 @@ TEST_F(ScreenWitnessTest, ARowPrintedTickedWithoutATickDrawnIsNamed) {
     const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
     ASSERT_NE(screen.text().find("\u2713 圆通"), std::string::npos) << screen.text();
     const bool named = std::any_of(screen.warnings.begin(), screen.warnings.end(), [](const std::string& w) {
-      return w.rfind("mismarked: [", 0) == 0 && w.find("\u2713 圆通] printed ticked where no tick is drawn") != std::string::npos;
+      return w.rfind("mismarked: [", 0) == 0 && w.find("\u2713 圆通] printed ticked where it is drawn as [") != std::string::npos;
     });
     EXPECT_EQ(named, c.named) << ::testing::PrintToString(screen.warnings);
     EXPECT_EQ(screen.warnings.size(), c.named ? 1u : 0u) << ::testing::PrintToString(screen.warnings);
   }
 }
 
-// A picture shown plainly in a row printed without a mark: a tick by its name is named, the empty
-// circle whose chosen form the bundle holds beside it (chat_choose beside chat_choose_on) is not.
-TEST_F(ScreenWitnessTest, APictureIsATickByItsNameUnlessItsChosenFormIsBundledBesideIt) {
-  struct Case {
-    const char* shown;
-    bool tick;
-  };
-  for (const auto& c : {Case{"chat_choose", false}, Case{"icon_choose", true}, Case{"type_check", true}, Case{"chat_choose_on", true}}) {
-    SCOPED_TRACE(c.shown);
-    form->companies->tick = c.shown;
+// A tick is what a view states and draws, not what its picture's file is called: pictures named
+// as ticks shown alike in every row, or each its own in a strip of categories (an emoji panel's,
+// whose unchosen pictures are named "_selected"), mark nothing and are not named.
+TEST_F(ScreenWitnessTest, APictureNamedAsATickMarksNothingTheScreenDidNotState) {
+  for (const char* shown : {"list_edit_selected", "type_check", "chat_choose_on"}) {
+    SCOPED_TRACE(shown);
+    form->companies->tick = shown;
+    form->companies->plain = shown;
     form->table->reloadData();
+    std::vector<std::shared_ptr<Button>> categories;
+    const char* names[] = {"emoji_recent_selected", "emoji_face_selected", "emoji_other_selected", "emoji_animal"};
+    for (int i = 0; i < 4; ++i) {
+      auto b = std::make_shared<Button>(ButtonType::Custom, Rect(20 + 60 * i, 400, 40, 30));
+      b->setImage(picture(names[i]));
+      b->setSelected(i == 3);
+      b->addAction(kTouchUpInside, [](Control&) {});
+      form->view()->addSubview(b);
+      categories.push_back(b);
+    }
     mztest::ui::advance(1);
     const auto screen = ScreenText::capture(ScreenText::Checks::Compared);
-    ASSERT_EQ(screen.text().find("\u2713"), std::string::npos) << screen.text();
-    const auto expected = std::string("unprinted: tick \"") + c.shown + "\" drawn in [";
-    const bool named = std::any_of(screen.warnings.begin(), screen.warnings.end(),
-                                   [&expected](const std::string& w) { return w.rfind(expected, 0) == 0; });
-    EXPECT_EQ(named, c.tick) << ::testing::PrintToString(screen.warnings);
-    EXPECT_EQ(screen.warnings.size(), c.tick ? 1u : 0u) << ::testing::PrintToString(screen.warnings);
+    EXPECT_EQ(screen.text().find("\u2713"), std::string::npos) << screen.text();
+    EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
+    for (const auto& b : categories) b->removeFromSuperview();
   }
 }
 
@@ -306,19 +400,24 @@ namespace {
 
 // A toast fading out (its box's fill going clear under white words) is printed while its words can
 // be made out over the screen, and no longer once they cannot: print and picture agree at each step.
-// Over a dark part of the screen the clear toast's words still show.
+// Over a dark part of the screen the clear toast's words still show; over a row's words the box
+// dims them, and the two are not words laid over each other.
 TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
   struct Case {
     double opacity;
     bool darkUnder;
     bool printed;
+    bool wordsUnder = false;  // a row's words under the box, which dims them
   };
   for (const auto& c : {Case{0.8, false, true}, Case{0.3, false, true}, Case{0.1, false, false}, Case{0, false, false},
-                        Case{0, true, true}}) {
-    SCOPED_TRACE(::testing::Message() << c.opacity << (c.darkUnder ? " over a dark panel" : ""));
+                        Case{0, true, true}, Case{0.8, false, true, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.opacity << (c.darkUnder ? " over a dark panel" : "") << (c.wordsUnder ? " over words" : ""));
     auto panel = std::make_shared<View>(Rect(40, 290, 240, 80));
     panel->setBackgroundColor(Color::black());
     if (c.darkUnder) form->view()->addSubview(panel);
+    auto stock = std::make_shared<Label>(Rect(70, 320, 200, 20));
+    stock->setText("库存: 80");
+    if (c.wordsUnder) form->view()->addSubview(stock);
     auto toast = std::make_shared<View>(Rect(60, 300, 200, 60));
     toast->setBackgroundColor(Color::black().withAlpha(c.opacity));
     auto words = std::make_shared<Label>(Rect(0, 20, 200, 20));
@@ -331,6 +430,7 @@ TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
     EXPECT_EQ(screen.text().find("toast: 删除成功") != std::string::npos, c.printed) << screen.text();
     EXPECT_TRUE(screen.warnings.empty()) << ::testing::PrintToString(screen.warnings);
     toast->removeFromSuperview();
+    stock->removeFromSuperview();
     panel->removeFromSuperview();
   }
 }

@@ -74,6 +74,7 @@ void MZProductToolView::createcommonButtonsWithTitles(const std::vector<std::str
     button->setTitle(titles[i]);
     button->titleLabel()->setFont(platform::Font::named("Helvetica", 13));
     button->setTitleColor(i == 0 ? hex("#FF5050") : hex("#505050"));
+    button->setAccessibilitySelected(i == 0);
     button->setTag(static_cast<long>(i));
     button->addAction(platform::kTouchUpInside, [weak](platform::Control& sender) {
       if (auto held = weak.lock()) held->buttonAction(static_cast<platform::Button&>(sender));
@@ -104,8 +105,10 @@ std::shared_ptr<platform::Button> MZProductToolView::listButton(long index) cons
 void MZProductToolView::buttonAction(platform::Button& sender) {
   if (isEditing) return;
   for (const auto& view : subviews()) {
-    if (auto button = std::dynamic_pointer_cast<platform::Button>(view))
+    if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) {
       button->setTitleColor(button.get() == &sender ? hex("#FF5050") : hex("#555555"));
+      if (button != speicialButton_) button->setAccessibilitySelected(button.get() == &sender);
+    }
   }
   cancelChoiseDirectly();
   moveUnderline(sender.tag());
@@ -114,8 +117,10 @@ void MZProductToolView::buttonAction(platform::Button& sender) {
 
 void MZProductToolView::setCurrentIndex(long index) {
   for (const auto& view : subviews()) {
-    if (auto button = std::dynamic_pointer_cast<platform::Button>(view))
+    if (auto button = std::dynamic_pointer_cast<platform::Button>(view)) {
       button->setTitleColor(button->tag() == index ? hex("#FF5050") : hex("#555555"));
+      if (button != speicialButton_) button->setAccessibilitySelected(button->tag() == index);
+    }
   }
   moveUnderline(index);
 }
