@@ -164,7 +164,8 @@ std::vector<std::string> visibleTexts(const std::shared_ptr<View>& given) {
 std::vector<std::shared_ptr<View>> windowOverlays() {
   std::vector<std::shared_ptr<View>> out;
   auto w = keyWindow();
-  if (!w) return out;
+  // A window shown without a screen of its own (a code shown full screen) is itself what is read.
+  if (!w || !w->rootViewController()) return out;
   auto rootView = w->rootViewController() && w->rootViewController()->isViewLoaded() ? w->rootViewController()->view() : nullptr;
   for (const auto& s : w->subviews()) {
     if (s == rootView || std::dynamic_pointer_cast<TransitionView>(s)) continue;
