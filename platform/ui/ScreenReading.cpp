@@ -311,6 +311,8 @@ Sight::Sight(const View& window, const View* from, const std::vector<const View*
           if (r.height() > 0 && (r.maxY() <= w.minY() || r.minY() >= w.maxY()) && !down.inScroll) out = true;
           // A view that clips to no area shows nothing (a notice strip folded to no height).
           if (v.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) out = true;
+          // Nor does a control of no area, and no finger meets it (a prompt's button left unplaced).
+          if (dynamic_cast<const Control*>(&v) && (r.width() <= 0 || r.height() <= 0)) out = true;
           if (down.clips && r.width() > 0 && (r.maxX() <= down.clipMinX || r.minX() >= down.clipMaxX)) out = true;
           // A list that clips its content (rows scrolled past its top below a strip of the screen's
           // own) shows what it leaves less than a fingertip of in view no more than a bar does.
