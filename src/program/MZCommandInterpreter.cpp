@@ -514,7 +514,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
           {"help | quit", "lists the commands / ends the program", {"help", "quit", "exit"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              if (words.front() != "help") return Outcome::Quit;
-             self.out_ << help();
+             self.out_ << help() << std::flush;
              return Outcome::Continue;
            }},
       },
