@@ -143,11 +143,18 @@ void Button::layoutSubviews() {
   double x = content.x() + (content.width() - total) * 0.5;
   if (alignment_ == HorizontalAlignment::Left || alignment_ == HorizontalAlignment::Fill) x = content.x();
   if (alignment_ == HorizontalAlignment::Right) x = content.maxX() - total;
-  auto shifted = [](Rect r, const EdgeInsets& i) {
-    return r.offsetBy((i.left - i.right) * 0.5, (i.top - i.bottom) * 0.5);
+  // Each part aligned on its own across the content's height, then moved by its insets.
+  auto placed = [&](double left, Size size, const EdgeInsets& i) {
+    double dx = (i.left - i.right) * 0.5;
+    if (alignment_ == HorizontalAlignment::Left || alignment_ == HorizontalAlignment::Fill) dx = i.left;
+    if (alignment_ == HorizontalAlignment::Right) dx = -i.right;
+    double y = content.midY() - size.height * 0.5, dy = (i.top - i.bottom) * 0.5;
+    if (verticalAlignment_ == VerticalAlignment::Top || verticalAlignment_ == VerticalAlignment::Fill) y = content.y(), dy = i.top;
+    if (verticalAlignment_ == VerticalAlignment::Bottom) y = content.maxY() - size.height, dy = -i.bottom;
+    return Rect(left + dx, y + dy, size.width, size.height);
   };
-  imageView_->setFrame(shifted(Rect(x, content.midY() - is.height * 0.5, is.width, is.height), imageInsets_));
-  titleLabel_->setFrame(shifted(Rect(x + is.width, content.midY() - ts.height * 0.5, ts.width, ts.height), titleInsets_));
+  imageView_->setFrame(placed(x, is, imageInsets_));
+  titleLabel_->setFrame(placed(x + is.width, ts, titleInsets_));
 }
 
 void Button::draw(Canvas& canvas) const {

@@ -14,11 +14,14 @@ namespace platform {
 
 enum class ButtonType { Custom, System };
 enum class HorizontalAlignment { Center, Left, Right, Fill };
+enum class VerticalAlignment { Center, Top, Bottom, Fill };
 
 // A control with per-state title, title colour, image and background image. A state without its
-// own value shows the normal state's. The image sits left of the title and both are centred in
-// the content rect; edge insets shift each by half the difference of their opposite sides, as
-// the phone's button does.
+// own value shows the normal state's. The image sits left of the title and both are aligned in the
+// content rect as the content alignments say (centred by default). Edge insets move each as the
+// phone's button does: centred, by half the difference of their opposite sides; against an edge,
+// by the whole inset on that side, so a button aligned to the left and the top lays its icon above
+// its title by insets alone (the goods batch bar).
 class Button : public Control {
  public:
   explicit Button(ButtonType type = ButtonType::Custom) : type_(type) {}
@@ -52,6 +55,8 @@ class Button : public Control {
   void setContentEdgeInsets(EdgeInsets i) { contentInsets_ = i; setNeedsLayout(); }
   HorizontalAlignment contentHorizontalAlignment() const { return alignment_; }
   void setContentHorizontalAlignment(HorizontalAlignment a) { alignment_ = a; setNeedsLayout(); }
+  VerticalAlignment contentVerticalAlignment() const { return verticalAlignment_; }
+  void setContentVerticalAlignment(VerticalAlignment a) { verticalAlignment_ = a; setNeedsLayout(); }
 
   void setEnabled(bool e) override;
   void setSelected(bool s) override;
@@ -82,6 +87,7 @@ class Button : public Control {
   EdgeInsets imageInsets_;
   EdgeInsets contentInsets_;
   HorizontalAlignment alignment_ = HorizontalAlignment::Center;
+  VerticalAlignment verticalAlignment_ = VerticalAlignment::Center;
 };
 
 }  // namespace platform

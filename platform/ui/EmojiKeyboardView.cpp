@@ -94,6 +94,9 @@ void EmojiKeyboardView::reload() {
   }
   if (owner) backspaceButton->setImage(owner->backSpaceButtonImage(*this));
   fillGrid();
+  // The buttons place their titles and pictures now: nothing else lays the keyboard out before it
+  // is drawn, and "发送" would sit where its label was made, off its button.
+  layoutIfNeeded();
 }
 
 void EmojiKeyboardView::setCategory(int category) {

@@ -47,6 +47,14 @@ std::optional<std::filesystem::path> FreeTypeGlyphs::installedFont() {
   return std::nullopt;
 }
 
+Result<void> FreeTypeGlyphs::install() {
+  const auto font = installedFont();
+  if (!font) return Error(kDomain, 4, "no Chinese font installed");
+  MZ_TRY(auto glyphs, open(*font));
+  Canvas::setGlyphPainter(std::move(glyphs));
+  return success();
+}
+
 Result<std::shared_ptr<FreeTypeGlyphs>> FreeTypeGlyphs::open(const std::filesystem::path& fontFile) {
   auto face = std::make_unique<Face>();
   if (FT_Init_FreeType(&face->library) != 0) return Error(kDomain, 1, "the font library did not start");

@@ -26,6 +26,10 @@ class FreeTypeGlyphs : public GlyphPainter {
   // first one installed.
   static std::vector<std::filesystem::path> fallbackCandidates();
   static Result<std::shared_ptr<FreeTypeGlyphs>> open(const std::filesystem::path& fontFile);
+  // Opens the installed Chinese font and paints with it every text drawn from then on: the screens'
+  // pictures and those the application makes (a sheet saved to the album). Without one, texts stay
+  // the model's boxes and the error says why.
+  static Result<void> install();
 
   ~FreeTypeGlyphs() override;
   bool paintGlyph(Canvas& canvas, char32_t c, const Rect& box, const Font& font, Color color) override;

@@ -28,18 +28,18 @@ Registry& registry() {
     registerResetHook([created] {
       std::lock_guard lock(created->mutex);
       created->boards.clear();
-      created->root = AppPaths::home() / "machine" / "pasteboards";
+      created->root.reset();
     });
     return created;
   }();
   return *r;
 }
 
+// The machine's pasteboards lie in the home, as everything the program keeps does; a folder named
+// by MZ_PASTEBOARD_DIR is shared by the programs given it.
 std::filesystem::path defaultRoot() {
   if (const char* dir = std::getenv("MZ_PASTEBOARD_DIR"); dir && *dir) return dir;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) return std::filesystem::path(data) / "pasteboards";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home ? home : "/tmp") / ".local" / "share" / "pasteboards";
+  return AppPaths::home() / "pasteboards";
 }
 
 std::filesystem::path rootLocked(Registry& r) {

@@ -10,10 +10,8 @@
 namespace platform {
 
 // A pasteboard found by name, that every application on the machine can read and write. A
-// persistent one outlives the process: it is kept as a folder of its own below one machine-wide
-// folder (MZ_PASTEBOARD_DIR, else $XDG_DATA_HOME/pasteboards, else ~/.local/share/pasteboards),
-// outside any application's home, so two applications share it. Tests get a folder inside their
-// fresh home on every reset.
+// persistent one outlives the process: it is kept as a folder of its own below one folder, the
+// home's "pasteboards" (MZ_PASTEBOARD_DIR names another, which programs given it share).
 class NamedPasteboard {
  public:
   // Nothing when there is no such pasteboard and `create` is false.

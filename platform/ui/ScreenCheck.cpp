@@ -294,6 +294,8 @@ Shown shownNow() {
     shown.screen = shown.screen->presentingViewController();
   }
   if (shown.screen && shown.screen != shown.alert && shown.screen->isViewLoaded()) shown.screenView = shown.screen->view();
+  // A window a screen shows without a controller (a code full screen) is read as the screen.
+  if (auto window = keyWindow(); window && !window->rootViewController()) shown.screenView = window;
   for (const auto& overlay : windowOverlays()) {
     const bool alertLike = std::dynamic_pointer_cast<AlertView>(overlay) || std::dynamic_pointer_cast<ActionSheet>(overlay);
     if (alertLike || (!actsInTree(overlay) && !holdsSpinner(*overlay))) shown.aside.push_back(overlay.get());

@@ -164,7 +164,8 @@ std::vector<std::string> visibleTexts(const std::shared_ptr<View>& given) {
 std::vector<std::shared_ptr<View>> windowOverlays() {
   std::vector<std::shared_ptr<View>> out;
   auto w = keyWindow();
-  if (!w) return out;
+  // A window shown without a screen of its own (a code shown full screen) is itself what is read.
+  if (!w || !w->rootViewController()) return out;
   auto rootView = w->rootViewController() && w->rootViewController()->isViewLoaded() ? w->rootViewController()->view() : nullptr;
   for (const auto& s : w->subviews()) {
     if (s == rootView || std::dynamic_pointer_cast<TransitionView>(s)) continue;
@@ -204,8 +205,13 @@ bool type(TextField& field, const std::string& text) {
   if (!field.becomeFirstResponder()) return false;
   // A field whose delegate writes the text itself (grouping a card number's digits) refuses the
   // keystroke yet changes: a person sees it take the character.
+  // A number pad has no blank key: a number typed as it is read ("6222 0212") gives its digits,
+  // and a field that groups them adds its own blanks.
+  const auto keys = field.keyboardType();
+  const bool pad = keys == KeyboardType::NumberPad || keys == KeyboardType::DecimalPad || keys == KeyboardType::PhonePad;
   bool all = true;
   for (const auto& ch : characters(text)) {
+    if (pad && ch == " ") continue;
     const auto before = field.text();
     all = (field.insertText(ch) || field.text() != before) && all;
   }
@@ -222,8 +228,11 @@ bool type(TextView& view, const std::string& text) {
 
 bool eraseText(TextField& field) {
   if (!field.isVisibleInTree() || !field.isEnabled() || !field.becomeFirstResponder()) return false;
+  // A delete key the delegate answers itself (a grouped number's digit with its blank) is refused
+  // yet takes its character: each press takes one, as a person sees.
   while (!field.text().empty()) {
-    if (!field.deleteBackward()) return false;
+    const auto before = field.text();
+    if (!field.deleteBackward() && field.text() == before) return false;
   }
   return true;
 }

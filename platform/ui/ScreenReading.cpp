@@ -259,6 +259,15 @@ bool turnsSpinner(const View& v) {
 
 }  // namespace
 
+namespace {
+
+bool holdsWords(const View& v) {
+  if (!v.displayedText().empty()) return true;
+  return std::any_of(v.subviews().begin(), v.subviews().end(), [](const auto& s) { return !s->isHidden() && holdsWords(*s); });
+}
+
+}  // namespace
+
 // What the views around a view hand down to it.
 struct Sight::Down {
   Point toWindow;  // added to a point of the superview's coordinates, puts it in the window's
@@ -318,6 +327,9 @@ struct Sight::Pass {
     if (r.height() > 0 && (r.maxY() <= w.minY() || r.minY() >= w.maxY()) && !down.inScroll) return true;
     // A view that clips to no area shows nothing (a notice strip folded to no height).
     if (v.clipsToBounds() && (r.width() <= 0 || r.height() <= 0)) return true;
+    // Nor does a control of no area holding no words, and no finger meets it (a prompt's button
+    // left unplaced); one whose words are drawn beside it still reads.
+    if (dynamic_cast<const Control*>(&v) && (r.width() <= 0 || r.height() <= 0) && !holdsWords(v)) return true;
     if (down.clips && r.width() > 0 && (r.maxX() <= down.clipMinX || r.minX() >= down.clipMaxX)) return true;
     // A list that clips its content (rows scrolled past its top below a strip of the screen's
     // own) shows what it leaves less than a fingertip of in view no more than a bar does, unless

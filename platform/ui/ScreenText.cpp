@@ -312,7 +312,9 @@ class Writer {
   }
 
   std::string fieldText(const std::shared_ptr<TextField>& field) {
-    std::string shown = field->text().empty() ? "(" + field->placeholder() + ")" : field->displayedText();
+    // An empty field shows its placeholder; one without a placeholder shows an empty box.
+    const auto hint = field->placeholder().empty() ? std::string("empty") : field->placeholder();
+    std::string shown = field->text().empty() ? "(" + hint + ")" : field->displayedText();
     if (!field->isEnabled()) return "field: " + shown;
     return element(Kind::Field, "field: " + shown, field);
   }

@@ -4,6 +4,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "finance/MZCashierService.h"
+#include "finance/MZWithdrawalContact.h"
 #include "platform/foundation/Log.h"
 #include "platform/media/PhotoAlbum.h"
 #include "platform/ui/Application.h"
@@ -107,6 +108,8 @@ void MZQrcodePrintPreviewViewController::viewDidLoad() {
   saveToPhoto_->setBackgroundColor(platform::Color::rgb255(255, 80, 80));
   applyForPeLoraSticker_ = std::make_shared<platform::Button>(
       platform::ButtonType::Custom, platform::Rect(30, saveToPhoto_->frame().maxY() + 10, width, 30));
+  // A link on the light ground: a custom button's white title would not show there.
+  applyForPeLoraSticker_->setTitleColor(MZWithdrawalContact::kLinkColor);
   applyForPeLoraSticker_->setHidden(true);
   root->addSubview(imageView_);
   root->addSubview(saveToPhoto_);

@@ -257,6 +257,8 @@ std::string closingFooter(const std::string& minutes) {
 }  // namespace
 
 void MZAutoCancelController::viewDidLoad() {
+  // The form is laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   setTitle("自动关闭未付款订单");
   view()->setBackgroundColor(MZGoodsLook::background());
   std::weak_ptr<MZAutoCancelController> weak = std::static_pointer_cast<MZAutoCancelController>(shared_from_this());
@@ -324,6 +326,8 @@ std::string urgeFooter(const std::string& minutes) {
 }  // namespace
 
 void MZPressPayController::viewDidLoad() {
+  // The form is laid from the top of the view: the view lies below the navigation bar.
+  setExtendsUnderTopBars(false);
   setTitle("催促买家付款");
   view()->setBackgroundColor(MZGoodsLook::background());
   std::weak_ptr<MZPressPayController> weak = std::static_pointer_cast<MZPressPayController>(shared_from_this());

@@ -22,7 +22,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
-#include "platform/ui/FreeTypeGlyphs.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/MenuController.h"
 #include "platform/ui/NavigationController.h"
@@ -528,7 +527,7 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
           {"help | quit", "lists the commands / ends the program", {"help", "quit", "exit"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              if (words.front() != "help") return Outcome::Quit;
-             self.out_ << help();
+             self.out_ << help() << std::flush;
              return Outcome::Continue;
            }},
       },
@@ -637,33 +636,9 @@ Result<void> MZCommandInterpreter::drag(bool toTop, std::shared_ptr<platform::Sc
   return platform::success();
 }
 
-namespace {
-
-// Pictures show real glyphs from the Chinese font Debian installs (scripts/setup); without one the
-// texts stay the model's boxes, which still show where each text lies.
-void installGlyphs(std::ostream& out) {
-  static bool tried = false;
-  if (tried) return;
-  tried = true;
-  const auto font = platform::FreeTypeGlyphs::installedFont();
-  if (!font) {
-    out << "(no Chinese font installed: screen pictures draw texts as boxes)\n";
-    return;
-  }
-  auto glyphs = platform::FreeTypeGlyphs::open(*font);
-  if (!glyphs) {
-    out << "(" << glyphs.error().message << ": screen pictures draw texts as boxes)\n";
-    return;
-  }
-  platform::Canvas::setGlyphPainter(*glyphs);
-}
-
-}  // namespace
-
 Result<void> MZCommandInterpreter::writePng(const std::filesystem::path& file) const {
   auto window = display::keyWindow();
   if (!window) return failure("no screen to write");
-  installGlyphs(out_);
   // Alert views and action sheets lie over the window from outside its tree; the picture has them.
   auto image = display::screenPicture(*window);
   MZ_TRY(auto bytes, platform::ImageCodec::encodePNG(*image));

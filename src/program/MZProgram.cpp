@@ -19,6 +19,7 @@
 #include "platform/media/AlbumSource.h"
 #include "platform/media/CameraSource.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/FreeTypeGlyphs.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenDigest.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -156,6 +157,10 @@ void MZProgram::startLog(const std::filesystem::path& file, bool verbose, std::o
 
 platform::Result<void> MZProgram::launch(const MZServerConfig& config) {
   platform::StartupKits::shared()->startPerformanceMonitoring(MZAppDelegate::kPerformanceAppId);
+  // Every picture drawn from now on has real glyphs: a sheet the application saves as much as a `png`.
+  if (auto glyphs = platform::FreeTypeGlyphs::install(); !glyphs) {
+    platform::logWarning(glyphs.error().message + ": pictures draw texts as boxes");
+  }
   fillAlbum();
   // Image views given an address load it through the picture queue and its disk cache.
   MZImageLoader::install();

@@ -503,6 +503,22 @@ TEST(ProgramHelp, EachCommandSaysWhatItDoes) {
   }
 }
 
+// A pipe's reader sees what the program wrote once it is flushed: `help` reaches it at once, not with
+// the next command's output.
+TEST(ProgramHelp, TheListReachesAPipeAtOnce) {
+  struct Pipe : std::stringbuf {
+    std::string delivered;
+    int sync() override {
+      delivered = str();
+      return 0;
+    }
+  } pipe;
+  std::ostream out(&pipe);
+  MZCommandInterpreter interpreter{out};
+  ASSERT_TRUE(interpreter.run("help"));
+  EXPECT_NE(pipe.delivered.find("lists the commands / ends the program"), std::string::npos) << pipe.delivered;
+}
+
 TEST(ProgramArguments, TheLogFileAndVerbose) {
   auto options = MZProgram::parseArguments({"--log", "run.log", "--verbose"});
   ASSERT_TRUE(options);

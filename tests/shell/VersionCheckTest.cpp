@@ -10,6 +10,7 @@
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenText.h"
 #include "platform/ui/Window.h"
 #include "service/MZServerConfig.h"
 #include "shop/MZCheckVersionService.h"
@@ -137,6 +138,10 @@ TEST_F(VersionCheck, AnOfferedUpgradeShowsTheServersTextLineByLineAndCanWait) {
   EXPECT_EQ(shown->cancleButton->frame().origin.x, 20);
   EXPECT_EQ(shown->confirmButton->frame().origin.x, 270 / 2.0 + 20);
   EXPECT_EQ(shown->frame().size.height, shown->confirmButton->frame().maxY() + 10);
+  // A person reads the two buttons drawn, not the middle one left unplaced with no area.
+  std::vector<std::string> labels;
+  for (const auto& e : platform::screen::ScreenText::capture().elements) labels.push_back(e.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"下次再说", "立即更新"}));
 
   ASSERT_TRUE(ui::tap(*shown->cancleButton));
   ui::advance(0.4);

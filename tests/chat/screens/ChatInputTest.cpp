@@ -197,6 +197,16 @@ TEST_F(ChatInputTest, TheEmojiKeyboardTypesDeletesAndSends) {
   auto& in = chat->input;
   mztest::ui::tap(*in.emojiBBI);
   wait();
+  // "发送" is drawn inside its button: its title label as laid, read without asking the button
+  // (which would lay it out first).
+  for (const auto& part : in.emojiKeyboardView->sendButton->subviews()) {
+    if (!std::dynamic_pointer_cast<platform::Label>(part)) continue;
+    const auto words = part->frame();
+    EXPECT_GT(words.width(), 0);
+    const auto box = in.emojiKeyboardView->sendButton->bounds();
+    EXPECT_TRUE(words.minX() >= box.minX() && words.maxX() <= box.maxX() && words.minY() >= box.minY() && words.maxY() <= box.maxY())
+        << "发送 drawn off its button";
+  }
   auto keys = in.emojiKeyboardView->grid->subviews();
   ASSERT_GE(keys.size(), 2u);
   mztest::ui::tap(static_cast<platform::Button&>(*keys[0]));

@@ -97,6 +97,41 @@ TEST(ButtonTest, InsetsShiftTitleAndImageByHalfTheirDifference) {
   EXPECT_DOUBLE_EQ(b->imageView()->frame().x(), imageX + tw + 4);
 }
 
+// Against an edge, an inset moves a part by its whole width (centred, by half the difference): a
+// button aligned to the top left lays its icon above its title by insets alone.
+TEST(ButtonTest, AlignedToAnEdgeThePartsMoveByTheWholeInset) {
+  struct Case {
+    const char* name;
+    HorizontalAlignment horizontal;
+    VerticalAlignment vertical;
+    Rect image, title;
+  };
+  // A 64 x 49 button, a 20 x 20 icon and a 16 x 20 title ("ab" at 16 points); the icon inset 5
+  // from the top and 22 from the left, the title 25 from the top and 24 - 20 from the left (the
+  // icon's width taken back), as the goods batch bar insets them.
+  const std::vector<Case> cases = {
+      {"top left: icon over title", HorizontalAlignment::Left, VerticalAlignment::Top, Rect(22, 5, 20, 20), Rect(24, 25, 16, 20)},
+      {"centred: half of each inset", HorizontalAlignment::Center, VerticalAlignment::Center, Rect(25, 17, 20, 20),
+       Rect(36, 27, 16, 20)},
+      {"bottom right: the near insets do not move them", HorizontalAlignment::Right, VerticalAlignment::Bottom,
+       Rect(28, 29, 20, 20), Rect(48, 29, 16, 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 64, 49));
+    b->setImage(Image::withColor(Color::black(), {20, 20}));
+    b->setTitle("ab");
+    b->titleLabel()->setFont(Font::system(16));
+    b->setContentHorizontalAlignment(c.horizontal);
+    b->setContentVerticalAlignment(c.vertical);
+    b->setImageEdgeInsets({5, 22, 0, 0});
+    b->setTitleEdgeInsets({25, 4, 0, 0});
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->imageView()->frame(), c.image);
+    EXPECT_EQ(b->titleLabel()->frame(), c.title);
+  }
+}
+
 namespace {
 
 // Places its parts itself, reading them through the accessors as subclasses do.

@@ -76,6 +76,9 @@ std::shared_ptr<MZProductTabbar> MZProductTabbar::make(bool onSale, std::weak_pt
     stack(*button, unit);
     bar->addSubview(button);
   }
+  // The insets were set after the buttons first placed their parts (measuring a title lays them
+  // out); they are placed again now, as nothing else lays out the bar before it is drawn.
+  bar->layoutIfNeeded();
   for (long tag = kSelectAll; tag <= kDelete; ++tag) {
     auto button = bar->button(static_cast<Tag>(tag));
     button->addAction(platform::kTouchUpInside, [weak = std::weak_ptr(bar)](platform::Control& sender) {
@@ -94,7 +97,9 @@ std::shared_ptr<platform::Button> MZProductTabbar::createButton(const std::strin
   button->titleLabel()->setFont(font);
   button->titleLabel()->setLineBreakMode(platform::LineBreakMode::TruncateTail);
   button->imageView()->setContentMode(platform::ContentMode::ScaleAspectFit);
+  // From the top left corner, so the insets alone place the icon and the title.
   button->setContentHorizontalAlignment(platform::HorizontalAlignment::Left);
+  button->setContentVerticalAlignment(platform::VerticalAlignment::Top);
   return button;
 }
 
@@ -111,6 +116,7 @@ void MZProductTabbar::updateOnsaleButton(bool onSale) {
   auto shelves = button(kShelves);
   shelves->setTitle(shelvesTitle(onSale));
   shelves->setImage(MZGoodsPicture(shelvesPicture(onSale)));
+  shelves->layoutIfNeeded();
 }
 
 void MZProductTabbar::updateFirstButtonSelected(bool selected) { button(kSelectAll)->setSelected(selected); }

@@ -22,6 +22,17 @@ struct Taps : MZProductTabbarDelegate {
 
 std::string picture(const platform::Button& b) { return b.currentImage() ? b.currentImage()->name() : ""; }
 
+// Where a button's icon and title lie as the bar is drawn: read from its subviews, as asking the
+// button for its parts would lay them out again first.
+std::pair<Rect, Rect> drawnParts(const platform::Button& b) {
+  Rect icon, words;
+  for (const auto& v : b.subviews()) {
+    if (std::dynamic_pointer_cast<platform::ImageView>(v)) icon = v->frame();
+    if (std::dynamic_pointer_cast<platform::Label>(v)) words = v->frame();
+  }
+  return {icon, words};
+}
+
 TEST_F(BatchBar, LaysOutFromTheApplicationFrame) {
   auto taps = std::make_shared<Taps>();
   auto bar = MZProductTabbar::make(true, taps);
@@ -32,6 +43,12 @@ TEST_F(BatchBar, LaysOutFromTheApplicationFrame) {
            {MZProductTabbar::kChangeGroup, 128}, {MZProductTabbar::kShelves, 192}, {MZProductTabbar::kDelete, 256}}) {
     SCOPED_TRACE(tag);
     auto b = bar->button(tag);
+    // As drawn: the icon centred on the unit with the title under it, in the bar.
+    const auto [icon, words] = drawnParts(*b);
+    EXPECT_DOUBLE_EQ(icon.midX(), 32);
+    EXPECT_DOUBLE_EQ(words.midX(), 32);
+    EXPECT_DOUBLE_EQ(words.y(), icon.maxY());
+    EXPECT_LE(words.maxY(), 49);
     EXPECT_EQ(b->frame(), Rect(x, 0, 64, 49));
     // Icon over title, both centred on the unit.
     const auto image = b->currentImage()->size();
@@ -42,6 +59,12 @@ TEST_F(BatchBar, LaysOutFromTheApplicationFrame) {
     EXPECT_EQ(b->titleEdgeInsets().left, (64 - title.width) / 2 - image.width);
   }
   auto all = bar->button(MZProductTabbar::kSelectAll);
+  // The tick and its title side by side across the bar's middle.
+  const auto [tick, words] = drawnParts(*all);
+  EXPECT_DOUBLE_EQ(tick.midY(), 24.5);
+  EXPECT_DOUBLE_EQ(words.midY(), 24.5);
+  EXPECT_DOUBLE_EQ(tick.x(), 11);
+  EXPECT_DOUBLE_EQ(words.x(), tick.width() + 16.5);
   EXPECT_EQ(all->imageEdgeInsets().left, 11);
   EXPECT_EQ(all->titleEdgeInsets().left, 16.5);
 
