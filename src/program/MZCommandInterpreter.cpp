@@ -226,6 +226,7 @@ Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::s
     return e;
   }
   if (auto ambiguous = screen_.ambiguity(target)) return failure(*ambiguous);
+  if (auto why = screen_.untouchedBecause(target)) return failure(*why + "; " + screen_.summary());
   // Seen but under something that takes the touch (an open drop-down, a dimmed sheet).
   if (screen_.isCovered(target)) return failure("\"" + target + "\" is covered by what lies over it and does not act; " + screen_.summary());
   return failure("nothing on screen is \"" + target + "\"; " + screen_.summary());
@@ -596,6 +597,7 @@ Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words)
     list = screen_.list.lock();
   }
   if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
+  MZ_TRY_VOID(reach(list, "list"));
   const auto size = list->bounds().size;
   const auto content = list->contentSize();
   // A strip that only scrolls sideways goes on to the right.
@@ -613,6 +615,7 @@ Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words)
 Result<void> MZCommandInterpreter::drag(bool toTop, std::shared_ptr<platform::ScrollView> list) {
   if (!list) list = screen_.list.lock();
   if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
+  MZ_TRY_VOID(reach(list, "list"));
   const auto inset = list->contentInset();
   const auto size = list->bounds().size;
   if (toTop) {
@@ -740,6 +743,16 @@ std::shared_ptr<platform::Control> backControl(platform::NavigationBar& bar) {
 
 }  // namespace
 
+Result<void> MZCommandInterpreter::reach(const std::shared_ptr<platform::View>& view, const std::string& name) const {
+  // A view the screen numbered is named as it reads.
+  for (const auto& e : screen_.elements) {
+    if (e.view.lock() == view && e.kind != display::ScreenElement::Kind::Row && e.kind != display::ScreenElement::Kind::Item) {
+      return display::touchReaches(e);
+    }
+  }
+  return display::touchReaches(view, name);
+}
+
 Result<void> MZCommandInterpreter::back() {
   auto top = display::topViewController();
   if (!top) return failure("there is no screen; " + screen_.summary());
@@ -751,6 +764,7 @@ Result<void> MZCommandInterpreter::back() {
     const auto asked = questionsShown();
     auto control = backControl(*nav->navigationBar());
     if (!control) return failure("the navigation bar shows no back button; " + screen_.summary());
+    MZ_TRY_VOID(reach(control, "back"));
     if (!control->tap()) return failure("the back button did not take the tap; " + screen_.summary());
     if (nav->topViewController() != before) return platform::success();
     if (questionsShown() != asked) {
@@ -769,7 +783,10 @@ Result<void> MZCommandInterpreter::back() {
   if (top->tabBarController()) return failure("there is no back: this is the first screen of its tab; " + screen_.summary());
   for (const char* title : {"取消", "关闭", "返回"}) {
     if (const auto* cancel = screen_.find(title)) return display::tap(*cancel);
+    if (auto why = screen_.untouchedBecause(title)) return failure(*why);
   }
+  // Closed as its own dismissal does, when a finger still reaches the screen.
+  MZ_TRY_VOID(reach(presented->view(), "back"));
   presented->dismissViewController(true);
   return platform::success();
 }

@@ -71,6 +71,9 @@ class MZCommandInterpreter {
   // finger off and back onto it, release lifts it (inside or outside, as it lies).
   platform::Result<void> finger(const std::string& command, const std::vector<std::string>& words);
   platform::Result<void> back();
+  // The hit test of a command that names no element (`back`, `more`, `refresh`): a finger at the
+  // view's middle must reach it; the error names it as the screen numbered it, else as `name`.
+  platform::Result<void> reach(const std::shared_ptr<platform::View>& view, const std::string& name) const;
   platform::Result<void> longPress(const platform::screen::ScreenElement& element);
   platform::Result<void> takePhoto(const std::vector<std::string>& words);
   // Holds a picture file up to the camera while a scanner reads codes.
