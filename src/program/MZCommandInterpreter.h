@@ -52,8 +52,15 @@ class MZCommandInterpreter {
     std::vector<std::string> names;
     std::function<platform::Result<Outcome>(MZCommandInterpreter&, const std::vector<std::string>& words, const std::string& line)> run;
   };
-  // The commands, by the lines `help` lists them on.
-  static const std::vector<std::vector<Command>>& commands();
+  using Table = std::vector<std::vector<Command>>;
+  // The commands, by the lines `help` lists them on: the parts below, in this order.
+  static const Table& commands();
+  static Table screenCommands();
+  static Table pressCommands();
+  static Table deviceCommands();
+  static Table systemCommands();
+  static Table platformCommands();
+  static Table runCommands();
 
   platform::Result<Outcome> dispatch(const std::vector<std::string>& words, const std::string& line);
   platform::Result<const platform::screen::ScreenElement*> element(const std::string& numberOrLabel) const;
