@@ -19,6 +19,7 @@
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
@@ -29,6 +30,7 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenPicture.h"
+#include "platform/ui/ScreenReading.h"
 #include "platform/ui/ScreenTouch.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TouchTracking.h"
@@ -801,6 +803,10 @@ Result<void> MZCommandInterpreter::reach(const std::shared_ptr<platform::View>& 
 Result<void> MZCommandInterpreter::back() {
   auto top = display::topViewController();
   if (!top) return failure("there is no screen; " + screen_.summary());
+  // An alert is no screen with a back place: the back place is the covered screen's, under it.
+  if (std::dynamic_pointer_cast<platform::AlertController>(top) && top->presentingViewController()) {
+    top = display::reading::shownScreen(top->presentingViewController());
+  }
   auto nav = top->navigationController();
   if (nav && nav->viewControllers().size() >= 2) {
     // A person taps what lies in the bar's back place; a screen may ask first or pop itself, and
@@ -827,8 +833,10 @@ Result<void> MZCommandInterpreter::back() {
   // (its stack, the tab bar at its root or inside the tab, holds nothing under it).
   if (top->tabBarController()) return failure("there is no back: this is the first screen of its tab; " + screen_.summary());
   for (const char* title : {"取消", "关闭", "返回"}) {
-    if (const auto* cancel = screen_.find(title)) return display::tap(*cancel);
+    const auto* cancel = screen_.find(title);
+    if (cancel && cancel->kind != display::ScreenElement::Kind::AlertButton) return display::tap(*cancel);
     if (auto why = screen_.untouchedBecause(title)) return failure(*why);
+    if (screen_.isCovered(title)) return failure("\"" + std::string(title) + "\" is covered by what lies over it and does not act");
   }
   // Closed as its own dismissal does, when a finger still reaches the screen.
   MZ_TRY_VOID(reach(presented->view(), "back"));

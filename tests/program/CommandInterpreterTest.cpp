@@ -13,6 +13,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/kits/LocationKit.h"
 #include "platform/kits/StartupKits.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ScreenLookup.h"
@@ -164,7 +165,8 @@ TEST_F(CommandInterpreterTest, AClearViewOverAButtonTakesItsTouch) {
   EXPECT_TRUE(http->requests().empty());
 }
 
-// `back` goes through the hit test like a tap: under an alert the screen does not close.
+// `back` goes through the hit test like a tap: under an alert view or an alert controller the
+// screen does not close, nor is the alert's own 取消 pressed for it.
 TEST_F(CommandInterpreterTest, BackUnderAnAlertIsRefused) {
   run({"tap 登录"});
   interpreter.showScreen();
@@ -173,6 +175,14 @@ TEST_F(CommandInterpreterTest, BackUnderAnAlertIsRefused) {
   run({"press 好的"});
   interpreter.showScreen();
   EXPECT_TRUE(interpreter.screen().find("登录")) << interpreter.screen().text();
+
+  auto question = std::make_shared<platform::AlertController>("", "确定放弃编辑吗？", platform::AlertController::Style::Alert);
+  question->addAction(std::make_shared<platform::AlertAction>("取消", platform::AlertAction::Style::Cancel));
+  platform::screen::topViewController()->presentViewController(question, false);
+  settle();
+  EXPECT_NE(failureOf("back").find("is covered by"), std::string::npos) << failureOf("back");
+  interpreter.showScreen();
+  EXPECT_NE(interpreter.screen().text().find("alert: 确定放弃编辑吗？"), std::string::npos) << interpreter.screen().text();
 }
 
 TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {
