@@ -51,6 +51,27 @@ std::shared_ptr<ScrollView> listToScroll(const View& touched, const View& window
   return nullptr;
 }
 
+// What of a view shows: the window and every box around it that clips cut it down.
+Rect partShown(const View& view, const Window& window) {
+  Rect shown = view.convertRect(view.bounds(), nullptr).intersection(window.bounds());
+  for (auto around = view.superview(); around && !shown.isEmpty(); around = around->superview()) {
+    if (around->clipsToBounds()) shown = shown.intersection(around->convertRect(around->bounds(), nullptr));
+  }
+  return shown;
+}
+
+// Where a finger touches a view: at its centre, else, where the window or a box around it cuts the
+// centre away, in the middle of what shows of it, when a fingertip of it shows (22 points, or half
+// of a smaller side) as the reading counts beside a bar.
+Point fingerOn(const View& view, Point centre, const Window& window) {
+  constexpr double kFingertip = 22;
+  const Rect shown = partShown(view, window);
+  if (shown.contains(centre) || shown.isEmpty()) return centre;
+  const Rect whole = view.convertRect(view.bounds(), nullptr);
+  if (shown.height() < std::min(kFingertip, whole.height() / 2) || shown.width() < std::min(kFingertip, whole.width() / 2)) return centre;
+  return {shown.midX(), shown.midY()};
+}
+
 }  // namespace
 
 std::optional<Point> centreInWindow(const ScreenElement& e) {
@@ -92,7 +113,8 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
     whole.view = list;
     return touchTakenBy(whole);
   }
-  auto by = window->hitTest(*at);
+  const Point finger = fingerOn(*touched, *at, *window);
+  auto by = window->hitTest(finger);
   if (!by) return window;
   if (within(by, *touched)) return nullptr;
   // A finger meets the view around the element where it lies outside that view's bounds: no
@@ -102,10 +124,7 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   // panel or a bar): the larger band of the element above, below, left or right of it.
   // What of it shows: a list that clips its content leaves a row scrolled past its top in view
   // only below that top.
-  Rect element = touched->convertRect(touched->bounds(), nullptr).intersection(window->bounds());
-  for (auto around = touched->superview(); around && !element.isEmpty(); around = around->superview()) {
-    if (around->clipsToBounds()) element = element.intersection(around->convertRect(around->bounds(), nullptr));
-  }
+  const Rect element = partShown(*touched, *window);
   // What lies over it is the view met and the views around it up to the one that holds the element
   // too (one state of a strip of states, then the strip): the part beside the strip is what shows.
   for (auto over = by; over && !touched->isDescendantOf(*over); over = over->superview()) {

@@ -357,6 +357,45 @@ TEST_F(ModalCoverTest, AClearViewOverAButtonTakesItsTouchInEveryHitTest) {
   }
 }
 
+// A finger touches what shows of a control: one the window cuts below its middle is touched on
+// the part left in view while a fingertip of it shows; one laid outside the view that holds it is
+// met by nothing, as on the phone, and gets no number.
+TEST_F(ModalCoverTest, AControlIsTouchedWhereItShowsAndNotOutsideWhatHoldsIt) {
+  struct Case {
+    const char* place;
+    Rect holder;
+    double y;  // the button's top in the holder
+    const char* refusal;  // null: reached
+  };
+  const double bottom = form->view()->bounds().height();
+  const std::vector<Case> cases = {
+      {"in view", Rect(0, 0, 320, bottom), 300, nullptr},
+      {"30 points of it above the window's foot", Rect(0, 0, 320, bottom), bottom - 30, nullptr},
+      {"10 points of it above the window's foot", Rect(0, 0, 320, bottom), bottom - 10, "lies outside the window"},
+      // The strip lies in a panel: a finger below the strip meets the panel around it.
+      {"below the strip that holds it", Rect(0, 50, 320, 40), 60, "lies outside the View that holds it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    auto holder = std::make_shared<View>(c.holder);
+    auto send = std::make_shared<Button>(ButtonType::Custom, Rect(100, c.y, 120, 40));
+    send->setTitle("发送");
+    send->addAction(kTouchUpInside, [](Control&) {});
+    holder->addSubview(send);
+    auto panel = std::make_shared<View>(c.holder.y() > 0 ? Rect(0, 250, 320, 200) : Rect(0, 0, 320, bottom));
+    panel->addSubview(holder);
+    form->view()->addSubview(panel);
+    mztest::ui::advance(1);
+    const auto shown = ScreenText::capture();
+    EXPECT_EQ(shown.find("发送") != nullptr, c.refusal == nullptr) << shown.text();
+    if (c.refusal) {
+      ASSERT_TRUE(shown.untouchedBecause("发送")) << shown.text();
+      EXPECT_NE(shown.untouchedBecause("发送")->find(c.refusal), std::string::npos) << *shown.untouchedBecause("发送");
+    }
+    panel->removeFromSuperview();
+  }
+}
+
 // An alert view's own field lies in no view's tree, yet it is the alert's: it takes the typing.
 TEST_F(ModalCoverTest, AnAlertViewsOwnFieldTakesTyping) {
   auto alert = std::make_shared<AlertView>("请输入密码", "", std::string("取消"), std::vector<std::string>{"确定"});
