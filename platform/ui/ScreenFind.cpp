@@ -99,7 +99,14 @@ std::optional<std::string> ScreenText::ambiguity(const std::string& name) const 
 }
 
 bool ScreenText::isCovered(const std::string& label) const {
-  return std::find(covered.begin(), covered.end(), label) != covered.end();
+  return std::find(covered.begin(), covered.end(), label) != covered.end() || untouchedBecause(label);
+}
+
+std::optional<std::string> ScreenText::untouchedBecause(const std::string& label) const {
+  for (const auto& [name, why] : untouched) {
+    if (name == label) return why;
+  }
+  return std::nullopt;
 }
 
 bool ScreenText::contains(const std::string& needle) const {

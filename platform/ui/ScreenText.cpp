@@ -97,12 +97,18 @@ class Writer {
       }
     }
     ScreenElement e;
-    e.number = static_cast<int>(out_.elements.size()) + 1;
     e.kind = kind;
     e.label = label;
     e.view = view;
     e.indexPath = ip;
     e.index = index;
+    // What a finger at its centre does not reach (the hit test, not the reading's rules) gets no
+    // number: a command naming it is refused with the reason.
+    if (auto reached = touchReaches(e); !reached) {
+      out_.untouched.emplace_back(withoutMarks(label), reached.error().message);
+      return "[" + label + "]";
+    }
+    e.number = static_cast<int>(out_.elements.size()) + 1;
     out_.elements.push_back(e);
     return "[" + std::to_string(e.number) + " " + label + "]";
   }
@@ -771,8 +777,6 @@ ScreenText ScreenText::capture(Checks checks) {
   if (shown.alert) Writer(out, sight).alert(*shown.alert, 0);
   if (checks != Checks::Off) {
     out.warnings = reachWarnings(out, shown, sight);
-    // A number a finger at the element's centre does not reach, by the hit test, not the display's rules.
-    for (auto& w : untouchableElements(out.elements, out.title)) out.warnings.push_back(std::move(w));
   }
   if (checks == Checks::Compared) {
     // The print against the picture of the same screen, drawn for it.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/ScreenElement.h"
@@ -23,6 +24,9 @@ struct ScreenText {
   // Texts of the views a person sees but cannot touch for what lies over them (a chart under an
   // open drop-down, the screen under a dimmed sheet): they are not read and do not act.
   std::vector<std::string> covered;
+  // Elements a finger at their centre does not reach by the hit test, so left without a number:
+  // each label with what takes the touch.
+  std::vector<std::pair<std::string, std::string>> untouched;
   // The front screen's first visible table (or other scrolling list), for refresh and load more.
   std::weak_ptr<ScrollView> list;
   // Every list in sight a person scrolls (tables, grids, strips and pages whose content lies
@@ -51,8 +55,10 @@ struct ScreenText {
   // lists nest.
   std::shared_ptr<ScrollView> listHolding(const std::string& target) const;
   bool contains(const std::string& needle) const;
-  // Whether the label names something covered (see `covered`).
+  // Whether the label names something covered or out of a finger's reach (`covered`, `untouched`).
   bool isCovered(const std::string& label) const;
+  // What takes the touch meant for an element the label names that got no number for it.
+  std::optional<std::string> untouchedBecause(const std::string& label) const;
   // One line naming the screen and what can be acted on, for error messages.
   std::string summary() const;
 };

@@ -3,18 +3,15 @@
 #include <algorithm>
 
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Control.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/TabBar.h"
 #include "platform/ui/ScrollView.h"
-#include "platform/ui/TableViewCell.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenReading.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
 
 namespace platform::screen {
 namespace {
@@ -37,33 +34,43 @@ std::shared_ptr<View> frontModalOutside() {
 
 bool within(const std::shared_ptr<View>& view, const View& around) { return view.get() == &around || view->isDescendantOf(around); }
 
-// A clear view that acts on nothing (a container laid out over others) lets a touch through to what
-// lies under it; whatever draws itself, acts or scrolls takes it.
-bool letsTouchesThrough(const View& v) {
-  if (const auto c = v.backgroundColor(); c && c->alpha * v.alpha() >= 0.05) return false;
-  if (!v.gestureRecognizers().empty() || dynamic_cast<const Control*>(&v) || dynamic_cast<const ScrollView*>(&v)) return false;
-  if (dynamic_cast<const NavigationBar*>(&v) || dynamic_cast<const TabBar*>(&v)) return false;
-  return !dynamic_cast<const TableViewCell*>(&v) && !dynamic_cast<const CollectionViewCell*>(&v) && !v.layer().contents();
-}
-
-// The hit test a finger takes (the deepest visible view taking touches under the point, later
-// views first), where clear views that act on nothing let it through. The view meant is met
-// wherever the finger reaches it.
-std::shared_ptr<View> touchTarget(const std::shared_ptr<View>& v, Point p, const View& meant) {
-  if (v->isHidden() || v->alpha() <= 0.01 || !v->isUserInteractionEnabled() || !v->bounds().contains(p)) return nullptr;
-  const auto& subviews = v->subviews();
-  for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
-    const auto& s = *it;
-    const Point q{p.x - s->frame().x() + s->bounds().x(), p.y - s->frame().y() + s->bounds().y()};
-    if (auto hit = touchTarget(s, q, meant)) return hit;
+// The list around the view that holds the point in its content but not in view: the finger moves
+// the list before it touches what lies there. Null when the point lies in view in every list
+// around it, or beyond what any list around it can scroll into view.
+std::shared_ptr<ScrollView> listToScroll(const View& touched, const View& window, Point inWindow) {
+  for (auto around = touched.superview(); around; around = around->superview()) {
+    auto list = std::dynamic_pointer_cast<ScrollView>(around);
+    if (!list) continue;
+    const Point p = window.convertPoint(inWindow, list.get());
+    if (list->bounds().contains(p)) continue;
+    const auto inset = list->contentInset();
+    const Rect content(-inset.left, -inset.top, list->contentSize().width + inset.left + inset.right,
+                       list->contentSize().height + inset.top + inset.bottom);
+    return list->isScrollEnabled() && content.contains(p) ? list : nullptr;
   }
-  if (within(v, meant)) return v;
-  return letsTouchesThrough(*v) ? nullptr : v;
+  return nullptr;
 }
 
-// Toasts lie over the screen and take no touch: a window overlay that acts on nothing and turns
-// no spinner.
-bool isToast(const std::shared_ptr<View>& overlay) { return !reading::actsInTree(overlay) && !reading::holdsSpinner(*overlay); }
+// What of a view shows: the window and every box around it that clips cut it down.
+Rect partShown(const View& view, const Window& window) {
+  Rect shown = view.convertRect(view.bounds(), nullptr).intersection(window.bounds());
+  for (auto around = view.superview(); around && !shown.isEmpty(); around = around->superview()) {
+    if (around->clipsToBounds()) shown = shown.intersection(around->convertRect(around->bounds(), nullptr));
+  }
+  return shown;
+}
+
+// Where a finger touches a view: at its centre, else, where the window or a box around it cuts the
+// centre away, in the middle of what shows of it, when a fingertip of it shows (22 points, or half
+// of a smaller side) as the reading counts beside a bar.
+Point fingerOn(const View& view, Point centre, const Window& window) {
+  constexpr double kFingertip = 22;
+  const Rect shown = partShown(view, window);
+  if (shown.contains(centre) || shown.isEmpty()) return centre;
+  const Rect whole = view.convertRect(view.bounds(), nullptr);
+  if (shown.height() < std::min(kFingertip, whole.height() / 2) || shown.width() < std::min(kFingertip, whole.width() / 2)) return centre;
+  return {shown.midX(), shown.midY()};
+}
 
 }  // namespace
 
@@ -95,37 +102,34 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& e) {
   if (!window || !view->isDescendantOf(*window)) return nullptr;
   auto touched = meant(e, view);
   auto at = centreInWindow(e);
-  if (!touched || !at || !window->bounds().contains(*at)) return nullptr;
-  if (!window->isUserInteractionEnabled()) return window;
-  const auto overlays = windowOverlays();
-  auto meets = [&](Point p) -> std::shared_ptr<View> {
-    const auto& layers = window->subviews();
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-      if (std::find(overlays.begin(), overlays.end(), *it) != overlays.end() && isToast(*it)) continue;
-      const Point q{p.x - (*it)->frame().x() + (*it)->bounds().x(), p.y - (*it)->frame().y() + (*it)->bounds().y()};
-      if (auto hit = touchTarget(*it, q, *touched)) return within(hit, *touched) ? nullptr : hit;
-    }
-    // Nothing takes the touch there (the element lies outside the views around it): nothing covers it.
-    return nullptr;
-  };
-  auto by = meets(*at);
-  // Nothing lies over it where the finger meets a view around it (the element lies outside that
-  // view's bounds): that is no cover, and is left to the screen's own layout.
-  if (!by || touched->isDescendantOf(*by)) return nullptr;
+  if (!touched || !at) return nullptr;
+  // Content a list holds out of view is touched once the list has moved it under the finger: the
+  // hit test runs from the list's content down, and the list itself must be in reach.
+  if (auto list = listToScroll(*touched, *window, *at)) {
+    auto hit = list->hitTestSubviews(window->convertPoint(*at, list.get()));
+    if (!hit || !within(hit, *touched)) return hit ? hit : list;
+    ScreenElement whole;
+    whole.kind = ScreenElement::Kind::Tappable;
+    whole.view = list;
+    return touchTakenBy(whole);
+  }
+  const Point finger = fingerOn(*touched, *at, *window);
+  auto by = window->hitTest(finger);
+  if (!by) return window;
+  if (within(by, *touched)) return nullptr;
+  // A finger meets the view around the element where it lies outside that view's bounds: no
+  // finger reaches it there.
+  if (touched->isDescendantOf(*by)) return by;
   // A person touches the part left in view beside what lies over its middle (a row half under a
   // panel or a bar): the larger band of the element above, below, left or right of it.
   // What of it shows: a list that clips its content leaves a row scrolled past its top in view
   // only below that top.
-  Rect element = touched->convertRect(touched->bounds(), nullptr).intersection(window->bounds());
-  for (auto around = touched->superview(); around && !element.isEmpty(); around = around->superview()) {
-    if (around->clipsToBounds()) element = element.intersection(around->convertRect(around->bounds(), nullptr));
-  }
+  const Rect element = partShown(*touched, *window);
   // What lies over it is the view met and the views around it up to the one that holds the element
   // too (one state of a strip of states, then the strip): the part beside the strip is what shows.
   for (auto over = by; over && !touched->isDescendantOf(*over); over = over->superview()) {
     if (const auto best = partBeside(element, over->convertRect(over->bounds(), nullptr))) {
-      auto beside = meets({best->midX(), best->midY()});
-      if (!beside || touched->isDescendantOf(*beside)) return nullptr;
+      if (auto beside = window->hitTest({best->midX(), best->midY()}); beside && within(beside, *touched)) return nullptr;
     }
   }
   return by;
@@ -142,20 +146,26 @@ std::optional<Rect> partBeside(const Rect& element, const Rect& over) {
 Result<void> touchReaches(const ScreenElement& e) {
   auto by = touchTakenBy(e);
   if (!by) return success();
+  const std::string name = "[" + (e.number > 0 ? std::to_string(e.number) + " " : std::string()) + e.label + "]";
+  if (auto view = e.view.lock(); view && view->isDescendantOf(*by)) {
+    const bool window = std::dynamic_pointer_cast<Window>(by) != nullptr;
+    return Error(kErrorDomain, 2, name + " lies outside " + (window ? std::string("the window") : "the " + reading::className(*by) + " that holds it") +
+                                      ", where no finger reaches it");
+  }
   // The view that takes it goes by its words, else its class.
   std::string what = reading::className(*by);
   if (auto* alert = dynamic_cast<const AlertView*>(by.get())) what = "the alert \"" + alert->title() + "\"";
   else if (auto* sheet = dynamic_cast<const ActionSheet*>(by.get())) what = "the action sheet \"" + sheet->title() + "\"";
   else if (auto words = reading::joinTexts(visibleTexts(by), " "); !words.empty()) what += " \"" + words + "\"";
-  return Error(kErrorDomain, 2, "[" + std::to_string(e.number) + " " + e.label + "] is covered by " + what + " and does not act");
+  return Error(kErrorDomain, 2, name + " is covered by " + what + " and does not act");
 }
 
-std::vector<std::string> untouchableElements(const std::vector<ScreenElement>& elements, const std::string& where) {
-  std::vector<std::string> out;
-  for (const auto& e : elements) {
-    if (auto reached = touchReaches(e); !reached) out.push_back("untouchable: " + reached.error().message + ", in " + where);
-  }
-  return out;
+Result<void> touchReaches(const std::shared_ptr<View>& view, const std::string& name) {
+  ScreenElement e;
+  e.kind = std::dynamic_pointer_cast<Control>(view) ? ScreenElement::Kind::Button : ScreenElement::Kind::Tappable;
+  e.label = name;
+  e.view = view;
+  return touchReaches(e);
 }
 
 }  // namespace platform::screen

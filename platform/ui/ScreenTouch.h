@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/foundation/Result.h"
 #include "platform/ui/ScreenElement.h"
@@ -14,11 +13,12 @@ namespace platform::screen {
 
 // The element's centre in window coordinates: a row's or item's own rect, else its view's.
 std::optional<Point> centreInWindow(const ScreenElement& element);
-// The view a finger meets at the element's centre when it is not the element (nor inside it): a
-// modal view in front (an alert or action sheet drawn over the window, the view of an alert
-// controller, a HUD), a bar over a row scrolled under it, a panel laid over it. Null when the
-// finger reaches the element, or when its centre lies outside the window (content below it, which
-// its list scrolls into view as the finger moves it).
+// The view a finger meets at the element's centre, by the window's hit test (`View::hitTest`), when
+// it is not the element (nor inside it): a modal view in front (an alert or action sheet drawn
+// over the window, the view of an alert controller, a HUD), a bar over a row scrolled under it, a
+// panel or a clear view laid over it, or the view around it where it lies outside that view's
+// bounds (the window, for what lies beside it). Content a list holds out of view is met as the
+// list scrolls it under the finger. Null when the finger reaches the element.
 std::shared_ptr<View> touchTakenBy(const ScreenElement& element);
 // The part of an element a finger meets beside what lies over its middle (a row half under a panel
 // or a bar): the largest band of it above, below, left or right of the cover; none when the cover
@@ -26,8 +26,8 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& element);
 std::optional<Rect> partBeside(const Rect& element, const Rect& over);
 // Success when the finger reaches the element; else an error naming what takes the touch.
 Result<void> touchReaches(const ScreenElement& element);
-// The check beside the display's own rules: each numbered element a finger at its centre does not
-// reach, "untouchable: [n label] is covered by <what> ... in <screen>".
-std::vector<std::string> untouchableElements(const std::vector<ScreenElement>& elements, const std::string& where);
+// The same for a finger at the middle of a view no element names (a control a screen test taps, a
+// list a command drags), `name` naming it in the error.
+Result<void> touchReaches(const std::shared_ptr<View>& view, const std::string& name);
 
 }  // namespace platform::screen

@@ -428,6 +428,10 @@ class Witness {
       if (d.area.height() < whole.height() - 0.5 && d.area.height() < std::min(kFingertip, whole.height() / 2) && !wordsDrawn(*view)) continue;
       const auto middle = showing(*view);
       if (!middle || dimmed(*middle, d.end, view)) continue;
+      // A control a view laid over it takes the touch from (a clear one too) takes no touch; one
+      // a finger meets no view over (it lies outside the view around it) is a control lost.
+      const auto hit = std::const_pointer_cast<View>(window_.shared_from_this())->hitTest(*middle);
+      if (hit && !hit->isDescendantOf(*view) && !view->isDescendantOf(*hit)) continue;
       const auto self = std::const_pointer_cast<View>(view->shared_from_this());
       // A button's title is both its own and its label's: each words once.
       auto words = reading::textsShown(self, reading::Sight());

@@ -276,14 +276,18 @@ Rect View::convertRect(Rect rect, const View* other) const {
 }
 
 std::shared_ptr<View> View::hitTest(Point p) {
-  if (hidden_ || alpha_ <= 0.01 || !userInteractionEnabled_) return nullptr;
-  if (!bounds().contains(p)) return nullptr;
+  if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_ || !pointInside(p)) return nullptr;
+  if (auto hit = hitTestSubviews(p)) return hit;
+  return shared_from_this();
+}
+
+std::shared_ptr<View> View::hitTestSubviews(Point p) {
   for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
     const auto& s = *it;
     const Point q{p.x - s->frame_.x() + s->boundsOrigin_.x, p.y - s->frame_.y() + s->boundsOrigin_.y};
     if (auto hit = s->hitTest(q)) return hit;
   }
-  return shared_from_this();
+  return nullptr;
 }
 
 bool View::becomeFirstResponder() {

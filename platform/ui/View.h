@@ -118,8 +118,16 @@ class View : public std::enable_shared_from_this<View> {
   Rect convertRect(Rect rect, const View* other) const;
   Point convertPoint(Point point, const View* other) const;
   Rect convertRectToWindow(Rect rect) const { return convertRect(rect, nullptr); }
-  // The deepest visible, interactive view under a point of this view's coordinates.
+  // The view a finger at a point of this view's coordinates meets, as the phone finds it: the
+  // deepest one there, later subviews first. A hidden view, one below 0.01 alpha or with touches
+  // off meets nothing, and a point outside a view (`pointInside`) meets nothing inside it.
   std::shared_ptr<View> hitTest(Point point);
+  // The same below this view's own checks: the subview the point meets, else null (content a
+  // list scrolls under a finger before it touches).
+  std::shared_ptr<View> hitTestSubviews(Point point);
+  // Whether a touch at a point of this view's coordinates lies in it: its bounds. A view that must
+  // let touches through where it shows nothing (a toast) answers no there.
+  virtual bool pointInside(Point point) const { return bounds().contains(point); }
 
   // --- responder chain
   virtual bool canBecomeFirstResponder() const { return false; }

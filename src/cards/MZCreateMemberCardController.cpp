@@ -46,8 +46,12 @@ void MZCreateMemberCardController::initialize() {
   scrollView = std::make_shared<platform::ScrollView>(platform::Rect(0, 40, width, screenHeight() - kPageHeightLess));
   scrollView->setScrollEnabled(false);
   scrollView->setContentSize(platform::Size(width * 3, screenHeight() - kPageHeightLess));
+  // The pages and the bar of buttons keep to the view's foot when it is laid out below the
+  // navigation bar, so the buttons stay on screen.
+  scrollView->setAutoresizingMask(platform::View::kFlexibleHeight);
   view()->addSubview(scrollView);
   bottomView = std::make_shared<platform::View>(platform::Rect(0, screenHeight() - 87, width, 52));
+  bottomView->setAutoresizingMask(platform::View::kFlexibleTopMargin);
   view()->addSubview(bottomView);
 
   std::weak_ptr<MZCreateMemberCardController> weak = self();
@@ -93,7 +97,8 @@ void MZCreateMemberCardController::initTableWithController(const std::shared_ptr
   step->view();
   if (!step->tableView) return;
   step->tableView->removeFromSuperview();
-  step->tableView->setFrame(platform::Rect(index * screenWidth(), 0, screenWidth(), screenHeight() - kPageHeightLess));
+  step->tableView->setFrame(platform::Rect(index * screenWidth(), 0, screenWidth(), scrollView->bounds().height()));
+  step->tableView->setAutoresizingMask(platform::View::kFlexibleHeight);
   scrollView->addSubview(step->tableView);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/net/HttpSession.h"
 #include "platform/net/HttpTask.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenPicture.h"
+#include "platform/ui/ScreenReading.h"
 #include "platform/ui/ScreenTouch.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TouchTracking.h"
@@ -83,6 +85,9 @@ Result<void> needs(const std::vector<std::string>& words, std::size_t n, const c
   if (words.size() >= n + 1) return platform::success();
   return platform::Error(MZCommandInterpreter::kErrorDomain, 1, std::string("usage: ") + usage);
 }
+
+using Words = std::vector<std::string>;
+using Self = MZCommandInterpreter;
 
 Result<MZCommandInterpreter::Outcome> done(Result<void> r) {
   if (!r) return std::move(r).error();
@@ -229,6 +234,7 @@ Result<const display::ScreenElement*> MZCommandInterpreter::element(const std::s
     return e;
   }
   if (auto ambiguous = screen_.ambiguity(target)) return failure(*ambiguous);
+  if (auto why = screen_.untouchedBecause(target)) return failure(*why + "; " + screen_.summary());
   // Seen but under something that takes the touch (an open drop-down, a dimmed sheet).
   if (screen_.isCovered(target)) return failure("\"" + target + "\" is covered by what lies over it and does not act; " + screen_.summary());
   return failure("nothing on screen is \"" + target + "\"; " + screen_.summary());
@@ -245,10 +251,9 @@ Result<MZCommandInterpreter::Outcome> MZCommandInterpreter::dispatch(const std::
   return failure("unknown command \"" + command + "\"; type help");
 }
 
-const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpreter::commands() {
-  using Words = std::vector<std::string>;
-  using Self = MZCommandInterpreter;
-  static const std::vector<std::vector<Command>> table = {
+// What a finger does on the elements of the screen, the keys, the back place and the lists.
+MZCommandInterpreter::Table MZCommandInterpreter::screenCommands() {
+  return {
       {
           {"tap <target>", "taps a button, row, tab, segment, switch, link or tappable view; on a field, puts the keyboard there", {"tap"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
@@ -306,42 +311,82 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              return done(display::pick(*e, std::vector<std::string>(words.begin() + 2, words.end())));
            }},
       },
+  };
+}
+
+// Presses held on an element: a hold, a drag, a long press, a finger on a chart, a finger kept down.
+MZCommandInterpreter::Table MZCommandInterpreter::pressCommands() {
+  return {
       {
-          {"wait <seconds>", "lets the application run that long", {"wait"}, [](Self& self, const Words& words, const std::string&) { return done(self.wait(words)); }},
-          {"wait until <text> [<seconds>]", "waits until the text is on screen (10 s at most by default), else fails", {}, {}},
-      },
-      {
-          {"wait while <text> [<seconds>]", "waits while the text is on screen (10 s at most by default), else fails", {}, {}},
-      },
-      {
-          {"expect <text>", "fails unless the text is on the screen", {"expect"},
+          {"hold <target>", "presses and holds the element", {"hold"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
-             MZ_TRY_VOID(needs(words, 1, "expect <text>"));
-             const auto text = rest(words, 1);
-             if (self.screen_.contains(text)) return Outcome::Continue;
-             return self.failure("\"" + text + "\" is not on screen; " + self.screen_.summary());
+             MZ_TRY_VOID(needs(words, 1, "hold <target>"));
+             MZ_TRY(auto e, self.element(rest(words, 1)));
+             return done(display::hold(*e));
            }},
-          {"refused <command>", "runs the command and fails unless the command fails; prints why it failed", {"refused"},
-           [](Self& self, const Words& words, const std::string& line) -> Result<Outcome> {
-             MZ_TRY_VOID(needs(words, 1, "refused <command>"));
-             // The command must fail; its reason is printed and the script goes on.
-             auto outcome = self.dispatch(Words(words.begin() + 1, words.end()), afterFirstWord(line));
-             if (outcome) return self.failure("\"" + afterFirstWord(line) + "\" was not refused");
-             self.out_ << "refused: " << outcome.error().message << "\n" << std::flush;
+          {"drag <target> <onto-target>", "presses and holds the first element and drags it onto the second", {"drag"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             if (words.size() != 3) return self.failure("usage: drag <target> <onto-target>");
+             MZ_TRY(auto from, self.element(words[1]));
+             MZ_TRY(auto to, self.element(words[2]));
+             return done(display::drag(*from, *to));
+           }},
+      },
+      {
+          {"longpress <target>", "a long press on what the element shows (the edit menu of a chat text)", {"longpress"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "longpress <target>"));
+             MZ_TRY(auto e, self.element(rest(words, 1)));
+             return done(self.longPress(*e));
+           }},
+          {"touch <chart-or-row> <point-or-slice>", "a finger on a line chart's point or a pie's slice (from 1)", {"touch"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             long index = 0;
+             const auto& n = words.back();
+             if (words.size() < 3 || std::from_chars(n.data(), n.data() + n.size(), index).ptr != n.data() + n.size()) {
+               return self.failure("usage: touch <chart-or-row> <point-or-slice from 1>");
+             }
+             MZ_TRY(auto e, self.element(rest(std::vector<std::string>(words.begin(), words.end() - 1), 1)));
+             return done(display::touchChart(*e, index));
+           }},
+      },
+      {
+          {"touchdown <target>", "a finger presses the control and stays on it (the chat's talk button)", {"touchdown"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.finger(words.front(), words)); }},
+          {"dragoff | dragback | release [<target>]", "the held finger slides off the control, back onto it, or lifts", {"dragoff", "dragback", "release"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.finger(words.front(), words)); }},
+      },
+  };
+}
+
+// What the phone's album, camera and position give the screens.
+MZCommandInterpreter::Table MZCommandInterpreter::deviceCommands() {
+  return {
+      {
+          {"album <png-or-jpeg-file>", "adds the picture to the stand-in photo album", {"album"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "album <png-or-jpeg-file>"));
+             auto added = platform::AlbumSource::shared()->addPictureFile(rest(words, 1));
+             if (!added) return self.failure("the album did not take the picture: " + added.error().describe());
+             self.out_ << "album: 照片 " << *added + 1 << " is " << rest(words, 1) << "\n";
              return Outcome::Continue;
            }},
-          {"png <file>", "writes the screen as a PNG picture", {"png"},
-           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
-             MZ_TRY_VOID(needs(words, 1, "png <file>"));
-             return done(self.writePng(rest(words, 1)));
-           }},
-          {"show", "prints the screen again", {"show"},
-           [](Self& self, const Words&, const std::string&) -> Result<Outcome> {
-             self.lastShown_.clear();
-             self.showScreen();
-             return Outcome::Continue;
-           }},
+          {"photo [<png-or-jpeg-file>]", "while the camera is open, takes the picture (or what the camera sees) as the photo", {"photo"}, [](Self& self, const Words& words, const std::string&) { return done(self.takePhoto(words)); }},
       },
+      {
+          {"camera <png-or-jpeg-file>", "while a code scanner is on, holds the picture up to the camera", {"camera"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.showToCamera(words)); }},
+      },
+      {
+          {"location <latitude> <longitude> [<province> <city> <district> [<street>]]", "puts the phone at a place for the screens that are locating", {"location"},
+           [](Self& self, const Words& words, const std::string&) { return done(self.locate(words)); }},
+      },
+  };
+}
+
+// What the system brings from outside: a push, an opened URL, the background, the device token.
+MZCommandInterpreter::Table MZCommandInterpreter::systemCommands() {
+  return {
       {
           {"push <json>", "delivers a push payload (a JSON object) as the system would", {"push"},
            [](Self& self, const Words&, const std::string& line) -> Result<Outcome> {
@@ -372,6 +417,21 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
       {
+          {"device-token <token>", "the push service issues the device token", {"device-token"},
+           [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
+             // The push service issues the token; the application hears it once it has registered.
+             MZ_TRY_VOID(needs(words, 1, "device-token <token>"));
+             platform::PushKit::shared()->issueDeviceToken(rest(words, 1));
+             return Outcome::Continue;
+           }},
+      },
+  };
+}
+
+// What happens elsewhere, through the local platform's control entry: buyers, other admins, late replies.
+MZCommandInterpreter::Table MZCommandInterpreter::platformCommands() {
+  return {
+      {
           {"buyer <buyer-id> <text>", "a buyer writes a chat message (through the local platform)", {"buyer"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              MZ_TRY_VOID(needs(words, 2, "buyer <buyer-id> <text>"));
@@ -381,13 +441,6 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
              if (words.size() != 1) return self.failure("usage: token-error");
              return done(self.postToPlatform("/token-error", "{}", "token error"));
-           }},
-          {"device-token <token>", "the push service issues the device token", {"device-token"},
-           [](Self&, const Words& words, const std::string&) -> Result<Outcome> {
-             // The push service issues the token; the application hears it once it has registered.
-             MZ_TRY_VOID(needs(words, 1, "device-token <token>"));
-             platform::PushKit::shared()->issueDeviceToken(rest(words, 1));
-             return Outcome::Continue;
            }},
       },
       {
@@ -465,63 +518,47 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
              return done(self.postToPlatform("/waiting-received", nlohmann::json{{"uid", words[1]}}.dump(), "reception notice"));
            }},
       },
+  };
+}
+
+// The run itself: waiting, checking what is shown, pictures of it, help and the end.
+MZCommandInterpreter::Table MZCommandInterpreter::runCommands() {
+  return {
       {
-          {"hold <target>", "presses and holds the element", {"hold"},
-           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
-             MZ_TRY_VOID(needs(words, 1, "hold <target>"));
-             MZ_TRY(auto e, self.element(rest(words, 1)));
-             return done(display::hold(*e));
-           }},
-          {"drag <target> <onto-target>", "presses and holds the first element and drags it onto the second", {"drag"},
-           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
-             if (words.size() != 3) return self.failure("usage: drag <target> <onto-target>");
-             MZ_TRY(auto from, self.element(words[1]));
-             MZ_TRY(auto to, self.element(words[2]));
-             return done(display::drag(*from, *to));
-           }},
+          {"wait <seconds>", "lets the application run that long", {"wait"}, [](Self& self, const Words& words, const std::string&) { return done(self.wait(words)); }},
+          {"wait until <text> [<seconds>]", "waits until the text is on screen (10 s at most by default), else fails", {}, {}},
       },
       {
-          {"longpress <target>", "a long press on what the element shows (the edit menu of a chat text)", {"longpress"},
-           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
-             MZ_TRY_VOID(needs(words, 1, "longpress <target>"));
-             MZ_TRY(auto e, self.element(rest(words, 1)));
-             return done(self.longPress(*e));
-           }},
-          {"touch <chart-or-row> <point-or-slice>", "a finger on a line chart's point or a pie's slice (from 1)", {"touch"},
-           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
-             long index = 0;
-             const auto& n = words.back();
-             if (words.size() < 3 || std::from_chars(n.data(), n.data() + n.size(), index).ptr != n.data() + n.size()) {
-               return self.failure("usage: touch <chart-or-row> <point-or-slice from 1>");
-             }
-             MZ_TRY(auto e, self.element(rest(std::vector<std::string>(words.begin(), words.end() - 1), 1)));
-             return done(display::touchChart(*e, index));
-           }},
+          {"wait while <text> [<seconds>]", "waits while the text is on screen (10 s at most by default), else fails", {}, {}},
       },
       {
-          {"touchdown <target>", "a finger presses the control and stays on it (the chat's talk button)", {"touchdown"},
-           [](Self& self, const Words& words, const std::string&) { return done(self.finger(words.front(), words)); }},
-          {"dragoff | dragback | release [<target>]", "the held finger slides off the control, back onto it, or lifts", {"dragoff", "dragback", "release"},
-           [](Self& self, const Words& words, const std::string&) { return done(self.finger(words.front(), words)); }},
-      },
-      {
-          {"album <png-or-jpeg-file>", "adds the picture to the stand-in photo album", {"album"},
+          {"expect <text>", "fails unless the text is on the screen", {"expect"},
            [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
-             MZ_TRY_VOID(needs(words, 1, "album <png-or-jpeg-file>"));
-             auto added = platform::AlbumSource::shared()->addPictureFile(rest(words, 1));
-             if (!added) return self.failure("the album did not take the picture: " + added.error().describe());
-             self.out_ << "album: 照片 " << *added + 1 << " is " << rest(words, 1) << "\n";
+             MZ_TRY_VOID(needs(words, 1, "expect <text>"));
+             const auto text = rest(words, 1);
+             if (self.screen_.contains(text)) return Outcome::Continue;
+             return self.failure("\"" + text + "\" is not on screen; " + self.screen_.summary());
+           }},
+          {"refused <command>", "runs the command and fails unless the command fails; prints why it failed", {"refused"},
+           [](Self& self, const Words& words, const std::string& line) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "refused <command>"));
+             // The command must fail; its reason is printed and the script goes on.
+             auto outcome = self.dispatch(Words(words.begin() + 1, words.end()), afterFirstWord(line));
+             if (outcome) return self.failure("\"" + afterFirstWord(line) + "\" was not refused");
+             self.out_ << "refused: " << outcome.error().message << "\n" << std::flush;
              return Outcome::Continue;
            }},
-          {"photo [<png-or-jpeg-file>]", "while the camera is open, takes the picture (or what the camera sees) as the photo", {"photo"}, [](Self& self, const Words& words, const std::string&) { return done(self.takePhoto(words)); }},
-      },
-      {
-          {"camera <png-or-jpeg-file>", "while a code scanner is on, holds the picture up to the camera", {"camera"},
-           [](Self& self, const Words& words, const std::string&) { return done(self.showToCamera(words)); }},
-      },
-      {
-          {"location <latitude> <longitude> [<province> <city> <district> [<street>]]", "puts the phone at a place for the screens that are locating", {"location"},
-           [](Self& self, const Words& words, const std::string&) { return done(self.locate(words)); }},
+          {"png <file>", "writes the screen as a PNG picture", {"png"},
+           [](Self& self, const Words& words, const std::string&) -> Result<Outcome> {
+             MZ_TRY_VOID(needs(words, 1, "png <file>"));
+             return done(self.writePng(rest(words, 1)));
+           }},
+          {"show", "prints the screen again", {"show"},
+           [](Self& self, const Words&, const std::string&) -> Result<Outcome> {
+             self.lastShown_.clear();
+             self.showScreen();
+             return Outcome::Continue;
+           }},
       },
       {
           {"help | quit", "lists the commands / ends the program", {"help", "quit", "exit"},
@@ -532,8 +569,19 @@ const std::vector<std::vector<MZCommandInterpreter::Command>>& MZCommandInterpre
            }},
       },
   };
+}
+
+const MZCommandInterpreter::Table& MZCommandInterpreter::commands() {
+  static const Table table = [] {
+    Table all;
+    for (auto part : {screenCommands(), pressCommands(), deviceCommands(), systemCommands(), platformCommands(), runCommands()}) {
+      all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+    }
+    return all;
+  }();
   return table;
 }
+
 
 Result<void> MZCommandInterpreter::wait(const std::vector<std::string>& words) {
   // "until": the text comes; "while": the text goes (a recording that stops playing).
@@ -608,6 +656,7 @@ Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words)
     list = screen_.list.lock();
   }
   if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
+  MZ_TRY_VOID(reach(list, "list"));
   const auto size = list->bounds().size;
   const auto content = list->contentSize();
   // A strip that only scrolls sideways goes on to the right.
@@ -625,6 +674,7 @@ Result<void> MZCommandInterpreter::scroll(const std::vector<std::string>& words)
 Result<void> MZCommandInterpreter::drag(bool toTop, std::shared_ptr<platform::ScrollView> list) {
   if (!list) list = screen_.list.lock();
   if (!list || !list->isVisibleInTree()) return failure("there is no list on screen; " + screen_.summary());
+  MZ_TRY_VOID(reach(list, "list"));
   const auto inset = list->contentInset();
   const auto size = list->bounds().size;
   if (toTop) {
@@ -728,9 +778,23 @@ std::shared_ptr<platform::Control> backControl(platform::NavigationBar& bar) {
 
 }  // namespace
 
+Result<void> MZCommandInterpreter::reach(const std::shared_ptr<platform::View>& view, const std::string& name) const {
+  // A view the screen numbered is named as it reads.
+  for (const auto& e : screen_.elements) {
+    if (e.view.lock() == view && e.kind != display::ScreenElement::Kind::Row && e.kind != display::ScreenElement::Kind::Item) {
+      return display::touchReaches(e);
+    }
+  }
+  return display::touchReaches(view, name);
+}
+
 Result<void> MZCommandInterpreter::back() {
   auto top = display::topViewController();
   if (!top) return failure("there is no screen; " + screen_.summary());
+  // An alert is no screen with a back place: the back place is the covered screen's, under it.
+  if (std::dynamic_pointer_cast<platform::AlertController>(top) && top->presentingViewController()) {
+    top = display::reading::shownScreen(top->presentingViewController());
+  }
   auto nav = top->navigationController();
   if (nav && nav->viewControllers().size() >= 2) {
     // A person taps what lies in the bar's back place; a screen may ask first or pop itself, and
@@ -739,6 +803,7 @@ Result<void> MZCommandInterpreter::back() {
     const auto asked = questionsShown();
     auto control = backControl(*nav->navigationBar());
     if (!control) return failure("the navigation bar shows no back button; " + screen_.summary());
+    MZ_TRY_VOID(reach(control, "back"));
     if (!control->tap()) return failure("the back button did not take the tap; " + screen_.summary());
     if (nav->topViewController() != before) return platform::success();
     if (questionsShown() != asked) {
@@ -756,8 +821,13 @@ Result<void> MZCommandInterpreter::back() {
   // (its stack, the tab bar at its root or inside the tab, holds nothing under it).
   if (top->tabBarController()) return failure("there is no back: this is the first screen of its tab; " + screen_.summary());
   for (const char* title : {"取消", "关闭", "返回"}) {
-    if (const auto* cancel = screen_.find(title)) return display::tap(*cancel);
+    const auto* cancel = screen_.find(title);
+    if (cancel && cancel->kind != display::ScreenElement::Kind::AlertButton) return display::tap(*cancel);
+    if (auto why = screen_.untouchedBecause(title)) return failure(*why);
+    if (screen_.isCovered(title)) return failure("\"" + std::string(title) + "\" is covered by what lies over it and does not act");
   }
+  // Closed as its own dismissal does, when a finger still reaches the screen.
+  MZ_TRY_VOID(reach(presented->view(), "back"));
   presented->dismissViewController(true);
   return platform::success();
 }

@@ -55,8 +55,15 @@ class MZCommandInterpreter {
     std::vector<std::string> names;
     std::function<platform::Result<Outcome>(MZCommandInterpreter&, const std::vector<std::string>& words, const std::string& line)> run;
   };
-  // The commands, by the lines `help` lists them on.
-  static const std::vector<std::vector<Command>>& commands();
+  using Table = std::vector<std::vector<Command>>;
+  // The commands, by the lines `help` lists them on: the parts below, in this order.
+  static const Table& commands();
+  static Table screenCommands();
+  static Table pressCommands();
+  static Table deviceCommands();
+  static Table systemCommands();
+  static Table platformCommands();
+  static Table runCommands();
 
   platform::Result<Outcome> dispatch(const std::vector<std::string>& words, const std::string& line);
   platform::Result<const platform::screen::ScreenElement*> element(const std::string& numberOrLabel) const;
@@ -74,6 +81,9 @@ class MZCommandInterpreter {
   // finger off and back onto it, release lifts it (inside or outside, as it lies).
   platform::Result<void> finger(const std::string& command, const std::vector<std::string>& words);
   platform::Result<void> back();
+  // The hit test of a command that names no element (`back`, `more`, `refresh`): a finger at the
+  // view's middle must reach it; the error names it as the screen numbered it, else as `name`.
+  platform::Result<void> reach(const std::shared_ptr<platform::View>& view, const std::string& name) const;
   platform::Result<void> longPress(const platform::screen::ScreenElement& element);
   platform::Result<void> takePhoto(const std::vector<std::string>& words);
   // Holds a picture file up to the camera while a scanner reads codes.

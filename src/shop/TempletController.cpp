@@ -304,7 +304,14 @@ void TempletController::placeSkipButton() {
     });
   }
   skipButton->setFrame(platform::Rect(width / 2 - 25, width / 2 * 1.2 * 3 + 15 + 50, 50, 25));
-  if (!skipButton->superview() && collectionV) collectionV->addSubview(skipButton);
+  if (!skipButton->superview() && collectionV) {
+    collectionV->addSubview(skipButton);
+    // The button lies below the last row of solutions: the list scrolls far enough to bring it
+    // under a finger.
+    auto inset = collectionV->contentInset();
+    inset.bottom += 15 + 50 + 25 + 15;
+    collectionV->setContentInset(inset);
+  }
 }
 
 void TempletController::skipAction() {

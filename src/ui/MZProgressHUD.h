@@ -51,6 +51,10 @@ class MZProgressHUD : public platform::View {
   // Dismisses only while `showing` is still the one on screen.
   void dismissShowing(std::uint64_t showing);
   std::string displayedText() const override { return status_; }
+  // Only a turning spinner holds the screen: a mark, like a toast, lets touches through.
+  bool pointInside(platform::Point point) const override {
+    return mode_ == Mode::Spinner && spinner_ && spinner_->isAnimating() && View::pointInside(point);
+  }
 
  private:
   MZProgressHUD() = default;

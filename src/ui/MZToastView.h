@@ -31,6 +31,8 @@ class MZToastView : public platform::View {
   // of its fade (`speed`), then goes whole and runs `completion`, all on the main loop's clock. The box must already lie
   // in a window; `container` does not place it.
   void present(double duration, double speed, const std::shared_ptr<platform::View>& container, std::function<void()> completion);
+  // A toast goes by itself and takes no touch: what lies under it stays in reach.
+  bool pointInside(platform::Point) const override { return false; }
   ~MZToastView() override { frontKeeper_.invalidate(); }
 
  private:

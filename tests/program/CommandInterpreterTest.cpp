@@ -13,6 +13,7 @@
 #include "platform/graphics/ImageCodec.h"
 #include "platform/kits/LocationKit.h"
 #include "platform/kits/StartupKits.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ScreenLookup.h"
@@ -145,6 +146,43 @@ TEST_F(CommandInterpreterTest, ACoveredControlIsRefusedWithTheReason) {
 
   shade->removeFromSuperview();
   EXPECT_NE(failureOf("refused expect 登录").find("\"expect 登录\" was not refused"), std::string::npos);
+}
+
+// A clear view laid over a button takes its touch, as on the phone: the button reads without a
+// number and a command naming it is refused with what took the touch.
+TEST_F(CommandInterpreterTest, AClearViewOverAButtonTakesItsTouch) {
+  auto top = platform::screen::topViewController();
+  ASSERT_TRUE(top);
+  interpreter.showScreen();
+  const auto* signin = interpreter.screen().find("登录");
+  ASSERT_TRUE(signin);
+  auto button = signin->view.lock();
+  auto clear = std::make_shared<platform::View>(button->convertRect(button->bounds(), top->view().get()));
+  top->view()->addSubview(clear);
+  interpreter.showScreen();
+  EXPECT_NE(out.str().find("\n[登录]\n"), std::string::npos) << out.str();
+  EXPECT_NE(failureOf("tap 登录").find("[登录] is covered by View and does not act"), std::string::npos) << failureOf("tap 登录");
+  EXPECT_TRUE(http->requests().empty());
+}
+
+// `back` goes through the hit test like a tap: under an alert view or an alert controller the
+// screen does not close, nor is the alert's own 取消 pressed for it.
+TEST_F(CommandInterpreterTest, BackUnderAnAlertIsRefused) {
+  run({"tap 登录"});
+  interpreter.showScreen();
+  ASSERT_NE(out.str().find("alert: 帐号不能为空"), std::string::npos) << out.str();
+  EXPECT_NE(failureOf("back").find("is covered by"), std::string::npos) << failureOf("back");
+  run({"press 好的"});
+  interpreter.showScreen();
+  EXPECT_TRUE(interpreter.screen().find("登录")) << interpreter.screen().text();
+
+  auto question = std::make_shared<platform::AlertController>("", "确定放弃编辑吗？", platform::AlertController::Style::Alert);
+  question->addAction(std::make_shared<platform::AlertAction>("取消", platform::AlertAction::Style::Cancel));
+  platform::screen::topViewController()->presentViewController(question, false);
+  settle();
+  EXPECT_NE(failureOf("back").find("is covered by"), std::string::npos) << failureOf("back");
+  interpreter.showScreen();
+  EXPECT_NE(interpreter.screen().text().find("alert: 确定放弃编辑吗？"), std::string::npos) << interpreter.screen().text();
 }
 
 TEST_F(CommandInterpreterTest, CommandsThatCannotBeDoneSayWhyAndNameTheScreen) {

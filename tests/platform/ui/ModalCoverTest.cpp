@@ -234,9 +234,9 @@ TEST(TabBarCoverTest, ARowUnderTheTabBarIsOutOfViewAndOneMostlyUnderItIsTouchedB
   EXPECT_NE(text.find("more rows out of view"), std::string::npos) << text;
 }
 
-// The checks beside the display's own rules: a number a finger at its centre does not reach (by the
-// hit test `tap` takes), and a text printed where a person cannot read it, are named; the same
-// screen without the fault is silent.
+// The checks: a control a finger at its centre does not reach (by the hit test, so it got no
+// number), and a text printed where a person cannot read it, are named; the same screen without
+// the fault is silent.
 TEST_F(ModalCoverTest, ANumberAFingerDoesNotReachOrATextNoOneCanReadIsNamed) {
   struct Case {
     const char* fault;
@@ -252,7 +252,7 @@ TEST_F(ModalCoverTest, ANumberAFingerDoesNotReachOrATextNoOneCanReadIsNamed) {
          form.view()->addSubview(field);
          return field;
        },
-       "untouchable: [", "field: (搜索商品)] is covered by NavigationBar"},
+       "unreachable: ", "TextField \"搜索商品\""},
       {"a clear view with a tap of its own laid over a button",
        [](FormScreen& form, bool faulty) -> std::shared_ptr<View> {
          auto catcher = std::make_shared<Label>(faulty ? Rect(90, 390, 140, 60) : Rect(90, 300, 140, 60));
@@ -262,7 +262,7 @@ TEST_F(ModalCoverTest, ANumberAFingerDoesNotReachOrATextNoOneCanReadIsNamed) {
          form.view()->addSubview(catcher);
          return catcher;
        },
-       "untouchable: [", "保存] is covered by Label"},
+       "unreachable: ", "Button \"保存\""},
       {"a title laid under the navigation bar",
        [](FormScreen& form, bool faulty) -> std::shared_ptr<View> {
          auto title = std::make_shared<Label>(Rect(20, faulty ? 30 : 470, 280, 20));
@@ -296,6 +296,103 @@ TEST_F(ModalCoverTest, ANumberAFingerDoesNotReachOrATextNoOneCanReadIsNamed) {
       EXPECT_EQ(named, faulty) << ::testing::PrintToString(screen.warnings) << "\n" << screen.text();
       laid->removeFromSuperview();
     }
+  }
+}
+
+namespace {
+
+// A clear view that lets touches through by its own word: none lies in it.
+class PassingCover : public View {
+ public:
+  using View::View;
+  bool pointInside(Point) const override { return false; }
+};
+
+}  // namespace
+
+// One hit test, the phone's: a clear view laid over the form's button takes the finger meant for
+// it in the window's hit test, in the display (no number; a tap refused, naming it) and in the
+// witness (no control left without a number) alike; a view that says it lets touches through
+// leaves the button in reach.
+TEST_F(ModalCoverTest, AClearViewOverAButtonTakesItsTouchInEveryHitTest) {
+  struct Case {
+    const char* cover;
+    std::function<std::shared_ptr<View>()> make;
+    bool reached;
+  };
+  const std::vector<Case> cases = {
+      {"none", [] { return std::shared_ptr<View>(); }, true},
+      {"a clear view", [] { return std::make_shared<View>(Rect(90, 390, 140, 60)); }, false},
+      {"a clear view that lets touches through", [] { return std::make_shared<PassingCover>(Rect(90, 390, 140, 60)); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cover);
+    auto cover = c.make();
+    if (cover) form->view()->addSubview(cover);
+    mztest::ui::advance(1);
+    const auto middle = form->save->convertPoint({form->save->bounds().midX(), form->save->bounds().midY()}, nullptr);
+    const auto met = mztest::ui::keyWindow()->hitTest(middle);
+    ASSERT_TRUE(met);
+    EXPECT_EQ(met->isDescendantOf(*form->save), c.reached);
+
+    const auto shown = ScreenText::capture(ScreenText::Checks::Compared);
+    EXPECT_EQ(shown.find("保存") != nullptr, c.reached) << shown.text();
+    EXPECT_EQ(shown.untouchedBecause("保存").has_value(), !c.reached) << shown.text();
+    if (!c.reached) {
+      EXPECT_NE(shown.untouchedBecause("保存")->find("is covered by View"), std::string::npos) << *shown.untouchedBecause("保存");
+    }
+    for (const auto& w : shown.warnings) EXPECT_EQ(w.find("takes a touch but has no number"), std::string::npos) << w;
+
+    screen::ScreenElement save;
+    save.label = "保存";
+    save.view = form->save;
+    const auto tapped = screen::tap(save);
+    EXPECT_EQ(tapped.ok(), c.reached);
+    if (!c.reached) {
+      EXPECT_EQ(tapped.error().message, *shown.untouchedBecause("保存"));
+    }
+    EXPECT_EQ(form->saved, c.reached ? 1 : 0);
+    form->saved = 0;
+    if (cover) cover->removeFromSuperview();
+  }
+}
+
+// A finger touches what shows of a control: one the window cuts below its middle is touched on
+// the part left in view while a fingertip of it shows; one laid outside the view that holds it is
+// met by nothing, as on the phone, and gets no number.
+TEST_F(ModalCoverTest, AControlIsTouchedWhereItShowsAndNotOutsideWhatHoldsIt) {
+  struct Case {
+    const char* place;
+    Rect holder;
+    double y;  // the button's top in the holder
+    const char* refusal;  // null: reached
+  };
+  const double bottom = form->view()->bounds().height();
+  const std::vector<Case> cases = {
+      {"in view", Rect(0, 0, 320, bottom), 300, nullptr},
+      {"30 points of it above the window's foot", Rect(0, 0, 320, bottom), bottom - 30, nullptr},
+      {"10 points of it above the window's foot", Rect(0, 0, 320, bottom), bottom - 10, "lies outside the window"},
+      // The strip lies in a panel: a finger below the strip meets the panel around it.
+      {"below the strip that holds it", Rect(0, 50, 320, 40), 60, "lies outside the View that holds it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.place);
+    auto holder = std::make_shared<View>(c.holder);
+    auto send = std::make_shared<Button>(ButtonType::Custom, Rect(100, c.y, 120, 40));
+    send->setTitle("发送");
+    send->addAction(kTouchUpInside, [](Control&) {});
+    holder->addSubview(send);
+    auto panel = std::make_shared<View>(c.holder.y() > 0 ? Rect(0, 250, 320, 200) : Rect(0, 0, 320, bottom));
+    panel->addSubview(holder);
+    form->view()->addSubview(panel);
+    mztest::ui::advance(1);
+    const auto shown = ScreenText::capture();
+    EXPECT_EQ(shown.find("发送") != nullptr, c.refusal == nullptr) << shown.text();
+    if (c.refusal) {
+      ASSERT_TRUE(shown.untouchedBecause("发送")) << shown.text();
+      EXPECT_NE(shown.untouchedBecause("发送")->find(c.refusal), std::string::npos) << *shown.untouchedBecause("发送");
+    }
+    panel->removeFromSuperview();
   }
 }
 
@@ -413,9 +510,10 @@ TEST_F(ModalCoverTest, AClearCoverThatClosesOnATapOutsideCoversWhatItLeavesEmpty
     EXPECT_EQ(screen.find("保存") != nullptr, !laid) << text;
     EXPECT_EQ(screen.isCovered("保存"), laid) << text;
     EXPECT_EQ(screen.find("维权订单") != nullptr, laid) << text;
-    const bool untouchable = std::any_of(screen.warnings.begin(), screen.warnings.end(),
-                                         [](const std::string& w) { return w.rfind("untouchable:", 0) == 0; });
-    EXPECT_FALSE(untouchable) << ::testing::PrintToString(screen.warnings) << "\n" << text;
+    // The reading's covers and the hit test agree: no control is left out of reach.
+    const bool unreachable = std::any_of(screen.warnings.begin(), screen.warnings.end(),
+                                         [](const std::string& w) { return w.rfind("unreachable:", 0) == 0; });
+    EXPECT_FALSE(unreachable) << ::testing::PrintToString(screen.warnings) << "\n" << text;
     if (cover) cover->removeFromSuperview();
     (void)window;
   }

@@ -437,11 +437,11 @@ class MarkedScreen : public ViewController {
     auto picture = Image::withColor(Color::black(), {20, 20});
     picture->setName("navi_close");
     closeButton->setImage(picture);
-    closeButton->setFrame(Rect(280, 20, 30, 30));
+    closeButton->setFrame(Rect(60, 172, 26, 26));
     view()->addSubview(closeButton);
     // A button with a picture view of its own laid on it.
     auto crossButton = std::make_shared<Button>();
-    crossButton->setFrame(Rect(240, 20, 30, 30));
+    crossButton->setFrame(Rect(20, 172, 26, 26));
     auto cross = Image::withColor(Color::black(), {15, 15});
     cross->setName("icon_cross");
     crossButton->addSubview(std::make_shared<ImageView>(cross));
@@ -560,7 +560,7 @@ TEST_F(ScreenTextTest, BarItemsSetWhileTheScreenIsShownReachTheBar) {
 // A plain control that answers a tap (a grid item of a picture and a caption) is numbered like a
 // button, wherever it lies; one that acts on nothing is text only.
 TEST_F(ScreenTextTest, APlainControlIsNumberedAndTappedByItsText) {
-  auto item = std::make_shared<Control>(Rect(15, 520, 100, 40));
+  auto item = std::make_shared<Control>(Rect(15, 300, 100, 40));
   auto caption = std::make_shared<Label>(Rect(0, 10, 100, 20));
   caption->setText("店铺管理");
   item->addSubview(caption);
@@ -1323,11 +1323,23 @@ TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
             "\"王先生\" is ambiguous: rows \"2 2 | 王先生 | ￥120.00\", \"3 3 | 王先生 | ￥80.00\" all start so; name one by its number");
 }
 
+namespace {
+
+// A toast goes by itself and lets touches through.
+class Toast : public View {
+ public:
+  using View::View;
+  bool pointInside(Point) const override { return false; }
+};
+
+}  // namespace
+
 // What lies over a control decides whether it acts: an opaque panel, even inside a clear container,
 // a shade (a dimmed view that takes touches, or a clear cover that closes a menu) and a sheet laid in
 // the window over the screen each take the touch, so the control is not numbered, is no gap for the
 // check, and a command naming it is told it is covered. What a clear cover lies over still shows, so
-// it is printed without a number. What takes no touch or shows nothing covers nothing.
+// it is printed without a number. A clear view that acts on nothing takes the touch too, as on the
+// phone, and the check names the control it leaves out of reach. What takes no touch covers nothing.
 TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
   int signIns = 0;
   auto signIn = std::make_shared<Button>(ButtonType::Custom, Rect(110, 70, 100, 30));
@@ -1344,12 +1356,13 @@ TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
     std::function<std::shared_ptr<View>()> lay;
     const char* alsoRead;  // a line the covering adds to the print, if any
     bool stillSeen = false;  // covered, but drawn over by nothing: printed without a number
+    const char* warning = nullptr;  // the reach check's line, where what covers it is a fault
   };
   const std::vector<Case> cases = {
       {"an opaque panel inside a clear container", true,
        [&] {
-         auto container = std::make_shared<View>(whole);
-         auto panel = std::make_shared<View>(Rect(0, 60, 320, 100));
+         auto container = std::make_shared<View>(Rect(0, 60, 320, 100));
+         auto panel = std::make_shared<View>(Rect(0, 0, 320, 100));
          panel->setBackgroundColor(Color::white(1));
          container->addSubview(panel);
          shops->view()->addSubview(container);
@@ -1393,16 +1406,17 @@ TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
          return tint;
        },
        nullptr},
-      {"a clear container", false,
+      // The phone's hit test gives the touch to whatever lies over the control, drawn or not.
+      {"a clear view over it", true,
        [&] {
-         auto container = std::make_shared<View>(whole);
+         auto container = std::make_shared<View>(Rect(100, 60, 120, 50));
          shops->view()->addSubview(container);
          return container;
        },
-       nullptr},
+       nullptr, true, "unreachable: Button \"签到\""},
       {"a toast in the window", false,
        [&] {
-         auto toast = std::make_shared<View>(Rect(60, 60, 200, 60));
+         auto toast = std::make_shared<Toast>(Rect(60, 60, 200, 60));
          toast->setBackgroundColor(Color::black().withAlpha(0.7));
          auto message = std::make_shared<Label>(Rect(0, 0, 200, 60));
          message->setText("保存成功");
@@ -1420,7 +1434,7 @@ TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
     if (c.alsoRead) {
       EXPECT_TRUE(shown.contains(c.alsoRead)) << shown.text();
     }
-    EXPECT_TRUE(shown.warnings.empty()) << shown.warnings.front();
+    EXPECT_EQ(shown.warnings, c.warning ? std::vector<std::string>{std::string(c.warning) + " in 店铺"} : std::vector<std::string>{});
     if (c.covers) {
       EXPECT_FALSE(shown.find("签到")) << shown.text();
       EXPECT_EQ(shown.contains("[签到]"), c.stillSeen) << shown.text();
@@ -1433,7 +1447,7 @@ TEST_F(ScreenTextTest, AControlUnderWhatTakesItsTouchesIsCoveredAndDoesNotAct) {
     }
     laid->removeFromSuperview();
   }
-  EXPECT_EQ(signIns, 3);
+  EXPECT_EQ(signIns, 2);
 }
 
 // The check sees a list whose data source holds rows the table never laid out: nothing of it can

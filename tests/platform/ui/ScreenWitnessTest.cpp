@@ -164,7 +164,7 @@ TEST_F(ScreenWitnessTest, EachFaultPlantedInAScreenIsNamedAndOnlyWithIt) {
          form.view()->addSubview(field);
          return [field] { field->removeFromSuperview(); };
        },
-       "field: (搜索商品)] lies under NavigationBar"},
+       "\"搜索商品\" lies under NavigationBar"},
       {"an alert-like box, nine tenths opaque and taking no touch, laid over the form's button",
        [](FormScreen& form, bool faulty) -> std::function<void()> {
          auto box = std::make_shared<View>(Rect(60, faulty ? 380 : 460, 200, 80));
@@ -438,7 +438,7 @@ TEST_F(ScreenWitnessTest, AToastFadingOutIsPrintedWhileItsWordsCanBeMadeOut) {
 // A chart's figures beside its plot (its scale) are words a person reads: the print holds every one
 // the picture draws, from the foot of the plot up.
 TEST_F(ScreenWitnessTest, AChartPrintsTheScaleItDrawsBesideItsPlot) {
-  auto chart = std::make_shared<LineChartView>(Rect(0, 250, 320, 200));
+  auto chart = std::make_shared<LineChartView>(Rect(0, 250, 320, 140));
   chart->setXLabels({"3月4日", "3月5日"});
   auto line = std::make_shared<LineChartSeries>();
   line->color = Color::redColor();

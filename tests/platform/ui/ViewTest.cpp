@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
@@ -124,18 +127,67 @@ TEST(ViewTest, RectsConvertThroughFramesAndScrollOffsets) {
   EXPECT_EQ(inner->convertRectToWindow(Rect(0, 0, 1, 1)), Rect(7, 8, 1, 1));
 }
 
-TEST(ViewTest, HitTestSkipsHiddenTransparentAndInertViews) {
+namespace {
+
+// A view that lets touches through where it shows nothing: its left half only is in it.
+class LeftHalf : public View {
+ public:
+  using View::View;
+  bool pointInside(Point p) const override { return View::pointInside(p) && p.x < bounds().midX(); }
+};
+
+}  // namespace
+
+// The phone's rules: a finger meets the deepest view under it, later ones first; a view hidden,
+// below 0.01 alpha or with touches off meets nothing, nor does anything inside it; a point outside
+// a view meets nothing inside it, even a subview laid there; a view says by its own pointInside
+// where it lets touches through.
+TEST(ViewTest, HitTestFollowsThePhonesRules) {
+  struct Case {
+    const char* name;
+    std::function<void(View& root, View& back, View& front)> change;
+    Point at;
+    long met;  // the tag met: 1 front, 2 back, 3 a child of the front view, 0 the root, -1 nothing
+  };
+  const std::vector<Case> cases = {
+      {"the later of two", [](View&, View&, View&) {}, {10, 10}, 1},
+      {"a clear view over another takes it", [](View&, View&, View& f) { f.setBackgroundColor(Color::clear()); }, {10, 10}, 1},
+      {"hidden", [](View&, View&, View& f) { f.setHidden(true); }, {10, 10}, 2},
+      {"alpha just below 0.01", [](View&, View&, View& f) { f.setAlpha(0.009); }, {10, 10}, 2},
+      {"alpha of 0.01 still takes it", [](View&, View&, View& f) { f.setAlpha(0.01); }, {10, 10}, 1},
+      {"touches off", [](View&, View&, View& f) { f.setUserInteractionEnabled(false); }, {10, 10}, 2},
+      {"both gone, the root", [](View&, View& b, View& f) { f.setHidden(true); b.setUserInteractionEnabled(false); }, {10, 10}, 0},
+      {"a label takes none", [](View&, View&, View& f) { f.addSubview(std::make_shared<Label>(Rect(0, 0, 50, 50))); }, {10, 10}, 1},
+      {"a child laid outside its view's bounds",
+       [](View&, View&, View& f) { f.addSubview(tagged(3, Rect(60, 0, 20, 20))); }, {70, 10}, 0},
+      {"a child inside its view",
+       [](View&, View&, View& f) { f.addSubview(tagged(3, Rect(20, 20, 20, 20))); }, {30, 30}, 3},
+      {"outside the root", [](View&, View&, View&) {}, {200, 10}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto back = tagged(2, Rect(0, 0, 50, 50));
+    auto front = tagged(1, Rect(0, 0, 50, 50));
+    root->addSubview(back);
+    root->addSubview(front);
+    c.change(*root, *back, *front);
+    const auto hit = root->hitTest(c.at);
+    if (c.met < 0) {
+      EXPECT_EQ(hit, nullptr);
+      continue;
+    }
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit == root ? 0 : hit->tag(), c.met);
+  }
+  // A view that lets touches through by its own pointInside: where it says no, the one under it.
   auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
-  auto front = tagged(1, Rect(0, 0, 50, 50));
-  auto back = tagged(2, Rect(0, 0, 50, 50));
+  auto back = tagged(2, Rect(0, 0, 100, 100));
+  auto half = std::make_shared<LeftHalf>(Rect(0, 0, 100, 100));
   root->addSubview(back);
-  root->addSubview(front);
-  EXPECT_EQ(root->hitTest({10, 10}), front);
-  front->setHidden(true);
-  EXPECT_EQ(root->hitTest({10, 10}), back);
-  back->setUserInteractionEnabled(false);
-  EXPECT_EQ(root->hitTest({10, 10}), root);
-  EXPECT_EQ(root->hitTest({200, 10}), nullptr);
+  root->addSubview(half);
+  EXPECT_EQ(root->hitTest({20, 50}), half);
+  EXPECT_EQ(root->hitTest({80, 50}), back);
 }
 
 TEST(ViewTest, RenderingDrawsBackgroundCornersBorderClipAndSublayers) {
