@@ -356,6 +356,21 @@ bool MZKeyChainController::needShowCheckApp() const {
   return std::strtod(now, nullptr) - last >= static_cast<double>(kCheckAppEverySeconds);
 }
 
+void MZKeyChainController::shopSwitched(const MZShopChoice& chosen) {
+  const auto& entry = chosen.entry;
+  // The certification form does not know the shop's rights flag: the one held stays until the
+  // shop list chooses the shop again.
+  putTeamWithName(chosen.name, chosen.id, entry ? entry->flag : shopRights_.value_or(0));
+  saveTeamLogo(entry ? std::optional<std::string>(entry->logo) : std::nullopt);
+  if (entry) setLevel(entry->level);
+  if (chosen.companyId) setCompany_id(chosen.companyId);
+  if (chosen.companyName) setCompanyname(chosen.companyName);
+  // The new main interface reads the clerk's record of the new shop and stores the avatar again.
+  saveUserAvatar(std::nullopt);
+  permission_.reset();
+  chosenShop_ = true;
+}
+
 void MZKeyChainController::initArrearsModel() { arrears_ = std::make_shared<MZArrearsModel>(); }
 
 void MZKeyChainController::arrearsChecked(bool enough) {

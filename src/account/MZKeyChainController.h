@@ -11,6 +11,7 @@
 #include "account/MZArrearsModel.h"
 #include "account/MZKeychainStore.h"
 #include "account/MZPermission.h"
+#include "account/MZShopChoice.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Result.h"
 #include "service/MZServiceEnvironment.h"
@@ -148,7 +149,6 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   // The shop's permissions as last read (updatePermission); none until then, and after a shop change.
   const std::optional<MZPermission>& permission() const { return permission_; }
   void takePermission(const MZPermission& permission) { permission_ = permission; }
-  void forgetPermission() { permission_.reset(); }
   // The shop's billing state; none until a screen asks for it (initArrearsModel makes it anew).
   std::shared_ptr<const MZArrearsModel> arrears() const { return arrears_; }
   // The shop's balance check answered: enough or in arrears, and checked.
@@ -160,8 +160,11 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   // A shop was chosen in this session (a sign-in, a switch): the sign-in screens still stacked
   // below leave when they show again. Forgotten with the credentials, or when no shop is valid.
   bool hasChosenShop() const { return chosenShop_; }
-  void shopChosen() { chosenShop_ = true; }
   void forgetChosenShop() { chosenShop_ = false; }
+  // The session's part of a shop switch (MZShopSwitch::shopChosen, its one caller): the chosen
+  // shop with what the road knows of it is the session's shop, and what the session kept of the
+  // old one (logo, the clerk's avatar, permissions) is gone.
+  void shopSwitched(const MZShopChoice& chosen);
 
   // The token as held in memory; nothing before the first one.
   const std::optional<std::string>& tokenValue() const { return token_; }

@@ -8,7 +8,8 @@
 #include <limits>
 #include <random>
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
+#include "tests/support/ShopSwitchSupport.h"
 #include "chat/CoreDataManagerUser.h"
 #include "chat/MZChatLine.h"
 #include "chat/MZChatStoreSupport.h"
@@ -857,7 +858,7 @@ TEST_F(SocketManagerTest, ShopSwitchClosesAndReopensTheSocketAtOnce) {
   auto& data = MZMessageDataManager::sharedInstance();
   data.setMessages_unread_chat(4);
   manager->disconnectSocket();
-  MZShopStateResets::resetAll();
+  MZShopSwitchTesting::tellFollowers();
   signIn("tok-shop-8", 8);
   manager->initSocket();
   ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 2 && MZIMMobFX::sharedInstance()->connectionStatus() == 1; }));
