@@ -87,6 +87,15 @@ class PlatformCore {
   nlohmann::json callMethod(const std::string& method, const ServerRequest& request);
   std::string issueTokens(nlohmann::json& reply);
   std::map<std::int64_t, nlohmann::json> socketMessages();
+  // The control endpoint's parts, each answering the requests it knows and nothing for others.
+  std::optional<HttpAnswer> replyControl(const ServerRequest& request);
+  HttpAnswer slowReply(const ServerRequest& request);
+  HttpAnswer releaseReply(const ServerRequest& request);
+  std::optional<HttpAnswer> chatEventControl(const ServerRequest& request, std::vector<std::string>& pushLines);
+  HttpAnswer buyerMessage(const ServerRequest& request, std::vector<std::string>& pushLines);
+  HttpAnswer desktopClient(const ServerRequest& request, std::vector<std::string>& pushLines);
+  HttpAnswer receptionState(const ServerRequest& request, std::vector<std::string>& pushLines);
+  HttpAnswer releaseNotice(const ServerRequest& request, std::vector<std::string>& pushLines);
 
   mutable std::mutex mutex_;
   SampleData data_;
