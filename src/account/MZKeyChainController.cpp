@@ -294,6 +294,12 @@ void MZKeyChainController::setCompanyname(const std::optional<std::string>& comp
   standardDefaults().set("company_name", companyName ? nlohmann::json(*companyName) : nlohmann::json());
 }
 
+void MZKeyChainController::companyCertified(const std::optional<std::int64_t>& companyId,
+                                            const std::optional<std::string>& companyName) {
+  setCompany_id(companyId);
+  setCompanyname(companyName);
+}
+
 std::string MZKeyChainController::staticFileHostPrefix() {
   std::string base = MZServerConfig::current().staticFileBase;
   if (base.empty() || base.back() != '/') base += '/';
@@ -339,10 +345,6 @@ std::int64_t MZKeyChainController::level() const { return standardDefaults().int
 void MZKeyChainController::setLevel(std::int64_t gatewayCode) {
   standardDefaults().set("UserLevel", MZPermissionList::fetchTypeWithIndex(gatewayCode));
 }
-
-void MZKeyChainController::setIsJumpVerify(bool flag) { standardDefaults().set("is_jump_verify", flag); }
-
-bool MZKeyChainController::isJumpVerify() const { return standardDefaults().boolValue("is_jump_verify"); }
 
 bool MZKeyChainController::needShowCheckApp() const {
   std::string stored = standardDefaults().string("appCheckTime");

@@ -97,18 +97,17 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   void cleanData();
   bool checkTeamIfValid() const;
 
-  void setCompany_id(const std::optional<std::int64_t>& companyId);
-  void setCompanyname(const std::optional<std::string>& companyName);
+  // The company of a certification the platform took is the session's company.
+  void companyCertified(const std::optional<std::int64_t>& companyId, const std::optional<std::string>& companyName);
   void saveUserAvatar(const std::optional<std::string>& url);
   std::optional<std::string> fetchUserAvatar() const;
   void saveTeamLogo(const std::optional<std::string>& url);
   std::optional<std::string> fetchTeamLogo() const;
   void setWithdrawalState(const nlohmann::json& state, const std::string& type);
   nlohmann::json fetchWithdrawalStateWithType(const std::string& type) const;
+  // The clerk's level in the shop, written from the gateway's code by a shop switch and by a read of
+  // the clerk's admin record.
   std::int64_t level() const;
-  void setLevel(std::int64_t gatewayCode);
-  void setIsJumpVerify(bool flag);
-  bool isJumpVerify() const;
   bool needShowCheckApp() const;
   void initArrearsModel();
 
@@ -140,7 +139,7 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   const std::optional<std::int64_t>& shopRights() const { return shopRights_; }
   // The renamed shop's name, kept in the stored session.
   void shopRenamed(const std::string& name);
-  // The company of the shop (setCompany_id, setCompanyname).
+  // The company of the shop, written by a shop switch that knows it and by a certification.
   const std::optional<std::string>& companyName() const { return companyName_; }
   const std::optional<std::int64_t>& companyId() const { return companyId_; }
   // Whether this clerk may edit the staff, as the last read of their admin record said.
@@ -173,6 +172,10 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static std::string staticFileHostPrefix();
 
  private:
+  void setCompany_id(const std::optional<std::int64_t>& companyId);
+  void setCompanyname(const std::optional<std::string>& companyName);
+  void setLevel(std::int64_t gatewayCode);
+
   bool chosenShop_ = false;
   std::optional<std::string> token_;
   std::optional<std::string> username_;

@@ -19,6 +19,7 @@
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
 #include "service/PLServiceError.h"
+#include "shop/MZCertificationSkip.h"
 #include "shop/MZVerifierService.h"
 #include "shop/MZVerifierText.h"
 #include "ui/MZColorManager.h"
@@ -757,7 +758,7 @@ void VerifierViewController::skipVerify() {
                            return;
                          }
                          if (!*skipped) return MZNotificationManager::showNotificationwith(kSkipFailed);
-                         MZKeyChainController::sharedInstance()->setIsJumpVerify(true);
+                         MZCertificationSkip::skipped();
                          self->goToShop();
                        },
                        "certification skip"});
@@ -765,9 +766,8 @@ void VerifierViewController::skipVerify() {
 }
 
 void VerifierViewController::goToShop() {
-  auto session = MZKeyChainController::sharedInstance();
   if (isLater) {
-    session->setIsJumpVerify(false);
+    MZCertificationSkip::backInShop();
     if (auto nav = navigation()) nav->popViewController(true);
     return;
   }

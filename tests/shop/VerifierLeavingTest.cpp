@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "shop/MZCertificationSkip.h"
+
 #include "account/MZShopSwitch.h"
 #include "shop/MZCertificateScreens.h"
 #include "tests/shop/ShopHubTestSupport.h"
@@ -82,11 +84,11 @@ TEST_F(VerifierLeavingTest, SkipAsksFirstAndInLaterModeGoesBackWithTheFlagCleare
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{VerifierViewController::kSkipFailed}));
   EXPECT_EQ(top(), form);
-  session()->setIsJumpVerify(true);
+  MZCertificationSkip::skipped();
   ASSERT_TRUE(ui::tap(*form->skipButton));
   ASSERT_TRUE(ui::pressAlertButton("跳过认证"));
   settle();
-  EXPECT_FALSE(session()->isJumpVerify());
+  EXPECT_FALSE(MZCertificationSkip::isJumpVerify());
   EXPECT_EQ(stack(), (std::vector<std::string>{"root", "s1"}));
   EXPECT_EQ(resets, 0);  // later mode keeps the shop
 }
@@ -121,7 +123,7 @@ TEST_F(VerifierLeavingTest, ASkipInFirstCertificationModeSwitchesIntoTheShop) {
   ASSERT_TRUE(ui::pressAlertButton("跳过认证"));
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：林记果园"}));
-  EXPECT_TRUE(session()->isJumpVerify());  // set by the skip, kept: the shop was entered without certification
+  EXPECT_TRUE(MZCertificationSkip::isJumpVerify());  // set by the skip, kept: the shop was entered without certification
   EXPECT_TRUE(session()->hasChosenShop());
   EXPECT_EQ(resets, 1);
   ASSERT_EQ(sent("xsm.shop/1.0.0/choose").size(), 1u);

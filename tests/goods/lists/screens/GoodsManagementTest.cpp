@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/screens/MZGoodsShareHandBack.h"
 #include "goods/lists/screens/MZProductCell.h"
@@ -564,7 +566,7 @@ TEST_F(GoodsManagement, RowMenuRefusesSupplierGoodsAndDelistingTakesTheRowOut) {
 }
 
 TEST_F(GoodsManagement, ACustomerServiceAdminGetsNoCreateBarNoRowButtonsAndNoBatchMode) {
-  session()->setLevel(2);  // the gateway's code of customer service
+  mztest::storeLevel(2);  // the gateway's code of customer service
   http->on("POST", onSale()).json(goodsPage(1, 1));
   open();
   EXPECT_TRUE(screen->addProductView()->isHidden());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/screens/MZManageGroupViewController.h"
 #include "goods/lists/screens/MZTagSettingController.h"
@@ -192,7 +194,7 @@ TEST_F(GroupSetting, AddingAGroupShowsItUntickedOnReturn) {
 }
 
 TEST_F(GroupSetting, WithoutGroupRightsThereIsNoAdding) {
-  session()->setLevel(2);  // customer service
+  mztest::storeLevel(2);  // customer service
   http->on("GET", tags()).json(goodstest::tagsReply({group(10, "鞋")}));
   auto screen = openModal([](MZTagSettingController& s) { s.productTagType = 1; });
   EXPECT_EQ(screen->navigationItem().rightBarButtonItem(), nullptr);
