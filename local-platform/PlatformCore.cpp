@@ -346,159 +346,8 @@ HttpAnswer PlatformCore::mobileWeb(const ServerRequest& request) {
 }
 
 HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::string>& pushLines) {
-  if (request.path == "/journal" && request.method == "GET") return {200, "application/x-ndjson", journal_->text()};
-  if (request.path == "/token-error" && request.method == "POST") {
-    std::lock_guard lock(mutex_);
-    tokenErrorNext_ = true;
-    return jsonAnswer({{"armed", true}});
-  }
-  if (request.path == "/slow-reply" && request.method == "POST") {
-    // The next call of one gateway method is answered late, once: a client's state while it waits.
-    // Held, it waits until "/release-reply" names its method (at most ReplyHold::kLongest).
-    auto asked = readJson(request.body);
-    const bool named = asked.is_object() && asked["method"].is_string() && !asked["method"].get_ref<const std::string&>().empty();
-    // Read without adding keys: one of "held" and "seconds", never both.
-    const bool hasHeld = named && asked.contains("held");
-    const bool hasSeconds = named && asked.contains("seconds");
-    const bool held = hasHeld && !hasSeconds && asked.at("held").is_boolean() && asked.at("held").get<bool>();
-    const bool timed = hasSeconds && !hasHeld && asked.at("seconds").is_number() && asked.at("seconds").get<double>() > 0 &&
-                       asked.at("seconds").get<double>() <= 30;
-    if (!held && !timed) {
-      return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method, \"seconds\": more than 0, at most 30} "
-                                   "or {\"method\": gateway method, \"held\": true}"}},
-                        400);
-    }
-    std::lock_guard lock(mutex_);
-    const auto method = asked["method"].get<std::string>();
-    if (held) {
-      holdNext_.insert(method);
-      return jsonAnswer({{"method", method}, {"held", true}});
-    }
-    slowNext_[method] = std::chrono::milliseconds(static_cast<std::int64_t>(asked["seconds"].get<double>() * 1000));
-    return jsonAnswer({{"method", method}, {"seconds", asked["seconds"]}});
-  }
-  if (request.path == "/bad-reply" && request.method == "POST") {
-    // The next call of a gateway method or chat back-end path is answered with this body as it
-    // is, once: a list or a figure the client cannot read, or text that is no JSON at all.
-    auto asked = readJson(request.body);
-    if (!asked.is_object() || !asked["method"].is_string() || asked["method"].get_ref<const std::string&>().empty() ||
-        !asked["reply"].is_string()) {
-      return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method or chat path, \"reply\": text}"}}, 400);
-    }
-    std::lock_guard lock(mutex_);
-    const auto method = asked["method"].get<std::string>();
-    auto& queued = badNext_[method];
-    queued.push_back(asked["reply"].get<std::string>());
-    return jsonAnswer({{"method", method}, {"queued", queued.size()}});
-  }
-  if (request.path == "/release-reply" && request.method == "POST") {
-    // The held answers of a method go now; a hold not yet taken by a call is dropped.
-    auto asked = readJson(request.body);
-    if (!asked.is_object() || !asked["method"].is_string() || asked["method"].get_ref<const std::string&>().empty()) {
-      return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method}"}}, 400);
-    }
-    std::lock_guard lock(mutex_);
-    const auto method = asked["method"].get<std::string>();
-    const bool pending = holdNext_.erase(method) > 0;
-    const auto [from, to] = held_.equal_range(method);
-    int released = 0;
-    for (auto it = from; it != to; ++it, ++released) it->second->release();
-    held_.erase(from, to);
-    // Nothing held and nothing waiting: the script released a call the client never made.
-    if (released == 0 && !pending) return jsonAnswer({{"error", "no answer of " + method + " is held"}}, 404);
-    return jsonAnswer({{"method", method}, {"released", released}});
-  }
-  if (request.path == "/buyer-message" && request.method == "POST") {
-    auto asked = readJson(request.body);
-    if (!asked.is_object() || !asked.contains("buyer") || !asked["text"].is_string() ||
-        asked["text"].get_ref<const std::string&>().empty()) {
-      return jsonAnswer({{"error", "the body must be JSON {\"buyer\": id, \"text\": text}"}}, 400);
-    }
-    std::lock_guard lock(mutex_);
-    json* buyer = data_.buyer(asked["buyer"]);
-    if (!buyer) return jsonAnswer({{"error", "no buyer " + jsonText(asked["buyer"]) + " in the sample data"}}, 404);
-    const auto id = data_.newestMessageId() + 1;
-    json message = {{"m_id", id}, {"from", "buyer"}, {"content", asked["text"]}, {"message_type", "text"},
-                    {"created_time", nowSeconds()}};
-    (*buyer)["messages"].push_back(message);
-    const bool pushed = signedInConnection_.has_value();
-    if (pushed) {
-      const json* shop = data_.shop(chosenShop_);
-      pushLines.push_back(chatline::push(id, messageEvent(*buyer, message, shop ? (*shop)["mp_id"].get<std::int64_t>() : 0)));
-    }
-    return jsonAnswer({{"m_id", id}, {"pushed", pushed}});
-  }
-  if (request.path == "/desktop-client" && request.method == "POST") {
-    // The admin's desktop chat client logs in or out: the phone hears it over the chat socket.
-    auto asked = readJson(request.body);
-    if (!asked.is_object() || !asked.contains("login") || !asked["login"].is_boolean()) {
-      return jsonAnswer({{"error", "the body must be JSON {\"login\": true or false}"}}, 400);
-    }
-    std::lock_guard lock(mutex_);
-    const bool login = asked["login"].get<bool>();
-    data_.chat["desktop_client"] = login;
-    const bool pushed = signedInConnection_.has_value();
-    if (pushed) {
-      pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", login ? "web_login" : "web_logout"},
-                                                                   {"use_for", "mobile"},
-                                                                   {"content", login ? "web login" : "web logout"}}));
-    }
-    return jsonAnswer({{"login", login}, {"pushed", pushed}});
-  }
-  if (request.path == "/reception-state" && request.method == "POST") {
-    // The reception state changed elsewhere (the desktop client): the phone hears it over the socket.
-    auto asked = readJson(request.body);
-    if (!asked.is_object() || !asked.contains("state") || !asked["state"].is_number_integer() || asked["state"].get<std::int64_t>() < 0 ||
-        asked["state"].get<std::int64_t>() > 2) {
-      return jsonAnswer({{"error", "the body must be JSON {\"state\": 0, 1 or 2}"}}, 400);
-    }
-    std::lock_guard lock(mutex_);
-    const auto state = asked["state"].get<std::int64_t>();
-    data_.chat["reception_state"] = state;
-    const bool pushed = signedInConnection_.has_value();
-    if (pushed) {
-      pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", "change_preferences"},
-                                                                   {"name", "online"},
-                                                                   {"content", std::to_string(state)}}));
-    }
-    return jsonAnswer({{"state", state}, {"pushed", pushed}});
-  }
-  if (request.path == "/release-notice" && request.method == "POST") {
-    // Another admin ends their reception of a customer: they leave its admins, and the phone hears
-    // the release notice over the chat socket.
-    auto asked = readJson(request.body);
-    if (!asked.is_object() || !asked["uid"].is_string() || !asked["admin"].is_number_integer()) {
-      return jsonAnswer({{"error", "the body must be JSON {\"uid\": text, \"admin\": id}"}}, 400);
-    }
-    std::lock_guard lock(mutex_);
-    const auto uid = asked["uid"].get<std::string>();
-    const auto admin = asked["admin"].get<std::int64_t>();
-    json* buyer = data_.buyer(uid);
-    auto& reception = data_.chat["reception"];
-    if (!buyer || !reception.is_object() || !reception[uid].is_array()) {
-      return jsonAnswer({{"error", "no reception of " + uid + " in the sample data"}}, 404);
-    }
-    auto& ids = reception[uid];
-    const auto before = ids.size();
-    ids.erase(std::remove(ids.begin(), ids.end(), json(admin)), ids.end());
-    if (ids.size() == before) return jsonAnswer({{"error", "admin " + std::to_string(admin) + " is not in the reception of " + uid}}, 404);
-    std::string name = std::to_string(admin);
-    const auto& team = data_.chat["team_admins"][std::to_string(chosenShop_)];
-    for (const auto& a : team.is_array() ? team : json::array()) {
-      if (a.value("admin_id", std::int64_t{0}) == admin) name = a.value("nickname", name);
-    }
-    const auto customer = (*buyer).value("nickname", uid);
-    const bool pushed = signedInConnection_.has_value();
-    if (pushed) {
-      pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", "release_own_fans_notice"},
-                                                                   {"uid", uid},
-                                                                   {"operated_admin_id", admin},
-                                                                   {"release_admin_id", admin},
-                                                                   {"content", {{"own", "您结束了对" + customer + "的接待"},
-                                                                                {"other", name + "结束了对" + customer + "的接待"}}}}));
-    }
-    return jsonAnswer({{"uid", uid}, {"admin", admin}, {"pushed", pushed}});
-  }
+  if (auto answer = replyControl(request)) return *answer;
+  if (auto answer = chatEventControl(request, pushLines)) return *answer;
   if (request.path == "/waiting-message" || request.path == "/waiting-received") {
     std::lock_guard lock(mutex_);
     if (auto answer = waitingControl(request, data_, chosenShop_, signedInConnection_.has_value(), pushLines)) {
@@ -515,6 +364,187 @@ HttpAnswer PlatformCore::control(const ServerRequest& request, std::vector<std::
                                "POST /release-notice, POST /waiting-message, POST /waiting-received, POST /invitation, "
                                "GET /journal, POST /token-error, POST /slow-reply and POST /release-reply"}},
                     404);
+}
+
+// How the gateway answers from now on: the journal of what it answered, a token error, a late or
+// held answer and its release.
+std::optional<HttpAnswer> PlatformCore::replyControl(const ServerRequest& request) {
+  if (request.path == "/journal" && request.method == "GET") return HttpAnswer{200, "application/x-ndjson", journal_->text()};
+  if (request.method != "POST") return std::nullopt;
+  if (request.path == "/token-error") {
+    std::lock_guard lock(mutex_);
+    tokenErrorNext_ = true;
+    return jsonAnswer({{"armed", true}});
+  }
+  if (request.path == "/slow-reply") return slowReply(request);
+  if (request.path == "/release-reply") return releaseReply(request);
+  if (request.path == "/bad-reply") return badReply(request);
+  return std::nullopt;
+}
+
+HttpAnswer PlatformCore::slowReply(const ServerRequest& request) {
+  // The next call of one gateway method is answered late, once: a client's state while it waits.
+  // Held, it waits until "/release-reply" names its method (at most ReplyHold::kLongest).
+  auto asked = readJson(request.body);
+  const bool named = asked.is_object() && asked["method"].is_string() && !asked["method"].get_ref<const std::string&>().empty();
+  // Read without adding keys: one of "held" and "seconds", never both.
+  const bool hasHeld = named && asked.contains("held");
+  const bool hasSeconds = named && asked.contains("seconds");
+  const bool held = hasHeld && !hasSeconds && asked.at("held").is_boolean() && asked.at("held").get<bool>();
+  const bool timed = hasSeconds && !hasHeld && asked.at("seconds").is_number() && asked.at("seconds").get<double>() > 0 &&
+                     asked.at("seconds").get<double>() <= 30;
+  if (!held && !timed) {
+    return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method, \"seconds\": more than 0, at most 30} "
+                                 "or {\"method\": gateway method, \"held\": true}"}},
+                      400);
+  }
+  std::lock_guard lock(mutex_);
+  const auto method = asked["method"].get<std::string>();
+  if (held) {
+    holdNext_.insert(method);
+    return jsonAnswer({{"method", method}, {"held", true}});
+  }
+  slowNext_[method] = std::chrono::milliseconds(static_cast<std::int64_t>(asked["seconds"].get<double>() * 1000));
+  return jsonAnswer({{"method", method}, {"seconds", asked["seconds"]}});
+}
+
+HttpAnswer PlatformCore::badReply(const ServerRequest& request) {
+  // The next call of a gateway method or chat back-end path is answered with this body as it
+  // is, once: a list or a figure the client cannot read, or text that is no JSON at all.
+  auto asked = readJson(request.body);
+  if (!asked.is_object() || !asked["method"].is_string() || asked["method"].get_ref<const std::string&>().empty() ||
+      !asked["reply"].is_string()) {
+    return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method or chat path, \"reply\": text}"}}, 400);
+  }
+  std::lock_guard lock(mutex_);
+  const auto method = asked["method"].get<std::string>();
+  auto& queued = badNext_[method];
+  queued.push_back(asked["reply"].get<std::string>());
+  return jsonAnswer({{"method", method}, {"queued", queued.size()}});
+}
+
+HttpAnswer PlatformCore::releaseReply(const ServerRequest& request) {
+  // The held answers of a method go now; a hold not yet taken by a call is dropped.
+  auto asked = readJson(request.body);
+  if (!asked.is_object() || !asked["method"].is_string() || asked["method"].get_ref<const std::string&>().empty()) {
+    return jsonAnswer({{"error", "the body must be JSON {\"method\": gateway method}"}}, 400);
+  }
+  std::lock_guard lock(mutex_);
+  const auto method = asked["method"].get<std::string>();
+  const bool pending = holdNext_.erase(method) > 0;
+  const auto [from, to] = held_.equal_range(method);
+  int released = 0;
+  for (auto it = from; it != to; ++it, ++released) it->second->release();
+  held_.erase(from, to);
+  // Nothing held and nothing waiting: the script released a call the client never made.
+  if (released == 0 && !pending) return jsonAnswer({{"error", "no answer of " + method + " is held"}}, 404);
+  return jsonAnswer({{"method", method}, {"released", released}});
+}
+
+// What happens elsewhere that the phone hears over the chat socket: a buyer's message, the desktop
+// client's login, the reception state, another admin's release of a customer.
+std::optional<HttpAnswer> PlatformCore::chatEventControl(const ServerRequest& request, std::vector<std::string>& pushLines) {
+  if (request.method != "POST") return std::nullopt;
+  if (request.path == "/buyer-message") return buyerMessage(request, pushLines);
+  if (request.path == "/desktop-client") return desktopClient(request, pushLines);
+  if (request.path == "/reception-state") return receptionState(request, pushLines);
+  if (request.path == "/release-notice") return releaseNotice(request, pushLines);
+  return std::nullopt;
+}
+
+HttpAnswer PlatformCore::buyerMessage(const ServerRequest& request, std::vector<std::string>& pushLines) {
+  auto asked = readJson(request.body);
+  if (!asked.is_object() || !asked.contains("buyer") || !asked["text"].is_string() ||
+      asked["text"].get_ref<const std::string&>().empty()) {
+    return jsonAnswer({{"error", "the body must be JSON {\"buyer\": id, \"text\": text}"}}, 400);
+  }
+  std::lock_guard lock(mutex_);
+  json* buyer = data_.buyer(asked["buyer"]);
+  if (!buyer) return jsonAnswer({{"error", "no buyer " + jsonText(asked["buyer"]) + " in the sample data"}}, 404);
+  const auto id = data_.newestMessageId() + 1;
+  json message = {{"m_id", id}, {"from", "buyer"}, {"content", asked["text"]}, {"message_type", "text"},
+                  {"created_time", nowSeconds()}};
+  (*buyer)["messages"].push_back(message);
+  const bool pushed = signedInConnection_.has_value();
+  if (pushed) {
+    const json* shop = data_.shop(chosenShop_);
+    pushLines.push_back(chatline::push(id, messageEvent(*buyer, message, shop ? (*shop)["mp_id"].get<std::int64_t>() : 0)));
+  }
+  return jsonAnswer({{"m_id", id}, {"pushed", pushed}});
+}
+
+HttpAnswer PlatformCore::desktopClient(const ServerRequest& request, std::vector<std::string>& pushLines) {
+  // The admin's desktop chat client logs in or out: the phone hears it over the chat socket.
+  auto asked = readJson(request.body);
+  if (!asked.is_object() || !asked.contains("login") || !asked["login"].is_boolean()) {
+    return jsonAnswer({{"error", "the body must be JSON {\"login\": true or false}"}}, 400);
+  }
+  std::lock_guard lock(mutex_);
+  const bool login = asked["login"].get<bool>();
+  data_.chat["desktop_client"] = login;
+  const bool pushed = signedInConnection_.has_value();
+  if (pushed) {
+    pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", login ? "web_login" : "web_logout"},
+                                                                 {"use_for", "mobile"},
+                                                                 {"content", login ? "web login" : "web logout"}}));
+  }
+  return jsonAnswer({{"login", login}, {"pushed", pushed}});
+}
+
+HttpAnswer PlatformCore::receptionState(const ServerRequest& request, std::vector<std::string>& pushLines) {
+  // The reception state changed elsewhere (the desktop client): the phone hears it over the socket.
+  auto asked = readJson(request.body);
+  if (!asked.is_object() || !asked.contains("state") || !asked["state"].is_number_integer() || asked["state"].get<std::int64_t>() < 0 ||
+      asked["state"].get<std::int64_t>() > 2) {
+    return jsonAnswer({{"error", "the body must be JSON {\"state\": 0, 1 or 2}"}}, 400);
+  }
+  std::lock_guard lock(mutex_);
+  const auto state = asked["state"].get<std::int64_t>();
+  data_.chat["reception_state"] = state;
+  const bool pushed = signedInConnection_.has_value();
+  if (pushed) {
+    pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", "change_preferences"},
+                                                                 {"name", "online"},
+                                                                 {"content", std::to_string(state)}}));
+  }
+  return jsonAnswer({{"state", state}, {"pushed", pushed}});
+}
+
+HttpAnswer PlatformCore::releaseNotice(const ServerRequest& request, std::vector<std::string>& pushLines) {
+  // Another admin ends their reception of a customer: they leave its admins, and the phone hears
+  // the release notice over the chat socket.
+  auto asked = readJson(request.body);
+  if (!asked.is_object() || !asked["uid"].is_string() || !asked["admin"].is_number_integer()) {
+    return jsonAnswer({{"error", "the body must be JSON {\"uid\": text, \"admin\": id}"}}, 400);
+  }
+  std::lock_guard lock(mutex_);
+  const auto uid = asked["uid"].get<std::string>();
+  const auto admin = asked["admin"].get<std::int64_t>();
+  json* buyer = data_.buyer(uid);
+  auto& reception = data_.chat["reception"];
+  if (!buyer || !reception.is_object() || !reception[uid].is_array()) {
+    return jsonAnswer({{"error", "no reception of " + uid + " in the sample data"}}, 404);
+  }
+  auto& ids = reception[uid];
+  const auto before = ids.size();
+  ids.erase(std::remove(ids.begin(), ids.end(), json(admin)), ids.end());
+  if (ids.size() == before) return jsonAnswer({{"error", "admin " + std::to_string(admin) + " is not in the reception of " + uid}}, 404);
+  std::string name = std::to_string(admin);
+  const auto& team = data_.chat["team_admins"][std::to_string(chosenShop_)];
+  for (const auto& a : team.is_array() ? team : json::array()) {
+    if (a.value("admin_id", std::int64_t{0}) == admin) name = a.value("nickname", name);
+  }
+  const auto customer = (*buyer).value("nickname", uid);
+  const bool pushed = signedInConnection_.has_value();
+  if (pushed) {
+    pushLines.push_back(chatline::push(data_.newestMessageId(), {{"info_type", "release_own_fans_notice"},
+                                                                 {"uid", uid},
+                                                                 {"operated_admin_id", admin},
+                                                                 {"release_admin_id", admin},
+                                                                 {"content", {{"own", "您结束了对" + customer + "的接待"},
+                                                                              {"other", name + "结束了对" + customer + "的接待"}}}}));
+  }
+  return jsonAnswer({{"uid", uid}, {"admin", admin}, {"pushed", pushed}});
 }
 
 std::map<std::int64_t, json> PlatformCore::socketMessages() {

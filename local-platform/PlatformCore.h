@@ -91,6 +91,16 @@ class PlatformCore {
   std::map<std::int64_t, nlohmann::json> socketMessages();
   // The next body asked for through "/bad-reply" for the method, once.
   std::optional<std::string> takeBadReply(const std::string& method);
+  // The control endpoint's parts, each answering the requests it knows and nothing for others.
+  std::optional<HttpAnswer> replyControl(const ServerRequest& request);
+  HttpAnswer slowReply(const ServerRequest& request);
+  HttpAnswer releaseReply(const ServerRequest& request);
+  HttpAnswer badReply(const ServerRequest& request);
+  std::optional<HttpAnswer> chatEventControl(const ServerRequest& request, std::vector<std::string>& pushLines);
+  HttpAnswer buyerMessage(const ServerRequest& request, std::vector<std::string>& pushLines);
+  HttpAnswer desktopClient(const ServerRequest& request, std::vector<std::string>& pushLines);
+  HttpAnswer receptionState(const ServerRequest& request, std::vector<std::string>& pushLines);
+  HttpAnswer releaseNotice(const ServerRequest& request, std::vector<std::string>& pushLines);
 
   mutable std::mutex mutex_;
   SampleData data_;

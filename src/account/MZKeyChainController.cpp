@@ -294,6 +294,12 @@ void MZKeyChainController::setCompanyname(const std::optional<std::string>& comp
   standardDefaults().set("company_name", companyName ? nlohmann::json(*companyName) : nlohmann::json());
 }
 
+void MZKeyChainController::companyCertified(const std::optional<std::int64_t>& companyId,
+                                            const std::optional<std::string>& companyName) {
+  setCompany_id(companyId);
+  setCompanyname(companyName);
+}
+
 std::string MZKeyChainController::staticFileHostPrefix() {
   std::string base = MZServerConfig::current().staticFileBase;
   if (base.empty() || base.back() != '/') base += '/';
@@ -340,10 +346,6 @@ void MZKeyChainController::setLevel(std::int64_t gatewayCode) {
   standardDefaults().set("UserLevel", MZPermissionList::fetchTypeWithIndex(gatewayCode));
 }
 
-void MZKeyChainController::setIsJumpVerify(bool flag) { standardDefaults().set("is_jump_verify", flag); }
-
-bool MZKeyChainController::isJumpVerify() const { return standardDefaults().boolValue("is_jump_verify"); }
-
 bool MZKeyChainController::needShowCheckApp() const {
   std::string stored = standardDefaults().string("appCheckTime");
   if (stored.empty()) return true;
@@ -354,6 +356,21 @@ bool MZKeyChainController::needShowCheckApp() const {
   char now[64];
   std::snprintf(now, sizeof now, "%f", platform::toUnixSeconds(platform::RunLoop::main().now()));
   return std::strtod(now, nullptr) - last >= static_cast<double>(kCheckAppEverySeconds);
+}
+
+void MZKeyChainController::shopSwitched(const MZShopChoice& chosen) {
+  const auto& entry = chosen.entry;
+  // The certification form does not know the shop's rights flag: the one held stays until the
+  // shop list chooses the shop again.
+  putTeamWithName(chosen.name, chosen.id, entry ? entry->flag : shopRights_.value_or(0));
+  saveTeamLogo(entry ? std::optional<std::string>(entry->logo) : std::nullopt);
+  if (entry) setLevel(entry->level);
+  if (chosen.companyId) setCompany_id(chosen.companyId);
+  if (chosen.companyName) setCompanyname(chosen.companyName);
+  // The new main interface reads the clerk's record of the new shop and stores the avatar again.
+  saveUserAvatar(std::nullopt);
+  permission_.reset();
+  chosenShop_ = true;
 }
 
 void MZKeyChainController::initArrearsModel() { arrears_ = std::make_shared<MZArrearsModel>(); }

@@ -11,6 +11,7 @@
 #include "account/MZArrearsModel.h"
 #include "account/MZKeychainStore.h"
 #include "account/MZPermission.h"
+#include "account/MZShopChoice.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Result.h"
 #include "service/MZServiceEnvironment.h"
@@ -96,18 +97,17 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   void cleanData();
   bool checkTeamIfValid() const;
 
-  void setCompany_id(const std::optional<std::int64_t>& companyId);
-  void setCompanyname(const std::optional<std::string>& companyName);
+  // The company of a certification the platform took is the session's company.
+  void companyCertified(const std::optional<std::int64_t>& companyId, const std::optional<std::string>& companyName);
   void saveUserAvatar(const std::optional<std::string>& url);
   std::optional<std::string> fetchUserAvatar() const;
   void saveTeamLogo(const std::optional<std::string>& url);
   std::optional<std::string> fetchTeamLogo() const;
   void setWithdrawalState(const nlohmann::json& state, const std::string& type);
   nlohmann::json fetchWithdrawalStateWithType(const std::string& type) const;
+  // The clerk's level in the shop, written from the gateway's code by a shop switch and by a read of
+  // the clerk's admin record.
   std::int64_t level() const;
-  void setLevel(std::int64_t gatewayCode);
-  void setIsJumpVerify(bool flag);
-  bool isJumpVerify() const;
   bool needShowCheckApp() const;
   void initArrearsModel();
 
@@ -139,7 +139,7 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   const std::optional<std::int64_t>& shopRights() const { return shopRights_; }
   // The renamed shop's name, kept in the stored session.
   void shopRenamed(const std::string& name);
-  // The company of the shop (setCompany_id, setCompanyname).
+  // The company of the shop, written by a shop switch that knows it and by a certification.
   const std::optional<std::string>& companyName() const { return companyName_; }
   const std::optional<std::int64_t>& companyId() const { return companyId_; }
   // Whether this clerk may edit the staff, as the last read of their admin record said.
@@ -148,7 +148,6 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   // The shop's permissions as last read (updatePermission); none until then, and after a shop change.
   const std::optional<MZPermission>& permission() const { return permission_; }
   void takePermission(const MZPermission& permission) { permission_ = permission; }
-  void forgetPermission() { permission_.reset(); }
   // The shop's billing state; none until a screen asks for it (initArrearsModel makes it anew).
   std::shared_ptr<const MZArrearsModel> arrears() const { return arrears_; }
   // The shop's balance check answered: enough or in arrears, and checked.
@@ -160,8 +159,11 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   // A shop was chosen in this session (a sign-in, a switch): the sign-in screens still stacked
   // below leave when they show again. Forgotten with the credentials, or when no shop is valid.
   bool hasChosenShop() const { return chosenShop_; }
-  void shopChosen() { chosenShop_ = true; }
   void forgetChosenShop() { chosenShop_ = false; }
+  // The session's part of a shop switch (MZShopSwitch::shopChosen, its one caller): the chosen
+  // shop with what the road knows of it is the session's shop, and what the session kept of the
+  // old one (logo, the clerk's avatar, permissions) is gone.
+  void shopSwitched(const MZShopChoice& chosen);
 
   // The token as held in memory; nothing before the first one.
   const std::optional<std::string>& tokenValue() const { return token_; }
@@ -170,6 +172,10 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static std::string staticFileHostPrefix();
 
  private:
+  void setCompany_id(const std::optional<std::int64_t>& companyId);
+  void setCompanyname(const std::optional<std::string>& companyName);
+  void setLevel(std::int64_t gatewayCode);
+
   bool chosenShop_ = false;
   std::optional<std::string> token_;
   std::optional<std::string> username_;

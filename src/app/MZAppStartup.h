@@ -23,7 +23,7 @@ class MZAppStartup {
 
   // The parts of `configure`, for tests that set up only what they exercise.
   static void registerUserAgent();
-  // Every folder's `wire()` (its stored entities, screens, shop-switch resets and the hooks it
+  // Every folder's `wire()` (its stored entities, screens, shop-switch followers and the hooks it
   // installs for the folders below it), in layer order: the models, then the kit and the screens,
   // then the shell. The account library's part is `MZAccountStartup::configure`, which needs the
   // servers and the device; it runs before.
@@ -41,6 +41,6 @@ class MZAppStartup {
   // that is not waiting, every waiting hook that is installed after all (take it off the list), a
   // waiting name no hook declares, a screen some code asked the screen registry for since the last
   // reset that is not registered, a stored entity a store declares that the cache model lacks, a
-  // shop-switch reset a wiring declares that is not registered. Empty after `configure`.
+  // shop-switch follower a wiring declares that does not follow. Empty after `configure`.
   static std::vector<std::string> missingHooks();
 };

@@ -1,7 +1,7 @@
 #include "chat/MZChatStartup.h"
 
 #include "account/APNSManager.h"
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
@@ -10,7 +10,7 @@
 
 void MZChatStartup::configure() {
   MZChatStoreSupport::registerEntities();
-  MZShopStateResets::registerReset(kShopResetOwner, [] {
+  MZShopSwitch::follow(kShopSwitchFollower, [](const MZShopChoice&) {
     MZMessageDataManager::sharedInstance().clearData();
     // The stored conversations belong to the old shop.
     CoreDataManager::sharedInstance()->deleteAllEntitiesWithEntityName(UserMessage::kEntityName);

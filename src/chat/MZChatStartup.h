@@ -5,6 +5,6 @@
 // forgotten), and its part of the forced logout (the dispatcher goes offline and the socket closes).
 class MZChatStartup {
  public:
-  static constexpr const char* kShopResetOwner = "chat";
+  static constexpr const char* kShopSwitchFollower = "chat";
   static void configure();
 };

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "chat/MZChatStartup.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZUnreadBadge.h"
@@ -10,7 +10,7 @@
 namespace {
 
 // The check of the start-up reports the reset when this wiring no longer registers it.
-const MZShopStateResets::DeclaredOwner declaredReset(MZChatStartup::kShopResetOwner);
+const MZShopSwitch::DeclaredFollower declaredFollower(MZChatStartup::kShopSwitchFollower);
 
 }  // namespace
 

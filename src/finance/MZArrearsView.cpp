@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "account/MZKeyChainController.h"
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "finance/MZArrearsService.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -53,8 +53,8 @@ std::shared_ptr<MZArrearsView> MZArrearsView::shareInstance() {
   return *instance;
 }
 
-void MZArrearsView::registerShopStateReset() {
-  MZShopStateResets::registerReset(kShopResetOwner, [] {
+void MZArrearsView::followShopSwitch() {
+  MZShopSwitch::follow(kShopSwitchFollower, [](const MZShopChoice&) {
     MZKeyChainController::sharedInstance()->checkArrearsAgain();
   });
 }

@@ -30,12 +30,12 @@ class MZArrearsView : public platform::View {
   static constexpr double kNavigationBarsHeight = 64;
   static constexpr double kTabBarHeight = 49;
 
-  static constexpr const char* kShopResetOwner = "arrears";
+  static constexpr const char* kShopSwitchFollower = "arrears";
 
   static std::shared_ptr<MZArrearsView> shareInstance();
   // A newly chosen shop's balance is asked again when the overview is next shown: the reset runs
   // before the new shop's tabs appear.
-  static void registerShopStateReset();
+  static void followShopSwitch();
 
   // Each root sets itself before it covers or uncovers; a tab bar stands for the tab in front.
   void setRootVC(const std::shared_ptr<platform::ViewController>& root);

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "finance/MZArrearsView.h"
 #include "finance/MZCashierViewController.h"
 #include "finance/MZFinanceScreens.h"
@@ -10,12 +10,12 @@
 
 namespace {
 // The check of the start-up reports the reset when this wiring no longer registers it.
-const MZShopStateResets::DeclaredOwner declaredReset(MZArrearsView::kShopResetOwner);
+const MZShopSwitch::DeclaredFollower declaredFollower(MZArrearsView::kShopSwitchFollower);
 }  // namespace
 
 void MZFinanceWiring::wire() {
   MZFinanceScreens::registerScreens();
-  MZArrearsView::registerShopStateReset();
+  MZArrearsView::followShopSwitch();
   MZWebViewController::setCashierScreens({
       [] { return std::make_shared<MZCashierViewController>(); },
       [](const platform::ViewController& screen) { return dynamic_cast<const MZCashierViewController*>(&screen) != nullptr; },

@@ -1,11 +1,11 @@
 #include "marketing/MZMarketingWiring.h"
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "marketing/MZVoucherOptionManager.h"
 
 namespace {
 // The check of the start-up reports the reset when this wiring no longer registers it.
-const MZShopStateResets::DeclaredOwner declaredReset(MZVoucherOptionManager::kShopResetOwner);
+const MZShopSwitch::DeclaredFollower declaredFollower(MZVoucherOptionManager::kShopSwitchFollower);
 }  // namespace
 
-void MZMarketingWiring::wire() { MZVoucherOptionManager::registerShopStateReset(); }
+void MZMarketingWiring::wire() { MZVoucherOptionManager::followShopSwitch(); }

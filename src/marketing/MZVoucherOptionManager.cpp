@@ -1,6 +1,6 @@
 #include "marketing/MZVoucherOptionManager.h"
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "marketing/MZUmpOptionService.h"
 #include "platform/foundation/Singletons.h"
 #include "service/MZErrorToast.h"
@@ -16,8 +16,8 @@ MZVoucherOptionManager& MZVoucherOptionManager::sharedInstance() {
   return *instance;
 }
 
-void MZVoucherOptionManager::registerShopStateReset() {
-  MZShopStateResets::registerReset(kShopResetOwner, [] { sharedInstance().setOptionModel(nullptr); });
+void MZVoucherOptionManager::followShopSwitch() {
+  MZShopSwitch::follow(kShopSwitchFollower, [](const MZShopChoice&) { sharedInstance().setOptionModel(nullptr); });
 }
 
 std::shared_ptr<MZVoucherOptionModel> MZVoucherOptionManager::getData(Block block) {

@@ -11,13 +11,13 @@
 // the server again; the held lists only bridge the time until it answers.
 class MZVoucherOptionManager {
  public:
-  static constexpr const char* kShopResetOwner = "marketing";
+  static constexpr const char* kShopSwitchFollower = "marketing";
   // Done once `optionModel` took the new lists, else the refresh's error.
   using Block = PLResultCompletion<void>;
 
   static MZVoucherOptionManager& sharedInstance();
   // Makes a shop switch forget the lists, so a new shop never sees the old shop's.
-  static void registerShopStateReset();
+  static void followShopSwitch();
 
   // Asks the server and answers the lists held now (none before the first success); `block` hears
   // how the refresh went.

@@ -4,7 +4,6 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/MZSMSCodeCenter.h"
-#include "account/MZShopStateResets.h"
 #include "account/MZTeamService.h"
 #include "chat/MZSocketManager.h"
 #include "platform/foundation/Log.h"

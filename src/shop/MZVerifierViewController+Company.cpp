@@ -283,9 +283,7 @@ void VerifierViewController::submissionFinished(bool isNew, const std::optional<
     MZNotificationManager::showNotificationwith(*failure);
     return;
   }
-  auto session = MZKeyChainController::sharedInstance();
-  session->setCompany_id(companyId);
-  session->setCompanyname(companyName);
+  MZKeyChainController::sharedInstance()->companyCertified(companyId, companyName);
   platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->trackEvent("VerifyShop", "", {{"args", "NewPost"}});
   std::weak_ptr<VerifierViewController> weak = self();
   PLAlertView::showAlertViewWithTitle(kSubmittedTitle, kSubmittedMessage, "我知道了", {},

@@ -2,7 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/MZSMSCodeCenter.h"
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "account/MZTeamService.h"
 #include "chat/MZSocketManager.h"
 #include "media/ImageLoadOperation.h"
@@ -18,8 +18,8 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
-#include "service/MZKeptNotices.h"
 #include "service/PLServiceError.h"
+#include "shop/MZCertificationSkip.h"
 #include "shop/MZVerifierService.h"
 #include "shop/MZVerifierText.h"
 #include "ui/MZColorManager.h"
@@ -758,7 +758,7 @@ void VerifierViewController::skipVerify() {
                            return;
                          }
                          if (!*skipped) return MZNotificationManager::showNotificationwith(kSkipFailed);
-                         MZKeyChainController::sharedInstance()->setIsJumpVerify(true);
+                         MZCertificationSkip::skipped();
                          self->goToShop();
                        },
                        "certification skip"});
@@ -766,9 +766,8 @@ void VerifierViewController::skipVerify() {
 }
 
 void VerifierViewController::goToShop() {
-  auto session = MZKeyChainController::sharedInstance();
   if (isLater) {
-    session->setIsJumpVerify(false);
+    MZCertificationSkip::backInShop();
     if (auto nav = navigation()) nav->popViewController(true);
     return;
   }
@@ -793,14 +792,11 @@ void VerifierViewController::goToShop() {
                                      }
                                      // Only an open chat is closed: asking for the manager would open one.
                                      if (auto chat = MZSocketManager::existingInstance()) chat->disconnectSocket();
-                                     auto session = MZKeyChainController::sharedInstance();
-                                     session->saveUserAvatar(std::nullopt);
-                                     session->saveTeamLogo(std::nullopt);
-                                     MZShopStateResets::resetAll();
-                                     MZKeptNotices::sharedInstance().forget();
+                                     MZShopSwitch::shopChosen(
+                                         {self->teamId.value_or(0), self->teamName.value_or(""), std::nullopt,
+                                          self->companyId, self->companyName});
                                      MZNotificationManager::showNotificationwith("切换到店铺：" +
                                                                                  self->teamName.value_or(""));
-                                     session->shopChosen();
                                      auto windows = platform::Application::shared().windows();
                                      auto root = windows.empty() ? nullptr : windows.front()->rootViewController();
                                      if (root) root->dismissViewController(true);

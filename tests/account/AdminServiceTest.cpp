@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "account/MZAdminService.h"
 #include "tests/account/AccountTestSupport.h"
 
@@ -71,7 +73,7 @@ TEST_F(AccountTest, StaffRefusalsNeedNoRequest) {
 
 TEST_F(AccountTest, ReadingAnAdminNeedsNoSignedInAdminAndLeavesTheSessionAlone) {
   http->on("POST", "/gw/oauthentry/mzv.shop.admin/1.0.0/get").json({{"response", {{"admin", admin(5)}}}});
-  session()->setLevel(0);
+  mztest::storeLevel(0);
   std::optional<MZAdminModel> got;
   MZAdminService::getAdminWithId("5", {[&](platform::Result<MZAdminModel> m) { if (m) got = *m; }, "get"});
   mztest::settle();

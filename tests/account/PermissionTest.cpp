@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "account/MZKeyChainController.h"
 #include "account/MZPermissionList.h"
 #include "service/MZServiceEnvironment.h"
@@ -34,7 +36,7 @@ TEST_F(AccountTest, TheStoredLevelDecidesPermissions) {
   };
   for (const auto& c : std::vector<Case>{{0, true, false}, {1, true, true}, {2, false, false}}) {
     SCOPED_TRACE(c.code);
-    session()->setLevel(c.code);
+    mztest::storeLevel(c.code);
     EXPECT_EQ(MZPermissionList::hasPermissionWithFunc(1), c.func1);
     EXPECT_EQ(MZPermissionList::hasPermissionWithFunc(2), c.func2);
   }

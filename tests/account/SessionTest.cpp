@@ -179,9 +179,7 @@ TEST_F(AccountTest, VersionCheckEveryTwoDays) {
 
 TEST_F(AccountTest, PlainStoredValues) {
   auto s = session();
-  s->setCompany_id(17);
-  s->setCompanyname(std::string("co"));
-  s->setIsJumpVerify(true);
+  s->companyCertified(17, std::string("co"));
   s->setWithdrawalState({{"type", 1}}, "all");
   s->initArrearsModel();
   EXPECT_TRUE(s->arrears()->is_enough);
@@ -189,7 +187,6 @@ TEST_F(AccountTest, PlainStoredValues) {
   const MZKeyChainController restarted;
   EXPECT_EQ(restarted.companyId(), 17);
   EXPECT_EQ(restarted.companyName(), "co");
-  EXPECT_TRUE(s->isJumpVerify());
   EXPECT_EQ(s->fetchWithdrawalStateWithType("all"), json({{"type", 1}}));
   EXPECT_TRUE(s->fetchWithdrawalStateWithType("none").is_null());
 }

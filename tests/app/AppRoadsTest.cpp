@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -59,7 +61,7 @@ class AppRoads : public accounttest::AccountTest {
     auto booted = MZAppStartup::configure(accounttest::testConfig());
     ASSERT_TRUE(booted) << booted.error();
     signIn();
-    session()->setLevel(1);
+    mztest::storeLevel(1);
   }
 
   static std::string gw(const std::string& method) { return "/gw/oauthentry/" + method; }

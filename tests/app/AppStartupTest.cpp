@@ -10,7 +10,7 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "account/MZTeamListCache.h"
 #include "account/TeamEntity.h"
 #include "app/MZAppStartup.h"
@@ -56,8 +56,8 @@ TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
        {"session", "toast", "badge", "device access",
         "forced-logout presenter", "screen Signin/MZSigninViewController",
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
-        "screen CreateProduct/editCommentVC", "screen Tabbar/main_nav", "shop-switch reset chat", "shop-switch reset goods",
-        "shop-switch reset marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
+        "screen CreateProduct/editCommentVC", "screen Tabbar/main_nav", "shop-switch follower chat", "shop-switch follower goods",
+        "shop-switch follower marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
         "cashier screen", "More tab profile change", "sharing"}) {
     EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
   }
@@ -210,22 +210,22 @@ TEST(AppStartupTest, TheCheckNamesAStoredEntityOrAShopSwitchResetThatNoWiringIns
          return MZAppStartup::missingHooks();
        },
        {"entity UnwiredEntity"}},
-      {"a wiring declares a reset it does not register",
+      {"a wiring declares a follower that does not follow",
        [] {
-         const MZShopStateResets::DeclaredOwner declared("unwired owner");
+         const MZShopSwitch::DeclaredFollower declared("unwired owner");
          return MZAppStartup::missingHooks();
        },
-       {"shop-switch reset unwired owner"}},
-      {"a wired reset is taken away",
+       {"shop-switch follower unwired owner"}},
+      {"a wired follower stops following",
        [] {
-         MZShopStateResets::unregisterReset(MZChatStartup::kShopResetOwner);
+         MZShopSwitch::unfollow(MZChatStartup::kShopSwitchFollower);
          return MZAppStartup::missingHooks();
        },
-       {"shop-switch reset chat"}},
-      {"a reset registered under a declared owner satisfies it",
+       {"shop-switch follower chat"}},
+      {"a follower under a declared name satisfies it",
        [] {
-         const MZShopStateResets::DeclaredOwner declared("late owner");
-         MZShopStateResets::registerReset("late owner", [] {});
+         const MZShopSwitch::DeclaredFollower declared("late owner");
+         MZShopSwitch::follow("late owner", [](const MZShopChoice&) {});
          return MZAppStartup::missingHooks();
        },
        {}},

@@ -4,6 +4,8 @@
 // empty shows the empty text. One case per screen and reply, each in a fresh application.
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -322,7 +324,7 @@ class ListScreenTest : public accounttest::AccountTest, public mztest::ui::Navig
     auto booted = MZAppStartup::configure(accounttest::testConfig());
     ASSERT_TRUE(booted) << booted.error();
     signIn();
-    session()->setLevel(1);
+    mztest::storeLevel(1);
     MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
     showNavigationStack();
   }

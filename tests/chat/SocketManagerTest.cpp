@@ -9,7 +9,8 @@
 #include <random>
 #include <set>
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
+#include "tests/support/ShopSwitchSupport.h"
 #include "chat/CoreDataManagerUser.h"
 #include "chat/MZChatLine.h"
 #include "chat/MZChatStoreSupport.h"
@@ -1085,7 +1086,7 @@ TEST_F(SocketManagerTest, ShopSwitchClosesAndReopensTheSocketAtOnce) {
   auto& data = MZMessageDataManager::sharedInstance();
   data.setMessages_unread_chat(4);
   manager->disconnectSocket();
-  MZShopStateResets::resetAll();
+  MZShopSwitchTesting::tellFollowers();
   signIn("tok-shop-8", 8);
   manager->initSocket();
   ASSERT_TRUE(waitFor([&] { return server.connectionCount() == 2 && MZIMMobFX::sharedInstance()->connectionStatus() == 1; }));

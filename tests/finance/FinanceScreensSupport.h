@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/SessionSupport.h"
+
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -50,7 +52,7 @@ class FinanceScreenTest : public accounttest::AccountTest, public mztest::ui::Na
   }
   void TearDown() override { MZServiceEnvironment::setToast({}); }
   // 0 ordinary, 1 senior, 2 customer service, as the gateway counts.
-  void setGatewayLevel(std::int64_t code) { session()->setLevel(code); }
+  void setGatewayLevel(std::int64_t code) { mztest::storeLevel(code); }
   std::map<std::string, std::string> sentTo(const std::string& path, std::size_t nth = 0) {
     auto all = requestsTo(path);
     EXPECT_GT(all.size(), nth) << path;

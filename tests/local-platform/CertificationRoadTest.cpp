@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "shop/MZCertificateScreens.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
+#include "tests/support/SessionSupport.h"
 #include "tests/support/ui/UIDriver.h"
 
 namespace lptest {
@@ -28,7 +29,7 @@ class CertificationRoad : public LocalPlatformTest {
     LocalPlatformTest::SetUp();
     signIn();
     choose(12);
-    if (!MZKeyChainController::sharedInstance()->companyId()) MZKeyChainController::sharedInstance()->setCompany_id(1);
+    if (!MZKeyChainController::sharedInstance()->companyId()) mztest::storeCompany(1);
   }
   static std::shared_ptr<MZVerifierUpdateModel> record(int type) {
     auto m = std::make_shared<MZVerifierUpdateModel>();

@@ -67,7 +67,8 @@ TEST_F(GuideTest, WithoutAValidSessionNothingOpensAndTheSnapshotGoes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     c.session();
-    MZKeyChainController::sharedInstance()->shopChosen();
+    // A shop the gateway no longer offers was chosen.
+    MZKeyChainController::sharedInstance()->shopSwitched({-1, "店铺"});
     guide = std::make_shared<MZGuideViewController>();
     mztest::ui::showInWindow(guide);
     mztest::ui::keyWindow()->addSubview(snapshot);

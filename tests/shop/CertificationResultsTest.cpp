@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "platform/ui/Window.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZCertificateService.h"
@@ -171,8 +173,7 @@ TEST_F(CertificationResultsTest, TheResultScreenTellsPassedFromSubmittedAndLinks
 
 TEST_F(CertificationResultsTest, TheUpgradeScreenEmbedsTheFormInLaterModeFillingItsHost) {
   session()->shopRenamed("林记果园");
-  session()->setCompanyname(std::string("林记公司"));
-  session()->setCompany_id(30);
+  mztest::storeCompany(30, std::string("林记公司"));
   for (bool net : {true, false}) {
     SCOPED_TRACE(net);
     auto screen = std::make_shared<MZUpgradeVerifyController>();

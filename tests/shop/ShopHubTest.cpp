@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/kits/AnalyticsKit.h"
@@ -195,7 +197,7 @@ TEST_F(ShopHubTest, DecorationIsRefusedToCustomerServiceAndDoorShopsOpenForEvery
     SCOPED_TRACE(c.gatewayLevel);
     mztest::ScriptedHttp scripted;
     net = &scripted;
-    session()->setLevel(c.gatewayLevel);
+    mztest::storeLevel(c.gatewayLevel);
     // The chooser lists the shop's templates when it appears.
     if (c.paints)
       scripted->on("POST", shoptest::gateway("mzv.shop.template/1.0.0/get")).json({{"response", {{"templates", json::array()}}}});
@@ -299,7 +301,7 @@ TEST_F(ShopHubPromptTest, OnlyAnAdminOfAShopWithoutAPositionIsAsked) {
     mztest::ScriptedHttp scripted;
     net = &scripted;
     platform::UserDefaults::standard().remove(MZShopManagerController::promptKey(7));
-    session()->setLevel(c.gatewayLevel);
+    mztest::storeLevel(c.gatewayLevel);
     open(record(c.fields));
     EXPECT_EQ(prompted(), c.asked);
     if (c.asked) {

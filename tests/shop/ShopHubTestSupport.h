@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZServiceEnvironment.h"
@@ -46,7 +48,7 @@ class ShopScreenTest : public accounttest::AccountTest {
   void SetUp() override {
     AccountTest::SetUp();
     signIn();
-    session()->setLevel(1);
+    mztest::storeLevel(1);
     root = std::make_shared<platform::ViewController>();
     root->setTitle("root");
     nav = platform::NavigationController::make(root);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -101,7 +103,7 @@ TEST_F(ShopInfoScreenTest, TheFirstAppearanceReadsOnceAndEveryLaterOneAgain) {
 }
 
 TEST_F(ShopInfoScreenTest, CustomerServiceSeesNoPermissionForAnyRow) {
-  session()->setLevel(2);  // the gateway's code for customer service
+  mztest::storeLevel(2);  // the gateway's code for customer service
   http->on("GET", gateway(kGetShop)).json(shop());
   open();
   ASSERT_FALSE(screen->tableView->gestureRecognizers().empty());

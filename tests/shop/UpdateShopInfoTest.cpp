@@ -3,6 +3,8 @@
 // records handed to the certification screen.
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZUpdateShopInfoController.h"
 #include "tests/shop/ShopHubTestSupport.h"
@@ -37,8 +39,7 @@ class UpdateShopInfoTest : public shoptest::ShopScreenTest {
  protected:
   void SetUp() override {
     ShopScreenTest::SetUp();
-    session()->setCompany_id(1);
-    session()->setCompanyname("林记商贸");
+    mztest::storeCompany(1, "林记商贸");
     MZShopCertificateScreens::registerScreens();
   }
   std::shared_ptr<MZUpdateShopInfoController> open(json shop) {

@@ -2,6 +2,10 @@
 // upload of the three pictures with the shop's private token, the type-2 submission and leaving.
 #include <gtest/gtest.h>
 
+#include "shop/MZCertificationSkip.h"
+
+#include "tests/support/SessionSupport.h"
+
 #include "account/MZKeyChainController.h"
 #include "platform/kits/AnalyticsKit.h"
 #include "platform/media/AlbumSource.h"
@@ -41,8 +45,7 @@ class VerifierCompanyTest : public shoptest::ShopScreenTest {
       album->addAsset({"assets-library://asset/asset.JPG?id=C" + std::to_string(i) + "&ext=JPG", picture(0.2 + 0.2 * i),
                        picture(0.2 + 0.2 * i)});
     }
-    session()->setCompany_id(1);
-    session()->setCompanyname(std::string("旧公司"));
+    mztest::storeCompany(1, std::string("旧公司"));
     nav->pushViewController(std::make_shared<platform::ViewController>(), false);
   }
   void open(std::function<void(VerifierViewController&)> configure = nullptr) {
@@ -215,7 +218,7 @@ TEST_F(VerifierCompanyTest, ThreeUploadsWithThePrivateTokenThenOneTypeTwoSubmiss
   http->on("POST", kToken).json({{"response", {{"token", "T1"}}}});
   for (int i = 1; i <= 3; ++i) http->on("POST", "/").json(uploaded(i)).once();
   http->on("POST", kPost).json({{"response", {{"certificate_type", "new"}}}});
-  session()->setIsJumpVerify(true);
+  MZCertificationSkip::skipped();
   submit();
 
   EXPECT_EQ(sentTo(kToken), 1u);
@@ -247,7 +250,7 @@ TEST_F(VerifierCompanyTest, ThreeUploadsWithThePrivateTokenThenOneTypeTwoSubmiss
   settle();
   // Later mode and a new certification: back to the opener with the flag cleared.
   EXPECT_EQ(ui::navigationStack(*nav).size(), 2u);
-  EXPECT_FALSE(session()->isJumpVerify());
+  EXPECT_FALSE(MZCertificationSkip::isJumpVerify());
 }
 
 TEST_F(VerifierCompanyTest, AFailureAtEachStepGivesTheControlsBackAndSubmitsNothing) {

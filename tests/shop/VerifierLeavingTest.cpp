@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "account/MZShopStateResets.h"
+#include "shop/MZCertificationSkip.h"
+
+#include "account/MZShopSwitch.h"
 #include "shop/MZCertificateScreens.h"
 #include "tests/shop/ShopHubTestSupport.h"
 
@@ -11,15 +13,20 @@ using nlohmann::json;
 
 std::string entry(const std::string& method) { return "/gw/entry/" + method; }
 const std::string kSkip = "mzvpartner.account.team.certification/1.0.0/skip";
+// A switch asks for the new shop's permissions.
+const std::string kPermission = shoptest::gateway("xsm.account.authority/1.0.0/get");
+const json kPermissions = {{"response", {{"wish_permission", 0}, {"membercard_permission", 1}, {"tag_permission", 1},
+                                         {"point_permission", 1}, {"is_promocard_weixin_cansync", true},
+                                         {"is_support_sellingcard", true}}}};
 
 class VerifierLeavingTest : public shoptest::ShopScreenTest {
  protected:
   void SetUp() override {
     ShopScreenTest::SetUp();
-    MZShopStateResets::registerReset("certification-test", [this] { ++resets; });
+    MZShopSwitch::follow("certification-test", [this](const MZShopChoice&) { ++resets; });
   }
   void TearDown() override {
-    MZShopStateResets::unregisterReset("certification-test");
+    MZShopSwitch::unfollow("certification-test");
     ShopScreenTest::TearDown();
   }
   // `depth` plain screens above the root, then the form.
@@ -77,11 +84,11 @@ TEST_F(VerifierLeavingTest, SkipAsksFirstAndInLaterModeGoesBackWithTheFlagCleare
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{VerifierViewController::kSkipFailed}));
   EXPECT_EQ(top(), form);
-  session()->setIsJumpVerify(true);
+  MZCertificationSkip::skipped();
   ASSERT_TRUE(ui::tap(*form->skipButton));
   ASSERT_TRUE(ui::pressAlertButton("跳过认证"));
   settle();
-  EXPECT_FALSE(session()->isJumpVerify());
+  EXPECT_FALSE(MZCertificationSkip::isJumpVerify());
   EXPECT_EQ(stack(), (std::vector<std::string>{"root", "s1"}));
   EXPECT_EQ(resets, 0);  // later mode keeps the shop
 }
@@ -97,22 +104,26 @@ TEST_F(VerifierLeavingTest, FirstCertificationDropsTheOldShopOnlyAfterTheChoiceS
   EXPECT_EQ(top(), form);
 
   http->on("POST", shoptest::gateway("xsm.shop/1.0.0/choose")).json({{"response", {{"is_success", true}}}}).once();
+  http->on("POST", kPermission).json(kPermissions).once();
   form->goToShop();
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：林记果园"}));
   EXPECT_EQ(resets, 1);
   EXPECT_TRUE(session()->hasChosenShop());
+  EXPECT_EQ(session()->shopId(), 12);
+  EXPECT_EQ(session()->shopName(), "林记果园");
 }
 
 TEST_F(VerifierLeavingTest, ASkipInFirstCertificationModeSwitchesIntoTheShop) {
   auto form = push(2, false);
   http->on("POST", entry(kSkip)).json({{"response", {{"success", true}}}}).once();
   http->on("POST", shoptest::gateway("xsm.shop/1.0.0/choose")).json({{"response", {{"is_success", true}}}}).once();
+  http->on("POST", kPermission).json(kPermissions).once();
   ASSERT_TRUE(ui::tap(*form->skipButton));
   ASSERT_TRUE(ui::pressAlertButton("跳过认证"));
   settle();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：林记果园"}));
-  EXPECT_TRUE(session()->isJumpVerify());  // set by the skip, kept: the shop was entered without certification
+  EXPECT_TRUE(MZCertificationSkip::isJumpVerify());  // set by the skip, kept: the shop was entered without certification
   EXPECT_TRUE(session()->hasChosenShop());
   EXPECT_EQ(resets, 1);
   ASSERT_EQ(sent("xsm.shop/1.0.0/choose").size(), 1u);

@@ -25,7 +25,7 @@ class VerifierServiceTest : public shoptest::ShopScreenTest {
  protected:
   void SetUp() override {
     ShopScreenTest::SetUp();
-    session()->setCompany_id(31);
+    mztest::storeCompany(31);
   }
   // The keys sent to `method`, without the signed entry's own ones; the signature is checked to be
   // the one the entry makes over exactly what was sent.
@@ -259,7 +259,7 @@ TEST_F(VerifierServiceTest, TheCompanyReadSendsTheAccountsIdsAndMapsTheWholeReco
   EXPECT_FALSE(answers[1]);  // a record lacking a field does not map
   // Both calls reached the network: nothing is cached.
   EXPECT_EQ(own(company), (std::vector<Keys>(2, Keys{{"company_id", "31"}, {"admin_id", "42"}})));
-  session()->setCompany_id(std::nullopt);
+  mztest::storeCompany(std::nullopt);
   int argumentErrors = 0;
   MZVerifierService::fetchCompanyWithBlock(cb<MZCompanyInfoModel>([&](platform::Result<MZCompanyInfoModel> r) {
     argumentErrors += !r && r.error().code == PLServiceError::kArgumentError;

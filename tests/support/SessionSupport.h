@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZPermissionList.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace mztest {
 
@@ -20,6 +22,22 @@ inline void storeSession(const nlohmann::json& values) {
     }
   }
   MZKeyChainController::saveUserTeamData(stored);
+}
+
+// The clerk's level as the session stores it from the gateway's code.
+inline void storeLevel(std::int64_t gatewayCode) {
+  platform::UserDefaults::standard().set("UserLevel", MZPermissionList::fetchTypeWithIndex(gatewayCode));
+}
+
+// The shop's company id, and its name when given, as the session stores them (none drops the id),
+// read again by the session.
+inline void storeCompany(const std::optional<std::int64_t>& id) {
+  platform::UserDefaults::standard().set("company_id", id ? nlohmann::json(*id) : nlohmann::json());
+  MZKeyChainController::sharedInstance()->reloadData();
+}
+inline void storeCompany(const std::optional<std::int64_t>& id, const std::string& name) {
+  platform::UserDefaults::standard().set("company_name", name);
+  storeCompany(id);
 }
 
 }  // namespace mztest

@@ -1,7 +1,7 @@
 // The shop choice and switch of the shop list screen.
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "account/MZTeamService.h"
 #include "account/screens/MZChatSocketSwitch.h"
 #include "account/screens/MZTeamTableViewController.h"
@@ -13,8 +13,6 @@
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
-#include "account/MZPushRegistration.h"
-#include "service/MZKeptNotices.h"
 #include "service/PLServiceError.h"
 #include "shop/MZShopPaintService.h"
 #include "shop/TempletController.h"
@@ -101,25 +99,10 @@ void MZTeamTableViewController::chooseTeam(const std::shared_ptr<MZCompanyModel>
 
 void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyModel>& company,
                                              const std::shared_ptr<MZTeamModel>& team) {
-  auto self = std::static_pointer_cast<MZTeamTableViewController>(shared_from_this());
-  auto session = MZKeyChainController::sharedInstance();
   MZViewControllerLoader::dismissWithoutAnimation();
-  session->saveTeamLogo(team->logo);
-  session->setLevel(team->level);
-  session->forgetPermission();
-  session->updatePermission();
-  MZKeyChainController::putTeamWithName(team->team_name, team->mzv_id, team->flag);
-  if (company) {
-    session->setCompany_id(company->company_id);
-    session->setCompanyname(company->company_name);
-  }
-  APNSManager::sharedInstance().clear();
-  // Every subsystem's per-shop state (chat, goods, voucher option) goes through the registry.
-  MZShopStateResets::resetAll(*team);
-  MZKeptNotices::sharedInstance().forget();
-  MZPushRegistration::sharedInstance().shopChanged();
+  MZShopSwitch::shopChosen(company ? MZShopChoice::fromList(*team, company->company_id, company->company_name)
+                                   : MZShopChoice::fromList(*team, std::nullopt, std::nullopt));
   if (!isNewLogin) MZNotificationManager::showNotificationwith("切换到店铺：" + team->team_name);
-  session->shopChosen();
 
   auto window = platform::Application::shared().keyWindow();
   auto navigation = navigationController();
@@ -143,7 +126,6 @@ void MZTeamTableViewController::switchToTeam(const std::shared_ptr<MZCompanyMode
       platform::logError("shop switch: no screen to return to");
     }
   }
-  if (session->arrears()) session->checkArrearsAgain();
 }
 
 void MZTeamTableViewController::jumpToTemplet(const nlohmann::json& info) {

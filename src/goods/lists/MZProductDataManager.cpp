@@ -1,7 +1,6 @@
 #include "goods/lists/MZProductDataManager.h"
 
-#include "account/MZShopStateResets.h"
-#include "account/MZTeamModel.h"
+#include "account/MZShopSwitch.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,9 +14,10 @@ MZProductDataManager& MZProductDataManager::sharedInstance() {
   return *instance;
 }
 
-void MZProductDataManager::registerShopStateReset() {
-  MZShopStateResets::registerReset(kShopResetOwner, [](const MZTeamModel* chosen) {
-    if (chosen) sharedInstance().setSupport_purchase_right(chosen->support_purchase_right != 0);
+void MZProductDataManager::followShopSwitch() {
+  MZShopSwitch::follow(kShopSwitchFollower, [](const MZShopChoice& chosen) {
+    // Only the shop list's entry says; a road that does not know leaves the setting as stored.
+    if (chosen.entry) sharedInstance().setSupport_purchase_right(chosen.entry->support_purchase_right != 0);
   });
 }
 

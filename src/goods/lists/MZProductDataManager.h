@@ -14,11 +14,11 @@
 class MZProductDataManager {
  public:
   static constexpr const char* kSupportPurchaseRightKey = "support_purchase_right";
-  static constexpr const char* kShopResetOwner = "goods";
+  static constexpr const char* kShopSwitchFollower = "goods";
 
   static MZProductDataManager& sharedInstance();
   // Makes a shop switch take the chosen shop's purchase right.
-  static void registerShopStateReset();
+  static void followShopSwitch();
 
   void setSupport_purchase_right(bool flag);
   bool support_purchase_right() const;

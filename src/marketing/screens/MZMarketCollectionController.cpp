@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "account/MZKeyChainController.h"
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "finance/MZArrearsView.h"
 #include "marketing/screens/MZMarketCollectionService.h"
 #include "marketing/screens/MZMarketCollectionCell.h"
@@ -52,8 +52,8 @@ std::shared_ptr<MZMarketCollectionController> MZMarketCollectionController::crea
   return controller;
 }
 
-void MZMarketCollectionController::registerShopStateReset() {
-  MZShopStateResets::registerReset(kShopResetOwner, [] {
+void MZMarketCollectionController::followShopSwitch() {
+  MZShopSwitch::follow(kShopSwitchFollower, [](const MZShopChoice&) {
     for (const auto& weak : liveTabs()) {
       if (auto tab = weak.lock()) tab->dropList();
     }

@@ -22,7 +22,7 @@ class MZMarketCollectionController : public platform::ViewController,
                                      public platform::CollectionViewDelegate {
  public:
   static constexpr const char* kCacheKeyPrefix = "kMARKETCOLLECTIONDATA";
-  static constexpr const char* kShopResetOwner = "marketing tools";
+  static constexpr const char* kShopSwitchFollower = "marketing tools";
   // The wide third column and the others lay out differently, so they never share cells.
   static constexpr const char* kCellIdentifier = "marketcellLastInRow";
   static constexpr const char* kLastInRowIdentifier = "marketcell";
@@ -31,7 +31,7 @@ class MZMarketCollectionController : public platform::ViewController,
   // Made by the main tab bar; the first load starts at once, before the view exists.
   static std::shared_ptr<MZMarketCollectionController> create();
   // A shop switch drops every tab's list, so nothing of the old shop is shown or written again.
-  static void registerShopStateReset();
+  static void followShopSwitch();
 
   std::optional<std::string> titleForTabbarNav() override { return "营销"; }
   void fetchNewData() override { pLoadHttpData(); }

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
 #include "customers/screens/MZContactVoucherScreens.h"
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "marketing/screens/MZMarketScreens.h"
@@ -13,12 +13,12 @@
 
 namespace {
 // The check of the start-up reports the reset when this wiring no longer registers it.
-const MZShopStateResets::DeclaredOwner declaredReset(MZMarketCollectionController::kShopResetOwner);
+const MZShopSwitch::DeclaredFollower declaredFollower(MZMarketCollectionController::kShopSwitchFollower);
 }  // namespace
 
 void MZMarketingScreensWiring::wire() {
   MZMarketScreens::registerScreens();
-  MZMarketCollectionController::registerShopStateReset();
+  MZMarketCollectionController::followShopSwitch();
   MZContactVoucherController::setSendMoreScreen(
       [](const MZUserModel& user, const std::string& registerType, const std::string& uid) -> std::shared_ptr<platform::ViewController> {
         auto made = platform::ScreenRegistry::shared().instantiate(MZVoucherController::kStoryboard, MZVoucherController::kIdentifier);

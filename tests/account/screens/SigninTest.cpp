@@ -244,7 +244,7 @@ TEST_F(SigninScreenTest, TheSigninScreenShowsTheLastUserAndLeavesOnceAShopIsChos
   // Coming back after a shop was chosen removes the screen.
   auto other = std::make_shared<platform::ViewController>();
   navigation->pushViewController(other, false);
-  session()->shopChosen();
+  session()->shopSwitched({11, "店铺11"});
   navigation->popViewController(false);
   settle();
   EXPECT_EQ(navigation->viewControllers(), (std::vector<std::shared_ptr<platform::ViewController>>{root}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -146,8 +148,7 @@ class SigninScreenTest : public accounttest::AccountTest {
   void signInWithShop(std::int64_t teamId = 11) {
     signIn("tok", teamId);
     MZKeyChainController::setTeamChoosed(true);
-    session()->setCompany_id(1);
-    session()->setCompanyname(std::string("公司1"));
+    mztest::storeCompany(1, std::string("公司1"));
     guide->checkCredentials();
     settle();
   }

@@ -10,6 +10,7 @@
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AlertView.h"
+#include "tests/support/SessionSupport.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/account/screens/ProfileScreenTestSupport.h"
 #include "ui/MZViewControllerLoader.h"
@@ -417,7 +418,7 @@ TEST(StaffLevels, RowsSendTheirGatewayCodes) {
 }
 
 TEST_F(StaffScreensTest, AdminCardFromTheChatShowsTheRecordReadOnly) {
-  session()->setLevel(2);
+  mztest::storeLevel(2);
   const auto levelBefore = session()->level();
   struct Case {
     const char* name;

@@ -5,7 +5,8 @@
 
 #include <future>
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
+#include "tests/support/ShopSwitchSupport.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZSocketManager.h"
 #include "chat/MZSocketMessageModel.h"
@@ -344,7 +345,7 @@ TEST_F(InboxModel, AShopSwitchLeavesNoRowOfTheOldShopAndTheListStaysTheInbox) {
   ASSERT_EQ(listed(), (std::vector<std::string>{"c", "a", "b"}));
   heard.clear();
 
-  MZShopStateResets::resetAll();
+  MZShopSwitchTesting::tellFollowers();
   mztest::settle();
   auto table = std::make_shared<platform::TableView>(platform::Rect(0, 0, 320, 500));
   const long rows = model->numberOfRows(*table, 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
+#include "tests/support/ShopSwitchSupport.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "platform/foundation/Singletons.h"
@@ -20,11 +21,11 @@ TEST(ProductDataManagerTest, ThePurchaseRightIsKeptInTheUserDefaultsAcrossAResta
 }
 
 TEST(ProductDataManagerTest, AShopSwitchDropsTheVoucherOptionAndTakesTheShopsPurchaseRight) {
-  MZProductDataManager::registerShopStateReset();
-  MZVoucherOptionManager::registerShopStateReset();
+  MZProductDataManager::followShopSwitch();
+  MZVoucherOptionManager::followShopSwitch();
   MZVoucherOptionManager::sharedInstance().setOptionModel(std::make_shared<MZVoucherOptionModel>());
   MZProductDataManager::sharedInstance().setSupport_purchase_right(true);
-  MZShopStateResets::resetAll();
+  MZShopSwitchTesting::tellFollowers();
   EXPECT_FALSE(MZVoucherOptionManager::sharedInstance().optionModel());
   EXPECT_TRUE(MZProductDataManager::sharedInstance().support_purchase_right());  // a stored setting, not state
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "account/MZShopStateResets.h"
+#include "account/MZShopSwitch.h"
+#include "tests/support/ShopSwitchSupport.h"
 #include "account/MZTeamModel.h"
 #include "brochures/MZBrochuresViewConrtoller.h"
 #include "finance/MZArrearsView.h"
@@ -143,9 +144,9 @@ TEST_F(MarketingTab, AShopSwitchNeverShowsOrStoresTheOldShopsList) {
   http->on("POST", kTools).json({{"error_response", {{"code", 50000}, {"msg", "坏了"}}}});
   open();
   ASSERT_EQ(titles(), std::vector<std::string>{"旧店工具"});
-  MZMarketCollectionController::registerShopStateReset();
+  MZMarketCollectionController::followShopSwitch();
   MZKeyChainController::putTeamWithName("new shop", 8, 1);
-  MZShopStateResets::resetAll();
+  MZShopSwitchTesting::tellFollowers();
   EXPECT_TRUE(titles().empty());
   // The tab goes after the switch: nothing lands under either shop's key.
   push(std::make_shared<platform::ViewController>());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "account/MZKeyChainController.h"
 #include "platform/ui/AlertView.h"
 #include "shop/pay/MZPaySettingViewController.h"
@@ -134,7 +136,7 @@ TEST_F(PaySettingTest, WithoutThisShopsSwitchesATapSendsNothing) {
 }
 
 TEST_F(PaySettingTest, CustomerServiceMayNotChangeASwitch) {
-  session()->setLevel(2);
+  mztest::storeLevel(2);
   http->on("GET", kSetting).json(ok(switches(false, false, false)));
   open();
   ASSERT_TRUE(ui::selectRow(*screen->tableView, {0, 0}));

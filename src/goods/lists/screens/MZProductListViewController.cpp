@@ -143,9 +143,6 @@ void MZProductListViewController::initView() {
         if (auto held = weak.lock()) held->mannullyLoadTags();
       });
   categoryView_->addSubview(toolView_);
-  groupsObserver_ = platform::NotificationCenter::defaultCenter().addObserver(MZTagSettingController::kChangedNotification, [weak](const platform::Notification&) {
-    if (auto held = weak.lock()) held->confirmChangeGroups();
-  });
   subscriptions_.add(MZProductDataManager::sharedInstance().observeItemChanged(
       [weak](const MZProductDataManager::ItemChange& change) {
         if (auto held = weak.lock()) held->followItemChange(change);
@@ -520,14 +517,14 @@ void MZProductListViewController::changeGroup(platform::Button&) {
   auto settings = made ? std::dynamic_pointer_cast<MZTagSettingController>(made.value()) : nullptr;
   auto navigation = navigationController();
   if (!settings || !navigation) return;
-  settings->num_iids = chosen.num_iids;
+  settings->theProducts = shownList()->getSelectedProducts();
   settings->productTagType = 0;
+  // The lists follow the change through the item event; this screen only leaves batch mode.
+  std::weak_ptr<MZProductListViewController> weak = std::static_pointer_cast<MZProductListViewController>(shared_from_this());
+  settings->finishBlock = [weak](const std::vector<MZTagModel>&) {
+    if (auto self = weak.lock(); self && self->isEditing_) self->cancelAction();
+  };
   navigation->pushViewController(settings, true);
-}
-
-void MZProductListViewController::confirmChangeGroups() {
-  cancelAction();
-  shownList()->reloadDataFromRemote();
 }
 
 void MZProductListViewController::addToShelves(platform::Button&) { batchOperation(false); }

@@ -83,7 +83,6 @@ class MZProductListViewController : public platform::ViewController,
   // Batch editing.
   void batchManagement();
   void cancelAction();
-  void confirmChangeGroups();
   // Search.
   void endSearch();
   // --- PLShareSDKShareViewDelegate
@@ -165,6 +164,5 @@ class MZProductListViewController : public platform::ViewController,
   std::vector<std::string> menuItems_{"分组管理", "批量管理"};
   // A removal told while a screen above this one was shown: the shown list asks again on return.
   bool reloadShownListOnAppear_ = false;
-  platform::ObserverToken groupsObserver_;
   platform::Subscriptions subscriptions_;
 };

@@ -4,11 +4,11 @@
 
 #include "account/MZPermissionList.h"
 #include "goods/MZProductService.h"
+#include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/MZTagService.h"
 #include "goods/lists/screens/MZEditCheckMark.h"
 #include "goods/lists/screens/MZManageGroupViewController.h"
 #include "platform/foundation/JsonMapper.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -204,20 +204,32 @@ void MZTagSettingController::confirmAction() {
         "groups of one goods item"});
     return;
   }
-  MZTagService::updateGoodsTagWithTags(formatGroupIDs(), num_iids, {[weak](platform::Result<bool> done) {
-                                         auto self = weak.lock();
-                                         if (!self) return;
-                                         if (!done) {
-                                           MZErrorToast::show(done.error(), kServerError);
-                                           return;
-                                         }
-                                         if (!done.value()) {
-                                           MZServiceEnvironment::showToast("修改失败");
-                                           return;
-                                         }
-                                         MZServiceEnvironment::showToast("修改成功");
-                                         platform::NotificationCenter::defaultCenter().post(kChangedNotification);
-                                         self->close();
-                                       },
-                                       "groups of the ticked goods"});
+  std::string ids;
+  for (const auto& row : theProducts) ids += (ids.empty() ? "" : ",") + std::to_string(row.num_iid);
+  // The goods this request is about, fixed now, as the batch bar's other actions fix them.
+  MZTagService::updateGoodsTagWithTags(
+      formatGroupIDs(), ids, {[weak, chosen, rows = theProducts](platform::Result<bool> done) {
+                                if (!done) {
+                                  if (weak.lock()) MZErrorToast::show(done.error(), kServerError);
+                                  return;
+                                }
+                                if (!done.value()) {
+                                  if (weak.lock()) MZServiceEnvironment::showToast("修改失败");
+                                  return;
+                                }
+                                // The server holds the new groups: every list and cached page follows,
+                                // one event per item, even if this screen has gone.
+                                auto& goods = MZProductDataManager::sharedInstance();
+                                for (auto row : rows) {
+                                  row.checked.reset();
+                                  row.item_tags = chosen;
+                                  goods.notifyItemChanged({MZProductDataManager::ItemChange::Kind::Edited, row});
+                                }
+                                auto self = weak.lock();
+                                if (!self) return;
+                                MZServiceEnvironment::showToast("修改成功");
+                                if (self->finishBlock) self->finishBlock(chosen);
+                                self->close();
+                              },
+                              "groups of the ticked goods"});
 }

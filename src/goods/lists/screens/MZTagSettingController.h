@@ -16,9 +16,9 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
 
-// Choosing the groups of goods: of the ticked goods at once ("tagedit", pushed; saves and posts
-// "confirmChangeGroups"), or of one item ("tagsettings", a navigation controller shown modally;
-// saves and hands the choice to `finishBlock`). Groups are told apart by id; the choice keeps
+// Choosing the groups of goods: of the ticked goods at once ("tagedit", pushed; saves, tells the
+// "goods item changed" event for each of them and hands the choice to `finishBlock`), or of one item
+// ("tagsettings", a navigation controller shown modally; saves and hands the choice to `finishBlock`). Groups are told apart by id; the choice keeps
 // the order of ticking.
 class MZTagSettingController : public platform::ViewController,
                                public MZTagChooser,
@@ -28,16 +28,16 @@ class MZTagSettingController : public platform::ViewController,
   static constexpr const char* kStoryboard = "TagSettings";
   static constexpr const char* kBatchIdentifier = "tagedit";
   static constexpr const char* kOneItemIdentifier = "tagsettings";
-  static constexpr const char* kChangedNotification = "confirmChangeGroups";
   static constexpr double kRowHeight = 80;
 
   static void registerScreens();
 
-  // 0: the goods of `num_iids`; non-zero: one item (or, without one, the choice handed back).
+  // 0: the ticked goods, `theProducts` (their rows, in row order); non-zero: one item (or, without
+  // one, the choice handed back).
   std::int64_t productTagType = 0;
   std::optional<MZProductModel> theProduct;
   std::vector<MZTagModel> selectedTags;
-  std::string num_iids;
+  std::vector<MZProductModel> theProducts;
   std::function<void(const std::vector<MZTagModel>&)> finishBlock;
 
   const std::vector<MZTagModel>& groupList() const { return groupList_; }

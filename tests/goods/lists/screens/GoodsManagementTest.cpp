@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/screens/MZGoodsShareHandBack.h"
 #include "goods/lists/screens/MZProductCell.h"
@@ -402,20 +404,19 @@ TEST_F(GoodsManagement, RegroupingOpensTheGroupChoiceAndItsSaveEndsBatchEditing)
   mztest::settle();
   auto settings = std::dynamic_pointer_cast<MZTagSettingController>(navigation->topViewController());
   ASSERT_TRUE(settings);
-  EXPECT_EQ(settings->num_iids, "1,3");
+  EXPECT_EQ(ids(settings->theProducts), (std::vector<std::int32_t>{1, 3}));
   ASSERT_EQ(settings->groupList().size(), 2u);
   ASSERT_TRUE(ui::selectRow(*settings->groupsTableView(), IndexPath::forRow(1, 0)));
   ASSERT_TRUE(ui::selectRow(*settings->groupsTableView(), IndexPath::forRow(0, 0)));
   ASSERT_TRUE(ui::tap(*settings->confirmBtn()));
   mztest::settle();
   const auto sent = http->requests();
-  ASSERT_GE(sent.size(), 2u);
-  const auto& save = sent[sent.size() - 2];
-  EXPECT_EQ(save.parameters().at("tag_ids"), "12,10");  // in the order ticked
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().parameters().at("tag_ids"), "12,10");  // in the order ticked
+  EXPECT_EQ(sent.back().parameters().at("num_iids"), "1,3");
   EXPECT_EQ(toasts.back(), "修改成功");
   EXPECT_EQ(navigation->topViewController(), screen);
   EXPECT_FALSE(screen->isEditing());
-  EXPECT_EQ(sent.back().parameters().at("page_no"), "1");  // the shown list asks its first page again
 }
 
 TEST_F(GoodsManagement, TheGroupMenuEntryOpensTheGroupList) {
@@ -565,7 +566,7 @@ TEST_F(GoodsManagement, RowMenuRefusesSupplierGoodsAndDelistingTakesTheRowOut) {
 }
 
 TEST_F(GoodsManagement, ACustomerServiceAdminGetsNoCreateBarNoRowButtonsAndNoBatchMode) {
-  session()->setLevel(2);  // the gateway's code of customer service
+  mztest::storeLevel(2);  // the gateway's code of customer service
   http->on("POST", onSale()).json(goodsPage(1, 1));
   open();
   EXPECT_TRUE(screen->addProductView()->isHidden());
@@ -740,10 +741,10 @@ TEST_F(GoodsManagement, ThePreviewRefusesSupplierGoodsButSetsTheirGroups) {
 }
 
 // One goods action from each place it is taken: the row menu of a list or of the search results,
-// the batch bar and the preview page. Each tells the goods item changed event once per item, and
+// the batch bar (its regroup too) and the preview page. Each tells the goods item changed event once per item, and
 // every open list agrees after it: the list the item left drops it, the list it now belongs in
 // shows it first, the search results show its new state. On sale: 1, 2; in the warehouse: 20, 21.
-enum class Place { Row, SearchRow, Batch, Preview };
+enum class Place { Row, SearchRow, Batch, BatchRegroup, Preview };
 struct GoodsActionCase {
   const char* name;
   Place place;
@@ -765,6 +766,7 @@ TEST_P(GoodsActionEverywhere, TellsTheEventAndEveryOpenListAgrees) {
   http->on("POST", inventory()).json(goodsPage(20, 2, [](json& item) { item["is_listing"] = false; }));
   if (c.place == Place::SearchRow) http->on("POST", search()).json(goodsPage(1, 1));
   if (c.place == Place::Preview) http->on("GET", "/d/" + std::to_string(c.item)).reply(200, "text/html", "<html></html>");
+  if (c.place == Place::BatchRegroup) http->on("GET", path("mzv.itemcategories.tags/1.0.0/get")).json(goodstest::tagsReply({kShoes}));
   http->on("POST", path(c.method)).json(success());
   std::vector<std::pair<Kind, std::int32_t>> told;
   platform::Subscriptions listening;
@@ -812,6 +814,17 @@ TEST_P(GoodsActionEverywhere, TellsTheEventAndEveryOpenListAgrees) {
                                                                                           : MZProductTabbar::kShelves)));
       ASSERT_TRUE(ui::pressAlertButton("确定"));
       break;
+    case Place::BatchRegroup: {
+      screen->batchManagement();
+      ASSERT_TRUE(tapRow(row->row, c.list));
+      ASSERT_TRUE(ui::tap(*screen->customTabbar()->button(MZProductTabbar::kChangeGroup)));
+      mztest::settle();
+      auto settings = std::dynamic_pointer_cast<MZTagSettingController>(navigation->topViewController());
+      ASSERT_TRUE(settings);
+      ASSERT_TRUE(ui::selectRow(*settings->groupsTableView(), IndexPath::forRow(0, 0)));
+      ASSERT_TRUE(ui::tap(*settings->confirmBtn()));
+      break;
+    }
     case Place::Preview: {
       ASSERT_TRUE(tapRow(row->row, c.list));
       mztest::settle();
@@ -828,6 +841,15 @@ TEST_P(GoodsActionEverywhere, TellsTheEventAndEveryOpenListAgrees) {
   EXPECT_EQ(told, (std::vector<std::pair<Kind, std::int32_t>>{{c.kind, c.item}}));
   EXPECT_EQ(ids(list(0)->items()), c.onSale);
   EXPECT_EQ(ids(list(2)->items()), c.warehouse);
+  if (c.place == Place::BatchRegroup) {
+    const auto& regrouped = list(c.list)->items()[1];
+    ASSERT_TRUE(regrouped.item_tags);
+    EXPECT_EQ(goodstest::tagIds(*regrouped.item_tags), (std::vector<std::int64_t>{kShoes.id}));
+    EXPECT_FALSE(screen->isEditing()) << "batch mode ends with the regroup";
+    long onSaleAsked = 0;
+    for (const auto& r : http->requests()) onSaleAsked += r.path == onSale();
+    EXPECT_EQ(onSaleAsked, 1) << "the list follows the event and asks nothing again";
+  }
   if (c.place == Place::SearchRow) {
     const auto& results = screen->searchController()->items();
     if (c.kind == Kind::Removed) {
@@ -858,6 +880,8 @@ INSTANTIATE_TEST_SUITE_P(
                         MZProductDataManager::ItemChange::Kind::Edited, {20, 1, 2}, {21}},
         GoodsActionCase{"BatchDelete", Place::Batch, 0, 1, "删除", "mzv.items/1.0.0/delete",
                         MZProductDataManager::ItemChange::Kind::Removed, {2}, {20, 21}},
+        GoodsActionCase{"BatchRegroup", Place::BatchRegroup, 0, 2, "分组", "mzv.items.update/1.0.0/tag",
+                        MZProductDataManager::ItemChange::Kind::Edited, {1, 2}, {20, 21}},
         GoodsActionCase{"PreviewDelist", Place::Preview, 0, 1, "下架", "mzv.item.update/1.0.0/delisting",
                         MZProductDataManager::ItemChange::Kind::Edited, {2}, {1, 20, 21}},
         GoodsActionCase{"PreviewList", Place::Preview, 2, 20, "上架", "mzv.item.update/1.0.0/listing",

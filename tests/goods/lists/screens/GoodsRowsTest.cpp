@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "goods/lists/screens/MZGoodCell.h"
 #include "goods/lists/screens/MZProductCell.h"
 #include "platform/ui/Screen.h"
@@ -89,7 +91,7 @@ TEST_F(GoodsRows, ActionButtonFollowsRightsAndRunsTheRowAction) {
   EXPECT_TRUE(ui::tap(*cell.actionBT()));
   EXPECT_EQ(tapped, std::vector<std::int32_t>{9});
 
-  session()->setLevel(2);  // customer service
+  mztest::storeLevel(2);  // customer service
   cell.setViewsByProduct(item(9));
   EXPECT_TRUE(cell.actionBT()->isHidden());
   cell.setViewsByProduct(item(9), false);

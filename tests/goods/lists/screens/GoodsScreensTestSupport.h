@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/SessionSupport.h"
+
 #include <string>
 #include <vector>
 
@@ -51,7 +53,7 @@ class GoodsScreenTest : public GoodsTest {
  protected:
   void SetUp() override {
     GoodsTest::SetUp();
-    session()->setLevel(1);
+    mztest::storeLevel(1);
     MZServiceEnvironment::setToast([this](const std::string& text) { toasts.push_back(text); });
   }
   void TearDown() override {

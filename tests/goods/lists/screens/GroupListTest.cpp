@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include <algorithm>
 
 #include "account/MZKeyChainController.h"
@@ -128,7 +130,7 @@ TEST_F(GroupList, EditOpensTheDetailWithFlagsByType) {
 }
 
 TEST_F(GroupList, CustomerServiceCanShareAndPreviewOnly) {
-  session()->setLevel(2);  // customer service
+  mztest::storeLevel(2);  // customer service
   http->on("GET", tags()).json(groupsReply(json::array({card(10, "mine", "0")})));
   http->on("GET", "/t/mine").reply(200, "text/html", "<html></html>");
   http->on("POST", path("mzv.utility.url/1.0.0/toShort")).json({{"response", {{"short_url", "http://s/1"}}}});

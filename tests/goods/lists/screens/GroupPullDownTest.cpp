@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
 #include "goods/lists/screens/MZProductTagController.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
@@ -216,7 +218,7 @@ TEST_F(GroupPullDown, SwipingNeedsRightsAndACustomGroup) {
   ASSERT_EQ(table.swipeActions(IndexPath::forRow(2, 0)).size(), 2u);
   EXPECT_EQ(table.swipeActions(IndexPath::forRow(2, 0))[0].title, "修改");
 
-  session()->setLevel(2);  // customer service
+  mztest::storeLevel(2);  // customer service
   open({kLatest, kHidden, kA}, false);
   EXPECT_TRUE(pullDown->disabledSwipe());
   EXPECT_TRUE(pullDown->tagsTableView->swipeActions(IndexPath::forRow(2, 0)).empty());

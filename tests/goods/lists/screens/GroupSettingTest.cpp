@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/SessionSupport.h"
+
+#include "goods/lists/MZProductDataManager.h"
 #include "goods/lists/screens/MZManageGroupViewController.h"
 #include "goods/lists/screens/MZTagSettingController.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/goods/lists/screens/GoodsScreensTestSupport.h"
@@ -38,13 +41,18 @@ class GroupSetting : public goodstest::GoodsScreenTest {
     mztest::settle();
     return screen;
   }
-  std::shared_ptr<MZTagSettingController> openBatch(std::string ids) {
+  std::shared_ptr<MZTagSettingController> openBatch(std::vector<std::int32_t> ids) {
     navigation = platform::NavigationController::make(std::make_shared<platform::ViewController>());
     window = ui::showInWindow(navigation);
     auto made = platform::ScreenRegistry::shared().instantiate(MZTagSettingController::kStoryboard,
                                                                MZTagSettingController::kBatchIdentifier);
     auto screen = std::dynamic_pointer_cast<MZTagSettingController>(made.value());
-    screen->num_iids = std::move(ids);
+    for (auto id : ids) {
+      MZProductModel row;
+      row.num_iid = id;
+      row.checked = true;
+      screen->theProducts.push_back(row);
+    }
     navigation->pushViewController(screen, false);
     mztest::settle();
     return screen;
@@ -117,14 +125,20 @@ TEST_F(GroupSetting, EditFormChoiceIsHandedBackWithoutARequest) {
   EXPECT_EQ(host->presentedViewController(), nullptr);
 }
 
-TEST_F(GroupSetting, BatchKeepsSystemGroupsAndPostsTheChange) {
+TEST_F(GroupSetting, BatchKeepsSystemGroupsAndTellsEachItemsNewGroups) {
   http->on("GET", tags()).json(goodstest::tagsReply({group(2, "热销", 2), group(10, "鞋")}));
   http->on("POST", path("mzv.items.update/1.0.0/tag")).once().json(ok(false));
   http->on("POST", path("mzv.items.update/1.0.0/tag")).json(ok());
-  int posted = 0;
-  auto token = platform::NotificationCenter::defaultCenter().addObserver(
-      MZTagSettingController::kChangedNotification, [&](const platform::Notification&) { ++posted; });
-  auto screen = openBatch("9");
+  std::vector<std::pair<std::int32_t, std::vector<std::int64_t>>> told;
+  platform::Subscriptions listening;
+  listening.add(MZProductDataManager::sharedInstance().observeItemChanged([&](const MZProductDataManager::ItemChange& change) {
+    ASSERT_EQ(change.kind, MZProductDataManager::ItemChange::Kind::Edited);
+    ASSERT_TRUE(change.item && change.item->item_tags);
+    EXPECT_FALSE(change.item->checked) << "a list row shows the item unticked";
+    told.emplace_back(change.item->num_iid, goodstest::tagIds(*change.item->item_tags));
+  }));
+  auto screen = openBatch({9, 4});
+  screen->finishBlock = [this](const std::vector<MZTagModel>& chosen) { finished.push_back(goodstest::tagIds(chosen)); };
   EXPECT_EQ(screen->title(), "修改分组");
   EXPECT_EQ(screen->navigationItem().rightBarButtonItem(), nullptr);
   EXPECT_EQ(screen->groupList().size(), 2u);
@@ -132,12 +146,14 @@ TEST_F(GroupSetting, BatchKeepsSystemGroupsAndPostsTheChange) {
   ASSERT_TRUE(ui::tap(*screen->confirmBtn()));
   mztest::settle();
   EXPECT_EQ(toasts, std::vector<std::string>{"修改失败"});
-  EXPECT_EQ(posted, 0);
+  EXPECT_TRUE(told.empty());
+  EXPECT_TRUE(finished.empty());
   ASSERT_TRUE(ui::tap(*screen->confirmBtn()));
   mztest::settle();
-  EXPECT_EQ(http->requests().back().parameters().at("num_iids"), "9");
+  EXPECT_EQ(http->requests().back().parameters().at("num_iids"), "9,4");
   EXPECT_EQ(http->requests().back().parameters().at("tag_ids"), "2");
-  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(told, (std::vector<std::pair<std::int32_t, std::vector<std::int64_t>>>{{9, {2}}, {4, {2}}}));
+  EXPECT_EQ(finished, (std::vector<std::vector<std::int64_t>>{{2}}));
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
@@ -178,7 +194,7 @@ TEST_F(GroupSetting, AddingAGroupShowsItUntickedOnReturn) {
 }
 
 TEST_F(GroupSetting, WithoutGroupRightsThereIsNoAdding) {
-  session()->setLevel(2);  // customer service
+  mztest::storeLevel(2);  // customer service
   http->on("GET", tags()).json(goodstest::tagsReply({group(10, "鞋")}));
   auto screen = openModal([](MZTagSettingController& s) { s.productTagType = 1; });
   EXPECT_EQ(screen->navigationItem().rightBarButtonItem(), nullptr);
