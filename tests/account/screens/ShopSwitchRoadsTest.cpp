@@ -44,7 +44,7 @@ class ShopSwitchRoads : public SigninScreenTest {
     MZKeptNotices::sharedInstance().keep({});
     auto& chat = MZMessageDataManager::sharedInstance();
     chat.setMessages_unread_chat(4);
-    chat.setWaitingRows({});
+    chat.waitingPageRead({});
     CoreDataManager::sharedInstance()->saveEntity({{"uid", "buyer-1"}}, "UserMessage");
     MZVoucherOptionManager::sharedInstance().setOptionModel(std::make_shared<MZVoucherOptionModel>());
     MZPushRegistration::sharedInstance().tokenRegistered();
