@@ -328,7 +328,7 @@ class Witness {
       if (s == Seen::Illegible) {
         // Words greyed out on purpose (a series turned off) are read faint, as the print says.
         const Color under = underOf(*sample, t.order);
-        if (inDimmedElement(*t.owner) && contrast(sample->drawn, under) >= kFaint) continue;
+        if ((inDimmedElement(*t.owner) || inDisabledControl(*t.owner)) && contrast(sample->drawn, under) >= kFaint) continue;
         char figure[16];
         std::snprintf(figure, sizeof figure, "%.2f", contrast(sample->drawn, under));
         out_.push_back("illegible: \"" + words + "\" " + hex(sample->drawn) + " on " + hex(under) + " (contrast " + figure + ")" + where());
@@ -343,6 +343,14 @@ class Witness {
   }
 
   // Inside an element printed greyed out.
+  // A control switched off is drawn faint on purpose, and the print says "(disabled)".
+  static bool inDisabledControl(const View& view) {
+    for (const View* v = &view; v; v = v->superview().get()) {
+      if (const auto* control = dynamic_cast<const Control*>(v); control && !control->isEnabled()) return true;
+    }
+    return false;
+  }
+
   bool inDimmedElement(const View& view) const {
     for (const View* v = &view; v; v = v->superview().get()) {
       if (auto found = carriers_.find(v); found != carriers_.end()) return found->second.front()->label.find(reading::kDimmed) != std::string::npos;
