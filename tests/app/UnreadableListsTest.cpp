@@ -220,7 +220,7 @@ const std::vector<ListScreen>& screens() {
       {"staff", "POST", {"mzv.shop.admins/1.0.0/get"}, "admins",
        {{"avatar", ""}, {"account", "13800000001"}, {"account_id", 5}, {"level", 0}, {"nick_name", "店员"}, {"qq", ""},
         {"created", "2016-05-01"}, {"creater", "boss"}},
-       {MZAdminListViewController::kStoryboard, MZAdminListViewController::kIdentifier}, nullptr, nullptr,
+       {MZAdminListViewController::kStoryboard, MZAdminListViewController::kIdentifier}, pull, nullptr,
        {{"POST", "mzv.shop.admin/1.0.0/get",
          {{"response", {{"admin", {{"avatar", ""}, {"account", "13800000000"}, {"account_id", 1}, {"level", 1},
                                    {"nick_name", "me"}, {"qq", ""}, {"created", "2016-05-01"}, {"creater", "boss"}}}}}}}}},
