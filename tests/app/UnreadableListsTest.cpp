@@ -264,9 +264,9 @@ const std::vector<ListScreen>& screens() {
        [](const Screen& s) { s->viewWillAppear(false); }, nullptr, {}, "服务器请求错误", {}, nullptr, false},
       {"a customer's orders", "POST", {"mzv.trades.sold/1.0.0/get"}, "trades",
        fixtureRow("orders/fixtures/trades-page.json", "trades"),
-       {MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier}, nullptr, nullptr, {},
+       {MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier}, pull, nullptr, {},
        "服务器请求错误", {},
-       [](const Screen& s) { std::dynamic_pointer_cast<MZFansOrderViewController>(s)->fans_id = 11; }},
+       [](const Screen& s) { std::dynamic_pointer_cast<MZFansOrderViewController>(s)->fans_id = 11; }, true, 5},
   };
   return all;
 }
