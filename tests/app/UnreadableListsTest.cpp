@@ -226,7 +226,7 @@ const std::vector<ListScreen>& screens() {
                                    {"nick_name", "me"}, {"qq", ""}, {"created", "2016-05-01"}, {"creater", "boss"}}}}}}}}},
       {"daily traffic", "POST", {"mzv.dashboard.flow/1.0.0/get"}, "daily_flow",
        {{"date_time", "2016-03-01"}, {"total_pv", "10"}, {"total_uv", 3}, {"detail_url", "http://m.example/day"}},
-       {MZRankTableController::kStoryboard, MZRankFlowController::kIdentifier}, nullptr, nullptr, {}, "服务器请求错误", {},
+       {MZRankTableController::kStoryboard, MZRankFlowController::kIdentifier}, pull, nullptr, {}, "服务器请求错误", {},
        nullptr, false},
       {"a customer's points", "GET", {"mzv.crm.point.user.details/1.0.0/get"}, "details",
        {{"description", "签到"}, {"amount", 5}, {"operator", "系统"}, {"created_time", "2026-01-02"}},
