@@ -253,7 +253,7 @@ const std::vector<ListScreen>& screens() {
       freightTemplates(),
       {"a seller's levels", "POST", {"mzv.fenxiao.supplier.seller.level/1.0.0/get"}, "levels",
        {{"level_id", "1"}, {"level_name", "普通"}, {"discount", "9.5折"}, {"is_current", true}},
-       {MZDistributorLevelController::kStoryboard, MZDistributorLevelController::kIdentifier}, nullptr, nullptr, {},
+       {MZDistributorLevelController::kStoryboard, MZDistributorLevelController::kIdentifier}, pull, nullptr, {},
        "服务器请求错误", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZDistributorLevelController>(s)->sellerMzvId = 3505; },
        false},
       // The group cards read their figures leniently (a count that is no number shows as none), so
