@@ -138,7 +138,7 @@ ListScreen goodsList(const char* name, const char* method, long index) {
 // The freight choice of an item: the uniform fee always, the shop's templates below it.
 ListScreen freightTemplates() {
   ListScreen list{"freight templates", "GET", {"trade.delivery.templates/1.0.0/get"}, "list",
-                  fixtureRow("goods/fixtures/freight-templates.json", "list"), {"", ""}, nullptr,
+                  fixtureRow("goods/fixtures/freight-templates.json", "list"), {"", ""}, pull,
                   MZProductFreightViewController::kNoTemplatesHint, {}, MZProductFreightViewController::kFailedText};
   list.make = [] { return std::make_shared<MZProductFreightViewController>(); };
   list.rowsBeside = 1;

@@ -6,6 +6,8 @@
 #include "goods/MZProductFreightTemplateViewController.h"
 #include "goods/MZProductFreightViewController.h"
 #include "platform/ui/Label.h"
+#include "service/MZServiceEnvironment.h"
+#include "ui/MZNotificationManager.h"
 #include "tests/goods/GoodsTestSupport.h"
 
 namespace {
@@ -18,6 +20,15 @@ const std::string kPath = std::string("/gw/oauthentry/") + std::string(MZFreight
 
 class FreightScreensTest : public goodstest::GoodsScreenTest {
  protected:
+  // Service errors reach the merchant as the application shows them.
+  void SetUp() override {
+    GoodsScreenTest::SetUp();
+    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
+  }
+  void TearDown() override {
+    MZServiceEnvironment::setToast(nullptr);
+    GoodsScreenTest::TearDown();
+  }
   std::shared_ptr<MZProductFreightViewController> open(std::optional<std::int64_t> templateId, std::int64_t feeFen = 0) {
     auto screen = std::make_shared<MZProductFreightViewController>();
     screen->postFee = feeFen;
