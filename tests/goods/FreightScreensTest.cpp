@@ -6,8 +6,6 @@
 #include "goods/MZProductFreightTemplateViewController.h"
 #include "goods/MZProductFreightViewController.h"
 #include "platform/ui/Label.h"
-#include "service/MZServiceEnvironment.h"
-#include "ui/MZNotificationManager.h"
 #include "tests/goods/GoodsTestSupport.h"
 
 namespace {
@@ -18,17 +16,8 @@ using nlohmann::json;
 
 const std::string kPath = std::string("/gw/oauthentry/") + std::string(MZFreightService::kTemplates.path);
 
-class FreightScreensTest : public goodstest::GoodsScreenTest {
+class FreightScreensTest : public goodstest::ToastingScreenTest {
  protected:
-  // Service errors reach the merchant as the application shows them.
-  void SetUp() override {
-    GoodsScreenTest::SetUp();
-    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
-  }
-  void TearDown() override {
-    MZServiceEnvironment::setToast(nullptr);
-    GoodsScreenTest::TearDown();
-  }
   std::shared_ptr<MZProductFreightViewController> open(std::optional<std::int64_t> templateId, std::int64_t feeFen = 0) {
     auto screen = std::make_shared<MZProductFreightViewController>();
     screen->postFee = feeFen;
