@@ -45,22 +45,26 @@ void MZProductFreightViewController::viewDidLoad() {
 void MZProductFreightViewController::initData() {
   dataArray = {MZFreightModel::uniformFee(postFee)};
   initDataSource();
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
-  std::weak_ptr<MZProductFreightViewController> weak =
-      std::static_pointer_cast<MZProductFreightViewController>(shared_from_this());
-  MZFreightService::getFreightTemplatesWithCompletionBlock({[weak](platform::Result<MZFreightService::Templates> result) {
-    MZViewControllerLoader::dismiss();
-    if (!result) {
-      const auto& error = result.error();
-      MZNotificationManager::showNotificationwith(error.serverResponse ? error.message : std::string(kFailedText));
-      return;
-    }
-    auto self = weak.lock();
-    if (!self) return;
-    for (auto& entry : *result) self->dataArray.push_back(entry);
-    self->templatesRead_ = true;
-    self->initDataSource();
-  }, "freight templates"});
+  List::Source source;
+  source.paged = false;
+  source.fetch = [](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZFreightService::getFreightTemplatesWithCompletionBlock({[done](platform::Result<MZFreightService::Templates> result) {
+      done(result ? List::Reply(std::move(*result)) : List::Reply(result.error()));
+    }, "freight templates"});
+  };
+  // The uniform fee is always offered and the footer says whether the shop has templates, so the
+  // screen places no placeholder.
+  list_ = List::bind(std::static_pointer_cast<MZProductFreightViewController>(shared_from_this()), tableView,
+                     std::move(source), &MZProductFreightViewController::showTemplates,
+                     MZListLook().pull().error(kFailedText).noMore("").ownPlaceholder());
+  list_->load();
+}
+
+void MZProductFreightViewController::showTemplates(const std::vector<std::shared_ptr<MZFreightModel>>& templates) {
+  dataArray = {MZFreightModel::uniformFee(postFee)};
+  dataArray.insert(dataArray.end(), templates.begin(), templates.end());
+  templatesRead_ = true;
+  initDataSource();
 }
 
 void MZProductFreightViewController::initDataSource() {

@@ -11,6 +11,7 @@
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // The freight choice: the uniform fee or one of the shop's templates. The choice reaches the caller
@@ -49,4 +50,7 @@ class MZProductFreightViewController : public platform::ViewController {
   bool choiceKnown_ = false;
   // Whether the shop's templates were read: a list that could not be read is no empty list.
   bool templatesRead_ = false;
+  using List = MZListBinding<std::shared_ptr<MZFreightModel>>;
+  std::shared_ptr<List> list_;
+  void showTemplates(const std::vector<std::shared_ptr<MZFreightModel>>& templates);
 };

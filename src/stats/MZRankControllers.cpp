@@ -367,13 +367,14 @@ void MZRankFlowController::viewDidLoad() {
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   Loader::Source source;
   source.pageSize = static_cast<std::size_t>(MZRankService::kDailyPageSize);
-  // Each page: its stored answer while fresh, else the server's under the loading indicator.
+  // Each page: its stored answer while fresh, else the server's under the loading indicator; a pull
+  // asks the server.
   source.fetch = [weak](const MZListRequest& request, platform::Completion<Loader::Reply> done) {
     const auto number = static_cast<std::int64_t>(request.page);
     MZRankService::getEveryDayFlowRankFromServer(
         false, number,
-        {[weak, done, number](platform::Result<MZRankAnswer<std::vector<Row>>> stored) {
-           if (stored && stored->value) return done(std::move(*stored->value));
+        {[weak, done, number, again = request.again](platform::Result<MZRankAnswer<std::vector<Row>>> stored) {
+           if (!again && stored && stored->value) return done(std::move(*stored->value));
            auto self = std::dynamic_pointer_cast<MZRankFlowController>(weak.lock());
            if (!self) return done.abandon();
            MZViewControllerLoader::showBaseLoadingWithSuperView(self->view());
@@ -395,7 +396,7 @@ void MZRankFlowController::viewDidLoad() {
   // placeholder, and a page with no days ends the list quietly.
   list_ = List::bind(std::static_pointer_cast<MZRankFlowController>(shared_from_this()), tableView, std::move(source),
                      &MZRankFlowController::showDays,
-                     MZListLook().error("服务器请求错误").noMore("").noHud().ownPlaceholder());
+                     MZListLook().pull().error("服务器请求错误").noMore("").noHud().ownPlaceholder());
   list_->load();
 }
 

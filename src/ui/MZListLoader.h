@@ -33,6 +33,9 @@ struct MZListRequest {
   std::size_t page = 1;
   std::size_t pageSize = 20;
   std::string keyword;
+  // Page 1 asked again (a pull): a source that answers from a stored page asks the server instead,
+  // or a pull would only show again what is shown.
+  bool again = false;
 };
 
 // The skeleton of a list screen's data: the cache first, then the server; pull to refresh, load
@@ -127,7 +130,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
         "cached list"));
   }
   // Pull to refresh: page 1 again, the rows kept until it answers.
-  void refresh() { request(1, items_.empty() ? MZListState::Loading : MZListState::Refreshing); }
+  void refresh() { request(1, items_.empty() ? MZListState::Loading : MZListState::Refreshing, 0, true); }
   // Page 1 again in whole pages covering the items shown (at least one page, at most
   // `maxShownRefresh` items), then load more continues after them. For a screen coming back.
   void refreshShown() {
@@ -188,14 +191,14 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     }
   }
 
-  void request(std::size_t page, MZListState waiting, std::size_t pageSize = 0) {
+  void request(std::size_t page, MZListState waiting, std::size_t pageSize = 0, bool again = false) {
     platform::assertMainLoop("a list");
     const std::uint64_t generation = ++generation_;
     state_ = waiting;
     waiting_ = true;
     changed(std::nullopt);
     std::weak_ptr<MZListLoader> weak = this->weak_from_this();
-    MZListRequest request{page, pageSize ? pageSize : source_.pageSize, keyword_};
+    MZListRequest request{page, pageSize ? pageSize : source_.pageSize, keyword_, again};
     // The page reached once the answer is in: a refresh of several pages continues after them.
     const std::size_t reached = page * (request.pageSize / source_.pageSize);
     if (source_.pagedFetch) {

@@ -138,7 +138,7 @@ ListScreen goodsList(const char* name, const char* method, long index) {
 // The freight choice of an item: the uniform fee always, the shop's templates below it.
 ListScreen freightTemplates() {
   ListScreen list{"freight templates", "GET", {"trade.delivery.templates/1.0.0/get"}, "list",
-                  fixtureRow("goods/fixtures/freight-templates.json", "list"), {"", ""}, nullptr,
+                  fixtureRow("goods/fixtures/freight-templates.json", "list"), {"", ""}, pull,
                   MZProductFreightViewController::kNoTemplatesHint, {}, MZProductFreightViewController::kFailedText};
   list.make = [] { return std::make_shared<MZProductFreightViewController>(); };
   list.rowsBeside = 1;
@@ -220,13 +220,13 @@ const std::vector<ListScreen>& screens() {
       {"staff", "POST", {"mzv.shop.admins/1.0.0/get"}, "admins",
        {{"avatar", ""}, {"account", "13800000001"}, {"account_id", 5}, {"level", 0}, {"nick_name", "店员"}, {"qq", ""},
         {"created", "2016-05-01"}, {"creater", "boss"}},
-       {MZAdminListViewController::kStoryboard, MZAdminListViewController::kIdentifier}, nullptr, nullptr,
+       {MZAdminListViewController::kStoryboard, MZAdminListViewController::kIdentifier}, pull, nullptr,
        {{"POST", "mzv.shop.admin/1.0.0/get",
          {{"response", {{"admin", {{"avatar", ""}, {"account", "13800000000"}, {"account_id", 1}, {"level", 1},
                                    {"nick_name", "me"}, {"qq", ""}, {"created", "2016-05-01"}, {"creater", "boss"}}}}}}}}},
       {"daily traffic", "POST", {"mzv.dashboard.flow/1.0.0/get"}, "daily_flow",
        {{"date_time", "2016-03-01"}, {"total_pv", "10"}, {"total_uv", 3}, {"detail_url", "http://m.example/day"}},
-       {MZRankTableController::kStoryboard, MZRankFlowController::kIdentifier}, nullptr, nullptr, {}, "服务器请求错误", {},
+       {MZRankTableController::kStoryboard, MZRankFlowController::kIdentifier}, pull, nullptr, {}, "服务器请求错误", {},
        nullptr, false},
       {"a customer's points", "GET", {"mzv.crm.point.user.details/1.0.0/get"}, "details",
        {{"description", "签到"}, {"amount", 5}, {"operator", "系统"}, {"created_time", "2026-01-02"}},
@@ -253,7 +253,7 @@ const std::vector<ListScreen>& screens() {
       freightTemplates(),
       {"a seller's levels", "POST", {"mzv.fenxiao.supplier.seller.level/1.0.0/get"}, "levels",
        {{"level_id", "1"}, {"level_name", "普通"}, {"discount", "9.5折"}, {"is_current", true}},
-       {MZDistributorLevelController::kStoryboard, MZDistributorLevelController::kIdentifier}, nullptr, nullptr, {},
+       {MZDistributorLevelController::kStoryboard, MZDistributorLevelController::kIdentifier}, pull, nullptr, {},
        "服务器请求错误", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZDistributorLevelController>(s)->sellerMzvId = 3505; },
        false},
       // The group cards read their figures leniently (a count that is no number shows as none), so
@@ -264,9 +264,9 @@ const std::vector<ListScreen>& screens() {
        [](const Screen& s) { s->viewWillAppear(false); }, nullptr, {}, "服务器请求错误", {}, nullptr, false},
       {"a customer's orders", "POST", {"mzv.trades.sold/1.0.0/get"}, "trades",
        fixtureRow("orders/fixtures/trades-page.json", "trades"),
-       {MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier}, nullptr, nullptr, {},
+       {MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier}, pull, nullptr, {},
        "服务器请求错误", {},
-       [](const Screen& s) { std::dynamic_pointer_cast<MZFansOrderViewController>(s)->fans_id = 11; }},
+       [](const Screen& s) { std::dynamic_pointer_cast<MZFansOrderViewController>(s)->fans_id = 11; }, true, 5},
   };
   return all;
 }

@@ -16,7 +16,7 @@ using nlohmann::json;
 
 const std::string kPath = std::string("/gw/oauthentry/") + std::string(MZFreightService::kTemplates.path);
 
-class FreightScreensTest : public goodstest::GoodsScreenTest {
+class FreightScreensTest : public goodstest::ToastingScreenTest {
  protected:
   std::shared_ptr<MZProductFreightViewController> open(std::optional<std::int64_t> templateId, std::int64_t feeFen = 0) {
     auto screen = std::make_shared<MZProductFreightViewController>();

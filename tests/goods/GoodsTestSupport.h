@@ -34,8 +34,10 @@ class GoodsTest : public accounttest::AccountTest {
 #include <algorithm>
 
 #include "platform/ui/NavigationController.h"
+#include "service/MZServiceEnvironment.h"
 #include "tests/support/ui/NavigationStack.h"
 #include "tests/support/ui/UIDriver.h"
+#include "ui/MZNotificationManager.h"
 
 namespace goodstest {
 
@@ -54,6 +56,19 @@ class GoodsScreenTest : public GoodsTest, protected mztest::ui::NavigationStack 
       ++typed;
     }
     return typed;
+  }
+};
+
+// A goods screen whose service errors reach the merchant as the application shows them.
+class ToastingScreenTest : public GoodsScreenTest {
+ protected:
+  void SetUp() override {
+    GoodsScreenTest::SetUp();
+    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
+  }
+  void TearDown() override {
+    MZServiceEnvironment::setToast(nullptr);
+    GoodsScreenTest::TearDown();
   }
 };
 

@@ -35,17 +35,8 @@ json tags(int count) {
   return {{"response", {{"tags", list}}}};
 }
 
-class PurchaseRightsTest : public goodstest::GoodsScreenTest {
+class PurchaseRightsTest : public goodstest::ToastingScreenTest {
  protected:
-  // Service errors reach the merchant as the application shows them.
-  void SetUp() override {
-    GoodsScreenTest::SetUp();
-    MZServiceEnvironment::setToast([](const std::string& text) { MZNotificationManager::showNotificationwith(text); });
-  }
-  void TearDown() override {
-    MZServiceEnvironment::setToast(nullptr);
-    GoodsScreenTest::TearDown();
-  }
   template <class Screen>
   std::shared_ptr<Screen> open(std::vector<MZRightId> ids = {}, std::vector<std::string> names = {}) {
     auto screen = std::make_shared<Screen>();

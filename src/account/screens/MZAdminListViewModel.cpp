@@ -29,7 +29,7 @@ void MZAdminListViewModel::bind(const std::shared_ptr<platform::ViewController>&
   };
   // The table asks this model for its rows, which are the list's own items.
   list_ = List::bind(screen, table, std::move(source), [](platform::ViewController&, const std::vector<Admin>&) {},
-                     MZListLook().empty("管理员", "没有任何"));
+                     MZListLook().pull().empty("管理员", "没有任何"));
 }
 
 void MZAdminListViewModel::load() {

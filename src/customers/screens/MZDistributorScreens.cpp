@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZErrorToast.h"
+#include "service/PLServiceError.h"
 #include "service/MZServiceEnvironment.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -136,20 +137,26 @@ void MZDistributorLevelController::viewDidLoad() {
   view()->addSubview(tableView);
   navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   if (sellerMzvId == 0) return;
-  MZViewControllerLoader::showBaseLoadingWithSuperView(view());
   std::weak_ptr<MZDistributorLevelController> weak = self;
-  MZDistributorService::getDistributorLevelInfo(
-      sellerMzvId, {[weak](platform::Result<std::optional<MZDistributorLevelListModel>> reply) {
-                      MZViewControllerLoader::dismiss();
-                      auto screen = weak.lock();
-                      if (!screen) return;
-                      if (!reply || !*reply) return MZErrorToast::show(reply);
-                      screen->levelListModel = **reply;
-                      screen->items_ = screen->levelListModel->levels;
-                      screen->tableView->reloadData();
-                    },
-                    "seller levels"});
+  List::Source source;
+  source.paged = false;
+  source.fetch = [weak, sellerId = sellerMzvId](const MZListRequest&, platform::Completion<List::Reply> done) {
+    MZDistributorService::getDistributorLevelInfo(
+        sellerId, {[weak, done](platform::Result<std::optional<MZDistributorLevelListModel>> reply) {
+                     if (!reply) return done(List::Reply(reply.error()));
+                     if (!*reply) return done(List::Reply(PLServiceError::replyWithoutFields("seller levels: the reply holds no levels")));
+                     if (auto screen = weak.lock()) screen->levelListModel = **reply;
+                     done(List::Reply((*reply)->levels));
+                   },
+                   "seller levels"});
+  };
+  // A seller always has levels, so an empty list shows nothing.
+  list_ = List::bind(self, tableView, std::move(source), &MZDistributorLevelController::showLevels,
+                     MZListLook().pull().error("服务器请求错误").noMore("").ownPlaceholder());
+  list_->load();
 }
+
+void MZDistributorLevelController::showLevels(const std::vector<MZDistributorLevelModel>& levels) { items_ = levels; }
 
 long MZDistributorLevelController::numberOfRows(platform::TableView&, long) { return static_cast<long>(items_.size()); }
 

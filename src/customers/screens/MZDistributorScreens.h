@@ -11,6 +11,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZListBinding.h"
 #include "ui/PLSTableViewModel.h"
 
 // A distribution seller's information: logo, shop name, first distribution and its purchases.
@@ -52,6 +53,7 @@ class MZDistributorLevelController : public platform::ViewController,
   std::function<void(const std::string&)> selectionBlock;
   std::optional<MZDistributorLevelListModel> levelListModel;
   std::shared_ptr<platform::TableView> tableView;
+  using List = MZListBinding<MZDistributorLevelModel>;
 
   void viewDidLoad() override;
   long numberOfRows(platform::TableView&, long) override;
@@ -60,5 +62,8 @@ class MZDistributorLevelController : public platform::ViewController,
   void didSelectRow(platform::TableView& table, platform::IndexPath indexPath) override;
 
  private:
+  void showLevels(const std::vector<MZDistributorLevelModel>& levels);
+
   std::vector<MZDistributorLevelModel> items_;
+  std::shared_ptr<List> list_;
 };
