@@ -99,12 +99,6 @@ platform::Color MZStatisticBaseController::colorForMultiSlice(std::uint64_t inde
   return hex(kMulti[index % kMulti.size()]);
 }
 
-MZGradientLayer::MZGradientLayer(platform::Rect frame, platform::Color start, platform::Color end,
-                                 platform::Point startPoint_, platform::Point endPoint_)
-    : Layer(frame), startColor(start), endColor(end), startPoint(startPoint_), endPoint(endPoint_) {
-  setBackgroundColor(start);
-}
-
 // --- tooltip
 
 std::shared_ptr<MZChartTipView> MZChartTipView::initWithTitles(const std::vector<std::string>& titles) {

@@ -18,6 +18,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
+#include "ui/MZGradientLayer.h"
 #include "platform/ui/ViewController.h"
 
 // Base of every chart screen. The chart container shows only the screen's table view, so the
@@ -43,17 +44,6 @@ class MZStatisticBaseController : public platform::ViewController,
   void loadView() override;
   long numberOfRows(platform::TableView&, long) override { return 0; }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
-};
-
-// A header's two-colour gradient as the chart screens describe it. The screen layer paints
-// layers in one colour, so the layer shows its start colour; the end colour and the direction
-// are kept for what reads them.
-class MZGradientLayer : public platform::Layer {
- public:
-  MZGradientLayer(platform::Rect frame, platform::Color start, platform::Color end, platform::Point startPoint,
-                  platform::Point endPoint);
-  platform::Color startColor, endColor;
-  platform::Point startPoint, endPoint;
 };
 
 // The bubble beside a touched chart point: a date line and one line per shown series, white on
