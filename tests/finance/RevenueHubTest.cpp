@@ -248,6 +248,14 @@ TEST_F(RevenueHubTest, TheMonthChartTakesTheStoreFirstAndSevenPointsWithTheToolt
       EXPECT_EQ(hub->tipBubble, "angleRight") << "the seventh point's bubble opens to the left";
       const auto texts = mztest::ui::visibleTexts(hub->tipView);
       EXPECT_EQ(texts, (std::vector<std::string>{"2015/3/7", "营收(日均)", "￥ 70"}));
+      // White words on the dark bubble, as every chart's tip.
+      for (const auto& label : platform::findViews<platform::Label>(hub->tipView)) EXPECT_EQ(label->textColor(), platform::Color::whiteColor());
+      auto drawn = hub->tipView->renderImage(1);
+      int dark = 0;
+      for (int y = 0; y < drawn->pixelHeight(); ++y) {
+        for (int x = 0; x < drawn->pixelWidth(); ++x) dark += drawn->pixel(x, y).alpha8() > 200 && drawn->pixel(x, y).red8() < 128;
+      }
+      EXPECT_GT(dark, drawn->pixelWidth() * drawn->pixelHeight() / 3) << "the bubble lies under the words";
       // The tip lies on the chart, below the navigation bar.
       EXPECT_GE(mztest::ui::windowTop(*hub->tipView), mztest::ui::windowBottom(*nav->navigationBar()));
       EXPECT_LE(mztest::ui::windowBottom(*hub->tipView), mztest::ui::windowBottom(*hub->lineChart));
