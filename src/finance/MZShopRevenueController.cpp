@@ -287,8 +287,8 @@ void MZShopRevenueController::loadData() {
                if (!answer || !*answer) {
                  return MZErrorToast::show(answer, "获取数据失败");
                }
-               me->unusedMoneyLB->setText(moneyText((*answer)->real_freeze));
-               me->freezeMoneyLB->setText(moneyText((*answer)->settled));
+               me->unusedMoneyLB->setAttributedText(MZMoney::signedAmount((*answer)->real_freeze));
+               me->freezeMoneyLB->setAttributedText(MZMoney::signedAmount((*answer)->settled));
              },
              "revenue fund summary"});
   }

@@ -84,7 +84,6 @@ class MZShopRevenueController : public platform::ViewController, public platform
   void selectRow(platform::IndexPath indexPath);
 
   // "￥" and the value as received.
-  static std::string moneyText(const std::string& value) { return "￥" + value; }
 
   std::shared_ptr<platform::Label> leaveMoneyLB;
   std::shared_ptr<platform::Label> freezeMoneyLB;

@@ -110,6 +110,12 @@ TEST_F(RevenueHubTest, TheAmountsShowOnEveryAppearanceAndTheBottomBarOnce) {
   EXPECT_EQ(hub->leaveMoneyLB->text(), "0.05");
   EXPECT_EQ(hub->freezeMoneyLB->text(), "￥8562.50");
   EXPECT_EQ(hub->unusedMoneyLB->text(), "￥88.00");
+  // The sign is set small beside the figure, as the chart's totals are.
+  for (const auto& label : {hub->freezeMoneyLB, hub->unusedMoneyLB}) {
+    ASSERT_EQ(label->attributedText().size(), 2u);
+    EXPECT_EQ(label->attributedText().front().font, platform::Font::system(13));
+    EXPECT_FALSE(label->attributedText().back().font) << "the figure keeps the label's font";
+  }
   EXPECT_FALSE(hub->footV->isHidden());
   auto button = std::dynamic_pointer_cast<platform::Button>(hub->footV->viewWithTag(MZShopRevenueController::kBottomButtonTag));
   ASSERT_TRUE(button);
