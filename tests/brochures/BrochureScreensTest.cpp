@@ -299,6 +299,17 @@ TEST_F(BrochureEditor, AnAddOpensTheCreatedScreenOnlyForASavedBrochure) {
   EXPECT_EQ(ui::navigationStack(*nav).size(), 3u);  // root, editor, created
 }
 
+// The footer as drawn: "保存" in bold 16-point type, "删除" framed by a red line, not a black one.
+TEST_F(BrochureEditor, TheFooterButtonsAreDrawnAsDesigned) {
+  openEditor(std::make_shared<MZBrochureModel>(model(8)));
+  ASSERT_TRUE(editor->deleteButton);
+  EXPECT_EQ(editor->saveButton->titleLabel()->font(), platform::Font::boldSystem(16));
+  auto drawn = editor->deleteButton->renderImage(1);
+  const auto frame = editor->deleteButton->frame();
+  const auto edge = drawn->pixel(0, static_cast<int>(frame.height() / 2));
+  EXPECT_EQ(edge, platform::Color::rgb255(255, 80, 80)) << "the left edge of its frame";
+}
+
 TEST_F(BrochureEditor, TheOpenersBrochureChangesOnlyWithASuccessfulSave) {
   auto opened = std::make_shared<MZBrochureModel>(model(8));
   openEditor(opened);
