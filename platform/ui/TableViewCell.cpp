@@ -186,10 +186,14 @@ void TableViewCell::layoutSubviews() {
 void TableViewCell::draw(Canvas& canvas) const {
   const Rect b = bounds();
   if ((selected_ || highlighted_) && selectionStyle_ != CellSelectionStyle::None) canvas.fillRect(b, Color::white(0.85));
+  // The row's arrow and tick are drawn as the system draws them, strokes in their 8 x 13 and
+  // 14 x 11 boxes: a chevron pointing right, a tick.
   if (accessory_ == CellAccessory::DisclosureIndicator || accessory_ == CellAccessory::DetailDisclosureButton) {
-    canvas.fillRect(Rect(b.maxX() - kMargin - 8, b.midY() - 6.5, 8, 13), Color::white(0.78));
+    const double x = b.maxX() - kMargin - 8, y = b.midY() - 6.5;
+    canvas.strokePolyline({{x + 1, y + 1}, {x + 7, y + 6.5}, {x + 1, y + 12}}, 2, Color::white(0.78));
   } else if (accessory_ == CellAccessory::Checkmark) {
-    canvas.fillRect(Rect(b.maxX() - kMargin - 14, b.midY() - 5.5, 14, 11), tintColor().value_or(Color::systemBlue()));
+    const double x = b.maxX() - kMargin - 14, y = b.midY() - 5.5;
+    canvas.strokePolyline({{x + 1, y + 5.5}, {x + 5, y + 10}, {x + 13, y + 1}}, 2, tintColor().value_or(Color::systemBlue()));
   }
 }
 

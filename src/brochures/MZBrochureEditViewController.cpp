@@ -69,6 +69,7 @@ void MZBrochureEditViewController::viewDidLoad() {
   saveButton->setTitle(std::string(addNewBrochure ? "完成" : "保存"));
   saveButton->setBackgroundImage(MZColorManager::imageWithColor(kRed));
   saveButton->setTitleColor(platform::Color::white(1));
+  saveButton->titleLabel()->setFont(platform::Font::boldSystem(16));
   saveButton->layer().setCornerRadius(4);
   saveButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->saveBtnAction();
@@ -79,6 +80,7 @@ void MZBrochureEditViewController::viewDidLoad() {
     deleteButton->setTitle(std::string("删除"));
     deleteButton->setTitleColor(kRed);
     deleteButton->layer().setBorderWidth(1);
+    deleteButton->layer().setBorderColor(kRed);
     deleteButton->layer().setCornerRadius(4);
     deleteButton->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(200, 200, 200)),
                                      platform::kStateHighlighted);

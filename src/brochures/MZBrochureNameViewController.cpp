@@ -18,6 +18,7 @@ void MZBrochureNameViewController::initPageViews() {
   auto box = std::make_shared<platform::View>(platform::Rect(0, 15, width, 44));
   box->setBackgroundColor(platform::Color::white(1));
   box->layer().setBorderWidth(0.5);
+  box->layer().setBorderColor(platform::Color::gray());
   nameTextField = std::make_shared<platform::TextField>(platform::Rect(10, 6, width - 20, 30));
   nameTextField->setFont(platform::Font::system(16));
   nameTextField->setTextColor(platform::Color::rgb255(80, 80, 80));
@@ -31,6 +32,7 @@ void MZBrochureNameViewController::initPageViews() {
   saveButton = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(10, 69, width - 20, 40));
   saveButton->setTitle(std::string("完成"));
   saveButton->setTitleColor(platform::Color::white(1));
+  saveButton->titleLabel()->setFont(platform::Font::boldSystem(16));
   saveButton->setBackgroundImage(MZColorManager::imageWithColor(platform::Color::rgb255(255, 80, 80)));
   saveButton->layer().setCornerRadius(4);
   saveButton->addAction(platform::kTouchUpInside, [weak](platform::Control&) {

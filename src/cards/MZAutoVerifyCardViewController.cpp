@@ -46,8 +46,11 @@ void MZAutoVerifyCardViewController::p_initScanView() {
   addChildViewController(scanVC);
   // Its view loads here, asking this screen for the region.
   view()->addSubview(scanVC->view());
+  // The square and the overlay are laid from the foot of the navigation bar, which the screen's
+  // view lies under: the square shows whole and the manual-input bar sits at the window's foot.
   auto frame = view()->frame();
-  frame.size.height -= 64;
+  frame.origin.y += kBarHeight;
+  frame.size.height -= kBarHeight;
   writeOffScanView = MZWriteOffScanView::initWithFrame(frame, scanTop(), scanSide());
   writeOffScanView->setDelegate(std::weak_ptr<MZWriteOffScanViewDelegate>(self));
   view()->addSubview(writeOffScanView);
@@ -55,7 +58,7 @@ void MZAutoVerifyCardViewController::p_initScanView() {
 
 double MZAutoVerifyCardViewController::scanTop() {
   const double H = view()->frame().height();
-  return std::max(0.0, (H - scanSide()) / 3 - 64);
+  return std::max(0.0, (H - scanSide()) / 3 - kBarHeight);
 }
 
 void MZAutoVerifyCardViewController::viewWillAppear(bool animated) {
@@ -66,7 +69,7 @@ void MZAutoVerifyCardViewController::viewWillAppear(bool animated) {
 platform::Rect MZAutoVerifyCardViewController::qrcodeFrameInScanViewController(MZScanViewController&) {
   const double w = scanSide();
   const double W = view()->frame().width();
-  return platform::Rect(std::max(0.0, (W - w) / 2), scanTop(), w, w);
+  return platform::Rect(std::max(0.0, (W - w) / 2), kBarHeight + scanTop(), w, w);
 }
 
 double MZAutoVerifyCardViewController::scanDurationInScanViewController(MZScanViewController&) { return kScanDuration; }

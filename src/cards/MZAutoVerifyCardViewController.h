@@ -21,6 +21,8 @@ class MZAutoVerifyCardViewController : public platform::ViewController,
   static constexpr const char* kTitle = "验证";
   static constexpr const char* kRecordsTitle = "验证记录";
   static constexpr double kScanDuration = 3.5;
+  // The status and navigation bars over the top of the screen's view.
+  static constexpr double kBarHeight = 64;
   // Registers this screen and the verify page.
   static void registerScreens();
   // The scan square's side: 280 points on screens more than 480 high, else 200.
@@ -41,6 +43,6 @@ class MZAutoVerifyCardViewController : public platform::ViewController,
  private:
   void p_initNav();
   void p_initScanView();
-  // The top of the scan square in this screen's view.
+  // The top of the scan square below the navigation bar.
   double scanTop();
 };

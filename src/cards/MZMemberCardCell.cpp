@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "media/UIImage+MZVAddition.h"
+#include "platform/ui/Layer.h"
 #include "ui/MZColorManager.h"
 
 namespace {
@@ -72,9 +73,13 @@ void MZMemberCardCell::layoutSubviews() {
   const double width = bounds.width() - 20;
   const double faceHeight = bounds.height() - 30;
   const platform::Rect face(10, 10, width, faceHeight);
+  // The face and its covers are rounded at the top corners only.
   for (const auto& layer : {bgImageView, blackMaskView, grayMaskView}) {
     layer->setFrame(face);
-    layer->layer().setCornerRadius(8);
+    auto shape = std::make_shared<platform::Layer>(platform::Rect(0, 0, face.width(), face.height()));
+    shape->setCornerRadius(8);
+    shape->setMaskedCorners(platform::kCornerTopLeft | platform::kCornerTopRight);
+    layer->layer().setMask(shape);
     layer->setClipsToBounds(true);
   }
   titleLabel->setFrame(platform::Rect(25, 20, width - 30, 20));

@@ -16,6 +16,7 @@
 #include "shop/MZShopService.h"
 #include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
+#include "ui/MZGradientLayer.h"
 #include "ui/MZViewControllerLoader.h"
 #include "ui/PLAlertView.h"
 
@@ -57,6 +58,11 @@ void MZAccountBalanceController::viewDidLoad() {
   const double width = view()->bounds().size.width;
   topView = std::make_shared<platform::View>(platform::Rect(0, 64, width, 160));
   topView->setBackgroundColor(platform::Color::rgb255(255, 64, 60));
+  topView->layer().insertSublayer(std::make_shared<MZGradientLayer>(platform::Rect(0, 0, width, 160),
+                                                                    platform::Color::rgb255(255, 64, 60),
+                                                                    platform::Color::rgb255(255, 104, 100),
+                                                                    platform::Point{0.5, 1}, platform::Point{0.5, 0}),
+                                  0);
   auto caption = std::make_shared<platform::Label>(platform::Rect(15, 30, width - 30, 20));
   caption->setText("可提现余额(元)");
   caption->setTextColor(platform::Color::white(1));

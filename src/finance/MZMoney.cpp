@@ -77,3 +77,7 @@ std::optional<std::int64_t> MZMoney::centsFromYuanJson(const nlohmann::json& val
   }
   return std::nullopt;
 }
+
+platform::AttributedText MZMoney::signedAmount(const std::string& amount) {
+  return {platform::TextRun{"￥", platform::Font::system(13), std::nullopt}, platform::TextRun{amount, std::nullopt, std::nullopt}};
+}

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/TextRun.h"
+
 // Money is kept as whole cents: a single-precision float cannot hold balances past about 170,000
 // yuan to the cent, so every amount is read into cents once and printed from them.
 namespace MZMoney {
@@ -21,5 +23,8 @@ std::optional<std::int64_t> centsFromJson(const nlohmann::json& value);
 std::optional<std::int64_t> centsFromYuanJson(const nlohmann::json& value);
 // Whether a typed amount may stand: digits with at most one point and at most two decimals.
 bool isTypedAmount(const std::string& text);
+// "￥" and an amount as received, the sign in the 13-point system font and the figure in the
+// label's own: the revenue figures of the chart and of the hub.
+platform::AttributedText signedAmount(const std::string& amount);
 
 }  // namespace MZMoney

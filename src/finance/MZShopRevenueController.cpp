@@ -252,23 +252,14 @@ void MZShopRevenueController::lineChartTouchedPoint(platform::Point, std::size_t
 void MZShopRevenueController::showToolTip(std::size_t index, double x) {
   dismissToolTip();
   if (index >= dataArray.size()) return;
-  const double width = 110;
-  tipView = std::make_shared<platform::View>(platform::Rect(0, 0, width, 58));
-  const std::vector<std::pair<std::string, double>> lines = {
-      {dateWithIndex(dateArray, index), 12}, {"营收(日均)", 12}, {"￥ " + dataArray[index], 14}};
-  double y = 4;
-  for (const auto& [text, size] : lines) {
-    auto label = std::make_shared<platform::Label>(platform::Rect(0, y, width, 16));
-    label->setText(text);
-    label->setFont(platform::Font::system(size));
-    label->setTextAlignment(platform::TextAlignment::Center);
-    tipView->addSubview(label);
-    y += 17;
-  }
+  const auto centred = [](std::string title, double size) {
+    return MZChartTipView::Item{std::move(title), platform::Font::system(size), platform::TextAlignment::Center};
+  };
+  tipView = MZChartTipView::initWithItems(
+      {centred(dateWithIndex(dateArray, index), 12), centred("营收(日均)", 12), centred("￥ " + dataArray[index], 14)});
   // Past the right edge the bubble opens to the left of the point.
-  const bool left = x + width > view()->bounds().width();
-  tipView->setFrame(platform::Rect(left ? x - width - 1 : x + 1, 37, width, 58));
-  tipBubble = left ? "angleRight" : "angleLeft";
+  tipView->placeAt(x, 37, view()->bounds().width());
+  tipBubble = tipView->backgroundImageName;
   // In the list, beside the chart it points at: the list starts below the navigation bar.
   tableView->addSubview(tipView);
 }
@@ -296,8 +287,8 @@ void MZShopRevenueController::loadData() {
                if (!answer || !*answer) {
                  return MZErrorToast::show(answer, "获取数据失败");
                }
-               me->unusedMoneyLB->setText(moneyText((*answer)->real_freeze));
-               me->freezeMoneyLB->setText(moneyText((*answer)->settled));
+               me->unusedMoneyLB->setAttributedText(MZMoney::signedAmount((*answer)->real_freeze));
+               me->freezeMoneyLB->setAttributedText(MZMoney::signedAmount((*answer)->settled));
              },
              "revenue fund summary"});
   }

@@ -14,6 +14,7 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "service/PLResultCompletion.h"
+#include "ui/MZChartTipView.h"
 #include "ui/PLSTableViewModel.h"
 
 struct MZCertificateResultModel;
@@ -63,7 +64,7 @@ class MZShopRevenueController : public platform::ViewController, public platform
   void dismissToolTip();
   void lineChartTouchedPoint(platform::Point touch, std::size_t pointIndex, double x) override;
   std::shared_ptr<platform::LineChartView> lineChart;
-  std::shared_ptr<platform::View> tipView;
+  std::shared_ptr<MZChartTipView> tipView;
   std::vector<std::string> dataArray;
   std::vector<std::string> dateArray;
   FundPoints fundDetailModel;
@@ -83,7 +84,6 @@ class MZShopRevenueController : public platform::ViewController, public platform
   void selectRow(platform::IndexPath indexPath);
 
   // "￥" and the value as received.
-  static std::string moneyText(const std::string& value) { return "￥" + value; }
 
   std::shared_ptr<platform::Label> leaveMoneyLB;
   std::shared_ptr<platform::Label> freezeMoneyLB;

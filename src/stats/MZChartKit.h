@@ -18,6 +18,8 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
+#include "ui/MZChartTipView.h"
+#include "ui/MZGradientLayer.h"
 #include "platform/ui/ViewController.h"
 
 // Base of every chart screen. The chart container shows only the screen's table view, so the
@@ -43,50 +45,6 @@ class MZStatisticBaseController : public platform::ViewController,
   void loadView() override;
   long numberOfRows(platform::TableView&, long) override { return 0; }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView& table, platform::IndexPath indexPath) override;
-};
-
-// A header's two-colour gradient as the chart screens describe it. The screen layer paints
-// layers in one colour, so the layer shows its start colour; the end colour and the direction
-// are kept for what reads them.
-class MZGradientLayer : public platform::Layer {
- public:
-  MZGradientLayer(platform::Rect frame, platform::Color start, platform::Color end, platform::Point startPoint,
-                  platform::Point endPoint);
-  platform::Color startColor, endColor;
-  platform::Point startPoint, endPoint;
-};
-
-// The bubble beside a touched chart point: a date line and one line per shown series, white on
-// a bubble picture, sized to its widest line; a tap on it removes it.
-class MZChartTipView : public platform::View {
- public:
-  struct Item {
-    std::string title;
-    platform::Font font;
-    platform::TextAlignment textAlignment = platform::TextAlignment::Left;
-  };
-  static constexpr double kLineHeight = 20;
-  static constexpr double kPadding = 5;
-
-  // Every line in Helvetica 12, the first centred and the rest left-aligned.
-  static std::shared_ptr<MZChartTipView> initWithTitles(const std::vector<std::string>& titles);
-  static std::shared_ptr<MZChartTipView> initWithItems(const std::vector<Item>& items);
-
-  void removeView() { removeFromSuperview(); }
-  std::vector<std::shared_ptr<platform::Label>> labels() const;
-
-  // Places the tip beside a point at x: right of it with "angleLeft", or left of it with
-  // "angleRight" when it would pass `limit`; then at `top`.
-  void placeAt(double x, double top, double limit);
-  std::shared_ptr<platform::ImageView> backgroundImageView;
-  // The bubble picture's name and the cap insets it is stretched with.
-  std::string backgroundImageName;
-  platform::EdgeInsets backgroundCapInsets;
-
-  MZChartTipView() = default;
-
- private:
-  void build(const std::vector<Item>& items);
 };
 
 // One series of a line chart and whether it is drawn and listed in the tooltip.

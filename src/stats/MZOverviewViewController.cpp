@@ -17,6 +17,7 @@
 #include "shop/MZShopService.h"
 #include "stats/MZStatisticsScreens.h"
 #include "ui/MZColorManager.h"
+#include "ui/MZGradientLayer.h"
 #include "ui/PLAlertView.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
@@ -231,11 +232,9 @@ void MZOverviewViewController::initialize() {
   updateHeadView();
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   if (figuresForm()) {
-    // The gradient runs from RGB(255,64,60) at the bottom to RGB(255,104,100) at the top; the
-    // layer below the panel's views carries its top colour.
-    auto gradient = std::make_shared<platform::Layer>(
-        platform::Rect(0, 0, width, headView->frame().height() - kFiguresStripHeight));
-    gradient->setBackgroundColor(kIncomeTop);
+    auto gradient = std::make_shared<MZGradientLayer>(
+        platform::Rect(0, 0, width, headView->frame().height() - kFiguresStripHeight), platform::Color::rgb255(255, 64, 60),
+        kIncomeTop, platform::Point{0.5, 1}, platform::Point{0.5, 0});
     incomeView->layer().insertSublayer(gradient, 0);
     incomeView->setBackgroundColor(platform::Color::rgb255(255, 64, 60));
     auto tap = std::make_shared<platform::TapGestureRecognizer>();

@@ -1,5 +1,6 @@
 #include "stats/MZRevenueController.h"
 
+#include "finance/MZMoney.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Screen.h"
@@ -218,7 +219,7 @@ void MZRevenueController::daysChangeAction(platform::Button& sender) {
 }
 
 platform::AttributedText MZRevenueController::swithToAttributeStr(const std::string& amount) {
-  return {platform::TextRun{"￥", platform::Font::system(13), std::nullopt}, platform::TextRun{amount, std::nullopt, std::nullopt}};
+  return MZMoney::signedAmount(amount);
 }
 
 std::string MZRevenueController::getDateWithIndex(std::size_t index) const {

@@ -252,6 +252,9 @@ MZVStatisticsCell::MZVStatisticsCell() : TableViewCell(platform::CellStyle::Defa
   num1LB->setFont(platform::Font::system(26));
   leftLB = std::make_shared<platform::View>(platform::Rect(0, 0, 10, MZStatisticsViewController::kRowHeight));
   rightLB = std::make_shared<platform::View>(platform::Rect(width - 10, 0, 10, MZStatisticsViewController::kRowHeight));
+  // The strips' gradient is taller than the row: each strip ends with its row.
+  leftLB->setClipsToBounds(true);
+  rightLB->setClipsToBounds(true);
   for (const auto& v : std::vector<std::shared_ptr<platform::View>>{title1LB, num1LB, leftLB, rightLB}) contentView()->addSubview(v);
   setSelectionStyle(platform::CellSelectionStyle::None);
 }

@@ -22,6 +22,7 @@ std::shared_ptr<MZAutoCarouselView> MZAutoCarouselView::initWithFrame(Rect frame
   auto scroll = std::make_shared<ScrollView>(Rect());
   scroll->setContentSize({0, 0});
   scroll->setPagingEnabled(true);
+  scroll->setClipsToBounds(true);  // the pictures beside the one in view stay inside the banner
   scroll->setShowsHorizontalScrollIndicator(false);
   scroll->setScrollDelegate(std::static_pointer_cast<ScrollViewDelegate>(banner));
   banner->scrollView_ = scroll;

@@ -299,6 +299,17 @@ TEST_F(BrochureEditor, AnAddOpensTheCreatedScreenOnlyForASavedBrochure) {
   EXPECT_EQ(ui::navigationStack(*nav).size(), 3u);  // root, editor, created
 }
 
+// The footer as drawn: "保存" in bold 16-point type, "删除" framed by a red line, not a black one.
+TEST_F(BrochureEditor, TheFooterButtonsAreDrawnAsDesigned) {
+  openEditor(std::make_shared<MZBrochureModel>(model(8)));
+  ASSERT_TRUE(editor->deleteButton);
+  EXPECT_EQ(editor->saveButton->titleLabel()->font(), platform::Font::boldSystem(16));
+  auto drawn = editor->deleteButton->renderImage(1);
+  const auto frame = editor->deleteButton->frame();
+  const auto edge = drawn->pixel(0, static_cast<int>(frame.height() / 2));
+  EXPECT_EQ(edge, platform::Color::rgb255(255, 80, 80)) << "the left edge of its frame";
+}
+
 TEST_F(BrochureEditor, TheOpenersBrochureChangesOnlyWithASuccessfulSave) {
   auto opened = std::make_shared<MZBrochureModel>(model(8));
   openEditor(opened);
@@ -397,6 +408,12 @@ TEST_F(BrochureEditor, TheNameScreenHandsBackItsTextEvenEmpty) {
   auto name = std::dynamic_pointer_cast<MZBrochureNameViewController>(top());
   ASSERT_TRUE(name);
   EXPECT_EQ(name->nameTextField->placeholder(), "输入名称，同步设置宣传册背景文字");
+  // Drawn: the field's box framed in grey, not black, and "完成" in bold 16-point type.
+  auto box = name->nameTextField->superview()->renderImage(2);  // the half-point line is one pixel
+  const auto frame = box->pixel(0, 44);
+  EXPECT_EQ(frame.red8(), frame.blue8());
+  EXPECT_GT(frame.red8(), 100) << "grey";
+  EXPECT_EQ(name->saveButton->titleLabel()->font(), platform::Font::boldSystem(16));
   ASSERT_TRUE(ui::type(*name->nameTextField, "春茶"));
   ASSERT_TRUE(ui::tap(*name->saveButton));
   settle();

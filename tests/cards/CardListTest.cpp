@@ -165,6 +165,23 @@ TEST_F(CardList, TheFaceFollowsTheCardsLook) {
   }
 }
 
+// The face is rounded at its top corners only: its foot meets the benefit line square.
+TEST_F(CardList, TheFaceIsRoundedAtItsTopCornersOnly) {
+  auto model = std::make_shared<MZMemberCardModel>(*S::cardFromDictionary(card(1, {{"membercard_style", nullptr}})));
+  MZMemberCardCell cell;
+  cell.setFrame(platform::Rect(0, 0, 320, 130));
+  cell.setViewsByCard(model);
+  cell.layoutSubviews();
+  auto picture = cell.contentView()->renderImage(1);
+  const auto face = cell.bgImageView->frame();
+  const auto at = [&](double x, double y) { return picture->pixel(static_cast<int>(x), static_cast<int>(y)); };
+  const auto green = platform::Color::rgb255(85, 189, 71);
+  EXPECT_EQ(at(face.minX(), face.minY()).alpha8(), 0) << "top left rounded";
+  EXPECT_EQ(at(face.maxX() - 1, face.minY()).alpha8(), 0) << "top right rounded";
+  EXPECT_EQ(at(face.minX(), face.maxY() - 1), green) << "bottom left square";
+  EXPECT_EQ(at(face.maxX() - 1, face.maxY() - 1), green) << "bottom right square";
+}
+
 TEST_F(CardList, CustomerServiceCreatesNoCardButSeesTheRecords) {
   http->on("POST", gateway(S::kList.path)).json(page("membercards", cards(1, 1)));
   for (std::int64_t level : {1, 0}) {

@@ -110,6 +110,12 @@ TEST_F(RevenueHubTest, TheAmountsShowOnEveryAppearanceAndTheBottomBarOnce) {
   EXPECT_EQ(hub->leaveMoneyLB->text(), "0.05");
   EXPECT_EQ(hub->freezeMoneyLB->text(), "￥8562.50");
   EXPECT_EQ(hub->unusedMoneyLB->text(), "￥88.00");
+  // The sign is set small beside the figure, as the chart's totals are.
+  for (const auto& label : {hub->freezeMoneyLB, hub->unusedMoneyLB}) {
+    ASSERT_EQ(label->attributedText().size(), 2u);
+    EXPECT_EQ(label->attributedText().front().font, platform::Font::system(13));
+    EXPECT_FALSE(label->attributedText().back().font) << "the figure keeps the label's font";
+  }
   EXPECT_FALSE(hub->footV->isHidden());
   auto button = std::dynamic_pointer_cast<platform::Button>(hub->footV->viewWithTag(MZShopRevenueController::kBottomButtonTag));
   ASSERT_TRUE(button);
@@ -248,6 +254,14 @@ TEST_F(RevenueHubTest, TheMonthChartTakesTheStoreFirstAndSevenPointsWithTheToolt
       EXPECT_EQ(hub->tipBubble, "angleRight") << "the seventh point's bubble opens to the left";
       const auto texts = mztest::ui::visibleTexts(hub->tipView);
       EXPECT_EQ(texts, (std::vector<std::string>{"2015/3/7", "营收(日均)", "￥ 70"}));
+      // White words on the dark bubble, as every chart's tip.
+      for (const auto& label : platform::findViews<platform::Label>(hub->tipView)) EXPECT_EQ(label->textColor(), platform::Color::whiteColor());
+      auto drawn = hub->tipView->renderImage(1);
+      int dark = 0;
+      for (int y = 0; y < drawn->pixelHeight(); ++y) {
+        for (int x = 0; x < drawn->pixelWidth(); ++x) dark += drawn->pixel(x, y).alpha8() > 200 && drawn->pixel(x, y).red8() < 128;
+      }
+      EXPECT_GT(dark, drawn->pixelWidth() * drawn->pixelHeight() / 3) << "the bubble lies under the words";
       // The tip lies on the chart, below the navigation bar.
       EXPECT_GE(mztest::ui::windowTop(*hub->tipView), mztest::ui::windowBottom(*nav->navigationBar()));
       EXPECT_LE(mztest::ui::windowBottom(*hub->tipView), mztest::ui::windowBottom(*hub->lineChart));

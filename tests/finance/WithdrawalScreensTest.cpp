@@ -309,6 +309,15 @@ TEST_F(BalanceScreenTest, TheButtonsWordsStandOutFromTheScreen) {
   EXPECT_GE(mztest::ui::drawnContrast(*balance->contact.bbs1Button->titleLabel()), 3.0);
 }
 
+TEST_F(BalanceScreenTest, TheHeadIsDrawnInItsGradientFromTheTopDown) {
+  auto balance = open();
+  auto picture = balance->topView->renderImage(1);
+  ASSERT_TRUE(picture);
+  const int foot = static_cast<int>(balance->topView->frame().height()) - 1;
+  EXPECT_EQ(picture->pixel(2, 0).green8(), 104) << "#FF6864 at the top";
+  EXPECT_LE(picture->pixel(2, foot).green8(), 66) << "#FF403C at the bottom";
+}
+
 // ---- the application form
 
 class ApplicationTest : public BalanceScreenTest {

@@ -113,9 +113,14 @@ TEST_F(VerifyTest, TheWriteOffScreenScansInASquareUnderItsHint) {
     EXPECT_EQ(writeOff->scanVC->detectedTypes(), platform::CodeCamera::availableTypes());
     const double W = writeOff->view()->frame().width(), H = writeOff->view()->frame().height();
     const double top = std::max(0.0, (H - c.side) / 3 - 64);
-    EXPECT_EQ(writeOff->scanVC->qrcodeFrame(), platform::Rect((W - c.side) / 2, top, c.side, c.side));
+    EXPECT_EQ(writeOff->scanVC->qrcodeFrame(), platform::Rect((W - c.side) / 2, 64 + top, c.side, c.side));
     EXPECT_EQ(writeOff->writeOffScanView->hintLabel()->frame().y(), top + c.side + 20);
-    EXPECT_EQ(writeOff->writeOffScanView->bar()->frame().maxY(), H - 64);
+    // What a person sees: the whole square below the navigation bar, the hint under it and the
+    // manual-input bar at the window's foot.
+    auto square = writeOff->scanVC->scanView();
+    EXPECT_GE(ui::windowTop(*square), ui::windowBottom(*nav->navigationBar()));
+    EXPECT_GT(ui::windowTop(*writeOff->writeOffScanView->hintLabel()), ui::windowBottom(*square));
+    EXPECT_EQ(ui::windowBottom(*writeOff->writeOffScanView->bar()), H);
     EXPECT_EQ(writeOff->scanVC->scanView()->scanDuration(), 3.5);
     nav->popViewController(false);
     settle();

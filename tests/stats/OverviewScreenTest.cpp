@@ -166,6 +166,19 @@ TEST_F(OverviewScreenTest, EachLevelGetsItsHeaderTitleAndBarItems) {
   }
 }
 
+TEST_F(OverviewScreenTest, TheIncomePanelIsDrawnInItsGradientFromTheTopDown) {
+  setLevel(1);
+  http->on("POST", kDashboardPath).json(Dashboard{}.reply()).once();
+  http->on("POST", kNoticePath).json(notice(false, "")).once();
+  http->on("POST", kBalancePath).json(balance(true)).once();
+  showOverview();
+  auto picture = overview->incomeView->renderImage(1);
+  ASSERT_TRUE(picture);
+  const int foot = static_cast<int>(overview->headView->frame().height() - VC::kFiguresStripHeight) - 1;
+  EXPECT_EQ(picture->pixel(2, 0).green8(), 104) << "RGB(255,104,100) at the top";
+  EXPECT_LE(picture->pixel(2, foot).green8(), 66) << "RGB(255,64,60) at the bottom";
+}
+
 TEST_F(OverviewScreenTest, TheDashboardShowsFromTheStoreThenFromTheServerAndOnPullDown) {
   setLevel(1);
   Dashboard first;

@@ -118,6 +118,23 @@ TEST_F(StatisticsMenuTest, ZeroFiguresStayWithoutCountingAndARowOpensTheContaine
   EXPECT_EQ(menu->selectedCategory, "互动统计");
 }
 
+TEST_F(StatisticsMenuTest, EachRowsColourStripEndsWithItsRow) {
+  http->on("POST", kCommon).json(common("123.5", 12)).once();
+  open(1);
+  mztest::ui::advance(1);
+  const auto colours = MZVStatisticsCell::getTheColorArray();
+  auto picture = menu->view()->renderImage(1);
+  ASSERT_TRUE(picture);
+  const auto at = [&](long r, double x, double y) {
+    const auto p = row(r)->convertPoint({x, y}, menu->view().get());
+    return picture->pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+  };
+  // Row 0 draws its strip on the left, row 1 on the right: the left edge of row 1 is its own ground.
+  EXPECT_EQ(at(0, 5, 40).red8(), colours[0].startColor.red8()) << "row 0's strip";
+  EXPECT_EQ(at(1, 5, 20), platform::Color::rgb255(249, 249, 249)) << "row 0's strip stops at its row's foot";
+  EXPECT_EQ(at(2, row(2)->frame().width() - 5, 20), platform::Color::whiteColor()) << "and row 1's at its own";
+}
+
 TEST_F(StatisticsMenuTest, FailuresToastAndLeaveNoRows) {
   http->on("POST", kCommon).json({{"error_response", {{"code", 50000}, {"msg", "稍后再试"}}}}).once();
   open(1);

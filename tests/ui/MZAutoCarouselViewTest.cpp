@@ -167,3 +167,29 @@ TEST_F(CarouselFixture, ADroppedBannerStopsMoving) {
   mztest::ui::advance(2 * MZAutoCarouselView::kInterval);
   EXPECT_EQ(RunLoop::main().pendingTimerCount(), 0u);
 }
+
+TEST_F(CarouselFixture, OnlyThePictureInViewIsDrawnTheOthersStayInsideTheBanner) {
+  // The overview lays its head banner 10 points in from the row's edges: the pictures beside the
+  // one in view must not show in that margin.
+  auto row = std::make_shared<View>(Rect(0, 0, 320, 170));
+  row->setBackgroundColor(Color::whiteColor());
+  auto inset = MZAutoCarouselView::initWithFrame(Rect(10, 10, 300, 150), 0);
+  row->addSubview(inset);
+  inset->setImageArr(kThree);
+  const auto pics = findViews<ImageView>(inset->scrollView());
+  ASSERT_EQ(pics.size(), 3u);
+  for (const auto& p : pics) {
+    p->setImage(nullptr);  // not loaded yet: each shows its fill
+    p->setBackgroundColor(Color::redColor());
+  }
+  pics[1]->setBackgroundColor(Color::rgb(0, 0, 1));
+  inset->scrollView()->setContentOffset({300, 0});
+
+  auto image = row->renderImage(1);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->pixel(160, 80), Color::rgb(0, 0, 1)) << "the picture in view";
+  for (int x : {3, 316}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(image->pixel(x, 80), Color::whiteColor()) << "the margin beside the banner";
+  }
+}

@@ -354,6 +354,28 @@ TEST(TableViewCellTest, StylesPlaceTheirLabels) {
   EXPECT_EQ(std::make_shared<TableViewCell>()->detailTextLabel(), nullptr);
 }
 
+// The arrow and the tick are strokes, not blocks: the middle of the arrow's left side and the
+// tick's top-left corner show the row's ground, the arrow's tip and the tick's foot are drawn.
+TEST(TableViewCellTest, TheArrowAndTheTickAreDrawnAsStrokes) {
+  struct Case {
+    CellAccessory accessory;
+    Point ground, stroke;
+  };
+  // 320 x 44: the arrow's box is (297, 15.5, 8, 13), the tick's (291, 16.5, 14, 11).
+  for (const auto& c : {Case{CellAccessory::DisclosureIndicator, {298, 22}, {303.5, 22}},
+                        Case{CellAccessory::Checkmark, {292, 18}, {296, 26}}}) {
+    SCOPED_TRACE(static_cast<int>(c.accessory));
+    auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "x");
+    cell->setFrame(Rect(0, 0, 320, 44));
+    cell->setBackgroundColor(Color::whiteColor());
+    cell->setAccessoryType(c.accessory);
+    cell->layoutIfNeeded();
+    auto picture = cell->renderImage(1);
+    EXPECT_EQ(picture->pixel(static_cast<int>(c.ground.x), static_cast<int>(c.ground.y)), Color::whiteColor());
+    EXPECT_NE(picture->pixel(static_cast<int>(c.stroke.x), static_cast<int>(c.stroke.y)), Color::whiteColor());
+  }
+}
+
 // The picture and the text label are made when first asked for. Asked late (the cell shown), they
 // still take their places: after the parts the cell's maker put in first, picture, text, detail,
 // and are laid out as if made at the start.
