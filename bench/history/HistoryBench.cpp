@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/Machine.h"
 #include "account/MZAccountStartup.h"
 #include "account/MZKeyChainController.h"
 #include "chat/MZChatStartup.h"
@@ -455,6 +456,7 @@ struct Times {
       state.counters["asked_ms"] = asked / n * 1e3;
       state.counters["handoffs"] = handoffs / n;
     }
+    machine::note(state);
   }
 };
 
