@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/support/Machine.h"
 #include "account/MZAccountStartup.h"
 #include "account/MZKeyChainController.h"
 #include "chat/MZChatStartup.h"
@@ -320,6 +321,9 @@ struct World {
   struct Opening {
     std::shared_ptr<MZChatViewController> chat;
     double setup = 0, drawn = 0, asked = 0, drawnCpu = 0;
+    // The times the main loop waited for another thread's answer before the page was drawn: each
+    // sleep, and each answer its watch caught awake.
+    std::size_t handoffs = 0;
   };
   Opening open() {
     stamped->first.reset();
@@ -327,6 +331,7 @@ struct World {
     forgetDateTexts();
     settleAllocator();
     const double startCpu = processCpu();
+    const auto idleBefore = platform::RunLoop::main().idleCounts();
     const auto start = Clock::now();
     auto chat = std::make_shared<MZChatViewController>();
     auto row = std::make_shared<MZUserMessageModel>();
@@ -340,6 +345,8 @@ struct World {
     if (!runMainLoopUntil([&] { return !chat->items.empty(); })) return o;
     window->layoutIfNeeded();
     o.drawn = since(start);
+    const auto idleAfter = platform::RunLoop::main().idleCounts();
+    o.handoffs = (idleAfter.sleeps - idleBefore.sleeps) + (idleAfter.caught - idleBefore.caught);
     o.drawnCpu = processCpu() - startCpu;
     if (!settleUntil([&] { return stamped->first.has_value(); })) return o;
     o.asked = std::chrono::duration<double>(*stamped->first - start).count();
@@ -430,6 +437,7 @@ std::size_t shownMessages(const MZChatViewController& chat) {
 
 struct Times {
   double screen = 0, reference = 0, bubble = 0, setup = 0, asked = 0, close = 0, screenCpu = 0, referenceCpu = 0;
+  double handoffs = 0;
   void report(benchmark::State& state) const {
     const double n = static_cast<double>(state.iterations());
     state.counters["cpu_ratio"] = referenceCpu > 0 ? screenCpu / referenceCpu : 0;
@@ -446,7 +454,9 @@ struct Times {
       state.counters["open_ratio"] = reference > 0 ? (screen - close) / reference : 0;
       // Until the back end was asked, in the turn after the page was drawn.
       state.counters["asked_ms"] = asked / n * 1e3;
+      state.counters["handoffs"] = handoffs / n;
     }
+    machine::note(state);
   }
 };
 
@@ -500,6 +510,7 @@ void OpenNewestPage(benchmark::State& state) {
     times.referenceCpu += referenceCpu;
     times.setup += opening.setup;
     times.asked += opening.asked;
+    times.handoffs += static_cast<double>(opening.handoffs);
     times.reference += reference;
     state.SetIterationTime(screen);
   }

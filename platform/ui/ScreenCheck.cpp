@@ -126,16 +126,18 @@ class ReachCheck {
 
   void check(const std::shared_ptr<View>& view, std::vector<std::string>& warnings) {
     if (!view || !view->isUserInteractionEnabled() || !inSight(*view, sight_)) return;
-    const bool untouched = takesTouch(view) && !reached(*view);
+    const bool untouched = !reached(*view) && takesTouch(view);
     if (untouched) {
       warnings.push_back("unreachable: " + className(*view) + " \"" + joinTexts(textsInSight(view, sight_), " ") + "\" in " + where_);
     }
-    if (auto table = std::dynamic_pointer_cast<TableView>(view)) rows(table, warnings);
-    // Rows its data source holds that the table never laid out (a list in a view no layout pass
-    // reached) are rows no one can see or tap.
-    if (auto table = std::dynamic_pointer_cast<TableView>(view); table && table->numberOfRowsInAllSections() == 0) {
-      if (const long rows = rowsInSource(*table); rows > 0) {
-        warnings.push_back("unreachable: " + className(*view) + " \"" + std::to_string(rows) + " rows, none laid out\" in " + where_);
+    if (auto table = std::dynamic_pointer_cast<TableView>(view)) {
+      rows(table, warnings);
+      // Rows its data source holds that the table never laid out (a list in a view no layout pass
+      // reached) are rows no one can see or tap.
+      if (table->numberOfRowsInAllSections() == 0) {
+        if (const long rows = rowsInSource(*table); rows > 0) {
+          warnings.push_back("unreachable: " + className(*view) + " \"" + std::to_string(rows) + " rows, none laid out\" in " + where_);
+        }
       }
     }
     // A press or stroke is made on an element, inside one or around one (`longpress`, `hold`, `swipe`).
@@ -150,26 +152,28 @@ class ReachCheck {
                          "\" content beyond its edge, no list to scroll, in " + where_);
     }
     // A button's, a field's and a picker's insides are theirs.
-    if (std::dynamic_pointer_cast<Button>(view) || std::dynamic_pointer_cast<TextField>(view) ||
-        std::dynamic_pointer_cast<PickerView>(view) || std::dynamic_pointer_cast<Switch>(view) ||
-        std::dynamic_pointer_cast<SegmentedControl>(view)) {
-      return;
+    if (auto* control = dynamic_cast<const Control*>(view.get())) {
+      if (dynamic_cast<const Button*>(control) || dynamic_cast<const TextField*>(control) || dynamic_cast<const Switch*>(control) ||
+          dynamic_cast<const SegmentedControl*>(control)) {
+        return;
+      }
     }
+    if (dynamic_cast<const PickerView*>(view.get())) return;
     for (const auto& s : view->subviews()) check(s, warnings);
   }
 
   // A chosen state a view in sight draws (its chosen picture, a check mark, its selected state)
   // whose element was printed with neither a tick nor a chosen mark. Where no element can be
   // told to carry it, it is not read and not judged.
-  void marks(const std::shared_ptr<View>& root, std::vector<std::string>& warnings) const {
-    if (!root) return;
-    for (const auto& v : findViews<View>(root)) {
-      if (!drawnChosen(*v) || !inSight(*v, sight_)) continue;
-      const ScreenElement* carrier = carrierOf(v);
-      if (!carrier || printedMarked(carrier->label)) continue;
-      warnings.push_back("unmarked: " + className(*v) + " drawn chosen in [" + std::to_string(carrier->number) + " " + carrier->label +
-                         "], printed without a mark, in " + where_);
+  void marks(const std::shared_ptr<View>& v, std::vector<std::string>& warnings) const {
+    if (!v) return;
+    if (drawnChosen(*v) && inSight(*v, sight_)) {
+      if (const ScreenElement* carrier = carrierOf(v); carrier && !printedMarked(carrier->label)) {
+        warnings.push_back("unmarked: " + className(*v) + " drawn chosen in [" + std::to_string(carrier->number) + " " +
+                           carrier->label + "], printed without a mark, in " + where_);
+      }
     }
+    for (const auto& s : v->subviews()) marks(s, warnings);
   }
 
  private:

@@ -78,14 +78,17 @@ bool drawsChosenPicture(const View& view) {
          button->imageForState(kStateSelected) != button->imageForState(kStateNormal);
 }
 
+// Asked of every view of a screen the checks read: each kind is asked for once.
 bool drawnChosen(const View& view) {
-  if (auto* cell = dynamic_cast<const TableViewCell*>(&view); cell && cell->accessoryType() == CellAccessory::Checkmark) return true;
-  // A selected button drawn in a colour of its own for that state (the chosen period).
-  if (auto* button = dynamic_cast<const Button*>(&view);
-      button && button->isSelected() && button->titleColorForState(kStateSelected) != button->titleColorForState(kStateNormal)) {
-    return true;
+  if (view.isAccessibilitySelected()) return true;
+  if (auto* button = dynamic_cast<const Button*>(&view)) {
+    // A selected button drawn in a colour of its own for that state (the chosen period), or with a
+    // picture of its own for it.
+    return button->isSelected() && (button->titleColorForState(kStateSelected) != button->titleColorForState(kStateNormal) ||
+                                    drawsChosenPicture(view));
   }
-  return view.isAccessibilitySelected() || drawsChosenPicture(view);
+  if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) return cell->accessoryType() == CellAccessory::Checkmark;
+  return dynamic_cast<const ImageView*>(&view) && drawsChosenPicture(view);
 }
 
 // A label as a person names it, without the marks the display adds.

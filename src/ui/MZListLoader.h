@@ -241,11 +241,15 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     keysKept_ = false;
     if (!source_.key) return got;
     clearKeys(got.size());
-    Items out;
-    out.reserve(got.size());
-    takeKeys(got, out, [&](Item& item) { out.push_back(std::move(item)); });
+    // Compacted in place: a page without repeated keys, the usual one, moves no item.
+    std::size_t kept = 0;
+    takeKeys(got, got, [&] { return kept; }, [&](std::size_t i) {
+      if (kept != i) got[kept] = std::move(got[i]);
+      ++kept;
+    });
+    got.erase(got.begin() + static_cast<std::ptrdiff_t>(kept), got.end());
     keysKept_ = true;
-    return out;
+    return got;
   }
 
   // Appends the items of a later page whose key no item listed (nor one before it on the page)
@@ -267,7 +271,7 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
       keysKept_ = true;
     }
     items_.reserve(items_.size() + got.size());
-    takeKeys(got, items_, [&](Item& item) { items_.push_back(std::move(item)); });
+    takeKeys(got, items_, [&] { return items_.size(); }, [&](std::size_t i) { items_.push_back(std::move(got[i])); });
     return items_.size() - before;
   }
 
@@ -298,15 +302,16 @@ class MZListLoader : public std::enable_shared_from_this<MZListLoader<Item, Rows
     while (size < keys * 2) size *= 2;
     return size;
   }
-  // Takes the keys of `items` in turn; `keep` appends each item whose key was not taken to `list`,
-  // the list the keys' places point into.
-  template <class Keep>
-  void takeKeys(Items& items, const Items& list, Keep keep) {
+  // Takes the keys of `items` in turn; `keep(i)` puts `items[i]`, whose key was not taken, at the
+  // place `next()` of `list`, the list the keys' places point into (`items` itself when it is
+  // compacted in place: the places before `next()` are then final).
+  template <class Next, class Keep>
+  void takeKeys(const Items& items, const Items& list, Next next, Keep keep) {
     if (slotsFor(keyCount_ + items.size()) > keySlots_.size()) growKeys(slotsFor(keyCount_ + items.size()));
     const auto hashes = hashesOf(items);
     for (std::size_t i = 0; i < items.size(); ++i) {
       prefetchSlot(hashes, i);
-      if (!taken(hashes[i], items[i], list, list.size())) keep(items[i]);
+      if (!taken(hashes[i], items[i], list, next())) keep(i);
     }
   }
   // Whether an item of `list` has the key of `item` (of that hash); if none has, the key is taken

@@ -1,0 +1,181 @@
+// A goods list's reply of N items taken as the goods list takes it, against its reference: the
+// parse of the same reply text alone, by the same JSON library, the tree freed. The road: the
+// reply parsed as the transport's decoder parses it, the goods page read from it
+// (`MZProductService::pageFromReply`), and its items taken by a list loader with the goods list's
+// key. Beside the times, the memory: the peak resident size during the road above what the process
+// held before it, against the reply's bytes, and what is still held once the list is gone.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/support/Machine.h"
+#include "goods/MZProductService.h"
+#include "platform/foundation/Completion.h"
+#include "platform/foundation/ProcessHeap.h"
+#include "platform/foundation/RunLoop.h"
+#include "ui/MZListLoader.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Loader = MZListLoader<MZProductModel>;
+
+// The program's own setting of the allocator, made before anything is allocated.
+[[maybe_unused]] const bool kHeapKept = (platform::keepHeapForLargeLists(), true);
+
+// A goods list reply of `count` items, each about 2.3 KB as the server sends them: the fields the
+// list reads, pictures, and a description it does not read. Written out item by item, so that
+// making it leaves no tree's memory behind in the heap.
+std::string replyOf(long count) {
+  std::string text = R"({"response":{"total_results":)" + std::to_string(count) + R"(,"items":[)";
+  for (long i = 0; i < count; ++i) {
+    const std::string id = std::to_string(100000 + i);
+    nlohmann::json pictures = nlohmann::json::array();
+    for (int p = 0; p < 8; ++p) pictures.push_back({{"url", "https://img.example/goods/" + id + "/" + std::to_string(p) + ".jpg"}});
+    const nlohmann::json item = {{"num_iid", 100000 + i},
+                                 {"num", 12},
+                                 {"sold_num", i % 50},
+                                 {"price", "19.90"},
+                                 {"post_fee", "0.00"},
+                                 {"delivery_template_id", 7},
+                                 {"delivery_template_fee", "8.00"},
+                                 {"delivery_template_name", "江浙沪包邮"},
+                                 {"ump_level", {1, 2}},
+                                 {"ump_level_text", {"会员价", "满减"}},
+                                 {"is_listing", true},
+                                 {"is_supplier_item", false},
+                                 {"item_type", 0},
+                                 {"outer_id", "SKU-" + id},
+                                 {"title", "棉麻衬衫 春夏款 宽松 " + id},
+                                 {"created", "2026-01-01 09:00:00"},
+                                 {"share_url", "https://shop.example/item/" + id + "?share=1"},
+                                 {"detail_url", "https://shop.example/item/" + id},
+                                 {"pic_url", "https://img.example/goods/" + id + "/0.jpg"},
+                                 {"pic_thumb_url", "https://img.example/goods/" + id + "/0_thumb.jpg"},
+                                 {"item_tags", nlohmann::json::array({{{"id", 3}, {"name", "新品"}, {"created", "2025-12-01 10:00:00"},
+                                                                       {"tag_url", "https://shop.example/tag/3"}, {"item_num", 40}, {"type", 0}}})},
+                                 {"is_lock", false},
+                                 {"item_imgs", pictures},
+                                 {"desc", std::string(900, 'x')}};
+    if (i > 0) text += ',';
+    text += item.dump();
+  }
+  text += "]}}";
+  return text;
+}
+
+// The process's resident size and its peak since the last reset, in bytes (Linux).
+struct Resident {
+  double now = 0, peak = 0;
+};
+Resident resident() {
+  Resident r;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) r.now = std::stod(line.substr(6)) * 1024;
+    if (line.rfind("VmHWM:", 0) == 0) r.peak = std::stod(line.substr(6)) * 1024;
+  }
+  return r;
+}
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A loader with the goods list's key, whose one page the benchmark answers.
+struct List {
+  std::deque<platform::Completion<Loader::Reply>> pending;
+  std::shared_ptr<Loader> loader;
+  List(const List&) = delete;
+  List& operator=(const List&) = delete;
+  List() {
+    Loader::Source source;
+    source.key = [](const MZProductModel& item) { return std::to_string(item.num_iid); };
+    source.fetch = [this](const MZListRequest&, platform::Completion<Loader::Reply> done) { pending.push_back(std::move(done)); };
+    loader = Loader::make(std::move(source));
+  }
+};
+
+double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Each side starts from a heap handed back to the system (`malloc_trim`), as a program's first
+// large list does, so both pay for the memory they touch; the program's allocator setting then
+// keeps what the road let go, which `held_after_mb` shows (`trimmed_after_mb`: what is left once
+// the allocator is told to hand back all it can).
+void GoodsListReply(benchmark::State& state) {
+  platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
+  const long count = state.range(0);
+  const std::string text = replyOf(count);
+  double road = 0, parse = 0, peakOver = 0, heldAfter = 0, liveAfter = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const Resident before = resident();
+    resetPeak();
+    const auto t0 = Clock::now();
+    {
+      List list;
+      list.loader->load();
+      auto page = MZProductService::pageFromReply(nlohmann::json::parse(text));
+      auto done = std::move(list.pending.front());
+      list.pending.pop_front();
+      if (!page) {
+        state.SkipWithError(page.error().describe().c_str());
+        done(Loader::Reply(page.error()));
+        break;
+      }
+      done(Loader::Reply(std::move(page.value().items)));
+      platform::RunLoop::main().runPending();
+      if (static_cast<long>(list.loader->items().size()) != count) {
+        state.SkipWithError("the page was not taken whole");
+        break;
+      }
+      const double took = since(t0);
+      road += took;
+      state.SetIterationTime(took);
+      peakOver = std::max(peakOver, resident().peak - before.now);
+    }
+    heldAfter = std::max(heldAfter, resident().now - before.now);
+    // What of it the allocator could have handed back: nothing of the list is still in use.
+    malloc_trim(0);
+    liveAfter = std::max(liveAfter, resident().now - before.now);
+
+    // The reference: the parse alone, its tree freed.
+    malloc_trim(0);
+    const auto t1 = Clock::now();
+    {
+      auto tree = nlohmann::json::parse(text);
+      benchmark::DoNotOptimize(tree);
+    }
+    parse += since(t1);
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double bytes = static_cast<double>(text.size());
+  state.counters["road_ms"] = road / n * 1e3;
+  state.counters["parse_ms"] = parse / n * 1e3;
+  state.counters["ratio"] = parse > 0 ? road / parse : 0;
+  state.counters["reply_mb"] = bytes / 1e6;
+  // Above what the process held with the reply's text in hand; the text is the reply's bytes more.
+  state.counters["peak_over_mb"] = peakOver / 1e6;
+  state.counters["peak_per_reply"] = (peakOver + bytes) / bytes;
+  state.counters["held_after_mb"] = heldAfter / 1e6;
+  state.counters["trimmed_after_mb"] = liveAfter / 1e6;
+  machine::note(state);
+}
+
+}  // namespace
+
+BENCHMARK(GoodsListReply)
+    ->ArgName("items")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
