@@ -32,8 +32,8 @@ inline constexpr const char* kSignIn =
     "tap 登录\n"
     "wait until 林记茶铺\n"
     "tap 林记茶铺\n"
-    "wait until \"(button icon_closepic)\"\n"
-    "tap \"(button icon_closepic)\"\n"
+    "wait until \"(button 关闭)\"\n"
+    "tap \"(button 关闭)\"\n"
     "wait until \"店铺 *]\"\n";
 
 struct Child {

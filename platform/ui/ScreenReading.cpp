@@ -78,6 +78,12 @@ bool drawsChosenPicture(const View& view) {
          button->imageForState(kStateSelected) != button->imageForState(kStateNormal);
 }
 
+bool drawsUnchosenPicture(const View& view) {
+  auto* picture = dynamic_cast<const ImageView*>(&view);
+  return picture && !picture->isHighlighted() && picture->highlightedImage() && picture->image() &&
+         picture->image() != picture->highlightedImage();
+}
+
 // Asked of every view of a screen the checks read: each kind is asked for once.
 bool drawnChosen(const View& view) {
   if (view.isAccessibilitySelected()) return true;
@@ -93,8 +99,9 @@ bool drawnChosen(const View& view) {
 
 // A label as a person names it, without the marks the display adds.
 std::string withoutMarks(std::string label) {
-  const std::string tick = kTicked;
-  if (label.size() > tick.size() && label.compare(0, tick.size(), tick) == 0) label.erase(0, tick.size());
+  for (const std::string tick : {kTicked, kUnticked}) {
+    if (label.size() > tick.size() && label.compare(0, tick.size(), tick) == 0) label.erase(0, tick.size());
+  }
   for (const std::string mark : {kDimmed, kChosen, kMark}) {
     if (label.size() > mark.size() && label.compare(label.size() - mark.size(), mark.size(), mark) == 0) {
       label.resize(label.size() - mark.size());
@@ -731,16 +738,30 @@ static bool dimmedInTree(const std::shared_ptr<View>& root) {
   return false;
 }
 
-// A ticked row: a tick of its own, not one inside a tap area of the row (the chosen picture of a
-// strip, in sight or scrolled away), which ticks that area.
-static bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
-  if (!isTicked(cell)) return false;
-  if (cell->accessoryType() == CellAccessory::Checkmark) return true;
+// A picture of the row's own, not one inside a tap area of the row (the chosen picture of a
+// strip, in sight or scrolled away), which marks that area.
+template <class Draws>
+static bool rowDraws(const std::shared_ptr<TableViewCell>& cell, Draws draws) {
   for (const auto& picture : findViews<View>(cell)) {
-    if (!picture->isVisibleInTree() || !drawsChosenPicture(*picture)) continue;
+    if (!picture->isVisibleInTree() || !draws(*picture)) continue;
     bool inArea = false;
     for (auto v = std::static_pointer_cast<View>(picture); v && v != cell; v = v->superview()) inArea = inArea || hasOwnTap(*v);
     if (!inArea) return true;
+  }
+  return false;
+}
+
+// A ticked row: a check mark, or a tick of its own.
+static bool rowTicked(const std::shared_ptr<TableViewCell>& cell) {
+  if (!isTicked(cell)) return false;
+  if (cell->accessoryType() == CellAccessory::Checkmark) return true;
+  return rowDraws(cell, drawsChosenPicture);
+}
+
+// An item that can be ticked and is not: the empty circle in its tick's place.
+static bool untickedInTree(const std::shared_ptr<View>& root) {
+  for (const auto& v : findViews<View>(root)) {
+    if (v->isVisibleInTree() && drawsUnchosenPicture(*v)) return true;
   }
   return false;
 }
@@ -784,9 +805,13 @@ Marks marksOf(const std::shared_ptr<View>& view, Printed as, long segment) {
       return m;
     case Printed::Item:
       m.ticked = isTicked(view);
+      m.tickable = !m.ticked && untickedInTree(view);
       return m;
     case Printed::Row:
-      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) m.ticked = rowTicked(cell);
+      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(view)) {
+        m.ticked = rowTicked(cell);
+        m.tickable = !m.ticked && rowDraws(cell, drawsUnchosenPicture);
+      }
       m.chosen = rowChosen(view);
       m.dimmed = dimmedInTree(view);
       return m;

@@ -24,10 +24,11 @@ using Kind = ScreenElement::Kind;
 
 // After a label: a mark without words on the element (a tab's red dot), the chosen tab, segment
 // or state, and a row or control drawn greyed out. Before it: the tick of a ticked row or item
-// (a check mark, a tick picture).
+// (a check mark, a tick picture), or the empty circle of one that can be ticked and is not.
 constexpr const char* kMark = " \u2022";
 constexpr const char* kChosen = " *";
 constexpr const char* kTicked = "\u2713 ";
+constexpr const char* kUnticked = "\u25cb ";
 constexpr const char* kDimmed = " (dimmed)";
 
 // What a still picture is not: one playing its frames.
@@ -140,6 +141,9 @@ std::string className(const T& object) {
 // picture showing its highlighted picture (a tick in place of an empty circle, or a tick that
 // shows only when chosen), or a selected button showing the picture it has for that state.
 bool drawsChosenPicture(const View& view);
+// The same picture view while not chosen, drawing a plain picture of its own in the tick's place
+// (an empty circle): what it marks can be ticked. One that draws nothing until chosen says nothing.
+bool drawsUnchosenPicture(const View& view);
 // A chosen state the screen gives a view, drawn as a picture, a check mark or its selected colour:
 // a chosen picture, a cell's check mark, a selected button drawing its title in a colour of its own
 // for that state, or a view that says it is the selected one.
@@ -196,9 +200,10 @@ enum class Printed { Control, Area, Button, Row, Item, Tab, Segment };
 // The marks an element is printed with: a tick before its label, chosen and greyed out after it.
 struct Marks {
   bool ticked = false;
+  bool tickable = false;  // not ticked, drawn so it can be
   bool chosen = false;
   bool dimmed = false;
-  std::string before() const { return ticked ? kTicked : ""; }
+  std::string before() const { return ticked ? kTicked : tickable ? kUnticked : ""; }
   std::string after() const { return std::string(chosen ? kChosen : "") + (dimmed ? kDimmed : ""); }
   std::string on(const std::string& label) const { return before() + label + after(); }
 };

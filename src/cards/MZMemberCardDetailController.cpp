@@ -10,7 +10,7 @@
 #include "cards/MZStepThreeController.h"
 #include "cards/MZStepTwoController.h"
 #include "chat/screens/MZSendChooseUserViewController.h"
-#include "platform/graphics/ImageCodec.h"
+#include "ui/MZBarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZErrorToast.h"
 #include "ui/MZBlockActionSheet.h"
@@ -120,10 +120,9 @@ void MZMemberCardDetailController::showMoreButton(bool shown) {
     navigationItem().setRightBarButtonItem(nullptr);
     return;
   }
-  auto picture = platform::ImageCodec::named("card_more");
   std::weak_ptr<MZMemberCardDetailController> weak = self();
-  navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-      picture ? *picture : nullptr, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+  navigationItem().setRightBarButtonItem(MZBarButtonItem::pictureItem(
+      "card_more", "更多", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
         if (auto self = weak.lock()) self->moreAction();
       }));
 }

@@ -112,8 +112,8 @@ void MZWithdrawalAccountUpdateController::viewDidLoad() {
   std::weak_ptr<MZWithdrawalAccountUpdateController> weak =
       std::static_pointer_cast<MZWithdrawalAccountUpdateController>(shared_from_this());
   if (editMode) {
-    navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-        "card_more", platform::BarButtonItem::Style::Plain, [weak](auto&) {
+    navigationItem().setRightBarButtonItem(
+        MZBarButtonItem::pictureItem("card_more", "更多", platform::BarButtonItem::Style::Plain, [weak](auto&) {
           if (auto self = weak.lock()) self->deleteAction();
         }));
     navigationItem().setLeftBarButtonItem(MZBarButtonItem::initImgLeftBarBtnWithSelector(

@@ -2,6 +2,7 @@
 
 #include "goods/MZGoodsLook.h"
 #include "platform/graphics/FontMetrics.h"
+#include "platform/ui/Accessibility.h"
 
 MZMoveNewGoodsCollectionViewCell::MZMoveNewGoodsCollectionViewCell(std::string reuseIdentifier)
     : platform::CollectionViewCell(std::move(reuseIdentifier)) {}
@@ -28,6 +29,7 @@ void MZMoveNewGoodsCollectionViewCell::build() {
 
   closeBtn = std::make_shared<platform::Button>();
   closeBtn->setBackgroundImage(MZGoodsLook::picture("icon_closepic"));
+  platform::accessibility::setLabel(*closeBtn, "删除");
   std::weak_ptr<MZMoveNewGoodsCollectionViewCell> weak =
       std::static_pointer_cast<MZMoveNewGoodsCollectionViewCell>(shared_from_this());
   closeBtn->addAction(platform::kTouchUpInside, [weak](platform::Control&) {

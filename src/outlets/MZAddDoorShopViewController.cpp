@@ -13,7 +13,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/graphics/FontMetrics.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZErrorToast.h"
@@ -96,9 +95,8 @@ void MZAddDoorShopViewController::viewDidLoad() {
   if (type == kEdit) {
     if (MZKeyChainController::sharedInstance()->level() != 0) {
       std::weak_ptr<MZAddDoorShopViewController> weak = me;
-      auto more = platform::ImageCodec::named(kMoreMenuPicture);
-      navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-          more ? *more : nullptr, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+      navigationItem().setRightBarButtonItem(MZBarButtonItem::pictureItem(
+          kMoreMenuPicture, "更多", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
             if (auto self = weak.lock()) self->deleteDoorShop();
           }));
     } else {

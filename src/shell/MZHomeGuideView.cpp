@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/ImageCodec.h"
@@ -70,6 +71,7 @@ void MZHomeGuideView::addLabels(const std::vector<std::string>& labels, const st
   auto cross = std::make_shared<platform::ImageView>(platform::Rect{15, 15, 15, 15});
   cross->setImage(picture("icon_closepic.png"));
   close->addSubview(cross);
+  platform::accessibility::setLabel(*close, "关闭");
   close->addAction(platform::kTouchUpInside, dismiss);
   card->addSubview(close);
 

@@ -9,6 +9,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -457,6 +458,8 @@ void MZTemplateChooseBGController::pushToCropVCWithImage(std::shared_ptr<platfor
 std::shared_ptr<platform::CollectionViewCell> MZTemplateChooseBGController::cellForItem(platform::CollectionView& grid,
                                                                                       platform::IndexPath path) {
   auto cell = grid.dequeueReusableCell(kImageCell, path);
+  // The platform's backgrounds have no names: a reader hears them counted, as the grid shows them.
+  platform::accessibility::setLabel(*cell, "背景图片 " + std::to_string(path.row + 1));
   const auto size = gridItemSize(view()->bounds().width(), is_flower_template);
   if (auto image = std::dynamic_pointer_cast<platform::ImageView>(cell->contentView()->viewWithTag(11))) {
     image->setFrame(platform::Rect(0, 0, size.width, size.height));

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
@@ -81,6 +82,7 @@ std::optional<std::string> MZTempletCollectionCell::imageNameWith(const std::str
 
 void MZTempletCollectionCell::reset(const std::string& name) {
   templetKinds->setText(name);
+  platform::accessibility::setLabel(*this, name);
   recommand->setHidden(true);
   beUsingV->setHidden(true);
   const auto file = imageNameWith(name);
@@ -103,8 +105,10 @@ void MZTempletCollectionCell::setViewBySolution(const MZSolutionModel& solution,
 void MZTempletCollectionCell::setViewByTemplate(const MZTemplateModel& chosen, bool ifLeading) {
   reset(chosen.name);
   if (chosen.is_homepage) {
+    // The badge takes the name's place; a reader still hears the template's name, then the badge.
     templetKinds->setText("");
     beUsingV->setHidden(false);
+    platform::accessibility::setLabel(*this, chosen.name + " " + kUsingLabel);
   }
   topConstraint = 20;
   bottomConstraint = 0;

@@ -20,6 +20,7 @@
 class MZTempletCollectionCell : public platform::CollectionViewCell {
  public:
   static constexpr const char* kIdentifier = "templetCell";
+  static constexpr const char* kUsingLabel = "使用中";
   explicit MZTempletCollectionCell(std::string reuseIdentifier = kIdentifier);
 
   void setViewBySolution(const MZSolutionModel& solution, bool ifLeading);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/graphics/ImageCodec.h"
+#include "ui/MZBarButtonItem.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -33,12 +33,11 @@ void MZHelperWebController::defaultViewDidLoad() {
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   if (helpUrl.empty()) return;
   std::weak_ptr<MZHelperWebController> weak = std::static_pointer_cast<MZHelperWebController>(shared_from_this());
-  auto picture = platform::ImageCodec::named(kHelpPicture);
-  auto help = std::make_shared<platform::BarButtonItem>(picture ? *picture : nullptr,
-                                                        platform::BarButtonItem::Style::Bordered,
-                                                        [weak](platform::BarButtonItem&) {
-                                                          if (auto screen = weak.lock()) screen->pushHelpController();
-                                                        });
+  std::shared_ptr<platform::BarButtonItem> help =
+      MZBarButtonItem::pictureItem(kHelpPicture, kHelpLabel, platform::BarButtonItem::Style::Bordered,
+                                   [weak](platform::BarButtonItem&) {
+                                     if (auto screen = weak.lock()) screen->pushHelpController();
+                                   });
   help->setImageInsets({2, -8, -2, 0});
   // Kept through every load: the page screen otherwise sets the page's own buttons when it loads.
   staticRightBarButtonItemArray = std::vector{help};

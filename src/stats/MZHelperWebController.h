@@ -14,6 +14,7 @@ class MZHelperWebController : public MZWebViewController {
   static constexpr const char* kStoryboard = "StatisticsWebController";
   static constexpr const char* kIdentifier = "MZHelperWebController";
   static constexpr const char* kHelpPicture = "nav_help_btn";
+  static constexpr const char* kHelpLabel = "帮助";
 
   // Null for a missing or empty address.
   static std::shared_ptr<MZHelperWebController> webViewWithUrl(const std::optional<std::string>& url);

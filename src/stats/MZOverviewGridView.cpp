@@ -5,6 +5,7 @@
 #include "account/MZKeyChainController.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "ui/PLAlertView.h"
@@ -71,6 +72,8 @@ void GridInfoView::setFrame(platform::Rect frame, std::shared_ptr<platform::Imag
     addSubview(enterHImage_);
   }
   if (!infoText.empty()) {
+    // A reader hears the caption wherever the item lies: under the tab bar only its picture shows.
+    platform::accessibility::setLabel(*this, infoText);
     enterText_ = std::make_shared<platform::Label>();
     enterText_->setFrame(platform::Rect(0, textBeginPos, W, textHeight));
     enterText_->setText(infoText);

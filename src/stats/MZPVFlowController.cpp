@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/ImageCodec.h"
+#include "ui/MZBarButtonItem.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -58,12 +58,11 @@ void MZPVFlowController::viewDidLoad() {
   weekButton->setSelected(true);
   tryLoadPageFlowData("week");
   tryLoadVisitFlowData("week");
-  auto picture = platform::ImageCodec::named(kHelpPicture);
-  auto help = std::make_shared<platform::BarButtonItem>(picture ? *picture : nullptr, platform::BarButtonItem::Style::Bordered,
-                                                        [weak](platform::BarButtonItem&) {
-                                                          if (auto self = std::static_pointer_cast<MZPVFlowController>(weak.lock()))
-                                                            self->pushHelpController();
-                                                        });
+  auto help = MZBarButtonItem::pictureItem(kHelpPicture, kHelpLabel, platform::BarButtonItem::Style::Bordered,
+                                           [weak](platform::BarButtonItem&) {
+                                             if (auto self = std::static_pointer_cast<MZPVFlowController>(weak.lock()))
+                                               self->pushHelpController();
+                                           });
   help->setImageInsets({2, -8, -2, 0});
   navigationItem().setRightBarButtonItem(help);
   navigationItem().setBackBarButtonItem(

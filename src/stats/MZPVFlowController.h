@@ -26,6 +26,7 @@ class MZPVFlowController : public MZStatisticBaseController,
   static constexpr const char* kNoData = "暂无数据";
   static constexpr const char* kPrompt = "点击色块\n查看数据";
   static constexpr const char* kHelpPicture = "nav_help_btn";
+  static constexpr const char* kHelpLabel = "帮助";
   static constexpr double kPeriodBand = 44;
 
   std::shared_ptr<platform::Button> weekButton, monthButton, quarterButton;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/graphics/ImageCodec.h"
+#include "ui/MZBarButtonItem.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -62,9 +62,8 @@ void MZRankTableController::setUp(const std::string& title, double headHeight) {
   tableView->setTableHeaderView(headView);
   tableView->setTableFooterView(std::make_shared<platform::View>(platform::Rect(0, 0, 10, 15)));
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  auto picture = platform::ImageCodec::named(kHelpPicture);
-  navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-      picture ? *picture : nullptr, platform::BarButtonItem::Style::Bordered, [weak](platform::BarButtonItem&) {
+  navigationItem().setRightBarButtonItem(MZBarButtonItem::pictureItem(
+      kHelpPicture, kHelpLabel, platform::BarButtonItem::Style::Bordered, [weak](platform::BarButtonItem&) {
         if (auto self = std::dynamic_pointer_cast<MZRankTableController>(weak.lock())) self->showHelp();
       }));
   navigationItem().setBackBarButtonItem(

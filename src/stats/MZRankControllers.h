@@ -34,6 +34,7 @@ class MZRankTableController : public platform::ViewController,
  public:
   static constexpr const char* kStoryboard = "Rank";
   static constexpr const char* kHelpPicture = "nav_help_btn";
+  static constexpr const char* kHelpLabel = "帮助";
   using Row = nlohmann::json;
 
   std::shared_ptr<platform::TableView> tableView;

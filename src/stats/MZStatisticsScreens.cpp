@@ -11,6 +11,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZViewControllerLoader.h"
 #include "web/MZURLHelper.h"
 #include "web/MZWebViewController.h"
@@ -161,13 +162,11 @@ void MZStatisticsChartController::openHelpPage() {
   if (auto page = MZWebViewController::webViewWithUrl(*url)) nav->pushViewController(page, true);
 }
 
-std::shared_ptr<platform::BarButtonItem> MZStatisticsChartController::pictureButton(const char* picture,
+std::shared_ptr<platform::BarButtonItem> MZStatisticsChartController::pictureButton(const char* picture, const char* label,
                                                                                    platform::EdgeInsets insets,
                                                                                    std::function<void()> action) {
-  auto image = platform::ImageCodec::named(picture);
-  if (!image) platform::logError("statistics bar button: " + image.error().describe());
-  auto item = std::make_shared<platform::BarButtonItem>(image ? *image : nullptr, platform::BarButtonItem::Style::Bordered,
-                                                        [action = std::move(action)](platform::BarButtonItem&) { action(); });
+  auto item = MZBarButtonItem::pictureItem(picture, label, platform::BarButtonItem::Style::Bordered,
+                                           [action = std::move(action)](platform::BarButtonItem&) { action(); });
   item->setImageInsets(insets);
   return item;
 }
@@ -203,17 +202,17 @@ void MZStatisticsChartController::reloadChart() {
   table->layoutIfNeeded();
   if (auto order = std::dynamic_pointer_cast<MZOrderChartController>(chartController)) {
     std::weak_ptr<MZOrderChartController> weak = order;
-    navigationItem().setRightBarButtonItem(pictureButton(kHelpPicture, {3, -8, 0, 0}, [weak] {
+    navigationItem().setRightBarButtonItem(pictureButton(kHelpPicture, kHelpLabel, {3, -8, 0, 0}, [weak] {
       if (auto screen = weak.lock()) screen->pushHelpController();
     }));
   }
   if (auto flow = std::dynamic_pointer_cast<MZFlowChartController>(chartController)) {
     std::weak_ptr<MZFlowChartController> weak = flow;
-    navigationItem().setRightBarButtonItems({pictureButton(kHelpPicture, {3, 0, 0, 0},
+    navigationItem().setRightBarButtonItems({pictureButton(kHelpPicture, kHelpLabel, {3, 0, 0, 0},
                                                            [weak] {
                                                              if (auto screen = weak.lock()) screen->pushHelpController();
                                                            }),
-                                             pictureButton(kPiesPicture, {2, 15, 0, -15}, [weak] {
+                                             pictureButton(kPiesPicture, kPiesLabel, {2, 15, 0, -15}, [weak] {
                                                if (auto screen = weak.lock()) screen->pushPVFlowController();
                                              })});
   }

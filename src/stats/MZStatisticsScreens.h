@@ -31,7 +31,9 @@ class MZStatisticsChartController : public platform::ViewController, public List
   static constexpr const char* kIdentifier = "statistic";
   // The bar buttons' pictures: the chart help, and the traffic chart's page-view pies.
   static constexpr const char* kHelpPicture = "nav_help_btn";
+  static constexpr const char* kHelpLabel = "帮助";
   static constexpr const char* kPiesPicture = "piechart";
+  static constexpr const char* kPiesLabel = "流量扇形图";
   static constexpr const char* kSalesTips = "学习如何提升销量";
 
   // The container from the registry with its category set, as the openers make it.
@@ -64,7 +66,7 @@ class MZStatisticsChartController : public platform::ViewController, public List
  private:
   void setTitleArrow(const std::string& image);
   // A bordered bar button showing a bundle picture, moved by `insets`.
-  static std::shared_ptr<platform::BarButtonItem> pictureButton(const char* picture, platform::EdgeInsets insets,
+  static std::shared_ptr<platform::BarButtonItem> pictureButton(const char* picture, const char* label, platform::EdgeInsets insets,
                                                                 std::function<void()> action);
 };
 

@@ -48,16 +48,21 @@ std::shared_ptr<MZBarButtonItem> MZBarButtonItem::initRightBarBtnWithSelector(
 
 std::shared_ptr<MZBarButtonItem> MZBarButtonItem::initImgLeftBarBtnWithSelector(
     Selector selector, const std::shared_ptr<platform::ViewController>& viewController) {
-  // Without the arrow picture the item still works; the bar shows an empty button.
-  std::shared_ptr<platform::Image> arrow;
-  if (auto loaded = platform::ImageCodec::named(kBackImageName)) {
-    arrow = loaded.value();
-  } else {
-    platform::logError("back arrow: " + loaded.error().describe());
-  }
-  auto item = std::make_shared<MZBarButtonItem>(
-      arrow, Style::Bordered,
-      [send = sendTo(std::move(selector), viewController)](platform::BarButtonItem&) { send(); });
+  auto item = pictureItem(kBackImageName, kBackLabel, Style::Bordered,
+                          [send = sendTo(std::move(selector), viewController)](platform::BarButtonItem&) { send(); });
   item->setImageInsets({0, -8, 0, 0});
+  return item;
+}
+
+std::shared_ptr<MZBarButtonItem> MZBarButtonItem::pictureItem(const std::string& picture, const std::string& label, Style style,
+                                                              Action action) {
+  std::shared_ptr<platform::Image> image;
+  if (auto loaded = platform::ImageCodec::named(picture)) {
+    image = loaded.value();
+  } else {
+    platform::logError("bar button " + label + ": " + loaded.error().describe());
+  }
+  auto item = std::make_shared<MZBarButtonItem>(image, style, std::move(action));
+  item->setAccessibilityLabel(label);
   return item;
 }

@@ -17,6 +17,7 @@ class MZBarButtonItem : public platform::BarButtonItem {
   static constexpr double kTitleFontSize = 16;
   static constexpr double kButtonHeight = 20;
   static constexpr const char* kBackImageName = "navi_back";
+  static constexpr const char* kBackLabel = "返回";
 
   using platform::BarButtonItem::BarButtonItem;
 
@@ -36,6 +37,10 @@ class MZBarButtonItem : public platform::BarButtonItem {
       const std::shared_ptr<platform::ViewController>& viewController);
   static std::shared_ptr<MZBarButtonItem> initImgLeftBarBtnWithSelector(
       Selector selector, const std::shared_ptr<platform::ViewController>& viewController);
+  // A button showing a picture, named for a reader by what it does ("更多", "帮助"): the picture's
+  // file name means nothing to one. Without the picture the item still acts.
+  static std::shared_ptr<MZBarButtonItem> pictureItem(const std::string& picture, const std::string& label, Style style,
+                                                      Action action);
 
  private:
   static std::shared_ptr<MZBarButtonItem> textItem(Selector selector, const std::string& title,

@@ -38,12 +38,20 @@ struct MZChatInput {
   static constexpr double kPanelHeight = 216;
   static constexpr double kPanelSwitchDelay = 0.05;
   static constexpr double kWidthLeftOut = 123;
-  static constexpr const char* kEmojiPicture = "chat_emoji";
-  static constexpr const char* kKeyboardPicture = "chat_keyboard";
-  static constexpr const char* kPlusPicture = "chat_plus.png";
-  static constexpr const char* kPlusClosedPicture = "chat_plus";
-  static constexpr const char* kVoicePicture = "chat_voice";
+  // A bar button's picture and the name a reader hears for it, which changes with the picture.
+  struct Picture {
+    const char* file;
+    const char* label;
+  };
+  static constexpr Picture kEmojiPicture{"chat_emoji", "表情"};
+  static constexpr Picture kKeyboardPicture{"chat_keyboard", "键盘"};
+  static constexpr Picture kPlusPicture{"chat_plus.png", "更多功能"};
+  static constexpr Picture kPlusClosedPicture{"chat_plus", "更多功能"};
+  static constexpr Picture kVoicePicture{"chat_voice", "语音"};
   static constexpr const char* kBackspacePicture = "del_emoji_normal.png";
+  static constexpr const char* kBackspaceLabel = "删除";
+  // The emoji keyboard's categories as a reader hears them, in the keyboard's order.
+  static constexpr const char* kEmojiCategoryLabels[] = {"最近使用", "笑脸", "符号", "动物"};
   static constexpr const char* kWebCustomerNoVoice = "该客户来自网页端，不支持语音通话";
   static constexpr const char* kNoMicrophoneTitle = "无法录音";
   static constexpr const char* kNoMicrophoneMessage =

@@ -4,6 +4,7 @@
 // chat shows it (input bar or offline view).
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "chat/MZPostMessage.h"
 #include "chat/screens/FunctionsBoard.h"
@@ -36,6 +37,11 @@ using Weak = std::weak_ptr<MZChatViewController>;
 std::shared_ptr<platform::Image> picture(const std::string& name) {
   auto image = platform::ImageCodec::named(name);
   return image ? *image : nullptr;
+}
+
+void show(platform::Button& button, MZChatInput::Picture look) {
+  button.setImage(picture(look.file));
+  platform::accessibility::setLabel(button, look.label);
 }
 
 // The box's and the emoji keyboard's delegate: everything goes to the screen, held weakly.
@@ -98,10 +104,10 @@ void addTopLine(platform::View& view, double width) {
   view.layer().addSublayer(line);
 }
 
-std::shared_ptr<platform::Button> barButton(const char* pictureName, platform::Rect frame, Weak weak,
+std::shared_ptr<platform::Button> barButton(std::optional<MZChatInput::Picture> look, platform::Rect frame, Weak weak,
                                             void (MZChatViewController::*action)()) {
   auto button = std::make_shared<platform::Button>(platform::ButtonType::Custom, frame);
-  if (*pictureName) button->setImage(picture(pictureName));
+  if (look) show(*button, *look);
   button->addAction(platform::kTouchUpInside, [weak, action](platform::Control&) {
     if (auto s = weak.lock()) ((*s).*action)();
   });
@@ -143,11 +149,9 @@ void MZChatViewController::initInputViews() {
                           &MZChatViewController::changeEmojiOrKeyboard);
   in.quickReplyBBI = barButton(MZChatInput::kPlusPicture, platform::Rect(width - 40, 7, 36, 36), weak,
                                &MZChatViewController::boardBtnAction);
-  // Picture buttons go by what they open for a reader, not by their pictures' file names.
-  platform::accessibility::setLabel(*in.quickReplyBBI, "更多功能");
   // The reception switch of the bar is kept out of sight: the offline view's button is the way to
   // change the state, through the chooser that sends it.
-  in.onlineBtn = barButton("online_message", platform::Rect(0, 0, 1, 1), weak, &MZChatViewController::onlineBtnAction);
+  in.onlineBtn = barButton(MZChatInput::Picture{"online_message", ""}, platform::Rect(0, 0, 1, 1), weak, &MZChatViewController::onlineBtnAction);
   in.onlineBtn->setHidden(true);
   for (const auto& v : std::vector<std::shared_ptr<platform::View>>{in.recordBtn, in.inputV, in.emojiBBI, in.quickReplyBBI, in.onlineBtn}) {
     in.inputTB->addSubview(v);
@@ -161,7 +165,7 @@ void MZChatViewController::initInputViews() {
   offlineLabel->setText(MZChatInput::kOfflineText);
   offlineLabel->setFont(platform::Font::system(13));
   in.offlineView->addSubview(offlineLabel);
-  in.changeStatusButton = barButton("", platform::Rect(width - 96, 10, 84, 30), weak, &MZChatViewController::changeStatus);
+  in.changeStatusButton = barButton(std::nullopt, platform::Rect(width - 96, 10, 84, 30), weak, &MZChatViewController::changeStatus);
   in.changeStatusButton->setTitle(std::string(MZChatInput::kChangeStatusTitle));
   in.changeStatusButton->layer().setCornerRadius(4);
   in.changeStatusButton->layer().setMasksToBounds(true);
@@ -189,6 +193,10 @@ std::shared_ptr<platform::EmojiKeyboardView> MZChatViewController::emojiPanel() 
   in.emojiTabs = {"emoji_recent_selected.png", "emoji_face_selected.png", "emoji_other_selected.png", "emoji_animal_selected.png"};
   in.emojiTabsSelected = {"emoji_recent.png", "emoji_face.png", "emoji_other.png", "emoji_animal.png"};
   in.emojiKeyboardView->reload();
+  for (std::size_t i = 0; i < in.emojiKeyboardView->tabs.size() && i < std::size(MZChatInput::kEmojiCategoryLabels); ++i) {
+    platform::accessibility::setLabel(*in.emojiKeyboardView->tabs[i], MZChatInput::kEmojiCategoryLabels[i]);
+  }
+  platform::accessibility::setLabel(*in.emojiKeyboardView->backspaceButton, MZChatInput::kBackspaceLabel);
   return in.emojiKeyboardView;
 }
 
@@ -278,8 +286,8 @@ bool MZChatViewController::isPeLoraUser() const {
 
 void MZChatViewController::changeEmojiOrKeyboard() {
   auto& in = input;
-  in.quickReplyBBI->setImage(picture(MZChatInput::kPlusPicture));
-  in.recordBtn->setImage(picture(MZChatInput::kVoicePicture));
+  show(*in.quickReplyBBI, MZChatInput::kPlusPicture);
+  show(*in.recordBtn, MZChatInput::kVoicePicture);
   const bool emojiOpen = in.inputView && in.inputView == in.emojiKeyboardView;
   if (emojiOpen) in.inputView.reset();
   if (in.chatTxt->isFirstResponder()) {
@@ -290,10 +298,10 @@ void MZChatViewController::changeEmojiOrKeyboard() {
     auto& in = s.input;
     if (emojiOpen) {
       in.inputView.reset();
-      in.emojiBBI->setImage(picture(MZChatInput::kEmojiPicture));
+      show(*in.emojiBBI, MZChatInput::kEmojiPicture);
     } else {
       in.inputView = s.emojiPanel();
-      in.emojiBBI->setImage(picture(MZChatInput::kKeyboardPicture));
+      show(*in.emojiBBI, MZChatInput::kKeyboardPicture);
     }
     s.layoutInput();
     in.chatTxt->becomeFirstResponder();
@@ -303,8 +311,8 @@ void MZChatViewController::changeEmojiOrKeyboard() {
 
 void MZChatViewController::boardBtnAction() {
   auto& in = input;
-  in.emojiBBI->setImage(picture(MZChatInput::kEmojiPicture));
-  in.recordBtn->setImage(picture(MZChatInput::kVoicePicture));
+  show(*in.emojiBBI, MZChatInput::kEmojiPicture);
+  show(*in.recordBtn, MZChatInput::kVoicePicture);
   const bool boardOpen = in.inputView && in.inputView == in.functionsBoard && in.functionsBoard->type() == 0;
   if (in.chatTxt->isFirstResponder()) {
     in.isShowingKeyboard = true;
@@ -314,11 +322,11 @@ void MZChatViewController::boardBtnAction() {
     auto& in = s.input;
     if (boardOpen) {
       in.inputView.reset();
-      in.quickReplyBBI->setImage(picture(MZChatInput::kPlusClosedPicture));
+      show(*in.quickReplyBBI, MZChatInput::kPlusClosedPicture);
     } else {
       s.functionsPanel()->setType(0);
       in.inputView = in.functionsBoard;
-      in.quickReplyBBI->setImage(picture(MZChatInput::kKeyboardPicture));
+      show(*in.quickReplyBBI, MZChatInput::kKeyboardPicture);
     }
     s.layoutInput();
     in.chatTxt->becomeFirstResponder();
@@ -332,8 +340,8 @@ void MZChatViewController::recordBtnAction() {
     std::make_shared<platform::AlertView>("", MZChatInput::kWebCustomerNoVoice, std::string("知道了"))->show();
     return;
   }
-  in.quickReplyBBI->setImage(picture(MZChatInput::kPlusPicture));
-  in.emojiBBI->setImage(picture(MZChatInput::kEmojiPicture));
+  show(*in.quickReplyBBI, MZChatInput::kPlusPicture);
+  show(*in.emojiBBI, MZChatInput::kEmojiPicture);
   if (in.inputView && in.inputView == in.functionsBoard && in.functionsBoard->type() == 1) {
     in.inputView.reset();
     return changeTabbar(0);
@@ -364,10 +372,10 @@ void MZChatViewController::changeTabbar(int page) {
     if (page == 1) {
       s.functionsPanel()->setType(1);
       in.inputView = in.functionsBoard;
-      in.recordBtn->setImage(picture(MZChatInput::kKeyboardPicture));
+      show(*in.recordBtn, MZChatInput::kKeyboardPicture);
     } else {
       in.inputView.reset();
-      in.recordBtn->setImage(picture(MZChatInput::kVoicePicture));
+      show(*in.recordBtn, MZChatInput::kVoicePicture);
     }
     s.layoutInput();
     in.chatTxt->becomeFirstResponder();
@@ -377,7 +385,7 @@ void MZChatViewController::changeTabbar(int page) {
 
 void MZChatViewController::setQuickReplyBtn2Nomal() {
   input.inputView.reset();
-  input.quickReplyBBI->setImage(picture(MZChatInput::kPlusPicture));
+  show(*input.quickReplyBBI, MZChatInput::kPlusPicture);
   layoutInput();
 }
 
@@ -465,9 +473,9 @@ void MZChatViewController::keyboardWillBeHidden(const nlohmann::json& info) {
   const auto end = platform::Keyboard::endFrame(info);
   if (begin.y() == end.y()) return;
   in.inputView.reset();
-  in.emojiBBI->setImage(picture(MZChatInput::kEmojiPicture));
-  in.quickReplyBBI->setImage(picture(MZChatInput::kPlusPicture));
-  in.recordBtn->setImage(picture(MZChatInput::kVoicePicture));
+  show(*in.emojiBBI, MZChatInput::kEmojiPicture);
+  show(*in.quickReplyBBI, MZChatInput::kPlusPicture);
+  show(*in.recordBtn, MZChatInput::kVoicePicture);
   if (in.isShowingKeyboard) {
     // A panel switch: the bar stays up for the panel that comes next.
     in.isShowingKeyboard = false;

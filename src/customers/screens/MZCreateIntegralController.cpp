@@ -6,7 +6,6 @@
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZLimitText.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -98,9 +97,8 @@ void MZCreateIntegralController::viewDidLoad() {
     noticeSwitch->setEnabled(false);
     saveBtn->setHidden(true);
   } else if (currIntegral) {
-    auto more = platform::ImageCodec::named("card_more");
-    navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-        more ? *more : nullptr, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+    navigationItem().setRightBarButtonItem(MZBarButtonItem::pictureItem(
+        "card_more", "更多", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
           if (auto screen = weak.lock()) screen->deleteRule();
         }));
   }

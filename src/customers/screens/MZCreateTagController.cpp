@@ -4,7 +4,6 @@
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZLimitText.h"
 #include "platform/foundation/Hook.h"
-#include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -82,9 +81,8 @@ void MZCreateTagController::viewDidLoad() {
     saveBtn->setHidden(true);
   } else {
     if (currTag) {
-      auto more = platform::ImageCodec::named("card_more");
-      navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-          more ? *more : nullptr, platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+      navigationItem().setRightBarButtonItem(MZBarButtonItem::pictureItem(
+          "card_more", "更多", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
             if (auto screen = weak.lock()) screen->deleteTag();
           }));
     }

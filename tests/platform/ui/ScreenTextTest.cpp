@@ -511,7 +511,7 @@ TEST_F(ScreenTextTest, ChosenStatesTickedRowsAndPictureButtonsReadAsMarksAndName
       {"全部", "全部"},
       {"顺丰", "\u2713 顺丰"},  // a check mark
       {"圆通", "\u2713 圆通"},  // a mark showing its highlighted picture
-      {"申通", "申通"},          // the picture of an unticked row
+      {"申通", "\u25cb 申通"},  // the empty circle of a row that can be ticked
       {"中通", "中通"},          // a hidden tick
       {"韵达", "韵达"},          // a tick's picture shown plainly
       {"(button navi_close)", "(button navi_close)"},

@@ -417,7 +417,7 @@ bool ScreenWalker::signIn() {
     if (!act(step)) return false;
   }
   // The what's-new sheet shows on a home's first start only.
-  if (act("wait until \"(button icon_closepic)\" 3")) act("tap \"(button icon_closepic)\"");
+  if (act("wait until \"(button 关闭)\" 3")) act("tap \"(button 关闭)\"");
   return act("wait until \"店铺 *]\"");
 }
 

@@ -71,6 +71,7 @@ void MZEditGroupInfoViewController::viewDidLoad() {
         [weak = std::weak_ptr(self)](platform::BarButtonItem&) {
           if (auto held = weak.lock()) held->showDeleteSheet();
         });
+    more->setAccessibilityLabel("更多");
     navigationItem().setRightBarButtonItem(more);
   }
 }

@@ -88,7 +88,7 @@ class MZProductTagController : public platform::ViewController,
   std::shared_ptr<platform::TableView> tagsTableView;
   // The dimmed area under the list, from its bottom down; a tap on it closes the pull-down.
   std::shared_ptr<platform::View> bgView;
-  static constexpr const char* kShadeLabel = "shade";
+  static constexpr const char* kShadeLabel = "关闭";
   // Lays the dimmed area from `top` (the list's bottom) to `bottom`.
   void placeShade(double top, double bottom);
 
