@@ -28,6 +28,8 @@ std::shared_ptr<TableView> SearchDisplayController::searchResultsTableView() {
       frame = Rect(0, 64, b.width(), std::max(0.0, b.height() - 64));
     }
     results_ = std::make_shared<TableView>(frame, style_);
+    // Opaque, as the phone's list is: the contents it lies over are not drawn through it.
+    results_->setBackgroundColor(Color::whiteColor());
     results_->addSubview(noResultsLabel());
   }
   return results_;
@@ -99,10 +101,23 @@ void SearchDisplayController::showResults() {
   if (showing_) return;
   auto table = searchResultsTableView();
   if (auto d = delegate()) d->searchDisplayControllerWillShowResultsTable(*this, *table);
-  if (auto c = contents_.lock()) c->view()->addSubview(table);
+  if (auto c = contents_.lock()) {
+    c->view()->addSubview(table);
+    placeUnderBar(*c->view(), *table);
+  }
   showing_ = true;
   reloadResults();
   if (auto d = delegate()) d->searchDisplayControllerDidShowResultsTable(*this, *table);
+}
+
+void SearchDisplayController::placeUnderBar(View& contents, TableView& table) const {
+  if (!bar_ || !bar_->isDescendantOf(contents) || !bar_->isVisibleInTree()) return;
+  const double barBottom = bar_->convertRect(bar_->bounds(), &contents).maxY();
+  Rect frame = table.frame();
+  if (frame.y() >= barBottom) return;
+  frame.origin.y = barBottom;
+  frame.size.height = std::max(0.0, contents.bounds().height() - barBottom);
+  table.setFrame(frame);
 }
 
 void SearchDisplayController::hideResults() {

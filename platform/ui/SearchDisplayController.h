@@ -14,8 +14,8 @@ class ViewController;
 
 // Works a search bar over a contents screen: editing the bar makes the search active; a
 // non-empty text shows the results table over the contents view (loaded when it shows, and
-// reloaded on each change the delegate allows); an emptied text is reported to the delegate
-// too and hides the table; cancel ends the search.
+// reloaded on each change the delegate allows), below the bar; an emptied text is reported to the
+// delegate too and hides the table; cancel ends the search.
 // The results table carries the system's no-result label, in the bundle's words for a Chinese
 // system and "No Results" for an English one, shown whenever a load leaves the table without rows.
 class SearchDisplayController : public std::enable_shared_from_this<SearchDisplayController> {
@@ -54,6 +54,9 @@ class SearchDisplayController : public std::enable_shared_from_this<SearchDispla
   void showResults();
   void hideResults();
   void reloadResults();
+  // The results lie below the bar, whatever place the delegate gave them, as the phone lays them:
+  // the field and its cancel button stay in sight and under a finger while a search runs.
+  void placeUnderBar(View& contents, TableView& table) const;
 
   std::shared_ptr<SearchBar> bar_;
   std::weak_ptr<ViewController> contents_;

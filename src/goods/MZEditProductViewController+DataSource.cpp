@@ -98,6 +98,8 @@ std::pair<std::shared_ptr<platform::Switch>, std::shared_ptr<platform::Button>> 
   auto toggle = tagged<platform::Switch>(content, 2);
   if (!toggle) {
     toggle = std::make_shared<platform::Switch>(platform::Rect(content->bounds().width() - 66, 7, 51, 31));
+    // A new row has no width yet: the switch keeps to the right edge as the row takes its width.
+    toggle->setAutoresizingMask(platform::View::kFlexibleLeftMargin);
     toggle->setTag(2);
     content->addSubview(toggle);
   }

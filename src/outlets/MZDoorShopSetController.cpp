@@ -291,6 +291,8 @@ void MZDoorShopSetController::tryLoadMoreSearchResult() { searchList->loadMore()
 
 void MZDoorShopSetController::showFound(const std::vector<Item>& items) {
   itemSearchArraySource->setSearchListItems(shopsOf(items));
+  // The start hint would lie over the outlets found.
+  if (!items.empty()) hideResultLabel();
 }
 
 void MZDoorShopSetController::searchBarCancelButtonClicked(platform::SearchBar&) {

@@ -10,6 +10,7 @@
 #include "platform/graphics/Font.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenLegibility.h"
 
 namespace {
 
@@ -64,6 +65,14 @@ platform::Color MZColorManager::getColorFromColorString(std::string_view text) {
     value = value * 16 + static_cast<std::uint32_t>(d);
   }
   return platform::Color::rgb(((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0, 1);
+}
+
+platform::Color MZColorManager::legibleOn(platform::Color words, platform::Color ground) {
+  using platform::screen::contrastRatio;
+  if (contrastRatio(words, ground) >= kLegibleWords) return words;
+  const auto dark = platform::Color::rgb255(51, 51, 51);
+  const auto light = platform::Color::whiteColor();
+  return contrastRatio(dark, ground) >= contrastRatio(light, ground) ? dark : light;
 }
 
 std::shared_ptr<platform::Image> MZColorManager::imageWithColor(platform::Color color) {

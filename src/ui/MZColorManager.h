@@ -28,4 +28,8 @@ class MZColorManager {
   static std::shared_ptr<platform::Image> imageWithText(const std::string& text, platform::Size size,
                                                         std::int32_t managerId);
   static platform::Color letterAvatarColor(std::int32_t managerId);
+  // Words of a colour someone chose, drawn on a known ground: the colour itself, unless it is lost
+  // there (contrast below kLegibleWords); then the dark grey or the white, whichever stands out.
+  static constexpr double kLegibleWords = 2.0;
+  static platform::Color legibleOn(platform::Color words, platform::Color ground);
 };

@@ -22,6 +22,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Switch.h"
 #include "service/MZServiceEnvironment.h"
 #include "tests/goods/GoodsTestSupport.h"
@@ -793,6 +794,30 @@ TEST_F(EditProductRows, ThePurchaseRightSwitchShowsTheLevelAndTagRowsAndKeepsThe
   ASSERT_TRUE(info);
   ASSERT_TRUE(ui::tap(*info));
   EXPECT_EQ(fault(), MZEditProductViewController::kPurchaseRightNote);
+}
+
+// The purchase-right and member-discount switches are made before their row has its width; each
+// must still end at the row's right edge, in the window, where a finger reaches it.
+TEST_F(EditProductRows, EverySwitchLiesInsideItsRowInTheWindow) {
+  auto screen = open();
+  auto& table = *screen->tableView;
+  std::vector<std::string> placed;
+  for (long section = 0; section < table.numberOfSections(); ++section) {
+    for (long row = 0; row < table.numberOfRows(section); ++row) {
+      table.scrollToRow({section, row}, platform::TableScrollPosition::Middle);
+      auto cell = table.cellForRow({section, row});
+      auto toggle = cell ? std::dynamic_pointer_cast<platform::Switch>(cell->contentView()->viewWithTag(2)) : nullptr;
+      if (!toggle) continue;
+      auto name = std::dynamic_pointer_cast<platform::Label>(cell->contentView()->viewWithTag(1));
+      placed.push_back(name ? name->text() : "?");
+      SCOPED_TRACE(placed.back());
+      const auto inWindow = toggle->convertRectToWindow(toggle->bounds());
+      EXPECT_GE(inWindow.x(), 0);
+      EXPECT_LE(inWindow.maxX(), platform::Screen::main().bounds().width());
+      EXPECT_LE(inWindow.maxX(), cell->convertRectToWindow(cell->bounds()).maxX() - 10) << "at the row's right edge";
+    }
+  }
+  EXPECT_EQ(placed, (std::vector<std::string>{"购买权限", "参与会员折扣"}));
 }
 
 TEST_F(EditProductRows, TheGroupChooserHandsBackTheTickedGroupsWithoutSaving) {

@@ -43,6 +43,21 @@ TEST(MZColorManagerTest, ColourTextsAreReadAsTheServerWritesThem) {
   }
 }
 
+// A chosen colour is kept where it reads; where it is lost, the one of dark grey and white that
+// stands out takes its place.
+TEST(MZColorManagerTest, ChosenWordsYieldOnlyWhereTheyAreLost) {
+  using platform::Color;
+  const Color page = Color::rgb255(243, 244, 245), night = Color::rgb255(30, 30, 30), dark = Color::rgb255(51, 51, 51);
+  struct Case {
+    Color words, ground, drawn;
+  };
+  for (const auto& c : {Case{Color::whiteColor(), page, dark}, Case{Color::rgb255(139, 203, 255), Color::rgb255(168, 214, 255), dark},
+                        Case{dark, night, Color::whiteColor()}, Case{Color::rgb255(255, 80, 80), page, Color::rgb255(255, 80, 80)},
+                        Case{Color::whiteColor(), night, Color::whiteColor()}}) {
+    EXPECT_EQ(MZColorManager::legibleOn(c.words, c.ground), c.drawn);
+  }
+}
+
 TEST(MZColorManagerTest, AOneColourImageIsOnePixelAtScaleOne) {
   const auto image = MZColorManager::imageWithColor(Color::rgb255(255, 80, 80, 0.5));
   ASSERT_EQ(image->pixelWidth(), 1);

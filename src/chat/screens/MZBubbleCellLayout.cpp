@@ -187,7 +187,8 @@ std::shared_ptr<MZBubbleCellModel> MZBubbleCellModel::instanceFromMessage(const 
     text->setNomalColor(platform::Color::rgb255(107, 107, 107), platform::Color::rgb255(86, 171, 228),
                         platform::Color::rgb255(22, 90, 127), m.content);
   } else {
-    text->setNomalColor(platform::Color::whiteColor(), platform::Color::rgb255(139, 203, 255),
+    // The shop's bubble is a light blue: its links take the deep blue a link keeps there.
+    text->setNomalColor(platform::Color::whiteColor(), platform::Color::rgb255(22, 90, 127),
                         platform::Color::rgb255(107, 107, 107), m.content);
   }
   if (!in && text->frame().width() < 224) {

@@ -1,6 +1,7 @@
 #include "chat/screens/MZChatAdminInfoCell.h"
 
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "ui/MZColorManager.h"
 
 MZChatAdminInfoCell::MZChatAdminInfoCell(const std::string& identifier)
@@ -48,6 +49,8 @@ void MZChatAdminInfoCell::setAdmin(const MZChatAdmin& admin, const std::string& 
   checkImageView->setImage(picture(chosen ? kNotChosen : check));
   checkImageView->setHighlightedImage(picture(kChosen));
   checkImageView->setHighlighted(chosen);
+  // An admin already in the chat cannot be chosen: said as well as drawn.
+  platform::accessibility::setDimmed(*checkImageView, check == kInReception);
   setNeedsLayout();
 }
 

@@ -152,9 +152,13 @@ void MZMarketSettingsController::viewDidLayoutSubviews() {
 }
 
 void MZMarketSettingsController::applyTextColor() {
-  const auto colour = MZColorManager::getColorFromColorString(settingsModel.text_color);
-  saidLabel->setTextColor(colour);
-  hintLabel->setTextColor(colour);
+  const auto chosen = MZColorManager::getColorFromColorString(settingsModel.text_color);
+  // Over a cover the words are the merchant's to judge against their picture; on the bare page,
+  // and on the hint's light backing, a colour lost there is drawn dark. The choice stays stored.
+  const auto page = view()->backgroundColor().value_or(platform::Color::whiteColor());
+  const bool cover = toUploadImage || !settingsModel.background_img.empty();
+  saidLabel->setTextColor(cover ? chosen : MZColorManager::legibleOn(chosen, page));
+  hintLabel->setTextColor(MZColorManager::legibleOn(chosen, page));
 }
 
 void MZMarketSettingsController::showCover() {

@@ -9,11 +9,13 @@
 #include "chat/MZSocketMessageModel.h"
 #include "chat/screens/CTView.h"
 #include "chat/screens/MZBubbleCellModel.h"
+#include "chat/screens/MZChatBubbleCell.h"
 #include "media/AudioConverter.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Files.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScreenLegibility.h"
 #include "tests/chat/ChatTestSupport.h"
 
 namespace {
@@ -141,6 +143,24 @@ TEST_F(BubbleModelTest, TextsAreSizedAndPlacedByTheirSide) {
   }
   auto broken = MZBubbleCellModel::instanceFromMessage(message("in", "card", "{not json"));
   EXPECT_EQ(broken->height, 60) << "a card that does not read still shows its frame";
+}
+
+// A link (a voucher's or an article's title) is read on its own side's bubble: its colour stands
+// out from the bubble picture's fill.
+TEST_F(BubbleModelTest, LinksStandOutFromTheirBubble) {
+  for (const auto& [side, picture] : {std::pair{"in", MZChatBubbleCell::kLeftBubblePicture},
+                                      std::pair{"out", MZChatBubbleCell::kRightBubblePicture}}) {
+    SCOPED_TRACE(side);
+    auto model = MZBubbleCellModel::instanceFromMessage(message(side, "text", "【<a href=\"http://x.com/1\">新品尝鲜券</a>】"));
+    auto text = std::dynamic_pointer_cast<CTView>(model->contetnCTV);
+    ASSERT_TRUE(text);
+    auto bubble = MZChatBubbleCell::bubblePicture(picture);
+    ASSERT_TRUE(bubble);
+    const auto at = (static_cast<std::size_t>(bubble->pixelHeight() / 2) * bubble->pixelWidth() + bubble->pixelWidth() / 2) * 4;
+    const auto& p = bubble->pixels();
+    const auto fill = platform::Color::rgb255(p[at], p[at + 1], p[at + 2]);
+    EXPECT_GE(platform::screen::contrastRatio(text->urlColor, fill), 2.0);
+  }
 }
 
 TEST_F(BubbleModelTest, HistoryPagesBecomeRowsWithATimeRowAfterEachSilence) {

@@ -8,6 +8,7 @@
 #include "chat/screens/MZChatAdminController.h"
 #include "chat/screens/MZChatAdminInfoCell.h"
 #include "chat/screens/MZChatScreens.h"
+#include "platform/ui/ScreenReading.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/ScreenText.h"
 #include "tests/chat/screens/InboxTestSupport.h"
@@ -305,6 +306,18 @@ TEST_F(ChatAdminPickerTest, ChoosingFillsTheStripAndRemovingMovesTheRestLeft) {
 TEST_F(ChatAdminPickerTest, AdminsInReceptionAreGreyedAndNeverChosen) {
   auto picker = open(kServer, {admin(1, "张三")});
   EXPECT_EQ(check(*picker, "张三"), MZChatAdminInfoCell::kInReception);
+  // The print says what the grey mark shows: only that row cannot be chosen.
+  const auto& last = picker->filteredArray.back();
+  const auto zhang = std::find_if(last.begin(), last.end(), [](const MZChatAdmin& a) { return a.nickname == "张三"; });
+  ASSERT_NE(zhang, last.end());
+  picker->adminTable->scrollToRow(platform::IndexPath::forRow(zhang - last.begin(), static_cast<long>(picker->filteredArray.size()) - 1),
+                                  platform::TableScrollPosition::Middle);
+  std::vector<std::string> dimmed;
+  for (const auto& e : platform::screen::ScreenText::capture().elements) {
+    if (e.label.find(platform::screen::reading::kDimmed) != std::string::npos) dimmed.push_back(e.label);
+  }
+  ASSERT_EQ(dimmed.size(), 1u) << platform::screen::ScreenText::capture().text();
+  EXPECT_NE(dimmed.front().find("张三"), std::string::npos) << dimmed.front();
   ASSERT_TRUE(tapRow(*picker, "张三"));
   EXPECT_TRUE(picker->selectedArray.empty());
   // Found by a search too, and still greyed.

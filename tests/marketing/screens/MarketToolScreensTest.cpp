@@ -17,6 +17,7 @@
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
+#include "ui/MZColorManager.h"
 #include "web/MZWebViewController.h"
 
 namespace markettest {
@@ -358,6 +359,33 @@ TEST_F(MarketToolScreensTest, AFailedLookReadKeepsTheCachedCoverThroughAColourSa
   const auto cached = stored(kLookKey);
   EXPECT_EQ(cached["text_color"], "#ff5050");
   EXPECT_EQ(cached["background_img"], "http://c/old.jpg");  // the cover is not lost
+}
+
+// A colour lost on the bare page (white on its light grey) is drawn dark in the preview, and what
+// the merchant chose is what is sent and kept; a colour that reads there is drawn as chosen.
+TEST_F(MarketToolScreensTest, ALightColourOnTheBarePageIsDrawnDarkAndKeptAsChosen) {
+  http->on("GET", gateway(kLookGet)).json({{"response", look("#505050", "")}});
+  http->on("POST", gateway(kLookUpdate)).json({{"response", {{"is_success", true}}}});
+  auto settings = open<MZMarketSettingsController>(MZMarketSettingsController::kIdentifier);
+  struct Case {
+    const char* chosen;
+    bool drawnAsChosen;
+  };
+  for (const auto& c : {Case{"#ffffff", false}, Case{"#ff5050", true}}) {
+    SCOPED_TRACE(c.chosen);
+    ASSERT_TRUE(ui::selectRow(*settings->settingsTableView, platform::IndexPath{0, 1}));
+    settle();
+    ASSERT_TRUE(settings->fontSheet);
+    settings->fontSheet->finishBlock(c.chosen);
+    settle();
+    EXPECT_EQ(sentTo(kLookUpdate).back().parameters().at("text_color"), c.chosen);
+    EXPECT_EQ(stored(kLookKey)["text_color"], c.chosen);
+    for (const auto& words : {settings->saidLabel, settings->hintLabel}) {
+      SCOPED_TRACE(words->text());
+      EXPECT_EQ(words->textColor() == MZColorManager::getColorFromColorString(c.chosen), c.drawnAsChosen);
+      if (!c.drawnAsChosen) EXPECT_GE(ui::drawnContrast(*words), MZColorManager::kLegibleWords);
+    }
+  }
 }
 
 TEST_F(MarketToolScreensTest, ACoverIsSavedOnlyWithTheUploadedAddress) {

@@ -18,6 +18,7 @@ class SearchScreen : public ViewController,
   std::vector<std::string> log;
   std::vector<std::string> results;
   bool liveReload = true;
+  std::optional<Rect> resultsFrame;  // where the screen lays the results as they show
   long numberOfRows(TableView&, long) override { return static_cast<long>(results.size()); }
   std::shared_ptr<TableViewCell> cellForRow(TableView& t, IndexPath ip) override {
     log.push_back("cell " + std::to_string(ip.row));
@@ -27,7 +28,10 @@ class SearchScreen : public ViewController,
   }
   void searchDisplayControllerDidBeginSearch(SearchDisplayController&) override { log.push_back("begin"); }
   void searchDisplayControllerDidEndSearch(SearchDisplayController&) override { log.push_back("end"); }
-  void searchDisplayControllerWillShowResultsTable(SearchDisplayController&, TableView&) override { log.push_back("show"); }
+  void searchDisplayControllerWillShowResultsTable(SearchDisplayController&, TableView& table) override {
+    log.push_back("show");
+    if (resultsFrame) table.setFrame(*resultsFrame);
+  }
   void searchDisplayControllerDidHideResultsTable(SearchDisplayController&, TableView&) override { log.push_back("hide"); }
   bool searchDisplayControllerShouldReloadForSearchString(SearchDisplayController&, const std::string& t) override {
     log.push_back("ask " + t);
@@ -92,6 +96,34 @@ TEST_F(SearchFixture, TypingShowsTheResultsTableWithTheNoResultLabel) {
   // The emptied text is asked about too, so a screen can drop its results.
   EXPECT_EQ(screen->log, (std::vector<std::string>{"ask 茶", "ask ", "hide", "end"}));
   EXPECT_EQ(bar->text(), "");
+}
+
+// A screen that lays the results over its whole view (or from a fixed 64 points, the phone's place
+// below a bar moved under the status bar) must still leave its field and cancel button under a
+// finger, and the list beneath them must not show through the results.
+TEST_F(SearchFixture, TheResultsLieUnderTheBarWhereverTheScreenLaysThem) {
+  for (const auto& [name, given] : {std::pair{"over the whole view", std::optional<Rect>(Rect(0, 0, 320, 568))},
+                                    std::pair{"the display's own place", std::optional<Rect>()}}) {
+    SCOPED_TRACE(name);
+    screen = std::make_shared<SearchScreen>();
+    bar = std::make_shared<SearchBar>(Rect(0, 0, 320, 100));
+    screen->resultsFrame = given;
+    start();
+    ASSERT_TRUE(mztest::ui::type(*bar->textField(), "茶"));
+    auto table = sdc->searchResultsTableView();
+    EXPECT_EQ(table->frame().y(), 100);
+    EXPECT_EQ(table->frame().maxY(), screen->view()->bounds().height());
+    EXPECT_EQ(table->backgroundColor(), Color::whiteColor());
+    auto& root = *screen->view();
+    for (const std::shared_ptr<View>& part : {std::static_pointer_cast<View>(bar->textField()),
+                                              std::static_pointer_cast<View>(bar->cancelButton())}) {
+      ASSERT_NE(part, nullptr);
+      const Rect place = part->convertRect(part->bounds(), &root);
+      auto hit = root.hitTest({place.midX(), place.midY()});
+      EXPECT_TRUE(hit && hit->isDescendantOf(*bar));
+    }
+    ASSERT_TRUE(bar->tapCancel());
+  }
 }
 
 TEST_F(SearchFixture, TheNoResultLabelSpeaksTheSystemsLanguage) {

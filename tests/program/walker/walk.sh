@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The walk: each session runs merchant-walker against a fresh local platform with a fresh MZ_HOME
 # and the witness on (MZ_CHECK=1), all sessions at once; then their reports are judged together.
-# Fails on a warning (unless reports-only.txt names it), a log error, a session that crashed or ran
+# Fails on any warning, a log error, a session that crashed or ran
 # out of time, a screen class reached.txt holds that no session reached, and a screen class the code
 # defines that was neither reached nor given a reason in unreached.txt.
 # Usage: walk.sh MERCHANT_WALKER LOCAL_PLATFORM DATA_DIR SOURCE_DIR
@@ -76,14 +76,9 @@ echo "== refused commands: $(cat $reports | grep -c '^refused: ')"
 
 # shellcheck disable=SC2086
 grep -h '^warning: ' $reports | sort -u >"$work/warnings"
-grep -vxFf <(sed '/^#/d; /^$/d' "$lists/reports-only.txt") <(sed 's/ | screen .*//' "$work/warnings") | sort -u >"$work/failing"
 if [ -s "$work/warnings" ]; then
-  echo "== warnings"
+  echo "walk: warnings:"
   cat "$work/warnings"
-fi
-if [ -s "$work/failing" ]; then
-  echo "walk: warnings not in reports-only.txt:"
-  cat "$work/failing"
   failed=1
 fi
 # shellcheck disable=SC2086
