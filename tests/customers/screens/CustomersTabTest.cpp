@@ -606,12 +606,18 @@ TEST_F(CustomersBySource, PagesGoOnAfterEveryNonEmptyPageAndTrimOnlyTheRows) {
   EXPECT_EQ(offsets, (std::vector<std::string>{"0", "20", "40"}));
 }
 
-TEST_F(CustomersBySource, AFailedFirstPageSaysSoAndShowsThePlaceholder) {
+// A failure is no empty list: the screen says the list could not be read, and a tap reads it.
+TEST_F(CustomersBySource, AFailedFirstPageSaysSoAndATapAsksAgain) {
   http->on("GET", chatPath("fans/search")).once().json({{"code", 8}, {"msg", "搜索服务繁忙"}});
   auto list = openList(10);
   EXPECT_EQ(toasts(), (std::vector<std::string>{"搜索服务繁忙"}));
-  EXPECT_TRUE(ui::findByText(list->view(), "没有任何客户哦～"));
+  EXPECT_FALSE(ui::findByText(list->view(), "没有任何客户哦～"));
   EXPECT_FALSE(list->list->offersMore());
+  http->on("GET", chatPath("fans/search")).once().json(searchReply(pageOfFans("weixin", 8500, 2), json::array(), json::array()));
+  ASSERT_TRUE(ui::tapButton(MZListBindingBase::kFailedNotice, list->view()));
+  settle();
+  EXPECT_EQ(list->dataArray.size(), 2u);
+  EXPECT_FALSE(ui::findByText(list->view(), MZListBindingBase::kFailedNotice));
 }
 
 TEST_F(CustomersBySource, AFailureStopsLoadingAndAPlatformUserOpensItsProfileByBuyerId) {
