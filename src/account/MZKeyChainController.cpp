@@ -332,14 +332,6 @@ std::optional<std::string> MZKeyChainController::fetchTeamLogo() const {
   return textValue(standardDefaults().object("team_logo"));
 }
 
-void MZKeyChainController::setWithdrawalState(const nlohmann::json& state, const std::string& type) {
-  standardDefaults().set(type, state);
-}
-
-nlohmann::json MZKeyChainController::fetchWithdrawalStateWithType(const std::string& type) const {
-  return standardDefaults().object(type);
-}
-
 std::int64_t MZKeyChainController::level() const { return standardDefaults().integer("UserLevel"); }
 
 void MZKeyChainController::setLevel(std::int64_t gatewayCode) {

@@ -103,8 +103,6 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   std::optional<std::string> fetchUserAvatar() const;
   void saveTeamLogo(const std::optional<std::string>& url);
   std::optional<std::string> fetchTeamLogo() const;
-  void setWithdrawalState(const nlohmann::json& state, const std::string& type);
-  nlohmann::json fetchWithdrawalStateWithType(const std::string& type) const;
   // The clerk's level in the shop, written from the gateway's code by a shop switch and by a read of
   // the clerk's admin record.
   std::int64_t level() const;

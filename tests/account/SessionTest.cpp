@@ -180,15 +180,12 @@ TEST_F(AccountTest, VersionCheckEveryTwoDays) {
 TEST_F(AccountTest, PlainStoredValues) {
   auto s = session();
   s->companyCertified(17, std::string("co"));
-  s->setWithdrawalState({{"type", 1}}, "all");
   s->initArrearsModel();
   EXPECT_TRUE(s->arrears()->is_enough);
   EXPECT_TRUE(s->arrears()->is_first_load);
   const MZKeyChainController restarted;
   EXPECT_EQ(restarted.companyId(), 17);
   EXPECT_EQ(restarted.companyName(), "co");
-  EXPECT_EQ(s->fetchWithdrawalStateWithType("all"), json({{"type", 1}}));
-  EXPECT_TRUE(s->fetchWithdrawalStateWithType("none").is_null());
 }
 
 TEST_F(AccountTest, ADamagedTokenDateMeansNoValidToken) {
