@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/MZTalkingDataManager.h"
 #include "outlets/MZDoorShopBSTimeViewController.h"
 #include "outlets/MZDoorShopService.h"
@@ -94,7 +95,7 @@ void MZAddDoorShopViewController::viewDidLoad() {
         watched));
   }
   if (type == kEdit) {
-    if (MZKeyChainController::sharedInstance()->level() != 0) {
+    if (MZShopRights::shared().level() != 0) {
       std::weak_ptr<MZAddDoorShopViewController> weak = me;
       auto more = platform::ImageCodec::named(kMoreMenuPicture);
       navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(

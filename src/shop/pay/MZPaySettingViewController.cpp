@@ -1,6 +1,7 @@
 #include "shop/pay/MZPaySettingViewController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "finance/MZWithDrawService.h"
 #include "finance/MZWithdrawalState.h"
 #include "platform/graphics/ImageCodec.h"
@@ -135,7 +136,7 @@ std::shared_ptr<platform::TableViewCell> MZPaySettingViewController::cellForRow(
 }
 
 void MZPaySettingViewController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
-  if (MZKeyChainController::sharedInstance()->level() == 0) {
+  if (MZShopRights::shared().level() == 0) {
     auto alert = std::make_shared<platform::AlertView>("", "没有操作权限", std::nullopt, std::vector<std::string>{"好的"});
     alert->show();
     return;
