@@ -6,9 +6,7 @@
 #include <random>
 
 #include "account/APNSManager.h"
-#include "account/MZAdminService.h"
-#include "account/MZPermissionList.h"
-#include "account/MZPermissionService.h"
+#include "account/MZShopRights.h"
 #include "account/PLAccountEntryService.h"
 #include "account/PLBaseAccountService.h"
 #include "account/PLLoginService.h"
@@ -264,11 +262,6 @@ void MZKeyChainController::cleanData() {
   shopId_.reset();
   shopRights_.reset();
   chosenShop_ = false;
-  // What the signed-out clerk was allowed and owed ends with the session too; the account name
-  // stays for the next sign-in.
-  canEditAdmin_ = false;
-  permission_.reset();
-  arrears_.reset();
 }
 
 bool MZKeyChainController::checkTeamIfValid() const {
@@ -332,20 +325,6 @@ std::optional<std::string> MZKeyChainController::fetchTeamLogo() const {
   return textValue(standardDefaults().object("team_logo"));
 }
 
-void MZKeyChainController::setWithdrawalState(const nlohmann::json& state, const std::string& type) {
-  standardDefaults().set(type, state);
-}
-
-nlohmann::json MZKeyChainController::fetchWithdrawalStateWithType(const std::string& type) const {
-  return standardDefaults().object(type);
-}
-
-std::int64_t MZKeyChainController::level() const { return standardDefaults().integer("UserLevel"); }
-
-void MZKeyChainController::setLevel(std::int64_t gatewayCode) {
-  standardDefaults().set("UserLevel", MZPermissionList::fetchTypeWithIndex(gatewayCode));
-}
-
 bool MZKeyChainController::needShowCheckApp() const {
   std::string stored = standardDefaults().string("appCheckTime");
   if (stored.empty()) return true;
@@ -364,31 +343,11 @@ void MZKeyChainController::shopSwitched(const MZShopChoice& chosen) {
   // shop list chooses the shop again.
   putTeamWithName(chosen.name, chosen.id, entry ? entry->flag : shopRights_.value_or(0));
   saveTeamLogo(entry ? std::optional<std::string>(entry->logo) : std::nullopt);
-  if (entry) setLevel(entry->level);
   if (chosen.companyId) setCompany_id(chosen.companyId);
   if (chosen.companyName) setCompanyname(chosen.companyName);
   // The new main interface reads the clerk's record of the new shop and stores the avatar again.
   saveUserAvatar(std::nullopt);
-  permission_.reset();
   chosenShop_ = true;
-}
-
-void MZKeyChainController::initArrearsModel() { arrears_ = std::make_shared<MZArrearsModel>(); }
-
-void MZKeyChainController::arrearsChecked(bool enough) {
-  if (!arrears_) initArrearsModel();
-  arrears_->is_enough = enough;
-  arrears_->is_first_load = false;
-}
-
-void MZKeyChainController::balanceChanged(bool enough) {
-  if (!arrears_) initArrearsModel();
-  arrears_->is_enough = enough;
-}
-
-void MZKeyChainController::checkArrearsAgain() {
-  if (!arrears_) initArrearsModel();
-  arrears_->setIs_first_load(true);
 }
 
 // ---- Token ----
@@ -481,42 +440,7 @@ void MZKeyChainController::clearCredentialForLogout() {
   standardDefaults().set(kSessionKey, nlohmann::json::object());
   groupDefaults().set(kSessionKey, nlohmann::json::object());
   sharedInstance()->cleanData();
+  MZShopRights::shared().signedOut();
   PLBaseAccountService::removeAccessTokenFromKeychain();
   PLBaseAccountService::removeRefreshTokenFromKeychain();
-}
-
-// ---- Permissions ----
-
-void MZKeyChainController::updateAdminPermissionWithBlock(CompletionBlock block) {
-  std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
-  const std::string adminId = adminId_ ? std::to_string(*adminId_) : std::string();
-  MZAdminService::getAdminWithId(
-      adminId, PLCompletionStep<MZAdminModel>(
-                   std::move(block), "admin permission",
-                   [weakSelf](platform::Result<MZAdminModel> admin, const CompletionBlock& done) {
-                     auto self = weakSelf.lock();
-                     if (!admin) {
-                       if (self) self->canEditAdmin_ = false;
-                       return done(shownError(admin.error()));
-                     }
-                     if (self) {
-                       self->setLevel(admin->level);
-                       self->canEditAdmin_ = MZPermissionList::fetchTypeWithIndex(admin->level) == 2;
-                     }
-                     done(platform::success());
-                   }));
-}
-
-void MZKeyChainController::updatePermission() {
-  std::weak_ptr<MZKeyChainController> weakSelf = weak_from_this();
-  MZPermissionService::getPermissionWithBlock({[weakSelf](platform::Result<MZPermission> permission) {
-                                                 if (!permission) {
-                                                   MZErrorToast::show(
-                                                       permission.error(),
-                                                       std::string(PLServiceError::kServerRequestErrorText));
-                                                   return;
-                                                 }
-                                                 if (auto self = weakSelf.lock()) self->permission_ = *permission;
-                                               },
-                                               "shop permissions"});
 }

@@ -8,9 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/MZArrearsModel.h"
 #include "account/MZKeychainStore.h"
-#include "account/MZPermission.h"
 #include "account/MZShopChoice.h"
 #include "platform/foundation/Clock.h"
 #include "platform/foundation/Result.h"
@@ -103,20 +101,12 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   std::optional<std::string> fetchUserAvatar() const;
   void saveTeamLogo(const std::optional<std::string>& url);
   std::optional<std::string> fetchTeamLogo() const;
-  void setWithdrawalState(const nlohmann::json& state, const std::string& type);
-  nlohmann::json fetchWithdrawalStateWithType(const std::string& type) const;
-  // The clerk's level in the shop, written from the gateway's code by a shop switch and by a read of
-  // the clerk's admin record.
-  std::int64_t level() const;
   bool needShowCheckApp() const;
-  void initArrearsModel();
 
   void setToken(const std::string& token);
   void updateTokenDate();
   void updateExpireToken(CompletionBlock block);
   void refreshTokenWithCompletionBlock(CompletionBlock block);
-  void updateAdminPermissionWithBlock(CompletionBlock block);
-  void updatePermission();
   void statisticPushNotification(const nlohmann::json& payload, bool inBackground);
 
   // MZSessionReader
@@ -142,27 +132,13 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   // The company of the shop, written by a shop switch that knows it and by a certification.
   const std::optional<std::string>& companyName() const { return companyName_; }
   const std::optional<std::int64_t>& companyId() const { return companyId_; }
-  // Whether this clerk may edit the staff, as the last read of their admin record said.
-  bool canEditAdmin() const { return canEditAdmin_; }
-  void setCanEditAdmin(bool editable) { canEditAdmin_ = editable; }
-  // The shop's permissions as last read (updatePermission); none until then, and after a shop change.
-  const std::optional<MZPermission>& permission() const { return permission_; }
-  void takePermission(const MZPermission& permission) { permission_ = permission; }
-  // The shop's billing state; none until a screen asks for it (initArrearsModel makes it anew).
-  std::shared_ptr<const MZArrearsModel> arrears() const { return arrears_; }
-  // The shop's balance check answered: enough or in arrears, and checked.
-  void arrearsChecked(bool enough);
-  // A later reading of the balance (a recheck, a recharge): whether it is enough; checked or not stays.
-  void balanceChanged(bool enough);
-  // A shop was chosen: its balance is checked again on the next appearance.
-  void checkArrearsAgain();
   // A shop was chosen in this session (a sign-in, a switch): the sign-in screens still stacked
   // below leave when they show again. Forgotten with the credentials, or when no shop is valid.
   bool hasChosenShop() const { return chosenShop_; }
   void forgetChosenShop() { chosenShop_ = false; }
   // The session's part of a shop switch (MZShopSwitch::shopChosen, its one caller): the chosen
   // shop with what the road knows of it is the session's shop, and what the session kept of the
-  // old one (logo, the clerk's avatar, permissions) is gone.
+  // old one (logo, the clerk's avatar) is gone.
   void shopSwitched(const MZShopChoice& chosen);
 
   // The token as held in memory; nothing before the first one.
@@ -174,7 +150,6 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
  private:
   void setCompany_id(const std::optional<std::int64_t>& companyId);
   void setCompanyname(const std::optional<std::string>& companyName);
-  void setLevel(std::int64_t gatewayCode);
 
   bool chosenShop_ = false;
   std::optional<std::string> token_;
@@ -187,7 +162,4 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   std::optional<std::int64_t> shopRights_;
   std::optional<std::string> companyName_;
   std::optional<std::int64_t> companyId_;
-  bool canEditAdmin_ = false;
-  std::optional<MZPermission> permission_;
-  std::shared_ptr<MZArrearsModel> arrears_;
 };

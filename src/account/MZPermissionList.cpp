@@ -1,9 +1,10 @@
 #include "account/MZPermissionList.h"
+#include "account/MZShopRights.h"
 
 #include "account/MZKeyChainController.h"
 
 bool MZPermissionList::hasPermissionWithFunc(std::int64_t requiredType) {
-  return MZKeyChainController::sharedInstance()->level() >= requiredType;
+  return MZShopRights::shared().level() >= requiredType;
 }
 
 std::int64_t MZPermissionList::fetchTypeWithIndex(std::int64_t gatewayCode) {

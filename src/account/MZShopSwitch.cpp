@@ -6,6 +6,7 @@
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
 #include "account/MZPushRegistration.h"
+#include "account/MZShopRights.h"
 #include "platform/foundation/MainLoopCheck.h"
 #include "platform/foundation/Singletons.h"
 #include "service/MZKeptNotices.h"
@@ -27,12 +28,14 @@ void MZShopSwitch::shopChosen(const MZShopChoice& chosen) {
   platform::assertMainLoop("shop switch");
   auto session = MZKeyChainController::sharedInstance();
   session->shopSwitched(chosen);
+  auto& rights = MZShopRights::shared();
+  rights.shopChosen(chosen.entry ? std::optional<std::int64_t>(chosen.entry->level) : std::nullopt);
   // A push of the old shop waiting to be routed would open its screen in the new one.
   APNSManager::sharedInstance().clear();
   MZPushRegistration::sharedInstance().shopChanged();
   MZKeptNotices::sharedInstance().forget();
   tellFollowers(chosen);
-  session->updatePermission();
+  rights.updatePermission();
 }
 
 void MZShopSwitch::tellFollowers(const MZShopChoice& chosen) {

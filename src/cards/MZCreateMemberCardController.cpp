@@ -1,6 +1,7 @@
 #include "cards/MZCreateMemberCardController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "cards/MZCreateCardSupport.h"
 #include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardScreens.h"
@@ -30,7 +31,7 @@ void MZCreateMemberCardController::initialize() {
   setTitle("基础设置");
   currentStep = 1;
   if (!memberCard) memberCard = std::make_shared<MZMemberCardModel>();
-  MZKeyChainController::sharedInstance()->updatePermission();
+  MZShopRights::shared().updatePermission();
   navigationItem().setLeftBarButtonItem(MZBarButtonItem::initImgLeftBarBtnWithSelector(
       MZBarButtonItem::action(&MZCreateMemberCardController::backAction), self()));
   MZMemberCardScreens::setEmptyBackItem(*this);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "cards/MZMemberCardService.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/BarButtonItem.h"
@@ -102,7 +103,7 @@ void MZDoorShopListController::viewDidLoad() {
     if (auto self = weak.lock()) self->okAction();
   });
   view()->addSubview(okButton);
-  if (MZKeyChainController::sharedInstance()->level() != 0) {
+  if (MZShopRights::shared().level() != 0) {
     navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
         named("searchorder"), platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
           if (auto self = weak.lock()) self->showSearchBar();
@@ -186,7 +187,7 @@ std::shared_ptr<platform::TableViewCell> MZDoorShopListController::cellForRow(pl
 
 void MZDoorShopListController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
   table.deselectRow(indexPath, true);
-  if (MZKeyChainController::sharedInstance()->level() == 0) return;
+  if (MZShopRights::shared().level() == 0) return;
   auto& list = shown();
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (row >= list.size()) return;

@@ -1,6 +1,7 @@
 #include "cards/MZMemberCardDetailController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "cards/MZCustomerMemberController.h"
 #include "cards/MZMemberCardChanges.h"
 #include "cards/MZMemberCardQRController.h"
@@ -109,7 +110,7 @@ void MZMemberCardDetailController::viewDidLoad() {
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(me));
   view()->addSubview(tableView);
   MZMemberCardScreens::setEmptyBackItem(*this);
-  const bool staff = MZKeyChainController::sharedInstance()->level() != 0;
+  const bool staff = MZShopRights::shared().level() != 0;
   showMoreButton(staff && memberCard && (memberCard->membercard_type != MZMemberCardModel::kTimed || memberCard->is_display != 0));
   reloadRows();
   addMemberInfoView();
@@ -245,7 +246,7 @@ void MZMemberCardDetailController::listingCard(bool list) {
          MZMemberCardChanges::shared().notifyCardChanged({list ? Kind::Listed : Kind::Delisted, self->memberCard->membercard_id});
          self->memberCard->is_display = list ? 1 : 0;
          if (self->memberInfoView) self->memberInfoView->setMemberCard(self->memberCard);
-         self->showMoreButton(list && MZKeyChainController::sharedInstance()->level() != 0);
+         self->showMoreButton(list && MZShopRights::shared().level() != 0);
          self->reloadRows();
        },
        list ? "member card listing" : "member card delisting"});

@@ -1,6 +1,7 @@
 #include "cards/MZMemberCardsController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "cards/MZCreateMemberCardController.h"
 #include "cards/MZMemberCardCell.h"
 #include "cards/MZMemberCardChanges.h"
@@ -45,8 +46,7 @@ void MZMemberCardsController::viewDidLoad() {
   });
   footer->addSubview(addCardButton);
   // Customer service staff see the cards but create none.
-  tableView->setTableFooterView(MZKeyChainController::sharedInstance()->level() == 0 ? std::make_shared<platform::View>()
-                                                                                     : footer);
+  tableView->setTableFooterView(MZShopRights::shared().level() == 0 ? std::make_shared<platform::View>() : footer);
   MZMemberCardScreens::setEmptyBackItem(*this);
   navigationItem().setRightBarButtonItem(MZBarButtonItem::initRightBarBtnWithSelector(
       MZBarButtonItem::action(&MZMemberCardsController::showCardRecord), "记录", platform::Color::rgb255(80, 80, 80), me));

@@ -1,6 +1,7 @@
 #include "cards/MZStepBaseController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "cards/MZCreateCardSupport.h"
 #include "cards/MZMemberCardScreens.h"
 #include "cards/MZMemberCardService.h"
@@ -19,7 +20,7 @@ std::shared_ptr<MZStepBaseController> MZStepBaseController::base() {
   return std::static_pointer_cast<MZStepBaseController>(shared_from_this());
 }
 
-bool MZStepBaseController::readOnly() { return MZKeyChainController::sharedInstance()->level() == 0; }
+bool MZStepBaseController::readOnly() { return MZShopRights::shared().level() == 0; }
 
 void MZStepBaseController::viewDidLoad() {
   platform::ViewController::viewDidLoad();

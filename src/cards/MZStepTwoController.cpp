@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "cards/MZCreateCardSupport.h"
 #include "cards/MZMemberOptionManager.h"
 #include "platform/ui/AlertAction.h"
@@ -47,7 +48,7 @@ MZMemberCardSkuModel& MZStepTwoController::term() {
 
 bool MZStepTwoController::canChooseType() const {
   if (!memberCard || memberCard->membercard_id != 0) return false;
-  const auto& permission = MZKeyChainController::sharedInstance()->permission();
+  const auto& permission = MZShopRights::shared().permission();
   return permission && permission->is_support_sellingcard;
 }
 

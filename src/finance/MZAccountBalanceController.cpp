@@ -1,6 +1,7 @@
 #include "finance/MZAccountBalanceController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "finance/MZFinanceTable.h"
 #include "finance/MZMoney.h"
 #include "finance/MZWithDrawService.h"
@@ -136,7 +137,7 @@ void MZAccountBalanceController::answerCertification(const platform::Result<MZCe
 void MZAccountBalanceController::alertViewVerifier(bool refused) {
   std::weak_ptr<MZAccountBalanceController> weak =
       std::static_pointer_cast<MZAccountBalanceController>(shared_from_this());
-  if (MZKeyChainController::sharedInstance()->level() != 2) {
+  if (MZShopRights::shared().level() != 2) {
     PLAlertView::showAlertViewWithTitle(kNotCertifiedTitle, kSeniorOnly, "好的", {}, nullptr);
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/MZShopSwitch.h"
 #include "finance/MZArrearsService.h"
 #include "platform/foundation/Log.h"
@@ -54,9 +55,7 @@ std::shared_ptr<MZArrearsView> MZArrearsView::shareInstance() {
 }
 
 void MZArrearsView::followShopSwitch() {
-  MZShopSwitch::follow(kShopSwitchFollower, [](const MZShopChoice&) {
-    MZKeyChainController::sharedInstance()->checkArrearsAgain();
-  });
+  MZShopSwitch::follow(kShopSwitchFollower, [](const MZShopChoice&) { MZShopRights::shared().checkArrearsAgain(); });
 }
 
 void MZArrearsView::setRootVC(const std::shared_ptr<platform::ViewController>& root) {
@@ -141,7 +140,7 @@ void MZArrearsView::recheckBalance() {
                                                          return;
                                                        }
                                                        if (!*enough) return;
-                                                       MZKeyChainController::sharedInstance()->balanceChanged(true);
+                                                       MZShopRights::shared().balanceChanged(true);
                                                        if (auto self = weak.lock()) self->removeFromController();
                                                      },
                                                      "balance after recharge"});

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "finance/MZAccountBalanceController.h"
 #include "finance/MZFinanceTable.h"
 #include "finance/MZTradeRecordController.h"
@@ -392,7 +393,7 @@ void MZShopRevenueController::pFetchTeamCertificationState() {
 }
 
 void MZShopRevenueController::pAlertNeedVerfyToView(int target) {
-  if (MZKeyChainController::sharedInstance()->level() != 2) {
+  if (MZShopRights::shared().level() != 2) {
     PLAlertView::showAlertViewWithTitle(kNotCertifiedTitle, "\n请使用店铺高级管理员帐号登录店铺后进行认证", "好的", {}, nullptr);
     return;
   }

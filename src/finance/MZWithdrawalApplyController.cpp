@@ -8,6 +8,7 @@
 #include "finance/MZWithdrawVarloService.h"
 #include "finance/MZWithdrawalAccountUpdateController.h"
 #include "finance/MZWithdrawalAccountsViewController.h"
+#include "finance/MZWithdrawalState.h"
 #include "finance/MZWithdrawalTexts.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Utf16.h"
@@ -244,10 +245,7 @@ void MZWithdrawalApplyController::setAccountToView() {
 }
 
 void MZWithdrawalApplyController::resetWithdrawalState() {
-  auto session = MZKeyChainController::sharedInstance();
-  if (auto stored = platform::fromJson<MZPayTypeModel>(session->fetchWithdrawalStateWithType(kStateKey))) {
-    payTypeModel = *stored;
-  }
+  if (auto stored = MZWithdrawalState::switches()) payTypeModel = *stored;
   std::weak_ptr<MZWithdrawalApplyController> weak =
       std::static_pointer_cast<MZWithdrawalApplyController>(shared_from_this());
   MZWithDrawService::getPayTypeModel(type, {[weak](platform::Result<MZPayTypeModel> switches) {
@@ -255,8 +253,7 @@ void MZWithdrawalApplyController::resetWithdrawalState() {
                                               if (!self) return;
                                               if (!switches) return MZErrorToast::show(switches.error());
                                               self->payTypeModel = *switches;
-                                              MZKeyChainController::sharedInstance()->setWithdrawalState(
-                                                  platform::toJson(*switches), kStateKey);
+                                              MZWithdrawalState::switchesKnown(*switches);
                                             },
                                             "payment switches"});
 }

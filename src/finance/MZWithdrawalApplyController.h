@@ -26,7 +26,6 @@ class MZWithdrawalApplyController : public platform::ViewController, public plat
  public:
   static constexpr const char* kStoryboard = "WithdrawalApply";
   static constexpr const char* kNavigationIdentifier = "withdrawNavi";
-  static constexpr const char* kStateKey = "all";
   // The form in its own navigation controller, as the balance screen presents it.
   static std::shared_ptr<platform::NavigationController> makeNavigation();
 

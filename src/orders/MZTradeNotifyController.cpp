@@ -1,6 +1,7 @@
 #include "orders/MZTradeNotifyController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZMoney.h"
 #include "orders/MZOrderLook.h"
@@ -58,7 +59,7 @@ void MZTradeNotifyController::viewDidLoad() {
   tableView->setDataSource(model_);
   tableView->setDelegate(model_);
   build();
-  if (MZKeyChainController::sharedInstance()->level() == 0) {
+  if (MZShopRights::shared().level() == 0) {
     // Customer service sees the settings and changes nothing.
     auto cover = std::make_shared<platform::View>(view()->bounds());
     cover->setBackgroundColor(platform::Color::clear());

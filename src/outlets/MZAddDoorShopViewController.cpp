@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/MZTalkingDataManager.h"
 #include "outlets/MZDoorShopBSTimeViewController.h"
 #include "outlets/MZDoorShopService.h"
@@ -93,7 +94,7 @@ void MZAddDoorShopViewController::viewDidLoad() {
         watched));
   }
   if (type == kEdit) {
-    if (MZKeyChainController::sharedInstance()->level() != 0) {
+    if (MZShopRights::shared().level() != 0) {
       std::weak_ptr<MZAddDoorShopViewController> weak = me;
       navigationItem().setRightBarButtonItem(MZBarButtonItem::pictureItem(
           kMoreMenuPicture, "更多", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "outlets/MZAddDoorShopViewController.h"
 #include "outlets/MZDoorShopCell.h"
 #include "outlets/MZDoorShopService.h"
@@ -109,7 +110,7 @@ void MZDoorShopSetController::viewDidLoad() {
 
   addTableTopView(*tableView);
   tableView->setTableFooterView(std::make_shared<platform::View>());
-  if (MZKeyChainController::sharedInstance()->level() != 0) {
+  if (MZShopRights::shared().level() != 0) {
     navigationItem().setRightBarButtonItem(MZBarButtonItem::initRightBarBtnWithSelector(
         MZBarButtonItem::action(&MZDoorShopSetController::createDoorShop), "添加", std::nullopt, me));
   }

@@ -6,6 +6,7 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/screens/MZAccountService.h"
 #include "chat/MZSocketManager.h"
 #include "customers/screens/MZCustomerViewController.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/TabBarItem.h"
 #include "platform/ui/Window.h"
 #include "service/MZErrorToast.h"
-#include "platform/foundation/Singletons.h"
 #include "shell/APNSDataHandler.h"
 #include "shell/MZGuideViewController.h"
 #include "shell/MZHomeGuideView.h"
@@ -86,7 +86,7 @@ std::string MZMainViewController::titleAt(std::size_t position) {
 
 MZMainViewController::~MZMainViewController() = default;
 
-bool MZMainViewController::adminLevelZero() const { return MZKeyChainController::sharedInstance()->level() == 0; }
+bool MZMainViewController::adminLevelZero() const { return MZShopRights::shared().level() == 0; }
 
 void MZMainViewController::viewDidLoad() {
   platform::TabBarController::viewDidLoad();
@@ -108,7 +108,7 @@ void MZMainViewController::viewDidLoad() {
     if (auto s = self()) s->handOver(payload);
   }));
   auto session = MZKeyChainController::sharedInstance();
-  session->updatePermission();
+  MZShopRights::shared().updatePermission();
   if (session->fetchUserAvatar().value_or(std::string()).empty()) getUserAvatar();
   if (session->fetchTeamLogo().value_or(std::string()).empty()) getTeamLogo();
   makeTabs();

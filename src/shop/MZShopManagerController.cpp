@@ -5,12 +5,14 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/MZPermissionList.h"
+#include "account/MZShopRights.h"
 #include "account/MZTalkingDataManager.h"
 #include "orders/MZTradeNotifyController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/graphics/ImageCodec.h"
@@ -18,7 +20,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZErrorToast.h"
-#include "platform/foundation/Singletons.h"
 #include "service/PLServiceError.h"
 #include "shop/MZCertificateScreens.h"
 #include "shop/MZReturnAddressController.h"
@@ -390,7 +391,7 @@ void MZShopManagerController::toolBarAction(long tag) {
 void MZShopManagerController::shareAction() { MZShopScreens::showShopShareSheet(shared_from_this()); }
 
 void MZShopManagerController::gotoShopPaint() {
-  if (MZKeyChainController::sharedInstance()->level() == 0) {
+  if (MZShopRights::shared().level() == 0) {
     auto alert = std::make_shared<platform::AlertView>("", kPaintRefused, std::nullopt, std::vector<std::string>{"确认"});
     alert->show();
     return;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/Accessibility.h"
@@ -170,7 +171,7 @@ void MZOverviewGridView::initGridView() {
 
 void MZOverviewGridView::selectedGrid(long index) {
   if (index < 0 || index >= static_cast<long>(targets().size())) return;
-  if (index == kStatisticsItem && MZKeyChainController::sharedInstance()->level() == 0) {
+  if (index == kStatisticsItem && MZShopRights::shared().level() == 0) {
     PLAlertView::showAlertViewWithTitle("", "暂无权限", "确定", {}, nullptr);
     return;
   }

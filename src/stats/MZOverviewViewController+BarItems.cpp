@@ -2,6 +2,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/MZPermissionList.h"
+#include "account/MZShopRights.h"
 #include "account/MZTalkingDataManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/graphics/ImageCodec.h"
@@ -36,12 +37,12 @@ std::shared_ptr<platform::ViewController> fromStoryboard(const char* storyboard,
 }  // namespace
 
 bool MZOverviewViewController::showsBarItems() const {
-  auto session = MZKeyChainController::sharedInstance();
-  return session->level() != 0 && (!session->arrears() || session->arrears()->is_enough);
+  const auto& rights = MZShopRights::shared();
+  return rights.level() != 0 && (!rights.arrears() || rights.arrears()->is_enough);
 }
 
 std::optional<std::string> MZOverviewViewController::titleForTabbarNav() {
-  if (MZKeyChainController::sharedInstance()->level() == 0) return std::string(kCustomerServiceTitle);
+  if (MZShopRights::shared().level() == 0) return std::string(kCustomerServiceTitle);
   return MZKeyChainController::sharedInstance()->shopName().value_or(std::string());
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "finance/MZArrearsService.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ApplicationNotifications.h"
@@ -73,7 +74,7 @@ void MZOverviewViewController::registerScreens() {
                                                     [] { return std::make_shared<MZOverviewViewController>(); });
 }
 
-bool MZOverviewViewController::figuresForm() const { return MZKeyChainController::sharedInstance()->level() != 0; }
+bool MZOverviewViewController::figuresForm() const { return MZShopRights::shared().level() != 0; }
 
 bool MZOverviewViewController::overviewTabSelected() const {
   auto tabs = tabBarController();
@@ -454,8 +455,8 @@ void MZOverviewViewController::showNotice(bool show) {
 void MZOverviewViewController::initProhibitView() {
   auto overlay = MZArrearsView::shareInstance();
   overlay->setRootVC(shared_from_this());
-  auto session = MZKeyChainController::sharedInstance();
-  if (!session->arrears()) session->initArrearsModel();
+  auto& rights = MZShopRights::shared();
+  if (!rights.arrears()) rights.billingStarted();
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   auto apply = [weak](bool enough) {
     auto self = weak.lock();
@@ -465,26 +466,26 @@ void MZOverviewViewController::initProhibitView() {
     shared->showInController();
     self->hideBarItemWhenProhibit();
   };
-  if (!session->arrears()->is_first_load) return apply(session->arrears()->is_enough);
+  if (!rights.arrears()->is_first_load) return apply(rights.arrears()->is_enough);
   MZArrearsService::getAccountBalanceEnoughWithBlock({[apply](platform::Result<bool> enough) {
                                                        // A failed check changes nothing; the next appearance asks again.
                                                        if (!enough) return;
-                                                       auto session = MZKeyChainController::sharedInstance();
-                                                       if (!session->arrears()) return;
-                                                       session->arrearsChecked(*enough);
+                                                       auto& rights = MZShopRights::shared();
+                                                       if (!rights.arrears()) return;
+                                                       rights.arrearsChecked(*enough);
                                                        apply(*enough);
                                                      },
                                                      "overview balance check"});
 }
 
 void MZOverviewViewController::loadGuaranteeInfo() {
-  auto session = MZKeyChainController::sharedInstance();
-  if (session->level() != 2 || !session->arrears() || !session->arrears()->is_enough) return;
+  const auto& rights = MZShopRights::shared();
+  if (rights.level() != 2 || !rights.arrears() || !rights.arrears()->is_enough) return;
   std::weak_ptr<MZOverviewViewController> weak = std::static_pointer_cast<MZOverviewViewController>(shared_from_this());
   MZShopService::getGuarantInfoWithResult({[weak](platform::Result<bool> secured, PLReplyOrigin origin) {
     if (!secured || origin == PLReplyOrigin::Stored || *secured) return;
     auto self = weak.lock();
-    auto arrears = MZKeyChainController::sharedInstance()->arrears();
+    auto arrears = MZShopRights::shared().arrears();
     if (!self || !arrears || !arrears->is_enough) return;
     PLAlertView::showAlertViewWithTitle("佩萝担保交易", "加入担保交易成为优质商户，让客户在您的店铺购物更安心", "取消",
                                         {"了解更多"}, [weak](const PLPlatformAlert&, long index) {

@@ -1,6 +1,7 @@
 #include "ui/MZListBinding.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "service/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -32,9 +33,12 @@ void MZListBindingBase::addPull(std::function<void()> refresh) {
   table->setRefreshControl(pull_);
 }
 
+void MZListBindingBase::addRetry(std::function<void()> retry) { retry_ = std::move(retry); }
+
 void MZListBindingBase::showWaiting(bool empty) {
   auto screen = screen_.lock();
   if (!screen) return;
+  hideFailed();
   if (!look_.withoutHud && (empty || !look_.hudOnlyWhenEmpty)) MZViewControllerLoader::showBaseLoadingWithSuperView(screen->view());
   if (look_.networkActivity) networkActivity(true);
 }
@@ -101,7 +105,8 @@ void MZListBindingBase::shown(bool empty, bool hasMore) {
   auto table = table_.lock();
   if (!screen || !table) return;
   table->reloadData();
-  const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
+  hideFailed();
+  const std::shared_ptr<platform::View> place = placeholderPlace();
   if (!look_.placeholderOwned && empty) MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
   if (!look_.placeholderOwned && !empty) MZViewControllerLoader::removeEmptyIndicatorFromView(place);
   if (!footer_) return;
@@ -114,10 +119,32 @@ bool MZListBindingBase::offersMore() const {
   return footer && footer->enabled();
 }
 
-void MZListBindingBase::showEmpty() {
+std::shared_ptr<platform::View> MZListBindingBase::placeholderPlace() const {
   auto screen = screen_.lock();
   auto table = table_.lock();
-  if (!screen || !table) return;
-  const std::shared_ptr<platform::View> place = look_.placeholderInTable ? table : screen->view();
-  MZViewControllerLoader::addEmptyIndicatorIn(place, look_.emptyTitle, look_.emptyPrefix);
+  if (!screen || !table) return nullptr;
+  return look_.placeholderInTable ? std::static_pointer_cast<platform::View>(table) : screen->view();
+}
+
+void MZListBindingBase::showFailed() {
+  auto place = placeholderPlace();
+  auto table = table_.lock();
+  // A screen with its own pull, or its own empty view, says what a failure leaves itself.
+  if (!retry_ || look_.placeholderOwned || !place || table->refreshControl()) return;
+  // The empty text would claim a list the read never gave.
+  MZViewControllerLoader::removeEmptyIndicatorFromView(place);
+  if (!failedNotice_) {
+    failedNotice_ = std::make_shared<platform::Button>(platform::ButtonType::Custom,
+                                                       platform::Rect(0, 0, place->bounds().width(), 40));
+    failedNotice_->setTitle(kFailedNotice);
+    failedNotice_->setTitleColor(platform::Color::rgb255(180, 180, 180));
+    failedNotice_->titleLabel()->setFont(platform::Font::system(16));
+    failedNotice_->addAction(platform::kTouchUpInside, [retry = retry_](platform::Control&) { retry(); });
+  }
+  failedNotice_->setFrame(MZViewControllerLoader::measureFrameFor(*failedNotice_, *place));
+  place->addSubview(failedNotice_);
+}
+
+void MZListBindingBase::hideFailed() {
+  if (failedNotice_) failedNotice_->removeFromSuperview();
 }

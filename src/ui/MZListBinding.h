@@ -13,6 +13,10 @@
 #include "platform/ui/ViewController.h"
 #include "ui/MZListLoader.h"
 
+namespace platform {
+class Button;
+}
+
 // What a bound list shows around its rows, written in one expression:
 // `MZListLook().empty("记录", "没有任何").error("获取数据失败")`.
 struct MZListLook {
@@ -43,11 +47,10 @@ struct MZListLook {
   bool placeholderOwned = false;
   // A stored copy of page 1 opens the footer whatever its size: the server may have more.
   bool copyOpensMore = false;
-  // A failure while no rows are shown shows the empty placeholder too.
-  bool placeholderOnFailure = false;
   // A failed page 1 takes the rows shown away (no placeholder) until page 1 answers.
   bool failedFirstPageClears = false;
-  // A pull at the table's top asks page 1 again, after a failed first read too.
+  // A pull at the table's top asks page 1 again, after a failed first read too. A list without one
+  // says a failed read that leaves no rows on the screen, and a tap on the words asks again.
   bool pulled = false;
 
   MZListLook& empty(std::string title, std::string prefix) {
@@ -107,10 +110,6 @@ struct MZListLook {
     copyOpensMore = true;
     return *this;
   }
-  MZListLook& emptyOnFailure() {
-    placeholderOnFailure = true;
-    return *this;
-  }
   MZListLook& pull() {
     pulled = true;
     return *this;
@@ -124,6 +123,8 @@ class MZListBindingBase {
  public:
   // The failure a source answers for a reply that carried no list and no error.
   static constexpr const char* kUnchangedDomain = "list.unchanged";
+  // What a list without a pull says where its rows would be when a read failed and none are shown.
+  static constexpr const char* kFailedNotice = "列表未能读取，点击重试";
 
   // Whether the footer is on: a pull at the bottom asks a page (the next one, or a failed one
   // again where the look retries by the footer). False for an unpaged list.
@@ -149,8 +150,10 @@ class MZListBindingBase {
   void shown(bool empty, bool hasMore);
   // The rows changed while the list waits; `endMore` closes the footer too.
   void cleared(bool endMore);
-  // The empty placeholder alone, where the look puts it.
-  void showEmpty();
+  // A list without a pull: a failed read that leaves no rows says so where the placeholder would
+  // be (a failure is no empty list), and a tap on it runs `retry`.
+  void addRetry(std::function<void()> retry);
+  void showFailed();
   // Another list took the table: the waiting of the one shown before ends, then as `shown`.
   void switched(bool empty, bool hasMore);
   bool screenAlive() const { return !screen_.expired(); }
@@ -161,6 +164,11 @@ class MZListBindingBase {
   MZListLook look_;
   bool footer_ = false;
   std::shared_ptr<platform::RefreshControl> pull_;
+  std::function<void()> retry_;
+  std::shared_ptr<platform::Button> failedNotice_;
+
+  std::shared_ptr<platform::View> placeholderPlace() const;
+  void hideFailed();
 };
 
 // A list screen's one binding: its loader (the data), its table (rows through `fill`) and the
@@ -171,8 +179,9 @@ class MZListBindingBase {
 //   list_->load();
 //
 // A paged source gets the infinite-scroll footer; a later page that brings nothing says
-// `MZListLook::noMoreText` and ends it. A failure shows the toast and keeps the rows shown; a
-// stored copy of page 1 shows while the server is asked.
+// `MZListLook::noMoreText` and ends it. A failure shows the toast and keeps the rows shown (a list
+// without a pull that shows none says so on the screen); a stored copy of page 1 shows while the
+// server is asked.
 template <class Item, class Rows = std::vector<Item>>
 class MZListBinding : public MZListBindingBase, public std::enable_shared_from_this<MZListBinding<Item, Rows>> {
  public:
@@ -202,11 +211,11 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
         if (auto held = weak.lock()) held->loadMore();
       });
     }
-    if (binding->look().pulled) {
-      binding->addPull([weak] {
-        if (auto held = weak.lock()) held->refresh();
-      });
-    }
+    auto again = [weak] {
+      if (auto held = weak.lock()) held->refresh();
+    };
+    if (binding->look().pulled) binding->addPull(std::move(again));
+    else binding->addRetry(std::move(again));
     return binding;
   }
 
@@ -293,11 +302,12 @@ class MZListBinding : public MZListBindingBase, public std::enable_shared_from_t
     }
     if (!settled(before, failure, loader_->lastPageCount())) {
       const bool failed = failure && failure->domain != kUnchangedDomain;
-      if (failed && look().failedFirstPageClears && before != MZListState::LoadingMore) {
+      const bool clears = failed && look().failedFirstPageClears && before != MZListState::LoadingMore;
+      if (clears) {
         fill_(Rows{});
         cleared(false);
       }
-      if (failed && look().placeholderOnFailure && loader_->items().empty()) showEmpty();
+      if (failed && (clears || loader_->items().empty())) showFailed();
       return;
     }
     fill();

@@ -3,6 +3,7 @@
 #include "tests/support/SessionSupport.h"
 
 #include "account/MZAdminService.h"
+#include "account/MZShopRights.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace {
@@ -79,8 +80,8 @@ TEST_F(AccountTest, ReadingAnAdminNeedsNoSignedInAdminAndLeavesTheSessionAlone) 
   mztest::settle();
   ASSERT_TRUE(got);
   EXPECT_EQ(got->account_id, 5);
-  EXPECT_EQ(session()->level(), 1);
-  EXPECT_FALSE(session()->canEditAdmin());
+  EXPECT_EQ(MZShopRights::shared().level(), 1);
+  EXPECT_FALSE(MZShopRights::shared().canEditAdmin());
 }
 
 TEST_F(AccountTest, StaffChangesNameTheOperator) {

@@ -4,6 +4,7 @@
 
 #include "account/MZKeyChainController.h"
 #include "account/MZPermissionList.h"
+#include "account/MZShopRights.h"
 #include "service/MZServiceEnvironment.h"
 #include "tests/account/AccountTestSupport.h"
 
@@ -62,27 +63,28 @@ TEST_F(AccountTest, OwnLevelRefresh) {
   const std::vector<Case> cases = {
       {"senior", {{"response", {{"admin", adminRecord(1)}}}}, false, std::nullopt, true, 2},
       {"ordinary", {{"response", {{"admin", adminRecord(0)}}}}, false, std::nullopt, false, 1},
-      {"server refusal", {{"error_response", {{"code", 500}, {"msg", "无权限"}}}}, true, "无权限", false, 1},
-      {"record without level", {{"response", {{"admin", {{"account", "a"}}}}}}, true, "服务器请求错误", false, 1},
+      // A failure takes the right to edit the staff away and leaves the level the last record gave.
+      {"server refusal", {{"error_response", {{"code", 500}, {"msg", "无权限"}}}}, true, "无权限", false, 2},
+      {"record without level", {{"response", {{"admin", {{"account", "a"}}}}}}, true, "服务器请求错误", false, 2},
   };
   signIn();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp scripted;
     scripted->on("POST", kAdminPath).json(c.reply);
-    session()->setCanEditAdmin(true);
+    MZShopRights::shared().adminRecordRead(1);  // a senior's record read before
     bool failed = !c.failed;
     std::optional<std::string> message;
-    session()->updateAdminPermissionWithBlock({[&](const platform::Result<void>& updated) {
-                                                 failed = !updated;
-                                                 if (!updated) message = updated.error().message;
-                                               },
-                                               "permission"});
+    MZShopRights::shared().updateAdminPermissionWithBlock({[&](const platform::Result<void>& updated) {
+                                                             failed = !updated;
+                                                             if (!updated) message = updated.error().message;
+                                                           },
+                                                           "permission"});
     mztest::settle();
     EXPECT_EQ(failed, c.failed);
     EXPECT_EQ(message, c.message);
-    EXPECT_EQ(session()->canEditAdmin(), c.canEdit);
-    EXPECT_EQ(session()->level(), c.storedType);
+    EXPECT_EQ(MZShopRights::shared().canEditAdmin(), c.canEdit);
+    EXPECT_EQ(MZShopRights::shared().level(), c.storedType);
     EXPECT_EQ(scripted->requests().at(0).parameters().at("account_id"), "42");
   }
 }
@@ -97,13 +99,13 @@ TEST_F(AccountTest, ShopFlagsRefreshKeepsOldFlagsOnAFailureAndSaysSo) {
   {
     mztest::ScriptedHttp scripted;
     scripted->on("POST", path).json({{"response", flags}});
-    session()->updatePermission();
+    MZShopRights::shared().updatePermission();
     mztest::settle();
   }
-  ASSERT_TRUE(session()->permission());
-  EXPECT_TRUE(session()->permission()->membercard_permission);
-  EXPECT_TRUE(session()->permission()->tag_permission);
-  EXPECT_FALSE(session()->permission()->wish_permission);
+  ASSERT_TRUE(MZShopRights::shared().permission());
+  EXPECT_TRUE(MZShopRights::shared().permission()->membercard_permission);
+  EXPECT_TRUE(MZShopRights::shared().permission()->tag_permission);
+  EXPECT_FALSE(MZShopRights::shared().permission()->wish_permission);
 
   json missing = flags;
   missing.erase("is_support_sellingcard");
@@ -119,10 +121,10 @@ TEST_F(AccountTest, ShopFlagsRefreshKeepsOldFlagsOnAFailureAndSaysSo) {
     toasts.clear();
     mztest::ScriptedHttp scripted;
     scripted->on("POST", path).json(c.reply);
-    session()->updatePermission();
+    MZShopRights::shared().updatePermission();
     mztest::settle();
-    ASSERT_TRUE(session()->permission());
-    EXPECT_TRUE(session()->permission()->is_support_sellingcard);
+    ASSERT_TRUE(MZShopRights::shared().permission());
+    EXPECT_TRUE(MZShopRights::shared().permission()->is_support_sellingcard);
     EXPECT_EQ(toasts, std::vector<std::string>{c.toast});
   }
 }

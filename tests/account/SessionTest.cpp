@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/account/AccountTestSupport.h"
 
@@ -19,7 +20,7 @@ TEST_F(AccountTest, NothingStoredReadsAsSignedOut) {
   EXPECT_FALSE(s->shopId());
   EXPECT_FALSE(s->companyId());
   EXPECT_FALSE(s->companyName());
-  EXPECT_EQ(s->level(), 0);
+  EXPECT_EQ(MZShopRights::shared().level(), 0);
   EXPECT_TRUE(MZKeyChainController::checkValidState());
   EXPECT_FALSE(s->checkTeamIfValid());
   EXPECT_EQ(s->token(), "");
@@ -180,15 +181,12 @@ TEST_F(AccountTest, VersionCheckEveryTwoDays) {
 TEST_F(AccountTest, PlainStoredValues) {
   auto s = session();
   s->companyCertified(17, std::string("co"));
-  s->setWithdrawalState({{"type", 1}}, "all");
-  s->initArrearsModel();
-  EXPECT_TRUE(s->arrears()->is_enough);
-  EXPECT_TRUE(s->arrears()->is_first_load);
+  MZShopRights::shared().billingStarted();
+  EXPECT_TRUE(MZShopRights::shared().arrears()->is_enough);
+  EXPECT_TRUE(MZShopRights::shared().arrears()->is_first_load);
   const MZKeyChainController restarted;
   EXPECT_EQ(restarted.companyId(), 17);
   EXPECT_EQ(restarted.companyName(), "co");
-  EXPECT_EQ(s->fetchWithdrawalStateWithType("all"), json({{"type", 1}}));
-  EXPECT_TRUE(s->fetchWithdrawalStateWithType("none").is_null());
 }
 
 TEST_F(AccountTest, ADamagedTokenDateMeansNoValidToken) {

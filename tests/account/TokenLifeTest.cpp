@@ -2,11 +2,12 @@
 
 #include <thread>
 
+#include "account/MZAccountShops.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/MZTeamService.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
-#include "account/MZAccountShops.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace {
@@ -188,15 +189,15 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
   MZKeyChainController::putApnsToken("device-token");
   platform::UserDefaults::standard().set("UserLevel", 2);
   // What the clerk was allowed and owed in the shop signed out of.
-  session()->setCanEditAdmin(true);
-  session()->takePermission(MZPermission{});
-  session()->arrearsChecked(false);
+  MZShopRights::shared().adminRecordRead(1);
+  MZShopRights::shared().permissionsRead(MZPermission{});
+  MZShopRights::shared().arrearsChecked(false);
   MZKeyChainController::clearCredentialForLogout();
 
   auto s = session();
-  EXPECT_FALSE(s->canEditAdmin());
-  EXPECT_FALSE(s->permission());
-  EXPECT_FALSE(s->arrears()) << "the next shop's balance is not taken for the old one's";
+  EXPECT_FALSE(MZShopRights::shared().canEditAdmin());
+  EXPECT_FALSE(MZShopRights::shared().permission());
+  EXPECT_FALSE(MZShopRights::shared().arrears()) << "the next shop's balance is not taken for the old one's";
   EXPECT_EQ(s->token(), "");
   EXPECT_FALSE(s->tokenDate());
   EXPECT_EQ(s->nickName(), "");
@@ -204,7 +205,7 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
   EXPECT_FALSE(s->shopId());
   EXPECT_FALSE(s->hasChosenShop());
   EXPECT_EQ(s->accountName(), "13800000000");
-  EXPECT_EQ(s->level(), 2);
+  EXPECT_EQ(MZShopRights::shared().level(), 2);
   EXPECT_FALSE(MZKeyChainController::checkValidState());
   EXPECT_FALSE(s->checkTeamIfValid());
   EXPECT_EQ(PLBaseAccountService::getAccessTokenFromKeychain(), "");

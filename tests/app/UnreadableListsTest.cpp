@@ -51,6 +51,7 @@
 #include "tests/cards/CardsTestSupport.h"
 #include "tests/support/ui/NavigationStack.h"
 #include "tests/support/ui/UIDriver.h"
+#include "ui/MZListBinding.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
 
@@ -95,6 +96,8 @@ struct ListScreen {
   std::function<Screen()> make = nullptr;
   // The rows the screen shows beside the list's (a choice it always offers).
   long rowsBeside = 0;
+  // Whether a list without a pull says on the screen that its read failed (a bound list does).
+  bool saysUnread = true;
 };
 
 // A reply's row from a fixture of another subsystem's tests.
@@ -142,6 +145,18 @@ ListScreen freightTemplates() {
                   MZProductFreightViewController::kNoTemplatesHint, {}, MZProductFreightViewController::kFailedText};
   list.make = [] { return std::make_shared<MZProductFreightViewController>(); };
   list.rowsBeside = 1;
+  return list;
+}
+
+// The group cards read their figures leniently (a count that is no number shows as none), so the
+// row holds its figures as texts and the "NaN" reply is not tried. They are read outside the list
+// binding, again on each appearance, and say a failure only in the toast.
+ListScreen goodsGroups() {
+  ListScreen list{"goods groups", "GET", {"mzv.itemcategories.tags/1.0.0/get"}, "tags",
+                  {{"id", "1"}, {"name", "鞋"}, {"type", "0"}, {"item_num", "3"}, {"tag_url", "https://shop.example/t/1"}},
+                  {MZGroupManagementViewController::kStoryboard, MZGroupManagementViewController::kIdentifier},
+                  [](const Screen& s) { s->viewWillAppear(false); }, nullptr, {}, "服务器请求错误", {}, nullptr, false};
+  list.saysUnread = false;
   return list;
 }
 
@@ -256,12 +271,7 @@ const std::vector<ListScreen>& screens() {
        {MZDistributorLevelController::kStoryboard, MZDistributorLevelController::kIdentifier}, pull, nullptr, {},
        "服务器请求错误", {}, [](const Screen& s) { std::dynamic_pointer_cast<MZDistributorLevelController>(s)->sellerMzvId = 3505; },
        false},
-      // The group cards read their figures leniently (a count that is no number shows as none), so
-      // the row holds its figures as texts and the "NaN" reply is not tried.
-      {"goods groups", "GET", {"mzv.itemcategories.tags/1.0.0/get"}, "tags",
-       {{"id", "1"}, {"name", "鞋"}, {"type", "0"}, {"item_num", "3"}, {"tag_url", "https://shop.example/t/1"}},
-       {MZGroupManagementViewController::kStoryboard, MZGroupManagementViewController::kIdentifier},
-       [](const Screen& s) { s->viewWillAppear(false); }, nullptr, {}, "服务器请求错误", {}, nullptr, false},
+      goodsGroups(),
       {"a customer's orders", "POST", {"mzv.trades.sold/1.0.0/get"}, "trades",
        fixtureRow("orders/fixtures/trades-page.json", "trades"),
        {MZFansOrderViewController::kStoryboard, MZFansOrderViewController::kIdentifier}, pull, nullptr, {},
@@ -310,6 +320,9 @@ const std::vector<Unreadable>& unreadable() {
        true},
       {"HTTP 500", [](mztest::ScriptedHttp& http, const ListScreen& screen, const std::string& path) {
          http->on(screen.httpMethod, path).once().reply(500, "text/html", "<html>busy</html>");
+       }},
+      {"no connection", [](mztest::ScriptedHttp& http, const ListScreen& screen, const std::string& path) {
+         http->on(screen.httpMethod, path).once().fail(-1004, "Could not connect to the server.");
        }},
   };
   return all;
@@ -402,6 +415,16 @@ TEST_P(UnreadableLists, SayItFailedAndKeepWhatWasShown) {
   EXPECT_EQ(toasts(), std::vector<std::string>{screen().failure}) << "a first read that failed says so";
   EXPECT_FALSE(emptyShown(shown)) << "and is no empty list";
   EXPECT_EQ(rowsShown(shown), 0);
+  // A list without a pull says on the screen that it could not be read, and a tap asks again.
+  const bool said = screen().saysUnread && !ui::findFirst<platform::TableView>(shownIn(shown))->refreshControl();
+  EXPECT_EQ(static_cast<bool>(ui::findByText(shownIn(shown), MZListBindingBase::kFailedNotice)), said);
+  if (said) {
+    answerList(json::array({screen().row}));
+    ASSERT_TRUE(ui::tapButton(MZListBindingBase::kFailedNotice, shownIn(shown)));
+    settle();
+    EXPECT_EQ(rowsShown(shown), screen().rowsPerItem) << "the tap read the list";
+    EXPECT_FALSE(ui::findByText(shownIn(shown), MZListBindingBase::kFailedNotice));
+  }
   if (!screen().reload) return;
 
   answerList(json::array({screen().row}));

@@ -2,9 +2,10 @@
 // fields and their checks in order, and the level after the term fed by the selections.
 #include <gtest/gtest.h>
 
-#include "cards/MZStepTwoController.h"
+#include "account/MZShopRights.h"
 #include "cards/MZMemberCardService.h"
 #include "cards/MZMemberOptionManager.h"
+#include "cards/MZStepTwoController.h"
 #include "tests/cards/CardScreensTestSupport.h"
 #include "ui/PLAlertView.h"
 
@@ -28,7 +29,7 @@ class StepTwoTest : public CardScreenTest {
   void sellsCards(bool on) {
     MZPermission permission;
     permission.is_support_sellingcard = on;
-    MZKeyChainController::sharedInstance()->takePermission(permission);
+    MZShopRights::shared().permissionsRead(permission);
   }
   std::shared_ptr<MZStepTwoController> open(const json& reply, std::int64_t level = 1) {
     setLevel(level);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "finance/MZArrearsView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Screen.h"
@@ -43,7 +44,7 @@ class ArrearsViewTest : public accounttest::AccountTest, public mztest::ui::Navi
   void SetUp() override {
     AccountTest::SetUp();
     signIn();
-    session()->initArrearsModel();
+    MZShopRights::shared().billingStarted();
     MZWebViewController::registerScreens();
     MZServiceEnvironment::setToast([this](const std::string& text) { toastTexts.push_back(text); });
     covered = std::make_shared<CoveredRoot>();
@@ -151,7 +152,7 @@ TEST_F(ArrearsViewTest, PagesOpenedByTheRechargePageArePushedAndActOnThemselves)
 TEST_F(ArrearsViewTest, AFinishedRechargeUncoversOnlyOnceTheBalanceIsEnough) {
   rechargePage();
   auto overlay = MZArrearsView::shareInstance();
-  session()->balanceChanged(false);
+  MZShopRights::shared().balanceChanged(false);
   cover(covered);
   auto small = overlay->smallWebView();
   struct Case {
@@ -175,7 +176,7 @@ TEST_F(ArrearsViewTest, AFinishedRechargeUncoversOnlyOnceTheBalanceIsEnough) {
     EXPECT_EQ(requestsTo(kRechargePath).size(), ++loads) << "the recharge page reloads";
     EXPECT_EQ(toastTexts, c.toasts);
     EXPECT_EQ(overlay->isShown(), c.covered);
-    EXPECT_EQ(session()->arrears()->is_enough, !c.covered);
+    EXPECT_EQ(MZShopRights::shared().arrears()->is_enough, !c.covered);
     EXPECT_EQ(posted, c.covered ? std::vector<std::string>{} : std::vector<std::string>{"testReloadBarItem"});
   }
   EXPECT_EQ(requestsTo(kBalancePath).back().parameters().at("mzv_id"), "7");

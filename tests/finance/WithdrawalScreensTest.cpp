@@ -3,19 +3,22 @@
 #include <functional>
 #include <optional>
 
+#include "account/MZKeyChainController.h"
 #include "finance/MZAccountBalanceController.h"
 #include "finance/MZWithDrawService.h"
 #include "finance/MZWithdrawVarloService.h"
 #include "finance/MZWithdrawalAccountUpdateController.h"
 #include "finance/MZWithdrawalApplyController.h"
 #include "finance/MZWithdrawalRecordsViewController.h"
+#include "finance/MZWithdrawalState.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "shop/MZCertificateService.h"
 #include "shop/MZShopService.h"
-#include "ui/MZProgressHUD.h"
 #include "tests/finance/FinanceScreensSupport.h"
+#include "ui/MZProgressHUD.h"
 
 namespace {
 
@@ -594,4 +597,56 @@ TEST_F(ApplicationTest, ClosingAsksTheBalanceScreenToReadAgain) {
   settle();
   EXPECT_EQ(reloads, 1);
   EXPECT_FALSE(nav->presentedViewController());
+}
+
+// The form shows the switches kept for the shop worked on before the gateway answers, never
+// another shop's (after a shop switch) or a copy that names no shop; what it learns it keeps with
+// the shop, where the payment settings find it.
+TEST_F(ApplicationTest, TheSwitchesKeptAreTheShopsOwn) {
+  const auto shop = MZKeyChainController::sharedInstance()->shopId();
+  ASSERT_TRUE(shop);
+  const auto copy = [](std::optional<std::int64_t> of) {
+    json kept = {{"alipay", true},
+                 {"unionpay", true},
+                 {"weixin_pay_big_sign", false},
+                 {"weixin_pay_big_unbind", false},
+                 {"weixin_pay_origin", false},
+                 {"wxpay", false},
+                 {"codpay", true}};
+    if (of) kept[MZWithdrawalState::kShopField] = *of;
+    return kept;
+  };
+  struct Case {
+    const char* name;
+    json kept;
+    bool shownFirst;
+  };
+  const std::vector<Case> cases = {
+      {"this shop's copy", copy(*shop), true},
+      {"the shop before the switch", copy(*shop + 1), false},
+      {"a copy that names no shop", copy(std::nullopt), false},
+      {"no dictionary", "on", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::UserDefaults::standard().set(MZWithdrawalState::kStoredKey, c.kept);
+    http->on("GET", chat(Back::kGetSetting)).json(ok(copy(std::nullopt))).once().hold();
+    http->on("POST", gateway(Gate::kConsultWay)).json(consulting(false)).once();
+    auto navi = MZWithdrawalApplyController::makeNavigation();
+    auto form = std::dynamic_pointer_cast<MZWithdrawalApplyController>(navi->viewControllers().front());
+    form->type = "all";
+    form->setAmount("100.00");
+    form->setAccountList({*platform::fromJson<MZWithdrawAccountModel>(card("901", true))});
+    nav->presentViewController(navi, false);
+    settle();
+    EXPECT_EQ(form->payTypeModel.has_value(), c.shownFirst);
+    http->releaseHeld();
+    settle();
+    ASSERT_TRUE(form->payTypeModel);
+    const auto kept = platform::UserDefaults::standard().object(MZWithdrawalState::kStoredKey);
+    EXPECT_EQ(kept.value(MZWithdrawalState::kShopField, json()), json(*shop)) << "kept with its shop";
+    EXPECT_EQ(MZWithdrawalState::switches().has_value(), true);
+    nav->dismissViewController(false);
+    settle();
+  }
 }

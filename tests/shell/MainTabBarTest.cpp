@@ -2,6 +2,8 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZPushRegistration.h"
+#include "account/MZShopRights.h"
 #include "chat/MZChatStoreSupport.h"
 #include "chat/MZChatWiring.h"
 #include "chat/MZMessageDataManager.h"
@@ -14,23 +16,22 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ApplicationNotifications.h"
+#include "platform/ui/ScreenRegistry.h"
 #include "service/MZServerConfig.h"
 #include "service/MZServiceEnvironment.h"
-#include "account/MZPushRegistration.h"
 #include "shell/MZGuideViewController.h"
-#include "shell/MZMainViewController.h"
 #include "shell/MZHomeGuideView.h"
+#include "shell/MZMainViewController.h"
 #include "shell/MZTabbarService.h"
 #include "stats/MZStatsWiring.h"
-#include "platform/ui/ApplicationNotifications.h"
 #include "tests/shell/ShellCalls.h"
-#include "ui/MZTabbarProtocol.h"
-#include "platform/ui/ScreenRegistry.h"
+#include "tests/support/SessionSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
 #include "tests/support/http/TestPlatformServer.h"
 #include "tests/support/ui/UIDriver.h"
-#include "tests/support/SessionSupport.h"
+#include "ui/MZTabbarProtocol.h"
 
 namespace ui = mztest::ui;
 using nlohmann::json;
@@ -516,9 +517,9 @@ TEST(MainTabBarStamps, RepliesThatFailLeaveTheDots) {
     shelltest::marketingTools(*scripted);
     answer(scripted->on("POST", shelltest::kMenuStampPath));
     // The shop's balance was found enough before; the overview does not ask again.
-    auto session = MZKeyChainController::sharedInstance();
-    if (!session->arrears()) session->initArrearsModel();
-    session->arrearsChecked(session->arrears()->is_enough);
+    auto& rights = MZShopRights::shared();
+    if (!rights.arrears()) rights.billingStarted();
+    rights.arrearsChecked(rights.arrears()->is_enough);
     shelltest::overviewLoad(*scripted, false);
     MZKeyChainController::sharedInstance()->setToken("tok");
     MZKeyChainController::putTeamWithName("店铺", 7, 1);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
@@ -18,10 +19,10 @@
 #include "stats/MZSeriesChartController.h"
 #include "stats/MZStatisticsScreens.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/support/SessionSupport.h"
 #include "tests/support/ui/FakeImageLoader.h"
 #include "tests/support/ui/NavigationStack.h"
 #include "web/MZWebViewController.h"
-#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class ContentBelowTheBarTest : public accounttest::AccountTest, public mztest::u
   void SetUp() override {
     AccountTest::SetUp();
     signIn();
-    session()->initArrearsModel();
+    MZShopRights::shared().billingStarted();
     images = mztest::FakeImageLoader::install();
     MZServiceEnvironment::setToast([](const std::string&) {});
     MZWebViewController::registerScreens();

@@ -4,6 +4,7 @@
 #include <tuple>
 #include <vector>
 
+#include "account/MZShopRights.h"
 #include "finance/MZArrearsView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -11,9 +12,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "platform/ui/TabBarController.h"
+#include "service/MZServiceEnvironment.h"
 #include "stats/MZOverviewViewController.h"
 #include "stats/MZStatisticsScreens.h"
-#include "service/MZServiceEnvironment.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/ui/FakeImageLoader.h"
 #include "tests/support/ui/NavigationStack.h"
@@ -67,7 +68,7 @@ class OverviewScreenTest : public accounttest::AccountTest, public mztest::ui::N
   void SetUp() override {
     AccountTest::SetUp();
     signIn();
-    session()->initArrearsModel();
+    MZShopRights::shared().billingStarted();
     images = mztest::FakeImageLoader::install();
     MZWebViewController::registerScreens();
     MZServiceEnvironment::setToast([this](const std::string& text) { toastTexts.push_back(text); });
@@ -147,8 +148,8 @@ TEST_F(OverviewScreenTest, EachLevelGetsItsHeaderTitleAndBarItems) {
     http->on("POST", kNoticePath).json(notice(false, "")).once();
     if (c.level == 0 || c.level == 1) http->on("POST", kBalancePath).json(balance(true)).once();
     if (c.level == 2) http->on("POST", kShopPath).json({{"response", {{"shop", {{"status", {{"is_secured_transactions", 1}}}}}}}}).once();
-    session()->initArrearsModel();
-    if (c.level == 2) session()->arrearsChecked(session()->arrears()->is_enough);
+    MZShopRights::shared().billingStarted();
+    if (c.level == 2) MZShopRights::shared().arrearsChecked(MZShopRights::shared().arrears()->is_enough);
     showOverview();
     EXPECT_EQ(tabs->navigationItem().title(), c.title);
     EXPECT_EQ(overview->notCustomerServiceView->isHidden(), !c.figures);
@@ -388,7 +389,7 @@ TEST_F(OverviewScreenTest, AShopInArrearsIsCoveredOnceAskedAndTheCheckRunsOncePe
   showOverview();
   auto overlay = MZArrearsView::shareInstance();
   EXPECT_FALSE(overlay->isShown());
-  EXPECT_TRUE(session()->arrears()->is_first_load);
+  EXPECT_TRUE(MZShopRights::shared().arrears()->is_first_load);
   EXPECT_EQ(tabs->navigationItem().leftBarButtonItems().size(), 1u);
 
   http->on("POST", kBalancePath).json(balance(false)).once();
@@ -397,8 +398,8 @@ TEST_F(OverviewScreenTest, AShopInArrearsIsCoveredOnceAskedAndTheCheckRunsOncePe
   settle();
   EXPECT_TRUE(overlay->isShown());
   EXPECT_EQ(overlay->superview(), overview->view());
-  EXPECT_FALSE(session()->arrears()->is_first_load);
-  EXPECT_FALSE(session()->arrears()->is_enough);
+  EXPECT_FALSE(MZShopRights::shared().arrears()->is_first_load);
+  EXPECT_FALSE(MZShopRights::shared().arrears()->is_enough);
   EXPECT_TRUE(tabs->navigationItem().leftBarButtonItems().empty()) << "hidden while covered";
   EXPECT_TRUE(tabs->navigationItem().rightBarButtonItems().empty());
   chooseOverviewTab();
@@ -411,7 +412,7 @@ TEST_F(OverviewScreenTest, AShopInArrearsIsCoveredOnceAskedAndTheCheckRunsOncePe
   EXPECT_EQ(requestsTo(kBalancePath).size(), 2u);
 
   // Paid (as the foreground check or the recharge page would find): uncovered, items back.
-  session()->balanceChanged(true);
+  MZShopRights::shared().balanceChanged(true);
   overview->viewWillAppear(false);
   settle();
   EXPECT_FALSE(overlay->isShown());

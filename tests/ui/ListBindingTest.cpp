@@ -228,29 +228,45 @@ TEST_F(ListBindingTest, AScreenWithItsOwnPlaceholderKeepsItWhateverTheRows) {
   }
 }
 
-TEST_F(ListBindingTest, AFailureCanShowThePlaceholderWhileNoRowsAreShown) {
+// A read that fails is no empty list: a list without a pull that shows no rows after it says so
+// where the placeholder would be, and a tap on the words asks page 1 again.
+TEST_F(ListBindingTest, AFailedReadThatLeavesNoRowsSaysSoAndATapAsksAgain) {
   struct Failing {
     const char* name;
     MZListLook look;
-    std::vector<int> replies;  // item counts; -1 fails
-    bool placeholder;
+    std::vector<int> replies;  // item counts; -1 fails; after the first, a refresh asks again
+    bool said;
   };
   const std::vector<Failing> cases = {
-      {"a failed first page, plain", MZListLook(), {-1}, false},
-      {"a failed first page", MZListLook().emptyOnFailure(), {-1}, true},
-      {"a failed later page keeps the rows", MZListLook().emptyOnFailure(), {5, -1}, false},
+      {"a failed first read", MZListLook().empty("记录", "没有任何"), {-1}, true},
+      {"a failed read after an empty list", MZListLook().empty("记录", "没有任何"), {0, -1}, true},
+      {"a failed read over rows shown keeps them", MZListLook(), {5, -1}, false},
+      {"a failed read that takes the rows away", MZListLook().clearOnFailedFirst(), {5, -1}, true},
+      {"a list with a pull asks again by it", MZListLook().pull(), {-1}, false},
+      {"a screen that owns its placeholder", MZListLook().ownPlaceholder(), {-1}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server = Server{};
     auto screen = open(c.look);
     for (std::size_t i = 0; i < c.replies.size(); ++i) {
-      if (i > 0) screen->list->loadMore();
+      if (i > 0) screen->list->refresh();
       c.replies[i] < 0 ? server.fail() : server.answer(c.replies[i]);
       mztest::settle();
     }
-    EXPECT_EQ(placeholderIn(*screen), c.placeholder);
-    allToasts();
+    EXPECT_EQ(allToasts().size(), 1u) << "the toast says it too";
+    EXPECT_EQ(static_cast<bool>(mztest::ui::findByText(screen->view(), List::kFailedNotice)), c.said);
+    EXPECT_FALSE(placeholderIn(*screen)) << "a failure is no empty list";
+    if (!c.said) continue;
+    const auto asked = server.pagesAsked.size();
+    ASSERT_TRUE(mztest::ui::tapButton(List::kFailedNotice, screen->view()));
+    ASSERT_EQ(server.pagesAsked.size(), asked + 1);
+    EXPECT_EQ(server.pagesAsked.back(), 1u);
+    EXPECT_FALSE(mztest::ui::findByText(screen->view(), List::kFailedNotice)) << "not while it asks";
+    server.answer(3);
+    mztest::settle();
+    EXPECT_EQ(screen->table->numberOfRows(0), 3);
+    EXPECT_FALSE(mztest::ui::findByText(screen->view(), List::kFailedNotice));
   }
 }
 

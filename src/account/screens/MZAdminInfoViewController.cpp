@@ -1,4 +1,5 @@
 #include "account/screens/MZAdminInfoViewController.h"
+#include "account/MZShopRights.h"
 
 #include "account/MZAdminService.h"
 #include "account/MZKeyChainController.h"
@@ -112,7 +113,7 @@ void MZAdminInfoViewController::viewDidLoad() {
   avatarImageView->setImageWithURL(MZScreenMessages::thumbnailURL(shown.avatar), MZColorManager::imageForDefaultAvatar());
 
   auto session = MZKeyChainController::sharedInstance();
-  const double editable = session->canEditAdmin() ? 1 : 0;
+  const double editable = MZShopRights::shared().canEditAdmin() ? 1 : 0;
   editLevelBtn->setAlpha(editable);
   deleteBtn->setAlpha(editable);
   if (session->adminId() && admin && *session->adminId() == admin->account_id) {

@@ -1,4 +1,5 @@
 #include "account/screens/MZAdminListViewController.h"
+#include "account/MZShopRights.h"
 
 #include "account/MZKeyChainController.h"
 #include "account/screens/MZAddAdminViewController.h"
@@ -56,17 +57,17 @@ void MZAdminListViewController::viewDidLoad() {
   viewModel->bind(self, tableView);
   viewModel->load();
 
-  MZKeyChainController::sharedInstance()->updateAdminPermissionWithBlock(
+  MZShopRights::shared().updateAdminPermissionWithBlock(
       {[weakSelf](const platform::Result<void>& updated) {
-        auto me = weakSelf.lock();
-        if (!updated) {
-          MZScreenMessages::showToast(updated.error().message);
-          if (me) me->navigationItem().setRightBarButtonItem(nullptr);
-          return;
-        }
-        if (!me) return;
-        me->navigationItem().setRightBarButtonItem(MZKeyChainController::sharedInstance()->canEditAdmin() ? me->addBtn : nullptr);
-      },
+         auto me = weakSelf.lock();
+         if (!updated) {
+           MZScreenMessages::showToast(updated.error().message);
+           if (me) me->navigationItem().setRightBarButtonItem(nullptr);
+           return;
+         }
+         if (!me) return;
+         me->navigationItem().setRightBarButtonItem(MZShopRights::shared().canEditAdmin() ? me->addBtn : nullptr);
+       },
        "admin permission of the staff list"});
 
   viewModel->setCellDataSourceBlock([weakSelf](const auto& cell, const auto& admin, platform::IndexPath) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "chat/MZChatInfoService.h"
 #include "chat/MZChatService.h"
 #include "chat/MZMessageDataManager.h"
@@ -39,7 +40,7 @@ platform::Error failure(const std::string& text) {
 }
 
 bool anyQuickLinkAllowed() {
-  const auto& permission = MZKeyChainController::sharedInstance()->permission();
+  const auto& permission = MZShopRights::shared().permission();
   return permission && (permission->membercard_permission || permission->tag_permission || permission->point_permission);
 }
 
@@ -454,7 +455,7 @@ void MZCustomerViewModel::initCustomManagerCell(platform::TableViewCell& cell) {
     cell.contentView()->addSubview(container);
   }
   if (!container->subviews().empty()) return;
-  const auto& permission = MZKeyChainController::sharedInstance()->permission();
+  const auto& permission = MZShopRights::shared().permission();
   const bool cards = permission && permission->membercard_permission;
   const bool points = permission && permission->point_permission;
   const double screenWidth = platform::Screen::main().bounds().width();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "chat/MZConvertUIDService.h"
 #include "chat/MZMessageDataManager.h"
 #include "chat/MZUserMessageModel.h"
@@ -665,8 +666,7 @@ void MZContactInfoController::reloadDistributorTable() {
   if (!distributorTableview) return;
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());
   const bool loaded = distributorModel.has_value();
-  auto session = MZKeyChainController::sharedInstance();
-  const bool levelOpen = loaded && session && session->level() != 0;
+  const bool levelOpen = loaded && MZShopRights::shared().level() != 0;
   const std::string count = loaded ? std::to_string(distributorModel->buy_cnt) : "";
   const std::string levelText = loaded ? distributorModel->level : "";
   distributorModel_->sectionModelArray.clear();
@@ -731,8 +731,7 @@ void MZContactInfoController::viewDistributorInfo() {
 
 void MZContactInfoController::viewDistributorLevel() {
   auto navigation = navigationController();
-  auto session = MZKeyChainController::sharedInstance();
-  if (!navigation || external_id == 0 || !distributorModel || !session || session->level() == 0) return;
+  if (!navigation || external_id == 0 || !distributorModel || MZShopRights::shared().level() == 0) return;
   auto screen = made<MZDistributorLevelController>(MZDistributorLevelController::kStoryboard, MZDistributorLevelController::kIdentifier);
   if (!screen) return;
   screen->sellerMzvId = external_id;

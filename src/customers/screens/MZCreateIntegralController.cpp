@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZLimitText.h"
 #include "platform/foundation/Utf16.h"
@@ -50,7 +51,7 @@ const char* MZCreateIntegralController::conditionText(Condition condition) {
   return "未设置";
 }
 
-bool MZCreateIntegralController::isReadOnly() const { return MZKeyChainController::sharedInstance()->level() == 0; }
+bool MZCreateIntegralController::isReadOnly() const { return MZShopRights::shared().level() == 0; }
 
 void MZCreateIntegralController::viewDidLoad() {
   platform::ViewController::viewDidLoad();

@@ -1,6 +1,7 @@
 #include "customers/screens/MZCreateTagController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "customers/MZCustomerSettingService.h"
 #include "customers/MZLimitText.h"
 #include "platform/foundation/Hook.h"
@@ -44,7 +45,7 @@ bool isBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n")
 
 }  // namespace
 
-bool MZCreateTagController::isReadOnly() const { return currTag && MZKeyChainController::sharedInstance()->level() == 0; }
+bool MZCreateTagController::isReadOnly() const { return currTag && MZShopRights::shared().level() == 0; }
 
 void MZCreateTagController::viewDidLoad() {
   platform::ViewController::viewDidLoad();

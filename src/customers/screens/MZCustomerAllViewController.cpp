@@ -89,7 +89,7 @@ void MZCustomerAllViewController::viewDidLoad() {
                                                "customers by source"});
   };
   source.rows = [](const std::vector<MZUserModel>& users) { return trimmed(users); };
-  // A failure ends the paging: the list stays as it is, and says it is empty when it is.
+  // A failure ends the paging: the list stays as it is.
   list = List::bind(std::static_pointer_cast<MZCustomerAllViewController>(shared_from_this()), tableView, std::move(source),
                     &MZCustomerAllViewController::showCustomers,
                     MZListLook()
@@ -97,8 +97,7 @@ void MZCustomerAllViewController::viewDidLoad() {
                         .error("获取数据失败")
                         .noMore("")
                         .waitOnMore()
-                        .endMoreOnFailure()
-                        .emptyOnFailure());
+                        .endMoreOnFailure());
   list->load();
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "chat/MZSocketManager.h"
 #include "chat/screens/MZAdminChangeStatusView.h"
 #include "chat/screens/MZChatScreens.h"
@@ -135,7 +136,7 @@ void MZCustomerViewController::setOverlayerWithState(std::uint64_t state) {
 }
 
 std::vector<std::shared_ptr<platform::BarButtonItem>> MZCustomerViewController::rightButtonsForTabbarNav() {
-  const auto arrears = MZKeyChainController::sharedInstance()->arrears();
+  const auto arrears = MZShopRights::shared().arrears();
   if (arrears && !arrears->is_enough) return {};
   if (!onlineBtn) makeOnlineButton();
   setOverlayerWithState(receiverState);
@@ -276,9 +277,9 @@ void MZCustomerViewController::viewWillAppear(bool animated) {
     self->loadDataFromServer(online ? self->isFirstLoaded : true, true);
     self->isFirstLoaded = false;
   });
-  auto session = MZKeyChainController::sharedInstance();
-  session->updatePermission();
-  const auto& permission = session->permission();
+  auto& rights = MZShopRights::shared();
+  rights.updatePermission();
+  const auto& permission = rights.permission();
   viewModel->isHideCustomerSetCell =
       !(permission && (permission->membercard_permission || permission->tag_permission || permission->point_permission));
   initProhibitView();
@@ -338,7 +339,7 @@ void MZCustomerViewController::viewDidLayoutSubviews() {
 void MZCustomerViewController::initProhibitView() {
   auto cover = MZArrearsView::shareInstance();
   cover->setRootVC(self());
-  const auto arrears = MZKeyChainController::sharedInstance()->arrears();
+  const auto arrears = MZShopRights::shared().arrears();
   if (!arrears || arrears->is_enough) {
     cover->removeFromController();
   } else {
@@ -483,7 +484,7 @@ void MZCustomerViewController::didSelectRow(platform::TableView& table, platform
 
 void MZCustomerViewController::jumpToQuickLink(long kind) {
   auto navigation = navigationController();
-  const auto& permission = MZKeyChainController::sharedInstance()->permission();
+  const auto& permission = MZShopRights::shared().permission();
   auto push = [&](const char* storyboard, const char* identifier) {
     auto screen = instantiateAny(storyboard, identifier);
     if (screen && navigation) navigation->pushViewController(screen, true);

@@ -1,6 +1,7 @@
 #include "customers/screens/MZIntegralController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "customers/MZCustomerSettingService.h"
 #include "customers/screens/MZCreateIntegralController.h"
 #include "platform/ui/BarButtonItem.h"
@@ -48,7 +49,7 @@ void MZIntegralController::viewDidLoad() {
   setTitle(kTitle);
   navigationItem().setBackBarButtonItem(std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
   auto self = std::static_pointer_cast<MZIntegralController>(shared_from_this());
-  if (MZKeyChainController::sharedInstance()->level() != 0) {
+  if (MZShopRights::shared().level() != 0) {
     navigationItem().setRightBarButtonItem(MZBarButtonItem::initRightBarBtnWithSelector(
         MZBarButtonItem::action(&MZIntegralController::createRule), "添加", platform::Color::rgb255(80, 80, 80), self));
   }

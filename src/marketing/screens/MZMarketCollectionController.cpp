@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/MZShopSwitch.h"
 #include "finance/MZArrearsView.h"
-#include "marketing/screens/MZMarketCollectionService.h"
 #include "marketing/screens/MZMarketCollectionCell.h"
+#include "marketing/screens/MZMarketCollectionService.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Singletons.h"
 #include "platform/foundation/UserDefaults.h"
@@ -163,7 +164,7 @@ void MZMarketCollectionController::p_applicationWillEnterForeground() {
 void MZMarketCollectionController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
   auto overlay = MZArrearsView::shareInstance();
-  const auto arrears = MZKeyChainController::sharedInstance()->arrears();
+  const auto arrears = MZShopRights::shared().arrears();
   overlay->setRootVC(shared_from_this());
   if (!arrears || arrears->is_enough) {
     overlay->removeFromController();

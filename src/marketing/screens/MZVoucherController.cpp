@@ -1,6 +1,7 @@
 #include "marketing/screens/MZVoucherController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "chat/MZContentToCustomer.h"
 #include "chat/MZPostMessage.h"
 #include "chat/screens/MZChatScreens.h"
@@ -162,7 +163,7 @@ std::shared_ptr<platform::Button> MZVoucherController::segmentButton(unsigned se
 
 void MZVoucherController::viewWillAppear(bool animated) {
   MZMarketBaseController::viewWillAppear(animated);
-  MZKeyChainController::sharedInstance()->updatePermission();
+  MZShopRights::shared().updatePermission();
 }
 
 void MZVoucherController::statusChangeAction(platform::Button& button) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/MZTalkingDataManager.h"
 #include "marketing/MZVoucherService.h"
 #include "marketing/MZVoucherTexts.h"
@@ -61,7 +62,7 @@ std::string MZVoucherDetailController::useStatus(const MZVoucherModel& v) {
 }
 
 bool MZVoucherDetailController::wxCardShown() const {
-  const auto& permission = MZKeyChainController::sharedInstance()->permission();
+  const auto& permission = MZShopRights::shared().permission();
   return permission && permission->is_promocard_weixin_cansync;
 }
 
@@ -124,7 +125,7 @@ void MZVoucherDetailController::viewDidLoad() {
       MZBarButtonItem::action(&MZVoucherDetailController::previewAction), "预览", std::nullopt, self));
   navigationItem().setLeftBarButtonItem(
       MZBarButtonItem::initImgLeftBarBtnWithSelector(MZBarButtonItem::action(&MZVoucherDetailController::backAction), self));
-  MZKeyChainController::sharedInstance()->updatePermission();
+  MZShopRights::shared().updatePermission();
 }
 
 void MZVoucherDetailController::viewWillAppear(bool animated) {

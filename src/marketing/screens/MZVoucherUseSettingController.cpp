@@ -1,6 +1,7 @@
 #include "marketing/screens/MZVoucherUseSettingController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "marketing/screens/MZMarketProductController.h"
 #include "marketing/screens/MZPreviewProductController.h"
 #include "marketing/screens/MZVoucherFormCells.h"
@@ -25,7 +26,7 @@ void MZVoucherUseSettingController::viewDidLoad() {
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
   view()->addSubview(tableView);
-  MZKeyChainController::sharedInstance()->updatePermission();
+  MZShopRights::shared().updatePermission();
 }
 
 void MZVoucherUseSettingController::viewWillDisappear(bool animated) {
@@ -41,7 +42,7 @@ void MZVoucherUseSettingController::resignActive() {
 bool MZVoucherUseSettingController::phoneShown() const {
   if (!voucherModel->isWXCardOn) return false;
   if (voucherModel->groupId != 0) return true;
-  const auto& permission = MZKeyChainController::sharedInstance()->permission();
+  const auto& permission = MZShopRights::shared().permission();
   return permission && permission->is_promocard_weixin_cansync;
 }
 

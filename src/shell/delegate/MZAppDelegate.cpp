@@ -4,6 +4,7 @@
 
 #include "account/APNSManager.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/screens/MZChatSocketSwitch.h"
 #include "app/MZAppStartup.h"
 #include "finance/MZArrearsService.h"
@@ -15,18 +16,18 @@
 #include "platform/kits/PushKit.h"
 #include "platform/kits/ShareKits.h"
 #include "platform/kits/StartupKits.h"
-#include "service/MZAnalyticsServices.h"
-#include "service/MZServerConfig.h"
 #include "platform/ui/Application.h"
 #include "platform/web/WebView.h"
+#include "service/MZAnalyticsServices.h"
+#include "service/MZServerConfig.h"
 #include "service/MZServiceEnvironment.h"
 #include "shell/delegate/MZPushPayload.h"
 #include "shell/statistics/PLHarrowenStatistics.h"
 #include "shell/statistics/PLHarrowenStatisticsChain.h"
 #include "shop/MZVerifierViewController.h"
 #include "web/PLQuillonPatcher.h"
-#include "web/share/PLShareSDK.h"
 #include "web/share/MZShareStartup.h"
+#include "web/share/PLShareSDK.h"
 #include "web/share/PLShareSDKInterface.h"
 
 namespace {
@@ -72,7 +73,7 @@ bool MZAppDelegate::didFinishLaunching(const nlohmann::json& options) {
   MZShareStartup::connectKits();
   PLShareSDK::setResponseDelegate(shareResults_);
   MZKeyChainController::setAndCheckTrackLaunch();
-  MZKeyChainController::sharedInstance()->initArrearsModel();
+  MZShopRights::shared().billingStarted();
   platform::AnalyticsKit::shared(MZAnalyticsServices::kPages)->sessionStarted(kMtaAppKey, "");
   registerForPushNotifications();
   if (auto push = options.find("remoteNotification"); push != options.end() && acceptedPush(*push)) {
@@ -145,14 +146,14 @@ void MZAppDelegate::recheckArrears() {
       platform::logWarning("arrears recheck: " + enough.error().describe());
       return;
     }
-    auto session = MZKeyChainController::sharedInstance();
-    if (!session->arrears()) session->initArrearsModel();
-    const bool wasEnough = session->arrears()->is_enough;
+    auto& rights = MZShopRights::shared();
+    if (!rights.arrears()) rights.billingStarted();
+    const bool wasEnough = rights.arrears()->is_enough;
     auto overlay = MZArrearsView::shareInstance();
     if (*enough && !wasEnough) overlay->removeFromController();
     // Over the root that set itself last, as the tabs do on each appearance.
     if (!*enough && wasEnough) overlay->showInController();
-    session->balanceChanged(*enough);
+    rights.balanceChanged(*enough);
   }, "arrears recheck"});
 }
 

@@ -1,7 +1,9 @@
 #include "shop/pay/MZPaySettingViewController.h"
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "finance/MZWithDrawService.h"
+#include "finance/MZWithdrawalState.h"
 #include "platform/graphics/ImageCodec.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -37,26 +39,6 @@ void networkActivity(bool on) { platform::Application::shared().setNetworkActivi
 void MZPaySettingViewController::registerScreens() {
   platform::ScreenRegistry::shared().registerScreen(kStoryboard, kIdentifier,
                                                     [] { return std::make_shared<MZPaySettingViewController>(); });
-}
-
-std::optional<MZPayTypeModel> MZPaySettingViewController::storedSwitches() {
-  const auto shopId = MZKeyChainController::sharedInstance()->shopId();
-  const auto stored = MZKeyChainController::sharedInstance()->fetchWithdrawalStateWithType(kStateKey);
-  // A copy without a shop, or of another shop, is not this shop's state.
-  if (!shopId || !stored.is_object() || stored.value(kShopField, nlohmann::json()) != nlohmann::json(*shopId)) {
-    return std::nullopt;
-  }
-  auto model = platform::fromJson<MZPayTypeModel>(stored);
-  if (!model) return std::nullopt;
-  return *model;
-}
-
-void MZPaySettingViewController::storeSwitches(const MZPayTypeModel& model) {
-  const auto shopId = MZKeyChainController::sharedInstance()->shopId();
-  if (!shopId) return;
-  auto copy = platform::toJson(model);
-  copy[kShopField] = *shopId;
-  MZKeyChainController::sharedInstance()->setWithdrawalState(copy, kStateKey);
 }
 
 void MZPaySettingViewController::viewDidLoad() {
@@ -105,7 +87,7 @@ void MZPaySettingViewController::viewDidLoad() {
 }
 
 void MZPaySettingViewController::resetWithdrawalState() {
-  if (auto stored = storedSwitches()) {
+  if (auto stored = MZWithdrawalState::switches()) {
     payTypeModel = *stored;
     setPaySettingState(*stored);
   }
@@ -128,7 +110,7 @@ void MZPaySettingViewController::resetWithdrawalState() {
                     self->payTypeModel = *switches;
                     self->switchesRead = true;
                     self->setPaySettingState(*switches);
-                    storeSwitches(*switches);
+                    MZWithdrawalState::switchesKnown(*switches);
                   },
                   "payment switches"});
 }
@@ -154,7 +136,7 @@ std::shared_ptr<platform::TableViewCell> MZPaySettingViewController::cellForRow(
 }
 
 void MZPaySettingViewController::didSelectRow(platform::TableView& table, platform::IndexPath indexPath) {
-  if (MZKeyChainController::sharedInstance()->level() == 0) {
+  if (MZShopRights::shared().level() == 0) {
     auto alert = std::make_shared<platform::AlertView>("", "没有操作权限", std::nullopt, std::vector<std::string>{"好的"});
     alert->show();
     return;
@@ -180,7 +162,7 @@ void MZPaySettingViewController::didSelectRow(platform::TableView& table, platfo
                           if (!self || !self->payTypeModel) return;
                           (*self->payTypeModel).*field = state;
                           self->setPaySettingState(*self->payTypeModel);
-                          storeSwitches(*self->payTypeModel);
+                          MZWithdrawalState::switchesKnown(*self->payTypeModel);
                         },
                         "payment switch"});
 }

@@ -16,16 +16,16 @@
 #include "platform/ui/ViewController.h"
 
 // The buyer payment methods of the shop (WeChat Pay, UnionPay, cash on delivery), one switch per
-// tap, and the mode in which the shop takes WeChat Pay. The last switches read are kept with the
-// shop they belong to and shown first when that shop opens the screen again.
+// tap, and the mode in which the shop takes WeChat Pay. The shop's last known switches
+// (MZWithdrawalState) show first when the screen opens.
 class MZPaySettingViewController : public platform::ViewController,
                                    public platform::TableViewDataSource,
                                    public platform::TableViewDelegate {
  public:
   static constexpr const char* kStoryboard = "ShopManager";
   static constexpr const char* kIdentifier = "paySetting";
+  // The gateway's name for the switches' group.
   static constexpr const char* kStateKey = "all";
-  static constexpr const char* kShopField = "team_id";
   static constexpr const char* kOnImage = "icon_choose";
   static constexpr const char* kOffImage = "icon_unchoose";
   static constexpr long kSwitchTag = 100;
@@ -45,10 +45,6 @@ class MZPaySettingViewController : public platform::ViewController,
   void resetWithdrawalState();
   void setPaySettingState(const MZPayTypeModel& model);
   void paySettingHelp();
-
-  // The stored copy of the switches when it is the current shop's; nothing otherwise.
-  static std::optional<MZPayTypeModel> storedSwitches();
-  static void storeSwitches(const MZPayTypeModel& model);
 
   long numberOfRows(platform::TableView&, long) override { return 3; }
   std::shared_ptr<platform::TableViewCell> cellForRow(platform::TableView&, platform::IndexPath) override;

@@ -2,6 +2,7 @@
 
 #include "account/APNSManager.h"
 #include "account/MZPushRegistration.h"
+#include "account/MZShopRights.h"
 #include "chat/MZMessageDataManager.h"
 #include "goods/lists/MZProductDataManager.h"
 #include "marketing/MZVoucherOptionManager.h"
@@ -50,8 +51,8 @@ class ShopSwitchRoads : public SigninScreenTest {
     MZPushRegistration::sharedInstance().tokenRegistered();
     MZPermission old;
     old.membercard_permission = false;
-    session()->takePermission(old);
-    session()->arrearsChecked(true);
+    MZShopRights::shared().permissionsRead(old);
+    MZShopRights::shared().arrearsChecked(true);
     session()->saveTeamLogo(std::string("http://img/old-shop.png"));
     settle();
     ASSERT_TRUE(storedFans()) << "the old shop's figures were not stored";
@@ -140,10 +141,10 @@ TEST_F(ShopSwitchRoads, NoStateOfTheOldShopIsLeftAfterASwitchFromAnyRoad) {
     EXPECT_FALSE(MZVoucherOptionManager::sharedInstance().optionModel());
     EXPECT_NE(session()->fetchTeamLogo(), "http://img/old-shop.png!160x160.jpg");
     // Permissions and billing: the new shop's are asked for.
-    ASSERT_TRUE(session()->permission());
-    EXPECT_TRUE(session()->permission()->membercard_permission);
-    ASSERT_TRUE(session()->arrears());
-    EXPECT_TRUE(session()->arrears()->is_first_load);
+    ASSERT_TRUE(MZShopRights::shared().permission());
+    EXPECT_TRUE(MZShopRights::shared().permission()->membercard_permission);
+    ASSERT_TRUE(MZShopRights::shared().arrears());
+    EXPECT_TRUE(MZShopRights::shared().arrears()->is_first_load);
 
     // Back in shop 11 for the next road.
     signIn("tok", 11);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZPushRegistration.h"
+#include "account/MZShopRights.h"
 #include "account/screens/MZSigninFlow.h"
 #include "chat/MZSocketManager.h"
 #include "goods/lists/MZProductDataManager.h"
@@ -8,7 +10,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
 #include "service/CoreDataManager.h"
-#include "account/MZPushRegistration.h"
 #include "service/MZKeptNotices.h"
 #include "service/PLServiceError.h"
 #include "shop/TempletController.h"
@@ -55,8 +56,8 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   http->on("POST", kPermissionPath).json(permissions());
   MZKeptNotices::sharedInstance().keep({});
   MZPushRegistration::sharedInstance().tokenRegistered();
-  session()->initArrearsModel();
-  session()->arrearsChecked(true);
+  MZShopRights::shared().billingStarted();
+  MZShopRights::shared().arrearsChecked(true);
   auto& store = *CoreDataManager::sharedInstance();
   store.saveEntity({{"uid", "buyer-1"}}, "UserMessage");
   mztest::settle();
@@ -76,7 +77,7 @@ TEST_F(ShopSwitchTest, ASwitchFromTheMoreTabRewritesTheSessionDropsShopStateAndR
   EXPECT_FALSE(MZKeptNotices::sharedInstance().page());
   EXPECT_FALSE(MZPushRegistration::sharedInstance().tokenSent());
   EXPECT_TRUE(MZProductDataManager::sharedInstance().support_purchase_right());
-  EXPECT_TRUE(session()->arrears()->is_first_load);
+  EXPECT_TRUE(MZShopRights::shared().arrears()->is_first_load);
   EXPECT_TRUE(store.fetchAllInfoWithEntity("UserMessage", nullptr).value_or(CoreDataManager::Objects{{}}).empty());
   EXPECT_FALSE(list->isInSelecting);
   EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：店铺21"}));

@@ -1,5 +1,6 @@
 #include <optional>
 
+#include "account/MZShopRights.h"
 #include "account/screens/MZAddAdminViewController.h"
 #include "account/screens/MZAdminDetailController.h"
 #include "account/screens/MZAdminInfoCell.h"
@@ -8,11 +9,11 @@
 #include "account/screens/MZAdminListViewController.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/AlertView.h"
-#include "tests/support/SessionSupport.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "tests/account/screens/ProfileScreenTestSupport.h"
+#include "tests/support/SessionSupport.h"
 #include "ui/MZViewControllerLoader.h"
 
 namespace {
@@ -106,7 +107,7 @@ TEST_F(StaffScreensTest, OnlyASeniorAdminGetsTheAddButton) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp local;
-    session()->setCanEditAdmin(true);  // what an earlier screen left behind
+    MZShopRights::shared().adminRecordRead(1);  // what an earlier screen left behind
     local->on("POST", gw("mzv.shop.admins/1.0.0/get")).json(listReply({admin(kSelfId, c.selfLevel, "me", "138")}));
     if (c.permissionFails) {
       local->on("POST", gw("mzv.shop.admin/1.0.0/get")).json(serverError("权限读取失败"));
@@ -191,7 +192,7 @@ TEST_F(StaffScreensTest, EditButtonsOnlyForASeniorAdminOnSomeoneElse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    session()->setCanEditAdmin(c.canEdit);
+    MZShopRights::shared().adminRecordRead(c.canEdit ? 1 : 0);
     auto detail = std::make_shared<MZAdminInfoViewController>();
     detail->admin = std::make_shared<MZAdminModel>(*MZAdminModel::fromDictionary(admin(c.recordId, 1, "", "13855555555")));
     push(detail);
@@ -419,7 +420,7 @@ TEST(StaffLevels, RowsSendTheirGatewayCodes) {
 
 TEST_F(StaffScreensTest, AdminCardFromTheChatShowsTheRecordReadOnly) {
   mztest::storeLevel(2);
-  const auto levelBefore = session()->level();
+  const auto levelBefore = MZShopRights::shared().level();
   struct Case {
     const char* name;
     json reply;
@@ -450,7 +451,7 @@ TEST_F(StaffScreensTest, AdminCardFromTheChatShowsTheRecordReadOnly) {
     if (!c.toast.empty()) {
       EXPECT_EQ(shown, std::vector<std::string>{c.toast});
     }
-    EXPECT_EQ(session()->level(), levelBefore);  // someone else's record leaves the session alone
+    EXPECT_EQ(MZShopRights::shared().level(), levelBefore);  // someone else's record leaves the session alone
     nav->popToRootViewController(false);
   }
 }

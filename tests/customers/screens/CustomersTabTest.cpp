@@ -5,31 +5,32 @@
 
 #include "account/MZArrearsModel.h"
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "chat/MZIMMobFX.h"
 #include "chat/MZSocketManager.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "chat/screens/MZAdminChangeStatusView.h"
 #include "chat/screens/MZChatScreens.h"
 #include "chat/screens/MZCustomerMessageCell.h"
+#include "chat/screens/MZCustomerViewModel.h"
 #include "chat/screens/MZWebOnlineCell.h"
 #include "chat/screens/MZWebOnlineView.h"
-#include "platform/ui/ApplicationNotifications.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Screen.h"
-#include "chat/screens/MZCustomerViewModel.h"
 #include "customers/screens/MZContactInfoController.h"
 #include "customers/screens/MZCustomerAllViewController.h"
 #include "customers/screens/MZCustomerScreens.h"
 #include "customers/screens/MZCustomerSearchViewController.h"
 #include "customers/screens/MZCustomerViewController.h"
 #include "finance/MZArrearsView.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ApplicationNotifications.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZServiceEnvironment.h"
-#include "ui/MZNotificationManager.h"
 #include "tests/chat/screens/InboxTestSupport.h"
 #include "tests/support/ui/UIDriver.h"
+#include "ui/MZNotificationManager.h"
 #include "ui/UIScrollView+TrelInfiniteScrolling.h"
 #include "web/MZWebViewController.h"
 
@@ -192,13 +193,13 @@ TEST_F(CustomersTab, TheReceptionStateByChooserAndByPush) {
 
 TEST_F(CustomersTab, QuickLinksFollowThePermissions) {
   stubInbox(page({conversation("a", 300)}));
-  session()->takePermission(MZPermission{});
+  MZShopRights::shared().permissionsRead(MZPermission{});
   open();
   EXPECT_EQ(rowTexts(), (std::vector<std::string>{"a"})) << "no permission: no quick links";
 
   MZPermission tagsOnly;
   tagsOnly.tag_permission = true;
-  session()->takePermission(tagsOnly);
+  MZShopRights::shared().permissionsRead(tagsOnly);
   ui::tapBack(*nav);
   open();
   EXPECT_EQ(rowTexts().front(), "[links]");
@@ -221,13 +222,13 @@ TEST_F(CustomersTab, QuickLinksFollowThePermissions) {
 
 TEST_F(CustomersTab, WhileInArrearsThereIsNoStateButtonAndTheCoverLies) {
   stubInbox(page({}));
-  session()->initArrearsModel();
-  session()->balanceChanged(false);
+  MZShopRights::shared().billingStarted();
+  MZShopRights::shared().balanceChanged(false);
   http->on("GET", "/v2/mzvapp/recharge/xsmBalanceRecharge").reply(200, "text/html; charset=utf-8", "<html><title>余额充值</title></html>");
   open();
   EXPECT_TRUE(tab->rightButtonsForTabbarNav().empty());
   EXPECT_TRUE(MZArrearsView::shareInstance()->isShown());
-  session()->balanceChanged(true);
+  MZShopRights::shared().balanceChanged(true);
   tab->initProhibitView();
   EXPECT_FALSE(MZArrearsView::shareInstance()->isShown());
   EXPECT_EQ(tab->rightButtonsForTabbarNav().size(), 1u);
@@ -398,7 +399,7 @@ TEST_F(CustomersTab, AnEmptyInboxShowsThePlaceholderOrOnA480PointScreenItsLabelO
   platform::Screen::main().setSize({320, 480});
   MZPermission cards;
   cards.membercard_permission = true;
-  session()->takePermission(cards);
+  MZShopRights::shared().permissionsRead(cards);
   stubInbox(page({}));
   open();
   auto labels = [&] {
@@ -411,7 +412,7 @@ TEST_F(CustomersTab, AnEmptyInboxShowsThePlaceholderOrOnA480PointScreenItsLabelO
   tab->viewModel->checkEmptyListInTableview(tab->tableview);
   EXPECT_EQ(labels(), 1u) << "only one such label is ever added";
   platform::Screen::main().setSize({320, 568});
-  session()->takePermission(MZPermission{});
+  MZShopRights::shared().permissionsRead(MZPermission{});
   tab->viewModel->isHideCustomerSetCell = true;
   tab->viewModel->checkEmptyListInTableview(tab->tableview);
   settle();
@@ -606,12 +607,18 @@ TEST_F(CustomersBySource, PagesGoOnAfterEveryNonEmptyPageAndTrimOnlyTheRows) {
   EXPECT_EQ(offsets, (std::vector<std::string>{"0", "20", "40"}));
 }
 
-TEST_F(CustomersBySource, AFailedFirstPageSaysSoAndShowsThePlaceholder) {
+// A failure is no empty list: the screen says the list could not be read, and a tap reads it.
+TEST_F(CustomersBySource, AFailedFirstPageSaysSoAndATapAsksAgain) {
   http->on("GET", chatPath("fans/search")).once().json({{"code", 8}, {"msg", "搜索服务繁忙"}});
   auto list = openList(10);
   EXPECT_EQ(toasts(), (std::vector<std::string>{"搜索服务繁忙"}));
-  EXPECT_TRUE(ui::findByText(list->view(), "没有任何客户哦～"));
+  EXPECT_FALSE(ui::findByText(list->view(), "没有任何客户哦～"));
   EXPECT_FALSE(list->list->offersMore());
+  http->on("GET", chatPath("fans/search")).once().json(searchReply(pageOfFans("weixin", 8500, 2), json::array(), json::array()));
+  ASSERT_TRUE(ui::tapButton(MZListBindingBase::kFailedNotice, list->view()));
+  settle();
+  EXPECT_EQ(list->dataArray.size(), 2u);
+  EXPECT_FALSE(ui::findByText(list->view(), MZListBindingBase::kFailedNotice));
 }
 
 TEST_F(CustomersBySource, AFailureStopsLoadingAndAPlatformUserOpensItsProfileByBuyerId) {

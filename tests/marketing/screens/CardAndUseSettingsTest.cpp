@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "marketing/MZVoucherOptionManager.h"
 #include "marketing/screens/MZMarketColorSheets.h"
 #include "marketing/screens/MZMarketProductController.h"
@@ -171,7 +172,7 @@ class UseSettings : public MarketingScreensTest {
   // The editor below has loaded the shop's permission flags already.
   void stubPermissions(bool cardSync) {
     http->on("POST", gateway("xsm.account.authority/1.0.0/get")).json(permissions(cardSync));
-    MZKeyChainController::sharedInstance()->updatePermission();
+    MZShopRights::shared().updatePermission();
     settle();
   }
   void stubGoods() {

@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "account/MZShopRights.h"
 #include "account/MZShopSwitch.h"
-#include "tests/support/ShopSwitchSupport.h"
 #include "account/MZTeamModel.h"
 #include "brochures/MZBrochuresViewConrtoller.h"
 #include "finance/MZArrearsView.h"
 #include "marketing/screens/MZMarketCollectionCell.h"
 #include "marketing/screens/MZMarketCollectionController.h"
 #include "marketing/screens/MZMarketCollectionService.h"
-#include "platform/foundation/Bundle.h"
 #include "marketing/screens/MZVoucherController.h"
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ApplicationNotifications.h"
 #include "tests/marketing/screens/MarketingScreensTestSupport.h"
+#include "tests/support/ShopSwitchSupport.h"
 
 namespace markettest {
 namespace {
@@ -175,15 +176,15 @@ TEST_F(MarketingTab, ReloadsOnReturningToTheForegroundWithAValidShop) {
 
 TEST_F(MarketingTab, TheArrearsOverlayCoversTheTabWhileTheBalanceIsShort) {
   http->on("POST", kTools).json(toolsReply({}));
-  session()->initArrearsModel();
-  session()->balanceChanged(false);
+  MZShopRights::shared().billingStarted();
+  MZShopRights::shared().balanceChanged(false);
   // The overlay loads the platform's recharge page as it covers the tab.
   http->on("GET", "/v2/mzvapp/recharge/xsmBalanceRecharge")
       .reply(200, "text/html; charset=utf-8", "<title>余额充值</title>")
       .once();
   open();
   EXPECT_TRUE(MZArrearsView::shareInstance()->isShown());
-  session()->balanceChanged(true);
+  MZShopRights::shared().balanceChanged(true);
   push(std::make_shared<platform::ViewController>());
   mztest::ui::tapBack(*nav);
   settle();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "account/MZShopRights.h"
 #include "marketing/screens/MZVoucherDetailController.h"
 #include "marketing/screens/MZVoucherFormCells.h"
 #include "marketing/screens/MZVoucherOrderPriceController.h"
@@ -246,7 +247,7 @@ TEST_F(VoucherEditor, ThePermissionAddsTheCardSectionAndPreviewNeedsTheChecks) {
   http->on("GET", "/v2/mzvapp/promocard/preview").reply(200, "text/html", "<html><head><title>预览</title></head></html>");
   open();
   // The table reads the flag whenever it lays out.
-  session()->takePermission(platform::fromJson<MZPermission>(permissions(true)["response"]).value());
+  MZShopRights::shared().permissionsRead(platform::fromJson<MZPermission>(permissions(true)["response"]).value());
   editor->tableView->reloadData();
   EXPECT_EQ(editor->numberOfSections(*editor->tableView), 5);
   EXPECT_EQ(MZVoucherFormCells::valueOf(*cell(4, 0))->text(), "未设置");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
+#include "account/MZShopRights.h"
 #include "account/PLBaseAccountService.h"
 #include "account/screens/MZChatSocketSwitch.h"
 #include "chat/MZSocketManager.h"
@@ -15,10 +16,10 @@
 #include "stats/MZOverviewViewController.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/shell/ShellCalls.h"
+#include "tests/support/SessionSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/http/ScriptedTransport.h"
 #include "tests/support/ui/UIDriver.h"
-#include "tests/support/SessionSupport.h"
 
 namespace ui = mztest::ui;
 using nlohmann::json;
@@ -157,7 +158,7 @@ TEST_F(WholeLifeCycle, ASignedInMerchantGoesThroughLaunchBackgroundAndForeground
   app.enterForeground();
   mztest::settle();
   EXPECT_FALSE(overlay->isShown());
-  EXPECT_TRUE(MZKeyChainController::sharedInstance()->arrears()->is_enough);
+  EXPECT_TRUE(MZShopRights::shared().arrears()->is_enough);
   app.becomeActive();
   mztest::settle();
   app.terminate();
@@ -194,5 +195,5 @@ TEST_F(WholeLifeCycle, ATokenWithoutAChosenShopChecksArrearsButOpensNoSocket) {
   EXPECT_EQ(socketCalls, std::vector<std::string>{"close"});
   EXPECT_EQ(sent(shelltest::kBalancePath), 1u);
   EXPECT_FALSE(MZArrearsView::shareInstance()->isShown()) << "an error changes nothing";
-  EXPECT_TRUE(MZKeyChainController::sharedInstance()->arrears()->is_enough);
+  EXPECT_TRUE(MZShopRights::shared().arrears()->is_enough);
 }

@@ -3,10 +3,12 @@
 #include "tests/support/SessionSupport.h"
 
 #include "account/MZKeyChainController.h"
+#include "finance/MZWithdrawalState.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "shop/pay/MZPaySettingViewController.h"
-#include "web/MZWebViewController.h"
 #include "tests/shop/ShopHubTestSupport.h"
+#include "web/MZWebViewController.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(PaySettingTest, TheStoredCopyIsShownFirstOnlyForItsOwnShop) {
   };
   auto stored = [](std::optional<std::int64_t> shop) {
     auto copy = switches(true, true, false);
-    if (shop) copy[S::kShopField] = *shop;
+    if (shop) copy[MZWithdrawalState::kShopField] = *shop;
     return copy;
   };
   const std::vector<Case> cases = {
@@ -70,15 +72,15 @@ TEST_F(PaySettingTest, TheStoredCopyIsShownFirstOnlyForItsOwnShop) {
     SCOPED_TRACE(c.name);
     mztest::ScriptedHttp scripted;
     net = &scripted;
-    MZKeyChainController::sharedInstance()->setWithdrawalState(c.stored, S::kStateKey);
+    platform::UserDefaults::standard().set(MZWithdrawalState::kStoredKey, c.stored);
     scripted->on("GET", kSetting).json(ok(switches(false, false, true))).hold();
     open();
     EXPECT_EQ(marks(), c.shownFirst);
     scripted->releaseHeld();
     settle();
     EXPECT_EQ(marks(), (std::vector<std::string>{"off", "off", "on"}));
-    const auto kept = MZKeyChainController::sharedInstance()->fetchWithdrawalStateWithType(S::kStateKey);
-    EXPECT_EQ(kept.value(S::kShopField, json()), 7);
+    const auto kept = platform::UserDefaults::standard().object(MZWithdrawalState::kStoredKey);
+    EXPECT_EQ(kept.value(MZWithdrawalState::kShopField, json()), 7);
     EXPECT_EQ(kept.value("codpay", json()), true);
     nav->popToRootViewController(false);
     settle();
@@ -104,7 +106,7 @@ TEST_F(PaySettingTest, ATapTurnsTheSwitchOverOnThePlatformAndKeepsTheNewState) {
   EXPECT_EQ(sent[1].at("type"), "wxpay");
   EXPECT_EQ(sent[1].at("state"), "0");
   EXPECT_EQ(marks(), (std::vector<std::string>{"off", "off", "off"}));
-  EXPECT_EQ(MZKeyChainController::sharedInstance()->fetchWithdrawalStateWithType(S::kStateKey).value("wxpay", json()), false);
+  EXPECT_EQ(platform::UserDefaults::standard().object(MZWithdrawalState::kStoredKey).value("wxpay", json()), false);
 }
 
 TEST_F(PaySettingTest, OneChangeRunsAtATime) {
@@ -124,8 +126,8 @@ TEST_F(PaySettingTest, OneChangeRunsAtATime) {
 // than a state the shop may already have.
 TEST_F(PaySettingTest, WithoutThisShopsSwitchesATapSendsNothing) {
   auto copy = switches(true, true, true);
-  copy[S::kShopField] = 8;
-  MZKeyChainController::sharedInstance()->setWithdrawalState(copy, S::kStateKey);
+  copy[MZWithdrawalState::kShopField] = 8;
+  platform::UserDefaults::standard().set(MZWithdrawalState::kStoredKey, copy);
   http->on("GET", kSetting).fail(platform::Error::kCannotConnect, "offline");
   open();
   EXPECT_EQ(toasts(), (std::vector<std::string>{"获取支付开关状态失败,服务器请求错误"}));
@@ -155,7 +157,7 @@ TEST_F(PaySettingTest, TheWeChatPayModeNamesHowTheMoneyArrives) {
   for (const auto& c : {Case{true, true, "微信支付 - 代销"}, Case{false, true, "微信支付 - 自有"}, Case{false, false, "微信支付"}}) {
     SCOPED_TRACE(c.title);
     mztest::ScriptedHttp scripted;
-    MZKeyChainController::sharedInstance()->setWithdrawalState(nullptr, S::kStateKey);
+    platform::UserDefaults::standard().set(MZWithdrawalState::kStoredKey, nullptr);
     scripted->on("GET", kSetting).json(ok(switches(true, false, false, c.bigUnbind, c.origin)));
     open();
     EXPECT_EQ(screen->wxPayLb->text(), c.title);
