@@ -48,6 +48,9 @@ TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
 void TableViewCell::ensureParts() {
   if (partsAttached_ || weak_from_this().expired()) return;
   partsAttached_ = true;
+  // As on the phone, the content view starts as large as the cell: a row that lays its views out
+  // against it before its first layout (a value label at its right edge) finds them in the row.
+  contentView_->setFrame(Rect(0, 0, bounds().width(), bounds().height()));
   addSubview(contentView_);
   // The picture and the labels come after what the content view holds by now, picture first.
   partsIndex_ = contentView_->subviews().size();

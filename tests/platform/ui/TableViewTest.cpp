@@ -354,6 +354,25 @@ TEST(TableViewCellTest, StylesPlaceTheirLabels) {
   EXPECT_EQ(std::make_shared<TableViewCell>()->detailTextLabel(), nullptr);
 }
 
+// A cell lays its own views out against its content view as it is dequeued, before any layout:
+// the content view is then as large as the cell, so a value label put at its right edge, resizing
+// with it, stays in the row when the row takes its height and its accessory.
+TEST(TableViewCellTest, TheContentViewStartsAsLargeAsTheCell) {
+  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "x");
+  const auto content = cell->contentView();
+  EXPECT_DOUBLE_EQ(content->bounds().width(), 320);
+  EXPECT_DOUBLE_EQ(content->bounds().height(), 44);
+  auto value = std::make_shared<Label>(Rect(content->bounds().width() - 200, 0, 200, 44));
+  value->setAutoresizingMask(View::kFlexibleLeftMargin | View::kFlexibleHeight);
+  content->addSubview(value);
+  cell->setAccessoryType(CellAccessory::DisclosureIndicator);
+  cell->setFrame(Rect(0, 0, 320, 45));
+  cell->layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(value->frame().maxX(), content->bounds().width());
+  EXPECT_DOUBLE_EQ(value->frame().y(), 0);
+  EXPECT_DOUBLE_EQ(value->frame().height(), 45);
+}
+
 // The picture and the text label are made when first asked for. Asked late (the cell shown), they
 // still take their places: after the parts the cell's maker put in first, picture, text, detail,
 // and are laid out as if made at the start.
