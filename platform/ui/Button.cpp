@@ -31,8 +31,10 @@ void Button::layoutParts() {
   // leaves them.
   if (isLayingOut()) return;
   refresh();
-  // Callers read the parts' frames right away, so lay out now.
+  // Callers read the parts' frames right away, so lay out now; and a caller that then changes a
+  // part (a bolder font for the title) has it placed again by the next pass, as on the phone.
   layoutNow();
+  setNeedsLayout();
 }
 
 std::shared_ptr<Label> Button::titleLabel() {

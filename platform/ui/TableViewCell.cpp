@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/foundation/Hook.h"
+#include "platform/ui/TableView.h"
 
 namespace platform {
 namespace {
@@ -48,6 +49,9 @@ TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
 void TableViewCell::ensureParts() {
   if (partsAttached_ || weak_from_this().expired()) return;
   partsAttached_ = true;
+  // As on the phone, the content view starts as large as the cell: a row that lays its views out
+  // against it before its first layout (a value label at its right edge) finds them in the row.
+  contentView_->setFrame(Rect(0, 0, bounds().width(), bounds().height()));
   addSubview(contentView_);
   // The picture and the labels come after what the content view holds by now, picture first.
   partsIndex_ = contentView_->subviews().size();
@@ -73,6 +77,33 @@ std::shared_ptr<View> TableViewCell::contentView() {
   ensureParts();
   return contentView_;
 }
+
+namespace {
+
+// The row's separator, in its table's colour (#C8C7CC unless set), drawn as the phone draws it: a
+// hairline along the bottom from the separator inset (the cell's own where it set one other than
+// the default, else the table's); in a grouped table the first row of a section has one along its
+// top too, and the last row's runs the whole width. None outside a table or in one without lines.
+void drawSeparator(const TableViewCell& cell, Canvas& canvas) {
+  const auto table = std::dynamic_pointer_cast<const TableView>(cell.superview());
+  if (!table || table->separatorStyle() == TableSeparatorStyle::None) return;
+  const auto at = table->indexPathForCell(cell);
+  if (!at) return;
+  constexpr double kHairline = 0.5;
+  const EdgeInsets standard{0, TableViewCell::kMargin, 0, 0};
+  const Rect b = cell.bounds();
+  const Color colour = table->separatorColor().value_or(Color::rgb255(200, 199, 204));
+  const bool grouped = table->style() == TableViewStyle::Grouped;
+  const bool last = at->row + 1 >= table->numberOfRows(at->section);
+  if (grouped && at->row == 0) canvas.fillRect(Rect(b.x(), b.y(), b.width(), kHairline), colour);
+  const EdgeInsets own = cell.separatorInset();
+  const bool ownSet = own.left != standard.left || own.right != standard.right;
+  const EdgeInsets inset = grouped && last ? EdgeInsets{} : ownSet ? own : table->separatorInset();
+  const double width = b.width() - inset.left - inset.right;
+  if (width > 0) canvas.fillRect(Rect(b.x() + inset.left, b.maxY() - kHairline, width, kHairline), colour);
+}
+
+}  // namespace
 
 std::shared_ptr<Label> TableViewCell::textLabel() {
   ensureParts();
@@ -184,6 +215,7 @@ void TableViewCell::layoutSubviews() {
 }
 
 void TableViewCell::draw(Canvas& canvas) const {
+  drawSeparator(*this, canvas);
   const Rect b = bounds();
   if ((selected_ || highlighted_) && selectionStyle_ != CellSelectionStyle::None) canvas.fillRect(b, Color::white(0.85));
   // The row's arrow and tick are drawn as the system draws them, strokes in their 8 x 13 and

@@ -3,6 +3,7 @@
 #include "account/MZTalkingDataManager.h"
 #include "goods/MZGoodsLook.h"
 #include "goods/MZMoney.h"
+#include "orders/MZChooseReasonCell.h"
 #include "orders/MZOrderLook.h"
 #include "orders/MZOrderService.h"
 #include "orders/MZOrderTime.h"
@@ -191,11 +192,10 @@ void MZCloseOrderViewController::initDataSource() {
 
   auto reasonSection = PLSTableViewSectionModel::make(15, 19.5);
   auto reasonRow = PLSTableViewCellModel::make(44, [width, reason = closeReasonModel] {
-    auto cell = std::make_shared<platform::TableViewCell>(platform::CellStyle::Value1, "cellReason");
+    auto cell = std::make_shared<MZChooseReasonCell>();
     cell->setFrame(platform::Rect(0, 0, width, 44));
     cell->textLabel()->setText("关闭理由");
     cell->detailTextLabel()->setText(reason ? reason->close_reason : std::string("请选择关闭理由"));
-    cell->setAccessoryType(platform::CellAccessory::DisclosureIndicator);
     return cell;
   });
   reasonRow->selectionBlock = [weak](platform::IndexPath path, platform::TableView& table) {

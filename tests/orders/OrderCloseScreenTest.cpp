@@ -90,6 +90,24 @@ TEST_F(CloseScreenTest, ClosingWithAChosenReason) {
   EXPECT_FALSE(presenting());
 }
 
+// The reason row reads in the screen's grey at 14 points, its title and reason each 5 points
+// further out than a standard row's on this phone.
+TEST_F(CloseScreenTest, TheReasonRowReadsInGreyAtFourteenPointsSetWideApart) {
+  open();
+  auto row = screen->tableView->cellForRow({0, 0});
+  ASSERT_TRUE(row);
+  row->layoutIfNeeded();
+  const auto title = std::dynamic_pointer_cast<platform::Label>(ui::findByText(row, "关闭理由"));
+  const auto reason = std::dynamic_pointer_cast<platform::Label>(ui::findByText(row, "请选择关闭理由"));
+  ASSERT_TRUE(title && reason);
+  for (const auto& label : {title, reason}) {
+    EXPECT_EQ(label->font(), platform::Font::system(14));
+    EXPECT_EQ(label->textColor(), platform::Color::rgb255(80, 80, 80));
+  }
+  EXPECT_DOUBLE_EQ(title->frame().x(), platform::TableViewCell::kMargin - 5);
+  EXPECT_DOUBLE_EQ(reason->frame().maxX(), row->contentView()->bounds().width() - platform::TableViewCell::kMargin + 5);
+}
+
 TEST_F(CloseScreenTest, TheSummaryShowsTwoGoodsAndTheTradeTotals) {
   auto trade = orderstest::trade("E1", "2026-01-01 08:00:00");
   ASSERT_FALSE(trade.orders.empty());

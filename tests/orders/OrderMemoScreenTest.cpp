@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "goods/MZGoodsLook.h"
 #include "orders/MZOrderCommentViewController.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
@@ -60,6 +61,15 @@ TEST_F(MemoScreenTest, WritingAMemoSavesItIntoTheSharedTrade) {
   EXPECT_EQ(memos[0].at("fields"), "trade_memo");
   EXPECT_EQ(trade->trade_memo, "周五发货");
   EXPECT_FALSE(presenting());
+}
+
+// The memo's box shows on the grey screen: white where the text goes, grey around it.
+TEST_F(MemoScreenTest, TheMemoBoxIsWhiteOnTheGreyScreen) {
+  open("");
+  const auto picture = screen->view()->renderImage(1);
+  const auto box = screen->textView->convertRect(screen->textView->bounds(), screen->view().get());
+  EXPECT_EQ(picture->pixel(static_cast<int>(box.midX()), static_cast<int>(box.midY())), platform::Color::whiteColor());
+  EXPECT_EQ(picture->pixel(static_cast<int>(box.midX()), static_cast<int>(box.minY()) - 5), MZGoodsLook::background());
 }
 
 TEST_F(MemoScreenTest, DeletingSendsAnEmptyMemoAndAFailureChangesNothing) {

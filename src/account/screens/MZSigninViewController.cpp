@@ -24,13 +24,14 @@ std::string trimSpacesAndTabs(const std::string& text) {
 
 void MZSigninViewController::buildViews() {
   const double width = platform::Screen::main().bounds().size.width;
-  auto box = std::make_shared<platform::View>(platform::Rect(0, 100, width, 89));
+  auto box = std::make_shared<platform::View>(
+      platform::Rect(bgViewLeftConstraint, 100, width - bgViewLeftConstraint, 89));
   box->setBackgroundColor(platform::Color::whiteColor());
   auto account = std::make_shared<platform::TextField>(platform::Rect(kFieldsLeft, 0, width - 2 * kFieldsLeft, 44));
   account->setPlaceholder("手机号");
   account->setKeyboardType(platform::KeyboardType::NumberPad);
   auto line = std::make_shared<platform::View>(
-      platform::Rect(spliteViewLeftConstraint, 44, width - spliteViewLeftConstraint, 0.5));
+      platform::Rect(spliteViewLeftConstraint, 44, width - spliteViewLeftConstraint, 1));
   line->setBackgroundColor(platform::Color::rgb255(217, 217, 217));
   auto password = std::make_shared<platform::TextField>(platform::Rect(kFieldsLeft, 45, width - 2 * kFieldsLeft, 44));
   password->setPlaceholder("密码");

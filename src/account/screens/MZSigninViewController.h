@@ -31,7 +31,10 @@ class MZSigninViewController : public platform::ViewController {
   std::weak_ptr<platform::TextField> pswTxt;
   std::weak_ptr<platform::View> splitView;
   std::weak_ptr<platform::View> bgView;
-  double bgViewLeftConstraint = kFieldsLeft;
+  // The box runs from the screen's left edge and the line between the fields from under their
+  // text; each reaches the right edge, so the outlines drawn over them show only their top and
+  // bottom.
+  double bgViewLeftConstraint = 0;
   double spliteViewLeftConstraint = kFieldsLeft;
 
  private:

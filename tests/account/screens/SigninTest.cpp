@@ -53,6 +53,33 @@ class SigninTest : public SigninScreenTest {
   std::shared_ptr<platform::NavigationController> navigation;
 };
 
+// The box of the two fields draws a hairline above, below and between them, and no stroke down
+// either side: the outlines are laid just past the ends of the views they lie on.
+TEST_F(SigninTest, TheFieldsBoxDrawsItsLinesAboveBetweenAndBelowTheFields) {
+  auto box = screen->bgView.lock();
+  ASSERT_TRUE(box);
+  const auto image = box->renderImage(2);
+  const auto grey = platform::Color::rgb255(217, 217, 217);
+  const auto white = platform::Color::whiteColor();
+  struct Case {
+    const char* where;
+    double x, y;  // points in the box
+    platform::Color colour;
+  };
+  const std::vector<Case> cases = {
+      {"top line", 160, 0.25, grey},
+      {"line between the fields", 160, 44.75, grey},
+      {"line between the fields, left of the text", 5, 44.75, white},
+      {"bottom line", 160, 88.75, grey},
+      {"right side, where the outline of a narrower box ran", 305.25, 22, white},
+      {"left side", 0.25, 22, white},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    EXPECT_EQ(image->pixel(static_cast<int>(c.x * 2), static_cast<int>(c.y * 2)), c.colour);
+  }
+}
+
 TEST_F(SigninTest, EmptyFieldsAreRefusedBeforeAnyRequest) {
   struct Case {
     const char* account;

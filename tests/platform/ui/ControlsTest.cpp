@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/FontMetrics.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -95,6 +96,22 @@ TEST(ButtonTest, InsetsShiftTitleAndImageByHalfTheirDifference) {
   b->layoutIfNeeded();
   EXPECT_DOUBLE_EQ(b->titleLabel()->frame().x(), titleX - iw);
   EXPECT_DOUBLE_EQ(b->imageView()->frame().x(), imageX + tw + 4);
+}
+
+// A title's font set after the title (read through the accessor, which lays the parts out at once)
+// is measured again by the next pass: a bolder font than the type's own is not cut to "放入⋯".
+TEST(ButtonTest, AFontSetThroughTheAccessorIsPlacedByTheNextPass) {
+  for (const ButtonType type : {ButtonType::System, ButtonType::Custom}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    auto b = std::make_shared<Button>(type, Rect(0, 0, 140, 34));
+    b->setTitle("放入仓库");
+    // Held as the screen's picture reads it: the accessor itself lays the parts out again.
+    const auto title = b->titleLabel();
+    title->setFont(Font::boldSystem(16));
+    b->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(title->frame().width(), FontMetrics::size("放入仓库", Font::boldSystem(16)).width);
+    EXPECT_DOUBLE_EQ(title->frame().midX(), 70);
+  }
 }
 
 // Against an edge, an inset moves a part by its whole width (centred, by half the difference): a

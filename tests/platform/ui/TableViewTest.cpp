@@ -376,6 +376,73 @@ TEST(TableViewCellTest, TheArrowAndTheTickAreDrawnAsStrokes) {
   }
 }
 
+// A cell lays its own views out against its content view as it is dequeued, before any layout:
+// the content view is then as large as the cell, so a value label put at its right edge, resizing
+// with it, stays in the row when the row takes its height and its accessory.
+TEST(TableViewCellTest, TheContentViewStartsAsLargeAsTheCell) {
+  auto cell = std::make_shared<TableViewCell>(CellStyle::Default, "x");
+  const auto content = cell->contentView();
+  EXPECT_DOUBLE_EQ(content->bounds().width(), 320);
+  EXPECT_DOUBLE_EQ(content->bounds().height(), 44);
+  auto value = std::make_shared<Label>(Rect(content->bounds().width() - 200, 0, 200, 44));
+  value->setAutoresizingMask(View::kFlexibleLeftMargin | View::kFlexibleHeight);
+  content->addSubview(value);
+  cell->setAccessoryType(CellAccessory::DisclosureIndicator);
+  cell->setFrame(Rect(0, 0, 320, 45));
+  cell->layoutIfNeeded();
+  EXPECT_DOUBLE_EQ(value->frame().maxX(), content->bounds().width());
+  EXPECT_DOUBLE_EQ(value->frame().y(), 0);
+  EXPECT_DOUBLE_EQ(value->frame().height(), 45);
+}
+
+// Rows draw their separators as the phone does: a hairline under each row from the separator
+// inset (the cell's own where it set one, else the table's); a grouped section is closed by lines
+// across its top and bottom; a table without lines draws none.
+TEST(TableSeparatorTest, RowsDrawTheirHairlinesByStyleAndInset) {
+  const Color standard = Color::rgb255(200, 199, 204), chosen = Color::rgb255(232, 233, 235);
+  const Color white = Color::whiteColor();
+  struct Case {
+    const char* name;
+    TableViewStyle style;
+    std::optional<Color> colour;
+    std::optional<double> tableInset, cellInset;
+    bool lines;
+    // Pixels of the rows: the first row's top at x 5, its bottom at x 5 and x 12, the last row's
+    // bottom at x 5.
+    Color firstTop, firstBottomAt5, firstBottomAt12, lastBottomAt5;
+  };
+  const std::vector<Case> cases = {
+      {"plain", TableViewStyle::Plain, std::nullopt, std::nullopt, std::nullopt, true, white, white, white, white},
+      {"plain, table inset 10", TableViewStyle::Plain, chosen, 10.0, std::nullopt, true, white, white, chosen, white},
+      {"plain, the cell's own inset 0", TableViewStyle::Plain, chosen, 10.0, 0.0, true, white, chosen, chosen, chosen},
+      {"grouped", TableViewStyle::Grouped, std::nullopt, std::nullopt, std::nullopt, true, standard, white, white, standard},
+      {"no lines", TableViewStyle::Grouped, chosen, std::nullopt, std::nullopt, false, white, white, white, white},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rows = std::make_shared<Rows>();
+    rows->counts = {2};
+    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440), c.style);
+    table->registerCell("Cell", CellStyle::Default);
+    table->setDataSource(rows);
+    if (c.colour) table->setSeparatorColor(*c.colour);
+    if (c.tableInset) table->setSeparatorInset({0, *c.tableInset, 0, 0});
+    if (!c.lines) table->setSeparatorStyle(TableSeparatorStyle::None);
+    table->reloadData();
+    auto first = table->cellForRow({0, 0}), last = table->cellForRow({0, 1});
+    ASSERT_TRUE(first && last);
+    if (c.cellInset) first->setSeparatorInset({0, *c.cellInset, 0, 0}), last->setSeparatorInset({0, *c.cellInset, 0, 0});
+    const auto top = first->renderImage(2), bottom = last->renderImage(2);
+    const int foot = static_cast<int>(first->bounds().height() * 2) - 1;
+    EXPECT_EQ(top->pixel(10, 0), c.firstTop);
+    EXPECT_EQ(top->pixel(10, foot), c.firstBottomAt5);
+    EXPECT_EQ(top->pixel(24, foot), c.firstBottomAt12);
+    EXPECT_EQ(bottom->pixel(10, foot), c.lastBottomAt5);
+    // Past the inset every row has its line, in the table's colour, where the table draws lines.
+    EXPECT_EQ(top->pixel(100, foot), c.lines ? c.colour.value_or(standard) : white);
+  }
+}
+
 // The picture and the text label are made when first asked for. Asked late (the cell shown), they
 // still take their places: after the parts the cell's maker put in first, picture, text, detail,
 // and are laid out as if made at the start.

@@ -21,6 +21,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PopoverMenu.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/MZErrorToast.h"
@@ -393,7 +394,7 @@ void MZProductListViewController::scrollTableView(bool showTop) {
 // ---- "更多"
 
 void MZProductListViewController::dismissMoreMenu() {
-  if (menuPopover_) menuPopover_->removeFromSuperview();
+  if (auto menu = std::dynamic_pointer_cast<platform::PopoverMenu>(menuPopover_)) menu->dismiss();
   menuPopover_.reset();
 }
 
@@ -405,21 +406,18 @@ void MZProductListViewController::moreAction() {
   const bool large = screen.bounds().width() * screen.scale() == 1242 && screen.bounds().height() * screen.scale() == 2208;
   const double width = large ? 162 : 135;
   const double height = large ? 102 : 85;
-  menuPopover_ = std::make_shared<platform::View>(platform::Rect(screen.bounds().width() - width - 10, 57, width, height));
-  // A dark box behind the entries' white titles: without one they are white on the light list.
-  menuPopover_->setBackgroundColor(platform::Color::rgb255(51, 51, 51));
-  menuPopover_->layer().setCornerRadius(4);
+  std::vector<platform::PopoverMenuItem> items;
+  for (const auto& title : menuItems_) items.push_back({title, nullptr});
+  auto menu = std::make_shared<platform::PopoverMenu>(
+      platform::Rect(screen.bounds().width() - width - 10, 57, width, height), std::move(items));
   std::weak_ptr<MZProductListViewController> weak = std::static_pointer_cast<MZProductListViewController>(shared_from_this());
-  for (std::size_t i = 0; i < menuItems_.size(); ++i) {
-    auto entry = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, height / 2 * static_cast<double>(i), width, height / 2));
-    entry->setTitle(menuItems_[i]);
-    entry->addAction(platform::kTouchUpInside, [weak, i](platform::Control&) {
+  for (std::size_t i = 0; i < menu->itemButtons().size(); ++i) {
+    menu->itemButtons()[i]->addAction(platform::kTouchUpInside, [weak, i](platform::Control&) {
       if (auto held = weak.lock()) held->moreMenuChoose(static_cast<long>(i));
     });
-    menuPopover_->addSubview(entry);
   }
-  auto host = navigationController() ? navigationController()->view() : view();
-  host->addSubview(menuPopover_);
+  menuPopover_ = menu;
+  menu->showInView(navigationController() ? navigationController()->view() : view());
 }
 
 void MZProductListViewController::moreMenuChoose(long index) {

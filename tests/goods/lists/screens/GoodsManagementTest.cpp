@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Label.h"
+#include "platform/ui/PopoverMenu.h"
+
 #include "tests/support/SessionSupport.h"
 
 #include "goods/lists/MZProductDataManager.h"
@@ -429,6 +432,34 @@ TEST_F(GoodsManagement, TheGroupMenuEntryOpensTheGroupList) {
   auto groups = std::dynamic_pointer_cast<MZGroupManagementViewController>(navigation->topViewController());
   ASSERT_TRUE(groups);
   EXPECT_EQ(groups->groupList().size(), 1u);
+}
+
+// The bar's 更多 opens the menu with each entry's title drawn inside its own row, clear of the
+// menu's left edge, as the screen shows it without any further layout.
+TEST_F(GoodsManagement, TheMoreMenuDrawsEachEntryWithinItsRow) {
+  http->on("POST", onSale()).json(goodsPage(1, 1));
+  open();
+  ASSERT_TRUE(ui::tap(*screen->navigationItem().rightBarButtonItem()));
+  auto menu = std::dynamic_pointer_cast<platform::PopoverMenu>(screen->moreMenu());
+  ASSERT_TRUE(menu && menu->superview());
+  const double row = menu->bounds().height() / 2;
+  const std::vector<std::string> entries = {"分组管理", "批量管理"};
+  ASSERT_EQ(menu->itemButtons().size(), entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(entries[i]);
+    // The entry's words as drawn: the label inside the entry's button, read without laying it out.
+    const auto& entry = menu->itemButtons()[i];
+    std::shared_ptr<platform::Label> title;
+    for (const auto& part : entry->subviews())
+      if (auto label = std::dynamic_pointer_cast<platform::Label>(part)) title = label;
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), entries[i]);
+    const auto at = title->frame().offsetBy(entry->frame().x(), entry->frame().y());
+    EXPECT_GE(at.y(), row * static_cast<double>(i));
+    EXPECT_LE(at.maxY(), row * static_cast<double>(i + 1));
+    EXPECT_GT(at.height(), 0);
+    EXPECT_GE(at.x(), 8);
+  }
 }
 
 // Replies of an earlier search come late; the list shows only the current search.
