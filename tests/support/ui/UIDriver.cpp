@@ -261,6 +261,13 @@ bool reaches(platform::View& view, const std::string& action) {
 // Typing goes to the field that has the keyboard; a finger puts it there first.
 bool focused(platform::View& view, const char* action) { return view.isFirstResponder() || reaches(view, action); }
 
+// A recogniser sees the touches of the views inside its own: the finger goes to the view, or, where
+// the view takes no touches (a label), to the view holding the recogniser, which the touch passes to.
+platform::View& touched(platform::View& view, const std::shared_ptr<platform::View>& host) {
+  if (!host || screen::withinReach(view.shared_from_this(), "").ok()) return view;
+  return *host;
+}
+
 }  // namespace
 
 bool type(platform::TextField& field, const std::string& text) { return focused(field, "type") && screen::type(field, text); }
@@ -291,13 +298,6 @@ bool tapButton(const std::string& title, const std::shared_ptr<platform::View>& 
   }
   ADD_FAILURE() << "no visible button titled \"" << title << "\"; buttons: " << screen::quotedList(seen);
   return false;
-}
-
-// A recogniser sees the touches of the views inside its own: the finger goes to the view, or, where
-// the view takes no touches (a label), to the view holding the recogniser, which the touch passes to.
-platform::View& touched(platform::View& view, const std::shared_ptr<platform::View>& host) {
-  if (!host || screen::withinReach(view.shared_from_this(), "").ok()) return view;
-  return *host;
 }
 
 bool tapView(platform::View& view) {
