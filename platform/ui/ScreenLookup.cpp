@@ -243,4 +243,14 @@ bool longPress(View& view) { return playGesture<LongPressGestureRecognizer>(view
 
 bool hasTapGesture(const View& view) { return recogniserFor<TapGestureRecognizer>(view) != nullptr; }
 
+std::shared_ptr<View> tapHost(const View& view) {
+  auto g = recogniserFor<TapGestureRecognizer>(view);
+  return g ? g->view() : nullptr;
+}
+
+std::shared_ptr<View> pressHost(const View& view) {
+  auto g = recogniserFor<LongPressGestureRecognizer>(view);
+  return g ? g->view() : nullptr;
+}
+
 }  // namespace platform::screen

@@ -58,6 +58,9 @@ bool tapView(View& view);
 bool longPress(View& view);
 // Whether the view or one above it has an enabled tap recogniser.
 bool hasTapGesture(const View& view);
+// The view holding the recogniser `tapView` (or `longPress`) plays: the finger must reach it.
+std::shared_ptr<View> tapHost(const View& view);
+std::shared_ptr<View> pressHost(const View& view);
 
 // "a", "b" -> "\"a\", \"b\""; "nothing" when empty.
 std::string quotedList(const std::vector<std::string>& items);

@@ -7,7 +7,10 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/ScreenLookup.h"
 #include "platform/ui/ScreenReading.h"
 #include "platform/ui/TableView.h"
@@ -160,12 +163,64 @@ Result<void> touchReaches(const ScreenElement& e) {
   return Error(kErrorDomain, 2, name + " is covered by " + what + " and does not act");
 }
 
+Result<void> withinReach(const std::shared_ptr<View>& view, const std::string& name) {
+  const auto refused = [&](const std::string& why) { return Error(kErrorDomain, 2, "[" + name + "] " + why); };
+  auto window = keyWindow();
+  bool shown = window && view->isDescendantOf(*window);
+  if (auto front = frontModalOutside(); front && within(view, *front)) shown = true;
+  // An alert view's fields are its, though they lie in no view's tree.
+  for (const auto& alert : AlertView::visibleAlertViews()) {
+    for (long i = 0; i < 2; ++i) {
+      if (auto field = alert->textFieldAtIndex(i); field && within(view, *field)) shown = true;
+    }
+  }
+  if (!shown) return refused("is on no screen a person sees (its screen is not in the key window)");
+  for (auto v = view; v; v = v->superview()) {
+    const std::string whose = v == view ? std::string("it is ") : "the " + reading::className(*v) + " around it is ";
+    if (v->isHidden()) return refused("is out of reach: " + whose + "hidden");
+    if (v->alpha() < 0.01) return refused("is out of reach: " + whose + "clear (alpha below 0.01)");
+    if (!v->isUserInteractionEnabled()) return refused("is out of reach: " + whose + "taking no touches");
+  }
+  return success();
+}
+
 Result<void> touchReaches(const std::shared_ptr<View>& view, const std::string& name) {
+  MZ_TRY_VOID(withinReach(view, name));
   ScreenElement e;
   e.kind = std::dynamic_pointer_cast<Control>(view) ? ScreenElement::Kind::Button : ScreenElement::Kind::Tappable;
   e.label = name;
   e.view = view;
   return touchReaches(e);
+}
+
+std::shared_ptr<Control> backControl(const NavigationBar& bar) {
+  if (auto button = bar.backButton(); button && button->isVisibleInTree()) return button;
+  // The left bar buttons lie left of the bar's middle, the right ones right of it.
+  std::shared_ptr<Control> left;
+  for (const auto& v : bar.subviews()) {
+    auto control = std::dynamic_pointer_cast<Control>(v);
+    if (!control || !control->isVisibleInTree() || control->frame().midX() >= bar.bounds().midX()) continue;
+    if (!left || control->frame().x() < left->frame().x()) left = control;
+  }
+  return left;
+}
+
+std::shared_ptr<View> viewShowing(const BarButtonItem& item) {
+  for (const auto& bar : findViews<NavigationBar>(keyWindow())) {
+    for (const auto& v : bar->subviews()) {
+      if (item.customView()) {
+        if (v == item.customView()) return v;
+        continue;
+      }
+      // The bar shows an item as a button of the item's words, picture and tag.
+      auto* button = dynamic_cast<const Button*>(v.get());
+      if (button && button != bar->backButton().get() && button->titleForState(kStateNormal).value_or("") == item.title() &&
+          button->imageForState(kStateNormal) == item.image() && button->tag() == item.tag()) {
+        return v;
+      }
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace platform::screen

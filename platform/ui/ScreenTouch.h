@@ -9,6 +9,12 @@
 
 // Where a person's finger lands on an element: every command that acts goes through the hit test a
 // touch takes, so what the display reads as covered and what a finger meets cannot disagree.
+namespace platform {
+class BarButtonItem;
+class Control;
+class NavigationBar;
+}  // namespace platform
+
 namespace platform::screen {
 
 // The element's centre in window coordinates: a row's or item's own rect, else its view's.
@@ -26,8 +32,15 @@ std::shared_ptr<View> touchTakenBy(const ScreenElement& element);
 std::optional<Rect> partBeside(const Rect& element, const Rect& over);
 // Success when the finger reaches the element; else an error naming what takes the touch.
 Result<void> touchReaches(const ScreenElement& element);
-// The same for a finger at the middle of a view no element names (a control a screen test taps, a
-// list a command drags), `name` naming it in the error.
+// Success unless no finger can meet the view wherever it lies; else an error naming why: it is on
+// no screen a person sees, or it or a view around it is hidden, clear or takes no touches.
+Result<void> withinReach(const std::shared_ptr<View>& view, const std::string& name);
+// The same as for an element, for a finger at the middle of a view no element names (a control a
+// screen test taps, a list a command drags), `name` naming it in the error; `withinReach` first.
 Result<void> touchReaches(const std::shared_ptr<View>& view, const std::string& name);
+// The control in a navigation bar's back place: the back button, else the screen's own left button.
+std::shared_ptr<Control> backControl(const NavigationBar& bar);
+// The view a navigation bar in the key window shows for a bar button item; null when none shows it.
+std::shared_ptr<View> viewShowing(const BarButtonItem& item);
 
 }  // namespace platform::screen

@@ -763,19 +763,6 @@ std::tuple<std::shared_ptr<platform::ViewController>, std::size_t, std::size_t> 
           platform::ActionSheet::visibleActionSheets().size()};
 }
 
-// The control in the bar's back place: the back button, else the screen's own left button.
-std::shared_ptr<platform::Control> backControl(platform::NavigationBar& bar) {
-  if (auto button = bar.backButton(); button && button->isVisibleInTree()) return button;
-  // The left bar buttons lie left of the bar's middle, the right ones right of it.
-  std::shared_ptr<platform::Control> left;
-  for (const auto& v : bar.subviews()) {
-    auto control = std::dynamic_pointer_cast<platform::Control>(v);
-    if (!control || !control->isVisibleInTree() || control->frame().midX() >= bar.bounds().midX()) continue;
-    if (!left || control->frame().x() < left->frame().x()) left = control;
-  }
-  return left;
-}
-
 }  // namespace
 
 Result<void> MZCommandInterpreter::reach(const std::shared_ptr<platform::View>& view, const std::string& name) const {
@@ -801,7 +788,7 @@ Result<void> MZCommandInterpreter::back() {
     // the outcome is what the screen did, not what the button answered.
     const auto before = nav->topViewController();
     const auto asked = questionsShown();
-    auto control = backControl(*nav->navigationBar());
+    auto control = display::backControl(*nav->navigationBar());
     if (!control) return failure("the navigation bar shows no back button; " + screen_.summary());
     MZ_TRY_VOID(reach(control, "back"));
     if (!control->tap()) return failure("the back button did not take the tap; " + screen_.summary());

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -194,6 +195,7 @@ TEST(ButtonTest, ASubclassLayoutReadingItsPartsRunsOnceAndWins) {
 
 TEST(ButtonTest, TapsReachActionsOnlyWhenAPersonCouldTap) {
   auto window = std::make_shared<Window>();
+  window->makeKeyAndVisible();
   auto b = std::make_shared<Button>(ButtonType::System, Rect(0, 0, 50, 30));
   window->addSubview(b);
   std::vector<std::string> seen;
@@ -204,17 +206,23 @@ TEST(ButtonTest, TapsReachActionsOnlyWhenAPersonCouldTap) {
   struct Case {
     const char* name;
     std::function<void()> spoil, mend;
+    const char* unreached;  // why no finger meets it; null: met, and refused by the button
   };
   const std::vector<Case> cases = {
-      {"disabled", [&] { b->setEnabled(false); }, [&] { b->setEnabled(true); }},
-      {"hidden parent", [&] { window->setHidden(true); }, [&] { window->setHidden(false); }},
-      {"inert parent", [&] { window->setUserInteractionEnabled(false); }, [&] { window->setUserInteractionEnabled(true); }},
+      {"disabled", [&] { b->setEnabled(false); }, [&] { b->setEnabled(true); }, nullptr},
+      {"hidden parent", [&] { window->setHidden(true); }, [&] { window->setHidden(false); }, "the Window around it is hidden"},
+      {"inert parent", [&] { window->setUserInteractionEnabled(false); }, [&] { window->setUserInteractionEnabled(true); },
+       "the Window around it is taking no touches"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     seen.clear();
     c.spoil();
-    EXPECT_FALSE(mztest::ui::tap(*b));
+    if (c.unreached) {
+      EXPECT_NONFATAL_FAILURE(mztest::ui::tap(*b), c.unreached);
+    } else {
+      EXPECT_FALSE(mztest::ui::tap(*b));
+    }
     EXPECT_TRUE(seen.empty());
     c.mend();
   }
@@ -265,7 +273,8 @@ TEST(TextFieldTest, KeystrokesAskTheDelegateWithUtf16Ranges) {
   field->setSecureTextEntry(true);
   EXPECT_EQ(field->displayedText(), "\xE2\x80\xA2");
 
-  auto refused = std::make_shared<TextField>();
+  auto refused = std::make_shared<TextField>(Rect(0, 40, 200, 30));
+  field->superview()->addSubview(refused);
   auto no = std::make_shared<FieldDelegate>();
   no->allowBegin = false;
   refused->setDelegate(no);

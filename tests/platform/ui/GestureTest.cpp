@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/ui/Label.h"
@@ -44,7 +45,7 @@ TEST(GestureTest, TapsReachActionsThroughTheDelegatesQuestions) {
   EXPECT_FALSE(mztest::ui::tapView(*box));
   tap->setEnabled(true);
   box->setHidden(true);
-  EXPECT_FALSE(mztest::ui::tapView(*box));
+  EXPECT_NONFATAL_FAILURE(mztest::ui::tapView(*box), "it is hidden");
   box->setHidden(false);
   box->removeGestureRecognizer(*tap);
   EXPECT_FALSE(mztest::ui::tapView(*box));

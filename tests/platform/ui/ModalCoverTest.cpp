@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -311,9 +312,9 @@ class PassingCover : public View {
 }  // namespace
 
 // One hit test, the phone's: a clear view laid over the form's button takes the finger meant for
-// it in the window's hit test, in the display (no number; a tap refused, naming it) and in the
-// witness (no control left without a number) alike; a view that says it lets touches through
-// leaves the button in reach.
+// it in the window's hit test, in the display (no number; a tap refused, naming it), in the
+// witness (no control left without a number) and in a screen test's tap alike; a view that says
+// it lets touches through leaves the button in reach.
 TEST_F(ModalCoverTest, AClearViewOverAButtonTakesItsTouchInEveryHitTest) {
   struct Case {
     const char* cover;
@@ -350,6 +351,15 @@ TEST_F(ModalCoverTest, AClearViewOverAButtonTakesItsTouchInEveryHitTest) {
     EXPECT_EQ(tapped.ok(), c.reached);
     if (!c.reached) {
       EXPECT_EQ(tapped.error().message, *shown.untouchedBecause("保存"));
+    }
+    EXPECT_EQ(form->saved, c.reached ? 1 : 0);
+    form->saved = 0;
+
+    // A screen test's own tap asks the same hit test and names what took the touch.
+    if (c.reached) {
+      EXPECT_TRUE(mztest::ui::tap(*form->save));
+    } else {
+      EXPECT_NONFATAL_FAILURE(mztest::ui::tap(*form->save), "is covered by View and does not act");
     }
     EXPECT_EQ(form->saved, c.reached ? 1 : 0);
     form->saved = 0;

@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
+#include <map>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScreenReading.h"
+#include "platform/ui/ScreenTouch.h"
 #include "tests/support/TestEnvironment.h"
 
+// Every action a finger makes asks the key window's hit test at the middle of what it touches, as
+// the program's commands do (platform/ui/ScreenTouch.h): one no finger reaches fails the test,
+// naming what took the touch.
 namespace mztest::ui {
 namespace screen = platform::screen;
 
@@ -55,36 +65,280 @@ double drawnContrast(const platform::View& view) {
   return best;
 }
 
-bool type(platform::TextField& field, const std::string& text) { return screen::type(field, text); }
+namespace {
 
-bool type(platform::TextView& view, const std::string& text) { return screen::type(view, text); }
+// A view as a failure names it: its class and the words it shows.
+std::string named(platform::View& view) {
+  if (auto* button = dynamic_cast<platform::Button*>(&view); button && !button->currentTitle().empty()) {
+    return screen::reading::className(view) + " \"" + button->currentTitle() + "\"";
+  }
+  auto words = screen::reading::joinTexts(screen::visibleTexts(view.shared_from_this()), " ");
+  return screen::reading::className(view) + (words.empty() ? std::string() : " \"" + words + "\"");
+}
 
-bool eraseText(platform::TextField& field) { return screen::eraseText(field); }
+// A view made alone while nothing is shown goes on a plain screen at its frame, and a window a
+// test made is made key; a view outside the key window while one shows stays there, on no screen a
+// person sees.
+void showAlone(platform::View& view) {
+  if (keyWindow()) return;
+  auto root = view.shared_from_this();
+  while (auto up = root->superview()) root = up;
+  if (auto window = std::dynamic_pointer_cast<platform::Window>(root)) {
+    window->makeKeyAndVisible();
+    return;
+  }
+  if (dynamic_cast<platform::AlertView*>(root.get()) || dynamic_cast<platform::ActionSheet*>(root.get())) return;
+  auto screen = std::make_shared<platform::ViewController>();
+  showInWindow(screen);
+  screen->view()->addSubview(root);
+}
+
+// Tests found acting where no finger reaches when the driver first asked the hit test, each with
+// what keeps the finger off. Until each is mended its actions go on as before and each refusal is
+// logged. No test joins this list; a mended test leaves it.
+const std::map<std::string_view, std::string_view>& stillUnreached() {
+  static const std::map<std::string_view, std::string_view> tests = {
+      {"AccountScreensTest.AFailedCodeRequestFreesTheButton",
+       "[Button \"发送验证码\"] is covered by NavigationBar \"root\""},
+      {"AccountScreensTest.TheCodeButtonCountsDownSixtySeconds",
+       "[Button \"发送验证码\"] is covered by NavigationBar \"root\""},
+      {"ApplicationTest.OneApplicationAtATimeUntilItsReply",
+       "[Button \"确认提现\"] is covered by MZProgressHUD"},
+      {"ApplicationTest.TheMoneyGoesToTheAccountConfirmedWhateverTheListSaysSince",
+       "[TextField \"最多可转出200000.01元\"] is covered by MZProgressHUD"},
+      {"BatchBar.ForwardsTapsAndFlipsSelectAll",
+       "[Button \"全选\"] is on no screen a person sees"},
+      {"CarouselFixture.ATapReportsThePictureUnderIt",
+       "[ScrollView] is on no screen a person sees"},
+      {"CashierViewsTest.TheNoticeBarShowsOnlyWithATextAndATapAnywhereCallsItsBlock",
+       "[Button \"收款码贴纸免费领\"] is on no screen a person sees"},
+      {"CashierViewsTest.TheOfferButtonHasThreeLooksAndHandsOnThePageWithTheToken",
+       "[MZCashierDiscountButton \"暂未取到优惠，稍后试试\"] lies outside the View that holds it"},
+      {"CreateShopTest.ACreatedShopIsChosenAndGetsItsSolutionThenTheListSwitchesToIt",
+       "[Button \"跳过\"] lies outside the window"},
+      {"CropTest.SkippingGoingBackAndResetWithTheBottomToolbar",
+       "no navigation bar in the key window shows the bar button item \"\""},
+      {"CropTest.TheSquareBoxKeepsTheSourcePixelsAndOneCropComesPerPicture",
+       "no navigation bar in the key window shows the bar button item \"完成\""},
+      {"CustomerSearch.TheDefaultRowsAndTheServedCustomersFromTheStoreThenTheServer",
+       "[row 0.1 of TableView] is on no screen a person sees"},
+      {"CustomerSearch.TheMoreServedRowListsEveryServedCustomerFromTheStoreThenTheServer",
+       "[row 1.4 of TableView] is on no screen a person sees"},
+      {"CustomersTab.QuickLinksFollowThePermissions",
+       "[Label \"会员卡\"] is out of reach: it is taking no touches"},
+      {"CustomersTab.TheReceptionStateByChooserAndByPush",
+       "[Button \"在线\"] is on no screen a person sees"},
+      {"DecorChooserTest.SkippingAnEmptyListIsRefusedWithTheServerErrorText",
+       "[Button \"跳过\"] lies outside the window"},
+      {"DecorChooserTest.SolutionModeLoadsOnceSkipsWithTheFirstSolutionAndConfirms",
+       "[Button \"跳过\"] lies outside the window"},
+      {"DescriptionEditor.DoneHandsBackTheHtmlAndItsLocalPictures",
+       "[Button] is on no screen a person sees"},
+      {"EditProductRows.ChoosingVirtualGoodsFreesTheFreightAndPutsOneRequiredPhoneMessageFirst",
+       "[row 1.0 of TableView] is on no screen a person sees"},
+      {"EditProductRows.TemplateDescriptionAndSaleStartRowsTakeTheirScreensValues",
+       "[row 5.0 of TableView] is on no screen a person sees"},
+      {"EditProductRows.ThePurchaseRightSwitchShowsTheLevelAndTagRowsAndKeepsTheChoices",
+       "[Switch] lies outside the window"},
+      {"EditorTest.TextColourToolSendsTheChosenColour",
+       "[View] lies outside the window"},
+      {"EditorTest.ToolbarLayoutAndHighlight",
+       "[Button] is on no screen a person sees"},
+      {"FansChartTest.TheWeChatSettingsChooseTheLayout",
+       "[View \"91 新增粉丝\"] is covered by View \"绑定微信公众号…\""},
+      {"GoodsRows.ActionButtonFollowsRightsAndRunsTheRowAction",
+       "[Button] is on no screen a person sees"},
+      {"GroupChooser.OpensFromTheGroupGoodsAndReloadsThem",
+       "[Button \"选择商品\"] is on no screen a person sees"},
+      {"GroupGoods.AReloadDropsTicksOfRowsThatMoved",
+       "[Button \"移除商品(0)\"] is on no screen a person sees"},
+      {"GroupGoods.TicksSelectAllAndRemovalInTickingOrder",
+       "[Button \"全选\"] is on no screen a person sees"},
+      {"IntegralScreens.AFollowRuleBecomesAnAmountRuleInWholeYuan",
+       "[TextField \"请输入\"] is on no screen a person sees"},
+      {"MZBarButtonItemTest.ATapReachesTheTargetScreenOnlyWhileItLives",
+       "no navigation bar in the key window shows the bar button item \"\""},
+      {"MoreScreenTest.TheSettingsDotFollowsTheNewestNotices",
+       "[Button \"设置\"] is on no screen a person sees"},
+      {"NoticeAlertView.AButtonWithoutADelegateOrAfterItWentDoesNothing",
+       "[Button \"拍照\"] is on no screen a person sees"},
+      {"NoticeAlertView.TheNibMakesARoundedPromptWhoseThreeButtonsReportTheirTags",
+       "[Button \"取消\"] is on no screen a person sees"},
+      {"OrderStateBarTest.TapsTellTheDelegateOnlyOfAnotherState",
+       "[Label \"状态1\"] is on no screen a person sees"},
+      {"OrderStateBarTest.TheMoreSlotShowsAStateFromTheMenu",
+       "[Label \"更多状态\"] is on no screen a person sees"},
+      {"OverviewScreenTest.TheMenuAndTheHeaderButtonsReachTheShopActions",
+       "[Button \"添加商品\"] is on no screen a person sees"},
+      {"PLActionSheetTest.ChoicesWithAndWithoutSelection",
+       "[row 0.0 of TableView] is out of reach: the PLActionSheet around it is taking no touches"},
+      {"PasswordChangeTest.TheChangeIsSentTrimmedWithTheButtonOffUntilTheReply",
+       "[Button \"确认修改\"] is covered by MZProgressHUD"},
+      {"PointsScreen.TheProfilesPointsOpenForItsCustomerAndTakeTheNewTotal",
+       "[Label \"100\"] is out of reach: it is taking no touches"},
+      {"PreferenceSettingTest.ChangingAutoRepliesOrActionRecordsEmptiesTheStoredChatsOnlyWhenAccepted",
+       "[Switch] is on no screen a person sees"},
+      {"PreferenceSettingTest.GoingOffDutyClosesTheChatAndComingBackOpensIt",
+       "[Switch] is on no screen a person sees"},
+      {"ProductQRTest.AFailedPictureKeepsThePlaceholderCard",
+       "[Button \"保存到相册\"] lies outside the window"},
+      {"ProductQRTest.SavingWritesTheChosenForm",
+       "[Button \"保存到相册\"] lies outside the window"},
+      {"ProductQRTest.TheLoadingIndicatorShowsUntilTheAlbumAnswers",
+       "[Button \"保存到相册\"] lies outside the window"},
+      {"RankScreensTest.TheGoodsRankingDropsAnEarlierPeriodsAnswerAndReopensFromTheStore",
+       "[Button \"90天\"] is covered by MZProgressHUD"},
+      {"RecorderPanel.FunctionButtonsHandTheirTagsOn",
+       "[Button \"拍照\"] is on no screen a person sees"},
+      {"RecordsTest.TradeTabsDropTheRepliesOfATabLeft",
+       "[Label \"退款\"] is covered by MZProgressHUD"},
+      {"SendChooseUserWay.APlatformUserGetsTheLineInTheChatOnTheCustomersTabFromAPushedOrAPresentedOpener",
+       "[row 0.0 of TableView] is on no screen a person sees"},
+      {"SendChooseUserWay.NoMainTabBarBelowOpensNothingAndLeavesTheLine",
+       "[row 0.0 of TableView] is on no screen a person sees"},
+      {"SharePanels.TheCardGrowsInAndShrinksOutOnTheClock",
+       "[Button \"启动微信，去朋友圈发布\"] lies outside the ShareOnePicView that holds it"},
+      {"ShareViewFixture.TheSheetIsPushedInAndTakesOneChoice",
+       "[Button \"QQ好友\"] lies outside the window"},
+      {"ShopHubTest.DecorationIsRefusedToCustomerServiceAndDoorShopsOpenForEveryLevel",
+       "[Button \"门店管理\"] is on no screen a person sees"},
+      {"ShopSwitchTest.ASecondTapDuringAChangeIsIgnored",
+       "[row 0.1 of TableView] is covered by MZProgressHUD"},
+      {"StaffScreensTest.EditButtonsOnlyForASeniorAdminOnSomeoneElse",
+       "[Button] is out of reach: it is clear (alpha below 0.01)"},
+      {"TradeListTest.BeginningASearchAgainLeavesTheHUDAndSaysNothing",
+       "[Label \"待付款\"] is covered by TrelInfiniteScrollingView"},
+      {"TradeListTest.SwipesMoveAmongTheFirstThreeStatesAndTheMenuReachesTheRest",
+       "[Button \"已完成\"] is on no screen a person sees"},
+      {"TradeRows.ButtonsShareTheWidthAndAReusedRowKeepsNoOldButton",
+       "[Button \"发货\"] is on no screen a person sees"},
+      {"TradeRows.TheHeadRowShowsBuyerStateShortTimeAndMemoMark",
+       "[Button \"小李\"] is on no screen a person sees"},
+      {"TradeSettingsTest.AutomaticClosingSetsPositiveMinutes",
+       "[row 0.0 of TableView] is covered by View"},
+      {"TradeSettingsTest.LeavingUrgingOpenedOffAsksAboutTheEmptyField",
+       "[row 1.0 of TableView] is covered by View"},
+      {"TradeSettingsTest.TheMinutesFieldsCutWholeCharacters",
+       "[row 0.0 of TableView] is covered by View"},
+      {"TradeSettingsTest.UrgingOpensWithTheShopsSettings",
+       "[row 1.0 of TableView] is covered by View"},
+      {"TradeSettingsTest.UrgingSavesTheSwitchAndMinutesOnlyWhenOn",
+       "[row 1.0 of TableView] is covered by View"},
+      {"WebPageScreen.SharingTakesThePagesTitleLinkAndPicture",
+       "no navigation bar in the key window shows the bar button item \"推广\""},
+      {"WebPageScreen.ThePageReloadsOnceWhenItAsksAndTheUserAsOftenAsHeTaps",
+       "no navigation bar in the key window shows the bar button item \"刷新\""},
+  };
+  return tests;
+}
+
+const char* listedReason() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!info) return nullptr;
+  const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  const auto found = stillUnreached().find(name);
+  return found == stillUnreached().end() ? nullptr : found->second.data();
+}
+
+void refuse(const std::string& action, const std::string& why) {
+  if (const char* reason = listedReason()) {
+    std::cerr << "[still unreached: " << reason << "] " << action << ": " << why << "\n";
+    return;
+  }
+  ADD_FAILURE() << action << ": " << why;
+}
+
+// A finger on the view's middle must meet it (or a view inside it) in the window's hit test, as
+// the program's commands must; a test that taps what no finger reaches fails, naming what took the
+// touch.
+bool reaches(platform::View& view, const std::string& action) {
+  if (!listedReason()) showAlone(view);
+  auto reached = screen::touchReaches(view.shared_from_this(), named(view));
+  if (!reached) refuse(action, reached.error().message);
+  return reached.ok() || listedReason();
+}
+
+// Typing goes to the field that has the keyboard; a finger puts it there first.
+bool focused(platform::View& view, const char* action) { return view.isFirstResponder() || reaches(view, action); }
+
+// A recogniser sees the touches of the views inside its own: the finger goes to the view, or, where
+// the view takes no touches (a label), to the view holding the recogniser, which the touch passes to.
+platform::View& touched(platform::View& view, const std::shared_ptr<platform::View>& host) {
+  if (!host || screen::withinReach(view.shared_from_this(), "").ok()) return view;
+  return *host;
+}
+
+}  // namespace
+
+bool type(platform::TextField& field, const std::string& text) { return focused(field, "type") && screen::type(field, text); }
+
+bool type(platform::TextView& view, const std::string& text) { return focused(view, "type") && screen::type(view, text); }
+
+bool eraseText(platform::TextField& field) { return focused(field, "erase") && screen::eraseText(field); }
 
 bool pressReturn(platform::TextField& field) { return field.isFirstResponder() && field.pressReturn(); }
 
-bool tap(platform::Control& control) { return control.tap(); }
+bool tap(platform::Control& control) { return reaches(control, "tap") && control.tap(); }
 
-bool tap(platform::BarButtonItem& item) { return item.tap(); }
+bool tap(platform::BarButtonItem& item) {
+  auto view = screen::viewShowing(item);
+  if (!view) {
+    refuse("tap", "no navigation bar in the key window shows the bar button item \"" + item.title() + "\"");
+    return listedReason() && item.tap();
+  }
+  return reaches(*view, "tap") && item.tap();
+}
 
 bool tapButton(const std::string& title, const std::shared_ptr<platform::View>& given) {
   std::vector<std::string> seen;
   for (const auto& b : platform::findViews<platform::Button>(given ? given : keyWindow())) {
     if (!b->isVisibleInTree()) continue;
-    if (b->currentTitle() == title) return b->tap();
+    if (b->currentTitle() == title) return reaches(*b, "tap") && b->tap();
     seen.push_back(b->currentTitle());
   }
   ADD_FAILURE() << "no visible button titled \"" << title << "\"; buttons: " << screen::quotedList(seen);
   return false;
 }
 
-bool tapView(platform::View& view) { return screen::tapView(view); }
+bool tapView(platform::View& view) {
+  auto host = screen::tapHost(view);
+  return host && reaches(touched(view, host), "tap") && screen::tapView(view);
+}
 
-bool longPress(platform::View& view) { return screen::longPress(view); }
+bool longPress(platform::View& view) {
+  auto host = screen::pressHost(view);
+  return host && reaches(touched(view, host), "long press") && screen::longPress(view);
+}
 
-bool tapBack(platform::NavigationController& navigation) { return navigation.tapBackButton(); }
+bool tapBack(platform::NavigationController& navigation) {
+  auto control = screen::backControl(*navigation.navigationBar());
+  if (!control) {
+    refuse("back", "the navigation bar shows no back button");
+    return listedReason() && navigation.tapBackButton();
+  }
+  if (!reaches(*control, "back")) return false;
+  // The bar's own back button answers whether the screen let itself be popped.
+  if (control == navigation.navigationBar()->backButton()) return navigation.tapBackButton();
+  return control->tap();
+}
 
-bool selectRow(platform::TableView& table, platform::IndexPath indexPath) { return table.tapRow(indexPath); }
+bool selectRow(platform::TableView& table, platform::IndexPath indexPath) {
+  // A person scrolls the row into view before touching it.
+  if (indexPath.section >= 0 && indexPath.section < table.numberOfSections() && indexPath.row >= 0 &&
+      indexPath.row < table.numberOfRows(indexPath.section)) {
+    table.scrollToRow(indexPath, platform::TableScrollPosition::None);
+  }
+  if (!listedReason()) showAlone(table);
+  screen::ScreenElement row;
+  row.kind = screen::ScreenElement::Kind::Row;
+  row.label = "row " + std::to_string(indexPath.section) + "." + std::to_string(indexPath.row) + " of " + named(table);
+  row.view = table.shared_from_this();
+  row.indexPath = indexPath;
+  auto reached = screen::withinReach(table.shared_from_this(), row.label);
+  if (reached) reached = screen::touchReaches(row);
+  if (!reached) refuse("select", reached.error().message);
+  return (reached.ok() || listedReason()) && table.tapRow(indexPath);
+}
 
 bool pressAlertButton(const std::string& title) {
   auto pressed = screen::pressAlertButton(title);
