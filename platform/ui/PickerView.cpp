@@ -1,9 +1,6 @@
 #include "platform/ui/PickerView.h"
 
 #include <algorithm>
-#include <numeric>
-
-#include "platform/graphics/Canvas.h"
 
 namespace platform {
 
@@ -55,41 +52,6 @@ bool PickerView::spinToRow(long row, long component) {
   selectRow(row, component);
   if (auto d = delegate()) d->didSelectRow(*this, row, component);
   return true;
-}
-
-void PickerView::draw(Canvas& canvas) const {
-  const long n = numberOfComponents();
-  if (n == 0) return;
-  auto d = delegate();
-  auto& self = const_cast<PickerView&>(*this);
-  const Rect b = bounds();
-  // Columns of the delegate's widths (an even share where it names none), side by side with a
-  // small gap, centred as a group; the band is one row high, in the vertical middle.
-  constexpr double kGap = 5;
-  const double share = std::max(0.0, (b.width() - kGap * static_cast<double>(n - 1)) / static_cast<double>(n));
-  std::vector<double> widths;
-  double rowHeight = 32;
-  for (long c = 0; c < n; ++c) {
-    widths.push_back(d ? d->widthForComponent(self, c).value_or(share) : share);
-    if (d && c == 0) rowHeight = d->rowHeightForComponent(self, c).value_or(rowHeight);
-  }
-  const double total = std::accumulate(widths.begin(), widths.end(), 0.0) + kGap * static_cast<double>(n - 1);
-  const Rect band(b.x(), b.midY() - rowHeight / 2, b.width(), rowHeight);
-  const Color line = Color::white(0.8);
-  canvas.fillRect(Rect(band.x(), band.y(), band.width(), 0.5), line);
-  canvas.fillRect(Rect(band.x(), band.maxY() - 0.5, band.width(), 0.5), line);
-  const Font font = Font::system(21);
-  double x = b.x() + (b.width() - total) / 2;
-  for (long c = 0; c < n; ++c) {
-    const double w = widths[static_cast<std::size_t>(c)];
-    const long row = selectedRow(c);
-    if (row >= 0) {
-      if (auto title = titleForRow(row, c)) {
-        canvas.drawText(*title, Rect(x, band.y(), w, rowHeight), font, Color::black(), TextAlignment::Center, 1);
-      }
-    }
-    x += w + kGap;
-  }
 }
 
 }  // namespace platform

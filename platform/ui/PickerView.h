@@ -32,9 +32,6 @@ class PickerView : public View {
   long selectedRow(long component) const;
   bool spinToRow(long row, long component);
 
-  // The wheels at rest: each column's chosen title in the middle band between two hairlines.
-  void draw(Canvas& canvas) const override;
-
  private:
   std::weak_ptr<PickerViewDataSource> dataSource_;
   std::weak_ptr<PickerViewDelegate> delegate_;

@@ -445,38 +445,3 @@ TEST(SmallControlsTest, SwitchSegmentsPagesSpinnerPickerAndDates) {
   EXPECT_TRUE(date->pickDate(fromUnixSeconds(5000)));
   EXPECT_EQ(dateChanges, 1);
 }
-
-// A wheel at rest shows what the text display reads of it: each column's chosen title, in the
-// middle band of its own column, and nothing above or below the band.
-TEST(PickerViewTest, DrawsEachColumnsChosenTitleInItsColumnOfTheMiddleBand) {
-  struct Wheels : PickerViewDataSource, PickerViewDelegate {
-    long numberOfComponents(PickerView&) override { return 2; }
-    long numberOfRows(PickerView&, long) override { return 24; }
-    std::optional<std::string> titleForRow(PickerView&, long row, long) override { return std::to_string(row) + "时"; }
-    std::optional<double> widthForComponent(PickerView&, long) override { return 70; }
-  };
-  auto wheels = std::make_shared<Wheels>();
-  PickerView picker(Rect(0, 0, 320, 216));
-  picker.setDataSource(wheels);
-  picker.setDelegate(wheels);
-  picker.reloadAllComponents();
-  picker.selectRow(10, 0);
-  picker.selectRow(22, 1);
-  const auto image = picker.renderImage(1);
-  auto inked = [&](Rect r) {
-    for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y) {
-      for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x) {
-        const Color c = image->pixel(x, y);
-        if (c.alpha8() > 128 && c.red < 0.5) return true;
-      }
-    }
-    return false;
-  };
-  // Columns of 70 with a gap of 5, centred: 87.5 to 157.5 and 162.5 to 232.5; the band 92 to 124.
-  EXPECT_TRUE(inked(Rect(88, 93, 69, 30)));
-  EXPECT_TRUE(inked(Rect(163, 93, 69, 30)));
-  EXPECT_FALSE(inked(Rect(0, 0, 320, 91)));
-  EXPECT_FALSE(inked(Rect(0, 126, 320, 90)));
-  EXPECT_FALSE(inked(Rect(0, 93, 87, 30)));
-  EXPECT_FALSE(inked(Rect(234, 93, 86, 30)));
-}
