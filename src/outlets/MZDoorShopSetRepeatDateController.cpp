@@ -11,7 +11,9 @@
 void MZDoorShopSetRepeatDateController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   const auto bounds = view()->bounds();
-  tableView = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), 7 * 44 + 20),
+  // The list fills the view, which lies under the navigation bar, and carries the confirm button
+  // below its seven days: a list cut to the days' height would hide the last day under the bar's inset.
+  tableView = std::make_shared<platform::TableView>(platform::Rect(0, 0, bounds.width(), bounds.height()),
                                                     platform::TableViewStyle::Plain);
   tableView->registerCell(MZDoorShopRepeatDateCell::kIdentifier,
                           [](const std::string& id) { return std::make_shared<MZDoorShopRepeatDateCell>(id); });
@@ -19,11 +21,13 @@ void MZDoorShopSetRepeatDateController::viewDidLoad() {
   tableView->setDataSource(std::static_pointer_cast<platform::TableViewDataSource>(self));
   tableView->setDelegate(std::static_pointer_cast<platform::TableViewDelegate>(self));
   view()->addSubview(tableView);
+  auto footer = std::make_shared<platform::View>(platform::Rect(0, 0, bounds.width(), 64));
   confirmBtn = std::make_shared<platform::Button>(platform::ButtonType::Custom,
-                                                  platform::Rect(15, 7 * 44 + 40, bounds.width() - 30, 44));
+                                                  platform::Rect(15, 20, bounds.width() - 30, 44));
   confirmBtn->setTitle("确定");
   confirmBtn->addAction(platform::kTouchUpInside, [this](platform::Control&) { confirmClick(); });
-  view()->addSubview(confirmBtn);
+  footer->addSubview(confirmBtn);
+  tableView->setTableFooterView(footer);
   initUI();
   initData();
 }
