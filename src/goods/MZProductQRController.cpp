@@ -90,6 +90,10 @@ void MZProductQRController::loadView() {
                                                                                 saveArea_}) {
     scroll->addSubview(view);
   }
+  // The page fills the screen below the bar and scrolls far enough to bring the save button under
+  // a finger beneath the tall card.
+  scroll->setAutoresizingMask(platform::View::kFlexibleWidth | platform::View::kFlexibleHeight);
+  scroll->setContentSize({width, saveArea_->frame().maxY()});
   root->addSubview(scroll);
   setView(root);
   setOutlets(scroll, card, plain, save, big);
@@ -169,6 +173,7 @@ void MZProductQRController::qrCodeKindChanged(platform::Label& label) {
   bottomSaveTopConstraint()->constant = top;
   saveArea_->setFrame(Rect(0, container.y() + container.height() + top, saveArea_->frame().width(),
                            saveArea_->frame().height()));
+  scrollview()->setContentSize({scrollview()->contentSize().width, saveArea_->frame().maxY()});
   scrollview()->scrollRectToVisible(Rect(0, 0, 1, 1), false);
 }
 

@@ -1,5 +1,6 @@
 #include "shop/TempletController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/foundation/Log.h"
@@ -308,14 +309,13 @@ void TempletController::placeSkipButton() {
     });
   }
   skipButton->setFrame(platform::Rect(width / 2 - 25, width / 2 * 1.2 * 3 + 15 + 50, 50, 25));
-  if (!skipButton->superview() && collectionV) {
-    collectionV->addSubview(skipButton);
-    // The button lies below the last row of solutions: the list scrolls far enough to bring it
-    // under a finger.
-    auto inset = collectionV->contentInset();
-    inset.bottom += 15 + 50 + 25 + 15;
-    collectionV->setContentInset(inset);
-  }
+  if (!collectionV) return;
+  if (!skipButton->superview()) collectionV->addSubview(skipButton);
+  // The button keeps its place below three rows however few solutions came: the list scrolls far
+  // enough to bring it under a finger.
+  auto inset = collectionV->contentInset();
+  inset.bottom = std::max(inset.bottom, skipButton->frame().maxY() + 15 - collectionV->contentSize().height);
+  collectionV->setContentInset(inset);
 }
 
 void TempletController::skipAction() {

@@ -109,6 +109,7 @@ TEST_F(AccountScreensTest, TheCodeButtonCountsDownSixtySeconds) {
   http->on("POST", kSmsPath).json(response({{"is_success", true}}));
   auto cell = MZIdentifyCodeCell::make();
   root->view()->addSubview(cell);
+  cell->setFrame(platform::Rect(0, 64, cell->frame().width(), cell->frame().height()));  // below the bar
   settle();
   ASSERT_TRUE(mztest::ui::tap(*cell->sendCodeBtn));
   EXPECT_FALSE(cell->sendCodeBtn->isEnabled());
@@ -142,6 +143,7 @@ TEST_F(AccountScreensTest, AFailedCodeRequestFreesTheButton) {
   auto cell = MZIdentifyCodeCell::make();
   cell->phoneNumber = "13900000000";
   root->view()->addSubview(cell);
+  cell->setFrame(platform::Rect(0, 64, cell->frame().width(), cell->frame().height()));  // below the bar
   ASSERT_TRUE(mztest::ui::tap(*cell->sendCodeBtn));
   settle();
   EXPECT_TRUE(cell->sendCodeBtn->isEnabled());

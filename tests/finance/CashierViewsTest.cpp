@@ -51,6 +51,7 @@ TEST(CashierDiscountButton, RemoveZeroDropsOnlyTrailingZerosOfTheDecimals) {
 
 TEST_F(CashierViewsTest, TheOfferButtonHasThreeLooksAndHandsOnThePageWithTheToken) {
   auto button = std::make_shared<MZCashierDiscountButton>();
+  button->setFrame(platform::Rect(15, 120, 290, 30));  // a line under the amount, as the payment screen lays it
   root->view()->addSubview(button);
   EXPECT_EQ(button->currentTitle(), "暂未取到优惠，稍后试试");
   std::vector<std::string> opened;

@@ -699,7 +699,7 @@ TEST_F(EditProductRows, ChoosingVirtualGoodsFreesTheFreightAndPutsOneRequiredPho
     tapRow(*screen, 1, 0);
     auto chooser = std::dynamic_pointer_cast<MZProductTypeController>(ui::topViewController());
     ASSERT_TRUE(chooser);
-    chooser->confirmTypeBlock(MZProductTypeController::kVirtual);
+    ASSERT_TRUE(ui::selectRow(*chooser->tableView, {0, 1}));  // 虚拟商品, which goes back
     settle();
   }
   EXPECT_TRUE(screen->product->isVirtual);

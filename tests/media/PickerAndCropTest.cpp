@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "media/PLCropViewController.h"
@@ -271,7 +272,8 @@ TEST_F(CropTest, TheSquareBoxKeepsTheSourcePixelsAndOneCropComesPerPicture) {
   EXPECT_EQ(crop->title(), "3/3");
   EXPECT_EQ(crop->doneItem()->title(), "完成");
   EXPECT_TRUE(ui::tap(*crop->doneItem()));
-  EXPECT_TRUE(ui::tap(*crop->doneItem()));  // a second tap while it closes answers nothing more
+  // A second tap while it closes finds no bar: nothing more is answered.
+  EXPECT_NONFATAL_FAILURE(ui::tap(*crop->doneItem()), "no navigation bar in the key window shows");
   ui::advance(ViewController::kTransitionDuration);
 
   ASSERT_EQ(results.size(), 1u);

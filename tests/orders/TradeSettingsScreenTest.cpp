@@ -3,6 +3,7 @@
 #include "account/MZKeyChainController.h"
 #include "orders/MZTradeNotifyController.h"
 #include "tests/orders/OrderScreensTestSupport.h"
+#include "tests/support/SessionSupport.h"
 
 namespace {
 
@@ -20,8 +21,13 @@ json settings(bool paySuccess) {
             {"is_send_pay_success", paySuccess}, {"is_send_when_deliver", false}, {"is_send_feedback", false}}}};
 }
 
+// A senior admin's settings; customer service sees them under a cover.
 class TradeSettingsTest : public OrderScreenTest {
  protected:
+  void SetUp() override {
+    OrderScreenTest::SetUp();
+    mztest::storeLevel(1);
+  }
   std::shared_ptr<MZTradeNotifyController> open() {
     screen = std::make_shared<MZTradeNotifyController>();
     nav->pushViewController(screen, true);
@@ -273,6 +279,7 @@ TEST_F(TradeSettingsTest, TheMinutesFieldsCutWholeCharacters) {
 TEST_F(TradeSettingsTest, CustomerServiceChangesNothing) {
   http->on("POST", gateway(kGet)).json(settings(false));
   MZKeyChainController::putTeamWithName("shop 7", 7, 0);
+  mztest::storeLevel(2);  // customer service
   open();
   auto cover = screen->view()->subviews().back();
   ASSERT_TRUE(ui::tapView(*cover));

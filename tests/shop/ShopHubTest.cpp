@@ -216,6 +216,9 @@ TEST_F(ShopHubTest, DecorationIsRefusedToCustomerServiceAndDoorShopsOpenForEvery
       ASSERT_TRUE(ui::pressAlertButton("确认"));
       EXPECT_EQ(top(), hub);
     }
+    // The hub lays its rows again as it comes back: the row on screen now.
+    cell = hub->tableView->cellForRow({1, 0});
+    ASSERT_TRUE(cell);
     ASSERT_TRUE(ui::tapButton("门店管理", cell));
     settle();
     EXPECT_EQ(top()->title(), "doorShop");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
@@ -64,7 +65,7 @@ TEST(MZBarButtonItemTest, ATapReachesTheTargetScreenOnlyWhileItLives) {
   auto item = MZBarButtonItem::initLeftBarBtnWithSelector(MZBarButtonItem::action(&BarScreen::back), "返回",
                                                           std::nullopt, screen);
   screen->navigationItem().setLeftBarButtonItem(item);
-  mztest::ui::showInWindow(screen);
+  mztest::ui::showInWindow(NavigationController::make(screen));
   EXPECT_TRUE(mztest::ui::tap(*item));
   EXPECT_EQ(screen->backs, 1);
 

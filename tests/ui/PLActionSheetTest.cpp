@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -105,7 +106,8 @@ TEST(PLActionSheetTest, ChoicesWithAndWithoutSelection) {
       EXPECT_TRUE(reported.empty());
       EXPECT_EQ(cell(*sheet, 2)->accessoryType(), CellAccessory::Checkmark);
       EXPECT_FALSE(sheet->isUserInteractionEnabled());
-      mztest::ui::selectRow(*sheet->tableView(), {0, 0});  // ignored while the choice is on its way
+      // No touch reaches it while the choice is on its way.
+      EXPECT_NONFATAL_FAILURE(mztest::ui::selectRow(*sheet->tableView(), {0, 0}), "taking no touches");
       mztest::ui::advance(PLActionSheet::kChoiceDelay);
       EXPECT_TRUE(sheet->isUserInteractionEnabled());
       EXPECT_EQ(sheet->selectedItemIndex(), 2);

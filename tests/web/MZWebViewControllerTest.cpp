@@ -168,6 +168,9 @@ TEST_F(WebPageScreen, SharingTakesThePagesTitleLinkAndPicture) {
   auto screen = push(page("/v2/p", "<title>Goods</title><link rel=icon href='/i.png'>"));
   auto button = screen->shareBtnAsRightBarButtonItem();
   EXPECT_EQ(button->title(), "推广");
+  // In the bar, as the screens that offer it show it.
+  screen->navigationItem().setRightBarButtonItem(button);
+  screen->navigationController()->updateNavigationBar();
   ui::tap(*button);
   send(*screen, "pelorajs://doAction?action=share&desc=D&title=T&link=http%3A%2F%2Fl&imgs_url=http%3A%2F%2Fi");
   screen->shareShortTitle = "";

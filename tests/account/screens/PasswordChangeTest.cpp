@@ -1,3 +1,5 @@
+#include <gtest/gtest-spi.h>
+
 #include <optional>
 
 #include "account/screens/UpdatePasswordViewController.h"
@@ -79,7 +81,8 @@ TEST_F(PasswordChangeTest, TheChangeIsSentTrimmedWithTheButtonOffUntilTheReply) 
   ASSERT_TRUE(ui::tapButton("确认修改"));
   mztest::settle();
   EXPECT_TRUE(hudVisible());
-  EXPECT_FALSE(ui::tap(*form->completeButton));  // a second tap cannot send it twice
+  // A second tap cannot send it twice: the HUD takes it.
+  EXPECT_NONFATAL_FAILURE(ui::tap(*form->completeButton), "is covered by MZProgressHUD");
   ASSERT_EQ(http->heldCount(), 1u);
   auto sent = http->requests();
   ASSERT_EQ(sent.size(), 1u);

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "account/MZKeyChainController.h"
@@ -198,7 +199,7 @@ TEST_F(ShopSwitchTest, AShopNotSetUpGoesThroughTheTemplateChooserAndIsThenSwitch
 TEST_F(ShopSwitchTest, ASecondTapDuringAChangeIsIgnored) {
   http->on("POST", kChoosePath).json({{"response", {{"is_success", false}}}}).hold();
   ASSERT_TRUE(tapShop({1, 0}));
-  ASSERT_TRUE(tapShop({0, 1}));
+  EXPECT_NONFATAL_FAILURE(tapShop({0, 1}), "is covered by MZProgressHUD");
   mztest::settle();
   EXPECT_EQ(choicesSent(), (std::vector<std::string>{"21"}));
   http->releaseHeld();

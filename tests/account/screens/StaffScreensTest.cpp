@@ -1,3 +1,5 @@
+#include <gtest/gtest-spi.h>
+
 #include <optional>
 
 #include "account/MZShopRights.h"
@@ -199,13 +201,13 @@ TEST_F(StaffScreensTest, EditButtonsOnlyForASeniorAdminOnSomeoneElse) {
     EXPECT_EQ(detail->nickNameTxt->text(), "13855555555");  // no nickname: the account stands in
     EXPECT_EQ(detail->accountTxt->text(), "");
     EXPECT_EQ(detail->levelTxt->text(), "高级管理员");
-    EXPECT_EQ(ui::tap(*detail->editLevelBtn), c.buttons);
-    if (c.buttons) {
-      EXPECT_TRUE(ui::pressAlertButton("取消"));
-    }
-    EXPECT_EQ(ui::tap(*detail->deleteBtn), c.buttons);
-    if (c.buttons) {
-      EXPECT_TRUE(ui::pressAlertButton("取消"));
+    for (const auto& button : {detail->editLevelBtn, detail->deleteBtn}) {
+      if (c.buttons) {
+        EXPECT_TRUE(ui::tap(*button));
+        EXPECT_TRUE(ui::pressAlertButton("取消"));
+      } else {
+        EXPECT_NONFATAL_FAILURE(ui::tap(*button), "is out of reach: it is clear");
+      }
     }
     settle();
     EXPECT_TRUE(http->requests().size() <= 2u);  // nothing beyond what the list setup asked

@@ -157,6 +157,9 @@ TEST_F(CustomersTab, TheReceptionStateByChooserAndByPush) {
   open();
   auto buttons = tab->rightButtonsForTabbarNav();
   ASSERT_EQ(buttons.size(), 1u);
+  // In the bar, as the main interface shows a tab's buttons.
+  tab->navigationItem().setRightBarButtonItems(buttons);
+  tab->navigationController()->updateNavigationBar();
   EXPECT_EQ(tab->onBtnPicture, "topbar_CustomerService_online");
   const auto before = pagesAsked();
 

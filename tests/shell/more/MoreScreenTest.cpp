@@ -170,6 +170,9 @@ TEST_F(MoreScreenTest, TheSettingsDotFollowsTheNewestNotices) {
   auto more = open(json::array(), banners({}, {}), unread);
   auto item = more->rightButtonsForTabbarNav().at(0);
   EXPECT_EQ(more->rightButtonsForTabbarNav().at(0), item) << "made once";
+  // In the bar, as the main interface shows a tab's buttons.
+  more->navigationItem().setRightBarButtonItems({item});
+  more->navigationController()->updateNavigationBar();
   EXPECT_FALSE(more->systemNoticeRedLB->isHidden());
 
   auto reappear = [&](const json& reply) {

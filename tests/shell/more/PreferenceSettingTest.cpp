@@ -51,14 +51,15 @@ class PreferenceSettingTest : public moretest::MoreTest {
   static std::shared_ptr<MZPreferenceSettingCell> row(MZPreferenceSettingViewController& s, long section, long r) {
     return std::dynamic_pointer_cast<MZPreferenceSettingCell>(s.tableView->cellForRow({section, r}));
   }
-  // A switch row outside any screen, as the customer-service settings use it.
+  // A switch row on a screen of its own, as the customer-service settings use it.
   std::shared_ptr<MZPreferenceSettingCell> lone(const std::string& id) {
     auto cell = std::make_shared<MZPreferenceSettingCell>();
+    if (!holder->superview()) mztest::ui::keyWindow()->rootViewController()->view()->addSubview(holder);
     holder->addSubview(cell);
     cell->setViewsByDic({{"title", "t"}, {"id", id}, {"isOnLB", "0"}});
     return cell;
   }
-  std::shared_ptr<platform::View> holder = std::make_shared<platform::View>(platform::Rect(0, 0, 320, 44));
+  std::shared_ptr<platform::View> holder = std::make_shared<platform::View>(platform::Rect(0, 64, 320, 44));
 };
 
 TEST_F(PreferenceSettingTest, TheScreenShowsItsFourRowsAndWhetherTheSystemNotifies) {
