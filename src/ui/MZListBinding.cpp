@@ -1,7 +1,6 @@
 #include "ui/MZListBinding.h"
 
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
 #include "service/MZErrorToast.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -131,20 +130,9 @@ void MZListBindingBase::showFailed() {
   auto table = table_.lock();
   // A screen with its own pull, or its own empty view, says what a failure leaves itself.
   if (!retry_ || look_.placeholderOwned || !place || table->refreshControl()) return;
-  // The empty text would claim a list the read never gave.
-  MZViewControllerLoader::removeEmptyIndicatorFromView(place);
-  if (!failedNotice_) {
-    failedNotice_ = std::make_shared<platform::Button>(platform::ButtonType::Custom,
-                                                       platform::Rect(0, 0, place->bounds().width(), 40));
-    failedNotice_->setTitle(kFailedNotice);
-    failedNotice_->setTitleColor(platform::Color::rgb255(180, 180, 180));
-    failedNotice_->titleLabel()->setFont(platform::Font::system(16));
-    failedNotice_->addAction(platform::kTouchUpInside, [retry = retry_](platform::Control&) { retry(); });
-  }
-  failedNotice_->setFrame(MZViewControllerLoader::measureFrameFor(*failedNotice_, *place));
-  place->addSubview(failedNotice_);
+  failedNotice_.show(place, retry_);
 }
 
 void MZListBindingBase::hideFailed() {
-  if (failedNotice_) failedNotice_->removeFromSuperview();
+  failedNotice_.hide();
 }

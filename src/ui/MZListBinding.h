@@ -11,6 +11,7 @@
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZFailedListNotice.h"
 #include "ui/MZListLoader.h"
 
 namespace platform {
@@ -124,7 +125,7 @@ class MZListBindingBase {
   // The failure a source answers for a reply that carried no list and no error.
   static constexpr const char* kUnchangedDomain = "list.unchanged";
   // What a list without a pull says where its rows would be when a read failed and none are shown.
-  static constexpr const char* kFailedNotice = "列表未能读取，点击重试";
+  static constexpr const char* kFailedNotice = MZFailedListNotice::kText;
 
   // Whether the footer is on: a pull at the bottom asks a page (the next one, or a failed one
   // again where the look retries by the footer). False for an unpaged list.
@@ -165,7 +166,7 @@ class MZListBindingBase {
   bool footer_ = false;
   std::shared_ptr<platform::RefreshControl> pull_;
   std::function<void()> retry_;
-  std::shared_ptr<platform::Button> failedNotice_;
+  MZFailedListNotice failedNotice_;
 
   std::shared_ptr<platform::View> placeholderPlace() const;
   void hideFailed();

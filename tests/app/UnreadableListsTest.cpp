@@ -96,8 +96,6 @@ struct ListScreen {
   std::function<Screen()> make = nullptr;
   // The rows the screen shows beside the list's (a choice it always offers).
   long rowsBeside = 0;
-  // Whether a list without a pull says on the screen that its read failed (a bound list does).
-  bool saysUnread = true;
 };
 
 // A reply's row from a fixture of another subsystem's tests.
@@ -150,13 +148,12 @@ ListScreen freightTemplates() {
 
 // The group cards read their figures leniently (a count that is no number shows as none), so the
 // row holds its figures as texts and the "NaN" reply is not tried. They are read outside the list
-// binding, again on each appearance, and say a failure only in the toast.
+// binding, again on each appearance.
 ListScreen goodsGroups() {
   ListScreen list{"goods groups", "GET", {"mzv.itemcategories.tags/1.0.0/get"}, "tags",
                   {{"id", "1"}, {"name", "鞋"}, {"type", "0"}, {"item_num", "3"}, {"tag_url", "https://shop.example/t/1"}},
                   {MZGroupManagementViewController::kStoryboard, MZGroupManagementViewController::kIdentifier},
                   [](const Screen& s) { s->viewWillAppear(false); }, nullptr, {}, "服务器请求错误", {}, nullptr, false};
-  list.saysUnread = false;
   return list;
 }
 
@@ -416,7 +413,7 @@ TEST_P(UnreadableLists, SayItFailedAndKeepWhatWasShown) {
   EXPECT_FALSE(emptyShown(shown)) << "and is no empty list";
   EXPECT_EQ(rowsShown(shown), 0);
   // A list without a pull says on the screen that it could not be read, and a tap asks again.
-  const bool said = screen().saysUnread && !ui::findFirst<platform::TableView>(shownIn(shown))->refreshControl();
+  const bool said = !ui::findFirst<platform::TableView>(shownIn(shown))->refreshControl();
   EXPECT_EQ(static_cast<bool>(ui::findByText(shownIn(shown), MZListBindingBase::kFailedNotice)), said);
   if (said) {
     answerList(json::array({screen().row}));

@@ -250,8 +250,13 @@ void MZGroupManagementViewController::getGroupList() {
                                               if (!self) return;
                                               if (!groups) {
                                                 MZErrorToast::show(groups.error(), "服务器请求错误");
+                                                if (self->groupList_.empty())
+                                                  self->failedNotice_.show(self->view(), [weak] {
+                                                    if (auto held = weak.lock()) held->getGroupList();
+                                                  });
                                                 return;
                                               }
+                                              self->failedNotice_.hide();
                                               self->groupList_ = json::array();
                                               if (groups.value().is_array())
                                                 for (const auto& g : groups.value())

@@ -16,6 +16,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/ViewController.h"
+#include "ui/MZFailedListNotice.h"
 
 // A card button: a 20-point icon and its title, the pair centred on the button.
 class MZGroupBtn : public platform::Button {
@@ -102,5 +103,7 @@ class MZGroupManagementViewController : public platform::ViewController,
  private:
   nlohmann::json groupList_ = nlohmann::json::array();
   std::shared_ptr<platform::TableView> tableView_;
+  // The groups have no pull: a read that failed with none shown says so, and a tap asks again.
+  MZFailedListNotice failedNotice_;
   platform::ObserverToken shareObserver_;
 };
