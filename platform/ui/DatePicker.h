@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Control.h"
@@ -46,6 +48,13 @@ class DatePicker : public Control {
     sendActions(kValueChanged);
     return true;
   }
+
+  // What each column shows at rest, in the wheel's time zone: "2026年" "12月" "16日" for a date,
+  // "10" "05" for a time, "12月16日" "10" "05" for both, "1 小时" "30 分钟" for a countdown; none
+  // before a date is set.
+  std::vector<std::string> columnTitles() const;
+  // The chosen columns in the middle band between two hairlines, as a wheel of rows draws them.
+  void draw(Canvas& canvas) const override;
 
  private:
   TimePoint clamp(TimePoint d) const {
