@@ -8,23 +8,20 @@
 namespace platform {
 
 std::vector<std::string> DatePicker::columnTitles() const {
-  auto two = [](long long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
-  if (mode_ == Mode::CountDownTimer) {
-    const auto minutes = static_cast<long long>(countDown_) / 60;
-    return {std::to_string(minutes / 60) + " 小时", std::to_string(minutes % 60) + " 分钟"};
-  }
   if (!date_) return {};
   const auto local = *date_ + std::chrono::seconds(tzOffset_);
   const auto day = std::chrono::floor<std::chrono::days>(local);
   const std::chrono::year_month_day ymd{day};
   const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(local - day).count();
-  const std::string month = std::to_string(static_cast<unsigned>(ymd.month())) + "月";
-  const std::string dayOfMonth = std::to_string(static_cast<unsigned>(ymd.day())) + "日";
+  auto two = [](long long n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+  const std::string year = std::to_string(static_cast<int>(ymd.year()));
+  const std::string month = two(static_cast<unsigned>(ymd.month()));
+  const std::string dayOfMonth = two(static_cast<unsigned>(ymd.day()));
   switch (mode_) {
     case Mode::Date:
-      return {std::to_string(static_cast<int>(ymd.year())) + "年", month, dayOfMonth};
+      return {year, month, dayOfMonth};
     case Mode::DateAndTime:
-      return {month + dayOfMonth, two(minutes / 60), two(minutes % 60)};
+      return {year + "-" + month + "-" + dayOfMonth, two(minutes / 60), two(minutes % 60)};
     default:
       return {two(minutes / 60), two(minutes % 60)};
   }

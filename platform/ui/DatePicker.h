@@ -49,9 +49,9 @@ class DatePicker : public Control {
     return true;
   }
 
-  // What each column shows at rest, in the wheel's time zone: "2026年" "12月" "16日" for a date,
-  // "10" "05" for a time, "12月16日" "10" "05" for both, "1 小时" "30 分钟" for a countdown; none
-  // before a date is set.
+  // What each column shows at rest, in the wheel's time zone: "2026" "12" "16" for a date,
+  // "2026-12-16" "10" "05" for both, "10" "05" for a time (and a countdown's date); none before a
+  // date is set.
   std::vector<std::string> columnTitles() const;
   // The chosen columns in the middle band between two hairlines, as a wheel of rows draws them.
   void draw(Canvas& canvas) const override;
