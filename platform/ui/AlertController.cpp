@@ -87,17 +87,43 @@ AlertBox makeAlertBox(double width, const std::string& title, const std::string&
 }
 
 void AlertController::loadView() {
-  const Rect screen = Screen::main().bounds();
-  auto v = std::make_shared<View>(screen);
+  auto v = std::make_shared<View>(Screen::main().bounds());
   v->setBackgroundColor(Color::white(0, 0.4));
-  const double w = style_ == Style::Alert ? 270 : screen.width() - 20;
+  box_ = makeAlertBox(style_ == Style::Alert ? 270 : Screen::main().bounds().width() - 20, "", "").view;
+  v->addSubview(box_);
+  setView(v);
+  layOutBox();
+}
+
+void AlertController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  layOutBox();
+}
+
+void AlertController::viewWillLayoutSubviews() {
+  ViewController::viewWillLayoutSubviews();
+  layOutBox();
+}
+
+void AlertController::layOutBox() {
+  if (!box_) return;
+  // What a screen lays in view() (a wheel, a list of choices) belongs in the box, at the frame it
+  // gave, as on the phone; the cover around the box only dims the screen below.
+  for (const auto& s : std::vector<std::shared_ptr<View>>(view()->subviews())) {
+    if (s != box_) box_->addSubview(s);
+  }
+  // Screens add their actions after asking for view(), so the box's own parts are made again with
+  // the actions there are now, under what the screen laid in it.
+  for (const auto& p : ownParts_) p->removeFromSuperview();
+  ownParts_.clear();
+  const Rect screen = Screen::main().bounds();
+  const double w = box_->frame().width();
   const auto made = makeAlertBox(w, title_.value_or(""), message_.value_or(""));
-  auto box = made.view;
+  for (const auto& l : std::vector<std::shared_ptr<View>>(made.view->subviews())) ownParts_.push_back(l);
   double y = made.bottom;
-  box->setFrame(Rect((screen.width() - w) * 0.5, 0, w, 0));
   for (const auto& f : textFields_) {
     f->setFrame(Rect(16, y + 4, w - 32, 24));
-    box->addSubview(f);
+    ownParts_.push_back(f);
     y += 32;
   }
   y += 12;
@@ -112,13 +138,11 @@ void AlertController::loadView() {
       auto self = std::static_pointer_cast<AlertController>(weakSelf.lock());
       if (self) self->tapAction(weakAction.lock());
     });
-    box->addSubview(b);
+    ownParts_.push_back(b);
     y += 44;
   }
-  box->setFrame(Rect(box->frame().x(), style_ == Style::Alert ? (screen.height() - y) * 0.5 : screen.height() - y - 10, w, y));
-  v->addSubview(box);
-  box_ = box;
-  setView(v);
+  for (std::size_t i = 0; i < ownParts_.size(); ++i) box_->insertSubview(ownParts_[i], i);
+  box_->setFrame(Rect((screen.width() - w) * 0.5, style_ == Style::Alert ? (screen.height() - y) * 0.5 : screen.height() - y - 10, w, y));
 }
 
 }  // namespace platform

@@ -42,8 +42,10 @@ class AlertController : public ViewController {
   bool tapAction(const std::shared_ptr<AlertAction>& action);
 
   void loadView() override;
-  // The box the alert draws itself (title, message, fields, buttons); whatever else lies in view()
-  // a screen laid there (a wheel, a list of choices).
+  void viewWillAppear(bool animated) override;
+  void viewWillLayoutSubviews() override;
+  // The box the alert draws itself (title, message, fields, buttons) over a dimmed cover; what a
+  // screen adds to view() is moved into the box when it shows, at the frame the screen gave it.
   std::shared_ptr<View> alertBox() const { return box_; }
 
  private:
@@ -54,6 +56,9 @@ class AlertController : public ViewController {
   std::shared_ptr<AlertAction> preferred_;
   std::vector<std::shared_ptr<TextField>> textFields_;
   std::shared_ptr<View> box_;
+  std::vector<std::shared_ptr<View>> ownParts_;
+
+  void layOutBox();
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/Clock.h"
 #include "platform/ui/Control.h"
@@ -46,6 +48,13 @@ class DatePicker : public Control {
     sendActions(kValueChanged);
     return true;
   }
+
+  // What each column shows at rest, in the wheel's time zone: "2026" "12" "16" for a date,
+  // "2026-12-16" "10" "05" for both, "10" "05" for a time (and a countdown's date); none before a
+  // date is set.
+  std::vector<std::string> columnTitles() const;
+  // The chosen columns in the middle band between two hairlines, as a wheel of rows draws them.
+  void draw(Canvas& canvas) const override;
 
  private:
   TimePoint clamp(TimePoint d) const {

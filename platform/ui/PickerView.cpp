@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/Canvas.h"
+
 namespace platform {
 
 long PickerView::numberOfComponents() const {
@@ -52,6 +54,42 @@ bool PickerView::spinToRow(long row, long component) {
   selectRow(row, component);
   if (auto d = delegate()) d->didSelectRow(*this, row, component);
   return true;
+}
+
+void drawWheelColumns(Canvas& canvas, Rect bounds, const std::vector<WheelColumn>& columns, double rowHeight) {
+  if (columns.empty()) return;
+  constexpr double kGap = 5;
+  double total = kGap * static_cast<double>(columns.size() - 1);
+  for (const auto& c : columns) total += c.width;
+  const Rect band(bounds.x(), bounds.midY() - rowHeight / 2, bounds.width(), rowHeight);
+  const Color line = Color::white(0.8);
+  canvas.fillRect(Rect(band.x(), band.y(), band.width(), 0.5), line);
+  canvas.fillRect(Rect(band.x(), band.maxY() - 0.5, band.width(), 0.5), line);
+  const Font font = Font::system(21);
+  double x = bounds.x() + (bounds.width() - total) / 2;
+  for (const auto& c : columns) {
+    if (c.title) canvas.drawText(*c.title, Rect(x, band.y(), c.width, rowHeight), font, Color::black(), TextAlignment::Center, 1);
+    x += c.width + kGap;
+  }
+}
+
+void PickerView::draw(Canvas& canvas) const {
+  const long n = numberOfComponents();
+  if (n == 0) return;
+  auto d = delegate();
+  auto& self = const_cast<PickerView&>(*this);
+  const Rect b = bounds();
+  // The delegate's widths, or even shares of the width where it names none.
+  const double share = std::max(0.0, (b.width() - 5 * static_cast<double>(n - 1)) / static_cast<double>(n));
+  std::vector<WheelColumn> columns;
+  double rowHeight = 32;
+  for (long c = 0; c < n; ++c) {
+    const long row = selectedRow(c);
+    columns.push_back({d ? d->widthForComponent(self, c).value_or(share) : share,
+                       row >= 0 ? titleForRow(row, c) : std::nullopt});
+    if (d && c == 0) rowHeight = d->rowHeightForComponent(self, c).value_or(rowHeight);
+  }
+  drawWheelColumns(canvas, b, columns, rowHeight);
 }
 
 }  // namespace platform

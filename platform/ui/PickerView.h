@@ -11,6 +11,16 @@
 
 namespace platform {
 
+// One column of a wheel at rest: its width and the title chosen in it (none shows nothing).
+struct WheelColumn {
+  double width = 0;
+  std::optional<std::string> title;
+};
+// Wheels at rest as a person sees them: each column's title, system 21 in black, centred in its
+// column, the columns side by side 5 points apart and centred as a group, in a band one row high
+// in the vertical middle between two grey hairlines.
+void drawWheelColumns(Canvas& canvas, Rect bounds, const std::vector<WheelColumn>& columns, double rowHeight);
+
 // Wheels of rows. The program's selectRow() reports nothing; a person's spin (spinToRow)
 // reports the row to the delegate. Selections are clamped to the rows there are.
 class PickerView : public View {
@@ -31,6 +41,9 @@ class PickerView : public View {
   // -1 when the component has no rows.
   long selectedRow(long component) const;
   bool spinToRow(long row, long component);
+
+  // The wheels at rest: each column's chosen title in the middle band between two hairlines.
+  void draw(Canvas& canvas) const override;
 
  private:
   std::weak_ptr<PickerViewDataSource> dataSource_;

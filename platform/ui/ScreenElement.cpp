@@ -295,28 +295,16 @@ Result<void> touchChart(const ScreenElement& e, long index) {
 }
 
 std::string dateWheelText(const DatePicker& wheel) {
-  if (!wheel.date()) return "(no date)";
-  const auto local = *wheel.date() + std::chrono::seconds(wheel.timeZoneOffset());
-  const auto day = std::chrono::floor<std::chrono::days>(local);
-  const std::chrono::year_month_day ymd{day};
-  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(local - day).count();
-  // Room for the widest numbers the formats allow, so no text is ever cut.
-  char text[96];
+  const auto c = wheel.columnTitles();
+  if (c.empty()) return "(no date)";
   switch (wheel.mode()) {
     case DatePicker::Mode::Date:
-      std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                    static_cast<unsigned>(ymd.day()));
-      break;
+      return c[0] + "-" + c[1] + "-" + c[2];
     case DatePicker::Mode::DateAndTime:
-      std::snprintf(text, sizeof text, "%04d-%02u-%02u %02lld:%02lld", static_cast<int>(ymd.year()),
-                    static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<long long>(minutes / 60),
-                    static_cast<long long>(minutes % 60));
-      break;
+      return c[0] + " " + c[1] + ":" + c[2];
     default:
-      std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(minutes / 60), static_cast<long long>(minutes % 60));
-      break;
+      return c[0] + ":" + c[1];
   }
-  return text;
 }
 
 Result<void> pick(const ScreenElement& e, const std::vector<std::string>& values) {

@@ -168,15 +168,15 @@ std::shared_ptr<ViewController> shownScreen(std::shared_ptr<ViewController> c) {
   }
 }
 
-// The views a screen laid in an alert beside the box the alert draws itself.
+// The views a screen laid in an alert (a wheel, the staff levels under "选择权限"), beside the
+// box's own title, message, fields and buttons.
 std::vector<std::shared_ptr<View>> alertContent(AlertController& alert) {
   std::vector<std::shared_ptr<View>> out;
   if (!alert.isViewLoaded()) return out;
+  // Before it shows, what was laid in view() still lies beside the box.
   for (const auto& s : alert.view()->subviews()) {
     if (s != alert.alertBox()) out.push_back(s);
   }
-  // And what it laid in the box, beside the box's own title, message, fields and buttons (the
-  // staff levels under "选择权限").
   if (auto box = alert.alertBox()) {
     for (const auto& s : box->subviews()) {
       if (!std::dynamic_pointer_cast<Label>(s) && !std::dynamic_pointer_cast<Button>(s) && !std::dynamic_pointer_cast<TextField>(s)) {

@@ -150,13 +150,10 @@ void MZAdminInfoViewController::editLevelAction() {
                                                            [weakSelf, levelView](platform::AlertAction&) {
                                                              if (auto me = weakSelf.lock()) me->confirmLevel(*levelView);
                                                            }));
-  // The alert draws its box once its view is made, with the actions it has by then; the levels go
-  // in that box, not on the dimmed screen around it.
-  alert->view();
   auto container = std::make_shared<platform::View>(Rect(13.5, kLevelsTop, 243, 132));
   container->setBackgroundColor(platform::Color::clear());
   container->addSubview(levelView);
-  alert->alertBox()->addSubview(container);
+  alert->view()->addSubview(container);
   presentViewController(alert, true);
 }
 

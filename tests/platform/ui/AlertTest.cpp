@@ -3,6 +3,9 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PickerView.h"
+#include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
 
@@ -63,6 +66,59 @@ TEST(AlertControllerTest, PressingAButtonDismissesThenRunsItsHandler) {
   EXPECT_EQ(pressed, (std::vector<std::string>{"确定"}));
   EXPECT_FALSE(mztest::ui::visibleAlert().has_value());
   EXPECT_EQ(alert->textFields()[0]->text(), "新分组");
+}
+
+// A screen lays its wheel in view() before it adds the buttons, at a frame measured from the box's
+// corner, and leaves room for it with blank lines; the wheel shows and takes touches in the white
+// box, not at the top of the dimmed cover, and the box still shows the buttons added after.
+TEST(AlertControllerTest, WhatAScreenLaysInTheAlertShowsInItsBox) {
+  const std::string room(9, '\n');
+  struct Case {
+    const char* name;
+    std::optional<std::string> title;
+    std::optional<std::string> message;
+    AlertController::Style style;
+    Rect wheel;
+  };
+  const std::vector<Case> cases = {
+      {"sheet, room in the message", std::nullopt, room, AlertController::Style::ActionSheet, Rect(0, 20, 284, 180)},
+      {"sheet, room under a title", "商品品类" + room, std::nullopt, AlertController::Style::ActionSheet, Rect(0, 20, 284, 180)},
+      {"sheet, a title and room", "选择银行", room, AlertController::Style::ActionSheet, Rect(0, 30, 284, 180)},
+      {"alert, room under a line", std::nullopt, "选择权限" + room, AlertController::Style::Alert, Rect(13.5, 40, 243, 132)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<ViewController>();
+    auto window = mztest::ui::showInWindow(screen);
+    auto alert = std::make_shared<AlertController>(c.title, c.message, c.style);
+    auto wheel = std::make_shared<PickerView>(c.wheel);
+    alert->view()->addSubview(wheel);
+    alert->addAction(std::make_shared<AlertAction>("取消", AlertAction::Style::Cancel));
+    alert->addAction(std::make_shared<AlertAction>("确定", AlertAction::Style::Default));
+    screen->presentViewController(alert, true);
+    mztest::ui::advance(1);
+
+    auto box = alert->alertBox();
+    ASSERT_TRUE(wheel->isDescendantOf(*box));
+    const Rect inBox = box->convertRectToWindow(box->bounds());
+    const Rect shown = wheel->convertRectToWindow(wheel->bounds());
+    EXPECT_EQ(shown.origin.x, inBox.origin.x + c.wheel.origin.x);
+    EXPECT_EQ(shown.origin.y, inBox.origin.y + c.wheel.origin.y);
+    EXPECT_GE(shown.minY(), inBox.minY());
+    EXPECT_LE(shown.maxY(), inBox.maxY());
+    auto touched = window->hitTest(Point(shown.midX(), shown.midY()));
+    ASSERT_TRUE(touched);
+    EXPECT_TRUE(touched == wheel || touched->isDescendantOf(*wheel));
+    std::vector<std::string> buttons;
+    for (const auto& s : box->subviews()) {
+      if (auto b = std::dynamic_pointer_cast<Button>(s)) buttons.push_back(b->titleForState(kStateNormal).value_or(""));
+    }
+    std::vector<std::string> actions;
+    for (const auto& a : alert->displayedActions()) actions.push_back(a->title());
+    EXPECT_EQ(buttons, actions);
+    EXPECT_EQ(buttons.size(), 2u);
+    alert->dismissViewController(false);
+  }
 }
 
 TEST(AlertControllerTest, RefusedAdditionsAndDisabledButtons) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/graphics/FontMetrics.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -470,4 +472,88 @@ TEST(SmallControlsTest, SwitchSegmentsPagesSpinnerPickerAndDates) {
   date->addAction(kValueChanged, [&](Control&) { ++dateChanges; });
   EXPECT_TRUE(date->pickDate(fromUnixSeconds(5000)));
   EXPECT_EQ(dateChanges, 1);
+}
+
+namespace {
+
+// Whether a view's picture at scale 1 has dark ink somewhere in a rect.
+std::function<bool(Rect)> darkInkIn(const View& view) {
+  std::shared_ptr<const Image> image = view.renderImage(1);
+  return [image](Rect r) {
+    for (int y = static_cast<int>(r.minY()); y < static_cast<int>(r.maxY()); ++y) {
+      for (int x = static_cast<int>(r.minX()); x < static_cast<int>(r.maxX()); ++x) {
+        const Color c = image->pixel(x, y);
+        if (c.alpha8() > 128 && c.red < 0.5) return true;
+      }
+    }
+    return false;
+  };
+}
+
+}  // namespace
+
+// A wheel at rest shows what the text display reads of it: each column's chosen title, in the
+// middle band of its own column, and nothing above or below the band.
+TEST(PickerViewTest, DrawsEachColumnsChosenTitleInItsColumnOfTheMiddleBand) {
+  struct Wheels : PickerViewDataSource, PickerViewDelegate {
+    long numberOfComponents(PickerView&) override { return 2; }
+    long numberOfRows(PickerView&, long) override { return 24; }
+    std::optional<std::string> titleForRow(PickerView&, long row, long) override { return std::to_string(row) + "时"; }
+    std::optional<double> widthForComponent(PickerView&, long) override { return 70; }
+  };
+  auto wheels = std::make_shared<Wheels>();
+  PickerView picker(Rect(0, 0, 320, 216));
+  picker.setDataSource(wheels);
+  picker.setDelegate(wheels);
+  picker.reloadAllComponents();
+  picker.selectRow(10, 0);
+  picker.selectRow(22, 1);
+  const auto inked = darkInkIn(picker);
+  // Columns of 70 with a gap of 5, centred: 87.5 to 157.5 and 162.5 to 232.5; the band 92 to 124.
+  EXPECT_TRUE(inked(Rect(88, 93, 69, 30)));
+  EXPECT_TRUE(inked(Rect(163, 93, 69, 30)));
+  EXPECT_FALSE(inked(Rect(0, 0, 320, 91)));
+  EXPECT_FALSE(inked(Rect(0, 126, 320, 90)));
+  EXPECT_FALSE(inked(Rect(0, 93, 87, 30)));
+  EXPECT_FALSE(inked(Rect(234, 93, 86, 30)));
+}
+
+// A date wheel shows its chosen date's columns in the wheel's own time zone, the way each mode
+// splits it, drawn in the middle band like a wheel of rows.
+TEST(DatePickerTest, ShowsTheChosenDatesColumnsInItsTimeZone) {
+  // 2026-12-15 23:05 UTC, which is 07:05 on the 16th in Shanghai.
+  const TimePoint when = fromUnixSeconds(1797375900);
+  struct Case {
+    DatePicker::Mode mode;
+    int offset;
+    std::vector<std::string> columns;
+  };
+  const std::vector<Case> cases = {
+      {DatePicker::Mode::Time, 8 * 3600, {"07", "05"}},
+      {DatePicker::Mode::Time, 0, {"23", "05"}},
+      {DatePicker::Mode::CountDownTimer, 8 * 3600, {"07", "05"}},
+      {DatePicker::Mode::Date, 8 * 3600, {"2026", "12", "16"}},
+      {DatePicker::Mode::Date, 0, {"2026", "12", "15"}},
+      {DatePicker::Mode::DateAndTime, 8 * 3600, {"2026-12-16", "07", "05"}},
+  };
+  for (const auto& c : cases) {
+    DatePicker wheel;
+    wheel.setMode(c.mode);
+    wheel.setTimeZoneOffset(c.offset);
+    wheel.setDate(when);
+    EXPECT_EQ(wheel.columnTitles(), c.columns);
+  }
+  DatePicker unset;
+  unset.setMode(DatePicker::Mode::Time);
+  EXPECT_TRUE(unset.columnTitles().empty());
+
+  // Two columns of 110 with a gap of 5 in 320, centred: 42.5 to 152.5 and 157.5 to 267.5.
+  DatePicker wheel(Rect(0, 0, 320, 216));
+  wheel.setMode(DatePicker::Mode::Time);
+  wheel.setDate(when);
+  const auto inked = darkInkIn(wheel);
+  EXPECT_TRUE(inked(Rect(43, 93, 109, 30)));
+  EXPECT_TRUE(inked(Rect(158, 93, 109, 30)));
+  EXPECT_FALSE(inked(Rect(0, 0, 320, 91)));
+  EXPECT_FALSE(inked(Rect(0, 126, 320, 90)));
 }

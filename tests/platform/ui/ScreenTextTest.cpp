@@ -1221,9 +1221,10 @@ TEST_F(ScreenTextTest, AnAlertViewReadsWhatAScreenLaidInIt) {
 // A screen lays its own choices in an alert controller's view (the permission levels under
 // "选择权限"): they are read, numbered and pressed like any view, and the reach check sees them.
 TEST_F(ScreenTextTest, AnAlertControllerReadsWhatAScreenLaidInIt) {
-  auto alert = std::make_shared<AlertController>(std::nullopt, "选择权限\n\n\n", AlertController::Style::Alert);
+  // Blank lines make room in the box for the levels, laid from the box's corner.
+  auto alert = std::make_shared<AlertController>(std::nullopt, "选择权限\n\n\n\n\n\n\n\n\n", AlertController::Style::Alert);
   std::vector<std::string> chosen;
-  auto container = std::make_shared<View>(Rect(13.5, 250, 243, 132));
+  auto container = std::make_shared<View>(Rect(13.5, 40, 243, 132));
   auto caption = std::make_shared<Label>(Rect(0, 0, 243, 20));
   caption->setText("当前: 客服");
   container->addSubview(caption);
