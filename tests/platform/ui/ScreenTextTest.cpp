@@ -143,6 +143,19 @@ TEST_F(ScreenTextTest, AScreenReadsAsItsBarLabelsControlsSectionsAndTabsEachActi
   EXPECT_EQ(text(), "<< 更多 >>\ntabs: [1 店铺] [2 更多 *]\n");
 }
 
+// The print follows what is drawn from the top down: a label and a switch laid after the list
+// but above it are read before its rows, as a search field and tabs laid over a list are.
+TEST_F(ScreenTextTest, ViewsLaidAfterAListButAboveItAreReadBeforeIt) {
+  const auto before = text();
+  auto root = shops->view();
+  for (auto v : std::vector<std::shared_ptr<View>>{root->subviews()[0], shops->notify}) {
+    v->removeFromSuperview();
+    root->addSubview(v);
+  }
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(text().rfind("<< 店铺 >>  [1 保存]\n消息提醒\n[2 switch off]\n# 公司1\n", 0), 0u) << text();
+}
+
 TEST_F(ScreenTextTest, LookupsThatFindNothingAndElementsThatLeftTheScreen) {
   auto screen = ScreenText::capture();
   EXPECT_EQ(screen.find("0"), nullptr);
