@@ -1290,6 +1290,35 @@ TEST_F(ScreenTextTest, AViewThatTakesATouchButGotNoNumberIsReported) {
   EXPECT_TRUE(ScreenText::capture().warnings.empty()) << "a control that takes no touches is no gap";
 }
 
+// A person names a view that shows no words by what a reader hears for it ("tap 关闭"); words an
+// element shows itself come first.
+TEST(ScreenTextNames, AViewWithoutWordsIsFoundByItsNameAlone) {
+  ScreenText shown;
+  for (const char* label : {"(button 关闭)", "\u2713 (view 文艺复古)", "(button 删除) (dimmed)", "(view)", "搜索",
+                            "(button 搜索)"}) {
+    screen::ScreenElement e;
+    e.number = static_cast<int>(shown.elements.size()) + 1;
+    e.kind = screen::ScreenElement::Kind::Button;
+    e.label = label;
+    shown.elements.push_back(e);
+  }
+  struct Case {
+    const char* name;
+    int number;  // 0: no element
+  };
+  const std::vector<Case> cases = {
+      {"关闭", 1},           {"(button 关闭)", 1}, {"文艺复古", 2},  // without its tick
+      {"删除", 3},           {"button", 0},        {"view", 0},     // a role is no name
+      {"(view)", 4},         {"文艺", 0},          {"搜索", 5},     // its own words before a name
+      {"(button 搜索)", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* e = shown.find(c.name);
+    EXPECT_EQ(e ? e->number : 0, c.number);
+  }
+}
+
 // A row goes by its first field after any count or rank it starts with, alone or before a note
 // of its own in brackets; a name two rows start with names neither.
 TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
