@@ -384,8 +384,7 @@ class Writer {
       if (s == bar.titleLabel()) {
         if (!bar.title().empty()) part = "<< " + bar.title() + " >>";
       } else if (auto b = std::dynamic_pointer_cast<Button>(s)) {
-        // The bar's own back button says what it does when it shows no words.
-        part = buttonText(b, b == bar.backButton() ? "button back" : "button");
+        part = buttonText(b, "button");
       } else {
         part = inline_(s);
       }

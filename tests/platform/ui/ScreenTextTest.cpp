@@ -693,7 +693,7 @@ TEST_F(ScreenTextTest, AreasInRowsAndControlsInSectionViewsAreElementsOfTheirOwn
   EXPECT_NE(text.find("- [4 维权订单 3] [5 待发货 99+]\n"), std::string::npos) << "each half is an element, the row none\n" << text;
   EXPECT_NE(text.find("- [6 春茶满减券 | 5元]\n[7 点击了解更多]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("没有任何优惠哦～"), std::string::npos) << "the table's own subviews are read\n" << text;
-  EXPECT_EQ(text.find("(button back)"), std::string::npos);
+  EXPECT_EQ(text.find("(button 返回)"), std::string::npos);
   for (const char* target : {"退款", "4", "5", "点击了解更多", "春茶满减券", "6"}) {
     const auto* e = shown.find(target);
     ASSERT_TRUE(e) << target << "\n" << text;
@@ -1197,7 +1197,7 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   }
 
   const auto shown = ScreenText::capture();
-  EXPECT_NE(shown.text().find("[1 (button back)]  << 颜色 >>"), std::string::npos) << shown.text();
+  EXPECT_NE(shown.text().find("[1 (button 返回)]  << 颜色 >>"), std::string::npos) << shown.text();
   EXPECT_NE(shown.text().find("\n•\n[5 更多状态]\n[6 \u2713 在线接待]\n"), std::string::npos) << "the words under the clear control name it, printed once\n"
                                                                                     << shown.text();
   for (const char* target : {"(button #11ad62)", "(button 菜单)", "分享", "更多状态", "在线接待"}) {
@@ -1212,7 +1212,7 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   ASSERT_TRUE(shown.find("客服") && shown.find("普通管理员")) << shown.text();
   EXPECT_EQ(shown.find("客服")->label, "\u2713 客服") << "a tick drawn by a mark inside the button";
   EXPECT_EQ(shown.find("普通管理员")->label, "普通管理员") << "its mark draws no tick";
-  EXPECT_TRUE(screen::tap(*shown.find("(button back)")));
+  EXPECT_TRUE(screen::tap(*shown.find("(button 返回)")));
   mztest::ui::advance(1);
   EXPECT_EQ(ScreenText::capture().title, "店铺");
 }
