@@ -1290,18 +1290,28 @@ TEST_F(ScreenTextTest, AViewThatTakesATouchButGotNoNumberIsReported) {
   EXPECT_TRUE(ScreenText::capture().warnings.empty()) << "a control that takes no touches is no gap";
 }
 
-// A person names a view that shows no words by what a reader hears for it ("tap 关闭"); words an
-// element shows itself come first.
-TEST(ScreenTextNames, AViewWithoutWordsIsFoundByItsNameAlone) {
+namespace {
+
+// A printed screen of elements of one kind, numbered from 1 in the order given.
+ScreenText printed(screen::ScreenElement::Kind kind, std::initializer_list<const char*> labels) {
   ScreenText shown;
-  for (const char* label : {"(button 关闭)", "\u2713 (view 文艺复古)", "(button 删除) (dimmed)", "(view)", "搜索",
-                            "(button 搜索)"}) {
+  for (const char* label : labels) {
     screen::ScreenElement e;
     e.number = static_cast<int>(shown.elements.size()) + 1;
-    e.kind = screen::ScreenElement::Kind::Button;
+    e.kind = kind;
     e.label = label;
     shown.elements.push_back(e);
   }
+  return shown;
+}
+
+}  // namespace
+
+// A person names a view that shows no words by what a reader hears for it ("tap 关闭"); words an
+// element shows itself come first.
+TEST(ScreenTextNames, AViewWithoutWordsIsFoundByItsNameAlone) {
+  const auto shown = printed(screen::ScreenElement::Kind::Button, {"(button 关闭)", "\u2713 (view 文艺复古)",
+                                                                   "(button 删除) (dimmed)", "(view)", "搜索", "(button 搜索)"});
   struct Case {
     const char* name;
     int number;  // 0: no element
@@ -1322,15 +1332,8 @@ TEST(ScreenTextNames, AViewWithoutWordsIsFoundByItsNameAlone) {
 // A row goes by its first field after any count or rank it starts with, alone or before a note
 // of its own in brackets; a name two rows start with names neither.
 TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
-  ScreenText shown;
-  for (const char* label : {"1 | 陈小姐 (龙井常客) | ￥300.00", "2 | 王先生 | ￥120.00", "3 | 王先生 | ￥80.00", "12 | 5 | 李女士",
-                            "西湖龙井 | 12"}) {
-    screen::ScreenElement e;
-    e.number = static_cast<int>(shown.elements.size()) + 1;
-    e.kind = screen::ScreenElement::Kind::Row;
-    e.label = label;
-    shown.elements.push_back(e);
-  }
+  const auto shown = printed(screen::ScreenElement::Kind::Row, {"1 | 陈小姐 (龙井常客) | ￥300.00", "2 | 王先生 | ￥120.00",
+                                                                "3 | 王先生 | ￥80.00", "12 | 5 | 李女士", "西湖龙井 | 12"});
   struct Case {
     const char* name;
     std::vector<int> rows;
