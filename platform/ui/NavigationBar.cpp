@@ -60,6 +60,8 @@ void NavigationBar::showItems(NavigationItem* top, NavigationItem* below, std::f
     else if (below->title()) title = *below->title();
     backButton_ = std::make_shared<BackButton>();
     backButton_->setTitle(title);
+    // A chevron without words is heard as what it does, in the bundle's words.
+    if (title.empty()) accessibility::setLabel(*backButton_, Bundle::localizedString(kDefaultBackTitle));
     backButton_->addAction(kTouchUpInside, [onBack = std::move(onBack)](Control&) {
       if (onBack) onBack();
     });

@@ -20,6 +20,18 @@ std::string ScreenText::text() const {
   return out;
 }
 
+namespace {
+
+// The words inside "(button 关闭)": what a view that shows none is named by; nothing for a role alone.
+std::string spokenName(const std::string& label) {
+  const auto bare = withoutMarks(label);
+  if (bare.size() < 2 || bare.front() != '(' || bare.back() != ')') return {};
+  const auto space = bare.find(' ');
+  return space == std::string::npos ? std::string() : bare.substr(space + 1, bare.size() - space - 2);
+}
+
+}  // namespace
+
 const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
   int number = 0;
   const auto* end = numberOrLabel.data() + numberOrLabel.size();
@@ -30,10 +42,11 @@ const ScreenElement* ScreenText::find(const std::string& numberOrLabel) const {
   for (const auto& e : elements) {
     if (e.label == numberOrLabel) return &e;
   }
-  // A field by its placeholder or value, a selected tab or segment without its mark.
+  // A field by its placeholder or value, a selected tab or segment without its mark, a view that
+  // shows no words by the name a reader hears for it ("关闭" for "(button 关闭)").
   for (const auto& e : elements) {
     if (e.label == "field: (" + numberOrLabel + ")" || e.label == "field: " + numberOrLabel ||
-        withoutMarks(e.label) == numberOrLabel) {
+        withoutMarks(e.label) == numberOrLabel || spokenName(e.label) == numberOrLabel) {
       return &e;
     }
   }

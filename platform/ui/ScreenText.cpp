@@ -288,14 +288,27 @@ class Writer {
     for (auto& t : textsShown(view, sight_)) out_.covered.push_back(std::move(t));
   }
 
-  // A navigation bar is read first and a tab bar last, wherever a container put them.
+  // A navigation bar is read first and a tab bar last, wherever a container put them. Between
+  // them, views are read as they are drawn from the top down: one laid after another but wholly
+  // above it (a search field and tabs added over a list laid below them) is read first; views side
+  // by side or over each other keep the order of the tree.
   static std::vector<std::shared_ptr<View>> readingOrder(const std::vector<std::shared_ptr<View>>& views) {
     auto rank = [](const std::shared_ptr<View>& v) {
       if (std::dynamic_pointer_cast<NavigationBar>(v)) return 0;
       if (std::dynamic_pointer_cast<TabBar>(v)) return 2;
       return 1;
     };
-    auto out = views;
+    auto placed = [](const View& v) { return !v.isHidden() && v.frame().width() > 0 && v.frame().height() > 0; };
+    std::vector<std::shared_ptr<View>> out;
+    for (const auto& v : views) {
+      auto at = out.end();
+      if (rank(v) == 1 && placed(*v)) {
+        at = std::find_if(out.begin(), out.end(), [&](const std::shared_ptr<View>& earlier) {
+          return rank(earlier) == 1 && placed(*earlier) && v->frame().maxY() <= earlier->frame().minY();
+        });
+      }
+      out.insert(at, v);
+    }
     std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     return out;
   }
@@ -371,8 +384,7 @@ class Writer {
       if (s == bar.titleLabel()) {
         if (!bar.title().empty()) part = "<< " + bar.title() + " >>";
       } else if (auto b = std::dynamic_pointer_cast<Button>(s)) {
-        // The bar's own back button says what it does when it shows no words.
-        part = buttonText(b, b == bar.backButton() ? "button back" : "button");
+        part = buttonText(b, "button");
       } else {
         part = inline_(s);
       }

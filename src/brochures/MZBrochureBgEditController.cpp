@@ -2,6 +2,7 @@
 
 #include "brochures/MZBrochurePictures.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -108,6 +109,8 @@ void MZBrochureBgEditController::fillStrip(double width) {
     if (!existing) {
       const auto style = MZBrochureBackgroundModel::style(type);
       existing = std::make_shared<MZBrochureHeadImageView>(MZBrochurePictures::picture(style->thumbnail));
+      // A reader hears the style's name, not its picture's.
+      platform::accessibility::setLabel(*existing, style->name);
       existing->setFrame({15 + (type - 1) * (unit * 100 + 20), 0, unit * 100, unit * 120});
       existing->type = type;
       existing->setTag(type);

@@ -10,6 +10,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationController.h"
 #include "service/MZErrorToast.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -104,8 +105,8 @@ void MZDoorShopListController::viewDidLoad() {
   });
   view()->addSubview(okButton);
   if (MZShopRights::shared().level() != 0) {
-    navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
-        named("searchorder"), platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+    navigationItem().setRightBarButtonItem(MZBarButtonItem::pictureItem(
+        "searchorder", "搜索", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
           if (auto self = weak.lock()) self->showSearchBar();
         }));
   }

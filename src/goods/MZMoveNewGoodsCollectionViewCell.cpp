@@ -79,6 +79,7 @@ void MZMoveNewGoodsSpecialAddCollectionViewCell::build() {
   auto picture = MZGoodsLook::picture("icon_addpic");
   addBtn->setBackgroundImage(picture, platform::kStateNormal);
   addBtn->setBackgroundImage(picture, platform::kStateHighlighted);
+  platform::accessibility::setLabel(*addBtn, "添加图片");
   std::weak_ptr<MZMoveNewGoodsSpecialAddCollectionViewCell> weak =
       std::static_pointer_cast<MZMoveNewGoodsSpecialAddCollectionViewCell>(shared_from_this());
   addBtn->addAction(platform::kTouchUpInside, [weak](platform::Control& sender) {

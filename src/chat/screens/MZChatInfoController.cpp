@@ -19,6 +19,7 @@
 #include "customers/MZDistributorService.h"
 #include "platform/foundation/Hook.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/AlertAction.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -354,6 +355,7 @@ void MZChatInfoController::addAddAdminButton() {
   }
   auto add = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(origin.x, origin.y, 60, 60));
   if (auto picture = platform::ImageCodec::named("product_add.png")) add->setImage(*picture);
+  platform::accessibility::setLabel(*add, "添加商品");
   bordered(*add);
   add->setTag(kAddButtonTag);
   std::weak_ptr<Self> weak = std::static_pointer_cast<Self>(shared_from_this());

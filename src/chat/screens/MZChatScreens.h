@@ -79,6 +79,7 @@ class MZChatViewController : public platform::ViewController,
   std::weak_ptr<platform::Label> hintLabel;
   std::weak_ptr<platform::Button> hintCloseButton;
   static constexpr const char* kHintClosePicture = "chat_hint_close";
+  static constexpr const char* kHintCloseLabel = "关闭";
   static constexpr double kHintHeight = 36;
 
   void dismissKeyboard();

@@ -6,6 +6,7 @@
 #include "chat/screens/MZChatScreens.h"
 #include "customers/MZContactInfoService.h"
 #include "platform/graphics/ImageCodec.h"
+#include "platform/ui/Accessibility.h"
 #include "platform/ui/NavigationItem.h"
 #include "service/MZErrorToast.h"
 
@@ -50,6 +51,7 @@ void MZChatViewController::initHintView() {
   close->setFrame(platform::Rect(strip->frame().width() - kHintHeight, 0, kHintHeight, kHintHeight));
   close->setAutoresizingMask(platform::View::kFlexibleLeftMargin);
   if (auto picture = platform::ImageCodec::named(std::string(kHintClosePicture) + ".png")) close->setImage(*picture);
+  platform::accessibility::setLabel(*close, kHintCloseLabel);
   std::weak_ptr<MZChatViewController> weak = std::static_pointer_cast<MZChatViewController>(shared_from_this());
   close->addAction(platform::kTouchUpInside, [weak](platform::Control&) {
     if (auto self = weak.lock()) self->closeHintAction();

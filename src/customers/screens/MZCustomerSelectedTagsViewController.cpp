@@ -50,7 +50,7 @@ void MZCustomerSelectedTagsViewController::viewDidLoad() {
   // Taps on the free area after the chips finish the input (laid out with the chips).
   freeArea_ = std::make_shared<platform::View>(platform::Rect(0, 0, frame.width(), frame.height()));
   freeArea_->addGestureRecognizer(tap);
-  platform::accessibility::setLabel(*freeArea_, "blank");
+  platform::accessibility::setLabel(*freeArea_, "完成输入");
   selectedTagsView->addSubview(freeArea_);
   view()->addSubview(selectedTagsView);
   layout.delegate = std::static_pointer_cast<MZCustomerTagsFlowLayoutDelegate>(self);

@@ -17,6 +17,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScreenRegistry.h"
 #include "service/PLCompletionStep.h"
+#include "ui/MZBarButtonItem.h"
 #include "ui/MZColorManager.h"
 #include "ui/MZNotificationManager.h"
 #include "ui/MZViewControllerLoader.h"
@@ -229,8 +230,8 @@ void MZMarketProductController::viewDidLoad() {
 
   navigationItem().setBackBarButtonItem(
       std::make_shared<platform::BarButtonItem>("", platform::BarButtonItem::Style::Plain, nullptr));
-  searchButtonItem = std::make_shared<platform::BarButtonItem>(
-      picture("searchorder"), platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
+  searchButtonItem = MZBarButtonItem::pictureItem(
+      "searchorder", "搜索", platform::BarButtonItem::Style::Plain, [weak](platform::BarButtonItem&) {
         if (auto screen = weak.lock()) screen->showSearch();
       });
   navigationItem().setRightBarButtonItem(searchButtonItem);

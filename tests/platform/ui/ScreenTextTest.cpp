@@ -143,6 +143,19 @@ TEST_F(ScreenTextTest, AScreenReadsAsItsBarLabelsControlsSectionsAndTabsEachActi
   EXPECT_EQ(text(), "<< 更多 >>\ntabs: [1 店铺] [2 更多 *]\n");
 }
 
+// The print follows what is drawn from the top down: a label and a switch laid after the list
+// but above it are read before its rows, as a search field and tabs laid over a list are.
+TEST_F(ScreenTextTest, ViewsLaidAfterAListButAboveItAreReadBeforeIt) {
+  const auto before = text();
+  auto root = shops->view();
+  for (auto v : std::vector<std::shared_ptr<View>>{root->subviews()[0], shops->notify}) {
+    v->removeFromSuperview();
+    root->addSubview(v);
+  }
+  EXPECT_EQ(text(), before);
+  EXPECT_EQ(text().rfind("<< 店铺 >>  [1 保存]\n消息提醒\n[2 switch off]\n# 公司1\n", 0), 0u) << text();
+}
+
 TEST_F(ScreenTextTest, LookupsThatFindNothingAndElementsThatLeftTheScreen) {
   auto screen = ScreenText::capture();
   EXPECT_EQ(screen.find("0"), nullptr);
@@ -680,7 +693,7 @@ TEST_F(ScreenTextTest, AreasInRowsAndControlsInSectionViewsAreElementsOfTheirOwn
   EXPECT_NE(text.find("- [4 维权订单 3] [5 待发货 99+]\n"), std::string::npos) << "each half is an element, the row none\n" << text;
   EXPECT_NE(text.find("- [6 春茶满减券 | 5元]\n[7 点击了解更多]\n"), std::string::npos) << text;
   EXPECT_NE(text.find("没有任何优惠哦～"), std::string::npos) << "the table's own subviews are read\n" << text;
-  EXPECT_EQ(text.find("(button back)"), std::string::npos);
+  EXPECT_EQ(text.find("(button 返回)"), std::string::npos);
   for (const char* target : {"退款", "4", "5", "点击了解更多", "春茶满减券", "6"}) {
     const auto* e = shown.find(target);
     ASSERT_TRUE(e) << target << "\n" << text;
@@ -1184,7 +1197,7 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   }
 
   const auto shown = ScreenText::capture();
-  EXPECT_NE(shown.text().find("[1 (button back)]  << 颜色 >>"), std::string::npos) << shown.text();
+  EXPECT_NE(shown.text().find("[1 (button 返回)]  << 颜色 >>"), std::string::npos) << shown.text();
   EXPECT_NE(shown.text().find("\n•\n[5 更多状态]\n[6 \u2713 在线接待]\n"), std::string::npos) << "the words under the clear control name it, printed once\n"
                                                                                     << shown.text();
   for (const char* target : {"(button #11ad62)", "(button 菜单)", "分享", "更多状态", "在线接待"}) {
@@ -1199,7 +1212,7 @@ TEST_F(ScreenTextTest, ViewsWithoutWordsGoByTheirRoleLabelPictureOrColour) {
   ASSERT_TRUE(shown.find("客服") && shown.find("普通管理员")) << shown.text();
   EXPECT_EQ(shown.find("客服")->label, "\u2713 客服") << "a tick drawn by a mark inside the button";
   EXPECT_EQ(shown.find("普通管理员")->label, "普通管理员") << "its mark draws no tick";
-  EXPECT_TRUE(screen::tap(*shown.find("(button back)")));
+  EXPECT_TRUE(screen::tap(*shown.find("(button 返回)")));
   mztest::ui::advance(1);
   EXPECT_EQ(ScreenText::capture().title, "店铺");
 }
@@ -1278,18 +1291,50 @@ TEST_F(ScreenTextTest, AViewThatTakesATouchButGotNoNumberIsReported) {
   EXPECT_TRUE(ScreenText::capture().warnings.empty()) << "a control that takes no touches is no gap";
 }
 
-// A row goes by its first field after any count or rank it starts with, alone or before a note
-// of its own in brackets; a name two rows start with names neither.
-TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
+namespace {
+
+// A printed screen of elements of one kind, numbered from 1 in the order given.
+ScreenText printed(screen::ScreenElement::Kind kind, std::initializer_list<const char*> labels) {
   ScreenText shown;
-  for (const char* label : {"1 | 陈小姐 (龙井常客) | ￥300.00", "2 | 王先生 | ￥120.00", "3 | 王先生 | ￥80.00", "12 | 5 | 李女士",
-                            "西湖龙井 | 12"}) {
+  for (const char* label : labels) {
     screen::ScreenElement e;
     e.number = static_cast<int>(shown.elements.size()) + 1;
-    e.kind = screen::ScreenElement::Kind::Row;
+    e.kind = kind;
     e.label = label;
     shown.elements.push_back(e);
   }
+  return shown;
+}
+
+}  // namespace
+
+// A person names a view that shows no words by what a reader hears for it ("tap 关闭"); words an
+// element shows itself come first.
+TEST(ScreenTextNames, AViewWithoutWordsIsFoundByItsNameAlone) {
+  const auto shown = printed(screen::ScreenElement::Kind::Button, {"(button 关闭)", "\u2713 (view 文艺复古)",
+                                                                   "(button 删除) (dimmed)", "(view)", "搜索", "(button 搜索)"});
+  struct Case {
+    const char* name;
+    int number;  // 0: no element
+  };
+  const std::vector<Case> cases = {
+      {"关闭", 1},           {"(button 关闭)", 1}, {"文艺复古", 2},  // without its tick
+      {"删除", 3},           {"button", 0},        {"view", 0},     // a role is no name
+      {"(view)", 4},         {"文艺", 0},          {"搜索", 5},     // its own words before a name
+      {"(button 搜索)", 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* e = shown.find(c.name);
+    EXPECT_EQ(e ? e->number : 0, c.number);
+  }
+}
+
+// A row goes by its first field after any count or rank it starts with, alone or before a note
+// of its own in brackets; a name two rows start with names neither.
+TEST(ScreenTextNames, ARowIsNamedByItsFirstFieldAfterTheCountsItStartsWith) {
+  const auto shown = printed(screen::ScreenElement::Kind::Row, {"1 | 陈小姐 (龙井常客) | ￥300.00", "2 | 王先生 | ￥120.00",
+                                                                "3 | 王先生 | ￥80.00", "12 | 5 | 李女士", "西湖龙井 | 12"});
   struct Case {
     const char* name;
     std::vector<int> rows;
