@@ -4,8 +4,8 @@
 # platform's journal must hold afterwards. A "# restart" line ends one run of the program and starts
 # the next on the same MZ_HOME (a start on the session the previous run kept); every run must exit 0.
 # The platform is always stopped. A "# road: TEXT" line names the element the script enters its
-# screens by; while no screen of a failed run ever showed it (the road is not built yet), the
-# script is skipped with exit code 77 instead of failing. A screen with a view in sight that takes a
+# screens by; a failed run that never showed it says the script broke before its road (a failure
+# like any other: a skip would hide a script broken on its way in). A screen with a view in sight that takes a
 # touch but got no number (the program prints "warning: unreachable: ..."), or that draws a chosen
 # state printed without its mark ("warning: unmarked: ..."), fails the script.
 # Usage: run-e2e.sh MERCHANT_CLIENT LOCAL_PLATFORM DATA_DIR SCRIPT
@@ -48,8 +48,7 @@ while [ -f "$work/run-$run.txt" ]; do
   if [ "$status" -ne 0 ]; then
     road=$(sed -n 's/^# road: //p' "$script" | head -n 1)
     if [ -n "$road" ] && ! grep -qF -- "$road" "$work/screens-$run"; then
-      echo "e2e: skipped: no screen showed \"$road\", the road into $(basename "$script")" >&2
-      exit 77
+      echo "e2e: no screen showed \"$road\": the script broke before its road" >&2
     fi
     echo "e2e: merchant-client (run $run) exited with $status; the platform's log:" >&2
     tail -n 40 "$work/log" >&2
