@@ -79,7 +79,9 @@ void MZMarketColorSheetBase::layoutSwatches() {
   if (!hostView) return;
   for (auto old : std::vector<std::shared_ptr<platform::View>>(hostView->subviews())) old->removeFromSuperview();
   const double W = platform::Screen::main().applicationFrame().width();
-  const double H = hostView->bounds().height();
+  // The rows are spread over the swatch area the scene gives, before the panel takes its height
+  // for the list: a third row then lies in the 62 points each row adds, not under the cancel button.
+  const double H = kScenePanelHeight - kCancelHeight - 10;
   const auto colours = swatchColors();
   std::weak_ptr<MZMarketColorSheetBase> weak = std::static_pointer_cast<MZMarketColorSheetBase>(shared_from_this());
   for (std::size_t i = 0; i < colours.size(); ++i) {

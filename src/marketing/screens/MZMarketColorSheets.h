@@ -23,6 +23,8 @@ class MZMarketColorSheetBase : public platform::ViewController, public platform:
   static constexpr double kSwatchSide = 44;
   static constexpr double kShowDuration = 0.25;
   static constexpr double kCancelHeight = 50;
+  // The scene's own panel height, which the panel keeps until a list of colours sets another.
+  static constexpr double kScenePanelHeight = 239;
 
   // The hex of the colour in use; marked only when it equals a swatch's hex exactly.
   std::optional<std::string> selectedColor;
@@ -59,7 +61,7 @@ class MZMarketColorSheetBase : public platform::ViewController, public platform:
   void markSwatch(const platform::Rect& frame);
 
  private:
-  double panelHeight_ = 239;
+  double panelHeight_ = kScenePanelHeight;
 };
 
 // Ten fixed text colours; the choice goes to `finishBlock` as its hex, then the sheet closes.

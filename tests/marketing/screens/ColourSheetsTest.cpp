@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "marketing/MZVoucherOptionManager.h"
 #include "marketing/screens/MZMarketColorSheets.h"
 #include "platform/ui/Button.h"
@@ -73,18 +76,22 @@ TEST_F(ColourSheets, SwatchesSitInFiveColumnsSpreadOverTheWidth) {
 }
 
 TEST_F(ColourSheets, AnyTapAwayFromASwatchClosesTheSheetWithoutAChoice) {
-  auto sheet = make<MZMarketFontSheet>("fontSheet");
   int calls = 0;
-  sheet->finishBlock = [&](const std::string&) { ++calls; };
-  show(sheet);
-  ASSERT_TRUE(ui::tapView(*sheet->hostView));
-  ui::advance(0.25);
-  EXPECT_FALSE(onScreen(sheet));
-
-  show(sheet);
-  ASSERT_TRUE(ui::tap(*sheet->cancelButton));
-  ui::advance(0.25);
-  EXPECT_FALSE(onScreen(sheet));
+  const std::pair<const char*, std::function<bool(MZMarketFontSheet&)>> ways[] = {
+      {"the swatch area between the rows", [](MZMarketFontSheet& s) { return ui::tapView(*s.hostView); }},
+      {"the cancel button", [](MZMarketFontSheet& s) { return ui::tap(*s.cancelButton); }},
+  };
+  for (const auto& [where, tapAway] : ways) {
+    SCOPED_TRACE(where);
+    // A new sheet for each opening, as the screens that open one make it.
+    auto sheet = make<MZMarketFontSheet>("fontSheet");
+    sheet->finishBlock = [&](const std::string&) { ++calls; };
+    show(sheet);
+    ui::advance(0.25);  // the panel slides in before a finger meets it
+    ASSERT_TRUE(tapAway(*sheet));
+    ui::advance(0.25);
+    EXPECT_FALSE(onScreen(sheet));
+  }
   EXPECT_EQ(calls, 0);
 }
 

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,13 +194,15 @@ TEST_F(GoodsChooser, TheGroupListPutsTheSystemGroupsFirst) {
   settle();
   EXPECT_EQ(arranged, (std::vector<std::int64_t>{1, 2, 10, 11}));
 
-  // The header opens the drop-down from the cache; a second tap closes it.
+  // The header opens the drop-down from the cache; a second tap there meets the drop-down's cover,
+  // which closes it.
   auto button = std::dynamic_pointer_cast<platform::Button>(chooser->createTableTagView()->viewWithTag(1));
   EXPECT_EQ(button->currentTitle(), "最新商品");
   ASSERT_TRUE(ui::tap(*button));
   settle();
-  ASSERT_TRUE(chooser->tagController);
-  ASSERT_TRUE(ui::tap(*button));
+  ASSERT_TRUE(chooser->tagController && chooser->tagCover);
+  EXPECT_NONFATAL_FAILURE(ui::tap(*button), "is covered by View");
+  ASSERT_TRUE(ui::tapView(*chooser->tagCover));
   settle();
   EXPECT_FALSE(chooser->tagController);
 }
@@ -550,10 +553,17 @@ TEST_F(GoodsSearch, GoodsTakenAwayDoNotComeBack) {
   }
 }
 
+// Page 1 of a search holds the screen under the HUD; a further page comes under the footer, and the
+// search can be ended while it is on its way.
 TEST_F(GoodsSearch, AnAnswerAfterTheSearchEndedShowsNothing) {
-  http->on("POST", gateway(kOnSaleGoods)).once().hold().json(goodsPage(0, 0));
+  http->on("POST", gateway(kOnSaleGoods)).once().json(goodsPage(1, 20));
   search("裙");
   settle();
+  ASSERT_TRUE(moreOffered());
+  http->on("POST", gateway(kOnSaleGoods)).once().hold().json(goodsPage(21, 20));
+  pullMore();
+  settle();
+  ASSERT_EQ(http->heldCount(), 1u);
   ASSERT_TRUE(ui::tap(*chooser->searchBar->cancelButton()));
   EXPECT_FALSE(chooser->searching());
   http->releaseHeld();
@@ -561,7 +571,8 @@ TEST_F(GoodsSearch, AnAnswerAfterTheSearchEndedShowsNothing) {
   EXPECT_FALSE(placeholderShown()) << "the goods list has goods";
   EXPECT_FALSE(MZProgressHUD::shared()->isVisible());
   EXPECT_EQ(chooser->items.size(), 3u);
-  EXPECT_TRUE(chooser->searchItems.empty());
+  EXPECT_EQ(chooser->searchItems.size(), 20u) << "the late page is not added to the goods found";
+  EXPECT_FALSE(moreOffered());
 }
 
 // --- the preview

@@ -66,6 +66,20 @@ class MarketToolScreensTest : public MarketingScreensTest {
     MZMarketSettingsController::drainCacheWrites();
     return platform::UserDefaults::standard().object(key);
   }
+  // Taps the swatch of `hex`, one of the sheet's colours, once the panel has slid in; the sheet then
+  // slides out.
+  static bool tapSwatch(MZMarketFontSheet& sheet, const std::string& hex) {
+    const auto at = std::find(sheet.colorArray.begin(), sheet.colorArray.end(), hex);
+    if (at == sheet.colorArray.end()) {
+      ADD_FAILURE() << hex << " is no colour of the sheet";
+      return false;
+    }
+    ui::advance(MZMarketColorSheetBase::kShowDuration);
+    auto swatch = std::dynamic_pointer_cast<platform::Button>(sheet.hostView->viewWithTag(at - sheet.colorArray.begin() + 1));
+    if (!swatch || !ui::tap(*swatch)) return false;
+    ui::advance(MZMarketColorSheetBase::kShowDuration);
+    return true;
+  }
   std::shared_ptr<platform::TableViewCell> cell(MZMarketToolController& screen, long section, long row = 0) {
     return screen.cellForRow(*screen.tableView, platform::IndexPath{section, row});
   }
@@ -353,11 +367,11 @@ TEST_F(MarketToolScreensTest, AFailedLookReadKeepsTheCachedCoverThroughAColourSa
   settle();
   ASSERT_TRUE(settings->fontSheet);
   EXPECT_EQ(settings->fontSheet->selectedColor, std::optional<std::string>("#505050"));
-  settings->fontSheet->finishBlock("#ff5050");
+  ASSERT_TRUE(tapSwatch(*settings->fontSheet, "#e75734"));
   settle();
-  EXPECT_EQ(sentTo(kLookUpdate).back().parameters().at("text_color"), "#ff5050");
+  EXPECT_EQ(sentTo(kLookUpdate).back().parameters().at("text_color"), "#e75734");
   const auto cached = stored(kLookKey);
-  EXPECT_EQ(cached["text_color"], "#ff5050");
+  EXPECT_EQ(cached["text_color"], "#e75734");
   EXPECT_EQ(cached["background_img"], "http://c/old.jpg");  // the cover is not lost
 }
 
@@ -371,19 +385,21 @@ TEST_F(MarketToolScreensTest, ALightColourOnTheBarePageIsDrawnDarkAndKeptAsChose
     const char* chosen;
     bool drawnAsChosen;
   };
-  for (const auto& c : {Case{"#ffffff", false}, Case{"#ff5050", true}}) {
+  for (const auto& c : {Case{"#ffffff", false}, Case{"#e75734", true}}) {
     SCOPED_TRACE(c.chosen);
     ASSERT_TRUE(ui::selectRow(*settings->settingsTableView, platform::IndexPath{0, 1}));
     settle();
     ASSERT_TRUE(settings->fontSheet);
-    settings->fontSheet->finishBlock(c.chosen);
+    ASSERT_TRUE(tapSwatch(*settings->fontSheet, c.chosen));
     settle();
     EXPECT_EQ(sentTo(kLookUpdate).back().parameters().at("text_color"), c.chosen);
     EXPECT_EQ(stored(kLookKey)["text_color"], c.chosen);
     for (const auto& words : {settings->saidLabel, settings->hintLabel}) {
       SCOPED_TRACE(words->text());
       EXPECT_EQ(words->textColor() == MZColorManager::getColorFromColorString(c.chosen), c.drawnAsChosen);
-      if (!c.drawnAsChosen) EXPECT_GE(ui::drawnContrast(*words), MZColorManager::kLegibleWords);
+      if (!c.drawnAsChosen) {
+        EXPECT_GE(ui::drawnContrast(*words), MZColorManager::kLegibleWords);
+      }
     }
   }
 }
