@@ -7,6 +7,8 @@ void MZFailedListNotice::show(const std::shared_ptr<platform::View>& place, std:
   if (!place) return;
   // The empty text would claim a list the read never gave.
   MZViewControllerLoader::removeEmptyIndicatorFromView(place);
+  // Made when first said: most lists never fail, and their notices hold nothing.
+  if (!retry_) retry_ = std::make_shared<std::function<void()>>();
   *retry_ = std::move(retry);
   if (!button_) {
     button_ = std::make_shared<platform::Button>(platform::ButtonType::Custom, platform::Rect(0, 0, place->bounds().width(), 40));

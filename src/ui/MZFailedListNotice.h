@@ -21,5 +21,5 @@ class MZFailedListNotice {
  private:
   std::shared_ptr<platform::Button> button_;
   // Shared with the button's action, so a tap after its owner went finds no dangling owner.
-  std::shared_ptr<std::function<void()>> retry_ = std::make_shared<std::function<void()>>();
+  std::shared_ptr<std::function<void()>> retry_;
 };

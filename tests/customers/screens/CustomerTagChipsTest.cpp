@@ -286,7 +286,7 @@ TEST_F(CustomerTagChipsScreen, TheBlankAfterTheChipsLiesBesideTheFieldAndATapThe
   auto selected = editor->selectedTagsVC;
   std::shared_ptr<platform::View> blank;
   std::function<void(const std::shared_ptr<platform::View>&)> find = [&](const std::shared_ptr<platform::View>& v) {
-    if (platform::accessibility::label(*v) == "blank") blank = v;
+    if (platform::accessibility::label(*v) == "完成输入") blank = v;
     for (const auto& s : v->subviews()) find(s);
   };
   find(selected->view());
