@@ -272,9 +272,13 @@ json quickReplyList(GatewayCall& call) {
   const auto& list = quickReplies(call.data);
   json out = json::array();
   if (!call.has("updated_time")) {
+    // The whole list comes newest first, the order the client shows and keeps it in.
     for (const auto& r : list) {
       if (!r.value("is_delete", false)) out.push_back(r);
     }
+    std::stable_sort(out.begin(), out.end(), [](const json& a, const json& b) {
+      return a.value("created_time", std::int64_t{0}) > b.value("created_time", std::int64_t{0});
+    });
     return chatData(out);
   }
   const auto mark = call.number("updated_time");

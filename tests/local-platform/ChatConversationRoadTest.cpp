@@ -1,5 +1,7 @@
 // The conversation's calls against the local platform: the quick replies' list, changes since a
 // time (deletions included), add, change and delete.
+#include <algorithm>
+
 #include "chat/MZQuickReplyService.h"
 #include "tests/local-platform/LocalPlatformTestSupport.h"
 
@@ -36,6 +38,9 @@ TEST_F(LocalPlatformTest, QuickRepliesSyncThroughTheChatBackEnd) {
   auto after = await<Replies>([](auto done) { MZQuickReplyService::getReplyListWithLastTime(std::nullopt, std::move(done)); });
   ASSERT_TRUE(after);
   EXPECT_EQ(after->size(), 3u) << "the whole list leaves the deleted reply out";
+  EXPECT_EQ(after->front().content, "稍等，我帮您查一下") << "the whole list comes newest first";
+  EXPECT_TRUE(std::is_sorted(after->begin(), after->end(),
+                             [](const QuickReplyModel& a, const QuickReplyModel& b) { return a.created_time > b.created_time; }));
 
   auto missing = await<void>([](auto done) { MZQuickReplyService::deleteReply(999, std::move(done)); });
   ASSERT_FALSE(missing);

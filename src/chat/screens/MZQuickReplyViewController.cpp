@@ -1,6 +1,7 @@
 #include "chat/screens/MZQuickReplyViewController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "chat/MZQuickReplyService.h"
 #include "chat/screens/MZReplyInfoViewController.h"
@@ -220,8 +221,6 @@ void MZQuickReplyViewController::viewDidLoad() {
   search_->setSearchResultsDataSource(std::weak_ptr<platform::TableViewDataSource>(viewModel));
   search_->setSearchResultsDelegate(std::weak_ptr<platform::TableViewDelegate>(viewModel));
   table_->setTableHeaderView(bar_);
-  // The search bar starts hidden above the first row.
-  table_->setContentOffset(platform::Point(0, bar_->frame().height()));
 
   addSegue(kEditorSegue, platform::SegueKind::Push, [] { return std::make_shared<MZReplyInfoViewController>(); });
   navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(
@@ -320,6 +319,14 @@ void MZQuickReplyViewController::prepareForSegue(platform::StoryboardSegue& segu
   editor->disappearBlock = [weak] {
     if (auto self = weak.lock()) self->getReplysWithUpdate(false);
   };
+}
+
+void MZQuickReplyViewController::viewWillAppear(bool animated) {
+  platform::ViewController::viewWillAppear(animated);
+  if (std::exchange(searchBarTucked_, true)) return;
+  // The search bar starts hidden above the first row, which lies just below the bars over the
+  // list: the offset counts from the top inset the bars gave the list once it was shown.
+  table_->setContentOffset(platform::Point(0, bar_->frame().height() - table_->contentInset().top));
 }
 
 void MZQuickReplyViewController::viewWillDisappear(bool animated) {

@@ -118,6 +118,7 @@ class MZQuickReplyViewController : public platform::ViewController, public MZQui
   void setChooseBlock(std::function<void(const std::string& reply)> block) override { chooseBlock = std::move(block); }
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   void getReplysWithUpdate(bool update);
   void addAction();
@@ -128,4 +129,5 @@ class MZQuickReplyViewController : public platform::ViewController, public MZQui
   std::shared_ptr<platform::TableView> table_;
   std::shared_ptr<platform::SearchBar> bar_;
   std::shared_ptr<platform::SearchDisplayController> search_;
+  bool searchBarTucked_ = false;
 };

@@ -11,6 +11,8 @@
 void MZReplyInfoViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
   view()->setBackgroundColor(platform::Color::whiteColor());
+  // The text box is placed from the top of what shows, not under the bar.
+  setExtendsUnderTopBars(false);
   if (state == 1) quickReply = QuickReplyModel{};
   if (!quickReply) quickReply = QuickReplyModel{};
   setTitle(state == 1 ? kAddTitle : kEditTitle);

@@ -48,6 +48,12 @@ class QuickReplyTest : public inboxtest::InboxTest {
     return ui::findByText(screen->view(), std::string(MZQuickReplyViewController::kEmptyPrefix) + MZQuickReplyViewController::kEmptySubject) !=
            nullptr;
   }
+  // The search bar starts above the first row: a person pulls the list down to it.
+  static void revealSearchBar(MZQuickReplyViewController& list) {
+    auto table = list.replysTableView.lock();
+    table->drag({0, -table->contentInset().top});
+    settle();
+  }
   std::vector<std::string> chosen;
 };
 
@@ -94,6 +100,33 @@ TEST_F(QuickReplyTest, ChooseModeHandsTheReplyToTheChatAndManageModeDoesNot) {
   settle();
   EXPECT_EQ(top(), manage);
   EXPECT_EQ(chosen.size(), 1u);
+}
+
+// Under the translucent bar: the list opens on its newest reply just below the bar, the search
+// bar tucked away above it; the editor's text box starts below the bar too.
+TEST_F(QuickReplyTest, TheListAndTheEditorShowBelowTheBar) {
+  keepLocally(3);
+  http->on("GET", kPath).once().json(ok(json::array()));
+  auto list = openList(false);
+  const double barBottom = ui::windowBottom(*nav->navigationBar());
+  auto table = list->replysTableView.lock();
+  ASSERT_TRUE(table);
+  auto first = table->cellForRow({0, 0});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->textLabel()->text(), "回复3");
+  EXPECT_NEAR(ui::windowTop(*first), barBottom, 0.5) << "the newest reply shows right below the bar";
+  EXPECT_LE(ui::windowBottom(*list->searchBar.lock()), barBottom + 0.5) << "the search bar starts hidden";
+
+  // Back from the editor, the list stays where it was.
+  table->setContentOffset({0, 30});
+  list->addAction();
+  settle();
+  auto editor = std::dynamic_pointer_cast<MZReplyInfoViewController>(top());
+  ASSERT_TRUE(editor);
+  EXPECT_GE(ui::windowTop(*editor->contentTxt.lock()), barBottom) << "nothing typed lies under the bar";
+  nav->popViewController(false);
+  settle();
+  EXPECT_EQ(table->contentOffset().y, 30);
 }
 
 TEST_F(QuickReplyTest, AddingStopsAtFiftyRepliesOfTheLocalCopy) {
@@ -144,6 +177,7 @@ TEST_F(QuickReplyTest, SearchFindsExactSubstringsOnly) {
 TEST_F(QuickReplyTest, TypingInTheSearchBarListsTheMatchesAndADeleteThereLeavesBothLists) {
   http->on("GET", kPath).once().json(ok({reply(3, "今天发货", 300), reply(2, "明天", 200), reply(1, "已发货了", 100)}));
   auto list = openList(false);
+  revealSearchBar(*list);
   auto bar = list->searchBar.lock();
   ASSERT_TRUE(bar);
   ASSERT_TRUE(ui::type(*bar->textField(), "发货"));
@@ -174,6 +208,7 @@ TEST_F(QuickReplyTest, EachListMakesItsOwnCellsAndReusesThem) {
   auto replies = list->replysTableView.lock();
   ASSERT_TRUE(replies);
   replies->layoutIfNeeded();
+  revealSearchBar(*list);
   auto bar = list->searchBar.lock();
   ASSERT_TRUE(ui::type(*bar->textField(), "发货"));
   settle();
