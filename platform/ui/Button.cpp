@@ -122,6 +122,9 @@ void Button::refresh() {
   titleLabel_->setTextColor(currentTitleColor());
   imageView_->setImage(currentImage());
   setNeedsLayout();
+  // A shown button is placed again at once, as the phone's layout pass would before the next
+  // frame: nothing else lays out a button that keeps its size (a done button retitled "确定(2)").
+  if (!isLayingOut() && window()) layoutNow();
 }
 
 Size Button::sizeThatFits(Size) const {

@@ -117,6 +117,25 @@ TEST(ButtonTest, AFontSetThroughTheAccessorIsPlacedByTheNextPass) {
   }
 }
 
+// A button already shown takes a longer title whole, with no layout call from its screen.
+TEST(ButtonTest, AShownButtonPlacesANewTitleAtOnce) {
+  auto window = std::make_shared<Window>();
+  window->makeKeyAndVisible();
+  auto b = std::make_shared<Button>(ButtonType::Custom, Rect(0, 0, 60, 30));
+  b->setContentHorizontalAlignment(HorizontalAlignment::Right);
+  b->setTitle("确定");
+  window->addSubview(b);
+  window->layoutIfNeeded();
+  b->setTitle("确定(2)");
+  // Read as the picture reads it, not through the accessor (which lays the parts out itself).
+  Rect title;
+  for (const auto& v : b->subviews()) {
+    if (dynamic_cast<Label*>(v.get())) title = v->frame();
+  }
+  EXPECT_DOUBLE_EQ(title.width(), FontMetrics::size("确定(2)", Font::system(18)).width);
+  EXPECT_DOUBLE_EQ(title.maxX(), 60);
+}
+
 // Against an edge, an inset moves a part by its whole width (centred, by half the difference): a
 // button aligned to the top left lays its icon above its title by insets alone.
 TEST(ButtonTest, AlignedToAnEdgeThePartsMoveByTheWholeInset) {
