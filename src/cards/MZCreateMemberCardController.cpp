@@ -115,6 +115,9 @@ void MZCreateMemberCardController::resetBottomBtn() {
     nextBtn->setFrame(platform::Rect(15 + first + 10, 8, (width - 40) * 9 / 14, 36));
   }
   nextBtn->setTitle(std::string(currentStep == 3 ? "完成" : "下一步"));
+  // Nothing lays out a shown view again by itself: "上一步" was laid out hidden at no size.
+  forwardBtn->layoutIfNeeded();
+  nextBtn->layoutIfNeeded();
 }
 
 void MZCreateMemberCardController::setCurrStepBtnColor() {

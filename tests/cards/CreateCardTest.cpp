@@ -3,12 +3,15 @@
 // postage choices, driven through the screens against the scripted transport.
 #include <gtest/gtest.h>
 
+#include "platform/ui/Label.h"
+
 #include "cards/MZMemberCardChanges.h"
 
 #include "cards/MZCreateMemberCardController.h"
 #include "cards/MZStepOneController.h"
 #include "cards/MZMemberCardService.h"
 #include "media/MZQiniuTokenService.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "tests/cards/CardScreensTestSupport.h"
 
@@ -117,6 +120,13 @@ TEST_F(CreateCardTest, ForwardIsGuardedBackIsFreeAndTheLayoutFollowsTheStep) {
   EXPECT_DOUBLE_EQ(host->nextBtn->frame().x(), 15 + (width - 40) * 5 / 14 + 10);
   EXPECT_EQ(host->topView->viewWithTag(2)->backgroundColor(), platform::Color::rgb255(255, 80, 80));
   EXPECT_EQ(host->topView->viewWithTag(1)->backgroundColor(), platform::Color::rgb255(213, 224, 232));
+  // "上一步", laid out while hidden at no size, shows its title inside the frame it now has
+  // (read as the picture reads it, not through the accessor, which lays the button out itself).
+  for (const auto& part : host->forwardBtn->subviews()) {
+    if (!dynamic_cast<platform::Label*>(part.get())) continue;
+    EXPECT_DOUBLE_EQ(part->frame().midX(), host->forwardBtn->bounds().midX());
+    EXPECT_DOUBLE_EQ(part->frame().midY(), host->forwardBtn->bounds().midY());
+  }
 
   next();
   EXPECT_EQ(host->currentStep, 3);
