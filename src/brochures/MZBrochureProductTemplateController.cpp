@@ -28,6 +28,9 @@ void MZBrochureProductTemplateController::viewDidLoad() {
   setTitle("商品模板");
   auto me = std::static_pointer_cast<MZBrochureProductTemplateController>(shared_from_this());
   collectionView = std::make_shared<platform::CollectionView>(view()->bounds());
+  // Two items of (width - 45) / 2: 15 points at either edge and between them.
+  collectionView->layout().sectionInset = {0, 15, 0, 15};
+  collectionView->layout().minimumInteritemSpacing = 15;
   collectionView->registerCell(MZBrochureProductTemplateCell::kIdentifier,
                                [](const std::string& id) { return std::make_shared<MZBrochureProductTemplateCell>(id); });
   collectionView->setDataSource(std::static_pointer_cast<platform::CollectionViewDataSource>(me));

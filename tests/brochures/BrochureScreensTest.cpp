@@ -451,6 +451,18 @@ TEST_F(TemplateChooser, TheGridIsTwoColumnsOfATenToNinePictureAndTitle) {
   EXPECT_DOUBLE_EQ(size.width, 165);
   EXPECT_NEAR(size.height, 145.0 / 1.111111111111111 + 55, 1e-9);
   EXPECT_DOUBLE_EQ(MZBrochureProductTemplateController::itemSize(320).width, 137.5);
+
+  // The two columns stand 15 points from either edge and from each other: the grid is centred.
+  http->on("POST", gateway(S::kTemplates.path)).once().json(twoTiles);
+  openChooser();
+  auto first = chooser->collectionView->cellForItem({0, 0});
+  auto second = chooser->collectionView->cellForItem({0, 1});
+  ASSERT_TRUE(first && second);
+  const double width = ui::keyWindow()->bounds().width();
+  const auto left = [](const platform::View& cell) { return cell.convertRect(cell.bounds(), nullptr).x(); };
+  EXPECT_DOUBLE_EQ(left(*first), 15);
+  EXPECT_DOUBLE_EQ(left(*second), 15 + first->frame().width() + 15);
+  EXPECT_DOUBLE_EQ(left(*second) + second->frame().width(), width - 15);
 }
 
 TEST_F(TemplateChooser, AStoredListShowsAtOnceAFailingServerKeepsItAndTheSpareTileIsRefused) {
