@@ -443,16 +443,25 @@ TEST(TableSeparatorTest, RowsDrawTheirHairlinesByStyleAndInset) {
   }
 }
 
+// A 320 x 440 plain table of one section of default rows, loaded; the caller keeps the rows (a
+// table holds its data source weakly).
+namespace {
+std::shared_ptr<TableView> loadedTable(const std::shared_ptr<Rows>& rows, long count) {
+  rows->counts = {count};
+  auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440));
+  table->registerCell("Cell", CellStyle::Default);
+  table->setDataSource(rows);
+  table->reloadData();
+  return table;
+}
+}  // namespace
+
 // A row's separator lies above its content, as on the phone: a row whose content view is filled
 // still shows its line, past the inset, over the fill.
 TEST(TableSeparatorTest, TheLineLiesOverAFilledContentView) {
   const Color fill = Color::rgb255(250, 240, 230), line = Color::rgb255(200, 199, 204);
   auto rows = std::make_shared<Rows>();
-  rows->counts = {2};
-  auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440));
-  table->registerCell("Cell", CellStyle::Default);
-  table->setDataSource(rows);
-  table->reloadData();
+  auto table = loadedTable(rows, 2);
   auto row = table->cellForRow({0, 0});
   ASSERT_TRUE(row);
   row->contentView()->setBackgroundColor(fill);
@@ -470,11 +479,7 @@ TEST(TableViewCellTest, EditModeMovesTheContentAsideForTheControl) {
   for (const bool indent : {true, false}) {
     SCOPED_TRACE(indent);
     auto rows = std::make_shared<Rows>();
-    rows->counts = {30};
-    auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440));
-    table->registerCell("Cell", CellStyle::Default);
-    table->setDataSource(rows);
-    table->reloadData();
+    auto table = loadedTable(rows, 30);
     auto shown = table->cellForRow({0, 0});
     ASSERT_TRUE(shown);
     shown->setShouldIndentWhileEditing(indent);
