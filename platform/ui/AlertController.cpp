@@ -89,7 +89,9 @@ AlertBox makeAlertBox(double width, const std::string& title, const std::string&
 void AlertController::loadView() {
   auto v = std::make_shared<View>(Screen::main().bounds());
   v->setBackgroundColor(Color::white(0, 0.4));
-  box_ = makeAlertBox(style_ == Style::Alert ? 270 : Screen::main().bounds().width() - 20, "", "").view;
+  // A sheet leaves 8 points each side, as the phone's does: screens size the wheels they lay in
+  // it to the screen's width less 16.
+  box_ = makeAlertBox(style_ == Style::Alert ? 270 : Screen::main().bounds().width() - 16, "", "").view;
   v->addSubview(box_);
   setView(v);
   layOutBox();

@@ -325,6 +325,7 @@ void TableView::updateVisible() {
     auto cell = makeCell(ip);
     cell->setFrame(rectForRow(ip));
     cell->setSelected(selected_ == ip);
+    cell->setEditing(editing_, false);
     insertSubview(cell, backgroundView_ ? 1 : 0);
     visible_[ip] = cell;
     // A cell coming into view is laid out afresh, as any view added to a window is: a screen that
@@ -543,7 +544,10 @@ void TableView::deselectRow(IndexPath ip, bool) {
   if (auto c = cellForRow(ip)) c->setSelected(false);
 }
 
-void TableView::setEditing(bool editing, bool) { editing_ = editing; }
+void TableView::setEditing(bool editing, bool animated) {
+  editing_ = editing;
+  for (const auto& [ip, cell] : visible_) cell->setEditing(editing, animated);
+}
 
 bool TableView::tapRow(IndexPath ip) {
   if (!allowsSelection_ || !valid(ip) || !takesTouchesInTree()) return false;

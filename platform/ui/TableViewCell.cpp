@@ -158,12 +158,20 @@ double TableViewCell::accessoryWidth() const {
   return 0;
 }
 
+void TableViewCell::setEditing(bool editing, bool) {
+  if (editing == editing_) return;
+  editing_ = editing;
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
 void TableViewCell::layoutSubviews() {
   ensureParts();
   const Rect b = bounds();
-  const double cw = std::max(0.0, b.width() - accessoryWidth());
+  const double indent = editing_ && indentWhileEditing_ ? kEditingIndent : 0;
+  const double cw = std::max(0.0, b.width() - accessoryWidth() - indent);
   const double h = b.height();
-  contentView_->setFrame(Rect(0, 0, cw, h));
+  contentView_->setFrame(Rect(indent, 0, cw, h));
   if (accessoryView_) {
     const Rect f = accessoryView_->frame();
     accessoryView_->setFrame(Rect(b.width() - kMargin - f.width(), (h - f.height()) * 0.5, f.width(), f.height()));
@@ -214,8 +222,11 @@ void TableViewCell::layoutSubviews() {
   if (layoutExtension()) layoutExtension()(*this);
 }
 
+// Above the content, as the phone lays its separator: a row whose content view is filled still
+// shows its line.
+void TableViewCell::drawOverSubviews(Canvas& canvas) const { drawSeparator(*this, canvas); }
+
 void TableViewCell::draw(Canvas& canvas) const {
-  drawSeparator(*this, canvas);
   const Rect b = bounds();
   if ((selected_ || highlighted_) && selectionStyle_ != CellSelectionStyle::None) canvas.fillRect(b, Color::white(0.85));
   // The row's arrow and tick are drawn as the system draws them, strokes in their 8 x 13 and

@@ -55,11 +55,21 @@ class TableViewCell : public View {
   std::shared_ptr<View> selectedBackgroundView() const { return selectedBackground_; }
   void setSelectedBackgroundView(std::shared_ptr<View> v) { selectedBackground_ = std::move(v); }
 
+  // Edit mode, which the table sets on every row it shows while it edits. The content view moves
+  // right by the editing control's room, as on the phone, unless the row is told not to indent: a
+  // row's own mark in that room (a goods row's tick) does not lie over its content.
+  static constexpr double kEditingIndent = 38;
+  bool isEditing() const { return editing_; }
+  virtual void setEditing(bool editing, bool animated = false);
+  bool shouldIndentWhileEditing() const { return indentWhileEditing_; }
+  void setShouldIndentWhileEditing(bool indent) { indentWhileEditing_ = indent; setNeedsLayout(); }
+
   // Called when the table hands the cell out again.
   virtual void prepareForReuse() {}
 
   void layoutSubviews() override;
   void draw(Canvas& canvas) const override;
+  void drawOverSubviews(Canvas& canvas) const override;
 
   // Extensions of every cell, installed once per process (they outlive the per-test reset): one
   // runs after the standard layout, the other may answer the layout margins.
@@ -91,6 +101,8 @@ class TableViewCell : public View {
   CellSelectionStyle selectionStyle_ = CellSelectionStyle::Default;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool editing_ = false;
+  bool indentWhileEditing_ = true;
   EdgeInsets separatorInset_{0, 15, 0, 0};
   EdgeInsets layoutMargins_{8, 8, 8, 8};
   std::shared_ptr<View> selectedBackground_;

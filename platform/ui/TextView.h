@@ -16,7 +16,9 @@ class TextView : public ScrollView {
  public:
   static constexpr const char* kTextDidChangeNotification = "platform.textView.textDidChange";
 
-  using ScrollView::ScrollView;
+  // White, as the phone's text view starts: a box on a grey form shows where to write.
+  TextView() { setBackgroundColor(Color::whiteColor()); }
+  explicit TextView(Rect frame) : ScrollView(frame) { setBackgroundColor(Color::whiteColor()); }
 
   const std::string& text() const { return text_; }
   void setText(std::string t) { text_ = std::move(t); }

@@ -324,6 +324,8 @@ void View::removeGestureRecognizer(const GestureRecognizer& recognizer) {
 
 void View::draw(Canvas&) const {}
 
+void View::drawOverSubviews(Canvas&) const {}
+
 namespace {
 void drawLayerTree(Canvas& canvas, const Layer& layer) {
   if (layer.isHidden()) return;
@@ -373,6 +375,7 @@ void View::renderInto(Canvas& canvas) const {
     s->renderInto(canvas);
     canvas.restore();
   }
+  drawOverSubviews(canvas);
   if (layer_->borderWidth() > 0) {
     const double w = layer_->borderWidth();
     canvas.strokeRoundedRect(Rect(b.x() + w / 2, b.y() + w / 2, b.width() - w, b.height() - w), std::max(0.0, radius - w / 2), w,

@@ -147,6 +147,8 @@ class View : public std::enable_shared_from_this<View> {
   // --- drawing
   // Draws the view's own content into its bounds (the canvas is already in view coordinates).
   virtual void draw(Canvas& canvas) const;
+  // Draws over the subviews, under the border (a table row's separator lies above its content).
+  virtual void drawOverSubviews(Canvas& canvas) const;
   // Renders the view and everything in it; scale 0 takes the screen's.
   std::shared_ptr<Image> renderImage(double scale = 0) const;
   void renderInto(Canvas& canvas) const;

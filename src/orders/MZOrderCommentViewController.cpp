@@ -50,8 +50,6 @@ void MZOrderCommentViewController::viewDidLoad() {
   textView = std::make_shared<platform::TextView>(platform::Rect(0, 15, width, 150));
   textView->setTextContainerInset({5, 8, 5, 8});
   textView->setFont(platform::Font::system(16));
-  // A white box on the grey screen, as the phone's text view is: a person sees where to write.
-  textView->setBackgroundColor(platform::Color::whiteColor());
   textView->setDelegate(std::dynamic_pointer_cast<platform::TextViewDelegate>(shared_from_this()));
   content->addSubview(textView);
   remainingLengthLabel = std::make_shared<platform::Label>();

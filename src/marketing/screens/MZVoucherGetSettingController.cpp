@@ -276,7 +276,7 @@ void MZVoucherGetSettingController::showLimitedPicker() {
     return;
   }
   limitedArray = manager.optionModel()->quotas;
-  limitedPicker = std::make_shared<platform::PickerView>(platform::Rect(8, 0, view()->bounds().width() - 16, 180));
+  limitedPicker = std::make_shared<platform::PickerView>(platform::Rect(0, 0, view()->bounds().width() - 16, 180));
   limitedPicker->setTag(kPickerTag);
   auto self = std::static_pointer_cast<MZVoucherGetSettingController>(shared_from_this());
   limitedPicker->setDataSource(std::static_pointer_cast<platform::PickerViewDataSource>(self));

@@ -178,6 +178,11 @@ TEST_F(ClaimSettings, TheQuotaPickerOpensOnceTheOptionsAreKnown) {
   auto sheet = std::dynamic_pointer_cast<platform::AlertController>(screen->presentedViewController());
   ASSERT_TRUE(sheet);
   ASSERT_TRUE(screen->limitedPicker);
+  // The wheel, the screen's width less 16 wide, lies inside the sheet's box.
+  const auto wheel = screen->limitedPicker->convertRectToWindow(screen->limitedPicker->bounds());
+  const auto box = sheet->alertBox()->convertRectToWindow(sheet->alertBox()->bounds());
+  EXPECT_GE(wheel.minX(), box.minX());
+  EXPECT_LE(wheel.maxX(), box.maxX());
   EXPECT_EQ(screen->limitedPicker->tag(), 10109);
   EXPECT_EQ(screen->limitedPicker->numberOfRows(0), 3);
   ASSERT_TRUE(screen->limitedPicker->spinToRow(2, 0));

@@ -5,6 +5,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/ui/UIDriver.h"
@@ -73,6 +74,8 @@ TEST(AlertControllerTest, PressingAButtonDismissesThenRunsItsHandler) {
 // box, not at the top of the dimmed cover, and the box still shows the buttons added after.
 TEST(AlertControllerTest, WhatAScreenLaysInTheAlertShowsInItsBox) {
   const std::string room(9, '\n');
+  // Screens size a sheet's wheel to the screen's width less 16, which the sheet's box holds.
+  const double sheetWheel = Screen::main().bounds().width() - 16;
   struct Case {
     const char* name;
     std::optional<std::string> title;
@@ -81,9 +84,10 @@ TEST(AlertControllerTest, WhatAScreenLaysInTheAlertShowsInItsBox) {
     Rect wheel;
   };
   const std::vector<Case> cases = {
-      {"sheet, room in the message", std::nullopt, room, AlertController::Style::ActionSheet, Rect(0, 20, 284, 180)},
-      {"sheet, room under a title", "商品品类" + room, std::nullopt, AlertController::Style::ActionSheet, Rect(0, 20, 284, 180)},
-      {"sheet, a title and room", "选择银行", room, AlertController::Style::ActionSheet, Rect(0, 30, 284, 180)},
+      {"sheet, room in the message", std::nullopt, room, AlertController::Style::ActionSheet, Rect(0, 20, sheetWheel, 180)},
+      {"sheet, room under a title", "商品品类" + room, std::nullopt, AlertController::Style::ActionSheet,
+       Rect(0, 20, sheetWheel, 180)},
+      {"sheet, a title and room", "选择银行", room, AlertController::Style::ActionSheet, Rect(0, 30, sheetWheel, 180)},
       {"alert, room under a line", std::nullopt, "选择权限" + room, AlertController::Style::Alert, Rect(13.5, 40, 243, 132)},
   };
   for (const auto& c : cases) {
@@ -106,6 +110,8 @@ TEST(AlertControllerTest, WhatAScreenLaysInTheAlertShowsInItsBox) {
     EXPECT_EQ(shown.origin.y, inBox.origin.y + c.wheel.origin.y);
     EXPECT_GE(shown.minY(), inBox.minY());
     EXPECT_LE(shown.maxY(), inBox.maxY());
+    EXPECT_GE(shown.minX(), inBox.minX());
+    EXPECT_LE(shown.maxX(), inBox.maxX()) << "the wheel's hairlines end inside the box";
     auto touched = window->hitTest(Point(shown.midX(), shown.midY()));
     ASSERT_TRUE(touched);
     EXPECT_TRUE(touched == wheel || touched->isDescendantOf(*wheel));

@@ -385,6 +385,23 @@ TEST(TextViewTest, TypingAsksTheDelegateAndReportsChanges) {
   EXPECT_DOUBLE_EQ(view->contentOffset().y, 0);
 }
 
+// A text view starts white, as the phone's does, so a box on a grey form shows where to write;
+// one a screen makes clear lets the form show through.
+TEST(TextViewTest, StartsAsAWhiteBoxOnItsForm) {
+  const Color grey = Color::rgb255(240, 240, 240);
+  for (const bool clear : {false, true}) {
+    SCOPED_TRACE(clear);
+    auto form = std::make_shared<View>(Rect(0, 0, 200, 100));
+    form->setBackgroundColor(grey);
+    auto box = std::make_shared<TextView>(Rect(10, 10, 100, 50));
+    if (clear) box->setBackgroundColor(std::nullopt);
+    form->addSubview(box);
+    const auto picture = form->renderImage(1);
+    EXPECT_EQ(picture->pixel(60, 35), clear ? grey : Color::whiteColor());
+    EXPECT_EQ(picture->pixel(150, 35), grey);
+  }
+}
+
 // A segmented control draws its strip: a switch of measures printed but left undrawn reads as nothing
 // on the phone's picture.
 TEST(SmallControlsTest, SegmentsDrawTheirStripWithTheChosenOneFilled) {

@@ -443,6 +443,64 @@ TEST(TableSeparatorTest, RowsDrawTheirHairlinesByStyleAndInset) {
   }
 }
 
+// A 320 x 440 plain table of one section of default rows, loaded; the caller keeps the rows (a
+// table holds its data source weakly).
+namespace {
+std::shared_ptr<TableView> loadedTable(const std::shared_ptr<Rows>& rows, long count) {
+  rows->counts = {count};
+  auto table = std::make_shared<TableView>(Rect(0, 0, 320, 440));
+  table->registerCell("Cell", CellStyle::Default);
+  table->setDataSource(rows);
+  table->reloadData();
+  return table;
+}
+}  // namespace
+
+// A row's separator lies above its content, as on the phone: a row whose content view is filled
+// still shows its line, past the inset, over the fill.
+TEST(TableSeparatorTest, TheLineLiesOverAFilledContentView) {
+  const Color fill = Color::rgb255(250, 240, 230), line = Color::rgb255(200, 199, 204);
+  auto rows = std::make_shared<Rows>();
+  auto table = loadedTable(rows, 2);
+  auto row = table->cellForRow({0, 0});
+  ASSERT_TRUE(row);
+  row->contentView()->setBackgroundColor(fill);
+  const auto picture = row->renderImage(2);
+  const int foot = static_cast<int>(row->bounds().height() * 2) - 1;
+  EXPECT_EQ(picture->pixel(100, foot), line);
+  EXPECT_EQ(picture->pixel(10, foot), fill) << "inside the inset the fill shows";
+  EXPECT_EQ(picture->pixel(100, foot - 2), fill);
+}
+
+// A table in edit mode puts its rows in edit mode, those it shows and those it makes later; a row's
+// content then moves right by the editing control's room unless the row is told not to indent, and
+// comes back when the table leaves edit mode.
+TEST(TableViewCellTest, EditModeMovesTheContentAsideForTheControl) {
+  for (const bool indent : {true, false}) {
+    SCOPED_TRACE(indent);
+    auto rows = std::make_shared<Rows>();
+    auto table = loadedTable(rows, 30);
+    auto shown = table->cellForRow({0, 0});
+    ASSERT_TRUE(shown);
+    shown->setShouldIndentWhileEditing(indent);
+    table->setEditing(true, true);
+    const double room = indent ? TableViewCell::kEditingIndent : 0;
+    EXPECT_TRUE(shown->isEditing());
+    EXPECT_DOUBLE_EQ(shown->contentView()->frame().x(), room);
+    EXPECT_DOUBLE_EQ(shown->contentView()->frame().maxX(), 320);
+    table->setContentOffset({0, 25 * 44});
+    auto later = table->cellForRow({0, 29});
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->isEditing());
+    // A row made again from the pool keeps what it was told.
+    EXPECT_DOUBLE_EQ(later->contentView()->frame().x(), later->shouldIndentWhileEditing() ? TableViewCell::kEditingIndent : 0);
+    table->setEditing(false, true);
+    EXPECT_FALSE(later->isEditing());
+    EXPECT_DOUBLE_EQ(later->contentView()->frame().x(), 0);
+    EXPECT_DOUBLE_EQ(later->contentView()->frame().width(), 320);
+  }
+}
+
 // The picture and the text label are made when first asked for. Asked late (the cell shown), they
 // still take their places: after the parts the cell's maker put in first, picture, text, detail,
 // and are laid out as if made at the start.

@@ -40,10 +40,6 @@ MZGoodCell::MZGoodCell() : TableViewCell(platform::CellStyle::Default, kIdentifi
 void MZGoodCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
   auto content = contentView();
-  if (isEditing()) {
-    const Rect f = content->frame();
-    content->setFrame(Rect(f.x() + kEditIndent, f.y(), std::max(0.0, f.width() - kEditIndent), f.height()));
-  }
   const double width = content->bounds().width();
   const double textWidth = std::max(0.0, width - 120);
   goodTitleLbl_->setFrame(Rect(kTextX, 12, textWidth, 40));
@@ -84,13 +80,8 @@ void MZGoodCell::fill(const MZProductModel& product, bool checked) {
 void MZGoodCell::setEditing(bool editing, bool animated) {
   if (!checkMark_.setEditing(*this, editing, animated, checked_)) return;
   if (!editing) setSelectedBackgroundView(nullptr);
-  // The content moves with the mark: the mark slides in beside the picture, never under it.
-  setNeedsLayout();
-  if (!animated) return layoutIfNeeded();
-  std::weak_ptr<platform::View> row = weak_from_this();
-  platform::View::animate(MZEditCheckMark::kDuration, [row] {
-    if (auto r = row.lock()) r->layoutIfNeeded();
-  });
+  // The content moves aside with the mark: the mark slides in beside the picture, never under it.
+  TableViewCell::setEditing(editing, animated);
 }
 
 void MZGoodCell::setChecked(bool checked) {

@@ -17,8 +17,6 @@ class MZGoodCell : public platform::TableViewCell {
   static constexpr const char* kIdentifier = "MZGoodCellIdentity";
   static constexpr double kHeight = 110;
   static constexpr const char* kOutOfStockText = "已售罄";
-  // How far the row's content moves right in edit mode, so the check mark lies beside its picture.
-  static constexpr double kEditIndent = 30;
 
   MZGoodCell();
 
@@ -31,8 +29,8 @@ class MZGoodCell : public platform::TableViewCell {
   // Fills every field from an item, ticked when `checked`.
   void fill(const MZProductModel& product, bool checked);
 
-  void setEditing(bool editing, bool animated);
-  bool isEditing() const { return checkMark_.editing(); }
+  // The mark slides in as the row's content moves aside for it.
+  void setEditing(bool editing, bool animated) override;
   void setChecked(bool checked);
   bool checked() const { return checked_; }
   void setCheckImageViewCenter(platform::Point centre, double alpha, bool animated) {

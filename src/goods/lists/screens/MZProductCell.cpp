@@ -36,12 +36,7 @@ MZProductCell::MZProductCell() : TableViewCell(platform::CellStyle::Default, kId
   frameWithBorder(*lockedImageView_);
   titleLB_->setFont(platform::Font::system(15));
   titleLB_->setNumberOfLines(2);
-  const double textWidth = frame().width() - kTitleInset;
-  titleLB_->setFrame(Rect(kTextX, 12, textWidth, kTitleOneLine));
-  priceLB_->setFrame(Rect(kTextX, 60, textWidth, 18));
-  quantityLB_->setFrame(Rect(kTextX, 82, textWidth / 2, 16));
-  soldQuantityLabel_->setFrame(Rect(kTextX + textWidth / 2, 82, textWidth / 2, 16));
-  actionBT_->setFrame(Rect(frame().width() - 44, kHeight - 44, 44, 44));
+  titleLB_->setFrame(Rect(kTextX, 12, 0, kTitleOneLine));
   // A picture of three dots: a reader names it by what it opens, the goods' actions.
   platform::accessibility::setLabel(*actionBT_, "更多操作");
   actionBT_->addAction(platform::kTouchUpInside, [this](platform::Control& sender) {
@@ -51,6 +46,20 @@ MZProductCell::MZProductCell() : TableViewCell(platform::CellStyle::Default, kId
        std::initializer_list<std::shared_ptr<platform::View>>{iconIV_, lockedImageView_, titleLB_, priceLB_,
                                                              quantityLB_, soldQuantityLabel_, actionBT_})
     content->addSubview(part);
+  layoutSubviews();
+}
+
+// The texts and the action button follow the content's width, which edit mode narrows as the
+// content moves aside for the check mark.
+void MZProductCell::layoutSubviews() {
+  TableViewCell::layoutSubviews();
+  const double width = contentView()->bounds().width();
+  const double textWidth = std::max(0.0, width - kTitleInset);
+  titleLB_->setFrame(Rect(kTextX, 12, textWidth, titleLB_->frame().height()));
+  priceLB_->setFrame(Rect(kTextX, 60, textWidth, 18));
+  quantityLB_->setFrame(Rect(kTextX, 82, textWidth / 2, 16));
+  soldQuantityLabel_->setFrame(Rect(kTextX + textWidth / 2, 82, textWidth / 2, 16));
+  actionBT_->setFrame(Rect(width - 44, kHeight - 44, 44, 44));
 }
 
 double MZProductCell::titleHeight(const std::string& title, const platform::Font& font, double screenWidth) {
@@ -112,7 +121,9 @@ void MZProductCell::productAction(platform::Button& sender) {
   if (moreAction_) moreAction_(theProduct_, sender);
 }
 
-void MZProductCell::setEditing(bool editing, bool animated) { checkMark_.setEditing(*this, editing, animated, checked_); }
+void MZProductCell::setEditing(bool editing, bool animated) {
+  if (checkMark_.setEditing(*this, editing, animated, checked_)) TableViewCell::setEditing(editing, animated);
+}
 
 void MZProductCell::setChecked(bool checked) {
   checked_ = checked;

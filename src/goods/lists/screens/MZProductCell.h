@@ -34,8 +34,9 @@ class MZProductCell : public platform::TableViewCell {
   void setViewsByProduct(const MZProductModel& product, bool isHideAction);
   void productAction(platform::Button& sender);
 
-  void setEditing(bool editing, bool animated);
-  bool isEditing() const { return checkMark_.editing(); }
+  // The mark slides in as the row's content moves aside for it.
+  void setEditing(bool editing, bool animated) override;
+  void layoutSubviews() override;
   void setChecked(bool checked);
   bool checked() const { return checked_; }
   void setCheckImageViewCenter(platform::Point centre, double alpha, bool animated) {

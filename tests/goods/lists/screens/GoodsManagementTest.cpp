@@ -611,6 +611,33 @@ TEST_F(GoodsManagement, ACustomerServiceAdminGetsNoCreateBarNoRowButtonsAndNoBat
   EXPECT_FALSE(screen->isEditing());
 }
 
+// Batch mode moves each goods row's content right for its tick: the tick is drawn beside the
+// picture, not over it, and the texts and the row's button stay inside the row; leaving batch mode
+// brings the picture back to the row's edge.
+TEST_F(GoodsManagement, BatchModeMovesTheRowsAsideForTheirTicks) {
+  http->on("POST", onSale()).json(goodsPage(1, 2));
+  open();
+  auto cell = std::dynamic_pointer_cast<MZProductCell>(list()->tableView()->cellForRow(IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(cell);
+  const auto inRow = [&](const std::shared_ptr<platform::View>& part) { return part->convertRect(part->bounds(), cell.get()); };
+  screen->batchManagement();
+  mztest::settle();
+  ASSERT_TRUE(screen->isEditing());
+  ASSERT_TRUE(cell->checkImageView());
+  const auto tick = cell->checkImageView()->frame();
+  EXPECT_LE(tick.maxX(), inRow(cell->iconIV()).minX()) << "the tick lies beside the picture";
+  for (const std::shared_ptr<platform::View>& part : std::initializer_list<std::shared_ptr<platform::View>>{
+           cell->titleLB(), cell->priceLB(), cell->soldQuantityLabel(), cell->actionBT()}) {
+    EXPECT_LE(inRow(part).maxX(), cell->bounds().width());
+  }
+  auto cancel = screen->navigationItem().leftBarButtonItem();
+  ASSERT_TRUE(cancel);
+  ASSERT_TRUE(ui::tap(*cancel));
+  mztest::settle();
+  EXPECT_FALSE(screen->isEditing());
+  EXPECT_EQ(inRow(cell->iconIV()).minX(), 15);
+}
+
 // The preview's address carries the buy-button flag as a query item, before the fragment.
 TEST_F(GoodsManagement, PreviewDelistedOnItsPageLeavesTheListOnReturnWithoutARequest) {
   http->on("POST", onSale()).json(goodsPage(1, 2, [](json& item) { item["is_listing"] = true; }));
