@@ -5,7 +5,7 @@
 #include <string>
 
 #include "goods/MZProductService.h"
-#include "platform/foundation/JsonQuickParse.h"
+#include "tests/support/ListReplyReading.h"
 #include "service/PLServiceError.h"
 #include "tests/goods/GoodsTestSupport.h"
 
@@ -305,20 +305,8 @@ TEST_F(GoodsTest, APageReadAsItIsDecodedAnswersWhatTheWholeReplyMapsTo) {
     ASSERT_TRUE(answer);
     const auto whole = S::pageFromReply(json::parse(text));
 
-    const auto reader = S::pageReader();
-    const auto tree = platform::parseJsonTextQuickly(text, *PLListReplySink(reader), {1, 4});
-    ASSERT_TRUE(tree);
-    auto inRuns = reader->finish(*tree);
-
-    for (const auto* read : {&*answer, &inRuns}) {
-      ASSERT_EQ(bool(*read), bool(whole)) << (whole ? read->error().describe() : whole.error().describe());
-      if (!whole) {
-        EXPECT_EQ(read->error().code, whole.error().code);
-        EXPECT_EQ(read->error().describe(), whole.error().describe());
-        continue;
-      }
-      EXPECT_EQ(platform::toJson(**read), platform::toJson(*whole));
-    }
+    const auto inRuns = mztest::readInRuns(S::pageReader(), text);
+    mztest::expectTheWholeReplysAnswer({&*answer, &inRuns}, whole);
   }
 }
 
