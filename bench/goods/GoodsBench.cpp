@@ -1,9 +1,10 @@
 // A goods list's reply of N items taken as the goods list takes it, against its reference: the
 // parse of the same reply text alone, by the same JSON library, the tree freed. The road: the
-// reply parsed as the transport's decoder parses it, the goods page read from it
-// (`MZProductService::pageFromReply`), and its items taken by a list loader with the goods list's
-// key. Beside the times, the memory: the peak resident size during the road above what the process
-// held before it, against the reply's bytes, and what is still held once the list is gone.
+// reply decoded as the transport decodes a goods page's reply, its items read row by row as they
+// are parsed (`MZProductService::pageReader`), the page finished from the rest, and its items taken
+// by a list loader with the goods list's key. Beside the times, the memory: the peak resident size
+// during the road above what the process held before it, against the reply's bytes, and what is
+// still held once the list is gone and the main loop has rested.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -18,6 +19,7 @@
 
 #include "bench/support/Machine.h"
 #include "goods/MZProductService.h"
+#include "platform/net/JsonReplyDecoder.h"
 #include "platform/foundation/Completion.h"
 #include "platform/foundation/ProcessHeap.h"
 #include "platform/foundation/RunLoop.h"
@@ -102,12 +104,16 @@ struct List {
   }
 };
 
+// The reply as the gateway sends it.
+const platform::HttpResponse kJsonReply{200, {{"Content-Type", "application/json"}}, ""};
+
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Each side starts from a heap handed back to the system (`malloc_trim`), as a program's first
-// large list does, so both pay for the memory they touch; the program's allocator setting then
-// keeps what the road let go, which `held_after_mb` shows (`trimmed_after_mb`: what is left once
-// the allocator is told to hand back all it can).
+// large list does, so both pay for the memory they touch; what the road let go is then kept or
+// handed back as the program's allocator setting and its main loop at rest decide, which
+// `held_after_mb` shows (`trimmed_after_mb`: what is left once the allocator is told to hand back
+// all it can).
 void GoodsListReply(benchmark::State& state) {
   platform::RunLoop::main().reset(std::make_shared<platform::ManualClock>());
   const long count = state.range(0);
@@ -121,7 +127,11 @@ void GoodsListReply(benchmark::State& state) {
     {
       List list;
       list.loader->load();
-      auto page = MZProductService::pageFromReply(nlohmann::json::parse(text));
+      const auto reader = MZProductService::pageReader();
+      platform::JsonReplyDecoder decoder;
+      decoder.listSink = PLListReplySink(reader);
+      auto reply = decoder.decode(kJsonReply, text);
+      auto page = reply ? reader->finish(*reply) : platform::Result<MZProductResponse>(reply.error());
       auto done = std::move(list.pending.front());
       list.pending.pop_front();
       if (!page) {
@@ -129,7 +139,8 @@ void GoodsListReply(benchmark::State& state) {
         done(Loader::Reply(page.error()));
         break;
       }
-      done(Loader::Reply(std::move(page.value().items)));
+      // Answered on the main loop, as the transport answers.
+      platform::RunLoop::main().post([&] { done(Loader::Reply(std::move(page.value().items))); });
       platform::RunLoop::main().runPending();
       if (static_cast<long>(list.loader->items().size()) != count) {
         state.SkipWithError("the page was not taken whole");
@@ -140,6 +151,10 @@ void GoodsListReply(benchmark::State& state) {
       state.SetIterationTime(took);
       peakOver = std::max(peakOver, resident().peak - before.now);
     }
+    // The program's main loop at rest once the list is gone, until it has looked at the heap.
+    auto& loop = platform::RunLoop::main();
+    const auto looks = loop.heapReturn()->looks();
+    loop.runUntil([&] { return loop.heapReturn()->looks() > looks; }, std::chrono::seconds(3));
     heldAfter = std::max(heldAfter, resident().now - before.now);
     // What of it the allocator could have handed back: nothing of the list is still in use.
     malloc_trim(0);
@@ -165,6 +180,9 @@ void GoodsListReply(benchmark::State& state) {
   state.counters["peak_per_reply"] = (peakOver + bytes) / bytes;
   state.counters["held_after_mb"] = heldAfter / 1e6;
   state.counters["trimmed_after_mb"] = liveAfter / 1e6;
+  // The main loop's looks at the heap while it rested, and the trims they made.
+  state.counters["heap_looks"] = static_cast<double>(platform::RunLoop::main().heapReturn()->looks());
+  state.counters["heap_trims"] = static_cast<double>(platform::RunLoop::main().heapReturn()->trims());
   machine::note(state);
 }
 

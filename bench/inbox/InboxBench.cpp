@@ -785,7 +785,14 @@ void BurstThroughTheProgram(benchmark::State& state) {
       state.SkipWithError("the program's chat socket did not connect");
       break;
     }
+    // At rest, and until the loop has looked at the heap as the program's loop does between bursts:
+    // what the repetitions before let go is handed back, not carried into this one's start.
+    const auto* heapReturn = platform::RunLoop::main().heapReturn();
+    const auto looks = heapReturn ? heapReturn->looks() : 0;
     platform::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(200));
+    if (heapReturn) {
+      platform::RunLoop::main().runUntil([&] { return heapReturn->looks() > looks; }, std::chrono::seconds(3));
+    }
     const long answersBefore = answered;
     auto& lists = MZMessageDataManager::sharedInstance();
     resetPeakMemory();

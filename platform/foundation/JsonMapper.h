@@ -85,9 +85,29 @@ bool tooDeep(const nlohmann::json& in, Failure& f);
 template <class T, class = void>
 struct Value;
 
+// A value read from `in`; from a value that may be spent, text and nested values are moved out
+// of it (`take`) rather than copied, where the member type takes them so.
+template <class T>
+bool readValue(const nlohmann::json& in, T& out, Failure& f) {
+  return Value<T>::read(in, out, f);
+}
+template <class T>
+bool readValue(nlohmann::json& in, T& out, Failure& f) {
+  if constexpr (requires { Value<T>::take(in, out, f); }) {
+    return Value<T>::take(in, out, f);
+  } else {
+    return Value<T>::read(in, out, f);
+  }
+}
+
 template <>
 struct Value<std::string> {
   static bool read(const nlohmann::json& in, std::string& out, Failure& f);
+  static bool take(nlohmann::json& in, std::string& out, Failure& f) {
+    if (!in.is_string()) return read(in, out, f);
+    out = std::move(in.get_ref<std::string&>());
+    return true;
+  }
   static nlohmann::json write(const std::string& v) { return v; }
   static std::string text(const std::string& v) { return v; }
 };
@@ -144,6 +164,10 @@ struct Value<nlohmann::json> {
     out = in;
     return true;
   }
+  static bool take(nlohmann::json& in, nlohmann::json& out, Failure&) {
+    out = std::move(in);
+    return true;
+  }
   static nlohmann::json write(const nlohmann::json& v) { return v; }
   static std::string text(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 };
@@ -151,13 +175,18 @@ struct Value<nlohmann::json> {
 template <class M>
 struct Value<M, std::enable_if_t<JsonMappable<M>>> {
   static bool read(const nlohmann::json& in, M& out, Failure& f) { return M::jsonModel().readInto(in, out, f); }
+  static bool take(nlohmann::json& in, M& out, Failure& f) { return M::jsonModel().takeInto(in, out, f); }
   static nlohmann::json write(const M& v) { return M::jsonModel().toJson(v); }
   static std::string text(const M& v) { return "{" + M::jsonModel().valueString(v) + "}"; }
 };
 
 template <class T>
 struct Value<std::vector<T>> {
-  static bool read(const nlohmann::json& in, std::vector<T>& out, Failure& f) {
+  static bool read(const nlohmann::json& in, std::vector<T>& out, Failure& f) { return readList(in, out, f); }
+  static bool take(nlohmann::json& in, std::vector<T>& out, Failure& f) { return readList(in, out, f); }
+  // Each element read, or taken apart as it is read (`take`) when `in` may be spent.
+  template <class J>
+  static bool readList(J& in, std::vector<T>& out, Failure& f) {
     if (!in.is_array()) {
       f.problem = "is " + typeName(in) + ", not a list";
       return false;
@@ -166,7 +195,7 @@ struct Value<std::vector<T>> {
     items.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
       T item{};
-      bool ok = !in[i].is_null() && Value<T>::read(in[i], item, f);
+      bool ok = !in[i].is_null() && readValue(in[i], item, f);
       if (!ok) {
         if (in[i].is_null()) f.problem = "is null";
         f.path = "[" + std::to_string(i) + "]" + (f.path.empty() || f.path[0] == '[' ? "" : ".") + f.path;
@@ -194,12 +223,15 @@ inline constexpr const char* kMissingText = "(null)";
 
 template <class T>
 struct Value<std::optional<T>> {
-  static bool read(const nlohmann::json& in, std::optional<T>& out, Failure& f) {
+  template <class J>
+  static bool readOptional(J& in, std::optional<T>& out, Failure& f) {
     T v{};
-    if (!Value<T>::read(in, v, f)) return false;
+    if (!readValue(in, v, f)) return false;
     out = std::move(v);
     return true;
   }
+  static bool read(const nlohmann::json& in, std::optional<T>& out, Failure& f) { return readOptional(in, out, f); }
+  static bool take(nlohmann::json& in, std::optional<T>& out, Failure& f) { return readOptional(in, out, f); }
   static nlohmann::json write(const std::optional<T>& v) { return v ? Value<T>::write(*v) : nlohmann::json(); }
   static std::string text(const std::optional<T>& v) { return v ? Value<T>::text(*v) : kMissingText; }
 };
@@ -207,12 +239,15 @@ struct Value<std::optional<T>> {
 // Shared models: what the replies nest by reference, and the one way a model can hold itself.
 template <class T>
 struct Value<std::shared_ptr<T>> {
-  static bool read(const nlohmann::json& in, std::shared_ptr<T>& out, Failure& f) {
+  template <class J>
+  static bool readShared(J& in, std::shared_ptr<T>& out, Failure& f) {
     auto v = std::make_shared<T>();
-    if (!Value<T>::read(in, *v, f)) return false;
+    if (!readValue(in, *v, f)) return false;
     out = std::move(v);
     return true;
   }
+  static bool read(const nlohmann::json& in, std::shared_ptr<T>& out, Failure& f) { return readShared(in, out, f); }
+  static bool take(nlohmann::json& in, std::shared_ptr<T>& out, Failure& f) { return readShared(in, out, f); }
   static nlohmann::json write(const std::shared_ptr<T>& v) { return v ? Value<T>::write(*v) : nlohmann::json(); }
   static std::string text(const std::shared_ptr<T>& v) { return v ? Value<T>::text(*v) : kMissingText; }
 };
@@ -237,6 +272,8 @@ class JsonModel {
     // Declared by a base model and taken over with inherits(): mapped, but not part of M's own values.
     bool inherited = false;
     std::function<bool(const nlohmann::json&, M&, json_detail::Failure&)> read;
+    // The same, moving text and nested values out of a value that is spent afterwards.
+    std::function<bool(nlohmann::json&, M&, json_detail::Failure&)> take;
     // Writes the key unless the value is an empty optional.
     std::function<void(const M&, nlohmann::json&)> write;
     std::function<std::string(const M&)> text;
@@ -267,6 +304,9 @@ class JsonModel {
       f.read = [r = bf.read](const nlohmann::json& in, M& m, json_detail::Failure& fail) {
         return r(in, static_cast<B&>(m), fail);
       };
+      f.take = [t = bf.take](nlohmann::json& in, M& m, json_detail::Failure& fail) {
+        return t(in, static_cast<B&>(m), fail);
+      };
       f.write = [w = bf.write](const M& m, nlohmann::json& out) { w(static_cast<const B&>(m), out); };
       f.text = [t = bf.text](const M& m) { return t(static_cast<const B&>(m)); };
       fields_.push_back(std::move(f));
@@ -282,6 +322,15 @@ class JsonModel {
     json_detail::Failure f;
     if (json_detail::tooDeep(in, f)) return json_detail::makeError(name_, f);
     if (!readInto(in, model, f)) return json_detail::makeError(name_, f);
+    return model;
+  }
+  // The same from a value spent by the reading: its text moves into the model instead of being
+  // copied, so a large reply is not held twice while it is read.
+  Result<M> fromJson(nlohmann::json&& in) const {
+    M model{};
+    json_detail::Failure f;
+    if (json_detail::tooDeep(in, f)) return json_detail::makeError(name_, f);
+    if (!takeInto(in, model, f)) return json_detail::makeError(name_, f);
     return model;
   }
 
@@ -303,6 +352,16 @@ class JsonModel {
   // Reads into `model`; on failure `f` says where and why. Partial reads are not undone: callers
   // start from a fresh model.
   bool readInto(const nlohmann::json& in, M& model, json_detail::Failure& f) const {
+    return readFields(in, model, f, &Field::read);
+  }
+  // The same, taking `in` apart as it is read: what was read is left moved-from in it.
+  bool takeInto(nlohmann::json& in, M& model, json_detail::Failure& f) const {
+    return readFields(in, model, f, &Field::take);
+  }
+
+ private:
+  template <class J, class Reader>
+  bool readFields(J& in, M& model, json_detail::Failure& f, Reader Field::*reader) const {
     if (!in.is_object()) {
       f.code = kJsonNotAnObject;
       f.model = name_;
@@ -323,7 +382,7 @@ class JsonModel {
         continue;
       }
       json_detail::Failure inner;
-      if (!field.read(*it, model, inner)) {
+      if (!(field.*reader)(*it, model, inner)) {
         f = std::move(inner);
         if (f.model.empty()) {
           f.model = name_;
@@ -336,7 +395,6 @@ class JsonModel {
     return true;
   }
 
- private:
   template <class T>
   JsonModel& add(std::string key, T M::*member, bool required) {
     using V = json_detail::Value<T>;
@@ -346,6 +404,12 @@ class JsonModel {
     f.read = [member](const nlohmann::json& in, M& m, json_detail::Failure& fail) {
       T value{};
       if (!V::read(in, value, fail)) return false;
+      m.*member = std::move(value);
+      return true;
+    };
+    f.take = [member](nlohmann::json& in, M& m, json_detail::Failure& fail) {
+      T value{};
+      if (!json_detail::readValue(in, value, fail)) return false;
       m.*member = std::move(value);
       return true;
     };
@@ -367,6 +431,10 @@ class JsonModel {
 template <JsonMappable M>
 Result<M> fromJson(const nlohmann::json& in) {
   return M::jsonModel().fromJson(in);
+}
+template <JsonMappable M>
+Result<M> fromJson(nlohmann::json&& in) {
+  return M::jsonModel().fromJson(std::move(in));
 }
 
 // A JSON list of objects to models; the first element that fails fails the whole list.

@@ -2,6 +2,11 @@
 
 #include <malloc.h>
 
+#include <memory>
+
+#include "platform/foundation/HeapReturn.h"
+#include "platform/foundation/RunLoop.h"
+
 namespace platform {
 
 void keepHeapForLargeLists() {
@@ -11,6 +16,7 @@ void keepHeapForLargeLists() {
   mallopt(M_TOP_PAD, 64 * kMB);
   mallopt(M_MMAP_THRESHOLD, 32 * kMB);
 #endif
+  RunLoop::main().returnFreeHeapWhenIdle(std::make_unique<HeapReturn>(HeapReturn::processHeap()));
 }
 
 }  // namespace platform

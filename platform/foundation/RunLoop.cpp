@@ -133,6 +133,23 @@ bool RunLoop::watchForAnswer() {
 void RunLoop::sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std::chrono::steady_clock::time_point> deadline,
                           bool untilStop) {
   auto wakeAt = deadline;
+  auto pred = [&] { return (untilStop && stopped_) || woken_ || !posted_.empty(); };
+  if (heapReturn_) {
+    // Outside the lock: a trim takes milliseconds, and other threads post meanwhile.
+    const std::size_t looks = heapReturn_->looks();
+    lock.unlock();
+    const auto lookAt = heapReturn_->idle(std::chrono::steady_clock::now(), std::exchange(ranSinceSleep_, false));
+    lock.lock();
+    // A look is a turn of its own: the caller asks its condition again before the loop sleeps.
+    if (heapReturn_->looks() != looks || pred()) {
+      woken_ = false;
+      const bool posted = !posted_.empty();
+      lock.unlock();
+      watch_.settle(posted);
+      return;
+    }
+    if (lookAt) wakeAt = wakeAt ? std::min(*wakeAt, *lookAt) : *lookAt;
+  }
   if (!clock_->isManual()) {
     for (const auto& [key, state] : timers_) {
       if (!state->valid) continue;
@@ -142,7 +159,6 @@ void RunLoop::sleepLocked(std::unique_lock<std::mutex>& lock, std::optional<std:
       break;
     }
   }
-  auto pred = [&] { return (untilStop && stopped_) || woken_ || !posted_.empty(); };
   watch_.countSleep();
   if (wakeAt) {
     wake_.wait_until(lock, *wakeAt, pred);
@@ -216,8 +232,11 @@ std::size_t RunLoop::runPending() {
   const TimePoint now = this->now();
   std::size_t budget = pendingTimerCount();
   while (budget-- > 0 && fireOneDueTimer(now)) ++count;
+  if (count > 0) ranSinceSleep_ = true;
   return count;
 }
+
+void RunLoop::returnFreeHeapWhenIdle(std::unique_ptr<HeapReturn> heapReturn) { heapReturn_ = std::move(heapReturn); }
 
 void RunLoop::advance(Duration by) {
   const auto clock = sharedClock();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/foundation/Clock.h"
+#include "platform/foundation/HeapReturn.h"
 #include "platform/foundation/SpinWatch.h"
 
 namespace platform {
@@ -89,6 +90,12 @@ class RunLoop {
   using IdleCounts = platform::IdleCounts;
   IdleCounts idleCounts() const;
 
+  // Free memory held by the allocator goes back to the system as the loop rests (HeapReturn says
+  // when): set once, before the loop runs, by the process's heap setting. Kept across reset().
+  void returnFreeHeapWhenIdle(std::unique_ptr<HeapReturn> heapReturn);
+  // Nothing unless set; read on the loop's thread.
+  const HeapReturn* heapReturn() const { return heapReturn_.get(); }
+
   bool isLoopThread() const { return std::this_thread::get_id() == thread_; }
   std::size_t pendingTimerCount() const;
   // Timers the loop still holds, valid or not: invalidated ones are dropped as they pile up.
@@ -119,6 +126,9 @@ class RunLoop {
   // The watch for an awaited answer: the loop's thread watches and settles it.
   SpinWatch watch_;
   std::thread::id thread_ = std::this_thread::get_id();
+  std::unique_ptr<HeapReturn> heapReturn_;
+  // Whether a turn ran something since the loop last slept; the loop's thread only.
+  bool ranSinceSleep_ = false;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "goods/MZMoney.h"
 #include "platform/foundation/Log.h"
 #include "service/PLServiceError.h"
+#include "service/PLListPageReader.h"
 #include "service/PLServiceReply.h"
 
 namespace {
@@ -315,7 +316,13 @@ MZProductService::Task MZProductService::getProductsByIds(const std::string& pro
 MZProductService::Task MZProductService::getProductsByParameters(const nlohmann::json& parameters,
                                                                  const std::string& apiPath,
                                                                  Completion<MZProductResponse> completion) {
-  return send(PLServiceEndpoint{apiPath}, parameters, &pageFromReply, std::move(completion));
+  // A page may hold tens of thousands of items: read row by row as the reply is decoded.
+  return klass().call<MZProductResponse>(PLServiceEndpoint{apiPath}, parameters, pageReader(), std::move(completion));
+}
+
+std::shared_ptr<PLListReplyReader<MZProductResponse>> MZProductService::pageReader() {
+  return std::make_shared<PLListPageReader<MZProductResponse, MZProductModel>>(
+      std::vector<std::string>{"response"}, "items", &MZProductResponse::items, "goods page");
 }
 
 MZProductService::Task MZProductService::getProductsByQueryString(const std::string& query, std::uint64_t pageNo,

@@ -102,6 +102,8 @@ class MZProductService : public MZOauthEntryService {
   static platform::Result<Saved> savedFromReply(const nlohmann::json& reply);
   static platform::Result<MZGroupTotalModel> groupPageFromReply(const nlohmann::json& reply);
   static platform::Result<MZProductResponse> pageFromReply(const nlohmann::json& reply);
+  // The same page read as a goods list's reply comes, its items row by row while it is decoded.
+  static std::shared_ptr<PLListReplyReader<MZProductResponse>> pageReader();
   static platform::Result<std::int64_t> totalFromReply(const nlohmann::json& reply);
   static platform::Result<bool> holdsResponse(const nlohmann::json& reply);
   static platform::Result<bool> successFromReply(const nlohmann::json& reply);

@@ -78,6 +78,18 @@ class PLListReplyReader {
   virtual platform::Result<T> finish(const nlohmann::json& reply) = 0;
 };
 
+// Where the decoder hands a reply's list for `reader`: the one wiring of a reader to the parse.
+template <class T>
+std::shared_ptr<platform::JsonListSink> PLListReplySink(const std::shared_ptr<PLListReplyReader<T>>& reader) {
+  auto sink = std::make_shared<platform::JsonListSink>();
+  sink->path = reader->listPath();
+  sink->begin = [reader] { reader->begin(); };
+  sink->element = [reader](nlohmann::json&& row) { reader->row(std::move(row)); };
+  sink->run = [reader](std::size_t first, std::size_t count) { return reader->run(first, count); };
+  sink->join = [reader](std::unique_ptr<platform::JsonListRun> run) { reader->join(std::move(run)); };
+  return sink;
+}
+
 // A hook every concrete service must override was left alone: a programming fault.
 class PLNeedsOverriding : public std::logic_error {
  public:
@@ -185,13 +197,7 @@ class PLTorvaneService {
       completion(reader->finish(*reply));
     };
     handlers.drop = [completion] { completion.abandon(); };
-    auto sink = std::make_shared<platform::JsonListSink>();
-    sink->path = reader->listPath();
-    sink->begin = [reader] { reader->begin(); };
-    sink->element = [reader](nlohmann::json&& row) { reader->row(std::move(row)); };
-    sink->run = [reader](std::size_t first, std::size_t count) { return reader->run(first, count); };
-    sink->join = [reader](std::unique_ptr<platform::JsonListRun> run) { reader->join(std::move(run)); };
-    handlers.listSink = std::move(sink);
+    handlers.listSink = PLListReplySink(reader);
     return startCall(endpoint, parameters, PLCachePolicy::kNetworkOnly, std::move(handlers));
   }
   // The same road for a multipart upload (never cached): the parameters as fields, then the parts

@@ -8,8 +8,8 @@
 #include "chat/MZChatServiceSupport.h"
 #include "chat/MZConvertUIDService.h"
 #include "chat/MZTeamFansService.h"
-#include "platform/foundation/JsonQuickParse.h"
 #include "service/PLServiceError.h"
+#include "tests/support/ListReplyReading.h"
 #include "tests/chat/ChatTestSupport.h"
 
 namespace {
@@ -176,26 +176,10 @@ TEST_F(ChatServicesTest, TheConversationPageReadRowByRowOrInRunsAnswersAsTheWhol
     const auto whole = MZChatServiceSupport::conversationPage(json::parse(c.data), "conversation page");
 
     // The same reply with its rows read in runs of one on threads of their own, as a long list's are.
-    auto reader = std::make_shared<MZChatServiceSupport::ConversationPageReader>("conversation page");
-    platform::JsonListSink sink;
-    sink.path = reader->listPath();
-    sink.begin = [reader] { reader->begin(); };
-    sink.element = [reader](json&& row) { reader->row(std::move(row)); };
-    sink.run = [reader](std::size_t first, std::size_t count) { return reader->run(first, count); };
-    sink.join = [reader](std::unique_ptr<platform::JsonListRun> run) { reader->join(std::move(run)); };
-    const auto tree = platform::parseJsonTextQuickly(R"({"code":0,"msg":"","data":)" + c.data + "}", sink, {1, 4});
-    ASSERT_TRUE(tree);
-    auto inRuns = reader->finish(*tree);
-
-    for (const auto* read : {&*answer, &inRuns}) {
-      ASSERT_EQ(bool(*read), bool(whole)) << (whole ? read->error().describe() : whole.error().describe());
-      if (!whole) {
-        EXPECT_EQ(read->error().code, whole.error().code);
-        EXPECT_EQ(read->error().describe(), whole.error().describe());
-        continue;
-      }
-      EXPECT_EQ(platform::toJson(**read), platform::toJson(*whole));
-    }
+    const auto inRuns = mztest::readInRuns<MZUserMessageList>(
+        std::make_shared<MZChatServiceSupport::ConversationPageReader>("conversation page"),
+        R"({"code":0,"msg":"","data":)" + c.data + "}");
+    mztest::expectTheWholeReplysAnswer({&*answer, &inRuns}, whole);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "goods/MZProductService.h"
+#include "tests/support/ListReplyReading.h"
 #include "service/PLServiceError.h"
 #include "tests/goods/GoodsTestSupport.h"
 
@@ -261,6 +262,51 @@ TEST_F(GoodsTest, BrokenRepliesGiveErrorsNeverAnEmptySuccess) {
     mztest::settle();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(outcome, c.outcome);
+  }
+}
+
+// A goods page is read row by row as its reply is decoded (a page may hold tens of thousands of
+// items); what it answers is what mapping the whole reply answers, errors included, whether the
+// rows come one by one through the call or in runs read on threads of their own.
+TEST_F(GoodsTest, APageReadAsItIsDecodedAnswersWhatTheWholeReplyMapsTo) {
+  using S = MZProductService;
+  const json page = fixture("items-page.json");
+  const auto item = [&](std::size_t i) { return page["response"]["items"][i].dump(); };
+  const std::string a = item(0), b = item(1);
+  json untitled = page["response"]["items"][0];
+  untitled.erase("title");
+  const std::string noTitle = untitled.dump();
+  struct Case {
+    const char* name;
+    std::string response;  // the reply's `response`, as text
+  };
+  const std::vector<Case> cases = {
+      {"items with pictures, and joins", R"({"total_results":2,"items":[)" + a + "," + b +
+                                             R"(],"joins":[{"num_iid":2,"is_join_reward":1}]})"},
+      {"no items", R"({"total_results":0,"items":[]})"},
+      {"an item missing a key", R"({"total_results":3,"items":[)" + a + "," + noTitle + "," + b + "]}"},
+      {"a null item", R"({"total_results":2,"items":[)" + a + ",null]}"},
+      {"an item of the wrong kind", R"({"total_results":2,"items":[)" + a + ",[1]]}"},
+      {"the total fails before an item", R"({"total_results":"x","items":[)" + noTitle + "]}"},
+      {"an item fails before the joins", R"({"total_results":1,"items":[)" + noTitle + R"(],"joins":"x"})"},
+      {"the joins fail after sound items", R"({"total_results":1,"items":[)" + a + R"(],"joins":"x"})"},
+      {"no list", R"({"total_results":3})"},
+      {"the list not a list", R"({"total_results":3,"items":{"0":1}})"},
+      {"a repeated list, the last one wins", R"({"total_results":1,"items":[)" + noTitle + R"(],"items":[)" + b + "]}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = R"({"response":)" + c.response + "}";
+    mztest::ScriptedHttp scripted;
+    scripted->on("POST", gateway(std::string(S::kItems.path))).reply(200, "application/json", text);
+    std::optional<platform::Result<MZProductResponse>> answer;
+    S::getProductsByQueryString("", 1, 20, {[&](platform::Result<MZProductResponse> r) { answer = std::move(r); }, "page"});
+    mztest::settle();
+    ASSERT_TRUE(answer);
+    const auto whole = S::pageFromReply(json::parse(text));
+
+    const auto inRuns = mztest::readInRuns(S::pageReader(), text);
+    mztest::expectTheWholeReplysAnswer({&*answer, &inRuns}, whole);
   }
 }
 

@@ -310,6 +310,49 @@ TEST(JsonMapper, ModelsHoldTheirOwnKindThroughSharedPointersAndLists) {
   EXPECT_EQ(bad.error().message, "cannot map Category.parent.name: required key \"name\" of Category is missing");
 }
 
+// Reading a value that is spent by it (a reply's row) gives what reading a kept one gives, errors
+// included, and leaves its text moved out rather than copied.
+TEST(JsonMapper, ASpentValueReadsAsAKeptOneAndGivesUpItsText) {
+  const std::string longText(200, 'x');
+  const std::vector<json> cases = {
+      json::parse(R"({"company_name": ")" + longText + R"(", "teams": [{"mzv_id": 7, "team_name": ")" + longText +
+                  R"(", "logo": ")" + longText + R"(", "tags": ["新", ")" + longText + R"("]}],
+                      "main": {"mzv_id": "1", "team_name": "一号店"}, "extra": {"any": [")" + longText + R"("]}})"),
+      json::parse(R"({"company_name": "c", "teams": [{"mzv_id": "1", "team_name": "a"}, {"mzv_id": "2"}]})"),
+      json::parse(R"({"company_name": "c", "teams": [{"mzv_id": "1", "team_name": "a", "level": "x"}]})"),
+      json::parse(R"({"company_name": "c", "teams": {"mzv_id": "1"}})"),
+      json::array({1}),
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dump());
+    const auto kept = platform::fromJson<Company>(c);
+    json spent = c;
+    const auto taken = platform::fromJson<Company>(std::move(spent));
+    ASSERT_EQ(taken.ok(), kept.ok());
+    if (!kept.ok()) {
+      EXPECT_EQ(taken.error().code, kept.error().code);
+      EXPECT_EQ(taken.error().message, kept.error().message);
+      continue;
+    }
+    EXPECT_EQ(platform::toJson(*taken), platform::toJson(*kept));
+    EXPECT_EQ(spent.dump().find(longText), std::string::npos) << "text copied, not moved: " << spent.dump();
+  }
+
+  // Through inherited fields and shared pointers too.
+  json derived = {{"id", longText}, {"title", longText}};
+  const auto d = platform::fromJson<Derived>(std::move(derived));
+  ASSERT_TRUE(d.ok()) << d.error();
+  EXPECT_EQ(d->id, longText);
+  EXPECT_EQ(d->title, longText);
+  EXPECT_EQ(derived.dump().find(longText), std::string::npos);
+  json category = {{"name", "a"}, {"parent", {{"name", longText}}}};
+  const auto parented = platform::fromJson<Category>(std::move(category));
+  ASSERT_TRUE(parented.ok()) << parented.error();
+  ASSERT_NE(parented->parent, nullptr);
+  EXPECT_EQ(parented->parent->name, longText);
+  EXPECT_EQ(category.dump().find(longText), std::string::npos);
+}
+
 }  // namespace
 
 TEST(JsonMapper, ValuesNestedBeyondTheBoundAreRefusedNotRecursedInto) {

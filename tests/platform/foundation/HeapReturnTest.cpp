@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/HeapReturn.h"
+#include "platform/foundation/RunLoop.h"
+
+using namespace std::chrono_literals;
+using platform::HeapReturn;
+
+namespace {
+
+// A heap whose free bytes the test sets, counting the trims asked of it.
+struct FakeHeap {
+  std::size_t held = 0;
+  int trims = 0;
+  HeapReturn::Heap heap() {
+    return {[this] { return held; }, [this] {
+              ++trims;
+              held = 0;
+            }};
+  }
+};
+
+constexpr std::size_t kEnough = 100;
+
+}  // namespace
+
+// Each step: the loop about to sleep `at` ms, having run something or not, with `held` bytes free.
+TEST(HeapReturn, LooksAtMostOnceAnIntervalOwesALookAfterWorkAndTrimsWhenMuchIsHeld) {
+  struct Step {
+    int at;
+    bool ranSince;
+    std::size_t held;
+    int trims;                  // trims made so far
+    std::optional<int> wakeAt;  // when the loop is to wake for an owed look
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"the first rest looks at once; little held is kept", {{0, false, 99, 0, {}}, {2000, true, 99, 0, {}}}},
+      {"much held is handed back", {{0, true, 100, 1, {}}}},
+      {"a release within the interval is owed a look at its end",
+       {{0, true, 0, 0, {}}, {300, true, 500, 0, 1000}, {1000, false, 500, 1, {}}}},
+      {"a wake before the owed look owes it still", {{0, true, 0, 0, {}}, {300, true, 500, 0, 1000}, {600, false, 500, 0, 1000}}},
+      {"a rest after no work owes nothing", {{0, true, 0, 0, {}}, {300, false, 500, 0, {}}, {5000, false, 500, 0, {}}}},
+      {"work long after the last look is looked at at once", {{0, true, 0, 0, {}}, {5000, true, 500, 1, {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHeap fake;
+    HeapReturn heapReturn(fake.heap(), kEnough, 1000ms);
+    const HeapReturn::Time start{};
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE("at " + std::to_string(step.at));
+      fake.held = step.held;
+      const auto wakeAt = heapReturn.idle(start + std::chrono::milliseconds(step.at), step.ranSince);
+      EXPECT_EQ(fake.trims, step.trims);
+      ASSERT_EQ(wakeAt.has_value(), step.wakeAt.has_value());
+      if (wakeAt) EXPECT_EQ(*wakeAt, start + std::chrono::milliseconds(*step.wakeAt));
+    }
+  }
+}
+
+// The loop hands the memory back as it rests: a large release just after a look is trimmed once the
+// interval is over, with nothing posted to wake the loop for it.
+TEST(HeapReturn, TheLoopWakesForTheLookItOwesAndSleepsAfterIt) {
+  platform::RunLoop loop;
+  FakeHeap fake;
+  auto owned = std::make_unique<HeapReturn>(fake.heap(), kEnough, 50ms);
+  const HeapReturn* heapReturn = owned.get();
+  loop.returnFreeHeapWhenIdle(std::move(owned));
+
+  loop.post([] {});
+  EXPECT_TRUE(loop.runUntil([&] { return heapReturn->looks() == 1; }, 5s));
+  EXPECT_EQ(fake.trims, 0);
+
+  loop.post([&] { fake.held = 1000; });  // a large list let go
+  EXPECT_TRUE(loop.runUntil([&] { return fake.trims == 1; }, 5s));
+  EXPECT_EQ(heapReturn->looks(), 2u);
+
+  // At rest with nothing run, no further look.
+  loop.runUntil([] { return false; }, 200ms);
+  EXPECT_EQ(heapReturn->looks(), 2u);
+}
