@@ -13,6 +13,7 @@
 #include "service/MZPreferenceDataManager.h"
 #include "service/MZServiceEnvironment.h"
 #include "account/MZAccountShops.h"
+#include "account/MZTokenLife.h"
 
 namespace {
 constexpr const char* kButtonTitle = "知道了";
@@ -231,6 +232,6 @@ void APNSManager::alertButtonTapped() {
   // nobody signed in.
   if (chatCloser_) chatCloser_();
   MZKeyChainController::clearCredentialForLogout();
-  MZKeyChainController::resetTokenError();
+  MZTokenLife::sessionEnded();
   root->dismissViewController(true);
 }
