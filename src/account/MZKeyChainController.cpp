@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <mutex>
 
-#include "account/MZShopRights.h"
 #include "account/MZTokenLife.h"
 #include "account/PLAccountEntryService.h"
 #include "account/PLBaseAccountService.h"
@@ -325,7 +324,7 @@ void MZKeyChainController::setAndCheckTokenError(bool isTokenError) {
   if (isTokenError) MZTokenLife::tokenRejected();
 }
 
-// ---- Logout ----
+// ---- Sign-out ----
 
 void MZKeyChainController::clearCredentialForLogout() {
   setTeamChoosed(false);
@@ -336,7 +335,6 @@ void MZKeyChainController::clearCredentialForLogout() {
   standardDefaults().set(kSessionKey, nlohmann::json::object());
   groupDefaults().set(kSessionKey, nlohmann::json::object());
   sharedInstance()->cleanData();
-  MZShopRights::shared().signedOut();
   PLBaseAccountService::removeAccessTokenFromKeychain();
   PLBaseAccountService::removeRefreshTokenFromKeychain();
 }

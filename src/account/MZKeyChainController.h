@@ -44,6 +44,9 @@ class MZKeyChainController : public MZSessionReader, public std::enable_shared_f
   static void updateTeamInvalid();
   static void setTeamChoosed(bool chosen);
   static bool checkValidState();
+  // The session's part of a sign-out (MZSignOut::signedOut, its one caller): no shop counts as
+  // chosen, every keychain item goes, both copies of the session dictionary are emptied and the
+  // values with them (cleanData), and the account library's tokens are removed.
   static void clearCredentialForLogout();
 
   MZKeyChainController();

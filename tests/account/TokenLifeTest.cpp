@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
 #include "tests/account/AccountTestSupport.h"
+#include "account/MZSignOut.h"
 #include "account/MZTokenLife.h"
 #include "account/MZPushRegistration.h"
 
@@ -194,7 +195,7 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
   MZShopRights::shared().adminRecordRead(1);
   MZShopRights::shared().permissionsRead(MZPermission{});
   MZShopRights::shared().arrearsChecked(false);
-  MZKeyChainController::clearCredentialForLogout();
+  MZSignOut::signedOut();
 
   auto s = session();
   EXPECT_FALSE(MZShopRights::shared().canEditAdmin());
@@ -224,9 +225,9 @@ TEST_F(AccountTest, LogoutClearsKeychainAndBothSessionCopies) {
 
 namespace {
 
-// The chat closer runs only when the answer ends the session, once the shop list is gone and while
-// the credentials are still there, as the chosen logout closes the socket before it clears them.
-TEST_F(AccountTest, TheAnswerClosesTheChatBeforeItClearsTheCredentials) {
+// The folders that follow the sign-out hear it only when the answer ends the session, and while the
+// credentials are still there (the chat closes its connection before its token goes).
+TEST_F(AccountTest, TheAnswerTellsTheSignOutsFollowersWhileTheCredentialsAreThere) {
   for (bool rootExists : {false, true}) {
     SCOPED_TRACE(rootExists ? "with a root screen" : "without one");
     AlertRecorder alerts;
@@ -235,14 +236,13 @@ TEST_F(AccountTest, TheAnswerClosesTheChatBeforeItClearsTheCredentials) {
     signIn("tok");
     MZAccountShops::sharedInstance().keep({});
     std::vector<std::string> seen;
-    APNSManager::sharedInstance().setChatCloser([&] {
-      seen.push_back(session()->token() + (MZAccountShops::sharedInstance().sections() ? " teams" : " no teams"));
-    });
+    MZSignOut::follow("recorder", [&] { seen.push_back(session()->token()); });
     APNSManager::sharedInstance().handlePNNoticeForLogout();
     ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_TRUE(seen.empty()) << "the alert alone leaves the chat alone";
+    EXPECT_TRUE(seen.empty()) << "the alert alone signs nobody out";
     alerts.shown[0].tap();
-    EXPECT_EQ(seen, rootExists ? std::vector<std::string>{"tok no teams"} : std::vector<std::string>{});
+    EXPECT_EQ(seen, rootExists ? std::vector<std::string>{"tok"} : std::vector<std::string>{});
+    MZSignOut::unfollow("recorder");
     APNSManager::reset();
   }
 }

@@ -58,7 +58,7 @@ TEST(AppStartupTest, BootingInstallsEveryHookThatStartsAtItsDefault) {
         "forced-logout presenter", "screen Signin/MZSigninViewController",
         "screen ShopManager/adminList", "screen MZWebViewController/MZWebViewController", "screen Templet/templet",
         "screen CreateProduct/editCommentVC", "screen Tabbar/main_nav", "shop-switch follower chat", "shop-switch follower goods",
-        "shop-switch follower marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
+        "shop-switch follower marketing", "sign-out follower chat", "sign-out follower marketing", "page hooks", "web user agent", "statistics first launch", "instance lock",
         "cashier screen", "More tab profile change", "sharing"}) {
     EXPECT_TRUE(mentions(before, hook)) << hook << " is installed before start-up";
   }
