@@ -6,6 +6,7 @@
 #include "account/MZShopRights.h"
 #include "account/MZTokenLife.h"
 #include "account/PLBaseAccountService.h"
+#include "account/screens/MZSigninViewController.h"
 #include "account/screens/MZTeamTableViewController.h"
 #include "chat/MZMessageDataManager.h"
 #include "goods/lists/MZProductDataManager.h"
@@ -174,6 +175,9 @@ TEST_F(SessionStateRoads, NoStateOfTheSessionIsLeftAfterASignOutFromAnyRoad) {
       {"the personal settings",
        [&] {
          http->on("GET", "/mobile/api/notice/list").json({{"code", 0}, {"msg", ""}, {"data", json::array()}}).once();
+         http->on("POST", "/gw/entry/xsm.version/1.0.0/valid")
+             .json({{"response", {{"is_valid", true}, {"need_upgrade", false}, {"version", "4.0.0"}}}})
+             .once();
          http->on("POST", kPushDeletePath).json(success()).once();
          auto settings = std::make_shared<MZSystemSettingViewController>();
          over(settings);
@@ -204,6 +208,7 @@ TEST_F(SessionStateRoads, NoStateOfTheSessionIsLeftAfterASignOutFromAnyRoad) {
          auto signin = std::dynamic_pointer_cast<MZSigninViewController>(*made);
          over(signin);
          http->on("POST", kTokenPath).fail(platform::Error::kCannotConnect, "offline").once();
+         ASSERT_TRUE(ui::eraseText(*signin->accountTxt.lock()));
          ui::type(*signin->accountTxt.lock(), "13800000000");
          ui::type(*signin->pswTxt.lock(), "secret12");
          ASSERT_TRUE(ui::pressReturn(*signin->pswTxt.lock()));
