@@ -81,6 +81,20 @@ class SessionStateRoads : public SigninScreenTest {
     mztest::settle();
     return count;
   }
+  // What both a switch and a sign-out leave of the state held: no cached page, figures or notices,
+  // no chat rows or badge, no push registration, no chosen voucher.
+  void expectNoListsChatPushOrVoucherHeld() {
+    EXPECT_EQ(cachedOnSale(), 0u);
+    EXPECT_FALSE(storedFans());
+    EXPECT_FALSE(MZKeptNotices::sharedInstance().page());
+    auto& chat = MZMessageDataManager::sharedInstance();
+    EXPECT_FALSE(chat.messages_unread_chat());
+    EXPECT_FALSE(chat.waitingRows());
+    EXPECT_EQ(storedConversations(), 0u);
+    EXPECT_FALSE(APNSManager::sharedInstance().hasMessageNotification());
+    EXPECT_FALSE(MZPushRegistration::sharedInstance().tokenSent());
+    EXPECT_FALSE(MZVoucherOptionManager::sharedInstance().optionModel());
+  }
   std::size_t storedConversations() {
     return CoreDataManager::sharedInstance()
         ->fetchAllInfoWithEntity("UserMessage", nullptr)
@@ -133,19 +147,8 @@ TEST_F(SessionStateRoads, NoStateOfTheOldShopIsLeftAfterASwitchFromAnyRoad) {
     EXPECT_EQ(session()->companyId(), 2);
     EXPECT_EQ(session()->companyName(), "公司2");
     EXPECT_EQ(toasts(), (std::vector<std::string>{"切换到店铺：店铺21"}));
-    // Lists and caches: the goods lists' first page, the statistics, the notices.
-    EXPECT_EQ(cachedOnSale(), 0u);
-    EXPECT_FALSE(storedFans());
-    EXPECT_FALSE(MZKeptNotices::sharedInstance().page());
-    // The chat's rows and the badge.
-    auto& chat = MZMessageDataManager::sharedInstance();
-    EXPECT_FALSE(chat.messages_unread_chat());
-    EXPECT_FALSE(chat.waitingRows());
-    EXPECT_EQ(storedConversations(), 0u);
-    EXPECT_FALSE(APNSManager::sharedInstance().hasMessageNotification());
-    // The push registration, the chosen voucher, the logo.
-    EXPECT_FALSE(MZPushRegistration::sharedInstance().tokenSent());
-    EXPECT_FALSE(MZVoucherOptionManager::sharedInstance().optionModel());
+    expectNoListsChatPushOrVoucherHeld();
+    // The logo.
     EXPECT_NE(session()->fetchTeamLogo(), "http://img/old-shop.png!160x160.jpg");
     // Permissions and billing: the new shop's are asked for.
     ASSERT_TRUE(MZShopRights::shared().permission());
@@ -232,20 +235,8 @@ TEST_F(SessionStateRoads, NoStateOfTheSessionIsLeftAfterASignOutFromAnyRoad) {
     EXPECT_FALSE(session()->checkTeamIfValid());
     EXPECT_FALSE(MZKeyChainController::checkValidState());
     EXPECT_FALSE(MZTokenLife::rejected());
-    // Lists and caches: the shop list, the goods lists' first page, the statistics, the notices.
-    EXPECT_FALSE(MZAccountShops::sharedInstance().sections());
-    EXPECT_EQ(cachedOnSale(), 0u);
-    EXPECT_FALSE(storedFans());
-    EXPECT_FALSE(MZKeptNotices::sharedInstance().page());
-    // The chat's rows and the badge.
-    auto& chat = MZMessageDataManager::sharedInstance();
-    EXPECT_FALSE(chat.messages_unread_chat());
-    EXPECT_FALSE(chat.waitingRows());
-    EXPECT_EQ(storedConversations(), 0u);
-    EXPECT_FALSE(APNSManager::sharedInstance().hasMessageNotification());
-    // The push registration, the chosen voucher.
-    EXPECT_FALSE(MZPushRegistration::sharedInstance().tokenSent());
-    EXPECT_FALSE(MZVoucherOptionManager::sharedInstance().optionModel());
+    EXPECT_FALSE(MZAccountShops::sharedInstance().sections());  // the shop list
+    expectNoListsChatPushOrVoucherHeld();
     // Permissions and billing.
     EXPECT_FALSE(MZShopRights::shared().permission());
     EXPECT_FALSE(MZShopRights::shared().arrears());
